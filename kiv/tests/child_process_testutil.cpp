@@ -1,0 +1,108 @@
+#include "kiv/tests/child_process_testutil.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kiv::test
+{
+ChildResult runInChild(const std::function<int()>& body)
+{
+    std::fflush(nullptr);
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return {};
+    if (pid == 0)
+    {
+        ::close(pipeFds[0]);
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::close(pipeFds[1]);
+        int code = 99;
+        try
+        {
+            code = body();
+        }
+        catch (...)
+        {
+            code = 98;
+        }
+        std::fflush(stdout);
+        std::exit(code);
+    }
+
+    ::close(pipeFds[1]);
+    ChildResult result;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof(buffer))) != 0;)
+        if (n > 0)
+            result.output.append(buffer, static_cast<size_t>(n));
+        else if (errno != EINTR)
+            break;
+    ::close(pipeFds[0]);
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    result.exitedNormally = WIFEXITED(status);
+    result.exitCode = result.exitedNormally ? WEXITSTATUS(status) : WTERMSIG(status);
+    return result;
+}
+
+std::string testLocaleFolder()
+{
+    namespace fs = std::filesystem;
+    static const std::string folder = []() -> std::string
+    {
+        const char* binaryDir = std::getenv("MW_BINARY_DIR");
+        const fs::path target = fs::path(binaryDir ? binaryDir : fs::temp_directory_path().string()) / "test-locales";
+        if (fs::exists(target / "hi_IN.UTF-8"))
+            return target.string();
+
+        // One test process compiles, the others wait for it; built aside and renamed into place, so
+        // nobody sees half a folder.
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        const int lockFd = ::open((target.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lockFd >= 0)
+            ::flock(lockFd, LOCK_EX);
+        struct Unlock
+        {
+            int fd;
+            ~Unlock()
+            {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        } unlock{lockFd};
+        if (fs::exists(target / "hi_IN.UTF-8"))
+            return target.string();
+
+        const fs::path staging = target.string() + ".staging." + std::to_string(::getpid());
+        fs::create_directories(staging, ec);
+        for (const char* name : {"en_US", "de_DE", "en_IN", "hi_IN"})
+        {
+            const std::string command = std::string("localedef -i ") + name + " -f UTF-8 '" +
+                                        (staging / (std::string(name) + ".UTF-8")).string() + "' >/dev/null 2>&1";
+            if (std::system(command.c_str()) != 0)
+            {
+                fs::remove_all(staging, ec);
+                return {};
+            }
+        }
+        fs::rename(staging, target, ec);
+        if (ec) // another process won the race
+            fs::remove_all(staging, ec);
+        return fs::exists(target / "hi_IN.UTF-8") ? target.string() : std::string();
+    }();
+    return folder;
+}
+}
