@@ -41,11 +41,7 @@ decltype(auto) callIcu(Function&& function)
 [[noreturn]] void throwUnicodeFault(std::string_view what, std::initializer_list<View> inputs, const SysError& error,
                                     std::source_location location = std::source_location::current())
 {
-    std::string text = std::string(location.file_name()) + '[' + std::to_string(location.line()) + "] " + std::string(what) + ':';
-    for (View input : inputs)
-        (text += '\n') += input;
-    text += "\n\n" + utfConvert<std::string>(error.toString());
-    throw std::runtime_error(text);
+    throw impl::makeUnicodeFault(what, inputs, error, location);
 }
 
 SysError icuError(const char* functionName, UErrorCode code)
@@ -519,6 +515,16 @@ std::weak_ordering compareNaturalUnicode(std::string_view lhs, std::string_view 
 namespace impl
 {
 uint64_t threadIcuCallCount() noexcept { return icuCallCount; }
+
+std::runtime_error makeUnicodeFault(std::string_view what, std::initializer_list<std::string_view> inputs, const SysError& error,
+                                    const std::source_location& location)
+{
+    std::string text = std::string(location.file_name()) + '[' + std::to_string(location.line()) + "] " + std::string(what) + ':';
+    for (std::string_view input : inputs)
+        (text += '\n') += input;
+    text += "\n\n" + utfConvert<std::string>(error.toString());
+    return std::runtime_error(text);
+}
 
 bool naturalOrderHasAsciiFastPath() { return getNaturalCollation().hasAsciiFastPath(); }
 }

@@ -15,10 +15,15 @@
 
 #include <compare>
 #include <cstdint>
+#include <initializer_list>
+#include <source_location>
+#include <stdexcept>
 #include <string_view>
 
 namespace kiv
 {
+class SysError;
+
 // Form C, or form D when asked; the input itself (its shared buffer) when it already is in that form,
 // as pure ASCII always is. Ill-formed byte sequences pass unchanged and split the text around them.
 Utf8String getUnicodeNormalForm(const Utf8String& str, bool formD = false);
@@ -52,5 +57,10 @@ uint64_t threadIcuCallCount() noexcept;
 // Whether compareNatural orders two ASCII texts without ICU; off for a collation with contractions or
 // expansions among ASCII characters (Czech "ch"), which only ICU orders right.
 bool naturalOrderHasAsciiFastPath();
+
+// The error raised when ICU fails: location "file[line]", " " + what + ":", each input on a line of its
+// own, an empty line and the text of the ICU error.
+std::runtime_error makeUnicodeFault(std::string_view what, std::initializer_list<std::string_view> inputs, const SysError& error,
+                                    const std::source_location& location);
 }
 }

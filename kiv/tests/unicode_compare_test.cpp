@@ -1,5 +1,7 @@
 #include "kiv/unicode_compare.h"
 
+#include "kiv/sys_error.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,4 +223,13 @@ TEST(UnicodeCompare, ReplacingInvalidCodePointsForDisplay)
 
     const Utf8String clean("caf\xC3\xA9");
     EXPECT_TRUE(kiv::replaceInvalidCodePoints(clean).sharesBufferWith(clean));
+}
+
+TEST(UnicodeCompare, IcuFailureIsAProgrammingFaultNamingTheSourceLocation)
+{
+    const std::source_location location = std::source_location::current();
+    const std::runtime_error fault = kiv::impl::makeUnicodeFault(
+        "Error comparing strings", {"first", "second"}, kiv::SysError(L"U_INTERNAL_PROGRAM_ERROR [ucol_strcollUTF8]"), location);
+    EXPECT_EQ(std::string(fault.what()), std::string(location.file_name()) + "[" + std::to_string(location.line()) +
+                                             "] Error comparing strings:\nfirst\nsecond\n\nU_INTERNAL_PROGRAM_ERROR [ucol_strcollUTF8]");
 }
