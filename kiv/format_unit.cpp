@@ -2,6 +2,7 @@
 
 #include "kiv/globals.h"
 #include "kiv/string_tools.h"
+#include "kiv/utf.h"
 
 #include <algorithm>
 #include <atomic>
@@ -39,9 +40,13 @@ std::vector<int> parseGrouping(const char* grouping, bool& lastRepeats)
     return sizes;
 }
 
-// The separator text is in the locale's own character set.
+// The separator text is in the locale's own character set, nearly always UTF-8; decoding UTF-8
+// directly also serves LC_NUMERIC=fr_FR.UTF-8 with the C locale's LC_CTYPE.
 std::wstring decodeLocaleText(const char* text, locale_t locale)
 {
+    if (isValidUtf8(text))
+        return utfConvert<std::wstring>(text);
+
     const locale_t previous = ::uselocale(locale);
     std::mbstate_t state{};
     const char* source = text;

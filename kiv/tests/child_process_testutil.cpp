@@ -1,5 +1,6 @@
 #include "kiv/tests/child_process_testutil.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,9 +63,11 @@ std::string testLocaleFolder()
     namespace fs = std::filesystem;
     static const std::string folder = []() -> std::string
     {
+        static const char* const names[] = {"en_US", "de_DE", "en_IN", "hi_IN", "fr_FR"};
         const char* binaryDir = std::getenv("MW_BINARY_DIR");
         const fs::path target = fs::path(binaryDir ? binaryDir : fs::temp_directory_path().string()) / "test-locales";
-        if (fs::exists(target / "hi_IN.UTF-8"))
+        const auto complete = [&] { return std::all_of(std::begin(names), std::end(names), [&](const char* name) { return fs::exists(target / (std::string(name) + ".UTF-8")); }); };
+        if (complete())
             return target.string();
 
         // One test process compiles, the others wait for it; built aside and renamed into place, so
@@ -83,12 +86,12 @@ std::string testLocaleFolder()
                     ::close(fd);
             }
         } unlock{lockFd};
-        if (fs::exists(target / "hi_IN.UTF-8"))
+        if (complete())
             return target.string();
 
         const fs::path staging = target.string() + ".staging." + std::to_string(::getpid());
         fs::create_directories(staging, ec);
-        for (const char* name : {"en_US", "de_DE", "en_IN", "hi_IN"})
+        for (const char* name : names)
         {
             const std::string command = std::string("localedef -i ") + name + " -f UTF-8 '" +
                                         (staging / (std::string(name) + ".UTF-8")).string() + "' >/dev/null 2>&1";
@@ -98,10 +101,11 @@ std::string testLocaleFolder()
                 return {};
             }
         }
+        fs::remove_all(target, ec); // an incomplete folder of an older set
         fs::rename(staging, target, ec);
-        if (ec) // another process won the race
+        if (ec)
             fs::remove_all(staging, ec);
-        return fs::exists(target / "hi_IN.UTF-8") ? target.string() : std::string();
+        return complete() ? target.string() : std::string();
     }();
     return folder;
 }

@@ -1,6 +1,7 @@
 #include "kiv/format_unit.h"
 
 #include "kiv/tests/child_process_testutil.h"
+#include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,7 @@ TEST_F(LocaleNumbers, groupingFollowsTheLocale)
         {"en_IN.UTF-8", -12345, L"-12,345"},
         {"en_IN.UTF-8", INT64_MIN, L"-92,23,37,20,36,85,47,75,808"},
         {"hi_IN.UTF-8", 12345678, L"12,345,678"}, // the C library's hi_IN groups by 3 only
+        {"fr_FR.UTF-8", -1234567, L"-1\u202F234\u202F567"},
         {"C", 1234567, L"1234567"},
         {"C", INT64_MIN, L"-9223372036854775808"},
     };
@@ -89,6 +91,7 @@ TEST_F(LocaleNumbers, formatNumberUsesTheUsersLocale)
         {"LC_ALL", "de_DE.UTF-8", "1.234.567|-12.345|0"},
         {"LC_NUMERIC", "en_IN.UTF-8", "12,34,567|-12,345|0"},
         {"LANG", "en_US.UTF-8", "1,234,567|-12,345|0"},
+        {"LC_NUMERIC", "fr_FR.UTF-8", "1\u202F234\u202F567|-12\u202F345|0"}, // LC_CTYPE stays C
         {"LC_ALL", "xx_YY.UTF-8", "1234567|-12345|0"}, // not installed: plain digits, as the C locale
     };
     for (const auto& c : cases)
@@ -99,7 +102,7 @@ TEST_F(LocaleNumbers, formatNumberUsesTheUsersLocale)
                 ::unsetenv(variable);
             ::setenv(c.localeVariable, c.locale, 1);
             const std::wstring text = formatNumber(1234567) + L"|" + formatNumber(-12345) + L"|" + formatNumber(0);
-            std::printf("%ls", text.c_str());
+            std::printf("%s", utfConvert<std::string>(text).c_str());
             return 0;
         });
         EXPECT_EQ(child.exitCode, 0);
