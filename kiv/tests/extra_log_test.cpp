@@ -50,6 +50,19 @@ struct UsesGlobalsWhenDestroyed
     }
     bool armed = false;
 } usesGlobalsWhenDestroyed;
+
+// Runs during static initialisation, perhaps before the base library's own initialisers.
+const std::vector<LogEntry> entriesOfStaticInitialisation = []
+{
+    logExtraError(L"during static initialisation");
+    return impl::fetchExtraLogEntries();
+}();
+}
+
+TEST(ExtraLog, worksDuringStaticInitialisation)
+{
+    ASSERT_EQ(entriesOfStaticInitialisation.size(), 1u);
+    EXPECT_STREQ(entriesOfStaticInitialisation[0].message.c_str(), "during static initialisation");
 }
 
 TEST(LogMsg, appendsUtf8EntryInOrder)
