@@ -1,6 +1,6 @@
 #include "kiv/argon2.h"
 
-#include "kiv/sys_error.h"
+#include "kiv/file_error.h"
 
 #include <algorithm>
 #include <cstring>
@@ -128,8 +128,7 @@ struct WipedBlocks
 
 kiv::Blake2b::Blake2b(size_t digestLength) : digestLength_(digestLength)
 {
-    if (digestLength == 0 || digestLength > maxDigestLength)
-        throw std::logic_error(std::string(__FILE__) + "[" + std::to_string(__LINE__) + "] Contract violation!");
+    KIV_CHECK_CONTRACT(0 < digestLength && digestLength <= maxDigestLength);
     std::copy(std::begin(blake2bIv), std::end(blake2bIv), h_);
     // parameter block: digest length, key length 0, fan-out 1, depth 1; the rest zero
     h_[0] ^= 0x01010000 ^ static_cast<uint64_t>(digestLength);

@@ -1,5 +1,6 @@
 #include "kiv/serialize.h"
 
+#include "kiv/file_error.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 
@@ -42,8 +43,7 @@ void kiv::MemoryStreamIn::read(void* data, size_t length)
 
 void kiv::writeContainer(MemoryStreamOut& stream, std::string_view bytes)
 {
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        throw std::logic_error(std::string(__FILE__) + "[" + std::to_string(__LINE__) + "] Contract violation!");
+    KIV_CHECK_CONTRACT(bytes.size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max()));
     writeNumber(stream, static_cast<int32_t>(bytes.size()));
     writeArray(stream, bytes.data(), bytes.size());
 }
