@@ -1,6 +1,8 @@
 #include "kiv/json.h"
 
+#include "kiv/file_path.h"
 #include "kiv/string_tools.h"
+#include "kiv/text_position.h"
 #include "kiv/utf.h"
 
 #include <algorithm>
@@ -11,16 +13,7 @@ using kiv::JsonValue;
 
 namespace
 {
-int hexValue(char c)
-{
-    if ('0' <= c && c <= '9')
-        return c - '0';
-    if ('A' <= c && c <= 'F')
-        return c - 'A' + 10;
-    if ('a' <= c && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+bool isHexDigit(char c) { return ('0' <= c && c <= '9') || ('A' <= c && c <= 'F') || ('a' <= c && c <= 'f'); }
 
 constexpr char hexDigits[] = "0123456789ABCDEF";
 
@@ -258,12 +251,9 @@ std::string kiv::jsonUnescape(std::string_view str)
         {
             const char next = str[i + 1];
             if (next == 'u' && i + 5 < str.size() && std::all_of(str.begin() + i + 2, str.begin() + i + 6,
-                                                                      [](char h) { return hexValue(h) >= 0; }))
+                                                                      isHexDigit))
             {
-                char16_t unit = 0;
-                for (size_t k = i + 2; k < i + 6; ++k)
-                    unit = static_cast<char16_t>(unit << 4 | hexValue(str[k]));
-                units += unit;
+                units += static_cast<char16_t>(unhexify(str[i + 2], str[i + 3]) << 8 | unhexify(str[i + 4], str[i + 5]));
                 i += 5;
                 continue;
             }
@@ -300,12 +290,8 @@ kiv::JsonScanner::JsonScanner(std::string_view text) : text_(text)
 
 void kiv::JsonScanner::throwErrorAt(size_t pos) const
 {
-    const std::string_view before(text_.data(), std::min(pos, text_.size()));
-    const size_t crs = static_cast<size_t>(std::count(before.begin(), before.end(), '\r'));
-    const size_t lfs = static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
-    const size_t lineStart = before.find_last_of("\r\n");
-    throw JsonParsingError{std::max(crs, lfs), lineStart == std::string_view::npos ? before.size()
-                                                                                   : before.size() - lineStart - 1};
+    const TextPosition where = getTextPosition(text_, pos);
+    throw JsonParsingError{static_cast<size_t>(where.row), static_cast<size_t>(where.col)};
 }
 
 JsonToken kiv::JsonScanner::getNextToken()
