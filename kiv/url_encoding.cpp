@@ -1,0 +1,191 @@
+#include "kiv/url_encoding.h"
+
+namespace kiv
+{
+namespace
+{
+bool isAsciiAlnum(unsigned char c)
+{
+    return ('0' <= c && c <= '9') || ('A' <= c && c <= 'Z') || ('a' <= c && c <= 'z');
+}
+
+int hexDigitValue(char c)
+{
+    if ('0' <= c && c <= '9')
+        return c - '0';
+    if ('A' <= c && c <= 'F')
+        return c - 'A' + 10;
+    if ('a' <= c && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Drops a leading "(...)" and a trailing "(...)" comment, as mail addresses may carry them.
+std::string_view stripComments(std::string_view part)
+{
+    if (!part.empty() && part.front() == '(')
+    {
+        const size_t close = part.find(')');
+        part = close == std::string_view::npos ? std::string_view{} : part.substr(close + 1);
+    }
+    if (!part.empty() && part.back() == ')')
+    {
+        const size_t open = part.rfind('(');
+        part = open == std::string_view::npos ? std::string_view{} : part.substr(0, open);
+    }
+    return part;
+}
+
+template <class Function>
+void forEachPiece(std::string_view text, char separator, Function onPiece)
+{
+    for (;;)
+    {
+        const size_t pos = text.find(separator);
+        if (pos == std::string_view::npos)
+            return onPiece(text);
+        onPiece(text.substr(0, pos));
+        text.remove_prefix(pos + 1);
+    }
+}
+
+bool isValidLocalPart(std::string_view local)
+{
+    if ((local.front() == '"' && local.back() == '"') || local.find('\\') != std::string_view::npos)
+        return true; // quoted or escaped forms are not examined further
+
+    constexpr std::string_view specials = "!#$%&'*+-/=?^_`{|}~";
+    bool valid = true;
+    forEachPiece(local, '.', [&](std::string_view piece) {
+        if (piece.empty())
+            valid = false;
+        for (const char c : piece)
+            if (!isAsciiAlnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80 &&
+                specials.find(c) == std::string_view::npos)
+                valid = false;
+    });
+    return valid;
+}
+
+bool isValidDomain(std::string_view domain)
+{
+    if (domain.front() == '[' && domain.back() == ']')
+        return true; // address literal
+    if (domain.find('.') == std::string_view::npos)
+        return false;
+
+    bool valid = true;
+    forEachPiece(domain, '.', [&](std::string_view label) {
+        if (label.empty() || label.size() > 63)
+            valid = false;
+        for (const char c : label)
+            if (!isAsciiAlnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80 && c != '-')
+                valid = false;
+    });
+    return valid;
+}
+}
+
+std::string urlEncode(std::string_view text)
+{
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text)
+    {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == ' ')
+            out += '+';
+        else if (isAsciiAlnum(c) || c == '-' || c == '.' || c == '_')
+            out += ch;
+        else
+        {
+            out += '%';
+            out += hexDigits[c >> 4];
+            out += hexDigits[c & 0xF];
+        }
+    }
+    return out;
+}
+
+std::string urlDecode(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '+')
+            out += ' ';
+        else if (c == '%' && i + 2 < text.size() && hexDigitValue(text[i + 1]) >= 0 &&
+                 hexDigitValue(text[i + 2]) >= 0)
+        {
+            out += static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2]));
+            i += 2;
+        }
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string xWwwFormUrlEncode(const FormParams& params)
+{
+    std::string out;
+    for (const auto& [name, value] : params)
+    {
+        out += urlEncode(name);
+        out += '=';
+        out += urlEncode(value);
+        out += '&';
+    }
+    if (!out.empty())
+        out.pop_back();
+    return out;
+}
+
+FormParams xWwwFormUrlDecode(std::string_view text)
+{
+    FormParams params;
+    forEachPiece(text, '&', [&](std::string_view segment) {
+        if (segment.empty())
+            return;
+        const size_t eq = segment.find('=');
+        if (eq == std::string_view::npos)
+            params.emplace_back(urlDecode(segment), std::string());
+        else
+            params.emplace_back(urlDecode(segment.substr(0, eq)), urlDecode(segment.substr(eq + 1)));
+    });
+    return params;
+}
+
+bool isValidEmail(std::string_view address)
+{
+    const size_t at = address.rfind('@');
+    if (at == std::string_view::npos)
+        return false;
+
+    const std::string_view local = stripComments(address.substr(0, at));
+    const std::string_view domain = stripComments(address.substr(at + 1));
+
+    if (local.empty() || local.size() > 64 || domain.empty() || domain.size() > 253)
+        return false;
+    return isValidLocalPart(local) && isValidDomain(domain);
+}
+
+std::string htmlSpecialChars(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+        switch (c)
+        {
+            case '"': out += "&quot;"; break;
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    return out;
+}
+}

@@ -1,0 +1,33 @@
+// Byte-string codecs for web traffic and mail: form-style percent-encoding of URL components, the
+// application/x-www-form-urlencoded body in both directions, a structural check of e-mail addresses
+// and HTML escaping. They work on UTF-8 bytes and treat every byte from 0x80 up as opaque; none of
+// them fails on malformed input.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kiv
+{
+// 'a b~c' => 'a+b%7Ec'    '/' => '%2F'    'é' => '%C3%A9'
+std::string urlEncode(std::string_view text);
+
+// '%2f%2F+%zz%4' => '// %zz%4'   (a '%' without two hex digits stays as it is)
+std::string urlDecode(std::string_view text);
+
+using FormParams = std::vector<std::pair<std::string, std::string>>;
+
+// {("q", "a&b"), ("empty", "")} => 'q=a%26b&empty='
+std::string xWwwFormUrlEncode(const FormParams& params);
+
+// '&&a=1&&' => {("a", "1")}    'a=b=c' => {("a", "b=c")}    '=v' => {("", "v")}    'n' => {("n", "")}
+FormParams xWwwFormUrlDecode(std::string_view text);
+
+// Checks the form of an address only (local part, '@', domain), never whether it exists.
+bool isValidEmail(std::string_view address);
+
+// '"', '&', '<', '>' become entities; the apostrophe and all other bytes stay.
+std::string htmlSpecialChars(std::string_view text);
+}
