@@ -1,0 +1,180 @@
+#include "libcurl/http_client.h"
+
+#include "kiv/sys_error.h"
+#include "libcurl/curl_wrap.h"
+#include "libcurl/tests/https_server_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace kiv;
+
+namespace
+{
+class HttpClientTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        initLibcurl();
+        server_ = new test::TestHttpsServer();
+    }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+        tearDownLibcurl();
+    }
+
+    static std::string get(const std::string& url)
+    {
+        return httpGetRequest(url, L"Mirrorwright", PathString(server_->caFile())).readAll(nullptr);
+    }
+
+    static std::wstring errorOf(const std::function<void()>& f)
+    {
+        try
+        {
+            f();
+        }
+        catch (const SysError& e)
+        {
+            return e.toString();
+        }
+        return L"<no error>";
+    }
+
+    static std::wstring getError(const std::string& url)
+    {
+        return errorOf([&] { get(url); });
+    }
+
+    static int connections() { return std::stoi(get(server_->httpsUrl("/connections"))); }
+
+    static test::TestHttpsServer* server_;
+};
+test::TestHttpsServer* HttpClientTest::server_ = nullptr;
+}
+
+TEST_F(HttpClientTest, GetAndPostForm)
+{
+    EXPECT_EQ(get(server_->httpsUrl("/hello")), "hello world");
+    EXPECT_EQ(get(server_->httpUrl("/hello")), "hello world");
+    EXPECT_EQ(get("HTTPS://127.0.0.1:" + std::to_string(server_->httpsPort()) + "/hello"), "hello world");
+    EXPECT_EQ(get(server_->httpsUrl("/echo?c=1")), "METHOD:GET\n");
+
+    int64_t uploaded = 0;
+    HttpInputStream response = httpPostForm(server_->httpsUrl("/echo"), {{"q", "a&b"}, {"empty", ""}},
+                                            [&](int64_t delta) { uploaded += delta; }, L"Mirrorwright",
+                                            PathString(server_->caFile()));
+    EXPECT_EQ(response.getStatusCode(), 200);
+    EXPECT_EQ(response.getResponseHeaders().at("x-request-content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(response.readAll(nullptr), "METHOD:POST\nq=a%26b&empty=");
+    EXPECT_EQ(uploaded, static_cast<int64_t>(std::string("q=a%26b&empty=").size()));
+}
+
+TEST_F(HttpClientTest, RedirectsUpToFiveAreFollowedWithTheBody)
+{
+    for (const char* kind : {"/redirect/", "/abs-redirect/"}) // relative and absolute Location
+    {
+        EXPECT_EQ(get(server_->httpsUrl(kind + std::string("5"))), "METHOD:GET\n");
+        const std::string body = httpRequest(server_->httpsUrl(kind + std::string("5")), std::string("payload"),
+                                             "text/plain", nullptr, L"Mirrorwright", PathString(server_->caFile()))
+                                     .readAll(nullptr);
+        EXPECT_EQ(body, "METHOD:POST\npayload"); // a redirected POST is sent again with its body
+        EXPECT_EQ(getError(server_->httpsUrl(kind + std::string("6"))), L"Too many redirects.");
+    }
+    EXPECT_EQ(get(server_->httpsUrl("/redirect-to?url=hello")), "hello world"); // relative to the folder
+    EXPECT_EQ(get(server_->httpsUrl("/redirect-to?url=//127.0.0.1:" + std::to_string(server_->httpsPort()) + "/hello")),
+              "hello world");
+}
+
+TEST_F(HttpClientTest, RedirectWithoutTargetFails)
+{
+    EXPECT_EQ(getError(server_->httpsUrl("/redirect-nolocation")), L"Unresolvable redirect. No target Location.");
+    EXPECT_EQ(getError(server_->httpsUrl("/redirect-to?url=")), L"Unresolvable redirect. No target Location.");
+    EXPECT_EQ(getError(server_->httpsUrl("/status/304")), L"Unresolvable redirect. No target Location.");
+}
+
+TEST_F(HttpClientTest, RedirectFromHttpsToHttpIsRefused)
+{
+    const std::string plainTarget = server_->httpUrl("/echo");
+    const std::wstring error = errorOf([&] {
+        httpRequest(server_->httpsUrl("/redirect-to?url=" + plainTarget), std::string("secret"), "text/plain", nullptr,
+                    L"Mirrorwright", PathString(server_->caFile()));
+    });
+    EXPECT_TRUE(error.starts_with(L"Redirect from HTTPS to an unencrypted connection refused")) << error;
+
+    // Plain HTTP to HTTPS is an upgrade and followed.
+    EXPECT_EQ(get(server_->httpUrl("/redirect-to?url=" + server_->httpsUrl("/hello"))), "hello world");
+}
+
+TEST_F(HttpClientTest, OnlyStatus200IsSuccess)
+{
+    EXPECT_EQ(getError(server_->httpsUrl("/status/204")), L"HTTP status 204");
+    EXPECT_EQ(getError(server_->httpsUrl("/status/206")), L"HTTP status 206");
+    EXPECT_EQ(getError(server_->httpsUrl("/missing")), L"HTTP status 404: Not found.");
+    EXPECT_EQ(getError(server_->httpsUrl("/status/499")), L"HTTP status 499");
+}
+
+TEST_F(HttpClientTest, BodiesAreDecodedAndReadInBlocks)
+{
+    std::string expected;
+    for (int i = 0; i < 100; ++i)
+        expected += "gzip body ";
+    EXPECT_EQ(get(server_->httpsUrl("/gzip")), expected);
+    EXPECT_EQ(get(server_->httpsUrl("/deflate")).substr(0, 13), "deflate body ");
+
+    std::vector<int64_t> calls;
+    HttpInputStream big = httpGetRequest(server_->httpsUrl("/big?size=200000"), L"Mirrorwright", PathString(server_->caFile()));
+    const std::string body = big.readAll([&](int64_t n) { calls.push_back(n); });
+    ASSERT_EQ(body.size(), 200000u);
+    EXPECT_EQ(static_cast<unsigned char>(body[199999]), 199999 % 256);
+    EXPECT_EQ(calls, (std::vector<int64_t>{65536, 65536, 65536, 3392, 0}));
+
+    calls.clear();
+    HttpInputStream empty = httpGetRequest(server_->httpsUrl("/big?size=0"), L"Mirrorwright", PathString(server_->caFile()));
+    EXPECT_EQ(empty.readAll([&](int64_t n) { calls.push_back(n); }), "");
+    EXPECT_EQ(calls, std::vector<int64_t>{0});
+
+    char byte = 0;
+    EXPECT_EQ(empty.read(&byte, 1), 0u);
+}
+
+TEST_F(HttpClientTest, HeadersAreCaseInsensitiveAndFirstWins)
+{
+    HttpInputStream response = httpGetRequest(server_->httpsUrl("/headers"), L"Mirrorwright", PathString(server_->caFile()));
+    EXPECT_EQ(response.getResponseHeaders().at("x-dup"), "first");
+}
+
+TEST_F(HttpClientTest, UnexpectedProtocolAndUnknownCa)
+{
+    EXPECT_EQ(getError("ftp://127.0.0.1/x"), L"URL uses unexpected protocol.");
+    EXPECT_EQ(getError("127.0.0.1/hello"), L"URL uses unexpected protocol.");
+
+    // Without a certificate file the system's store is used, which does not know the test CA.
+    const std::wstring error =
+        errorOf([&] { httpGetRequest(server_->httpsUrl("/hello"), L"Mirrorwright", PathString()); });
+    EXPECT_TRUE(error.starts_with(L"CURLE_PEER_FAILED_VERIFICATION: ")) << error;
+    const std::wstring otherCa = errorOf(
+        [&] { httpGetRequest(server_->httpsUrl("/hello"), L"Mirrorwright", PathString(server_->otherCaFile())); });
+    EXPECT_TRUE(otherCa.starts_with(L"CURLE_PEER_FAILED_VERIFICATION: ")) << otherCa;
+}
+
+TEST_F(HttpClientTest, UploadCallbackExceptionAbortsThePost)
+{
+    const std::string bigBody(1 << 20, 'x');
+    EXPECT_THROW(httpRequest(server_->httpsUrl("/echo"), bigBody, "text/plain",
+                             [](int64_t) { throw std::runtime_error("cancelled"); }, L"Mirrorwright",
+                             PathString(server_->caFile())),
+                 std::runtime_error);
+}
+
+TEST_F(HttpClientTest, ProbeReachability)
+{
+    EXPECT_TRUE(probeInternetReachable(server_->httpUrl("/hello")));
+    EXPECT_TRUE(probeInternetReachable(server_->httpUrl("/redirect/1"))); // 3xx counts as reachable
+    EXPECT_FALSE(probeInternetReachable("http://127.0.0.1:" + std::to_string(test::unusedLocalPort()) + "/"));
+    EXPECT_FALSE(probeInternetReachable(server_->httpsUrl("/hello"))); // unknown CA
+}

@@ -1,0 +1,51 @@
+// The local HTTPS and HTTP test server (https_test_server.py beside this file): a certificate
+// authority and a server certificate for 127.0.0.1 are made with openssl in a temporary folder, the
+// server listens on 127.0.0.1 only on ports the system picks, and ends with this object.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace kiv::test
+{
+class TestHttpsServer
+{
+public:
+    TestHttpsServer(); // throws std::runtime_error when the server cannot be started
+    ~TestHttpsServer();
+    TestHttpsServer(const TestHttpsServer&) = delete;
+    TestHttpsServer& operator=(const TestHttpsServer&) = delete;
+
+    std::string httpsUrl(const std::string& path) const;
+    std::string httpUrl(const std::string& path) const;
+    std::wstring httpsServerName() const; // "127.0.0.1:<port>"
+    int httpsPort() const { return httpsPort_; }
+    int httpPort() const { return httpPort_; }
+
+    const std::string& caFile() const { return caFile_; }           // signed the server's certificate
+    const std::string& otherCaFile() const { return otherCaFile_; } // a CA the server has nothing to do with
+    const std::string& folder() const { return folder_; }
+
+private:
+    void stop();
+
+    std::string folder_;
+    std::string caFile_;
+    std::string otherCaFile_;
+    pid_t pid_ = -1;
+    int stdinFd_ = -1;
+    int httpsPort_ = 0;
+    int httpPort_ = 0;
+};
+
+// Runs a program with its arguments (standard output and error to /dev/null); returns its exit code.
+int runProgram(const std::vector<std::string>& argv);
+
+// A port of 127.0.0.1 on which nothing listens (bound once, then released).
+int unusedLocalPort();
+
+// Keeps proxies of the environment away from the tests' local connections.
+void disableEnvironmentProxies();
+}

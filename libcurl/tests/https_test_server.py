@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""HTTPS and plain HTTP test server for the HTTP client and session tests.
+
+Listens on 127.0.0.1 only, on ports the system picks, and prints them as one JSON line
+({"https": port, "http": port}) on standard output. Runs until standard input closes, so it never
+outlives the test that started it.
+
+Paths:
+  /hello               200 "hello world"
+  /echo                200 "METHOD:<method>\n<body>" (any method); header X-Request-Content-Type
+  /redirect/N          302 to the relative "/redirect/N-1"; /redirect/0 answers like /echo
+  /abs-redirect/N      the same with absolute Locations
+  /redirect-to?url=U   302 to U exactly (U may be empty); /redirect-nolocation: 302 without Location
+  /gzip, /deflate      a compressed body with its Content-Encoding
+  /status/N            status N (204 and 304 without body)
+  /stall               promises 1000 bytes, sends 10 and then nothing until the server stops
+  /big?size=N          N bytes of a repeating pattern
+  /headers             200 with header "X-Dup" twice
+  /connections         the number of connections accepted so far on this listener
+"""
+import gzip
+import http.server
+import json
+import socket
+import ssl
+import sys
+import threading
+import urllib.parse
+import zlib
+
+STOP = threading.Event()
+STALL_LIMIT_SEC = 60
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = False
+
+    def __init__(self, tls_context, scheme):
+        self.tls_context = tls_context
+        self.scheme = scheme
+        self.connections = 0
+        self.lock = threading.Lock()
+        super().__init__(("127.0.0.1", 0), Handler)
+
+    def get_request(self):
+        sock, address = self.socket.accept()
+        with self.lock:
+            self.connections += 1
+        if self.tls_context:
+            sock = self.tls_context.wrap_socket(sock, server_side=True, do_handshake_on_connect=False)
+        return sock, address
+
+    def handle_error(self, request, client_address):
+        pass  # refused handshakes and dropped connections are part of the tests
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def setup(self):
+        self.request.settimeout(30)
+        if isinstance(self.request, ssl.SSLSocket):
+            self.request.do_handshake()
+        super().setup()
+
+    def log_message(self, *args):
+        pass
+
+    def base_url(self):
+        return "%s://127.0.0.1:%d" % (self.server.scheme, self.server.server_address[1])
+
+    def body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length else b""
+
+    def reply(self, status, body=b"", headers=()):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        if status not in (204, 304):
+            self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if status not in (204, 304) and self.command != "HEAD":
+            self.wfile.write(body)
+
+    def echo(self):
+        data = self.body()
+        self.reply(200, b"METHOD:" + self.command.encode() + b"\n" + data,
+                   [("X-Request-Content-Type", self.headers.get("Content-Type", ""))])
+
+    def handle_any(self):
+        url = urllib.parse.urlsplit(self.path)
+        path, query = url.path, urllib.parse.parse_qs(url.query, keep_blank_values=True)
+        parts = path.strip("/").split("/")
+
+        if path == "/hello":
+            self.body()
+            self.reply(200, b"hello world", [("Content-Type", "text/plain")])
+        elif path == "/echo":
+            self.echo()
+        elif parts[0] in ("redirect", "abs-redirect") and len(parts) == 2:
+            n = int(parts[1])
+            if n <= 0:
+                return self.echo()
+            self.body()
+            target = "/%s/%d" % (parts[0], n - 1)
+            if parts[0] == "abs-redirect":
+                target = self.base_url() + target
+            self.reply(302, b"moved", [("Location", target)])
+        elif path == "/redirect-to":
+            self.body()
+            self.reply(302, b"moved", [("Location", query.get("url", [""])[0])])
+        elif path == "/redirect-nolocation":
+            self.body()
+            self.reply(302, b"moved")
+        elif path == "/gzip":
+            self.body()
+            self.reply(200, gzip.compress(b"gzip body " * 100), [("Content-Encoding", "gzip")])
+        elif path == "/deflate":
+            self.body()
+            self.reply(200, zlib.compress(b"deflate body " * 100), [("Content-Encoding", "deflate")])
+        elif parts[0] == "status" and len(parts) == 2:
+            self.body()
+            self.reply(int(parts[1]), b"status body")
+        elif path == "/stall":
+            self.body()
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(b"0123456789")
+            self.wfile.flush()
+            STOP.wait(STALL_LIMIT_SEC)
+            self.close_connection = True
+        elif path == "/big":
+            self.body()
+            size = int(query.get("size", ["0"])[0])
+            pattern = bytes(range(256))
+            self.reply(200, (pattern * (size // 256 + 1))[:size])
+        elif path == "/headers":
+            self.body()
+            self.reply(200, b"headers", [("X-Dup", "first"), ("X-Dup", "second")])
+        elif path == "/connections":
+            self.body()
+            with self.server.lock:
+                count = self.server.connections
+            self.reply(200, str(count).encode())
+        else:
+            self.body()
+            self.reply(404, b"not found")
+
+    do_GET = do_POST = do_PUT = do_DELETE = do_HEAD = handle_any
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit("usage: https_test_server.py CERT_FILE KEY_FILE")
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[1], sys.argv[2])
+
+    servers = [Server(context, "https"), Server(None, "http")]
+    for server in servers:
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+    print(json.dumps({"https": servers[0].server_address[1], "http": servers[1].server_address[1]}), flush=True)
+
+    sys.stdin.read()  # until the test closes its end
+    STOP.set()
+    for server in servers:
+        server.shutdown()
+        server.server_close()
+
+
+if __name__ == "__main__":
+    main()
