@@ -1,12 +1,14 @@
 # mw_add_test_folder(<library>): every *_test.cpp in the calling folder becomes one GoogleTest executable
 # linked against <library>; its tests are registered with CTest. A first line "// ctest-labels: tsan"
-# marks a test file of concurrent code: the ThreadSanitizer build builds and runs only those.
+# marks a test file of concurrent code: the ThreadSanitizer build builds and runs only those. Tests see
+# the source and build folders as the macros MW_SOURCE_DIR and MW_BINARY_DIR (and $MW_SOURCE_DIR).
 function(mw_add_test_folder library)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB helper_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_testutil.cpp)
   if(helper_sources)
     add_library(${library}_testutil STATIC ${helper_sources})
     target_link_libraries(${library}_testutil PUBLIC ${library} GTest::gtest)
+    target_compile_definitions(${library}_testutil PUBLIC MW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MW_BINARY_DIR="${PROJECT_BINARY_DIR}")
     set(test_support ${library}_testutil)
   endif()
   foreach(source IN LISTS test_sources)
@@ -18,8 +20,11 @@ function(mw_add_test_folder library)
     set(target ${library}_${name})
     add_executable(${target} ${source})
     target_link_libraries(${target} PRIVATE ${library} ${test_support} GTest::gtest GTest::gtest_main GTest::gmock)
+    if(NOT helper_sources)
+      target_compile_definitions(${target} PRIVATE MW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MW_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    endif()
+    # One ENVIRONMENT value only: the discovered tests' property list is flattened at ';'.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS ${library} TIMEOUT 300
-                         ENVIRONMENT "MW_SOURCE_DIR=${PROJECT_SOURCE_DIR};MW_BINARY_DIR=${PROJECT_BINARY_DIR}")
+                         PROPERTIES LABELS ${library} TIMEOUT 300 ENVIRONMENT "MW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endforeach()
 endfunction()

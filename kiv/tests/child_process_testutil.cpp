@@ -64,8 +64,7 @@ std::string testLocaleFolder()
     static const std::string folder = []() -> std::string
     {
         static const char* const names[] = {"en_US", "de_DE", "en_IN", "hi_IN", "fr_FR"};
-        const char* binaryDir = std::getenv("MW_BINARY_DIR");
-        const fs::path target = fs::path(binaryDir ? binaryDir : fs::temp_directory_path().string()) / "test-locales";
+        const fs::path target = fs::path(MW_BINARY_DIR) / "test-locales";
         const auto complete = [&] { return std::all_of(std::begin(names), std::end(names), [&](const char* name) { return fs::exists(target / (std::string(name) + ".UTF-8")); }); };
         if (complete())
             return target.string();
