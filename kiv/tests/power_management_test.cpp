@@ -1,0 +1,519 @@
+#include "kiv/power_management.h"
+
+#include "kiv/extra_log.h"
+#include "kiv/file_error.h"
+#include "kiv/power_system.h"
+#include "kiv/sys_error.h"
+#include "kiv/utf.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <systemd/sd-bus.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace kiv;
+
+extern char** environ;
+
+namespace
+{
+std::string narrow(const std::wstring& text) { return utfConvert<std::string>(text); }
+
+std::vector<std::string> takeExtraLog()
+{
+    std::vector<std::string> messages;
+    for (const LogEntry& entry : impl::fetchExtraLogEntries())
+        messages.emplace_back(entry.message.c_str());
+    return messages;
+}
+
+// Records every call and keeps per-thread priorities; a call can be made to fail.
+class FakePowerSystem : public impl::PowerSystem
+{
+public:
+    std::vector<std::string> calls;
+    std::map<pid_t, int> ioPriority;
+    std::map<pid_t, int> nice;
+    bool mayLowerNice = true;
+    bool failInhibitor = false;
+    std::optional<pid_t> failSetIoPriorityOf;
+    bool failListing = false;
+
+    int takeInhibitorLock(const std::string& what, const std::string& who, const std::string& why) override
+    {
+        calls.push_back("inhibit " + what + " | " + who + " | " + why);
+        if (failInhibitor)
+            throw SysError(L"ENOENT: No such file or directory [sd_bus_open_system]");
+        return 42;
+    }
+    void releaseInhibitorLock(int fd) noexcept override { calls.push_back("release " + std::to_string(fd)); }
+
+    std::vector<pid_t> listThreads() override
+    {
+        if (failListing)
+            throw SysError(L"EMFILE [opendir(/proc/self/task)]");
+        std::vector<pid_t> tids;
+        for (const auto& [tid, prio] : ioPriority)
+            tids.push_back(tid);
+        return tids;
+    }
+    std::optional<int> getIoPriority(pid_t tid) override
+    {
+        const auto it = ioPriority.find(tid);
+        return it == ioPriority.end() ? std::nullopt : std::optional<int>(it->second);
+    }
+    bool setIoPriority(pid_t tid, int prio) override
+    {
+        if (failSetIoPriorityOf == tid)
+            throw SysError(L"EPERM: Operation not permitted [ioprio_set]");
+        calls.push_back("ioprio " + std::to_string(tid) + " " + std::to_string(prio));
+        ioPriority[tid] = prio;
+        return true;
+    }
+    std::optional<int> getNiceValue(pid_t tid) override
+    {
+        const auto it = nice.find(tid);
+        return it == nice.end() ? std::nullopt : std::optional<int>(it->second);
+    }
+    bool setNiceValue(pid_t tid, int value) override
+    {
+        calls.push_back("nice " + std::to_string(tid) + " " + std::to_string(value));
+        nice[tid] = value;
+        return true;
+    }
+    bool mayLowerNiceTo(int) override { return mayLowerNice; }
+};
+
+const int idle = impl::makeIoPriority(impl::IO_CLASS_IDLE, 0);
+const int bestEffort4 = impl::makeIoPriority(impl::IO_CLASS_BEST_EFFORT, 4);
+
+class ProcessPriorityScopeWithFake : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        takeExtraLog();
+        impl::setPowerSystemForTesting(&fake);
+    }
+    void TearDown() override { impl::setPowerSystemForTesting(nullptr); }
+
+    FakePowerSystem fake;
+    const pid_t self = ::gettid();
+};
+}
+
+TEST_F(ProcessPriorityScopeWithFake, WithoutBackgroundOnlyTheSleepLockIsTakenAndReleased)
+{
+    fake.ioPriority = {{self, bestEffort4}};
+    fake.nice = {{self, 0}};
+    {
+        ProcessPriorityScope scope(false);
+        EXPECT_EQ(fake.calls, (std::vector<std::string>{"inhibit sleep | Mirrorwright | Comparison or synchronisation in progress"}));
+    }
+    EXPECT_EQ(fake.calls.back(), "release 42");
+    EXPECT_EQ(fake.calls.size(), 2u);
+    EXPECT_TRUE(takeExtraLog().empty());
+}
+
+TEST_F(ProcessPriorityScopeWithFake, BackgroundModeChangesEveryThreadAndPutsBackWhatItChanged)
+{
+    const pid_t other = self + 100000;
+    const pid_t startedLater = self + 100001;
+    fake.ioPriority = {{self, bestEffort4}, {other, 0}};
+    fake.nice = {{self, 0}, {other, 5}};
+    {
+        ProcessPriorityScope scope(true);
+        EXPECT_EQ(fake.ioPriority[self], idle);
+        EXPECT_EQ(fake.ioPriority[other], idle);
+        EXPECT_EQ(fake.nice[self], 19);
+        EXPECT_EQ(fake.nice[other], 19);
+
+        fake.ioPriority[startedLater] = idle; // inherited from the scope's thread
+        fake.nice[startedLater] = 19;
+        fake.ioPriority[other] = impl::makeIoPriority(1, 0); // someone else changed it meanwhile
+    }
+    EXPECT_EQ(fake.ioPriority[self], bestEffort4);
+    EXPECT_EQ(fake.nice[self], 0);
+    EXPECT_EQ(fake.ioPriority[other], impl::makeIoPriority(1, 0)); // left alone
+    EXPECT_EQ(fake.nice[other], 5);
+    EXPECT_EQ(fake.ioPriority[startedLater], bestEffort4);
+    EXPECT_EQ(fake.nice[startedLater], 0);
+    EXPECT_EQ(fake.calls.back(), "release 42");
+    EXPECT_TRUE(takeExtraLog().empty());
+}
+
+TEST_F(ProcessPriorityScopeWithFake, NiceValueStaysWhenItCouldNotBeLoweredAgain)
+{
+    fake.ioPriority = {{self, 0}};
+    fake.nice = {{self, 0}};
+    fake.mayLowerNice = false;
+    {
+        ProcessPriorityScope scope(true);
+        EXPECT_EQ(fake.ioPriority[self], idle);
+        EXPECT_EQ(fake.nice[self], 0);
+    }
+    EXPECT_EQ(fake.ioPriority[self], 0);
+    for (const std::string& call : fake.calls)
+        EXPECT_EQ(call.find("nice"), std::string::npos) << call;
+}
+
+TEST_F(ProcessPriorityScopeWithFake, MissingLogindIsLoggedAndNotFatal)
+{
+    fake.failInhibitor = true;
+    fake.ioPriority = {{self, 0}};
+    fake.nice = {{self, 0}};
+    {
+        ProcessPriorityScope scope(true);
+        EXPECT_EQ(fake.ioPriority[self], idle);
+    }
+    EXPECT_EQ(fake.ioPriority[self], 0);
+    for (const std::string& call : fake.calls)
+        EXPECT_EQ(call.find("release"), std::string::npos) << call;
+    EXPECT_EQ(takeExtraLog(), (std::vector<std::string>{
+                                  "Unable to suspend system sleep mode.\n\nENOENT: No such file or directory [sd_bus_open_system]"}));
+}
+
+TEST_F(ProcessPriorityScopeWithFake, FailedBackgroundModeLeavesNothingChanged)
+{
+    const pid_t other = self + 100000; // listed after self
+    fake.ioPriority = {{self, bestEffort4}, {other, 0}};
+    fake.nice = {{self, 0}, {other, 0}};
+    fake.failSetIoPriorityOf = other;
+    try
+    {
+        ProcessPriorityScope scope(true);
+        ADD_FAILURE() << "background mode cannot be entered";
+    }
+    catch (const FileError& e)
+    {
+        EXPECT_EQ(narrow(e.toString()), "Cannot change process I/O priorities.\n\nEPERM: Operation not permitted [ioprio_set]");
+    }
+    EXPECT_EQ(fake.ioPriority[self], bestEffort4);
+    EXPECT_EQ(fake.nice[self], 0);
+    EXPECT_EQ(fake.ioPriority[other], 0);
+    EXPECT_EQ(fake.calls.back(), "release 42"); // the sleep lock is not kept either
+}
+
+TEST_F(ProcessPriorityScopeWithFake, FailedRestoreIsLoggedAndTheDestructorGoesOn)
+{
+    fake.ioPriority = {{self, 0}};
+    fake.nice = {{self, 0}};
+    {
+        ProcessPriorityScope scope(true);
+        fake.failListing = true;
+        fake.failSetIoPriorityOf = self;
+    }
+    EXPECT_EQ(fake.nice[self], 0); // the changed thread is still put back where possible
+    EXPECT_EQ(fake.calls.back(), "release 42");
+    const std::vector<std::string> log = takeExtraLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].find("Cannot change process I/O priorities.\n\n"), 0u) << log[0];
+}
+
+TEST(ProcessPriorityScope, RealBackgroundModeIsPutBackForOldAndNewThreads)
+{
+    impl::PowerSystem& sys = impl::getPowerSystem();
+    const pid_t self = ::gettid();
+    const std::optional<int> ioBefore = sys.getIoPriority(self);
+    const std::optional<int> niceBefore = sys.getNiceValue(self);
+    ASSERT_TRUE(ioBefore && niceBefore);
+    const bool niceChangeable = sys.mayLowerNiceTo(*niceBefore);
+
+    std::optional<int> ioInside;
+    std::optional<int> niceInside;
+    pid_t childTid = 0;
+    std::mutex lock;
+    std::condition_variable cv;
+    bool release = false;
+    std::thread child;
+    {
+        ProcessPriorityScope scope(true);
+        ioInside = sys.getIoPriority(self);
+        niceInside = sys.getNiceValue(self);
+        std::atomic<bool> started = false;
+        child = std::thread([&] {
+            childTid = ::gettid();
+            started = true;
+            std::unique_lock guard(lock);
+            cv.wait(guard, [&] { return release; });
+        });
+        while (!started)
+            std::this_thread::yield();
+        EXPECT_EQ(sys.getIoPriority(childTid), idle);
+    }
+    EXPECT_EQ(ioInside, idle);
+    EXPECT_EQ(niceInside, niceChangeable ? 19 : *niceBefore);
+    EXPECT_EQ(sys.getIoPriority(self), ioBefore);
+    EXPECT_EQ(sys.getNiceValue(self), niceBefore);
+    EXPECT_EQ(sys.getIoPriority(childTid), ioBefore); // started inside the scope, put back too
+    {
+        std::lock_guard guard(lock);
+        release = true;
+    }
+    cv.notify_one();
+    child.join();
+    takeExtraLog(); // this machine may or may not have logind
+}
+
+namespace
+{
+// A private message bus with a minimal logind on it: Inhibit hands out one end of a pipe and keeps
+// the other, so the test sees when the lock is released.
+class FakeLogind
+{
+public:
+    FakeLogind()
+    {
+        int addressPipe[2];
+        if (::pipe2(addressPipe, O_CLOEXEC) != 0)
+            return;
+        const std::string fdArg = "--print-address=" + std::to_string(addressPipe[1]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, addressPipe[1], addressPipe[1]); // clears O_CLOEXEC
+        const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", fdArg.c_str(), nullptr};
+        const int rv = ::posix_spawnp(&daemon_, "dbus-daemon", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(addressPipe[1]);
+        if (rv != 0)
+        {
+            daemon_ = 0;
+            ::close(addressPipe[0]);
+            return;
+        }
+        char buffer[512];
+        for (ssize_t n; address_.find('\n') == std::string::npos && (n = ::read(addressPipe[0], buffer, sizeof(buffer))) > 0;)
+            address_.append(buffer, static_cast<size_t>(n));
+        ::close(addressPipe[0]);
+        if (const size_t nl = address_.find('\n'); nl != std::string::npos)
+            address_.resize(nl);
+        else
+            return;
+
+        if (sd_bus_new(&bus_) < 0 || sd_bus_set_address(bus_, address_.c_str()) < 0 || sd_bus_set_bus_client(bus_, 1) < 0 ||
+            sd_bus_negotiate_fds(bus_, 1) < 0 || sd_bus_start(bus_) < 0)
+            return;
+        if (sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", vtable, this) < 0 ||
+            sd_bus_request_name(bus_, "org.freedesktop.login1", 0) < 0)
+            return;
+        ready_ = true;
+        loop_ = std::thread([this] {
+            while (!stop_)
+            {
+                {
+                    std::lock_guard guard(mutex_);
+                    while (sd_bus_process(bus_, nullptr) > 0)
+                        ;
+                }
+                sd_bus_wait(bus_, 20'000);
+            }
+        });
+    }
+
+    ~FakeLogind()
+    {
+        stop_ = true;
+        if (loop_.joinable())
+            loop_.join();
+        if (bus_)
+            sd_bus_flush_close_unref(bus_);
+        for (const Lock& lock : locks_)
+            ::close(lock.readEnd);
+        if (daemon_ > 0)
+        {
+            ::kill(daemon_, SIGTERM);
+            ::waitpid(daemon_, nullptr, 0);
+        }
+    }
+
+    bool ready() const { return ready_; }
+    const std::string& address() const { return address_; }
+
+    struct Lock
+    {
+        std::string what, who, why, mode;
+        int readEnd;
+    };
+    std::vector<Lock> locks()
+    {
+        std::lock_guard guard(mutex_);
+        return locks_;
+    }
+
+    // Released when every copy of the handed-out end is closed.
+    static bool released(const Lock& lock)
+    {
+        pollfd pfd{lock.readEnd, POLLIN, 0};
+        return ::poll(&pfd, 1, 5000) == 1 && (pfd.revents & POLLHUP);
+    }
+
+private:
+    static int onInhibit(sd_bus_message* msg, void* self, sd_bus_error*)
+    {
+        auto& fake = *static_cast<FakeLogind*>(self);
+        const char *what, *who, *why, *mode;
+        if (const int rv = sd_bus_message_read(msg, "ssss", &what, &who, &why, &mode); rv < 0)
+            return rv;
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return -errno;
+        fake.locks_.push_back({what, who, why, mode, fds[0]}); // the loop holds mutex_
+        const int rv = sd_bus_reply_method_return(msg, "h", fds[1]);
+        ::close(fds[1]);
+        return rv;
+    }
+
+    static constexpr sd_bus_vtable vtable[] = {
+        SD_BUS_VTABLE_START(0),
+        SD_BUS_METHOD("Inhibit", "ssss", "h", onInhibit, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_VTABLE_END,
+    };
+
+    pid_t daemon_ = 0;
+    std::string address_;
+    sd_bus* bus_ = nullptr;
+    bool ready_ = false;
+    std::atomic<bool> stop_ = false;
+    std::mutex mutex_;
+    std::vector<Lock> locks_;
+    std::thread loop_;
+};
+
+// Points the system bus at another address for one test.
+class SystemBusAddress
+{
+public:
+    explicit SystemBusAddress(const std::string& address)
+    {
+        if (const char* old = std::getenv("DBUS_SYSTEM_BUS_ADDRESS"))
+            old_ = old;
+        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
+    }
+    ~SystemBusAddress()
+    {
+        if (old_)
+            ::setenv("DBUS_SYSTEM_BUS_ADDRESS", old_->c_str(), 1);
+        else
+            ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+}
+
+TEST(ProcessPriorityScope, TakesAndReleasesASleepLockFromLogind)
+{
+    FakeLogind logind;
+    if (!logind.ready())
+        GTEST_SKIP() << "cannot start a private dbus-daemon";
+    SystemBusAddress bus(logind.address());
+    takeExtraLog();
+
+    std::vector<FakeLogind::Lock> locks;
+    {
+        ProcessPriorityScope scope(false);
+        locks = logind.locks();
+        ASSERT_EQ(locks.size(), 1u);
+        EXPECT_EQ(locks[0].what, "sleep");
+        EXPECT_EQ(locks[0].who, "Mirrorwright");
+        EXPECT_EQ(locks[0].mode, "block");
+        pollfd pfd{locks[0].readEnd, POLLIN, 0};
+        EXPECT_EQ(::poll(&pfd, 1, 0), 0); // still held
+    }
+    EXPECT_TRUE(FakeLogind::released(locks[0]));
+    EXPECT_TRUE(takeExtraLog().empty());
+}
+
+TEST(ProcessPriorityScope, NoSystemBusIsLoggedAndNotFatal)
+{
+    SystemBusAddress bus("unix:path=/nonexistent/mirrorwright-test-bus");
+    takeExtraLog();
+    {
+        ProcessPriorityScope scope(false);
+    }
+    const std::vector<std::string> log = takeExtraLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].find("Unable to suspend system sleep mode.\n\n"), 0u) << log[0];
+}
+
+namespace
+{
+// Runs body in a forked child; the child's exit code is body's result.
+int inChild(int (*body)())
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+std::string privilegeError(const wchar_t* name)
+{
+    try
+    {
+        activatePrivilege(name);
+        return "";
+    }
+    catch (const SysError& e)
+    {
+        return narrow(e.toString());
+    }
+}
+}
+
+TEST(ActivatePrivilege, NamesAndMapping)
+{
+    const std::string misspelled = privilegeError(L"SeBackupPrivelege");
+    EXPECT_NE(misspelled.find("EINVAL"), std::string::npos) << misspelled;
+    EXPECT_NE(misspelled.find("[cap_from_name(SeBackupPrivelege)]"), std::string::npos) << misspelled;
+    EXPECT_EQ(privilegeError(L"SeShutdownPrivilege"), ""); // logind decides
+}
+
+TEST(ActivatePrivilege, EnablesAPermittedCapability)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    EXPECT_EQ(inChild([] {
+                  impl::CapabilitySets sets = impl::getThreadCapabilities();
+                  sets.effective &= ~(uint64_t{1} << CAP_DAC_READ_SEARCH);
+                  impl::setThreadCapabilities(sets, "capset");
+                  activatePrivilege(L"SeBackupPrivilege");
+                  activatePrivilege(L"SeBackupPrivilege"); // again: no change
+                  return (impl::getThreadCapabilities().effective >> CAP_DAC_READ_SEARCH) & 1 ? 0 : 1;
+              }),
+              0);
+}
+
+TEST(ActivatePrivilege, CapabilityNotHeldIsAnError)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to drop to an unprivileged user";
+    EXPECT_EQ(inChild([] {
+                  if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+                      return 2;
+                  const std::string text = privilegeError(L"SeBackupPrivilege");
+                  if (text.find("EPERM") == std::string::npos || text.find("[capset(SeBackupPrivilege)]") == std::string::npos)
+                      return 3;
+                  if (!privilegeError(L"SeShutdownPrivilege").empty())
+                      return 4;
+                  return 0;
+              }),
+              0);
+}
