@@ -1,0 +1,243 @@
+#include "kiv/file_access.h"
+
+#include "kiv/file_error.h"
+#include "kiv/guid.h"
+#include "kiv/sys_error.h"
+#include "kiv/tests/sandbox_testutil.h"
+#include "kiv/utf.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace kiv;
+using kiv::test::TempFolder;
+
+namespace
+{
+PathString P(const std::string& path) { return PathString(path.c_str(), path.size()); }
+
+std::string fileErrorText(const std::function<void()>& operation)
+{
+    try
+    {
+        operation();
+    }
+    catch (const FileError& e)
+    {
+        return utfConvert<std::string>(e.toString());
+    }
+    return "no error";
+}
+
+class FileAccessTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test::writeFile(dir / "file.txt", std::string(12345, 'x'));
+        ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+        ASSERT_EQ(::symlink("file.txt", (dir / "fileLink").c_str()), 0);
+        ASSERT_EQ(::symlink("folder", (dir / "folderLink").c_str()), 0);
+        ASSERT_EQ(::symlink("nowhere", (dir / "danglingLink").c_str()), 0);
+        ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    }
+
+    TempFolder dir;
+};
+}
+
+TEST_F(FileAccessTest, itemTypesNeverFollowLinks)
+{
+    const std::vector<std::pair<std::string, ItemType>> cases{
+        {"file.txt", ItemType::file},         {"folder", ItemType::folder},         {"fileLink", ItemType::symlink},
+        {"folderLink", ItemType::symlink},    {"danglingLink", ItemType::symlink}, {"pipe", ItemType::file},
+    };
+    for (const auto& [name, expected] : cases)
+    {
+        EXPECT_EQ(getItemType(P(dir / name)), expected) << name;
+        EXPECT_EQ(getItemTypeIfExists(P(dir / name)), expected) << name;
+    }
+    EXPECT_EQ(getItemType("/"), ItemType::folder);
+}
+
+TEST_F(FileAccessTest, missingItemGivesDeepestExistingAncestor)
+{
+    EXPECT_EQ(getItemTypeIfExists(P(dir / "missing")), std::nullopt);
+    EXPECT_EQ(getItemTypeIfExists(P(dir / "missing/deeper/still")), std::nullopt);
+    EXPECT_EQ(std::get<PathString>(getItemTypeIfExistsImpl(P(dir / "missing/deeper/still"))), P(dir.path()));
+    EXPECT_EQ(std::get<PathString>(getItemTypeIfExistsImpl(P(dir / "folderLink/missing"))), P(dir / "folderLink"));
+    // The dangling link itself exists; a child of it cannot be listed.
+    EXPECT_THROW(getItemTypeIfExists(P(dir / "danglingLink/x")), FileError);
+
+    EXPECT_EQ(fileErrorText([&] { getItemType(P(dir / "missing")); }).rfind("Cannot read file attributes of \"" + dir / "missing" + "\".\n\n", 0), 0u);
+}
+
+TEST_F(FileAccessTest, parentThatIsAFileIsAnErrorNotMissing)
+{
+    for (const std::string parent : {"file.txt", "fileLink"})
+        EXPECT_EQ(fileErrorText([&] { getItemTypeIfExists(P(dir / parent + "/x/y")); }),
+                  "Cannot read file attributes of \"" + dir / parent + "/x/y\".\n\nThe name \"" + parent + "\" is already used by another item.");
+}
+
+TEST_F(FileAccessTest, inaccessibleItemIsToldApartFromMissing)
+{
+    ASSERT_EQ(::mkdir((dir / "closed").c_str(), 0700), 0);
+    test::writeFile(dir / "closed/secret", "s");
+
+    EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {
+        if (getItemTypeIfExists(P(dir / "closed")) != ItemType::folder)
+            return "closed folder not seen";
+        if (getItemTypeIfExists(P(dir / "missing/x")) != std::nullopt)
+            return "missing item not reported missing";
+        const std::string text = fileErrorText([&] { getItemTypeIfExists(P(dir / "closed/secret")); });
+        if (text.find("EACCES") == std::string::npos)
+            return "inaccessible item: " + text;
+        const std::string missingBelow = fileErrorText([&] { getItemTypeIfExists(P(dir / "closed/missing")); });
+        if (missingBelow == "no error")
+            return "an item below a folder that cannot be searched was reported missing";
+        return "";
+    }));
+}
+
+TEST_F(FileAccessTest, fileSizeFollowsLinks)
+{
+    EXPECT_EQ(getFileSize(P(dir / "file.txt")), 12345u);
+    EXPECT_EQ(getFileSize(P(dir / "fileLink")), 12345u);
+    EXPECT_THROW(getFileSize(P(dir / "danglingLink")), FileError);
+}
+
+TEST_F(FileAccessTest, freeSpaceOfMissingPathIsThatOfItsAncestor)
+{
+    EXPECT_GT(getFreeDiskSpace(P(dir.path())), 0);
+    EXPECT_GT(getFreeDiskSpace(P(dir / "missing/deeper")), 0);
+    EXPECT_GT(getFreeDiskSpace(P(dir / "danglingLink")), 0);
+    EXPECT_EQ(getFreeDiskSpace("/proc/self"), -1); // no capacity at all: no figure
+    EXPECT_EQ(fileErrorText([&] { getFreeDiskSpace(P(dir / "file.txt/x")); })
+                  .rfind("Cannot determine free disk space for \"" + dir / "file.txt/x" + "\".\n\n", 0),
+              0u);
+}
+
+TEST_F(FileAccessTest, fullVolumeHasZeroFreeSpaceNotUnknown)
+{
+    EXPECT_CHILD_PASSES(test::runWithTmpfs(dir / "folder", "size=64k", [&]() -> std::string {
+        const std::string fill = dir / "folder/fill";
+        const int fd = ::open(fill.c_str(), O_WRONLY | O_CREAT, 0644);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0)
+            ;
+        ::close(fd);
+        if (const int64_t space = getFreeDiskSpace(P(dir / "folder")); space != 0)
+            return "full volume: " + std::to_string(space);
+        if (getFileSystemName(P(dir / "folder")) != "tmpfs")
+            return "file system name: " + getFileSystemName(P(dir / "folder"));
+        return "";
+    }));
+}
+
+TEST(FileSystemName, fatFamilyIgnoresCase)
+{
+    for (const char* name : {"vfat", "FAT32", "fat32", "exFAT", "msdos"})
+        EXPECT_TRUE(isFatFileSystem(name)) << name;
+    for (const char* name : {"FAT16", "ntfs", "ext4", ""})
+        EXPECT_FALSE(isFatFileSystem(name)) << name;
+    EXPECT_EQ(getFileSystemName(PathString("/proc")), "proc");
+    EXPECT_EQ(getFileSystemName(PathString("/no/such/path")), "");
+}
+
+TEST_F(FileAccessTest, sparseCopyNeedsHolesInTheSource)
+{
+    const std::string sparse = dir / "sparse";
+    const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(::ftruncate(fd, 16 * 1024 * 1024), 0);
+    ::close(fd);
+    EXPECT_TRUE(canCopyAsSparse(P(sparse), P(dir.path())));
+    EXPECT_FALSE(canCopyAsSparse(P(dir / "file.txt"), P(dir.path())));
+    EXPECT_FALSE(canCopyAsSparse(P(dir / "missing"), P(dir.path())));
+}
+
+TEST_F(FileAccessTest, linkTargetIsTheStoredText)
+{
+    const std::string longTarget = "../" + std::string(3000, 'a');
+    ASSERT_EQ(::symlink(longTarget.c_str(), (dir / "longLink").c_str()), 0);
+    const timespec times[2] = {{1000, 5}, {2000, 7}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "fileLink").c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+
+    const SymlinkRawContent content = getSymlinkTarget(P(dir / "fileLink"));
+    EXPECT_EQ(content.targetPath, "file.txt");
+    EXPECT_EQ(content.modTime.tv_sec, 2000);
+    EXPECT_EQ(content.modTime.tv_nsec, 7);
+    EXPECT_EQ(content.accessTime.tv_sec, 1000);
+    EXPECT_EQ(getSymlinkTarget(P(dir / "longLink")).targetPath, P(longTarget));
+    EXPECT_EQ(getSymlinkTarget(P(dir / "danglingLink")).targetPath, "nowhere");
+    EXPECT_THROW(getSymlinkTarget(P(dir / "file.txt")), SysError);
+}
+
+TEST_F(FileAccessTest, resolvedPathFollowsEveryLink)
+{
+    ASSERT_EQ(::symlink("folderLink", (dir / "linkToLink").c_str()), 0);
+    const PathString resolvedDir = getResolvedFilePath(P(dir.path()));
+    EXPECT_EQ(getResolvedFilePath(P(dir / "linkToLink")), resolvedDir + "/folder");
+    EXPECT_EQ(getResolvedFilePath(P(dir / "folder/../fileLink")), resolvedDir + "/file.txt");
+    EXPECT_THROW(getResolvedFilePath(P(dir / "danglingLink")), SysError);
+}
+
+TEST_F(FileAccessTest, fileIdsAreEqualExactlyForTheSameItem)
+{
+    ASSERT_EQ(::link((dir / "file.txt").c_str(), (dir / "hardLink").c_str()), 0);
+    EXPECT_EQ(getFileId(P(dir / "file.txt")), getFileId(P(dir / "hardLink")));
+    EXPECT_NE(getFileId(P(dir / "file.txt")), getFileId(P(dir / "fileLink"))); // the link itself
+    EXPECT_FALSE(getFileId(P(dir / "folder")).empty());
+    EXPECT_THROW(getFileId(P(dir / "missing")), FileError);
+}
+
+TEST(TempFolder, comesFromTmpdirWhenAbsolute)
+{
+    const char* saved = std::getenv("TMPDIR");
+    const std::string restore = saved ? saved : "";
+    ::setenv("TMPDIR", "/var/tmp/", 1);
+    EXPECT_EQ(getTempFolderPath(), "/var/tmp");
+    ::setenv("TMPDIR", "relative", 1);
+    EXPECT_EQ(getTempFolderPath(), "/tmp");
+    saved ? ::setenv("TMPDIR", restore.c_str(), 1) : ::unsetenv("TMPDIR");
+}
+
+TEST(IOCallbackDivider, reportsExactlyHalfOfTheTotal)
+{
+    std::vector<int64_t> reported;
+    const IoCallback callback = [&](int64_t delta) { reported.push_back(delta); };
+    int64_t total = 0;
+    IOCallbackDivider divider(callback, total);
+    for (int i = 0; i < 4; ++i)
+        divider(1);
+    EXPECT_EQ(reported, (std::vector<int64_t>{0, 1, 0, 1}));
+
+    int64_t sum = 0;
+    int64_t total2 = 0;
+    const IoCallback summing = [&](int64_t delta) { sum += delta; };
+    IOCallbackDivider divider2(summing, total2);
+    for (const int64_t count : {7, 262144, 3, 0, 1, 99999})
+        divider2(count);
+    EXPECT_EQ(sum, (7 + 262144 + 3 + 0 + 1 + 99999) / 2);
+
+    int64_t total3 = 0;
+    const IoCallback none;
+    IOCallbackDivider withoutCallback(none, total3);
+    withoutCallback(10);
+    EXPECT_EQ(total3, 10);
+}
+
+TEST(Guid, freshRandomBytesAndTags)
+{
+    const std::string guid = generateGuid();
+    EXPECT_EQ(guid.size(), 16u);
+    EXPECT_NE(guid, generateGuid());
+    EXPECT_EQ(getCrc16("123456789"), 0xBB3D);
+    EXPECT_EQ(getCrc16(""), 0);
+    const std::string tag = generateTempNameTag();
+    ASSERT_EQ(tag.size(), 4u);
+    EXPECT_EQ(tag.find_first_not_of("0123456789abcdef"), std::string::npos);
+}

@@ -1,0 +1,170 @@
+#include "kiv/tests/sandbox_testutil.h"
+
+#include "kiv/tests/child_process_testutil.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <csignal>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <stdexcept>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kiv::test
+{
+TempFolder::TempFolder()
+{
+    char pattern[] = "/tmp/mwtest-XXXXXX";
+    if (!::mkdtemp(pattern))
+        throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+    path_ = pattern;
+    ::chmod(path_.c_str(), 0755);
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ec;
+    // Tests take rights away to provoke errors; give them back so that everything can go.
+    for (auto it = std::filesystem::recursive_directory_iterator(path_, std::filesystem::directory_options::skip_permission_denied, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            ::chmod(it->path().c_str(), 0755);
+    std::filesystem::remove_all(path_, ec);
+}
+
+void writeFile(const std::string& path, const std::string& content, unsigned mode)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0)
+        throw std::runtime_error("open " + path + ": " + std::strerror(errno));
+    const bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    ::close(fd);
+    if (!written)
+        throw std::runtime_error("write " + path);
+}
+
+std::string readFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("open " + path + ": " + std::strerror(errno));
+    std::string content;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof(buffer))) > 0;)
+        content.append(buffer, static_cast<size_t>(got));
+    ::close(fd);
+    return content;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+FileHolder::FileHolder(const std::string& path, Kind kind)
+{
+    int readyPipe[2];
+    if (::pipe2(readyPipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe2");
+    pid_ = ::fork();
+    if (pid_ == 0)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (kind == Kind::openBySleep)
+        {
+            ::dup2(fd, STDIN_FILENO);
+            ::execlp("sleep", "sleep", "300", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        void* mapping = ::mmap(nullptr, 1, PROT_READ, MAP_SHARED, fd, 0);
+        ::close(fd);
+        if (mapping == MAP_FAILED)
+            ::_exit(127);
+        ::close(readyPipe[1]);
+        for (;;)
+            ::pause();
+    }
+    ::close(readyPipe[1]);
+    // End of file once the child has run exec or closed the pipe: it holds the file by then.
+    char ignored;
+    while (::read(readyPipe[0], &ignored, 1) > 0)
+        ;
+    ::close(readyPipe[0]);
+}
+
+FileHolder::~FileHolder()
+{
+    if (pid_ > 0)
+    {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+namespace
+{
+std::string runBody(const ChildBody& body)
+{
+    try
+    {
+        return body();
+    }
+    catch (const std::exception& e)
+    {
+        return std::string("exception: ") + e.what();
+    }
+    catch (...)
+    {
+        return "unknown exception";
+    }
+}
+
+// The body's text goes out through the child's standard output.
+std::string runReportingChild(const ChildBody& body)
+{
+    const ChildResult result = runInChild([&]() -> int {
+        const std::string text = runBody(body);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    });
+    if (!result.exitedNormally || result.exitCode != 0)
+        return "child ended abnormally (" + std::to_string(result.exitCode) + "): " + result.output;
+    return result.output;
+}
+}
+
+std::string runAsNobody(const ChildBody& body)
+{
+    return runReportingChild([&]() -> std::string {
+        if (::geteuid() == 0)
+        {
+            const gid_t nobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 || ::setresuid(nobody, nobody, nobody) != 0)
+                return std::string("SKIP: cannot drop to an unprivileged user: ") + std::strerror(errno);
+        }
+        return body();
+    });
+}
+
+std::string runWithTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions, const ChildBody& body)
+{
+    return runReportingChild([&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return std::string("SKIP: no mount namespace allowed: ") + std::strerror(errno);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("SKIP: cannot make mounts private: ") + std::strerror(errno);
+        if (::mount("mwtest", mountPoint.c_str(), "tmpfs", 0, tmpfsOptions.c_str()) != 0)
+            return std::string("SKIP: cannot mount a tmpfs: ") + std::strerror(errno);
+        return body();
+    });
+}
+}

@@ -1,0 +1,69 @@
+// Test fixtures for file access: a temporary folder that removes itself, and bodies run in a forked
+// child as an unprivileged user (root ignores modes) or in a mount namespace of its own with a small
+// tmpfs. A body returns "" on success, else a failure text; "SKIP: reason" when the child cannot be
+// set up here. EXPECT_CHILD_PASSES turns that into a failure or a skipped test.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace kiv::test
+{
+class TempFolder
+{
+public:
+    TempFolder(); // readable and searchable by every user, so that an unprivileged child can reach in
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + '/' + name; }
+
+private:
+    std::string path_;
+};
+
+void writeFile(const std::string& path, const std::string& content, unsigned mode = 0644);
+std::string readFile(const std::string& path);
+bool exists(const std::string& path); // lstat: a dangling link exists
+
+// A child process that holds a file until the object ends: "sleep" with the file as its standard
+// input, or a fork of this program that keeps only a memory mapping of it. The file is held once the
+// constructor returns.
+class FileHolder
+{
+public:
+    enum class Kind
+    {
+        openBySleep,
+        mappedOnly,
+    };
+    FileHolder(const std::string& path, Kind kind);
+    ~FileHolder();
+    FileHolder(const FileHolder&) = delete;
+    FileHolder& operator=(const FileHolder&) = delete;
+
+private:
+    int pid_ = -1;
+};
+
+using ChildBody = std::function<std::string()>;
+
+// The body's exceptions are caught in the child and reported as failures.
+std::string runAsNobody(const ChildBody& body); // uid and gid 65534, no supplementary groups
+// A private mount namespace with a tmpfs of the given options (such as "size=64k") at mountPoint,
+// which must exist.
+std::string runWithTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions, const ChildBody& body);
+}
+
+#define EXPECT_CHILD_PASSES(result)                                    \
+    do                                                                 \
+    {                                                                  \
+        const std::string childResult_ = (result);                     \
+        if (childResult_.rfind("SKIP:", 0) == 0)                       \
+            GTEST_SKIP() << childResult_;                              \
+        EXPECT_EQ(childResult_, "");                                   \
+    } while (false)
