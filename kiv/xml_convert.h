@@ -42,7 +42,14 @@ inline bool readText(const std::string& text, PathString& value)
     return true;
 }
 
-inline void writeText(bool value, std::string& text) { text = value ? "true" : "false"; }
+inline void writeText(const wchar_t* value, std::string& text) { text = utfConvert<std::string>(value); }
+
+// Exactly bool: a pointer must never convert to "true".
+template <std::same_as<bool> Bool>
+void writeText(Bool value, std::string& text)
+{
+    text = value ? "true" : "false";
+}
 bool readText(const std::string& text, bool& value);
 
 template <class T>

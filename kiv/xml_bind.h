@@ -1,0 +1,158 @@
+// Binding values to XML elements: XmlIn reads, XmlOut writes, both through the converters of
+// xml_convert.h. Reading never throws for missing or unconvertible content: the target keeps its value
+// and the path of the element or attribute goes, once, into a log shared by every XmlIn derived from one
+// document. Bindings hold plain element pointers and must not outlive their document.
+//
+//   in.child("A").child("B").readValue(v)  with A missing => logs "<Root> <A> <B>", v unchanged
+//   in.child("A").readAttribute("x", v)    with x missing => logs "<Root> <A> @x"
+//   item 2 of list <Root> <List>           => "<Root> <List> <Item>[2]"
+#pragma once
+
+#include "kiv/xml_doc.h"
+
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace kiv
+{
+class XmlIn
+{
+public:
+    struct ErrorLog
+    {
+        std::wstring failedElements; // UTF-8-decoded paths, one per line, in the order of first failure
+        std::unordered_set<std::string> recordedPaths;
+    };
+
+    explicit XmlIn(const XmlDoc& doc);
+
+    // The first child of that name; a missing element (or a child of one) reads as failed.
+    XmlIn child(std::string_view name) const;
+
+    template <class T>
+    bool readValue(T& value) const
+    {
+        if (!element_)
+            return fail();
+        if (!readText(element_->getValue(), value))
+            return fail();
+        return true;
+    }
+
+    // A list of plain values: the value of every child element, whatever its name, in child order.
+    template <class T>
+    bool readValue(std::vector<T>& values) const { return readPlainList(values); }
+    template <class T>
+    bool readValue(std::list<T>& values) const { return readPlainList(values); }
+
+    // A list of records: each child element, whatever its name, goes to readItem(XmlIn) with the item's
+    // path; readItem appends the item and records its own failures. The list element must hold no text.
+    template <class Function>
+    bool readList(Function readItem) const
+    {
+        if (!element_ || !element_->getValue().empty())
+            return fail();
+        size_t index = 0;
+        for (const XmlElement& item : element_->children())
+            readItem(XmlIn(&item, path_ + " <" + item.getName() + ">[" + std::to_string(++index) + "]", log_));
+        return true;
+    }
+
+    template <class T>
+    bool readAttribute(std::string_view name, T& value) const
+    {
+        if (!element_)
+            return fail();
+        const std::string* text = element_->getAttribute(name);
+        if (!text || !readText(*text, value))
+        {
+            logFailedAttribute(name);
+            return false;
+        }
+        return true;
+    }
+
+    bool hasAttribute(std::string_view name) const { return element_ && element_->getAttribute(name); }
+
+    // Records a path once; later failures of the same path add nothing.
+    void logFailedElement(const std::string& path) const;
+    void logFailedAttribute(std::string_view attributeName) const;
+    std::wstring failedElements() const { return log_->failedElements; }
+
+    const XmlElement* get() const { return element_; }
+    const std::string& path() const { return path_; }
+
+private:
+    XmlIn(const XmlElement* element, std::string path, std::shared_ptr<ErrorLog> log)
+        : log_(std::move(log)), element_(element), path_(std::move(path)) {}
+
+    bool fail() const
+    {
+        logFailedElement(path_);
+        return false;
+    }
+
+    template <class Container>
+    bool readPlainList(Container& values) const
+    {
+        if (!element_)
+            return fail();
+        values.clear();
+        size_t index = 0;
+        for (const XmlElement& item : element_->children())
+        {
+            ++index;
+            if (!readText(item.getValue(), values.emplace_back()))
+            {
+                values.pop_back();
+                logFailedElement(path_ + " <" + item.getName() + ">[" + std::to_string(index) + "]");
+            }
+        }
+        return true;
+    }
+
+    std::shared_ptr<ErrorLog> log_;
+    const XmlElement* element_;
+    std::string path_;
+};
+
+class XmlOut
+{
+public:
+    explicit XmlOut(XmlDoc& doc) : element_(&doc.root()) {}
+    explicit XmlOut(XmlElement& element) : element_(&element) {}
+
+    // The first child of that name, appended when missing.
+    XmlOut child(std::string_view name) const { return XmlOut(element_->getOrAddChild(name)); }
+    // Always a new child: the items of a list share one name.
+    XmlOut addChild(std::string_view name) const { return XmlOut(element_->addChild(std::string(name))); }
+
+    template <class T>
+    void writeValue(const T& value) const
+    {
+        std::string text;
+        writeText(value, text);
+        element_->setValue(std::move(text));
+    }
+
+    // One child element named itemName per item, each holding the item's text.
+    template <class Container>
+    void writeList(const Container& values, std::string_view itemName) const
+    {
+        for (const auto& value : values)
+            addChild(itemName).writeValue(value);
+    }
+
+    template <class T>
+    void writeAttribute(std::string_view name, const T& value) const { element_->setAttribute(name, value); }
+
+    XmlElement& ref() const { return *element_; }
+
+private:
+    XmlElement* element_;
+};
+}
