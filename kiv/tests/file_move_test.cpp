@@ -1,0 +1,181 @@
+#include "kiv/file_move.h"
+
+#include "kiv/file_error.h"
+#include "kiv/tests/sandbox_testutil.h"
+#include "kiv/utf.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace kiv;
+using kiv::test::TempFolder;
+using kiv::test::exists;
+
+namespace
+{
+PathString P(const std::string& path) { return PathString(path.c_str(), path.size()); }
+
+template <class Error = FileError>
+std::string errorText(const std::function<void()>& operation)
+{
+    try
+    {
+        operation();
+    }
+    catch (const FileError& e)
+    {
+        const std::string text = utfConvert<std::string>(e.toString());
+        if constexpr (std::is_same_v<Error, FileError>)
+            return text;
+        else
+            return dynamic_cast<const Error*>(&e) ? text : "other error type: " + text;
+    }
+    return "no error";
+}
+
+size_t countItems(const std::string& folder)
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+}
+}
+
+TEST(FileMove, movesFilesFoldersAndLinksThemselves)
+{
+    TempFolder dir;
+    test::writeFile(dir / "a.txt", "a");
+    ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+    test::writeFile(dir / "folder/inner", "i");
+    ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("folder", (dir / "link").c_str()), 0);
+
+    moveAndRename(P(dir / "a.txt"), P(dir / "b.txt"), false);
+    moveAndRename(P(dir / "b.txt"), P(dir / "sub/b.txt"), false);
+    moveAndRename(P(dir / "folder"), P(dir / "sub/folder"), false);
+    moveAndRename(P(dir / "link"), P(dir / "sub/link"), false);
+
+    EXPECT_EQ(test::readFile(dir / "sub/b.txt"), "a");
+    EXPECT_EQ(test::readFile(dir / "sub/folder/inner"), "i");
+    char target[64] = {};
+    ASSERT_GT(::readlink((dir / "sub/link").c_str(), target, sizeof(target) - 1), 0);
+    EXPECT_STREQ(target, "folder"); // the link itself moved, its text unchanged
+    EXPECT_EQ(countItems(dir.path()), 1u);
+}
+
+TEST(FileMove, existingTargetIsKeptUnlessReplacing)
+{
+    TempFolder dir;
+    test::writeFile(dir / "a", "new");
+    test::writeFile(dir / "b", "old");
+    ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
+    test::writeFile(dir / "sub/a", "old");
+
+    const std::string renameText = errorText<ErrorTargetExisting>([&] { moveAndRename(P(dir / "a"), P(dir / "b"), false); });
+    EXPECT_EQ(renameText.rfind("Cannot rename \"" + dir / "a" + "\" to \"b\".\n\nEEXIST", 0), 0u) << renameText;
+    const std::string moveText = errorText<ErrorTargetExisting>([&] { moveAndRename(P(dir / "a"), P(dir / "sub/a"), false); });
+    EXPECT_EQ(moveText.rfind("Cannot move \n\"" + dir / "a" + "\" to \n\"" + dir / "sub/a" + "\".\n\nEEXIST", 0), 0u) << moveText;
+    EXPECT_EQ(test::readFile(dir / "b"), "old");
+    EXPECT_EQ(test::readFile(dir / "sub/a"), "old");
+
+    moveAndRename(P(dir / "a"), P(dir / "b"), true);
+    EXPECT_EQ(test::readFile(dir / "b"), "new");
+    EXPECT_FALSE(exists(dir / "a"));
+
+    const std::string missing = errorText([&] { moveAndRename(P(dir / "a"), P(dir / "c"), false); });
+    EXPECT_EQ(missing.rfind("Cannot rename \"" + dir / "a" + "\" to \"c\".\n\nENOENT", 0), 0u) << missing;
+}
+
+TEST(FileMove, messageTakesPlaceholdersLiterally)
+{
+    EXPECT_EQ(makeMoveErrorMessage("/d/%y", "/d/%x"), L"Cannot rename \"/d/%y\" to \"%x\".");
+    EXPECT_EQ(makeMoveErrorMessage("/d/a", "/e/a"), L"Cannot move \n\"/d/a\" to \n\"/e/a\".");
+}
+
+// Whoever creates the target first keeps it: the move either takes an empty name or fails, and never
+// replaces what the racer made.
+TEST(FileMove, noReplaceNeverOverwritesARacingCreator)
+{
+    TempFolder dir;
+    const std::string target = dir / "target";
+    for (int round = 0; round < 200; ++round)
+    {
+        test::writeFile(dir / "source", "mover");
+        std::atomic<bool> racerCreated = false;
+        std::thread racer([&] {
+            const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0)
+            {
+                racerCreated = ::write(fd, "racer", 5) == 5;
+                ::close(fd);
+            }
+        });
+        bool moved = false;
+        try
+        {
+            moveAndRename(P(dir / "source"), P(target), false);
+            moved = true;
+        }
+        catch (const ErrorTargetExisting&)
+        {
+        }
+        racer.join();
+
+        ASSERT_NE(moved, racerCreated.load()) << "round " << round;
+        ASSERT_EQ(test::readFile(target), moved ? "mover" : "racer") << "round " << round;
+        ASSERT_EQ(exists(dir / "source"), !moved) << "round " << round;
+        ::unlink(target.c_str());
+        ::unlink((dir / "source").c_str());
+    }
+}
+
+TEST(FileMove, renameBetweenTwoNamesOfOneItemLosesNothing)
+{
+    TempFolder dir;
+    test::writeFile(dir / "a", "content");
+    ASSERT_EQ(::link((dir / "a").c_str(), (dir / "b").c_str()), 0);
+
+    // The temporary name is taken and given back: both names stay, nothing else is left behind.
+    for (const bool replace : {false, true})
+    {
+        EXPECT_NE(errorText<ErrorTargetExisting>([&] { moveAndRename(P(dir / "a"), P(dir / "b"), replace); }), "no error");
+        EXPECT_EQ(test::readFile(dir / "a"), "content");
+        EXPECT_EQ(test::readFile(dir / "b"), "content");
+        EXPECT_EQ(countItems(dir.path()), 2u);
+    }
+}
+
+TEST(FileMove, acrossFileSystemsIsUnsupported)
+{
+    TempFolder dir;
+    ASSERT_EQ(::mkdir((dir / "mnt").c_str(), 0755), 0);
+    test::writeFile(dir / "a", "a");
+    EXPECT_CHILD_PASSES(test::runWithTmpfs(dir / "mnt", "size=64k", [&]() -> std::string {
+        const std::string text = errorText<ErrorMoveUnsupported>([&] { moveAndRename(P(dir / "a"), P(dir / "mnt/a"), false); });
+        if (text.rfind("Cannot move \n\"" + dir / "a" + "\" to \n\"" + dir / "mnt/a" + "\".\n\nEXDEV", 0) != 0)
+            return text;
+        return exists(dir / "a") && !exists(dir / "mnt/a") ? "" : "items changed";
+    }));
+}
+
+TEST(FileMove, busyItemNamesItsHolders)
+{
+    TempFolder dir;
+    ASSERT_EQ(::mkdir((dir / "mnt").c_str(), 0755), 0);
+    test::writeFile(dir / "source", "s");
+    EXPECT_CHILD_PASSES(test::runWithTmpfs(dir / "mnt", "size=64k", [&]() -> std::string {
+        // A mount point cannot be renamed: EBUSY.
+        test::writeFile(dir / "mnt/busy", "b");
+        if (::mount((dir / "source").c_str(), (dir / "mnt/busy").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return "SKIP: cannot bind-mount a file";
+        const test::FileHolder holder(dir / "mnt/busy", test::FileHolder::Kind::openBySleep);
+        const std::string text = errorText([&] { moveAndRename(P(dir / "mnt/busy"), P(dir / "mnt/other"), false); });
+        const std::string expected = "Cannot rename \"" + dir / "mnt/busy" + "\" to \"other\".\n\nThe file is locked by another process:\nsleep [";
+        return text.rfind(expected, 0) == 0 ? "" : text;
+    }));
+}
