@@ -1,13 +1,22 @@
 #include "kiv/format_unit.h"
 
+#include "kiv/i18n.h"
+#include "kiv/string_tools.h"
 #include "kiv/tests/child_process_testutil.h"
+#include "kiv/time.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <vector>
 
 using namespace kiv;
 
@@ -108,6 +117,280 @@ TEST_F(LocaleNumbers, formatNumberUsesTheUsersLocale)
         EXPECT_EQ(child.exitCode, 0);
         EXPECT_EQ(child.output, c.expected) << c.localeVariable << "=" << c.locale;
     }
+}
+
+namespace
+{
+// Runs the texts' producers in a child whose user locale is locale (formatNumber reads it once per
+// process); withCLocale also makes it the process's C locale (the decimal point of fractions).
+std::vector<std::string> textsInChild(const char* locale, bool withCLocale, const std::vector<std::function<std::wstring()>>& producers)
+{
+    const auto child = test::runInChild([&]
+    {
+        for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LC_CTYPE", "LC_TIME", "LANG"})
+            ::unsetenv(variable);
+        ::setenv("LC_ALL", locale, 1);
+        if (withCLocale && std::setlocale(LC_ALL, "") == nullptr)
+            return 2;
+        std::string output;
+        for (const auto& produce : producers)
+            output += utfConvert<std::string>(produce()) + "\n";
+        std::fwrite(output.data(), 1, output.size(), stdout);
+        return 0;
+    });
+    EXPECT_EQ(child.exitCode, 0) << locale;
+    std::vector<std::string> texts;
+    split(child.output, '\n', [&](std::string_view line) { texts.emplace_back(line); });
+    texts.pop_back(); // after the last line feed
+    return texts;
+}
+
+struct TextCase
+{
+    std::function<std::wstring()> produce;
+    const char* expected;
+};
+
+void expectTexts(const char* locale, bool withCLocale, const std::vector<TextCase>& cases)
+{
+    std::vector<std::function<std::wstring()>> producers;
+    for (const TextCase& c : cases)
+        producers.push_back(c.produce);
+    const std::vector<std::string> texts = textsInChild(locale, withCLocale, producers);
+    ASSERT_EQ(texts.size(), cases.size()) << locale;
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(texts[i], cases[i].expected) << locale << ", case " << i;
+}
+
+TextCase size(int64_t bytes, const char* expected)
+{
+    return {[=] { return formatFileSize(bytes); }, expected};
+}
+TextCase digits3(double value, const char* expected)
+{
+    return {[=] { return formatThreeDigitPrecision(value); }, expected};
+}
+TextCase percent(double fraction, int decimals, const char* expected)
+{
+    return {[=] { return formatPercent(fraction, decimals); }, expected};
+}
+TextCase remaining(double seconds, const char* expected)
+{
+    return {[=] { return formatRemainingTime(seconds); }, expected};
+}
+
+// Sets TZ for one test and restores the previous zone.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ"))
+            previous_ = old;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (previous_)
+            ::setenv("TZ", previous_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+constexpr const char* centralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
+}
+
+TEST_F(LocaleNumbers, fileSizesUseUnitsOf1024WithDecimalThresholds)
+{
+    expectTexts("en_US.UTF-8", false,
+                {
+                    size(0, "0 bytes"),
+                    size(1, "1 byte"),
+                    size(999, "999 bytes"),
+                    size(-999, "-999 bytes"),
+                    size(1000, "0.98 KB"),
+                    size(10239, "10.0 KB"),
+                    size(102348, "99.9 KB"),
+                    size(102349, "100 KB"),
+                    size(1023487, "999 KB"),
+                    size(1023488, "0.98 MB"),
+                    size(1048576, "1.00 MB"),
+                    size(-1048576, "-1.00 MB"),
+                    size(1073741824, "1.00 GB"),
+                    size(1099511627776, "1.00 TB"),
+                    size(1125899906842624, "1.00 PB"),
+                    size(1125899906842624000, "1,000 PB"),
+                    size(INT64_MAX, "8,192 PB"),
+                });
+}
+
+TEST_F(LocaleNumbers, threeDigitsAndPercentages)
+{
+    expectTexts("en_US.UTF-8", false,
+                {
+                    digits3(9.994, "9.99"),
+                    digits3(9.995, "10.0"),
+                    digits3(99.94, "99.9"),
+                    digits3(99.95, "100"),
+                    digits3(-5.5, "-5.50"),
+                    digits3(123.5, "124"),
+                    digits3(1234.5, "1,235"),
+                    digits3(-1234.5, "-1,235"),
+                    percent(0.5, 0, "50%"),
+                    percent(1.0, 0, "100%"),
+                    percent(0.999999, 0, "99%"),
+                    percent(-0.0001, 0, "-1%"),
+                    percent(0.123456, 2, "12.34%"),
+                    percent(0.99999, 2, "99.99%"),
+                    percent(0.5, 1, "50.0%"),
+                    percent(0.1234567, 12, "12.345670000%"), // at most 9 decimals printed
+                });
+}
+
+TEST_F(LocaleNumbers, remainingTimeRoundsToAboutATenth)
+{
+    expectTexts("en_US.UTF-8", false,
+                {
+                    remaining(0, "0 sec"),
+                    remaining(1, "1 sec"),
+                    remaining(3.4, "3 sec"),
+                    remaining(47, "45 sec"),
+                    remaining(60, "60 sec"),
+                    remaining(61, "1 min 0 sec"),
+                    remaining(150, "2 min 30 sec"),
+                    remaining(320, "5 min 30 sec"),
+                    remaining(570, "10 min"),
+                    remaining(720, "12 min"),
+                    remaining(3600, "60 min"),
+                    remaining(9000, "2 hours 30 min"),
+                    remaining(86400, "24 hours"),
+                    remaining(90000, "1 day 0 hours"), // block 3 hours: the tie between 2 and 3 goes up
+                    remaining(108000, "1 day 6 hours"),
+                    remaining(12 * 86400, "12 days"),
+                    remaining(1.0e300, "11,574,070 days"), // capped, no overflow
+                    remaining(std::nan(""), "0 sec"),
+                });
+}
+
+TEST_F(LocaleNumbers, numbersFollowTheLocale)
+{
+    // The C locale set from the environment gives the decimal comma; grouping comes from the user's locale.
+    expectTexts("de_DE.UTF-8", true,
+                {
+                    size(1000, "0,98 KB"),
+                    size(1125899906842624000, "1.000 PB"),
+                    digits3(1234.5, "1.235"),
+                    percent(0.123456, 2, "12,34%"),
+                    remaining(1.0e7, "120 days"),
+                });
+    expectTexts("en_IN.UTF-8", false, {size(INT64_MAX, "8,192 PB"), digits3(1234567.0, "12,34,567")});
+}
+
+TEST_F(LocaleNumbers, unitTextsAreTranslatedBeforeTheNumberIsFilledIn)
+{
+    struct Reordering : TranslationHandler
+    {
+        std::wstring translatePlural(const std::wstring& singular, const std::wstring& plural, int64_t count) const override
+        {
+            return replaceCopy(L"<" + (count == 1 ? singular : plural) + L">", L"%x", formatNumber(count));
+        }
+        std::wstring translate(const std::wstring& text) const override
+        {
+            return text == L"%x KB" ? L"KB: %x" : text;
+        }
+        bool layoutIsRtl() const override { return false; }
+    };
+    const auto install = [] { setTranslator(std::make_unique<Reordering>()); };
+    expectTexts("en_US.UTF-8", false,
+                {
+                    {[&] { install(); return formatFileSize(2048); }, "KB: 2.00"},
+                    {[] { return formatFileSize(1234); }, "KB: 1.21"},
+                    {[] { return formatFileSize(5); }, "<5 bytes>"},
+                    {[] { return formatRemainingTime(150); }, "<2 min> <30 sec>"},
+                    {[] { return formatRemainingTime(1); }, "<1 sec>"},
+                });
+}
+
+TEST(TimeTexts, localTimeFollowsTheTimeZone)
+{
+    const struct
+    {
+        const char* zone;
+        time_t utc;
+        const char* expected;
+    } cases[] = {
+        {"UTC", 0, "01/01/70  00:00:00"},
+        {centralEurope, 1704110400, "01/01/24  13:00:00"}, // 2024-01-01 12:00 UTC, winter
+        {centralEurope, 1719835200, "07/01/24  14:00:00"}, // 2024-07-01 12:00 UTC, summer time
+        {"UTC", -12000000000, "09/26/89  02:40:00"},       // 1589: before file times began
+        {"UTC", INT64_MAX, "time_t = 9223372036854775807"},
+    };
+    for (const auto& c : cases)
+    {
+        const ScopedTimeZone zone(c.zone);
+        EXPECT_EQ(utcToLocalTimeString(c.utc), utfConvert<std::wstring>(std::string(c.expected))) << c.zone << " " << c.utc;
+    }
+}
+
+TEST(TimeTexts, timeBeyondTheLocalCalendarFallsBackToUtc)
+{
+    const ScopedTimeZone zone("XXX-14"); // 14 hours ahead: the local year would not fit 32 bits
+    const std::optional<time_t> lastHour = utcToTimeT({INT32_MAX, 12, 31, 23, 0, 0});
+    ASSERT_TRUE(lastHour);
+    EXPECT_EQ(utcToLocalTimeString(*lastHour), L"2147483647-12-31  23:00:00 GMT");
+}
+
+TEST_F(LocaleNumbers, localTimeTextUsesTheLocalesFormats)
+{
+    expectTexts("de_DE.UTF-8", true,
+                {{[] { const ScopedTimeZone zone(centralEurope); return utcToLocalTimeString(1719835200); }, "01.07.2024  14:00:00"}});
+}
+
+TEST(TimeTexts, automationDatesAreLocalTime)
+{
+    const struct
+    {
+        const char* zone;
+        double variantTime;
+        std::optional<time_t> expected;
+    } cases[] = {
+        {"UTC", 25569.0, 0},
+        {"UTC", 25569.5, 43200},
+        {"UTC", 0.0, -2209161600},
+        {"UTC", -1.25, -2209161600 - 86400 + 6 * 3600}, // the fraction's sign is ignored: 1899-12-29 06:00
+        {"UTC", 25569.0 + 1.4 / 86400, 1},               // rounded to the second
+        {"UTC", 25569.0 + 0.9999999, 86400},             // rounds up to the next midnight
+        {centralEurope, 25569.0, -3600},
+        {centralEurope, 45474.5, 1719828000}, // 2024-07-01 12:00 summer time
+        {"UTC", -657434.0, -59011459200},     // 0100-01-01
+        {"UTC", -657435.0, std::nullopt},
+        {"UTC", 2958466.0, std::nullopt}, // 10000-01-01
+        {"UTC", std::nan(""), std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        const ScopedTimeZone zone(c.zone);
+        EXPECT_EQ(localVariantTimeToTimeT(c.variantTime), c.expected) << c.zone << " " << c.variantTime;
+    }
+}
+
+TEST_F(LocaleNumbers, firstDayOfWeekFollowsTheLocale)
+{
+    EXPECT_EQ(impl::readFirstDayOfWeek("de_DE.UTF-8"), 0);
+    EXPECT_EQ(impl::readFirstDayOfWeek("fr_FR.UTF-8"), 0);
+    EXPECT_EQ(impl::readFirstDayOfWeek("en_US.UTF-8"), 6);
+    EXPECT_EQ(impl::readFirstDayOfWeek("xx_YY.UTF-8"), std::nullopt);
+
+    expectTexts("en_US.UTF-8", false, {{[] { return numberTo<std::wstring>(getFirstDayOfWeek()); }, "6"}});
+    expectTexts("de_DE.UTF-8", false, {{[] { return numberTo<std::wstring>(getFirstDayOfWeek()); }, "0"}});
 }
 
 // The C library's newlocale keeps its copy of LOCPATH when LOCPATH is set (a few bytes per call); the
