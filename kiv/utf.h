@@ -176,7 +176,9 @@ TargetString utfConvert(const SourceText& source)
     const auto src = textView(source);
     using SourceChar = typename decltype(src)::value_type;
 
-    if constexpr (std::is_same_v<SourceChar, TargetChar>)
+    if constexpr (std::is_same_v<SourceText, TargetString>)
+        return source; // a Kivbase keeps sharing its buffer
+    else if constexpr (std::is_same_v<SourceChar, TargetChar>)
         return TargetString(src.data(), src.size());
     else
     {

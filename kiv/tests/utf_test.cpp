@@ -15,6 +15,7 @@ TEST(Utf, InvalidUtf8BecomesReplacementOnlyInDisplayConversions)
     EXPECT_EQ(utfConvert<std::string>(rawName), std::string("caf\xE9-\xC3\xA4"));
     EXPECT_EQ(utfConvert<PathString>(std::string("caf\xE9")), PathString("caf\xE9"));
     EXPECT_EQ(utfConvert<PathString>(std::string_view("a\0b", 3)).length(), 3u);
+    EXPECT_TRUE(utfConvert<PathString>(rawName).sharesBufferWith(rawName));
 
     // For display the invalid byte becomes U+FFFD, the valid sequence its code point.
     EXPECT_EQ(utfConvert<std::wstring>(rawName), L"caf\uFFFD-\u00E4");
