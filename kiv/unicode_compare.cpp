@@ -18,7 +18,6 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
-#include <source_location>
 #include <stdexcept>
 #include <vector>
 
@@ -38,11 +37,8 @@ decltype(auto) callIcu(Function&& function)
     return function();
 }
 
-[[noreturn]] void throwUnicodeFault(std::string_view what, std::initializer_list<View> inputs, const SysError& error,
-                                    std::source_location location = std::source_location::current())
-{
-    throw impl::makeUnicodeFault(what, inputs, error, location);
-}
+// A macro, so that the fault names the line that called ICU.
+#define KIV_THROW_UNICODE_FAULT(...) throw impl::makeUnicodeFault(__VA_ARGS__, __FILE__, __LINE__)
 
 SysError icuError(const char* functionName, UErrorCode code)
 {
@@ -142,7 +138,7 @@ const icu::Normalizer2& getNormalizer(bool formD)
         const icu::Normalizer2* normalizer =
             callIcu([&] { return d ? icu::Normalizer2::getNFDInstance(status) : icu::Normalizer2::getNFCInstance(status); });
         if (U_FAILURE(status) || !normalizer)
-            throwUnicodeFault("Error normalizing string", {}, icuError(d ? "Normalizer2::getNFDInstance" : "Normalizer2::getNFCInstance", status));
+            KIV_THROW_UNICODE_FAULT("Error normalizing string", {}, icuError(d ? "Normalizer2::getNFDInstance" : "Normalizer2::getNFCInstance", status));
         return normalizer;
     };
     static const icu::Normalizer2* const nfc = load(false);
@@ -163,7 +159,7 @@ bool isNormalized(View str, const icu::Normalizer2& normalizer)
             UErrorCode status = U_ZERO_ERROR;
             normalized = callIcu([&] { return normalizer.isNormalizedUTF8(toStringPiece(run), status); });
             if (U_FAILURE(status))
-                throwUnicodeFault("Error normalizing string", {str}, icuError("Normalizer2::isNormalizedUTF8", status));
+                KIV_THROW_UNICODE_FAULT("Error normalizing string", {str}, icuError("Normalizer2::isNormalizedUTF8", status));
         },
         [](View) {});
     return normalized;
@@ -181,7 +177,7 @@ Utf8String normalize(View str, const icu::Normalizer2& normalizer)
             callIcu([&] { normalizer.normalizeUTF8(0, toStringPiece(run), sink, nullptr, status); });
             sink.rethrowFailure();
             if (U_FAILURE(status))
-                throwUnicodeFault("Error normalizing string", {str}, icuError("Normalizer2::normalizeUTF8", status));
+                KIV_THROW_UNICODE_FAULT("Error normalizing string", {str}, icuError("Normalizer2::normalizeUTF8", status));
         },
         [&](View invalid) { result.append(invalid); });
     return result;
@@ -213,7 +209,7 @@ public:
         set(UCOL_STRENGTH, UCOL_SECONDARY);
         set(UCOL_NORMALIZATION_MODE, UCOL_ON);
         if (U_FAILURE(status))
-            throwUnicodeFault("Error comparing strings", {}, icuError("ucol_open", status));
+            KIV_THROW_UNICODE_FAULT("Error comparing strings", {}, icuError("ucol_open", status));
 
         asciiFastPath_ = readAsciiOrder();
     }
@@ -229,7 +225,7 @@ public:
                 return ucol_strcollUTF8(collator_.get(), l.data(), l.length(), r.data(), r.length(), &status);
             });
         if (U_FAILURE(status))
-            throwUnicodeFault("Error comparing strings", {lhs, rhs}, icuError("ucol_strcollUTF8", status));
+            KIV_THROW_UNICODE_FAULT("Error comparing strings", {lhs, rhs}, icuError("ucol_strcollUTF8", status));
         return result == UCOL_LESS ? std::weak_ordering::less : result == UCOL_GREATER ? std::weak_ordering::greater : std::weak_ordering::equivalent;
     }
 
@@ -517,9 +513,9 @@ namespace impl
 uint64_t threadIcuCallCount() noexcept { return icuCallCount; }
 
 std::runtime_error makeUnicodeFault(std::string_view what, std::initializer_list<std::string_view> inputs, const SysError& error,
-                                    const std::source_location& location)
+                                    const char* sourceFile, int sourceLine)
 {
-    std::string text = std::string(location.file_name()) + '[' + std::to_string(location.line()) + "] " + std::string(what) + ':';
+    std::string text = std::string(sourceFile) + '[' + std::to_string(sourceLine) + "] " + std::string(what) + ':';
     for (std::string_view input : inputs)
         (text += '\n') += input;
     text += "\n\n" + utfConvert<std::string>(error.toString());

@@ -16,7 +16,6 @@
 #include <compare>
 #include <cstdint>
 #include <initializer_list>
-#include <source_location>
 #include <stdexcept>
 #include <string_view>
 
@@ -61,6 +60,6 @@ bool naturalOrderHasAsciiFastPath();
 // The error raised when ICU fails: location "file[line]", " " + what + ":", each input on a line of its
 // own, an empty line and the text of the ICU error.
 std::runtime_error makeUnicodeFault(std::string_view what, std::initializer_list<std::string_view> inputs, const SysError& error,
-                                    const std::source_location& location);
+                                    const char* sourceFile, int sourceLine);
 }
 }

@@ -227,9 +227,8 @@ TEST(UnicodeCompare, ReplacingInvalidCodePointsForDisplay)
 
 TEST(UnicodeCompare, IcuFailureIsAProgrammingFaultNamingTheSourceLocation)
 {
-    const std::source_location location = std::source_location::current();
     const std::runtime_error fault = kiv::impl::makeUnicodeFault(
-        "Error comparing strings", {"first", "second"}, kiv::SysError(L"U_INTERNAL_PROGRAM_ERROR [ucol_strcollUTF8]"), location);
-    EXPECT_EQ(std::string(fault.what()), std::string(location.file_name()) + "[" + std::to_string(location.line()) +
+        "Error comparing strings", {"first", "second"}, kiv::SysError(L"U_INTERNAL_PROGRAM_ERROR [ucol_strcollUTF8]"), "dir/file.cpp", 42);
+    EXPECT_EQ(std::string(fault.what()), std::string("dir/file.cpp[42") +
                                              "] Error comparing strings:\nfirst\nsecond\n\nU_INTERNAL_PROGRAM_ERROR [ucol_strcollUTF8]");
 }
