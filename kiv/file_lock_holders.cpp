@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <set>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -61,32 +62,29 @@ void forEachLine(const std::string& text, Function onLine)
     });
 }
 
-// /proc/locks: "1: POSIX  ADVISORY  WRITE 1234 08:01:5678 0 EOF" (blocked waiters add "->" after the
-// number; open-file-description locks may show the pid -1).
+// /proc/locks: "1: POSIX  ADVISORY  WRITE 1234 08:01:5678 0 EOF": the owner's process id stands right
+// before the file's device and inode ("->" after the number marks a blocked waiter; a lock of an open
+// file description may show -1 as its owner).
 std::set<pid_t> getLockOwners(const FileKey& key)
 {
     std::set<pid_t> owners;
     forEachLine(readProcFile("/proc/locks"), [&](const std::string& line) {
-        long long previous = 0;
-        bool previousIsNumber = false;
-        split(std::string_view(line), ' ', [&](std::string_view token) {
-            if (token.empty())
-                return;
+        std::istringstream fields(line);
+        std::string previous;
+        for (std::string field; fields >> field; previous = field)
+        {
             unsigned major = 0;
             unsigned minor = 0;
             uint64_t inode = 0;
             int consumed = 0;
-            const std::string field(token);
             if (std::sscanf(field.c_str(), "%x:%x:%" SCNu64 "%n", &major, &minor, &inode, &consumed) == 3 &&
                 static_cast<size_t>(consumed) == field.size())
             {
-                if (previousIsNumber && previous > 0 && major == key.major && minor == key.minor && inode == key.inode)
-                    owners.insert(static_cast<pid_t>(previous));
+                if (!previous.empty() && isDigitString(previous) && major == key.major && minor == key.minor && inode == key.inode)
+                    owners.insert(stringTo<pid_t>(previous));
+                break;
             }
-            previousIsNumber = isDigitString(token) || (token.size() > 1 && token[0] == '-' && isDigitString(token.substr(1)));
-            if (previousIsNumber)
-                previous = stringTo<long long>(token);
-        });
+        }
     });
     return owners;
 }

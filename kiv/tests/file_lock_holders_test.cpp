@@ -83,6 +83,18 @@ TEST(FileLockHolders, memoryMappingHoldsTheFile)
     EXPECT_EQ(lines(getLockingProcesses(P(dir / "mapped"), false)).size(), 1u);
 }
 
+TEST(FileLockHolders, lockOwnerIsFoundWhereItsDescriptorsAreHidden)
+{
+    TempFolder dir;
+    test::writeFile(dir / "locked", "content");
+    const test::FileHolder holder(dir / "locked", test::FileHolder::Kind::lockedBySleep);
+    // Another user's descriptors and program path cannot be read, but its lock is listed for everyone.
+    EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {
+        const std::string holders = utfConvert<std::string>(getLockingProcesses(P(dir / "locked"), true));
+        return holders == "sleep" ? "" : "holders: " + holders;
+    }));
+}
+
 TEST(FileLockHolders, detailsKeepTheSystemTextWhenNoHolderIsFound)
 {
     TempFolder dir;

@@ -78,11 +78,19 @@ FileHolder::FileHolder(const std::string& path, Kind kind)
     pid_ = ::fork();
     if (pid_ == 0)
     {
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        if (kind == Kind::openBySleep)
+        const int fd = ::open(path.c_str(), kind == Kind::lockedBySleep ? O_RDWR : O_RDONLY);
+        if (kind == Kind::lockedBySleep)
+        {
+            struct flock lock = {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            if (::fcntl(fd, F_SETLK, &lock) != 0)
+                ::_exit(127);
+        }
+        if (kind != Kind::mappedOnly)
         {
             ::dup2(fd, STDIN_FILENO);
-            ::execlp("sleep", "sleep", "300", static_cast<char*>(nullptr));
+            ::execlp("sleep", "sleep", "300", static_cast<char*>(nullptr)); // record locks survive exec
             ::_exit(127);
         }
         void* mapping = ::mmap(nullptr, 1, PROT_READ, MAP_SHARED, fd, 0);

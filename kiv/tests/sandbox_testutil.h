@@ -31,14 +31,15 @@ std::string readFile(const std::string& path);
 bool exists(const std::string& path); // lstat: a dangling link exists
 
 // A child process that holds a file until the object ends: "sleep" with the file as its standard
-// input, or a fork of this program that keeps only a memory mapping of it. The file is held once the
-// constructor returns.
+// input (with a write lock on it, if asked), or a fork of this program that keeps only a memory
+// mapping of it. The file is held once the constructor returns.
 class FileHolder
 {
 public:
     enum class Kind
     {
         openBySleep,
+        lockedBySleep,
         mappedOnly,
     };
     FileHolder(const std::string& path, Kind kind);
