@@ -94,7 +94,7 @@ std::wstring formatFileMessage(const wchar_t* text, const PathString& itemPath);
 std::wstring formatFileMessage(const wchar_t* text, const std::wstring& textX, const std::wstring& textY);
 
 // $TMPDIR when it is an absolute path, else /tmp; without a trailing separator.
-PathString getTempFolderPath(); // throw FileError
+PathString getTempFolderPath();
 
 // Progress of a transfer: the bytes moved since the previous call. May be empty; an exception raised
 // from it ends the transfer and reaches the caller unchanged.

@@ -103,6 +103,18 @@ TEST_F(FileAccessTest, inaccessibleItemIsToldApartFromMissing)
     }));
 }
 
+TEST_F(FileAccessTest, windowsPathNamesNoItemEvenBesideTheCurrentFolder)
+{
+    ASSERT_EQ(::mkdir((dir / "C:").c_str(), 0755), 0);
+    test::writeFile(dir / "C:/x", "x");
+    char saved[4096];
+    ASSERT_NE(::getcwd(saved, sizeof(saved)), nullptr);
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    EXPECT_THROW(getItemType("C:/x"), FileError);
+    EXPECT_THROW(getItemTypeIfExists("C:/x"), FileError); // a drive that is not there, not a missing item
+    ASSERT_EQ(::chdir(saved), 0);
+}
+
 TEST_F(FileAccessTest, fileSizeFollowsLinks)
 {
     EXPECT_EQ(getFileSize(P(dir / "file.txt")), 12345u);
