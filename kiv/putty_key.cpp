@@ -444,7 +444,8 @@ std::string convertPuttyKeyToPem(std::string_view content, std::string_view pass
     }
 
     if (format2)
-        macKey.bytes = computeDigest("putty-private-key-file-mac-key" + std::string(encrypted ? passphrase : ""), EVP_sha1());
+        macKey.bytes =
+            computeDigest("putty-private-key-file-mac-key" + std::string(encrypted ? passphrase : ""), EVP_sha1());
 
     SecretString macData;
     appendSshString(macData.bytes, algorithm);

@@ -78,7 +78,8 @@ SocketHandle connectWithTimeout(int timeoutSec, const addrinfo& address)
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSec);
         for (;;)
         {
-            const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto remaining =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd entry{socket, POLLOUT, 0};
             const int rc = ::poll(&entry, 1, static_cast<int>(std::max<int64_t>(remaining.count(), 0)));
             if (rc < 0)
@@ -115,12 +116,15 @@ Socket::Socket(const std::wstring& server, const std::wstring& service, int time
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
-    const int rc = ::getaddrinfo(utfConvert<std::string>(server).c_str(), utfConvert<std::string>(service).c_str(), &hints, &list);
+    const std::string serverUtf8 = utfConvert<std::string>(server);
+    const std::string serviceUtf8 = utfConvert<std::string>(service);
+    const int rc = ::getaddrinfo(serverUtf8.c_str(), serviceUtf8.c_str(), &hints, &list);
     if (rc != 0)
     {
         if (rc == EAI_SYSTEM)
             KIV_THROW_LAST_SYS_ERROR("getaddrinfo");
-        throw SysError(formatSystemErrorText("getaddrinfo", getAddrInfoErrorName(rc), utfConvert<std::wstring>(gai_strerror(rc))));
+        throw SysError(formatSystemErrorText("getaddrinfo", getAddrInfoErrorName(rc),
+                                             utfConvert<std::wstring>(gai_strerror(rc))));
     }
     const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> listGuard(list, ::freeaddrinfo);
     if (!list)

@@ -2,6 +2,7 @@
 
 #include "kiv/extra_log.h"
 #include "kiv/file_error.h"
+#include "kiv/file_path.h"
 #include "kiv/http.h"
 #include "kiv/i18n.h"
 #include "kiv/openssl_wrap.h"
@@ -111,8 +112,11 @@ void setCurlOption(CURL* easyHandle, const CurlOption& option)
     const CURLcode rc = std::visit([&](auto value) { return curl_easy_setopt(easyHandle, option.option, value); },
                                    option.value);
     if (rc != CURLE_OK)
-        throw SysError(formatSystemErrorText("curl_easy_setopt(" + numberTo<std::string>(static_cast<int>(option.option)) + ")",
-                                             getCurlCodeName(rc), utfConvert<std::wstring>(curl_easy_strerror(rc))));
+    {
+        const std::string functionName = "curl_easy_setopt(" + numberTo<std::string>(static_cast<int>(option.option)) + ")";
+        const std::wstring message = utfConvert<std::wstring>(curl_easy_strerror(rc));
+        throw SysError(formatSystemErrorText(functionName, getCurlCodeName(rc), message));
+    }
 }
 
 std::wstring getCurlCodeName(CURLcode code)
@@ -159,7 +163,7 @@ HttpSession::HttpSession(const std::wstring& server, const PathString& caCertFil
       caCertFilePath_(caCertFilePath.c_str(), caCertFilePath.length()),
       lastSuccessfulUseTime_(std::chrono::steady_clock::now())
 {
-    if (std::getenv("https_proxy"))
+    if (getEnvironmentVar("https_proxy"))
         usesProxy_ = true; // libcurl applies it itself
     else
     {

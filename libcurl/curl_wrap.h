@@ -41,7 +41,8 @@ struct CurlOption
     }
     CurlOption(CURLoption opt, const void* pointer) : option(opt), value(std::in_place_index<2>, pointer) {}
     template <class Ret, class... Args>
-    CurlOption(CURLoption opt, Ret (*function)(Args...)) : option(opt), value(std::in_place_index<3>, reinterpret_cast<FunctionPointer>(function))
+    CurlOption(CURLoption opt, Ret (*function)(Args...))
+        : option(opt), value(std::in_place_index<3>, reinterpret_cast<FunctionPointer>(function))
     {
     }
 

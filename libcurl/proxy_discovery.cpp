@@ -1,10 +1,10 @@
 #include "libcurl/proxy_discovery.h"
 
+#include "kiv/file_path.h"
 #include "kiv/string_tools.h"
 
 #include <gio/gio.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace kiv
@@ -42,10 +42,13 @@ bool bypassMatches(std::string_view host, std::string_view entry)
     return equalAsciiNoCase(entry, host);
 }
 
-const char* getEnv(const char* name)
+// Unset and empty variables both have no say.
+std::optional<std::string> getEnv(const char* name)
 {
-    const char* value = std::getenv(name);
-    return value && *value ? value : nullptr;
+    const std::optional<Utf8String> value = getEnvironmentVar(name);
+    if (!value || value->empty())
+        return std::nullopt;
+    return std::string(value->c_str(), value->length());
 }
 
 // no_proxy as libcurl reads it: "*" for every host, else names that match the host itself and every
@@ -185,17 +188,17 @@ std::string chooseProxy(std::string_view url, std::string_view proxyList, std::s
 
 std::optional<std::string> getEnvironmentProxyForUrl(std::string_view url)
 {
-    const char* noProxy = getEnv("no_proxy");
+    std::optional<std::string> noProxy = getEnv("no_proxy");
     if (!noProxy)
         noProxy = getEnv("NO_PROXY");
-    if (noProxy && noProxyMatches(urlHost(url), noProxy))
+    if (noProxy && noProxyMatches(urlHost(url), *noProxy))
         return std::string();
 
     std::string scheme(urlScheme(url));
     for (char& c : scheme)
         c = ('A' <= c && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 
-    const char* proxy = getEnv((scheme + "_proxy").c_str());
+    std::optional<std::string> proxy = getEnv((scheme + "_proxy").c_str());
     if (!proxy && scheme != "http") // HTTP_PROXY may be set by a web server's client (CGI): not trusted
     {
         std::string upper = scheme + "_PROXY";
@@ -209,7 +212,7 @@ std::optional<std::string> getEnvironmentProxyForUrl(std::string_view url)
         proxy = getEnv("ALL_PROXY");
     if (!proxy)
         return std::nullopt;
-    return std::string(trimCopy(std::string_view(proxy)));
+    return std::string(trimCopy(std::string_view(*proxy)));
 }
 
 std::string impl::getGnomeProxyForUrl(GSettings* proxySettings, const std::string& url)
