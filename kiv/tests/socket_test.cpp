@@ -1,6 +1,7 @@
 #include "kiv/socket.h"
 
 #include "kiv/sys_error.h"
+#include "kiv/tests/child_process_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -142,19 +145,72 @@ TEST(Socket, AcceptedConnectionIsBlockingWithNoDelayAndExchangesBytes)
 
 TEST(Socket, LaterAddressIsTriedWhenTheFirstRefuses)
 {
-    // "localhost" often resolves to ::1 and 127.0.0.1; the listener is on the IPv4 address only.
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    ASSERT_EQ(::getaddrinfo("localhost", "1", &hints, &list), 0);
-    const bool firstIsIpv6 = list->ai_family == AF_INET6 && list->ai_next && list->ai_next->ai_family == AF_INET;
-    ::freeaddrinfo(list);
-    if (!firstIsIpv6)
-        GTEST_SKIP() << "localhost does not resolve to ::1 before 127.0.0.1 here";
+    // In a mount namespace of its own, a child gives a name two addresses (::1 and 127.0.0.1) through a
+    // hosts file of its own and listens only on the one that the resolver returns last.
+    const test::ChildResult result = test::runInChild([] {
+        char hostsPath[] = "/tmp/mw-hosts-XXXXXX";
+        const int fd = ::mkstemp(hostsPath);
+        const std::string hosts = "::1 mw-two-addresses.test\n127.0.0.1 mw-two-addresses.test\n";
+        if (fd < 0 || ::write(fd, hosts.data(), hosts.size()) != static_cast<ssize_t>(hosts.size()))
+            return 2;
+        ::close(fd);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(hostsPath, "/etc/hosts", nullptr, MS_BIND, nullptr) != 0)
+            return 77;
 
-    const Listener listener;
-    Socket socket(L"localhost", listener.service(), 5);
-    EXPECT_GE(socket.get(), 0);
+        addrinfo hints{};
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* list = nullptr;
+        if (::getaddrinfo("mw-two-addresses.test", "1", &hints, &list) != 0 || !list || !list->ai_next)
+            return 3;
+        const addrinfo* last = list;
+        while (last->ai_next)
+            last = last->ai_next;
+        const int family = last->ai_family;
+        const bool firstDiffers = list->ai_family != family;
+        ::freeaddrinfo(list);
+        if (!firstDiffers)
+            return 4;
+
+        const int listener = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_storage address{};
+        socklen_t length = 0;
+        if (family == AF_INET)
+        {
+            auto& v4 = reinterpret_cast<sockaddr_in&>(address);
+            v4.sin_family = AF_INET;
+            v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            length = sizeof(v4);
+        }
+        else
+        {
+            auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
+            v6.sin6_family = AF_INET6;
+            v6.sin6_addr = in6addr_loopback;
+            const int v6Only = 1;
+            ::setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &v6Only, sizeof(v6Only));
+            length = sizeof(v6);
+        }
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener, 4) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return 5;
+        const int port = ntohs(family == AF_INET ? reinterpret_cast<sockaddr_in&>(address).sin_port
+                                                 : reinterpret_cast<sockaddr_in6&>(address).sin6_port);
+        try
+        {
+            Socket socket(L"mw-two-addresses.test", std::to_wstring(port), 5);
+            return 0;
+        }
+        catch (const SysError& e)
+        {
+            std::printf("%ls", e.toString().c_str());
+            return 1;
+        }
+    });
+    if (result.exitedNormally && result.exitCode == 77)
+        GTEST_SKIP() << "no mount namespace here: cannot give a name two addresses";
+    EXPECT_TRUE(result.exitedNormally);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
 TEST(Socket, SilentEndpointTimesOut)
