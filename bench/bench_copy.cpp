@@ -1,0 +1,66 @@
+// mwbench copy SRC DST: copyNewFile of one file against cp on the same disk, in one run. Each copy is
+// made twice, alternating with cp, and the faster time of each counts; the targets are removed after.
+#include "bench/bench_registry.h"
+
+#include "kiv/file_copy.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <spawn.h>
+
+extern char** environ;
+
+namespace
+{
+double secondsOf(const std::function<void()>& operation)
+{
+    const auto start = std::chrono::steady_clock::now();
+    operation();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void runCp(const std::string& source, const std::string& target)
+{
+    const char* argv[] = {"cp", "--", source.c_str(), target.c_str(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        throw std::runtime_error("cannot start cp");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("cp failed");
+}
+
+int runCopy(const std::vector<std::string>& args)
+{
+    if (args.size() != 2)
+    {
+        std::cerr << "usage: mwbench copy SRC DST\n";
+        return 2;
+    }
+    const std::string& source = args[0];
+    const std::string cpTarget = args[1] + ".cp";
+    const kiv::PathString target(args[1].c_str());
+
+    uint64_t bytes = 0;
+    double best = 1e9, bestCp = 1e9;
+    for (int round = 0; round < 2; ++round)
+    {
+        best = std::min(best, secondsOf([&] { bytes = kiv::copyNewFile(kiv::PathString(source.c_str()), target, nullptr).fileSize; }));
+        ::sync();
+        ::unlink(target.c_str());
+        bestCp = std::min(bestCp, secondsOf([&] { runCp(source, cpTarget); }));
+        ::sync();
+        ::unlink(cpTarget.c_str());
+    }
+    std::printf("bytes %llu\ncopyNewFile %.3f s (%.0f MiB/s)\ncp %.3f s (%.0f MiB/s)\nratio %.2f\n",
+                static_cast<unsigned long long>(bytes), best, bytes / best / 1048576, bestCp, bytes / bestCp / 1048576, best / bestCp);
+    return 0;
+}
+
+const mwbench::BenchCommand copyCommand{"copy", "SRC DST: copyNewFile of one file, against cp", runCopy};
+}

@@ -1,0 +1,75 @@
+#include "kiv/file_copy.h"
+
+#include "kiv/file_error.h"
+#include "kiv/i18n.h"
+#include "kiv/string_tools.h"
+#include "kiv/sys_error.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kiv
+{
+namespace
+{
+// Large enough that the system calls cost nothing next to the data, small enough that progress and
+// a cancel come several times per second on slow disks.
+constexpr size_t COPY_CHUNK_SIZE = 8 * 1024 * 1024;
+
+// The file systems cannot copy between each other in the kernel, or not this kind of file.
+bool isCopyFileRangeUnsupported(int ec)
+{
+    return ec == EXDEV || ec == EINVAL || ec == ENOSYS || ec == EOPNOTSUPP || ec == ENOTSUP || ec == EBADF;
+}
+
+uint64_t copyDataViaCopyFileRange(FileInput& input, FileOutput& output, const IoCallback& notifyUnbufferedIO)
+{
+    struct stat sourceInfo{};
+    if (::fstat(input.getHandle(), &sourceInfo) != 0)
+    {
+        const int ec = errno;
+        throw FileError(replaceCopy(translate(L"Cannot read file attributes of %x."), L"%x", quotePath(input.getFilePath())),
+                        describeSystemError("fstat", ec));
+    }
+    // copy_file_range would write a hole's zeros as data; and a file reporting size 0 may still have
+    // content (/proc, /sys), which only reading finds.
+    if (sourceInfo.st_size == 0 || canCopyAsSparse(sourceInfo, output.getHandle()))
+        return copyStreamData(input, output, notifyUnbufferedIO);
+
+    uint64_t bytesCopied = 0;
+    for (;;)
+    {
+        const ssize_t bytesDelta = ::copy_file_range(input.getHandle(), nullptr, output.getHandle(), nullptr, COPY_CHUNK_SIZE, 0);
+        if (bytesDelta < 0)
+        {
+            const int ec = errno;
+            if (ec == EINTR)
+                continue;
+            // Nothing was moved yet and the descriptors are still at offset 0.
+            if (bytesCopied == 0 && isCopyFileRangeUnsupported(ec))
+                return copyStreamData(input, output, notifyUnbufferedIO);
+            throw FileError(replaceCopy(replaceCopy(translate(L"Cannot copy file %x to %y."),
+                                                    L"%x", L'\n' + quotePath(input.getFilePath())),
+                                        L"%y", L'\n' + quotePath(output.getFilePath())),
+                            describeSystemError("copy_file_range", ec));
+        }
+        if (bytesDelta == 0)
+        {
+            if (bytesCopied == 0) // some file systems answer 0 instead of refusing
+                return copyStreamData(input, output, notifyUnbufferedIO);
+            return bytesCopied;
+        }
+        bytesCopied += static_cast<uint64_t>(bytesDelta);
+        if (notifyUnbufferedIO)
+            notifyUnbufferedIO(bytesDelta);
+    }
+}
+}
+
+NativeCopyResult copyNewFile(const PathString& sourcePath, const PathString& targetPath, const IoCallback& notifyUnbufferedIO)
+{
+    return copyFileUsing(sourcePath, targetPath, notifyUnbufferedIO, copyDataViaCopyFileRange);
+}
+}

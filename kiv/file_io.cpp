@@ -1,0 +1,306 @@
+#include "kiv/file_io.h"
+
+#include "kiv/extra_log.h"
+#include "kiv/file_error.h"
+#include "kiv/file_lock_holders.h"
+#include "kiv/file_move.h"
+#include "kiv/file_path.h"
+#include "kiv/file_remove.h"
+#include "kiv/guid.h"
+#include "kiv/i18n.h"
+#include "kiv/string_tools.h"
+#include "kiv/sys_error.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace kiv
+{
+namespace
+{
+std::wstring messageFor(const wchar_t* message, const PathString& path)
+{
+    return replaceCopy(translate(message), L"%x", quotePath(path));
+}
+
+[[noreturn]] void throwFileError(const wchar_t* message, const PathString& path, const char* functionName, int ec)
+{
+    throw FileError(messageFor(message, path), describeSystemError(functionName, ec));
+}
+
+FileId getOpenFileId(int fd) noexcept
+{
+    struct stat st{};
+    return ::fstat(fd, &st) == 0 ? makeFileId(st) : FileId();
+}
+
+// A replaced file's data must reach the disk before the rename makes it visible, and the rename
+// itself before we report success.
+void flushFolderToDisk(const PathString& filePath) noexcept
+{
+    const std::optional<PathString> folderPath = getParentFolderPath(filePath);
+    if (!folderPath)
+        return;
+    const int fd = ::open(folderPath->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0)
+    {
+        const int ec = errno;
+        if (ec != EINVAL && ec != EROFS) // file systems that cannot sync folders
+            logExtraError(messageFor(L"Cannot write file %x.", *folderPath) + L"\n\n" + describeSystemError(fd < 0 ? "open" : "fsync", ec));
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+}
+
+FileBase::~FileBase()
+{
+    if (isOpen())
+        try
+        {
+            close();
+        }
+        catch (const FileError& e)
+        {
+            logExtraError(e.toString());
+        }
+}
+
+const OpenFileInfo& FileBase::getFileInfoBuffered()
+{
+    if (!info_)
+    {
+        if (!isOpen())
+            throw FileError(messageFor(L"Cannot read file attributes of %x.", filePath_),
+                            L"Contract error: getFileInfoBuffered() called after close().");
+        struct stat st{};
+        if (::fstat(fd_, &st) != 0)
+            throwFileError(L"Cannot read file attributes of %x.", filePath_, "fstat", errno);
+        info_ = OpenFileInfo{.lastWriteTime = st.st_mtim,
+                             .fileSize = static_cast<uint64_t>(st.st_size),
+                             .fileIndex = st.st_ino,
+                             .deviceId = st.st_dev,
+                             .fileAttributes = st.st_mode};
+    }
+    return *info_;
+}
+
+void FileBase::close()
+{
+    if (!isOpen())
+        throw FileError(messageFor(L"Cannot write file %x.", filePath_), L"Contract error: close() called more than once.");
+    // Linux releases the descriptor even when close() fails: it must never be passed to the system again.
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        throwFileError(L"Cannot write file %x.", filePath_, "close", errno);
+}
+
+FileInput::FileInput(const PathString& path) : FileBase([&] {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+    {
+        const int ec = errno;
+        if (isFileLockedError(ec))
+            throw ErrorFileLocked(messageFor(L"Cannot open file %x.", path), describeLockedFile(path, true, describeSystemError("open", ec)));
+        throwFileError(L"Cannot open file %x.", path, "open", ec);
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); // a hint only: its result does not matter
+    return fd;
+}(), path)
+{
+}
+
+size_t FileInput::tryRead(void* buffer, size_t bytesToRead)
+{
+    KIV_CHECK_CONTRACT(bytesToRead > 0);
+    for (;;)
+    {
+        const ssize_t bytesRead = ::read(getHandle(), buffer, bytesToRead);
+        if (bytesRead >= 0)
+        {
+            if (static_cast<size_t>(bytesRead) > bytesToRead)
+                throw FileError(messageFor(L"Cannot read file %x.", getFilePath()), L"Assertion failed: \"bytesRead <= bytesToRead\"");
+            return static_cast<size_t>(bytesRead);
+        }
+        if (errno != EINTR)
+            throwFileError(L"Cannot read file %x.", getFilePath(), "read", errno);
+    }
+}
+
+FileOutput::FileOutput(const PathString& path, mode_t mode) : FileBase([&] {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd < 0)
+    {
+        const int ec = errno;
+        if (ec == EEXIST)
+            throw ErrorTargetExisting(messageFor(L"Cannot write file %x.", path), describeSystemError("open", ec));
+        throwFileError(L"Cannot write file %x.", path, "open", ec);
+    }
+    return fd;
+}(), path)
+{
+    createdFileId_ = getOpenFileId(getHandle());
+}
+
+FileOutput::FileOutput(int fd, const PathString& path) : FileBase(fd, path), createdFileId_(getOpenFileId(fd)) {}
+
+FileOutput::~FileOutput()
+{
+    if (isOpen())
+        removeUnfinishedFile();
+}
+
+void FileOutput::removeUnfinishedFile() noexcept
+{
+    // The path may name another item by now (moved away and replaced): remove it only while it is
+    // still the file this object wrote.
+    struct stat st{};
+    if (createdFileId_.empty() || ::lstat(getFilePath().c_str(), &st) != 0 || makeFileId(st) != createdFileId_)
+        return;
+    if (::unlink(getFilePath().c_str()) != 0)
+    {
+        const int ec = errno;
+        logExtraError(messageFor(L"Cannot delete file %x.", getFilePath()) + L"\n\n" + describeSystemError("unlink", ec));
+    }
+}
+
+void FileOutput::reserveSpace(uint64_t expectedSize)
+{
+    if (expectedSize < 1024)
+        return;
+    // Keep the size: a writer that ends early must not leave a tail of zeros.
+    if (::fallocate(getHandle(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(expectedSize)) != 0)
+    {
+        const int ec = errno;
+        if (ec != EOPNOTSUPP && ec != ENOSYS && ec != EINTR)
+            throwFileError(L"Cannot write file %x.", getFilePath(), "fallocate", ec);
+    }
+}
+
+size_t FileOutput::write(const void* buffer, size_t bytesToWrite)
+{
+    KIV_CHECK_CONTRACT(bytesToWrite > 0);
+    const char* pos = static_cast<const char*>(buffer);
+    size_t remaining = bytesToWrite;
+    while (remaining > 0)
+    {
+        const ssize_t written = ::write(getHandle(), pos, remaining);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            throwFileError(L"Cannot write file %x.", getFilePath(), "write", errno);
+        }
+        if (written == 0)
+            throw FileError(messageFor(L"Cannot write file %x.", getFilePath()),
+                            formatSystemErrorText("write", L"", L"Incomplete write."));
+        pos += written;
+        remaining -= static_cast<size_t>(written);
+    }
+    return bytesToWrite;
+}
+
+void FileOutput::flushToDisk()
+{
+    if (::fsync(getHandle()) != 0)
+        throwFileError(L"Cannot write file %x.", getFilePath(), "fsync", errno);
+}
+
+void FileOutput::close()
+{
+    try
+    {
+        FileBase::close();
+    }
+    catch (const FileError&)
+    {
+        // Data may be lost when close() fails: the file is not finished.
+        removeUnfinishedFile();
+        throw;
+    }
+}
+
+PathString makeTempFilePath(const PathString& path)
+{
+    PathString tempPath = path;
+    tempPath += '.';
+    tempPath += std::string_view(generateTempNameTag());
+    tempPath += ".tmp";
+    return tempPath;
+}
+
+std::string getFileContent(const PathString& path, const IoCallback& notifyUnbufferedIO)
+{
+    FileInput input(path);
+    std::string content;
+    for (;;)
+    {
+        const size_t oldLength = content.size();
+        content.resize(oldLength + FILE_IO_BLOCK_SIZE);
+        const size_t bytesRead = input.tryRead(content.data() + oldLength, FILE_IO_BLOCK_SIZE);
+        content.resize(oldLength + bytesRead);
+        if (notifyUnbufferedIO)
+            notifyUnbufferedIO(static_cast<int64_t>(bytesRead));
+        if (bytesRead == 0)
+            break;
+    }
+    if (content.capacity() > content.size() * 3 / 2)
+        content.shrink_to_fit();
+    return content;
+}
+
+void setFileContent(const PathString& path, std::string_view bytes, const IoCallback& notifyUnbufferedIO)
+{
+    const PathString tempPath = makeTempFilePath(path);
+
+    struct stat targetStat{};
+    const bool replacesFile = ::stat(path.c_str(), &targetStat) == 0 && S_ISREG(targetStat.st_mode);
+    // Created private first, so that a replaced secret is never readable by others for a moment.
+    FileOutput output(tempPath, replacesFile ? 0600 : 0666);
+    if (replacesFile)
+        ::fchmod(output.getHandle(), targetStat.st_mode & 07777); // best effort: some file systems keep no modes
+
+    output.reserveSpace(bytes.size());
+    for (size_t pos = 0; pos < bytes.size();)
+    {
+        const size_t blockSize = std::min(bytes.size() - pos, FILE_IO_BLOCK_SIZE);
+        output.write(bytes.data() + pos, blockSize);
+        pos += blockSize;
+        if (notifyUnbufferedIO)
+            notifyUnbufferedIO(static_cast<int64_t>(blockSize));
+    }
+    output.flushToDisk();
+    output.close();
+
+    try
+    {
+        moveAndRename(tempPath, path, true /*replaceExisting*/);
+    }
+    catch (...)
+    {
+        tryRemoveFilePlain(tempPath);
+        throw;
+    }
+    flushFolderToDisk(path);
+}
+
+void tryRemoveFilePlain(const PathString& path) noexcept
+{
+    try
+    {
+        removeFilePlain(path);
+    }
+    catch (const FileError& e)
+    {
+        logExtraError(e.toString());
+    }
+    catch (...)
+    {
+    }
+}
+}

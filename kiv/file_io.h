@@ -1,0 +1,116 @@
+// Blocking file streams on native paths: FileInput reads a file from start to end, FileOutput creates
+// a new file and writes it, and two whole-file helpers read a file into memory and replace a file's
+// content through a temporary sibling. Every public operation raises FileError naming the file, with
+// the failed call's system-error text as details; destructors never raise (secondary failures go to
+// the extra log).
+//
+// No half-written file remains under a final name: an output is always created new (O_EXCL), an output
+// destroyed before its successful close() deletes the file it created (and only that file), and
+// setFileContent() writes "<target>.xxxx.tmp", fsyncs it, renames it over the target and fsyncs the
+// folder.
+#pragma once
+
+#include "kiv/file_access.h"
+#include "kiv/path_string.h"
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kiv
+{
+// The unit in which the whole-file helpers move data and the block size the native streams report.
+inline constexpr size_t FILE_IO_BLOCK_SIZE = 256 * 1024;
+
+struct OpenFileInfo
+{
+    timespec lastWriteTime{};
+    uint64_t fileSize = 0;
+    uint64_t fileIndex = 0; // inode number
+    uint64_t deviceId = 0;  // together with fileIndex: the file's identity
+    uint32_t fileAttributes = 0; // st_mode: file type and permission bits
+};
+
+class FileBase
+{
+public:
+    FileBase(const FileBase&) = delete;
+    FileBase& operator=(const FileBase&) = delete;
+
+    const PathString& getFilePath() const { return filePath_; }
+    int getHandle() const { return fd_; }
+
+    // Asks the system once; the answer stays available after close().
+    const OpenFileInfo& getFileInfoBuffered(); // throw FileError
+
+    void close(); // throw FileError
+
+protected:
+    FileBase(int fd, const PathString& path) : fd_(fd), filePath_(path) {}
+    ~FileBase();
+
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+    PathString filePath_;
+    std::optional<OpenFileInfo> info_;
+};
+
+class FileInput : public FileBase
+{
+public:
+    explicit FileInput(const PathString& path); // throw FileError "Cannot open file %x."
+    FileInput(int fd, const PathString& path) : FileBase(fd, path) {} // takes over the descriptor
+
+    // Returns 0 only at the end of the file; a short count does not mean the end.
+    size_t tryRead(void* buffer, size_t bytesToRead); // throw FileError
+};
+
+class FileOutput : public FileBase
+{
+public:
+    // Creates the file exclusively; an existing item (also an empty file or a dangling link) raises
+    // ErrorTargetExisting and stays untouched. `mode` is subject to the umask.
+    explicit FileOutput(const PathString& path, mode_t mode = 0666); // throw FileError, ErrorTargetExisting
+    FileOutput(int fd, const PathString& path); // takes over a descriptor the caller opened for writing
+    ~FileOutput();
+
+    // Allocates disk space without changing the file's size; nothing below 1024 bytes, and a file
+    // system that cannot pre-allocate is left alone.
+    void reserveSpace(uint64_t expectedSize); // throw FileError
+
+    size_t write(const void* buffer, size_t bytesToWrite); // throw FileError; writes all bytes
+
+    // Writes the file's data to the device (fsync).
+    void flushToDisk(); // throw FileError
+
+    void close(); // throw FileError; on failure the unfinished file is deleted
+
+private:
+    void removeUnfinishedFile() noexcept;
+
+    // Identity of the file this object wrote; only that file is ever deleted by it.
+    FileId createdFileId_;
+};
+
+// "<path>.xxxx.tmp" with four fresh random hexadecimal digits: a sibling whose name starts with the
+// target's full name.
+//   /data/cfg.xml => /data/cfg.xml.3fa2.tmp
+PathString makeTempFilePath(const PathString& path);
+
+std::string getFileContent(const PathString& path, const IoCallback& notifyUnbufferedIO); // throw FileError
+
+// Replaces the file's content atomically: a reader sees either the old or the new content, and a
+// failure (also of the final rename) leaves the old content in place. A replaced file keeps its
+// permission bits.
+void setFileContent(const PathString& path, std::string_view bytes, const IoCallback& notifyUnbufferedIO); // throw FileError
+
+// Removes the file if possible; a failure only goes to the extra log.
+void tryRemoveFilePlain(const PathString& path) noexcept;
+}

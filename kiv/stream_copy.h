@@ -1,0 +1,49 @@
+// The stream copy: moves a file's data with read and write into a target created exclusively, and the
+// frame that every local file copy shares (open the source, create the target, move the data, write
+// the modification time, close). A sparse source is copied range by range with SEEK_DATA/SEEK_HOLE,
+// so its holes stay holes. The target gets the source's modification time and rwx permission bits
+// (never set-id bits). Failures raise FileError naming the file; a target that was not finished is
+// deleted, and only the file this call created is ever deleted.
+#pragma once
+
+#include "kiv/file_access.h"
+#include "kiv/file_error.h"
+#include "kiv/file_io.h"
+#include "kiv/path_string.h"
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+
+namespace kiv
+{
+struct NativeCopyResult
+{
+    uint64_t fileSize = 0; // bytes the target holds
+    timespec lastWriteTime{}; // the source's modification time
+    uint64_t sourceFileIndex = 0; // inode numbers
+    uint64_t targetFileIndex = 0;
+    // Set when the data was copied but the target's time could not be written: the copy still counts
+    // as done and the caller decides.
+    std::optional<FileError> errorModTime;
+};
+
+// Moves the data from the input's current position to the output's and returns the size of the
+// target. Progress reports sum to the bytes the target holds, holes included.
+using CopyDataFunction = uint64_t (*)(FileInput& input, FileOutput& output, const IoCallback& notifyUnbufferedIO);
+
+// Read and write in blocks of FILE_IO_BLOCK_SIZE; a source with holes starting at offset 0 keeps its
+// holes when the target's file system can store them.
+uint64_t copyStreamData(FileInput& input, FileOutput& output, const IoCallback& notifyUnbufferedIO); // throw FileError
+
+// The frame of a local file copy. An existing target (also an empty file) is left untouched and
+// raises ErrorTargetExisting; an exception from copyData or the callback removes the new target.
+NativeCopyResult copyFileUsing(const PathString& sourcePath, const PathString& targetPath,
+                               const IoCallback& notifyUnbufferedIO, CopyDataFunction copyData); // throw FileError, or what the callback raises
+
+inline NativeCopyResult copyFileViaStreams(const PathString& sourcePath, const PathString& targetPath,
+                                           const IoCallback& notifyUnbufferedIO)
+{
+    return copyFileUsing(sourcePath, targetPath, notifyUnbufferedIO, copyStreamData);
+}
+}

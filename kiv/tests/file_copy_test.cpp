@@ -1,0 +1,241 @@
+#include "kiv/file_copy.h"
+
+#include "kiv/file_error.h"
+#include "kiv/stream_copy.h"
+#include "kiv/tests/child_process_testutil.h"
+#include "kiv/tests/sandbox_testutil.h"
+#include "kiv/tests/syscall_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+using namespace kiv;
+using kiv::test::TempFolder;
+
+namespace
+{
+struct Cancelled
+{
+};
+
+using CopyFunction = NativeCopyResult (*)(const PathString&, const PathString&, const IoCallback&);
+
+// Every behaviour holds for the copy with fallbacks and for the stream copy alone.
+class FileCopy : public testing::TestWithParam<CopyFunction>
+{
+protected:
+    NativeCopyResult copy(const std::string& source, const std::string& target, const IoCallback& callback = nullptr)
+    {
+        return GetParam()(test::native(source), test::native(target), callback);
+    }
+
+    TempFolder tmp;
+};
+
+INSTANTIATE_TEST_SUITE_P(, FileCopy, testing::Values(&copyNewFile, &copyFileViaStreams),
+                         [](const auto& info) { return info.param == &copyNewFile ? "copyNewFile" : "copyFileViaStreams"; });
+
+std::string patternData(size_t size)
+{
+    std::string data(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        data[i] = static_cast<char>(i * 7 + i / 251);
+    return data;
+}
+
+void setModTime(const std::string& path, time_t sec, long nsec)
+{
+    const timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT}, {.tv_sec = sec, .tv_nsec = nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// A file of `size` bytes whose only data are 4 KiB at the start and 4 KiB at 40 MiB.
+void writeSparseFile(const std::string& path, off_t size)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block = patternData(4096);
+    ASSERT_EQ(::pwrite(fd, block.data(), block.size(), 0), 4096);
+    ASSERT_EQ(::pwrite(fd, block.data(), block.size(), 40 << 20), 4096);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+}
+
+TEST_P(FileCopy, CopiesDataTimeAndModeAndReportsTheWholeSize)
+{
+    const std::string data = patternData(3 * FILE_IO_BLOCK_SIZE + 17);
+    test::writeFile(tmp / "src", data);
+    ASSERT_EQ(::chmod((tmp / "src").c_str(), 0640), 0);
+    setModTime(tmp / "src", 1'600'000'000, 123'456'789);
+
+    int64_t reported = 0;
+    const NativeCopyResult result = copy(tmp / "src", tmp / "dst", [&](int64_t delta) { reported += delta; });
+
+    EXPECT_EQ(test::readFile(tmp / "dst"), data);
+    EXPECT_EQ(reported, static_cast<int64_t>(data.size()));
+    EXPECT_EQ(result.fileSize, data.size());
+    EXPECT_FALSE(result.errorModTime);
+    const struct stat src = test::lstatItem(tmp / "src");
+    const struct stat dst = test::lstatItem(tmp / "dst");
+    EXPECT_EQ(dst.st_mtim.tv_sec, 1'600'000'000);
+    EXPECT_EQ(dst.st_mtim.tv_nsec, 123'456'789);
+    EXPECT_EQ(result.lastWriteTime.tv_nsec, 123'456'789);
+    EXPECT_EQ(dst.st_mode & 0777, 0640u & ~[] { const mode_t m = ::umask(0); ::umask(m); return m; }());
+    EXPECT_EQ(result.sourceFileIndex, src.st_ino);
+    EXPECT_EQ(result.targetFileIndex, dst.st_ino);
+}
+
+TEST_P(FileCopy, EmptySource)
+{
+    test::writeFile(tmp / "src", "");
+    int64_t reported = 0;
+    const NativeCopyResult result = copy(tmp / "src", tmp / "dst", [&](int64_t delta) { reported += delta; });
+    EXPECT_EQ(test::readFile(tmp / "dst"), "");
+    EXPECT_EQ(result.fileSize, 0u);
+    EXPECT_EQ(reported, 0);
+}
+
+TEST_P(FileCopy, ExistingTargetEmptyOrNotStaysUntouched)
+{
+    test::writeFile(tmp / "src", "new content");
+    test::writeFile(tmp / "full", "old");
+    test::writeFile(tmp / "empty", "");
+    setModTime(tmp / "empty", 1'000'000'000, 0);
+    ASSERT_EQ(::symlink("nowhere", (tmp / "dangling").c_str()), 0);
+
+    for (const char* name : {"full", "empty", "dangling"})
+    {
+        const struct stat before = test::lstatItem(tmp / name);
+        EXPECT_THROW(copy(tmp / "src", tmp / name), ErrorTargetExisting) << name;
+        const struct stat after = test::lstatItem(tmp / name);
+        EXPECT_EQ(after.st_ino, before.st_ino) << name;
+        EXPECT_EQ(after.st_size, before.st_size) << name;
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << name;
+    }
+    EXPECT_EQ(test::readFile(tmp / "full"), "old");
+    EXPECT_FALSE(test::exists(tmp / "nowhere"));
+}
+
+TEST_P(FileCopy, CancelFromTheCallbackLeavesNoTarget)
+{
+    test::writeFile(tmp / "src", patternData(20 << 20));
+    int calls = 0;
+    EXPECT_THROW(copy(tmp / "src", tmp / "dst", [&](int64_t) {
+        if (++calls == 2)
+            throw Cancelled();
+    }),
+                 Cancelled);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(test::exists(tmp / "dst"));
+}
+
+TEST_P(FileCopy, CleanUpRemovesOnlyWhatThisCallCreated)
+{
+    // Someone moves the half-written target away and puts their own file there; the cancelled copy
+    // must leave both alone.
+    test::writeFile(tmp / "src", patternData(20 << 20));
+    EXPECT_THROW(copy(tmp / "src", tmp / "dst", [&](int64_t) {
+        if (!test::exists(tmp / "moved"))
+        {
+            ::rename((tmp / "dst").c_str(), (tmp / "moved").c_str());
+            test::writeFile(tmp / "dst", "theirs");
+        }
+        throw Cancelled();
+    }),
+                 Cancelled);
+    EXPECT_EQ(test::readFile(tmp / "dst"), "theirs");
+    EXPECT_TRUE(test::exists(tmp / "moved"));
+}
+
+TEST_P(FileCopy, MissingTargetFolderCreatesNothing)
+{
+    test::writeFile(tmp / "src", "x");
+    EXPECT_THROW(copy(tmp / "src", tmp / "no/dst"), FileError);
+    EXPECT_FALSE(test::exists(tmp / "no"));
+}
+
+TEST_P(FileCopy, SparseSourceStaysSparse)
+{
+    writeSparseFile(tmp / "src", 64 << 20);
+    int64_t reported = 0;
+    const NativeCopyResult result = copy(tmp / "src", tmp / "dst", [&](int64_t delta) { reported += delta; });
+
+    const struct stat src = test::lstatItem(tmp / "src");
+    const struct stat dst = test::lstatItem(tmp / "dst");
+    ASSERT_LT(src.st_blocks * 512, 1 << 20) << "the test folder's file system keeps no holes";
+    EXPECT_EQ(dst.st_size, 64 << 20);
+    EXPECT_LE(dst.st_blocks, src.st_blocks + 16);
+    EXPECT_EQ(result.fileSize, uint64_t{64} << 20);
+    EXPECT_EQ(reported, int64_t{64} << 20);
+    EXPECT_EQ(test::readFile(tmp / "dst"), test::readFile(tmp / "src"));
+}
+
+TEST_P(FileCopy, RefusedTimeWriteIsReportedNotRaised)
+{
+    test::writeFile(tmp / "src", "data");
+    const CopyFunction copyFunction = GetParam();
+    const test::ChildResult result = test::runInChild([&] {
+        if (!test::failSystemCall(SYS_utimensat, EPERM))
+            return 77;
+        const NativeCopyResult copied = copyFunction(test::native(tmp / "src"), test::native(tmp / "dst"), nullptr);
+        if (!copied.errorModTime)
+            return 1;
+        return copied.errorModTime->toString().find(L"Cannot write modification time of") != std::wstring::npos ? 0 : 2;
+    });
+    if (result.exitCode == 77)
+        GTEST_SKIP() << "seccomp not permitted here";
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(test::readFile(tmp / "dst"), "data");
+}
+
+TEST_P(FileCopy, UnreadableSourceIsAnErrorAndCreatesNothing)
+{
+    test::writeFile(tmp / "src", "secret", 0600);
+    ASSERT_EQ(::chmod(tmp.path().c_str(), 0777), 0); // the unprivileged user could create the target
+    const CopyFunction copyFunction = GetParam();
+    EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {
+        try
+        {
+            copyFunction(test::native(tmp / "src"), test::native(tmp / "dst"), nullptr);
+            return "no error";
+        }
+        catch (const FileError& e)
+        {
+            return e.toString().find(L"EACCES") != std::wstring::npos ? "" : "unexpected error text";
+        }
+    }));
+    EXPECT_FALSE(test::exists(tmp / "dst"));
+}
+
+TEST_P(FileCopy, OntoAnotherFileSystemAndOntoAFullOne)
+{
+    test::writeFile(tmp / "src", patternData(3 << 20));
+    test::writeFile(tmp / "small", patternData(1 << 20));
+    ASSERT_EQ(::mkdir((tmp / "mnt").c_str(), 0755), 0);
+    const CopyFunction copyFunction = GetParam();
+    EXPECT_CHILD_PASSES(test::runWithTmpfs(tmp / "mnt", "size=2m", [&]() -> std::string {
+        try
+        {
+            copyFunction(test::native(tmp / "src"), test::native(tmp / "mnt/full"), nullptr); // 3 MiB onto 2 MiB
+            return "no error";
+        }
+        catch (const FileError& e)
+        {
+            if (e.toString().find(L"ENOSPC") == std::wstring::npos)
+                return "unexpected error text";
+            if (test::exists(tmp / "mnt/full"))
+                return "the unfinished target remains";
+        }
+        copyFunction(test::native(tmp / "small"), test::native(tmp / "mnt/small"), nullptr);
+        return test::readFile(tmp / "mnt/small") == test::readFile(tmp / "small") ? "" : "content differs";
+    }));
+}
