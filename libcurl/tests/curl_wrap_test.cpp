@@ -211,3 +211,29 @@ TEST(CurlCodeName, NamesAndUnknownCodes)
     EXPECT_EQ(getCurlCodeName(static_cast<CURLcode>(500)), L"Curl status 500");
     EXPECT_EQ(getCurlCodeName(static_cast<CURLcode>(-1)), L"Curl status -1");
 }
+
+TEST_F(HttpSessionTest, ProxyFromTheEnvironmentTunnelsAndItsAnswerIsHidden)
+{
+    const auto tunnels = [] { return std::stoi(test::plainHttpGet(server_->httpUrl("/tunnels"))); };
+    const int tunnelsBefore = tunnels();
+
+    ::setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(server_->httpPort())).c_str(), 1);
+    ::unsetenv("no_proxy");
+    HttpSession session(server_->httpsServerName(), caFile());
+    EXPECT_TRUE(session.usesProxy());
+
+    std::vector<std::string> headers;
+    std::string body;
+    const HttpSession::Result result = session.perform(
+        "/hello", {}, {}, [&](std::span<const char> bytes) { body.append(bytes.data(), bytes.size()); }, nullptr,
+        [&](std::string_view line) { headers.emplace_back(line); }, 10);
+    test::disableEnvironmentProxies();
+
+    EXPECT_EQ(result.statusCode, 200);
+    EXPECT_EQ(body, "hello world");
+    ASSERT_FALSE(headers.empty());
+    EXPECT_TRUE(headers.front().starts_with("HTTP/1.1 200 OK")) << headers.front(); // not the proxy's answer
+    for (const std::string& line : headers)
+        EXPECT_EQ(line.find("Connection established"), std::string::npos);
+    EXPECT_EQ(tunnels(), tunnelsBefore + 1);
+}

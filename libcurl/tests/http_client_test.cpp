@@ -178,3 +178,15 @@ TEST_F(HttpClientTest, ProbeReachability)
     EXPECT_FALSE(probeInternetReachable("http://127.0.0.1:" + std::to_string(test::unusedLocalPort()) + "/"));
     EXPECT_FALSE(probeInternetReachable(server_->httpsUrl("/hello"))); // unknown CA
 }
+
+TEST_F(HttpClientTest, ProxyFromTheEnvironmentIsUsed)
+{
+    const int tunnelsBefore = std::stoi(test::plainHttpGet(server_->httpUrl("/tunnels")));
+    ::setenv("https_proxy", ("127.0.0.1:" + std::to_string(server_->httpPort())).c_str(), 1);
+    ::unsetenv("no_proxy");
+    std::string body;
+    EXPECT_NO_THROW(body = get(server_->httpsUrl("/hello")));
+    test::disableEnvironmentProxies();
+    EXPECT_EQ(body, "hello world");
+    EXPECT_EQ(std::stoi(test::plainHttpGet(server_->httpUrl("/tunnels"))), tunnelsBefore + 1);
+}

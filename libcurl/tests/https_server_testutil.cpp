@@ -2,6 +2,8 @@
 
 #include "kiv/utf.h"
 
+#include <curl/curl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -98,6 +100,22 @@ int unusedLocalPort()
         throw std::runtime_error("cannot bind a local port");
     ::close(fd);
     return ntohs(address.sin_port);
+}
+
+std::string plainHttpGet(const std::string& url)
+{
+    std::string body;
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROXY, ""); // never through a proxy
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+        static_cast<std::string*>(out)->append(data, size * count);
+        return size * count;
+    });
+    const CURLcode rc = curl_easy_perform(easy);
+    curl_easy_cleanup(easy);
+    return rc == CURLE_OK ? body : std::string();
 }
 
 void disableEnvironmentProxies()

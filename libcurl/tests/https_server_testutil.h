@@ -46,6 +46,9 @@ int runProgram(const std::vector<std::string>& argv);
 // A port of 127.0.0.1 on which nothing listens (bound once, then released).
 int unusedLocalPort();
 
+// The body of a plain HTTP GET made directly with libcurl, past everything under test; empty on failure.
+std::string plainHttpGet(const std::string& url);
+
 // Keeps proxies of the environment away from the tests' local connections.
 void disableEnvironmentProxies();
 }

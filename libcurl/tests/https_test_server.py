@@ -17,10 +17,13 @@ Paths:
   /big?size=N          N bytes of a repeating pattern
   /headers             200 with header "X-Dup" twice
   /connections         the number of connections accepted so far on this listener
+  /tunnels             the number of CONNECT tunnels opened so far through this listener
+  CONNECT 127.0.0.1:P  a proxy tunnel to a port of this machine (other hosts are refused)
 """
 import gzip
 import http.server
 import json
+import select
 import socket
 import ssl
 import sys
@@ -40,6 +43,7 @@ class Server(http.server.ThreadingHTTPServer):
         self.tls_context = tls_context
         self.scheme = scheme
         self.connections = 0
+        self.tunnels = 0
         self.lock = threading.Lock()
         super().__init__(("127.0.0.1", 0), Handler)
 
@@ -140,6 +144,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/headers":
             self.body()
             self.reply(200, b"headers", [("X-Dup", "first"), ("X-Dup", "second")])
+        elif path == "/tunnels":
+            self.body()
+            with self.server.lock:
+                count = self.server.tunnels
+            self.reply(200, str(count).encode())
         elif path == "/connections":
             self.body()
             with self.server.lock:
@@ -150,6 +159,34 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(404, b"not found")
 
     do_GET = do_POST = do_PUT = do_DELETE = do_HEAD = handle_any
+
+    def do_CONNECT(self):
+        host, _, port = self.path.rpartition(":")
+        if host != "127.0.0.1" or not port.isdigit():
+            return self.reply(403, b"only tunnels to 127.0.0.1")
+        try:
+            upstream = socket.create_connection((host, int(port)), timeout=10)
+        except OSError:
+            return self.reply(502, b"cannot connect")
+        with self.server.lock:
+            self.server.tunnels += 1
+        self.send_response(200, "Connection established")
+        self.end_headers()
+        self.wfile.flush()
+        peers = {self.connection: upstream, upstream: self.connection}
+        try:
+            while not STOP.is_set():
+                readable, _, _ = select.select(list(peers), [], [], 0.2)
+                for sock in readable:
+                    data = sock.recv(65536)
+                    if not data:
+                        return
+                    peers[sock].sendall(data)
+        except OSError:
+            pass
+        finally:
+            upstream.close()
+            self.close_connection = True
 
 
 def main():
