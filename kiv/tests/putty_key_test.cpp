@@ -323,6 +323,13 @@ TEST_F(PuttyKeyTest, HandEditedFilesGiveTheFormatErrors)
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorOf(c.content, c.passphrase), c.error) << c.content;
+
+    // An encrypted blob that is no whole number of cipher blocks fails in the decryption.
+    std::string partialBlock = enc2.substr(0, enc2.find("Private-Lines: "));
+    partialBlock += "Private-Lines: 1\n" + encodeBase64(std::string(20, 'x')) + "\n";
+    partialBlock += enc2.substr(enc2.find("Private-MAC: "));
+    const std::string error = errorOf(partialBlock, "correct horse");
+    EXPECT_TRUE(error.ends_with(" [EVP_DecryptFinal_ex]")) << error;
 }
 
 TEST_F(PuttyKeyTest, BlobErrorsBehindAMatchingMac)

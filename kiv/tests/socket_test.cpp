@@ -72,7 +72,7 @@ std::vector<int> fillAcceptQueue(const Listener& listener)
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         pollfd entry{fd, POLLOUT, 0};
-        if (::poll(&entry, 1, 300) == 0)
+        if (::poll(&entry, 1, 1000) == 0)
         {
             ::close(fd); // this one got no answer: the queue is full
             return fillers;
