@@ -8,7 +8,6 @@
 #include "kiv/xml_convert.h"
 
 #include <list>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +17,19 @@ namespace kiv
 {
 namespace impl
 {
+// A begin/end pair for range-for over a list the caller may not restructure (std::ranges::subrange
+// does not compile with clang 14 against libstdc++ 12).
+template <class Iterator>
+struct XmlRange
+{
+    XmlRange(Iterator first, Iterator last) : first_(first), last_(last) {}
+    Iterator begin() const { return first_; }
+    Iterator end() const { return last_; }
+
+private:
+    Iterator first_, last_;
+};
+
 struct XmlNameHash
 {
     using is_transparent = void;
@@ -59,10 +71,10 @@ public:
     void setValue(std::string value) { value_ = std::move(value); }
     XmlElement* parent() const { return parent_; }
 
-    auto children() { return std::ranges::subrange(children_.begin(), children_.end()); }
-    auto children() const { return std::ranges::subrange(children_.cbegin(), children_.cend()); }
+    auto children() { return impl::XmlRange{children_.begin(), children_.end()}; }
+    auto children() const { return impl::XmlRange{children_.cbegin(), children_.cend()}; }
     size_t childCount() const { return children_.size(); }
-    auto attributes() const { return std::ranges::subrange(attributes_.cbegin(), attributes_.cend()); }
+    auto attributes() const { return impl::XmlRange{attributes_.cbegin(), attributes_.cend()}; }
 
     // Exchanges name, value, attributes and children, not the parent links; every child then points to
     // its new owner.
