@@ -1,5 +1,6 @@
 // mwbench copy SRC DST: copyNewFile of one file against cp on the same disk, in one run. Each copy is
-// made twice, alternating with cp, and the faster time of each counts; the targets are removed after.
+// made three times, alternating with cp, and the fastest time of each counts; the targets are removed
+// after each copy.
 #include "bench/bench_registry.h"
 
 #include "kiv/file_copy.h"
@@ -48,15 +49,22 @@ int runCopy(const std::vector<std::string>& args)
 
     uint64_t bytes = 0;
     double best = 1e9, bestCp = 1e9;
-    for (int round = 0; round < 2; ++round)
-    {
+    const auto measureOwn = [&] {
         best = std::min(best, secondsOf([&] { bytes = kiv::copyNewFile(kiv::PathString(source.c_str()), target, nullptr).fileSize; }));
-        ::sync();
+        ::sync(); // the next copy must not pay for this one's write-back
         ::unlink(target.c_str());
+    };
+    const auto measureCp = [&] {
         bestCp = std::min(bestCp, secondsOf([&] { runCp(source, cpTarget); }));
         ::sync();
         ::unlink(cpTarget.c_str());
-    }
+    };
+    ::sync();
+    for (int round = 0; round < 3; ++round) // alternating who goes first
+        if (round % 2 == 0)
+            measureOwn(), measureCp();
+        else
+            measureCp(), measureOwn();
     std::printf("bytes %llu\ncopyNewFile %.3f s (%.0f MiB/s)\ncp %.3f s (%.0f MiB/s)\nratio %.2f\n",
                 static_cast<unsigned long long>(bytes), best, bytes / best / 1048576, bestCp, bytes / bestCp / 1048576, best / bestCp);
     return 0;

@@ -101,13 +101,21 @@ void FileBase::close()
 }
 
 FileInput::FileInput(const PathString& path) : FileBase([&] {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Non-blocking only while opening: a named pipe without a writer must not hang the caller.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
     {
         const int ec = errno;
         if (isFileLockedError(ec))
             throw ErrorFileLocked(messageFor(L"Cannot open file %x.", path), describeLockedFile(path, true, describeSystemError("open", ec)));
         throwFileError(L"Cannot open file %x.", path, "open", ec);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    {
+        const int ec = errno;
+        ::close(fd);
+        throwFileError(L"Cannot open file %x.", path, "fcntl", ec);
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); // a hint only: its result does not matter
     return fd;

@@ -7,6 +7,7 @@
 #include "kiv/file_remove.h"
 #include "kiv/file_times.h"
 #include "kiv/i18n.h"
+#include "kiv/ring_buffer.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 
@@ -15,7 +16,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
 namespace kiv
 {
@@ -69,7 +69,7 @@ void createDirectory(const PathString& path)
 
 void createDirectoryIfMissing(const PathString& path)
 {
-    std::vector<PathString> missingNames; // from the deepest up
+    RingBuffer<PathString> missingNames; // top-down: filled at the front while walking up
     PathString existingPath = path;
     ItemType existingType{};
     for (;;)
@@ -87,7 +87,7 @@ void createDirectoryIfMissing(const PathString& path)
         }
         catch (const SysError&)
         {
-            missingNames.push_back(getItemName(existingPath));
+            missingNames.push_front(getItemName(existingPath));
             existingPath = *parentPath;
         }
     }
@@ -96,9 +96,9 @@ void createDirectoryIfMissing(const PathString& path)
         throw FileError(messageFor(L"Cannot create directory %x.", path), nameUsedByOtherItem(existingPath));
 
     PathString folderPath = existingPath;
-    for (auto it = missingNames.rbegin(); it != missingNames.rend(); ++it)
+    for (; !missingNames.empty(); missingNames.pop_front())
     {
-        folderPath = appendPath(folderPath, *it);
+        folderPath = appendPath(folderPath, missingNames.front());
         try
         {
             createDirectory(folderPath);

@@ -107,6 +107,9 @@ NativeCopyResult copyFileUsing(const PathString& sourcePath, const PathString& t
 {
     FileInput input(sourcePath);
     const OpenFileInfo sourceInfo = input.getFileInfoBuffered();
+    // A pipe or device has no end to copy up to, and would be read forever.
+    if (!S_ISREG(sourceInfo.fileAttributes))
+        throw FileError(replaceCopy(translate(L"Cannot read file %x."), L"%x", quotePath(sourcePath)), L"Not a regular file.");
 
     FileOutput output(targetPath, sourceInfo.fileAttributes & 0777);
     NativeCopyResult result{.fileSize = copyData(input, output, notifyUnbufferedIO),

@@ -37,7 +37,8 @@ using CopyDataFunction = uint64_t (*)(FileInput& input, FileOutput& output, cons
 uint64_t copyStreamData(FileInput& input, FileOutput& output, const IoCallback& notifyUnbufferedIO); // throw FileError
 
 // The frame of a local file copy. An existing target (also an empty file) is left untouched and
-// raises ErrorTargetExisting; an exception from copyData or the callback removes the new target.
+// raises ErrorTargetExisting; an exception from copyData or the callback removes the new target. A
+// source that is no regular file (a named pipe, a device) is refused before a target exists.
 NativeCopyResult copyFileUsing(const PathString& sourcePath, const PathString& targetPath,
                                const IoCallback& notifyUnbufferedIO, CopyDataFunction copyData); // throw FileError, or what the callback raises
 

@@ -163,6 +163,21 @@ TEST_P(FileCopy, MissingTargetFolderCreatesNothing)
     EXPECT_FALSE(test::exists(tmp / "no"));
 }
 
+TEST_P(FileCopy, NamedPipeIsRefusedWithoutWaitingForAWriter)
+{
+    ASSERT_EQ(::mkfifo((tmp / "pipe").c_str(), 0644), 0);
+    try
+    {
+        copy(tmp / "pipe", tmp / "dst");
+        FAIL();
+    }
+    catch (const FileError& e)
+    {
+        EXPECT_NE(e.toString().find(L"Not a regular file."), std::wstring::npos);
+    }
+    EXPECT_FALSE(test::exists(tmp / "dst"));
+}
+
 TEST_P(FileCopy, SparseSourceStaysSparse)
 {
     writeSparseFile(tmp / "src", 64 << 20);
