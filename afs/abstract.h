@@ -1,0 +1,396 @@
+// The device interface: one abstract class over every kind of storage (local, portable device, FTP,
+// SFTP, cloud), the abstract path (a device plus an AfsPath on it), and the operations built once on
+// top of the interface for every device. Devices are immutable and shared; every operation is const
+// and may run on any number of threads at once. Failures are kiv::FileError (message naming the
+// operation and the quoted display path, details giving the reason) or one of its subclasses:
+// ErrorTargetExisting, ErrorMoveUnsupported (callers copy and delete instead), RecycleBinUnavailable
+// (callers delete permanently). ThreadStopRequest and callers' own exceptions pass through unchanged.
+//
+//   a feature a back end lacks   => details "Operation not supported by device."
+//   an operation between classes => details "Operation not supported between different devices."
+//   device order between classes => by class name: Ftp < Gdrive < Mtp < Native < Sftp (FileSystem)
+#pragma once
+
+#include "afs/abstract_path.h"
+#include "kiv/file_access.h"
+#include "kiv/file_error.h"
+#include "kiv/image_holder.h"
+#include "kiv/shared_ref.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace mrq
+{
+class AbstractFileSystem;
+using AFS = AbstractFileSystem;
+using AfsDevice = kiv::SharedRef<const AbstractFileSystem>;
+
+struct AbstractPath
+{
+    AbstractPath(const AfsDevice& device, const AfsPath& path) : afsDevice(device), afsPath(path) {}
+
+    AfsDevice afsDevice;
+    AfsPath afsPath;
+};
+
+// The relative paths are compared first (cheap), the devices only when those are equal.
+bool operator==(const AbstractPath& lhs, const AbstractPath& rhs);
+// Device order, then the relative paths in unsigned byte order.
+bool operator<(const AbstractPath& lhs, const AbstractPath& rhs);
+
+// Key order of maps and sets of devices: two separately created objects for the same storage are one key.
+struct DeviceLess
+{
+    bool operator()(const AfsDevice& lhs, const AfsDevice& rhs) const;
+};
+
+// Asks the user for a password: (prompt, text of the last failure) -> password. May be empty.
+using RequestPasswordFun = std::function<PathString(const std::wstring& msg, const std::wstring& lastErrorMsg)>;
+
+class AbstractFileSystem
+{
+public:
+    using ItemType = kiv::ItemType;
+    using FingerPrint = uint64_t; // device-specific identity of an item; 0: none
+    using IoCallback = kiv::IoCallback;
+
+    // ---- value types
+
+    struct StreamAttributes
+    {
+        int64_t modTime = 0;   // seconds since 1970-01-01 UTC
+        uint64_t fileSize = 0;
+        FingerPrint filePrint = 0;
+    };
+
+    struct FileCopyResult
+    {
+        uint64_t fileSize = 0;
+        int64_t modTime = 0; // the time given to the target
+        FingerPrint sourceFilePrint = 0;
+        FingerPrint targetFilePrint = 0;
+        std::optional<kiv::FileError> errorModTime; // the data was copied but the time could not be set
+    };
+
+    struct FinalizeResult
+    {
+        FingerPrint filePrint = 0;
+        std::optional<kiv::FileError> errorModTime;
+    };
+
+    struct FileInfo
+    {
+        PathString itemName;
+        uint64_t fileSize = 0;
+        int64_t modTime = 0;
+        FingerPrint filePrint = 0;
+        bool isFollowedSymlink = false; // size, time and identity are then those of the link's target
+    };
+
+    struct FolderInfo
+    {
+        PathString itemName;
+        bool isFollowedSymlink = false;
+    };
+
+    struct SymlinkInfo
+    {
+        PathString itemName;
+        int64_t modTime = 0; // of the link itself
+    };
+
+    // ---- nested interfaces
+
+    // Read once from start to end by one thread at a time.
+    class InputStream
+    {
+    public:
+        virtual ~InputStream() = default;
+        virtual size_t getBlockSize() = 0; // at least 1
+        // Up to bytesToRead (at least 1) bytes; 0 only at the end of the stream. Every transferred
+        // amount goes to the notification as it happens.
+        virtual size_t tryRead(void* buffer, size_t bytesToRead, const IoCallback& notifyUnbufferedIO) = 0;
+        // The open file's attributes when the back end has them without a further request.
+        virtual std::optional<StreamAttributes> tryGetAttributesFast() = 0;
+    };
+
+    // Destroyed before finalize has completed, it discards the partial item.
+    class OutputStreamImpl
+    {
+    public:
+        virtual ~OutputStreamImpl() = default;
+        virtual size_t getBlockSize() = 0; // at least 1
+        // At least one and at most bytesToWrite (at least 1) bytes; returns how many were taken.
+        virtual size_t tryWrite(const void* buffer, size_t bytesToWrite, const IoCallback& notifyUnbufferedIO) = 0;
+        // Commits the item, then sets the modification time given to openOutputStream; only the
+        // failure to set that time is returned instead of thrown.
+        virtual FinalizeResult finalize(const IoCallback& notifyUnbufferedIO) = 0;
+    };
+
+    // The writer every creator of a file uses: counts the bytes and checks them against the expected
+    // size at finalize. Destroyed without finalize, the partial item is discarded.
+    class OutputStream
+    {
+    public:
+        OutputStream(std::unique_ptr<OutputStreamImpl>&& impl, const AbstractPath& filePath, std::optional<uint64_t> streamSize);
+        OutputStream(const OutputStream&) = delete;
+        OutputStream& operator=(const OutputStream&) = delete;
+
+        size_t getBlockSize() { return impl_->getBlockSize(); }
+        size_t tryWrite(const void* buffer, size_t bytesToWrite, const IoCallback& notifyUnbufferedIO);
+        // All bytes, in calls of at most one block each.
+        void write(const void* buffer, size_t bytesToWrite, const IoCallback& notifyUnbufferedIO);
+        // "Cannot write file %x." / "Unexpected size of data stream: ..." when the count differs.
+        FinalizeResult finalize(const IoCallback& notifyUnbufferedIO);
+
+    private:
+        std::unique_ptr<OutputStreamImpl> impl_;
+        const AbstractPath filePath_;
+        const std::optional<uint64_t> streamSize_;
+        uint64_t bytesWrittenTotal_ = 0;
+    };
+
+    // Moves many items of one base folder to the recycle bin; used by one thread at a time.
+    class RecycleSession
+    {
+    public:
+        virtual ~RecycleSession() = default;
+        // logicalRelPath: the item's path relative to the session's base folder.
+        virtual void recycleItemIfExists(const AbstractPath& itemPath, const PathString& logicalRelPath) = 0;
+        // Completes pending moves and removes temporary folders; the notification may be empty.
+        virtual void tryCleanup(const std::function<void(const std::wstring& displayPath)>& notifyDeletionStatus) = 0;
+    };
+
+    // Every call of one traversal comes on the thread that called traverseFolders, one at a time.
+    // An exception thrown by any of them ends the traversal and reaches that caller.
+    class TraverserCallback
+    {
+    public:
+        struct ErrorInfo
+        {
+            std::wstring msg; // the complete error text
+            std::chrono::steady_clock::time_point failTime;
+            size_t retryNumber = 0; // retries already made for this item
+        };
+
+        enum class HandleLink
+        {
+            follow = 0, // the target is reported as a file or folder with isFollowedSymlink set
+            skip = 1,   // the link is only reported
+        };
+
+        enum class HandleError
+        {
+            retry = 0, // the failed step is repeated with retryNumber + 1
+            ignore = 1,
+        };
+
+        virtual ~TraverserCallback() = default;
+        virtual void onFile(const FileInfo& fi) = 0;
+        virtual HandleLink onSymlink(const SymlinkInfo& si) = 0;
+        // The callback for the folder's own content; null leaves the folder unread.
+        virtual std::shared_ptr<TraverserCallback> onFolder(const FolderInfo& fi) = 0;
+        virtual HandleError reportFolderError(const ErrorInfo& errorInfo) = 0; // listing the folder failed
+        virtual HandleError reportItemError(const ErrorInfo& errorInfo, const PathString& itemName) = 0;
+    };
+
+    using TraverserWorkload = std::vector<std::pair<AfsPath, std::shared_ptr<TraverserCallback>>>;
+
+    // ---- the device operations, in interface order
+
+    virtual std::wstring getDisplayPath(const AfsPath& afsPath) const = 0;
+    // The folder path phrase that the device factory turns back into an equal AbstractPath.
+    virtual PathString getPathPhrase(const AfsPath& afsPath) const = 0;
+    virtual std::vector<PathString> getPathPhraseAliases(const AfsPath& afsPath) const; // default: {getPathPhrase}
+    virtual void authenticateAccess(const RequestPasswordFun& requestPassword) const = 0;
+    // A new file only becomes visible once complete, so copies need no temporary file.
+    virtual bool copiesFilesAtomically() const { return false; }
+
+    virtual ItemType getItemType(const AfsPath& afsPath) const = 0; // a link is not followed
+    // None when the item or a parent folder is missing; throws only when existence cannot be decided.
+    virtual std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const = 0;
+
+    virtual void createFolderPlain(const AfsPath& afsPath) const = 0; // one level; the parent must exist
+    // The folder with all its content; each notification (may be empty) gets the display path of the
+    // item about to be deleted. A missing folder is no error.
+    virtual void removeFolderIfExistsRecursion(const AfsPath& afsPath,
+                                               const std::function<void(const std::wstring& displayPath)>& onBeforeFileDeletion,
+                                               const std::function<void(const std::wstring& displayPath)>& onBeforeSymlinkDeletion,
+                                               const std::function<void(const std::wstring& displayPath)>& onBeforeFolderDeletion) const;
+    virtual void removeFilePlain(const AfsPath& afsPath) const = 0;
+    virtual void removeSymlinkPlain(const AfsPath& afsPath) const = 0; // the link itself
+    virtual void removeFolderPlain(const AfsPath& afsPath) const = 0;  // one empty folder
+
+    // Default: "Cannot determine final path for %x." / "Operation not supported by device."
+    virtual AbstractPath getSymlinkTargetPath(const AfsPath& afsPath) const;
+
+    virtual kiv::ImageHolder getItemIcon(const AfsPath& afsPath, int pixelSize) const;      // default: empty
+    virtual kiv::ImageHolder getItemThumbnail(const AfsPath& afsPath, int pixelSize) const; // default: empty
+
+    virtual std::unique_ptr<InputStream> openInputStream(const AfsPath& afsPath) const = 0;
+    // A new file (the target must not exist); the size lets the back end reserve space, the time is
+    // set at finalize.
+    virtual std::unique_ptr<OutputStreamImpl> openOutputStream(const AfsPath& afsPath, std::optional<uint64_t> streamSize,
+                                                               std::optional<int64_t> modTime) const = 0;
+
+    // Lists every folder of the workload and, as the callbacks ask, the folders below them, on up to
+    // parallelOps (at least 1) worker threads; returns when all is done.
+    virtual void traverseFolders(const TraverserWorkload& workload, size_t parallelOps) const = 0;
+
+    virtual int64_t getFreeDiskSpace(const AfsPath& /*afsPath*/) const { return -1; } // -1: unknown
+
+    // Default for both: RecycleBinUnavailable "The recycle bin is not available for %x."
+    virtual std::unique_ptr<RecycleSession> createRecyclerSession(const AfsPath& baseFolderPath) const;
+    virtual void moveToRecycleBin(const AfsPath& afsPath) const;
+
+    virtual ~AbstractFileSystem() = default;
+
+    virtual bool isNullDevice() const = 0; // the device's identity is empty: a folder not configured
+    // Only ever called with a device of the same class; equal exactly when both denote the same storage.
+    virtual std::weak_ordering compareDeviceSameType(const AbstractFileSystem& other) const = 0;
+
+protected:
+    // The operations below are called by the functions of this interface only for devices of one
+    // class; a back end may cast the other device to its own class.
+
+    // Default: "Cannot resolve symbolic link %x." / "Operation not supported by device."
+    virtual bool equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const;
+
+public:
+    virtual bool supportsPermissions(const AfsPath& /*afsPath*/) const { return false; }
+
+protected:
+    // The target must not exist; a target on another device of this class gives ErrorMoveUnsupported.
+    virtual void moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const = 0;
+    // Default: the stream copy; with copyFilePermissions "Cannot write permissions of %x." before anything.
+    virtual FileCopyResult copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& attrSource,
+                                                  const AbstractPath& targetPath, bool copyFilePermissions,
+                                                  const IoCallback& notifyUnbufferedIO) const;
+    // Default: the target's createFolderPlain, then with copyFilePermissions the failure above (the
+    // folder stays created).
+    virtual void copyFolderForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const;
+    // Default: "Cannot copy symbolic link %x to %y." / "Operation not supported by device."
+    virtual void copySymlinkForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const;
+
+    // Input stream of this device into an output stream of the target's device.
+    FileCopyResult copyFileAsStream(const AfsPath& sourcePath, const StreamAttributes& attrSource,
+                                    const AbstractPath& targetPath, const IoCallback& notifyUnbufferedIO) const;
+
+public:
+    // ---- the same operations on an AbstractPath
+
+    static std::wstring getDisplayPath(const AbstractPath& ap) { return ap.afsDevice.ref().getDisplayPath(ap.afsPath); }
+    static PathString getPathPhrase(const AbstractPath& ap) { return ap.afsDevice.ref().getPathPhrase(ap.afsPath); }
+    static std::vector<PathString> getPathPhraseAliases(const AbstractPath& ap) { return ap.afsDevice.ref().getPathPhraseAliases(ap.afsPath); }
+    static bool isNullDevice(const AbstractPath& ap) { return ap.afsDevice.ref().isNullDevice(); }
+    static bool copiesFilesAtomically(const AbstractPath& ap) { return ap.afsDevice.ref().copiesFilesAtomically(); }
+    static ItemType getItemType(const AbstractPath& ap) { return ap.afsDevice.ref().getItemType(ap.afsPath); }
+    static std::optional<ItemType> getItemTypeIfExists(const AbstractPath& ap) { return ap.afsDevice.ref().getItemTypeIfExists(ap.afsPath); }
+    static void createFolderPlain(const AbstractPath& ap) { ap.afsDevice.ref().createFolderPlain(ap.afsPath); }
+    static void removeFolderIfExistsRecursion(const AbstractPath& ap,
+                                              const std::function<void(const std::wstring& displayPath)>& onBeforeFileDeletion,
+                                              const std::function<void(const std::wstring& displayPath)>& onBeforeSymlinkDeletion,
+                                              const std::function<void(const std::wstring& displayPath)>& onBeforeFolderDeletion)
+    {
+        ap.afsDevice.ref().removeFolderIfExistsRecursion(ap.afsPath, onBeforeFileDeletion, onBeforeSymlinkDeletion, onBeforeFolderDeletion);
+    }
+    static void removeFilePlain(const AbstractPath& ap) { ap.afsDevice.ref().removeFilePlain(ap.afsPath); }
+    static void removeSymlinkPlainAt(const AbstractPath& ap) { ap.afsDevice.ref().removeSymlinkPlain(ap.afsPath); }
+    static void removeFolderPlainAt(const AbstractPath& ap) { ap.afsDevice.ref().removeFolderPlain(ap.afsPath); }
+    static AbstractPath getSymlinkTargetPath(const AbstractPath& ap) { return ap.afsDevice.ref().getSymlinkTargetPath(ap.afsPath); }
+    static kiv::ImageHolder getItemIcon(const AbstractPath& ap, int pixelSize) { return ap.afsDevice.ref().getItemIcon(ap.afsPath, pixelSize); }
+    static kiv::ImageHolder getItemThumbnail(const AbstractPath& ap, int pixelSize) { return ap.afsDevice.ref().getItemThumbnail(ap.afsPath, pixelSize); }
+    static std::unique_ptr<InputStream> openInputStream(const AbstractPath& ap) { return ap.afsDevice.ref().openInputStream(ap.afsPath); }
+    // The device's stream in the checking wrapper, expecting streamSize bytes when given.
+    static std::unique_ptr<OutputStream> openOutputStream(const AbstractPath& ap, std::optional<uint64_t> streamSize,
+                                                          std::optional<int64_t> modTime);
+    static int64_t getFreeDiskSpace(const AbstractPath& ap) { return ap.afsDevice.ref().getFreeDiskSpace(ap.afsPath); }
+    static std::unique_ptr<RecycleSession> createRecyclerSession(const AbstractPath& ap) { return ap.afsDevice.ref().createRecyclerSession(ap.afsPath); }
+    static void recycleItemAt(const AbstractPath& ap) { ap.afsDevice.ref().moveToRecycleBin(ap.afsPath); }
+    static bool supportsPermissions(const AbstractPath& ap) { return ap.afsDevice.ref().supportsPermissions(ap.afsPath); }
+    // Passes every failure through.
+    static void recycleItemIfExists(RecycleSession& session, const AbstractPath& itemPath, const PathString& logicalRelPath)
+    {
+        session.recycleItemIfExists(itemPath, logicalRelPath);
+    }
+
+    // ---- paths
+
+    static std::optional<AbstractPath> getParentPath(const AbstractPath& ap);
+    static PathString getItemName(const AbstractPath& ap) { return getAfsItemName(ap.afsPath); }
+    static AbstractPath appendRelPath(const AbstractPath& ap, const PathString& relPath)
+    {
+        return AbstractPath(ap.afsDevice, appendAfsPath(ap.afsPath, relPath));
+    }
+
+    // Different classes by class name (bytes), the same class by its own comparison.
+    static std::weak_ordering compareDevice(const AbstractFileSystem& lhs, const AbstractFileSystem& rhs);
+    static bool sameAfsType(const AbstractFileSystem& lhs, const AbstractFileSystem& rhs);
+
+    // The message of a file error: the translated text with %x replaced by the quoted display path.
+    static std::wstring formatMessage(const wchar_t* text, const AbstractPath& ap);
+
+    // ---- folder and item operations over any device
+
+    // Creates every missing level from the top; an existing folder (or link) is no change, and a
+    // level that another writer creates meanwhile counts as created.
+    //   /a exists, /a/b/c asked => creates b, then c      /a/b is a file => "The name "b" is already used by another item."
+    static void createMissingFolders(const AbstractPath& folderPath);
+
+    // The direct children of one folder; any function may be empty; any traversal error is thrown.
+    static void traverseFolderFlat(const AbstractPath& folderPath,
+                                   const std::function<void(const FileInfo& fi)>& onFile,
+                                   const std::function<void(const FolderInfo& fi)>& onFolder,
+                                   const std::function<void(const SymlinkInfo& si)>& onSymlink);
+
+    // A file already gone (someone else removed it) is no error.
+    static void removeFileIfExists(const AbstractPath& filePath);
+
+    // On one device; between classes ErrorMoveUnsupported before any device call.
+    static void moveAndRenameItem(const AbstractPath& pathFrom, const AbstractPath& pathTo);
+
+    static void copySymlink(const AbstractPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions);
+
+    // Creates the target folder, on request with permissions; between classes only the plain folder.
+    static void copyNewFolder(const AbstractPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions);
+
+    static bool equalSymlinkContent(const AbstractPath& linkPathL, const AbstractPath& linkPathR);
+
+    // ---- file copy over any device
+
+    // The copy that never leaves a half-written target: with failSafeFileCopy (and a target device
+    // that does not write atomically) the data goes to "<base>-<4 hex digits>.mwr_tmp" beside the
+    // target, which replaces the target only when complete. onDeleteTargetFile (may be empty) runs
+    // just before the old target would be replaced: the caller removes, recycles or versions it there.
+    static FileCopyResult copyFileViaTemp(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
+                                          const AbstractPath& targetPath, bool copyFilePermissions, bool failSafeFileCopy,
+                                          const std::function<void()>& onDeleteTargetFile, const IoCallback& notifyUnbufferedIO);
+
+private:
+    static FileCopyResult copyFileToTarget(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
+                                           const AbstractPath& targetPath, bool copyFilePermissions,
+                                           const IoCallback& notifyUnbufferedIO);
+};
+
+// "Cannot rename %x to %y." (%y the new name) when both share their parent, else "Cannot move %x to %y."
+// with each path on a line of its own.
+std::wstring generateMoveErrorMessage(const AbstractFileSystem& deviceFrom, const AfsPath& pathFrom, const AbstractPath& pathTo);
+
+// The identity order of the server back ends (FTP, SFTP): the server name with ASCII letters without
+// case, then the port, where an unset or non-positive port counts as the protocol's default, then the
+// user name exactly.
+//   ("Host", 0, "me") vs ("host", 21, "me"), default 21 => equal
+std::weak_ordering compareServerIdentity(std::string_view serverL, int portL, std::string_view userL,
+                                         std::string_view serverR, int portR, std::string_view userR, int defaultPort);
+
+// An inner error's full text as details of an outer one: every empty line becomes one line break.
+std::wstring toDetails(const kiv::FileError& e);
+}
