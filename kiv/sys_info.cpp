@@ -30,7 +30,7 @@ namespace
     throw FileError(translate(L"Cannot get process information."), e.toString());
 }
 
-// A small file of /proc, /sys or /etc in one piece; SysErrorCode (open, read) on failure.
+// The whole content of a small file of /proc, /sys or /etc; SysErrorCode (open, read) on failure.
 std::string readSmallFile(const PathString& filePath)
 {
     const int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
