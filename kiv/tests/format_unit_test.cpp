@@ -319,6 +319,11 @@ TEST_F(LocaleNumbers, unitTextsAreTranslatedBeforeTheNumberIsFilledIn)
                 });
 }
 
+TEST(TimeTexts, unknownTimeUnitIsAnError)
+{
+    EXPECT_EQ(impl::formatTimeUnit(5, static_cast<impl::TimeUnit>(4)), L"Error");
+}
+
 TEST(TimeTexts, localTimeFollowsTheTimeZone)
 {
     const struct
