@@ -209,7 +209,7 @@ void writePermissions(const ItemPermissions& perms, const PathString& path, Link
         }
 
     // Last, so that the set-id and sticky bits survive the steps above; a link has no mode of its own.
-    if (!S_ISLNK(st.st_mode) && ::chmod(path.c_str(), perms.st.st_mode & 07777) != 0)
+    if (!S_ISLNK(st.st_mode) && !S_ISLNK(perms.st.st_mode) && ::chmod(path.c_str(), perms.st.st_mode & 07777) != 0)
         throwSysError("chmod", errno);
 }
 }

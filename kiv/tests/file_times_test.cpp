@@ -183,6 +183,10 @@ TEST(CopyItemPermissions, LinkItselfOrItsTarget)
     copyItemPermissions(test::native(tmp / "srcLink"), test::native(tmp / "dstLink"), LinkHandling::direct); // the link's own
     EXPECT_EQ(test::lstatItem(tmp / "dstLink").st_uid, 65534u);
     EXPECT_EQ(test::lstatItem(tmp / "linked").st_uid, 0u);
+
+    copyItemPermissions(test::native(tmp / "srcLink"), test::native(tmp / "dst"), LinkHandling::direct); // a link's mode means nothing
+    EXPECT_EQ(test::lstatItem(tmp / "dst").st_mode & 07777, 0604u);
+    EXPECT_EQ(test::lstatItem(tmp / "dst").st_uid, 65534u);
 }
 
 TEST(CopyItemPermissions, TargetThatKeepsNoAclsOrXattrsGetsTheModeAlone)
