@@ -254,3 +254,40 @@ TEST_P(FileCopy, OntoAnotherFileSystemAndOntoAFullOne)
         return test::readFile(tmp / "mnt/small") == test::readFile(tmp / "small") ? "" : "content differs";
     }));
 }
+
+TEST(CopyNewFile, RefusedKernelCopyFallsBackToTheStreamCopyAndAFailingOneCleansUp)
+{
+    TempFolder tmp;
+    const std::string data = patternData(5 << 20);
+    test::writeFile(tmp / "src", data);
+    const struct
+    {
+        int error;
+        bool copies;
+    } cases[] = {{EXDEV, true}, {ENOSYS, true}, {EOPNOTSUPP, true}, {EINVAL, true}, {EIO, false}, {ENOSPC, false}};
+    for (const auto& c : cases)
+    {
+        const std::string target = tmp / ("dst" + std::to_string(c.error));
+        const test::ChildResult result = test::runInChild([&] {
+            if (!test::failSystemCall(SYS_copy_file_range, c.error))
+                return 77;
+            int64_t reported = 0;
+            try
+            {
+                copyNewFile(test::native(tmp / "src"), test::native(target), [&](int64_t delta) { reported += delta; });
+            }
+            catch (const FileError& e)
+            {
+                return e.toString().find(L"Cannot copy file") == 0 && e.toString().find(L"[copy_file_range]") != std::wstring::npos ? 10 : 11;
+            }
+            return reported == static_cast<int64_t>(data.size()) ? 0 : 1;
+        });
+        if (result.exitCode == 77)
+            GTEST_SKIP() << "seccomp not permitted here";
+        EXPECT_EQ(result.exitCode, c.copies ? 0 : 10) << c.error;
+        if (c.copies)
+            EXPECT_EQ(test::readFile(target), data) << c.error;
+        else
+            EXPECT_FALSE(test::exists(target)) << c.error;
+    }
+}
