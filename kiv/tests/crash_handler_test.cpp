@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <regex>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -20,10 +21,14 @@ namespace
 using test::readFile;
 using test::TempFolder;
 
-volatile int* volatile nowhere = nullptr;
 volatile size_t unreachableDepth = static_cast<size_t>(-1);
 
-void writeToNull() { *nowhere = 1; }
+// A page without access rights: the write faults for real, also where the sanitizers check pointers.
+void writeToForbiddenPage()
+{
+    void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
+}
 
 size_t overflowStack(size_t depth)
 {
@@ -36,9 +41,9 @@ size_t overflowStack(size_t depth)
 
 enum class Crash
 {
-    nullWrite,
+    forbiddenWrite,
     abort,
-    nullWriteOnOtherThread,
+    forbiddenWriteOnOtherThread,
     stackOverflow,
 };
 
@@ -78,13 +83,13 @@ test::ChildResult crashInChild(const std::string& home, Crash crash, const std::
 
         switch (crash)
         {
-            case Crash::nullWrite:
-                writeToNull();
+            case Crash::forbiddenWrite:
+                writeToForbiddenPage();
                 break;
             case Crash::abort:
                 std::abort();
-            case Crash::nullWriteOnOtherThread:
-                std::thread(writeToNull).join();
+            case Crash::forbiddenWriteOnOtherThread:
+                std::thread(writeToForbiddenPage).join();
                 break;
             case Crash::stackOverflow:
                 overflowStack(0);
@@ -97,9 +102,9 @@ test::ChildResult crashInChild(const std::string& home, Crash crash, const std::
 TEST(CrashHandler, crashingChildWritesReportAndExitsWithCode4)
 {
     const CrashCase cases[] = {
-        {Crash::nullWrite, "Signal: 11 (SIGSEGV), code 1, address 0x0\n"},
+        {Crash::forbiddenWrite, "Signal: 11 (SIGSEGV), code 2, address 0x"},
         {Crash::abort, "Signal: 6 (SIGABRT), code -6, sent by process "},
-        {Crash::nullWriteOnOtherThread, "Signal: 11 (SIGSEGV), code 1, address 0x0\n"},
+        {Crash::forbiddenWriteOnOtherThread, "Signal: 11 (SIGSEGV), code 2, address 0x"},
         {Crash::stackOverflow, "Signal: 11 (SIGSEGV), code "},
     };
     for (const CrashCase& c : cases)
@@ -147,7 +152,7 @@ TEST(CrashHandler, crashingChildWritesReportAndExitsWithCode4)
 TEST(CrashHandler, withoutDesktopTheReportGoesIntoTheConfigurationFolder)
 {
     const TempFolder home;
-    const test::ChildResult result = crashInChild(home.path(), Crash::nullWrite, "unused");
+    const test::ChildResult result = crashInChild(home.path(), Crash::forbiddenWrite, "unused");
     EXPECT_EQ(result.exitCode, 4);
     const std::string folder = home / ".config/Mirrorwright";
     const std::vector<std::string> reports = listFolder(folder);
@@ -162,7 +167,7 @@ TEST(CrashHandler, reportThatCannotBeWrittenIsNamedAndTheProcessStillEnds)
 {
     const TempFolder home;
     test::writeFile(home / ".config", "a file where the folder should be");
-    const test::ChildResult result = crashInChild(home.path(), Crash::nullWrite, "unused");
+    const test::ChildResult result = crashInChild(home.path(), Crash::forbiddenWrite, "unused");
     EXPECT_TRUE(result.exitedNormally);
     EXPECT_EQ(result.exitCode, 4);
     EXPECT_NE(result.output.find("Cannot write file \"" + home.path() + "/.config/Mirrorwright/"), std::string::npos) << result.output;
