@@ -7,6 +7,7 @@
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
+#include "kiv/thread.h"
 #include "kiv/utf.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -163,7 +163,7 @@ void reapLater(pid_t pid) noexcept
     try
     {
         std::thread([pid] {
-            ::pthread_setname_np(::pthread_self(), "Child Reaper");
+            setCurrentThreadName("Child Reaper");
             int status = 0;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
                 ;
