@@ -256,7 +256,7 @@ void reportCrash(int signalNumber, const siginfo_t* info)
     ::fsync(fd);
     ::close(fd);
 
-    err.put("A crash report was written:\n\"");
+    err.put("A crash dump file was written:\n\"");
     err.put(crashContext.reportPath);
     err.put("\"\n\n");
     err.put(crashContext.supportText);

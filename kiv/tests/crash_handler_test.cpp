@@ -145,7 +145,7 @@ TEST(CrashHandler, crashingChildWritesReportAndExitsWithCode4)
         EXPECT_NE(moduleList.find("/libc.so.6\n"), std::string::npos) << moduleList;
         EXPECT_TRUE(std::regex_match(moduleList, std::regex("(/[^\n]*\n)+"))) << moduleList;
 
-        EXPECT_NE(result.output.find("A crash report was written:\n\"" + reportPath + "\""), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("A crash dump file was written:\n\"" + reportPath + "\""), std::string::npos) << result.output;
     }
 }
 

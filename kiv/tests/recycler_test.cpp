@@ -120,6 +120,11 @@ TEST_F(RecyclerTest, itemsLandInTheHomeTrashWithValidInfo)
     ASSERT_EQ(::lstat(trash("files/link").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(readFile(items_ / "target"), "t");
+
+    // A name cannot add lines or keys to the info file.
+    writeFile(items_ / "x\nDeletionDate=0", "");
+    moveToRecycleBin(p(items_ / "x\nDeletionDate=0"));
+    EXPECT_EQ(checkInfoFile(trash("info/x\nDeletionDate=0.trashinfo"), realPath(items_.path()) + "/x%0ADeletionDate%3D0", before, std::time(nullptr)), "");
 }
 
 TEST_F(RecyclerTest, batchSkipsVanishedItemsAndReportsEachItem)
