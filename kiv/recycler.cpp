@@ -215,7 +215,7 @@ using TrashCache = std::map<PathString, std::optional<TrashFolder>>;
 void moveItemToTrash(const PathString& itemPath, TrashCache& cache)
 {
     const std::optional<PathString> parentFolder = getParentFolderPath(itemPath);
-    if (!parentFolder)
+    if (!parentFolder || getItemName(itemPath).empty()) // a root, or a path ending in a separator
         throw SysError(describeSystemError("getParentFolderPath", EINVAL));
     // The item itself stays unresolved: a link goes to the trash as a link.
     const PathString resolvedParent = getResolvedFilePath(*parentFolder);
