@@ -1,0 +1,531 @@
+// The contract every device must keep, written once against the device interface: item types and
+// existence, folder creation, listing, streams, copy, move, rename, delete, and the errors with their
+// texts. A back end's test file includes this header once and instantiates the suite with a factory
+// of fresh test folders and the capabilities the device lacks:
+//
+//   INSTANTIATE_TEST_SUITE_P(MemFs, DeviceContract, testing::Values(mrq::test::DeviceContractParam{
+//       "MemFs", [] { return mrq::test::DeviceTestFolder{...}; }, createSymlinkFunction, {}}),
+//       mrq::test::deviceContractName);
+//
+// The tests are defined in this header (not in a helper library, whose unreferenced tests the linker
+// would drop), so each back end's test executable registers them.
+#pragma once
+
+#include "afs/abstract.h"
+#include "kiv/utf.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace mrq::test
+{
+// What a device cannot do; the tests of a missing capability check the refusal instead.
+struct DeviceLacks
+{
+    bool symlinks = false;      // no links can be created for the tests (createSymlink empty)
+    bool recycleBin = false;    // recycling gives RecycleBinUnavailable
+    bool moves = false;         // moves and renames give ErrorMoveUnsupported
+    bool modTime = false;       // a finalised file does not keep the given modification time
+};
+
+struct DeviceTestFolder
+{
+    AbstractPath path;            // an existing, empty folder for one test
+    std::shared_ptr<const void> owner;  // released after the test: removes what the folder holds
+};
+
+struct DeviceContractParam
+{
+    std::string name;
+    std::function<DeviceTestFolder()> makeTestFolder;
+    // Creates a symbolic link to the target on the same device; empty when lacks.symlinks.
+    std::function<void(const AbstractPath& linkPath, const AbstractPath& targetPath, bool toFolder)> createSymlink;
+    DeviceLacks lacks;
+};
+
+inline std::string deviceContractName(const testing::TestParamInfo<DeviceContractParam>& info) { return info.param.name; }
+
+class DeviceContract : public testing::TestWithParam<DeviceContractParam>
+{
+protected:
+    using ItemType = AFS::ItemType;
+
+    void SetUp() override { folder_ = GetParam().makeTestFolder(); }
+    void TearDown() override { folder_.reset(); }
+
+    const DeviceLacks& lacks() const { return GetParam().lacks; }
+    AbstractPath at(const PathString& relPath) const { return AFS::appendRelPath(root(), relPath); }
+
+    void writeFile(const PathString& relPath, const std::string& content, int64_t modTime = 1'600'000'000)
+    {
+        auto stream = AFS::openOutputStream(at(relPath), content.size(), modTime);
+        stream->write(content.data(), content.size(), nullptr);
+        stream->finalize(nullptr);
+    }
+
+    std::string readFile(const PathString& relPath)
+    {
+        auto stream = AFS::openInputStream(at(relPath));
+        const size_t blockSize = stream->getBlockSize();
+        EXPECT_GE(blockSize, 1u);
+        std::string content;
+        std::vector<char> buffer(blockSize);
+        while (const size_t count = stream->tryRead(buffer.data(), blockSize, nullptr))
+            content.append(buffer.data(), count);
+        return content;
+    }
+
+    struct Listing
+    {
+        std::vector<std::string> files;   // "name size"
+        std::vector<std::string> folders;
+        std::vector<std::string> links;
+    };
+    Listing list(const PathString& relPath)
+    {
+        Listing listing;
+        AFS::traverseFolderFlat(at(relPath),
+                                [&](const AFS::FileInfo& fi) { listing.files.push_back(std::string(fi.itemName.view()) + ' ' + std::to_string(fi.fileSize)); },
+                                [&](const AFS::FolderInfo& fi) { listing.folders.emplace_back(fi.itemName.view()); },
+                                [&](const AFS::SymlinkInfo& si) { listing.links.emplace_back(si.itemName.view()); });
+        std::sort(listing.files.begin(), listing.files.end());
+        std::sort(listing.folders.begin(), listing.folders.end());
+        std::sort(listing.links.begin(), listing.links.end());
+        return listing;
+    }
+
+    std::optional<ItemType> typeOf(const PathString& relPath) { return AFS::getItemTypeIfExists(at(relPath)); }
+
+    // The message part of an error names the item by its quoted display path.
+    static bool namesItem(const kiv::FileError& e, const AbstractPath& ap)
+    {
+        return e.toString().find(kiv::quotePath(AFS::getDisplayPath(ap))) != std::wstring::npos;
+    }
+
+    const AbstractPath& root() const { return folder_->path; }
+
+private:
+    std::optional<DeviceTestFolder> folder_;
+};
+
+TEST_P(DeviceContract, ItemTypesAndExistence)
+{
+    AFS::createFolderPlain(at("dir"));
+    writeFile("dir/file.txt", "abc");
+
+    EXPECT_EQ(AFS::getItemType(root()), ItemType::folder);
+    EXPECT_EQ(AFS::getItemType(at("dir")), ItemType::folder);
+    EXPECT_EQ(AFS::getItemType(at("dir/file.txt")), ItemType::file);
+    EXPECT_EQ(typeOf("dir/file.txt"), ItemType::file);
+    EXPECT_EQ(typeOf("missing"), std::nullopt);
+    EXPECT_EQ(typeOf("missing/below"), std::nullopt); // a missing parent is no failure
+    try
+    {
+        AFS::getItemType(at("missing"));
+        ADD_FAILURE() << "getItemType of a missing item";
+    }
+    catch (const kiv::FileError& e)
+    {
+        EXPECT_TRUE(namesItem(e, at("missing"))) << kiv::utfConvert<std::string>(e.toString());
+    }
+    EXPECT_FALSE(AFS::isNullDevice(root()));
+    EXPECT_EQ(AFS::getParentPath(at("dir/file.txt"))->afsPath, at("dir").afsPath);
+}
+
+TEST_P(DeviceContract, CreateFolderPlainMakesExactlyOneLevel)
+{
+    AFS::createFolderPlain(at("a"));
+    EXPECT_EQ(typeOf("a"), ItemType::folder);
+    EXPECT_THROW(AFS::createFolderPlain(at("a")), kiv::FileError); // exists
+    EXPECT_THROW(AFS::createFolderPlain(at("x/y")), kiv::FileError); // parent missing
+    EXPECT_EQ(typeOf("x"), std::nullopt);
+
+    AFS::createMissingFolders(at("b/c/d"));
+    EXPECT_EQ(typeOf("b/c/d"), ItemType::folder);
+    AFS::createMissingFolders(at("b/c/d")); // already there: no error
+
+    writeFile("f", "");
+    try
+    {
+        AFS::createMissingFolders(at("f/g"));
+        ADD_FAILURE() << "a file in the way";
+    }
+    catch (const kiv::FileError& e)
+    {
+        EXPECT_EQ(e.toString().substr(0, e.toString().find(L"\n\n")), L"Cannot create directory " + kiv::quotePath(AFS::getDisplayPath(at("f/g"))) + L".");
+        EXPECT_NE(e.toString().find(L"The name \"f\" is already used by another item."), std::wstring::npos);
+    }
+}
+
+TEST_P(DeviceContract, StreamsRoundTripWithSizeAndTime)
+{
+    std::string content(100'000, '\0');
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7 + i / 256);
+
+    int64_t notified = 0;
+    {
+        auto stream = AFS::openOutputStream(at("big.bin"), content.size(), 1'500'000'000);
+        EXPECT_GE(stream->getBlockSize(), 1u);
+        stream->write(content.data(), content.size(), [&](int64_t delta) { notified += delta; });
+        const AFS::FinalizeResult result = stream->finalize(nullptr);
+        EXPECT_FALSE(result.errorModTime);
+    }
+    EXPECT_EQ(notified, static_cast<int64_t>(content.size()));
+    EXPECT_EQ(readFile("big.bin"), content);
+
+    auto input = AFS::openInputStream(at("big.bin"));
+    if (const std::optional<AFS::StreamAttributes> attr = input->tryGetAttributesFast())
+    {
+        EXPECT_EQ(attr->fileSize, content.size());
+        if (!lacks().modTime)
+        {
+            EXPECT_EQ(attr->modTime, 1'500'000'000);
+        }
+    }
+    bool listed = false;
+    AFS::traverseFolderFlat(root(), [&](const AFS::FileInfo& fi) {
+        listed = true;
+        EXPECT_EQ(fi.itemName, "big.bin");
+        EXPECT_EQ(fi.fileSize, content.size());
+        if (!lacks().modTime)
+        {
+            EXPECT_EQ(fi.modTime, 1'500'000'000);
+        }
+        EXPECT_FALSE(fi.isFollowedSymlink);
+    }, nullptr, nullptr);
+    EXPECT_TRUE(listed);
+
+    writeFile("empty", "");
+    EXPECT_EQ(readFile("empty"), "");
+}
+
+TEST_P(DeviceContract, UnfinishedOrWrongSizedOutputLeavesNoItem)
+{
+    {
+        auto stream = AFS::openOutputStream(at("half"), 10, std::nullopt);
+        stream->write("12345", 5, nullptr);
+    }
+    EXPECT_EQ(typeOf("half"), std::nullopt);
+
+    {
+        auto stream = AFS::openOutputStream(at("short"), 10, std::nullopt);
+        stream->write("12345", 5, nullptr);
+        try
+        {
+            stream->finalize(nullptr);
+            ADD_FAILURE() << "finalize after fewer bytes than announced";
+        }
+        catch (const kiv::FileError& e)
+        {
+            EXPECT_EQ(e.toString(), L"Cannot write file " + kiv::quotePath(AFS::getDisplayPath(at("short"))) +
+                                        L".\n\nUnexpected size of data stream: 5\nExpected: 10");
+        }
+    }
+    EXPECT_EQ(typeOf("short"), std::nullopt);
+
+    writeFile("existing", "old");
+    EXPECT_THROW(AFS::openOutputStream(at("existing"), 3, std::nullopt), kiv::ErrorTargetExisting);
+    EXPECT_EQ(readFile("existing"), "old");
+    EXPECT_THROW(AFS::openOutputStream(at("missing/file"), 3, std::nullopt), kiv::FileError);
+    EXPECT_THROW(AFS::openInputStream(at("missing")), kiv::FileError);
+}
+
+TEST_P(DeviceContract, ListingReportsEveryKindOnTheCallingThread)
+{
+    AFS::createFolderPlain(at("sub"));
+    AFS::createFolderPlain(at("sub/deeper"));
+    writeFile("a.txt", "12");
+    writeFile("sub/b.txt", "123");
+    writeFile("sub/deeper/c.txt", "1234");
+    if (!lacks().symlinks)
+    {
+        GetParam().createSymlink(at("linkToFile"), at("a.txt"), false);
+        GetParam().createSymlink(at("linkToFolder"), at("sub"), true);
+    }
+
+    const Listing top = list("");
+    EXPECT_EQ(top.files, std::vector<std::string>{"a.txt 2"});
+    EXPECT_EQ(top.folders, std::vector<std::string>{"sub"});
+    EXPECT_EQ(top.links, lacks().symlinks ? std::vector<std::string>{} : std::vector<std::string>({"linkToFile", "linkToFolder"}));
+
+    // Recursion as the callbacks ask, links followed, every call on this thread.
+    struct Recorder : AFS::TraverserCallback
+    {
+        Recorder(std::vector<std::string>& items, std::string prefix) : items_(items), prefix_(std::move(prefix)) {}
+        void onFile(const AFS::FileInfo& fi) override
+        {
+            check();
+            items_.push_back(prefix_ + std::string(fi.itemName.view()) + (fi.isFollowedSymlink ? " (followed) " : " ") + std::to_string(fi.fileSize));
+        }
+        HandleLink onSymlink(const AFS::SymlinkInfo&) override
+        {
+            check();
+            return HandleLink::follow;
+        }
+        std::shared_ptr<TraverserCallback> onFolder(const AFS::FolderInfo& fi) override
+        {
+            check();
+            const std::string path = prefix_ + std::string(fi.itemName.view());
+            items_.push_back(path + (fi.isFollowedSymlink ? "/ (followed)" : "/"));
+            return std::make_shared<Recorder>(items_, path + '/');
+        }
+        HandleError reportFolderError(const ErrorInfo& e) override { throw kiv::FileError(e.msg); }
+        HandleError reportItemError(const ErrorInfo& e, const PathString&) override { throw kiv::FileError(e.msg); }
+        void check() const { EXPECT_EQ(std::this_thread::get_id(), thread_); }
+
+        std::vector<std::string>& items_;
+        const std::string prefix_;
+        const std::thread::id thread_ = std::this_thread::get_id();
+    };
+    std::vector<std::string> items;
+    root().afsDevice.ref().traverseFolders({{root().afsPath, std::make_shared<Recorder>(items, "")}}, 4);
+    std::sort(items.begin(), items.end());
+
+    std::vector<std::string> expected = {"a.txt 2", "sub/", "sub/b.txt 3", "sub/deeper/", "sub/deeper/c.txt 4"};
+    if (!lacks().symlinks)
+        expected.insert(expected.end(), {"linkToFile (followed) 2", "linkToFolder/ (followed)", "linkToFolder/b.txt 3",
+                                         "linkToFolder/deeper/", "linkToFolder/deeper/c.txt 4"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(items, expected);
+}
+
+TEST_P(DeviceContract, ListingErrorsGoToTheCallback)
+{
+    struct Callback : AFS::TraverserCallback
+    {
+        void onFile(const AFS::FileInfo&) override { ++items; }
+        HandleLink onSymlink(const AFS::SymlinkInfo&) override { return HandleLink::skip; }
+        std::shared_ptr<TraverserCallback> onFolder(const AFS::FolderInfo&) override { return nullptr; }
+        HandleError reportFolderError(const ErrorInfo& e) override
+        {
+            errors.push_back(e.msg);
+            retries.push_back(e.retryNumber);
+            return e.retryNumber < 1 ? HandleError::retry : HandleError::ignore;
+        }
+        HandleError reportItemError(const ErrorInfo&, const PathString&) override { return HandleError::ignore; }
+        int items = 0;
+        std::vector<std::wstring> errors;
+        std::vector<size_t> retries;
+    };
+    const auto callback = std::make_shared<Callback>();
+    root().afsDevice.ref().traverseFolders({{at("missing").afsPath, callback}}, 1);
+    EXPECT_EQ(callback->items, 0);
+    EXPECT_EQ(callback->retries, (std::vector<size_t>{0, 1}));
+    ASSERT_EQ(callback->errors.size(), 2u);
+    EXPECT_NE(callback->errors[0].find(kiv::quotePath(AFS::getDisplayPath(at("missing")))), std::wstring::npos);
+
+    // The flat listing turns the report into its error.
+    EXPECT_THROW(list("missing"), kiv::FileError);
+}
+
+TEST_P(DeviceContract, CopyFileToNewAndOverExistingTarget)
+{
+    writeFile("source.txt", "new content", 1'400'000'000);
+    const AFS::StreamAttributes attr{1'400'000'000, 11, 0};
+
+    int64_t progress = 0;
+    const AFS::FileCopyResult result = AFS::copyFileViaTemp(at("source.txt"), attr, at("copy.txt"), false, false, nullptr,
+                                                            [&](int64_t delta) { progress += delta; });
+    EXPECT_EQ(result.fileSize, 11u);
+    EXPECT_EQ(progress, 11);
+    EXPECT_EQ(readFile("copy.txt"), "new content");
+    if (!lacks().modTime)
+    {
+        EXPECT_EQ(result.modTime, 1'400'000'000);
+        EXPECT_FALSE(result.errorModTime);
+    }
+
+    // Fail-safe over an existing target: replaced only once complete, no temporary file left.
+    writeFile("target.txt", "old");
+    bool deleted = false;
+    AFS::copyFileViaTemp(at("source.txt"), attr, at("target.txt"), false, true, [&] {
+        EXPECT_EQ(readFile("target.txt"), "old");
+        AFS::removeFilePlain(at("target.txt"));
+        deleted = true;
+    }, nullptr);
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(readFile("target.txt"), "new content");
+    const Listing listing = list("");
+    EXPECT_EQ(listing.files, (std::vector<std::string>{"copy.txt 11", "source.txt 11", "target.txt 11"}));
+
+    EXPECT_THROW(AFS::copyFileViaTemp(at("source.txt"), attr, at("copy.txt"), false, false, nullptr, nullptr), kiv::ErrorTargetExisting);
+    EXPECT_EQ(readFile("copy.txt"), "new content");
+}
+
+TEST_P(DeviceContract, MoveAndRename)
+{
+    writeFile("a.txt", "a");
+    AFS::createFolderPlain(at("dir"));
+    writeFile("dir/inner.txt", "inner");
+    writeFile("taken.txt", "taken");
+
+    const std::wstring renameMessage = L"Cannot rename " + kiv::quotePath(AFS::getDisplayPath(at("a.txt"))) + L" to \"b.txt\".";
+    const std::wstring moveMessage = L"Cannot move \n" + kiv::quotePath(AFS::getDisplayPath(at("a.txt"))) + L" to \n" +
+                                     kiv::quotePath(AFS::getDisplayPath(at("dir/a.txt"))) + L".";
+    if (lacks().moves)
+    {
+        for (const auto& [to, message] : {std::pair{"b.txt", renameMessage}, std::pair{"dir/a.txt", moveMessage}})
+            try
+            {
+                AFS::moveAndRenameItem(at("a.txt"), at(to));
+                ADD_FAILURE() << "a move on a device that has none";
+            }
+            catch (const kiv::ErrorMoveUnsupported& e)
+            {
+                EXPECT_EQ(e.toString().substr(0, message.size()), message);
+            }
+        EXPECT_EQ(readFile("a.txt"), "a");
+        return;
+    }
+
+    AFS::moveAndRenameItem(at("a.txt"), at("b.txt"));
+    EXPECT_EQ(typeOf("a.txt"), std::nullopt);
+    EXPECT_EQ(readFile("b.txt"), "a");
+
+    AFS::moveAndRenameItem(at("b.txt"), at("dir/b.txt"));
+    EXPECT_EQ(readFile("dir/b.txt"), "a");
+
+    AFS::moveAndRenameItem(at("dir"), at("renamed"));
+    EXPECT_EQ(readFile("renamed/inner.txt"), "inner");
+    EXPECT_EQ(typeOf("dir"), std::nullopt);
+
+    try
+    {
+        AFS::moveAndRenameItem(at("renamed/b.txt"), at("taken.txt"));
+        ADD_FAILURE() << "an existing target";
+    }
+    catch (const kiv::ErrorTargetExisting& e)
+    {
+        const std::wstring expected = L"Cannot move \n" + kiv::quotePath(AFS::getDisplayPath(at("renamed/b.txt"))) + L" to \n" +
+                                      kiv::quotePath(AFS::getDisplayPath(at("taken.txt"))) + L".";
+        EXPECT_EQ(e.toString().substr(0, expected.size()), expected);
+    }
+    EXPECT_EQ(readFile("taken.txt"), "taken");
+    EXPECT_EQ(readFile("renamed/b.txt"), "a");
+
+    try
+    {
+        AFS::moveAndRenameItem(at("missing.txt"), at("other.txt"));
+        ADD_FAILURE() << "a missing source";
+    }
+    catch (const kiv::FileError& e)
+    {
+        const std::wstring expected = L"Cannot rename " + kiv::quotePath(AFS::getDisplayPath(at("missing.txt"))) + L" to \"other.txt\".";
+        EXPECT_EQ(e.toString().substr(0, expected.size()), expected);
+    }
+}
+
+TEST_P(DeviceContract, DeleteFilesLinksAndTrees)
+{
+    writeFile("f", "x");
+    AFS::removeFilePlain(at("f"));
+    EXPECT_EQ(typeOf("f"), std::nullopt);
+    try
+    {
+        AFS::removeFilePlain(at("f"));
+        ADD_FAILURE() << "removeFilePlain of a missing file";
+    }
+    catch (const kiv::FileError& e)
+    {
+        EXPECT_TRUE(namesItem(e, at("f")));
+    }
+    AFS::removeFileIfExists(at("f")); // already gone: no error
+
+    AFS::createFolderPlain(at("tree"));
+    AFS::createFolderPlain(at("tree/sub"));
+    writeFile("tree/sub/file", "1");
+    writeFile("tree/file", "2");
+    EXPECT_THROW(AFS::removeFolderPlainAt(at("tree")), kiv::FileError); // not empty
+    if (!lacks().symlinks)
+    {
+        AFS::createFolderPlain(at("keep"));
+        writeFile("keep/precious", "3");
+        GetParam().createSymlink(at("tree/link"), at("keep"), true);
+    }
+
+    std::vector<std::wstring> notified;
+    const auto record = [&](const wchar_t* kind) {
+        return [&notified, kind](const std::wstring& displayPath) { notified.push_back(kind + displayPath); };
+    };
+    AFS::removeFolderIfExistsRecursion(at("tree"), record(L"file "), record(L"link "), record(L"folder "));
+    EXPECT_EQ(typeOf("tree"), std::nullopt);
+    if (!lacks().symlinks)
+    {
+        EXPECT_EQ(readFile("keep/precious"), "3"); // links are removed, never followed
+    }
+    EXPECT_EQ(notified.back(), L"folder " + AFS::getDisplayPath(at("tree")));
+    EXPECT_EQ(notified.size(), lacks().symlinks ? 4u : 5u);
+
+    notified.clear();
+    AFS::removeFolderIfExistsRecursion(at("tree"), record(L"file "), record(L"link "), record(L"folder "));
+    EXPECT_EQ(notified, std::vector<std::wstring>{L"folder " + AFS::getDisplayPath(at("tree"))});
+
+    AFS::createFolderPlain(at("empty"));
+    AFS::removeFolderPlainAt(at("empty"));
+    EXPECT_EQ(typeOf("empty"), std::nullopt);
+}
+
+TEST_P(DeviceContract, SymbolicLinks)
+{
+    if (lacks().symlinks)
+        GTEST_SKIP() << "the device has no symbolic links";
+
+    writeFile("target.txt", "t");
+    GetParam().createSymlink(at("link"), at("target.txt"), false);
+    GetParam().createSymlink(at("link2"), at("target.txt"), false);
+    GetParam().createSymlink(at("dangling"), at("missing"), false);
+
+    EXPECT_EQ(AFS::getItemType(at("link")), ItemType::symlink);
+    EXPECT_EQ(AFS::getItemType(at("dangling")), ItemType::symlink);
+    EXPECT_EQ(AFS::getSymlinkTargetPath(at("link")), at("target.txt"));
+    EXPECT_EQ(readFile("link"), "t"); // streams follow links
+    EXPECT_TRUE(AFS::equalSymlinkContent(at("link"), at("link2")));
+    EXPECT_FALSE(AFS::equalSymlinkContent(at("link"), at("dangling")));
+
+    AFS::copySymlink(at("link"), at("copied"), false);
+    EXPECT_EQ(AFS::getItemType(at("copied")), ItemType::symlink);
+    EXPECT_TRUE(AFS::equalSymlinkContent(at("link"), at("copied")));
+
+    AFS::removeSymlinkPlainAt(at("link"));
+    EXPECT_EQ(typeOf("link"), std::nullopt);
+    EXPECT_EQ(readFile("target.txt"), "t");
+    EXPECT_THROW(AFS::removeSymlinkPlainAt(at("target.txt")), kiv::FileError); // not a link
+}
+
+TEST_P(DeviceContract, RecycleBin)
+{
+    writeFile("gone.txt", "x");
+    if (lacks().recycleBin)
+    {
+        try
+        {
+            AFS::recycleItemAt(at("gone.txt"));
+            ADD_FAILURE() << "recycling without a recycle bin";
+        }
+        catch (const kiv::RecycleBinUnavailable& e)
+        {
+            EXPECT_EQ(e.toString().substr(0, 36), L"The recycle bin is not available for");
+        }
+        EXPECT_THROW(AFS::createRecyclerSession(root()), kiv::RecycleBinUnavailable);
+        EXPECT_EQ(readFile("gone.txt"), "x");
+        return;
+    }
+    AFS::recycleItemAt(at("gone.txt"));
+    EXPECT_EQ(typeOf("gone.txt"), std::nullopt);
+
+    writeFile("later.txt", "y");
+    auto session = AFS::createRecyclerSession(root());
+    AFS::recycleItemIfExists(*session, at("later.txt"), "later.txt");
+    AFS::recycleItemIfExists(*session, at("never.txt"), "never.txt"); // missing: nothing to do
+    session->tryCleanup(nullptr);
+    EXPECT_EQ(typeOf("later.txt"), std::nullopt);
+}
+}
