@@ -8,7 +8,8 @@
 //
 //   a feature a back end lacks   => details "Operation not supported by device."
 //   an operation between classes => details "Operation not supported between different devices."
-//   device order between classes => by class name: Ftp < Gdrive < Mtp < Native < Sftp (FileSystem)
+//   device order between classes => by qualified class name: Ftp < Gdrive < Mtp < Native < Sftp (FileSystem);
+//                                   the back-end classes therefore all live directly in namespace mrq
 #pragma once
 
 #include "afs/abstract_path.h"

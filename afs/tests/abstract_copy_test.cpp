@@ -132,6 +132,13 @@ TEST(StreamCopy, OneBufferOfInputPlusOutputBlockLessOne)
         EXPECT_STREQ(e.what(), "Memory allocation failed: 2199023255552 bytes");
     }
     EXPECT_FALSE(v.device.exists("target"));
+
+    // A block size of 0 is a fault of the back end.
+    options.outputBlockSize = 0;
+    v.device.setOptions(options);
+    EXPECT_THROW(AFS::copyFileViaTemp(v.at("source"), attributesOf(v.device, "source"), v.at("target"), false, false, nullptr, nullptr),
+                 std::logic_error);
+    EXPECT_FALSE(v.device.exists("target"));
 }
 
 TEST(StreamCopy, ASourceThatLiesAboutItsSizeLeavesNoTarget)
@@ -268,5 +275,51 @@ TEST(FailSafeCopy, TemporaryNameBase)
         EXPECT_EQ(getFailSafeTempBase(PathString(c.name.c_str(), c.name.size())).view(), c.base);
     }
     EXPECT_TRUE(std::regex_match(std::string(makeFailSafeTempName("a.b.c").view()), std::regex("a\\.b-[0-9a-f]{4}\\.mwr_tmp")));
+}
+}
+
+namespace mrq::test
+{
+namespace
+{
+// A source whose stream reports one byte more progress than it delivers.
+class MiscountingMemFs : public MemFs
+{
+public:
+    using MemFs::MemFs;
+
+    std::unique_ptr<InputStream> openInputStream(const AfsPath& afsPath) const override
+    {
+        struct Miscounting : InputStream
+        {
+            explicit Miscounting(std::unique_ptr<InputStream> in) : in_(std::move(in)) {}
+            size_t getBlockSize() override { return in_->getBlockSize(); }
+            size_t tryRead(void* buffer, size_t bytesToRead, const IoCallback& notifyUnbufferedIO) override
+            {
+                const size_t count = in_->tryRead(buffer, bytesToRead, notifyUnbufferedIO);
+                if (count > 0 && notifyUnbufferedIO)
+                    notifyUnbufferedIO(1);
+                return count;
+            }
+            std::optional<StreamAttributes> tryGetAttributesFast() override { return in_->tryGetAttributesFast(); }
+            std::unique_ptr<InputStream> in_;
+        };
+        return std::make_unique<Miscounting>(MemFs::openInputStream(afsPath));
+    }
+};
+}
+
+TEST(StreamCopy, MiscountedProgressRemovesTheFinishedTarget)
+{
+    const AbstractPath sourceRoot(kiv::makeSharedRef<MiscountingMemFs>(uniqueName("miscount")), AfsPath());
+    MemFs::of(sourceRoot).addFile("source", "abcd");
+    Volume target("miscountTarget");
+
+    EXPECT_EQ(errorText([&] {
+                  AFS::copyFileViaTemp(AFS::appendRelPath(sourceRoot, "source"), {0, 4, 0}, target.at("copy"), false, false, nullptr, nullptr);
+              }),
+              "Cannot write file \"" + target.display("copy") + "\".\n\nUnexpected size of data stream: 9\nExpected: 8 [IOCallbackDivider]");
+    EXPECT_EQ(target.device.getCallCount("finalize"), 1u);
+    EXPECT_FALSE(target.device.exists("copy"));
 }
 }

@@ -145,7 +145,7 @@ TEST(RemoveFolderRecursion, MissingFoldersLinksAndFailures)
     v.device.clearCalls();
     AFS::removeFolderIfExistsRecursion(v.at("missing"), nullptr, nullptr, [&](const std::wstring& p) { folders.push_back(p); });
     EXPECT_EQ(folders, std::vector<std::wstring>{AFS::getDisplayPath(v.at("missing"))});
-    EXPECT_EQ(v.device.getCallLog(), std::vector<std::string>{"getItemType missing"});
+    EXPECT_EQ(v.device.getCallLog(), std::vector<std::string>{"getItemTypeIfExists missing"});
 
     // A link to a folder: only the link goes, also when its target has content.
     v.device.addFile("target/content", "x");
@@ -188,7 +188,7 @@ TEST(RemoveFileIfExists, AFileGoneMeanwhileIsNoError)
     const std::string displayRoot = kiv::utfConvert<std::string>(AFS::getDisplayPath(v.root));
     EXPECT_EQ(errorText([&] { AFS::removeFileIfExists(v.at("still")); }), "Cannot delete file \"" + displayRoot + "/still\".\n\nInjected failure.");
 
-    v.device.failOn("getItemType", "still");
+    v.device.failOn("getItemTypeIfExists", "still");
     EXPECT_EQ(errorText([&] { AFS::removeFileIfExists(v.at("still")); }),
               "Cannot delete file \"" + displayRoot + "/still\".\nInjected failure.\n\nCannot read file attributes of \"" + displayRoot +
                   "/still\".\nInjected failure.");

@@ -1,11 +1,12 @@
 // The contract every device must keep, written once against the device interface: item types and
 // existence, folder creation, listing, streams, copy, move, rename, delete, and the errors with their
 // texts. A back end's test file includes this header once and instantiates the suite with a factory
-// of fresh test folders and the capabilities the device lacks:
+// of fresh test folders and the capabilities the device lacks, inside namespace mrq::test (the macro
+// takes no qualified names):
 //
-//   INSTANTIATE_TEST_SUITE_P(MemFs, DeviceContract, testing::Values(mrq::test::DeviceContractParam{
-//       "MemFs", [] { return mrq::test::DeviceTestFolder{...}; }, createSymlinkFunction, {}}),
-//       mrq::test::deviceContractName);
+//   INSTANTIATE_TEST_SUITE_P(Native, DeviceContract, testing::Values(DeviceContractParam{
+//       "Native", [] { return DeviceTestFolder{...}; }, createSymlinkFunction, {.recycleBin = true}}),
+//       deviceContractName);
 //
 // The tests are defined in this header (not in a helper library, whose unreferenced tests the linker
 // would drop), so each back end's test executable registers them.
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,7 +39,7 @@ struct DeviceLacks
 
 struct DeviceTestFolder
 {
-    AbstractPath path;            // an existing, empty folder for one test
+    AbstractPath path;            // an existing, empty folder for one test, named by its final path (no links on the way)
     std::shared_ptr<const void> owner;  // released after the test: removes what the folder holds
 };
 
@@ -49,6 +51,8 @@ struct DeviceContractParam
     std::function<void(const AbstractPath& linkPath, const AbstractPath& targetPath, bool toFolder)> createSymlink;
     DeviceLacks lacks;
 };
+
+inline void PrintTo(const DeviceContractParam& param, std::ostream* os) { *os << param.name; }
 
 inline std::string deviceContractName(const testing::TestParamInfo<DeviceContractParam>& info) { return info.param.name; }
 

@@ -103,7 +103,7 @@ TEST(MemFs, CountsLogsAndInjects)
     std::vector<std::string> seen;
     device.setHook([&](const std::string& operation, const AfsPath& afsPath) { seen.push_back(operation + ':' + std::string(afsPath.value.view())); });
     AFS::getItemTypeIfExists(AFS::appendRelPath(root, "a"));
-    EXPECT_EQ(seen, std::vector<std::string>{"getItemType:a"});
+    EXPECT_EQ(seen, std::vector<std::string>{"getItemTypeIfExists:a"});
     device.setHook(nullptr);
 
     MemFsOptions options;

@@ -384,14 +384,20 @@ bool MemFs::copiesFilesAtomically() const
 
 AbstractFileSystem::ItemType MemFs::getItemType(const AfsPath& afsPath) const
 {
-    if (std::optional<ItemType> type = getItemTypeIfExists(afsPath))
+    enter("getItemType", afsPath, L"Cannot read file attributes of %x.");
+    if (std::optional<ItemType> type = lookUpType(afsPath))
         return *type;
     throwItemError(*this, L"Cannot read file attributes of %x.", afsPath, "lstat", ENOENT);
 }
 
 std::optional<AbstractFileSystem::ItemType> MemFs::getItemTypeIfExists(const AfsPath& afsPath) const
 {
-    enter("getItemType", afsPath, L"Cannot read file attributes of %x.");
+    enter("getItemTypeIfExists", afsPath, L"Cannot read file attributes of %x.");
+    return lookUpType(afsPath);
+}
+
+std::optional<AbstractFileSystem::ItemType> MemFs::lookUpType(const AfsPath& afsPath) const
+{
     std::lock_guard guard(volume_->lock);
     if (afsPath.value.empty())
         return ItemType::folder;

@@ -49,8 +49,12 @@ public:
     };
 
     // Called at the start of every counted operation, outside the volume's lock, with the
-    // operation's name (as in the interface) and the item; may throw to inject a failure or change
-    // the volume to simulate another writer.
+    // operation's name and the item; may throw to inject a failure or change the volume to simulate
+    // another writer. The names: the device operations as in the interface (getItemType,
+    // getItemTypeIfExists, createFolderPlain, removeFilePlain, ..., moveToRecycleBin; moves are
+    // "moveAndRenameItem", link copies "copySymlink", link comparison "equalSymlinkContent"),
+    // "traverseFolders" once per folder listed, and the stream and session calls "tryRead",
+    // "tryWrite", "finalize", "setModTime" (its failure becomes errorModTime) and "tryCleanup".
     using Hook = std::function<void(const std::string& operation, const AfsPath& afsPath)>;
 
     // An empty name is the null device.
@@ -127,6 +131,8 @@ protected:
     void copySymlinkForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const override;
 
 private:
+    std::optional<ItemType> lookUpType(const AfsPath& afsPath) const;
+
     const std::string volumeName_;
     const std::shared_ptr<Volume> volume_;
 };
