@@ -7,23 +7,33 @@
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
+#include <mutex>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace mrq
 {
 namespace
 {
-// The class's qualified name ("mrq::NativeFileSystem"): the device order between back ends.
-std::string getClassName(const AbstractFileSystem& device)
+// The class's qualified name ("mrq::NativeFileSystem"): the device order between back ends. Demangled
+// once per class; the table is never destroyed, so devices compared during exit still find it.
+const std::string& getClassName(const AbstractFileSystem& device)
 {
-    const char* mangled = typeid(device).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    if (!demangled)
-        return mangled;
-    std::string name(demangled);
-    std::free(demangled);
-    return name;
+    static auto& lock = *new std::mutex;
+    static auto& names = *new std::unordered_map<std::type_index, std::string>;
+
+    std::lock_guard guard(lock);
+    auto [it, inserted] = names.try_emplace(std::type_index(typeid(device)));
+    if (inserted)
+    {
+        const char* mangled = typeid(device).name();
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+        it->second = demangled ? demangled : mangled;
+        std::free(demangled);
+    }
+    return it->second;
 }
 
 std::wstring notSupportedByDevice() { return kiv::translate(L"Operation not supported by device."); }
