@@ -64,8 +64,8 @@ public:
     {
         threadGroup_.emplace(threadCountMax, threadGroupName);
 
-        for (auto& [task, context] : initialTasks)
-            std::visit([&](auto& t) { run(std::move(t), std::move(context), false /*insertFront*/); }, task);
+        for (std::pair<AnyTask, Context>& initial : initialTasks)
+            std::visit([&](auto& task) { run(std::move(task), std::move(initial.second), false /*insertFront*/); }, initial.first);
 
         for (;;)
         {
