@@ -392,3 +392,90 @@ TEST(TaskScheduler, nonFileErrorEndsTraversalAndJoinsWorkers)
         EXPECT_TRUE(sleeperEnded.load());
     }
 }
+
+namespace
+{
+// Execution order on the one worker: the listing, then a task that holds the worker until the listing's
+// result handler has queued the children, then the children.
+struct OrderLog
+{
+    std::mutex lock;
+    std::vector<std::string> ran;
+    void add(const std::string& name)
+    {
+        std::lock_guard guard(lock);
+        ran.push_back(name);
+    }
+};
+
+struct ListRoot
+{
+    OrderLog* log;
+    std::vector<std::string> operator()(const TravContext&) const
+    {
+        log->add("list");
+        return {"a", "b", "c"};
+    }
+};
+
+struct HoldWorker
+{
+    OrderLog* log;
+    std::latch* started;
+    std::latch* childrenQueued;
+    int operator()(const TravContext&) const
+    {
+        started->count_down();
+        childrenQueued->wait();
+        log->add("hold");
+        return 0;
+    }
+};
+
+struct ReadChild
+{
+    std::string name;
+    OrderLog* log;
+    int operator()(const TravContext&) const
+    {
+        log->add(name);
+        return 0;
+    }
+};
+
+using OrderScheduler = TaskScheduler<TravContext, ListRoot, HoldWorker, ReadChild>;
+
+struct OrderHandlers
+{
+    OrderLog* log;
+    std::latch* holdStarted;
+    std::latch* childrenQueued;
+
+    void onResult(OrderScheduler& scheduler, ListRoot&&, TravContext&& context, std::vector<std::string>&& children)
+    {
+        holdStarted->wait(); // the worker is busy: nothing is taken while the children are queued
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            scheduler.run(ReadChild{*it, log}, TravContext(context), true /*insertFront*/);
+        scheduler.run(ReadChild{"queued last", log}, TravContext(context), false);
+        childrenQueued->count_down();
+    }
+    void onResult(OrderScheduler&, HoldWorker&&, TravContext&&, int&&) {}
+    void onResult(OrderScheduler&, ReadChild&&, TravContext&&, int&&) {}
+};
+}
+
+TEST(TaskScheduler, frontInsertedTasksRunBeforeQueuedOnes)
+{
+    OrderLog log;
+    std::latch holdStarted(1);
+    std::latch childrenQueued(1);
+    OrderHandlers handlers{&log, &holdStarted, &childrenQueued};
+    Recorder recorder;
+    const TravContext context{"", 0, std::make_shared<RecordingCallback>("", recorder)};
+    std::vector<std::pair<OrderScheduler::AnyTask, TravContext>> initial;
+    initial.emplace_back(ListRoot{&log}, context);
+    initial.emplace_back(HoldWorker{&log, &holdStarted, &childrenQueued}, context);
+    OrderScheduler(std::move(initial), 1, "Test Traverser", handlers);
+
+    EXPECT_EQ(log.ran, (std::vector<std::string>{"list", "hold", "a", "b", "c", "queued last"}));
+}
