@@ -50,7 +50,8 @@ AbstractFileSystem::TraverserCallback::HandleError reportTaskError(AbstractFileS
 // whose call operator (const Task&, const Context&) does the task's work on a worker thread and returns
 // its value. Handlers: an object with one member per task kind,
 //     void onResult(TaskScheduler& scheduler, Task&& task, Context&& context, Value&& value)
-// called on the calling thread for every successful task; it may schedule more tasks with run().
+// called on the calling thread for every successful task; it may schedule more tasks with run(). A
+// handler passes every listed name through acceptListedName (afs/listed_name.h) before it reports it.
 // The constructor runs the whole traversal and returns when no result is waiting and no task is running.
 template <class Context, class... Tasks>
 class TaskScheduler
