@@ -1,0 +1,167 @@
+#include "afs/resolve_path.h"
+
+#include "afs/path_macros.h"
+#include "kiv/file_path.h"
+#include "kiv/string_tools.h"
+#include "kiv/unicode_compare.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+#include <unistd.h>
+
+namespace mrq
+{
+namespace
+{
+using View = PathString::View;
+using kiv::FILE_NAME_SEPARATOR;
+
+// Phrases written on Windows separate with a backslash; after a [label] it is dropped like '/'.
+constexpr char WINDOWS_SEPARATOR = '\\';
+
+View trimLeft(View text)
+{
+    while (!text.empty() && kiv::isWhiteSpace(text.front()))
+        text.remove_prefix(1);
+    return text;
+}
+
+bool hasWindowsRoot(const PathString& path)
+{
+    const std::optional<kiv::PathComponents> components = kiv::parsePathComponents(path);
+    return components && kiv::isWindowsPathRoot(components->rootPath);
+}
+
+std::optional<PathString> getCurrentFolder()
+{
+    char* const buffer = ::getcwd(nullptr, 0);
+    if (!buffer)
+        return std::nullopt;
+    PathString folder(buffer);
+    std::free(buffer);
+    if (folder.empty() || folder.front() != FILE_NAME_SEPARATOR) // "(unreachable)/..." of old kernels
+        return std::nullopt;
+    return folder;
+}
+}
+
+PathString getUnresolvedFolderPath(const PathString& phrase)
+{
+    const PathString name = kiv::replaceCopy(PathString(kiv::trimCopy(phrase.view())), FILE_NAME_SEPARATOR, WINDOWS_SEPARATOR);
+    // "." and ".." are the only names that would not stay below the root; no phrase that gets here
+    // reads so, but the guarantee should not rest on the callers.
+    if (name.empty() || name == "." || name == "..")
+        return PathString(UNRESOLVED_FOLDER_ROOT);
+    return kiv::appendPath(PathString(UNRESOLVED_FOLDER_ROOT), name);
+}
+
+bool isUnresolvedFolderPath(const PathString& path)
+{
+    const View root(UNRESOLVED_FOLDER_ROOT);
+    return path.view().starts_with(root) && (path.size() == root.size() || path[root.size()] == FILE_NAME_SEPARATOR);
+}
+
+PathString getLexicalFullPath(const PathString& path)
+{
+    if (path.empty())
+        return path;
+
+    PathString fullPath = path;
+    if (path.front() != FILE_NAME_SEPARATOR)
+    {
+        const std::optional<PathString> currentFolder = getCurrentFolder();
+        if (!currentFolder)
+            return path;
+        fullPath = kiv::appendPath(*currentFolder, path);
+    }
+
+    std::vector<View> steps;
+    kiv::split(fullPath.view(), FILE_NAME_SEPARATOR, [&](View step) {
+        if (step.empty() || step == ".")
+            return;
+        if (step == "..")
+        {
+            if (!steps.empty())
+                steps.pop_back();
+            return;
+        }
+        steps.push_back(step);
+    });
+
+    PathString output;
+    for (const View step : steps)
+    {
+        output += FILE_NAME_SEPARATOR;
+        output += step;
+    }
+    return output.empty() ? PathString(View(&FILE_NAME_SEPARATOR, 1)) : output;
+}
+
+PathString getPathByVolumeName(const Utf8String& label, const VolumeSource& volumes)
+{
+    if (label.empty())
+        return PathString();
+
+    // Two volumes of one label leave no way to tell which the user meant: the folder must then be
+    // reported missing rather than read from, or written to, the wrong disk.
+    std::set<uint64_t> matchingVolumes;
+    PathString mountPath;
+    for (const MountedVolume& volume : volumes.getMountedVolumes())
+        if (!volume.label.empty() && kiv::equalNoCase(volume.label.view(), label.view()))
+        {
+            matchingVolumes.insert(volume.volumeId);
+            if (mountPath.empty())
+                mountPath = volume.mountPath;
+        }
+    return matchingVolumes.size() == 1 ? mountPath : PathString();
+}
+
+PathString expandVolumeName(const PathString& phrase, const VolumeSource& volumes)
+{
+    const View text = trimLeft(phrase.view());
+    if (text.empty() || text.front() != '[')
+        return text.size() == phrase.size() ? phrase : PathString(text);
+
+    // The label ends at the last ']' before the first separator, so it may hold ']' but never '/'.
+    const size_t separatorPos = std::min(text.find(FILE_NAME_SEPARATOR), text.size());
+    const size_t labelEnd = separatorPos <= 1 ? View::npos : text.rfind(']', separatorPos - 1);
+    if (labelEnd != View::npos && labelEnd >= 1)
+    {
+        const View label = text.substr(1, labelEnd - 1);
+        View rest = text.substr(labelEnd + 1);
+        if (!rest.empty() && (rest.front() == FILE_NAME_SEPARATOR || rest.front() == WINDOWS_SEPARATOR))
+            rest.remove_prefix(1);
+        else if (rest.size() >= 2 && rest[0] == ':' && (rest[1] == FILE_NAME_SEPARATOR || rest[1] == WINDOWS_SEPARATOR))
+            rest.remove_prefix(2);
+
+        if (!label.empty())
+            if (const PathString mountPath = getPathByVolumeName(Utf8String(label), volumes); !mountPath.empty())
+                return kiv::appendPath(mountPath, PathString(rest));
+    }
+    return getUnresolvedFolderPath(PathString(text));
+}
+
+PathString resolvePathPhrase(const PathString& phrase, const VolumeSource& volumes)
+{
+    PathString path = kiv::trimCopy(expandMacros(phrase));
+    if (path.empty())
+        return path;
+
+    if (path.front() == '[')
+    {
+        path = expandVolumeName(path, volumes);
+        if (isUnresolvedFolderPath(path))
+            return path;
+    }
+
+    // A drive, share or volume of a file written on Windows: the system would take it as a name below
+    // the current folder.
+    if (hasWindowsRoot(path))
+        return getUnresolvedFolderPath(path);
+
+    return getLexicalFullPath(path);
+}
+}

@@ -1,0 +1,352 @@
+#include "afs/resolve_path.h"
+
+#include "kiv/file_access.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/loop.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kiv
+{
+void PrintTo(const PathString& str, std::ostream* os) { *os << '"' << str.view() << '"'; }
+}
+
+namespace mrq
+{
+namespace
+{
+using kiv::PathString;
+
+class FakeVolumes : public VolumeSource
+{
+public:
+    explicit FakeVolumes(std::vector<MountedVolume> volumes) : volumes_(std::move(volumes)) {}
+    std::vector<MountedVolume> getMountedVolumes() const override { return volumes_; }
+
+private:
+    std::vector<MountedVolume> volumes_;
+};
+
+const FakeVolumes someVolumes({
+    {"/", "root", 1},
+    {"/mnt/backup", "BACKUP", 2},
+    {"/mnt/twin1", "Twin", 3},
+    {"/mnt/twin2", "TWIN", 4},
+    {"/mnt/bracket", "a]b", 5},
+    {"", "Unmounted root", 6},
+    {"/mnt/nas", "", 7},
+    {"/srv/backup-again", "BACKUP", 2}, // one volume mounted twice is still one volume
+});
+
+PathString currentFolder()
+{
+    char buffer[4096];
+    return PathString(::getcwd(buffer, sizeof(buffer)));
+}
+
+TEST(ResolvePath, PhrasesToFullPaths)
+{
+    const struct
+    {
+        const char* phrase;
+        const char* expected;
+    } cases[] = {
+        {"", ""},
+        {"   \t", ""},
+        {"  /data/x/ ", "/data/x"},
+        {"/data//x/./y/../z", "/data/x/z"},
+        {"/..", "/"},
+        {"/", "/"},
+        {"/a\\b", "/a\\b"}, // a backslash is part of a Linux name
+        {"[backup]/Photos", "/mnt/backup/Photos"},
+        {"[Backup]:/Photos", "/mnt/backup/Photos"},
+        {"[BACKUP]\\Photos", "/mnt/backup/Photos"},
+        {"[Backup]:\\Photos", "/mnt/backup/Photos"},
+        {"[Backup]", "/mnt/backup"},
+        {"[Backup]Photos", "/mnt/backup/Photos"},
+        {"  [Backup]/Photos/ ", "/mnt/backup/Photos"},
+        {"[Backup]/a/../b", "/mnt/backup/b"},
+        {"[root]/etc", "/etc"},
+        {"[a]b]/x", "/mnt/bracket/x"},
+        {"[Missing]/Photos", "/proc/unresolved/[Missing]\\Photos"},
+        {"[]/Photos", "/proc/unresolved/[]\\Photos"},
+        {"[Back/up]", "/proc/unresolved/[Back\\up]"},
+        {"[Twin]/x", "/proc/unresolved/[Twin]\\x"},         // two volumes carry it: no guess
+        {"[Unmounted root]/x", "/proc/unresolved/[Unmounted root]\\x"},
+        {"c:\\Data", "/proc/unresolved/c:\\Data"},
+        {"  C:/Data/Sub ", "/proc/unresolved/C:\\Data\\Sub"},
+        {"d:", "/proc/unresolved/d:"},
+        {"\\\\server\\share\\x", "/proc/unresolved/\\\\server\\share\\x"},
+        {"\\\\?\\Volume{1234}\\Data", "/proc/unresolved/\\\\?\\Volume{1234}\\Data"},
+        {"?:\\[Backup]\\Photos", "/proc/unresolved/?:\\[Backup]\\Photos"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(resolvePathPhrase(PathString(c.phrase), someVolumes), c.expected) << c.phrase;
+}
+
+TEST(ResolvePath, RelativePhrasesBelowTheCurrentFolder)
+{
+    EXPECT_EQ(resolvePathPhrase("Data", someVolumes), currentFolder() + "/Data");
+    EXPECT_EQ(resolvePathPhrase("./a/../Data/", someVolumes), currentFolder() + "/Data");
+    EXPECT_EQ(resolvePathPhrase("C:foo", someVolumes), currentFolder() + "/C:foo"); // no Windows form
+}
+
+TEST(ResolvePath, MacrosComeFirst)
+{
+    ::setenv("MW_TEST_LABEL", "backup", 1);
+    ::setenv("MW_TEST_DRIVE", "c:", 1);
+    EXPECT_EQ(resolvePathPhrase("[%MW_TEST_LABEL%]/x", someVolumes), "/mnt/backup/x");
+    EXPECT_EQ(resolvePathPhrase("%MW_TEST_DRIVE%\\x", someVolumes), "/proc/unresolved/c:\\x");
+    ::unsetenv("MW_TEST_LABEL");
+    ::unsetenv("MW_TEST_DRIVE");
+}
+
+TEST(ResolvePath, TheUnresolvedFolderNeverExistsAndCannotBeCreated)
+{
+    const PathString path = resolvePathPhrase("[Missing]/Photos", someVolumes);
+    ASSERT_TRUE(isUnresolvedFolderPath(path));
+    EXPECT_FALSE(kiv::getItemTypeIfExists(path));
+    EXPECT_FALSE(kiv::getItemTypeIfExists(UNRESOLVED_FOLDER_ROOT));
+    EXPECT_NE(::mkdir(UNRESOLVED_FOLDER_ROOT, 0700), 0); // also as root
+    EXPECT_NE(::mkdir(path.c_str(), 0700), 0);
+
+    EXPECT_EQ(getUnresolvedFolderPath(".."), UNRESOLVED_FOLDER_ROOT);
+    EXPECT_EQ(getUnresolvedFolderPath("../../etc"), "/proc/unresolved/..\\..\\etc");
+    EXPECT_FALSE(isUnresolvedFolderPath("/proc/unresolvedx"));
+}
+
+TEST(ResolvePath, LabelLookUp)
+{
+    EXPECT_EQ(getPathByVolumeName("backup", someVolumes), "/mnt/backup");
+    EXPECT_EQ(getPathByVolumeName("twin", someVolumes), "");
+    EXPECT_EQ(getPathByVolumeName("", someVolumes), "");
+    EXPECT_EQ(expandVolumeName("  /x", someVolumes), "/x");
+}
+
+// ---- the system's volumes
+
+TEST(VolumeLabels, MountTableLines)
+{
+    const std::vector<MountEntry> entries = parseMountInfo(
+        "36 28 8:17 / /media/me/My\\040Disk rw,relatime shared:1 - ext4 /dev/sdb1 rw\n"
+        "37 28 0:44 /@home /home rw - btrfs /dev/sda2 rw,subvol=/@home\n"
+        "38 28 0:50 / /mnt/nas rw master:2 unbindable - nfs4 nas:/export rw\n"
+        "broken line\n"
+        "39 28 x:1 / /bad rw - ext4 /dev/sdc rw\n"
+        "40 28 7:0 / /back\\134slash rw - vfat /dev/loop0 rw\n");
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0], (MountEntry{makedev(8, 17), "/", "/media/me/My Disk", "ext4", "/dev/sdb1"}));
+    EXPECT_EQ(entries[1].fsRoot, "/@home");
+    EXPECT_EQ(entries[2].fsType, "nfs4");
+    EXPECT_EQ(entries[2].source, "nas:/export");
+    EXPECT_EQ(entries[3].mountPoint, "/back\\slash");
+}
+
+TEST(VolumeLabels, NetworkAndOpticalFileSystems)
+{
+    for (const char* type : {"nfs", "nfs4", "cifs", "smb3", "fuse.sshfs", "ceph", "9p"})
+        EXPECT_TRUE(isNetworkFileSystem(type)) << type;
+    for (const char* type : {"ext4", "vfat", "btrfs", "fuse", "fuseblk", "tmpfs"})
+        EXPECT_FALSE(isNetworkFileSystem(type)) << type;
+    EXPECT_TRUE(isOpticalFileSystem("iso9660"));
+    EXPECT_TRUE(isOpticalFileSystem("udf"));
+    EXPECT_FALSE(isOpticalFileSystem("ext4"));
+}
+
+TEST(VolumeLabels, TheRootFolderIsMounted)
+{
+    bool rootFound = false;
+    for (const MountedVolume& volume : getSystemVolumes().getMountedVolumes())
+        rootFound |= volume.mountPath == "/";
+    EXPECT_TRUE(rootFound);
+}
+
+// Runs a program; its exit code, or -1 when it cannot be started.
+int runProgram(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A loop device on the image that goes away with its last mount (or its last close, before one).
+struct LoopDevice
+{
+    std::string path;
+    int fd = -1;
+};
+
+LoopDevice attachLoopDevice(const std::string& imagePath)
+{
+    const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    const int image = ::open(imagePath.c_str(), O_RDWR | O_CLOEXEC);
+    LoopDevice loop;
+    for (int attempt = 0; control >= 0 && image >= 0 && attempt < 20 && loop.fd < 0; ++attempt)
+    {
+        const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+        if (number < 0)
+            break;
+        const std::string path = "/dev/loop" + std::to_string(number);
+        const int device = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (device < 0)
+            break;
+        loop_config config{};
+        config.fd = static_cast<uint32_t>(image);
+        config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+        if (::ioctl(device, LOOP_CONFIGURE, &config) == 0) // EBUSY: another process took it first
+            loop = {path, device};
+        else
+            ::close(device);
+    }
+    if (control >= 0)
+        ::close(control);
+    if (image >= 0)
+        ::close(image);
+    return loop;
+}
+
+// The body runs in a forked child with a mount namespace of its own: "" for success, else the
+// failure; "SKIP: ..." where loop mounts are not permitted.
+std::string runInMountNamespace(const std::function<std::string()>& body)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return "pipe failed";
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        ::close(pipeFds[0]);
+        std::string result;
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            result = std::string("SKIP: no mount namespace of our own: ") + std::strerror(errno);
+        else
+            try
+            {
+                result = body();
+            }
+            catch (const std::exception& e)
+            {
+                result = e.what();
+            }
+        [[maybe_unused]] const ssize_t written = ::write(pipeFds[1], result.data(), result.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string result;
+    char buffer[512];
+    for (ssize_t count; (count = ::read(pipeFds[0], buffer, sizeof(buffer))) > 0;)
+        result.append(buffer, static_cast<size_t>(count));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return result;
+}
+
+class LoopVolumes : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/mw-resolve-XXXXXX";
+        ASSERT_TRUE(::mkdtemp(pattern));
+        folder_ = pattern;
+    }
+    void TearDown() override { runProgram({"rm", "-rf", folder_}); }
+
+    // An ext4 image with the label; "" where mkfs.ext4 is not there.
+    std::string makeImage(const std::string& name, const std::string& label)
+    {
+        const std::string path = folder_ + "/" + name;
+        const int fd = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0 || ::ftruncate(fd, 8 << 20) != 0)
+            return "";
+        ::close(fd);
+        return runProgram({"mkfs.ext4", "-q", "-F", "-L", label, path}) == 0 ? path : "";
+    }
+
+    // Mounts the image at a new folder; "SKIP: ..." or the mount point.
+    std::string mountImage(const std::string& imagePath, const std::string& name)
+    {
+        const std::string mountPoint = folder_ + "/" + name;
+        ::mkdir(mountPoint.c_str(), 0700);
+        const LoopDevice device = attachLoopDevice(imagePath);
+        if (device.fd < 0)
+            return std::string("SKIP: no loop device: ") + std::strerror(errno);
+        const int mountResult = ::mount(device.path.c_str(), mountPoint.c_str(), "ext4", 0, nullptr);
+        const std::string error = std::strerror(errno);
+        ::close(device.fd);
+        if (mountResult != 0)
+            return "SKIP: loop mount not permitted: " + error;
+        return mountPoint;
+    }
+
+    std::string folder_;
+};
+
+#define EXPECT_CHILD_PASSES(result)                  \
+    do                                               \
+    {                                                \
+        const std::string childResult_ = (result);   \
+        if (childResult_.rfind("SKIP:", 0) == 0)     \
+            GTEST_SKIP() << childResult_;            \
+        EXPECT_EQ(childResult_, "");                 \
+    } while (false)
+
+TEST_F(LoopVolumes, LabelsOfLoopMountedVolumes)
+{
+    const std::string backupImage = makeImage("backup.img", "BACKUP");
+    const std::string twinImage = makeImage("twin.img", "backup");
+    if (backupImage.empty() || twinImage.empty())
+        GTEST_SKIP() << "mkfs.ext4 is not available";
+
+    EXPECT_CHILD_PASSES(runInMountNamespace([&]() -> std::string {
+        const std::string mountPoint = mountImage(backupImage, "backup");
+        if (mountPoint.starts_with("SKIP:"))
+            return mountPoint;
+
+        std::string failures;
+        const auto expectEqual = [&](const PathString& actual, const std::string& expected) {
+            if (actual.view() != expected)
+                failures += "got " + std::string(actual.view()) + ", expected " + expected + "\n";
+        };
+        expectEqual(resolvePathPhrase("[backup]/Photos"), mountPoint + "/Photos");
+        expectEqual(resolvePathPhrase("[Backup]"), mountPoint);
+        expectEqual(resolvePathPhrase("[NoSuchLabelAnywhere]/Photos"), "/proc/unresolved/[NoSuchLabelAnywhere]\\Photos");
+
+        // a second volume of the same label, in other letter case: neither is taken
+        const std::string twinPoint = mountImage(twinImage, "twin");
+        if (twinPoint.starts_with("SKIP:"))
+            return failures + twinPoint;
+        expectEqual(resolvePathPhrase("[backup]/Photos"), "/proc/unresolved/[backup]\\Photos");
+        return failures;
+    }));
+}
+}
+}
