@@ -63,8 +63,10 @@ std::optional<PathString> resolveMacro(const PathString& name, const MacroClock&
 
     if (kiv::equalAsciiNoCase(name, "WeekDay"))
     {
-        const int weekDay = kiv::stringTo<int>(kiv::formatTime("%w", clock.getLocalTime()));
-        return kiv::numberTo<PathString>(getWeekDayNumber(weekDay, clock.getFirstDayOfWeek()));
+        const std::string weekDay = kiv::formatTime("%w", clock.getLocalTime());
+        if (weekDay.empty()) // no clock: empty, like the other time macros
+            return PathString();
+        return kiv::numberTo<PathString>(getWeekDayNumber(kiv::stringTo<int>(weekDay), clock.getFirstDayOfWeek()));
     }
 
     if (isEnvironmentName(name))

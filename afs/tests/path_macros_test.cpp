@@ -102,6 +102,11 @@ TEST(PathMacros, WeekDayCountsFromTheFirstDayOfTheWeek)
         }
 }
 
+TEST(PathMacros, WithoutAClockTimeMacrosAreEmpty)
+{
+    EXPECT_EQ(impl::expandMacros("a%Date%b%WeekDay%c", fixedClock(kiv::TimeComp())), "abc");
+}
+
 TEST(PathMacros, EveryMacroReadsTheClockAnew)
 {
     int second = 0;
