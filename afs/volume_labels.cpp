@@ -75,7 +75,7 @@ std::string readMountInfo()
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::optional<dev_t> getBlockDevice(const PathString& source)
+std::optional<uint64_t> readBlockDevice(const PathString& source)
 {
     struct stat info;
     if (source.empty() || source.front() != '/' || ::stat(source.c_str(), &info) != 0 || !S_ISBLK(info.st_mode))
@@ -119,49 +119,55 @@ class SystemVolumes : public VolumeSource
 public:
     std::vector<MountedVolume> getMountedVolumes() const override
     {
-        struct Volume
-        {
-            MountedVolume volume;
-            PathString devicePath; // empty: no label is read
-        };
-        std::vector<Volume> volumes;
-
-        for (const MountEntry& entry : parseMountInfo(readMountInfo()))
-        {
-            const bool mayHaveLabel = !isNetworkFileSystem(entry.fsType) && !isOpticalFileSystem(entry.fsType);
-            const std::optional<dev_t> blockDevice = mayHaveLabel ? getBlockDevice(entry.source) : std::nullopt;
-            // btrfs reports its own device number in the table: the block device names the volume
-            const uint64_t volumeId = blockDevice ? *blockDevice : entry.deviceId;
-
-            auto it = std::find_if(volumes.begin(), volumes.end(), [&](const Volume& v) { return v.volume.volumeId == volumeId; });
-            if (it == volumes.end())
-                it = volumes.insert(volumes.end(), Volume{{PathString(), Utf8String(), volumeId}, blockDevice ? entry.source : PathString()});
-            if (it->volume.mountPath.empty() && entry.fsRoot == "/")
-                it->volume.mountPath = entry.mountPoint;
-        }
-
-        // Every device at once, so that one slow device does not hold up the others.
-        std::vector<std::pair<size_t, std::future<Utf8String>>> labels;
-        for (size_t i = 0; i < volumes.size(); ++i)
-            if (!volumes[i].devicePath.empty())
-                try
-                {
-                    labels.emplace_back(i, kiv::runAsync([devicePath = volumes[i].devicePath] { return readVolumeLabel(devicePath); }));
-                }
-                catch (const std::system_error&) // no thread to be had: ask here
-                {
-                    volumes[i].volume.label = readVolumeLabel(volumes[i].devicePath);
-                }
-        for (auto& [index, label] : labels)
-            volumes[index].volume.label = label.get();
-
-        std::vector<MountedVolume> result;
-        result.reserve(volumes.size());
-        for (Volume& v : volumes)
-            result.push_back(std::move(v.volume));
-        return result;
+        return collectMountedVolumes(parseMountInfo(readMountInfo()), readBlockDevice, readVolumeLabel);
     }
 };
+}
+
+std::vector<MountedVolume> collectMountedVolumes(const std::vector<MountEntry>& mounts, const BlockDeviceFunction& getBlockDevice,
+                                                 const ReadLabelFunction& readLabel)
+{
+    struct Volume
+    {
+        MountedVolume volume;
+        PathString devicePath; // empty: no label is read
+    };
+    std::vector<Volume> volumes;
+
+    for (const MountEntry& entry : mounts)
+    {
+        const bool mayHaveLabel = !isNetworkFileSystem(entry.fsType) && !isOpticalFileSystem(entry.fsType);
+        const std::optional<uint64_t> blockDevice = mayHaveLabel ? getBlockDevice(entry.source) : std::nullopt;
+        // btrfs reports a device number of its own in the table: the block device names the volume
+        const uint64_t volumeId = blockDevice ? *blockDevice : entry.deviceId;
+
+        auto it = std::find_if(volumes.begin(), volumes.end(), [&](const Volume& v) { return v.volume.volumeId == volumeId; });
+        if (it == volumes.end())
+            it = volumes.insert(volumes.end(), Volume{{PathString(), Utf8String(), volumeId}, blockDevice ? entry.source : PathString()});
+        if (it->volume.mountPath.empty() && entry.fsRoot == "/")
+            it->volume.mountPath = entry.mountPoint;
+    }
+
+    // Every device at once, so that one slow device does not hold up the others.
+    std::vector<std::pair<size_t, std::future<Utf8String>>> labels;
+    for (size_t i = 0; i < volumes.size(); ++i)
+        if (!volumes[i].devicePath.empty())
+            try
+            {
+                labels.emplace_back(i, kiv::runAsync([readLabel, devicePath = volumes[i].devicePath] { return readLabel(devicePath); }));
+            }
+            catch (const std::system_error&) // no thread to be had: ask here
+            {
+                volumes[i].volume.label = readLabel(volumes[i].devicePath);
+            }
+    for (auto& [index, label] : labels)
+        volumes[index].volume.label = label.get();
+
+    std::vector<MountedVolume> result;
+    result.reserve(volumes.size());
+    for (Volume& v : volumes)
+        result.push_back(std::move(v.volume));
+    return result;
 }
 
 std::vector<MountEntry> parseMountInfo(std::string_view mountInfo)

@@ -10,6 +10,8 @@
 #include "kiv/path_string.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,14 @@ struct MountEntry
 // The lines of /proc/self/mountinfo; octal escapes (\040, \011, \012, \134) decoded. A line that
 // cannot be read is skipped.
 std::vector<MountEntry> parseMountInfo(std::string_view mountInfo);
+
+// One entry per volume: mounts of one block device are one volume (its mount path the first mount of
+// its root), other mounts one volume per device number. Labels come from readLabel, called in
+// parallel, one thread per block device; network and optical file systems are never asked.
+using BlockDeviceFunction = std::function<std::optional<uint64_t>(const PathString& source)>; // none: no block device
+using ReadLabelFunction = std::function<Utf8String(const PathString& devicePath)>;
+std::vector<MountedVolume> collectMountedVolumes(const std::vector<MountEntry>& mounts, const BlockDeviceFunction& getBlockDevice,
+                                                 const ReadLabelFunction& readLabel);
 
 // nfs, cifs, smb3, sshfs, ceph, ...: never asked for a label and never taken as a labelled volume.
 bool isNetworkFileSystem(std::string_view fsType);

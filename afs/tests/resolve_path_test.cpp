@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -165,6 +166,45 @@ TEST(VolumeLabels, NetworkAndOpticalFileSystems)
     EXPECT_TRUE(isOpticalFileSystem("iso9660"));
     EXPECT_TRUE(isOpticalFileSystem("udf"));
     EXPECT_FALSE(isOpticalFileSystem("ext4"));
+}
+
+TEST(VolumeLabels, VolumesOfAMountTable)
+{
+    const std::vector<MountEntry> mounts = {
+        {makedev(8, 1), "/", "/", "ext4", "/dev/sda1"},
+        {makedev(0, 40), "/@home", "/home", "btrfs", "/dev/sdb1"},     // a subvolume first
+        {makedev(0, 40), "/", "/mnt/pool", "btrfs", "/dev/sdb1"},      // then the root of the same file system
+        {makedev(8, 1), "/srv", "/var/srv", "ext4", "/dev/sda1"},      // a bind mount
+        {makedev(0, 50), "/", "/mnt/nas", "nfs4", "/dev/sdz"},         // never probed, whatever its source
+        {makedev(11, 0), "/", "/media/cd", "iso9660", "/dev/sr0"},
+        {makedev(0, 60), "/", "/tmp", "tmpfs", "tmpfs"},
+        {makedev(8, 33), "/data", "/data", "ext4", "/dev/sdc1"},       // only a part of the volume mounted
+    };
+    const auto blockDevice = [](const PathString& source) -> std::optional<uint64_t> {
+        if (source == "/dev/sda1") return 1;
+        if (source == "/dev/sdb1") return 2;
+        if (source == "/dev/sdc1") return 3;
+        if (source == "/dev/sdz" || source == "/dev/sr0") return 9;
+        return std::nullopt;
+    };
+    std::atomic<int> probes = 0;
+    const auto readLabel = [&probes](const PathString& device) -> Utf8String {
+        ++probes;
+        if (device == "/dev/sdz" || device == "/dev/sr0")
+            return "NEVER";
+        return "L" + device.substr(5);
+    };
+
+    const std::vector<MountedVolume> volumes = collectMountedVolumes(mounts, blockDevice, readLabel);
+    EXPECT_EQ(volumes, (std::vector<MountedVolume>{
+                           {"/", "Lsda1", 1},
+                           {"/mnt/pool", "Lsdb1", 2},
+                           {"/mnt/nas", "", makedev(0, 50)},
+                           {"/media/cd", "", makedev(11, 0)},
+                           {"/tmp", "", makedev(0, 60)},
+                           {"", "Lsdc1", 3},
+                       }));
+    EXPECT_EQ(probes, 3);
 }
 
 TEST(VolumeLabels, TheRootFolderIsMounted)
