@@ -1,8 +1,10 @@
 #include "afs/resolve_path.h"
 
 #include "afs/path_macros.h"
+#include "kiv/file_error.h"
 #include "kiv/file_path.h"
 #include "kiv/string_tools.h"
+#include "kiv/sys_info.h"
 #include "kiv/unicode_compare.h"
 
 #include <algorithm>
@@ -33,6 +35,24 @@ bool hasWindowsRoot(const PathString& path)
 {
     const std::optional<kiv::PathComponents> components = kiv::parsePathComponents(path);
     return components && kiv::isWindowsPathRoot(components->rootPath);
+}
+
+// "~" and "~/x" name the home folder, as everywhere on Linux: taken as a name, the phrase would
+// create a folder "~" below the current folder. "~user" and "x/~" are names.
+PathString expandHomeFolder(const PathString& path)
+{
+    if (path.empty() || path.front() != '~' || (path.size() > 1 && path[1] != FILE_NAME_SEPARATOR))
+        return path;
+    try
+    {
+        const PathString home = kiv::getKnownFolderPath(kiv::KnownFolder::home);
+        if (!home.empty() && home.front() == FILE_NAME_SEPARATOR)
+            return kiv::appendPath(home, path.substr(std::min<size_t>(2, path.size())));
+    }
+    catch (const kiv::FileError&) // no home folder: a name like any other
+    {
+    }
+    return path;
 }
 
 std::optional<PathString> getCurrentFolder()
@@ -162,6 +182,6 @@ PathString resolvePathPhrase(const PathString& phrase, const VolumeSource& volum
     if (hasWindowsRoot(path))
         return getUnresolvedFolderPath(path);
 
-    return getLexicalFullPath(path);
+    return getLexicalFullPath(expandHomeFolder(path));
 }
 }

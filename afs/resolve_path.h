@@ -1,12 +1,13 @@
 // Resolution of the folder path phrase of a local folder, as the user typed or stored it, to the full
 // path the local device works with: macros expanded, white space trimmed, a leading [label] replaced
-// by the mount point of the volume carrying it, a relative path made absolute against the current
-// folder and normalised lexically (links are not followed; nothing on disk is read but the mount
+// by the mount point of the volume carrying it, a leading "~" by the home folder, a relative path made
+// absolute against the current folder and normalised lexically (links are not followed; nothing on disk is read but the mount
 // table). Nothing fails for a phrase that names nothing: it resolves to an unresolved folder path.
 // Only what expandMacros raises passes through.
 //
 //   "  /data/x/ "                 => /data/x
 //   "data/./a/../b"               => <current folder>/data/b
+//   ~/Backup                      => $HOME/Backup
 //   [backup]/Photos, [Backup]:/Photos  (volume labelled BACKUP at /mnt/b) => /mnt/b/Photos
 //   [Missing]/Photos              => /proc/unresolved/[Missing]\Photos
 //   c:\Data, \\server\share       => /proc/unresolved/c:\Data, /proc/unresolved/\\server\share

@@ -106,6 +106,21 @@ TEST(ResolvePath, RelativePhrasesBelowTheCurrentFolder)
     EXPECT_EQ(resolvePathPhrase("C:foo", someVolumes), currentFolder() + "/C:foo"); // no Windows form
 }
 
+TEST(ResolvePath, TildeIsTheHomeFolder)
+{
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", "/home/me", 1);
+    EXPECT_EQ(resolvePathPhrase("~", someVolumes), "/home/me");
+    EXPECT_EQ(resolvePathPhrase(" ~/Backup/ ", someVolumes), "/home/me/Backup");
+    EXPECT_EQ(resolvePathPhrase("~other/x", someVolumes), currentFolder() + "/~other/x");
+    EXPECT_EQ(resolvePathPhrase("x/~", someVolumes), currentFolder() + "/x/~");
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
 TEST(ResolvePath, MacrosComeFirst)
 {
     ::setenv("MW_TEST_LABEL", "backup", 1);
