@@ -28,13 +28,32 @@ bool pieceMatchesAt(std::string_view piece, std::string_view path, size_t pos)
     return true;
 }
 
-// The leftmost position at or after pos where the piece matches.
+// The leftmost position at or after pos where the piece matches. Candidates are found with the
+// library's fast search: for the whole piece when it holds no '?', else for its first other character.
 std::optional<size_t> findPiece(std::string_view piece, std::string_view path, size_t pos)
 {
-    for (; pos + piece.size() <= path.size(); ++pos)
-        if (pieceMatchesAt(piece, path, pos))
-            return pos;
-    return std::nullopt;
+    const size_t anchor = piece.find_first_not_of('?');
+    if (anchor == piece.npos) // '?' only
+    {
+        for (; pos + piece.size() <= path.size(); ++pos)
+            if (pieceMatchesAt(piece, path, pos))
+                return pos;
+        return std::nullopt;
+    }
+    if (piece.find('?', anchor) == piece.npos && anchor == 0)
+    {
+        const size_t found = path.find(piece, pos);
+        return found == path.npos ? std::nullopt : std::optional<size_t>(found);
+    }
+    for (;;)
+    {
+        const size_t found = path.find(piece[anchor], pos + anchor);
+        if (found == path.npos || found - anchor + piece.size() > path.size())
+            return std::nullopt;
+        if (pieceMatchesAt(piece, path, found - anchor))
+            return found - anchor;
+        pos = found - anchor + 1;
+    }
 }
 
 std::strong_ordering compareMaskSets(const std::set<PathString>& lhs, const std::set<PathString>& rhs)
@@ -105,10 +124,13 @@ bool WildcardMask::matches(std::string_view path, bool orParent) const
     const std::string_view tail = piece(last);
     if (!orParent)
         return path.size() >= pos + tail.size(); // the tail itself was tested above
-    for (size_t end = pos + tail.size(); end <= path.size(); ++end)
-        if (endFits(end) && pieceMatchesAt(tail, path, end - tail.size()))
+    for (size_t end = path.find(sep, pos + tail.size());; end = path.find(sep, end + 1)) // the parents' ends, then the path's
+    {
+        if (end == path.npos)
+            return path.size() >= pos + tail.size() && pieceMatchesAt(tail, path, path.size() - tail.size());
+        if (pieceMatchesAt(tail, path, end - tail.size()))
             return true;
-    return false;
+    }
 }
 
 bool WildcardMask::matchesBeginning(std::string_view folderPath) const
@@ -125,6 +147,13 @@ bool WildcardMask::matchesBeginning(std::string_view folderPath) const
             return false;
     }
     return i < mask_.size() && (mask_[i] == '*' || (mask_[i] == sep && i + 1 < mask_.size()));
+}
+
+std::optional<char> WildcardMask::lastChar() const
+{
+    if (mask_.empty() || trailingStar_ || mask_.back() == '?')
+        return std::nullopt;
+    return mask_.back();
 }
 
 bool matchesMask(std::string_view path, std::string_view mask)
@@ -149,14 +178,33 @@ void NameFilter::MaskGroup::insert(std::string_view mask)
         exactMasksSorted_.emplace(mask);
     }
     else if (wildcardMasks_.emplace(mask).second)
-        compiledMasks_.emplace_back(mask);
+    {
+        WildcardMask compiled(mask);
+        if (const std::optional<char> last = compiled.lastChar())
+        {
+            const size_t key = static_cast<unsigned char>(*last);
+            lastCharMasks_.insert(lastCharMasks_.begin() + lastCharBegin_[key + 1], std::move(compiled));
+            for (size_t i = key + 1; i < lastCharBegin_.size(); ++i)
+                ++lastCharBegin_[i];
+        }
+        else
+            anyEndMasks_.push_back(std::move(compiled));
+    }
+}
+
+template <class Test>
+bool NameFilter::MaskGroup::anyMaskEndingWith(char last, Test test) const
+{
+    const size_t key = static_cast<unsigned char>(last);
+    return std::any_of(lastCharMasks_.begin() + lastCharBegin_[key], lastCharMasks_.begin() + lastCharBegin_[key + 1], test);
 }
 
 bool NameFilter::MaskGroup::matchesPath(std::string_view path) const
 {
-    if (exactMasks_.find(path) != exactMasks_.end())
+    if (!exactMasks_.empty() && exactMasks_.find(path) != exactMasks_.end())
         return true;
-    return std::any_of(compiledMasks_.begin(), compiledMasks_.end(), [&](const WildcardMask& mask) { return mask.matches(path); });
+    const auto test = [&](const WildcardMask& mask) { return mask.matches(path); };
+    return std::any_of(anyEndMasks_.begin(), anyEndMasks_.end(), test) || (!path.empty() && anyMaskEndingWith(path.back(), test));
 }
 
 bool NameFilter::MaskGroup::matchesPathOrParent(std::string_view path) const
@@ -171,12 +219,36 @@ bool NameFilter::MaskGroup::matchesPathOrParent(std::string_view path) const
                 break;
             prefix = prefix.substr(0, pos);
         }
-    return std::any_of(compiledMasks_.begin(), compiledMasks_.end(), [&](const WildcardMask& mask) { return mask.matchesOrParent(path); });
+    const auto test = [&](const WildcardMask& mask) { return mask.matchesOrParent(path); };
+    if (std::any_of(anyEndMasks_.begin(), anyEndMasks_.end(), test))
+        return true;
+    if (lastCharMasks_.empty())
+        return false;
+    // the characters where the path or one of its parents ends, each tried once
+    uint64_t tried[4] = {};
+    for (size_t end = path.find(sep);; end = path.find(sep, end + 1))
+    {
+        if (end == path.npos)
+            end = path.size();
+        if (end > 0)
+        {
+            const auto c = static_cast<unsigned char>(path[end - 1]);
+            if (!(tried[c / 64] & (uint64_t{1} << c % 64)))
+            {
+                tried[c / 64] |= uint64_t{1} << c % 64;
+                if (anyMaskEndingWith(path[end - 1], test))
+                    return true;
+            }
+        }
+        if (end == path.size())
+            return false;
+    }
 }
 
 bool NameFilter::MaskGroup::matchesBeginning(std::string_view folderPath) const
 {
-    if (std::any_of(compiledMasks_.begin(), compiledMasks_.end(), [&](const WildcardMask& mask) { return mask.matchesBeginning(folderPath); }))
+    const auto test = [&](const WildcardMask& mask) { return mask.matchesBeginning(folderPath); };
+    if (std::any_of(anyEndMasks_.begin(), anyEndMasks_.end(), test) || std::any_of(lastCharMasks_.begin(), lastCharMasks_.end(), test))
         return true;
     return std::any_of(exactMasks_.begin(), exactMasks_.end(), [&](const PathString& mask) {
         return mask.size() > folderPath.size() + 1 && mask.view()[folderPath.size()] == sep && mask.view().substr(0, folderPath.size()) == folderPath;

@@ -15,7 +15,9 @@
 #include "kiv/string_hash.h"
 
 #include <compare>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -75,6 +77,9 @@ public:
     bool matchesOrParent(std::string_view path) const { return matches(path, true); }
     bool matchesBeginning(std::string_view folderPath) const;
 
+    // The character a matching path (or parent) must end with; none after a trailing '*' or '?'.
+    std::optional<char> lastChar() const;
+
 private:
     bool matches(std::string_view path, bool orParent) const;
     std::string_view piece(size_t i) const { return std::string_view(mask_).substr(pieces_[i].first, pieces_[i].second); }
@@ -113,11 +118,17 @@ public:
         const std::set<PathString>& exactMasks() const { return exactMasksSorted_; }
 
     private:
-        // A wildcard mask split at its '*' runs: the pieces between them, '?' still inside.
+        template <class Test>
+        bool anyMaskEndingWith(char last, Test test) const;
+
         std::set<PathString> wildcardMasks_;
         std::unordered_set<PathString, kiv::StringHash, kiv::StringEqual> exactMasks_;
         std::set<PathString> exactMasksSorted_; // the same as exactMasks_, for the order of filters
-        std::vector<WildcardMask> compiledMasks_; // wildcardMasks_, ready to match
+        // wildcardMasks_ ready to match: those that need a certain last character grouped by it, so a
+        // path is tried only against masks that can end where it (or a parent) ends
+        std::vector<WildcardMask> anyEndMasks_;
+        std::vector<WildcardMask> lastCharMasks_; // ordered by lastChar()
+        std::vector<uint32_t> lastCharBegin_ = std::vector<uint32_t>(257, 0); // index into lastCharMasks_ per byte value
     };
 
 private:

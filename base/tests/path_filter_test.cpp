@@ -119,6 +119,14 @@ TEST(NameFilter, EdgeCases)
         {"*", "/temp/", Kind::folder, "TEMP", false, false},
         {"*", "sub/a.txt", Kind::file, "SUB/A.TXT", false},
         {"*", "sub\\a.txt", Kind::file, "SUB/A.TXT", false},
+        // masks of every kind of ending in one group: a literal, '?', a trailing '*', a parent's end
+        {"*", "*.tmp|*b?|x*|*\\q\\", Kind::file, "DIR/AB1", false},
+        {"*", "*.tmp|*b?|x*|*\\q\\", Kind::file, "DIR/XB", true},
+        {"*", "*.tmp|*b?|x*|*\\q\\", Kind::file, "XYZ", false},
+        {"*", "*.tmp|*b?|x*|*\\q\\", Kind::file, "S/Q/SUB/F", false},
+        {"*", "*.tmp|*b?|x*|*\\q\\", Kind::file, "S/QX/F", true},
+        {"*", "*.tmp|*b?|x*|*\\q\\", Kind::folder, "S/Q/SUB", false, false},
+        {"*", "*.tmp|*b?|x*|*\\q\\", Kind::file, "A.TMP/F", false}, // '*.tmp' went to the folder group too
         // masks are upper-cased, paths arrive upper-cased
         {"*", "\xC3\xA4rger.txt", Kind::file, "\xC3\x84RGER.TXT", false},
     };
