@@ -331,7 +331,7 @@ bool showItemOverDbus(const PathString& itemPath)
     if (::sd_bus_open_user(&bus) < 0)
         return false;
     const std::string uri = "file://" + percentEncodePath(itemPath.view());
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{nullptr, nullptr, 0}; // SD_BUS_ERROR_NULL is a C compound literal
     const int rv = ::sd_bus_call_method(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
                                         "ShowItems", &error, nullptr, "ass", 1, uri.c_str(), "");
     ::sd_bus_error_free(&error);
