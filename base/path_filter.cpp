@@ -90,7 +90,7 @@ bool WildcardMask::matches(std::string_view path, bool orParent) const
     // an end of the mask is fine where the path ends, or (orParent) where a parent folder's name ends
     const auto endFits = [&](size_t end) { return end == path.size() || (orParent && path[end] == sep); };
 
-    if (!leadingStar_ && !trailingStar_ && pieces_.size() == 1) // '?' only
+    if (!leadingStar_ && !trailingStar_ && pieces_.size() == 1) // no '*': one piece over the whole path
         return pieceMatchesAt(piece(0), path, 0) && endFits(piece(0).size());
 
     size_t pos = 0;
