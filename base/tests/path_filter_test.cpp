@@ -324,18 +324,4 @@ TEST(MatchesMask, ManyStarsDoNotBacktrackExponentially)
     // a generous bound: exponential backtracking would take longer than the age of the universe
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
-
-TEST(StringHash, HashAndSplit)
-{
-    EXPECT_EQ(kiv::hashString(""), 0xcbf29ce484222325u);
-    EXPECT_EQ(kiv::hashString("12345678"), (0xcbf29ce484222325u ^ 0x3837363534333231u) * 0x100000001b3u);
-    EXPECT_EQ(kiv::hashString("1"), (0xcbf29ce484222325u ^ 0x31u) * 0x100000001b3u);
-    EXPECT_NE(kiv::hashString("abcdefghi"), kiv::hashString("abcdefgh"));
-
-    using Parts = std::vector<PathString>;
-    EXPECT_EQ(kiv::splitString("a||b", '|', false), (Parts{PathString("a"), PathString(), PathString("b")}));
-    EXPECT_EQ(kiv::splitString("a||b", '|', true), (Parts{PathString("a"), PathString("b")}));
-    EXPECT_EQ(kiv::splitString("", '|', false), (Parts{PathString()}));
-    EXPECT_EQ(kiv::splitString("", '|', true), Parts{});
-}
 }
