@@ -1,0 +1,433 @@
+#include "base/file_hierarchy.h"
+
+#include "base/path_filter.h"
+#include "kiv/file_error.h"
+#include "kiv/file_path.h"
+#include "kiv/unicode_compare.h"
+
+#include <algorithm>
+
+namespace mrq
+{
+namespace
+{
+// A right name equal to the left one takes the left one's buffer.
+PathString shareIfEqual(const PathString& left, const PathString& right)
+{
+    return left == right ? left : right;
+}
+
+template <class List>
+void eraseEmpty(List& list)
+{
+    std::erase_if(list, [](const auto& item) { return item->isEmpty(); });
+}
+}
+
+//--------------------------------------------------------------------------------------------------
+// construction
+
+ContainerObject::ContainerObject(const ContainerObject& parent, const FileSystemObject& folder) :
+    base_(const_cast<ContainerObject&>(parent).base_)
+{
+    refreshRelativePaths(parent, folder);
+}
+
+void ContainerObject::refreshRelativePaths(const ContainerObject& parent, const FileSystemObject& folder)
+{
+    const PathString& nameLeft = folder.getItemName<SelectSide::left>();
+    const PathString& nameRight = folder.getItemName<SelectSide::right>();
+
+    relPathLeft_ = kiv::appendPath(parent.relPathLeft_, nameLeft);
+    if (parent.relPathLeft_.sharesBufferWith(parent.relPathRight_) && nameLeft.sharesBufferWith(nameRight))
+        relPathRight_ = relPathLeft_;
+    else
+        relPathRight_ = kiv::appendPath(parent.relPathRight_, nameRight);
+}
+
+FileSystemObject::FileSystemObject(const PathString& itemNameLeft, const PathString& itemNameRight, ContainerObject& parent) :
+    itemNameLeft_(itemNameLeft),
+    itemNameRight_(shareIfEqual(itemNameLeft, itemNameRight)),
+    parent_(parent)
+{
+    parent_.notifyChildChanged();
+}
+
+FolderPair::FolderPair(const PathString& itemNameLeft, const FolderAttributes& left,
+                       const PathString& itemNameRight, const FolderAttributes& right, ContainerObject& parent) :
+    FileSystemObject(itemNameLeft, itemNameRight, parent),
+    ContainerObject(parent, *this),
+    attributesLeft_(left),
+    attributesRight_(right)
+{
+}
+
+FilePair::FilePair(const PathString& itemNameLeft, const FileAttributes& left,
+                   const PathString& itemNameRight, const FileAttributes& right, ContainerObject& parent) :
+    FileSystemObject(itemNameLeft, itemNameRight, parent),
+    followedLeft_(left.isFollowedSymlink),
+    followedRight_(right.isFollowedSymlink),
+    left_{left.modTime, left.fileSize, left.filePrint},
+    right_{right.modTime, right.fileSize, right.filePrint}
+{
+}
+
+SymlinkPair::SymlinkPair(const PathString& itemNameLeft, const LinkAttributes& left,
+                         const PathString& itemNameRight, const LinkAttributes& right, ContainerObject& parent) :
+    FileSystemObject(itemNameLeft, itemNameRight, parent),
+    modTimeLeft_(left.modTime),
+    modTimeRight_(right.modTime)
+{
+}
+
+BaseFolderPair::BaseFolderPair(const AbstractPath& folderPathLeft, FolderAvailability availabilityLeft,
+                               const AbstractPath& folderPathRight, FolderAvailability availabilityRight,
+                               const std::shared_ptr<const PathFilter>& filter, CompareVariant compareVariant,
+                               int fileTimeTolerance, const std::vector<unsigned int>& ignoreTimeShiftMinutes) :
+    ContainerObject(*this),
+    filter_(filter),
+    compareVariant_(compareVariant),
+    fileTimeTolerance_(fileTimeTolerance),
+    ignoreTimeShiftMinutes_(ignoreTimeShiftMinutes),
+    availabilityLeft_(availabilityLeft),
+    availabilityRight_(availabilityRight),
+    folderPathLeft_(folderPathLeft),
+    folderPathRight_(folderPathRight)
+{
+    KIV_CHECK_CONTRACT(filter_);
+}
+
+FolderPair& ContainerObject::addFolder(const PathString& itemNameLeft, const FolderAttributes& left,
+                                       const PathString& itemNameRight, const FolderAttributes& right)
+{
+    return *folderList_.emplace_back(std::make_shared<FolderPair>(itemNameLeft, left, itemNameRight, right, *this));
+}
+
+FolderPair& ContainerObject::addFolderLeftOnly(const PathString& itemName, const FolderAttributes& left)
+{
+    return addFolder(itemName, left, PathString(), FolderAttributes());
+}
+
+FolderPair& ContainerObject::addFolderRightOnly(const PathString& itemName, const FolderAttributes& right)
+{
+    return addFolder(PathString(), FolderAttributes(), itemName, right);
+}
+
+FilePair& ContainerObject::addFile(const PathString& itemNameLeft, const FileAttributes& left,
+                                   const PathString& itemNameRight, const FileAttributes& right)
+{
+    return *fileList_.emplace_back(std::make_shared<FilePair>(itemNameLeft, left, itemNameRight, right, *this));
+}
+
+FilePair& ContainerObject::addFileLeftOnly(const PathString& itemName, const FileAttributes& left)
+{
+    return addFile(itemName, left, PathString(), FileAttributes());
+}
+
+FilePair& ContainerObject::addFileRightOnly(const PathString& itemName, const FileAttributes& right)
+{
+    return addFile(PathString(), FileAttributes(), itemName, right);
+}
+
+SymlinkPair& ContainerObject::addSymlink(const PathString& itemNameLeft, const LinkAttributes& left,
+                                         const PathString& itemNameRight, const LinkAttributes& right)
+{
+    return *linkList_.emplace_back(std::make_shared<SymlinkPair>(itemNameLeft, left, itemNameRight, right, *this));
+}
+
+SymlinkPair& ContainerObject::addSymlinkLeftOnly(const PathString& itemName, const LinkAttributes& left)
+{
+    return addSymlink(itemName, left, PathString(), LinkAttributes());
+}
+
+SymlinkPair& ContainerObject::addSymlinkRightOnly(const PathString& itemName, const LinkAttributes& right)
+{
+    return addSymlink(PathString(), LinkAttributes(), itemName, right);
+}
+
+//--------------------------------------------------------------------------------------------------
+// paths and names
+
+AbstractPath FileSystemObject::getAbstractPathLeft() const
+{
+    return AbstractFileSystem::appendRelPath(base().getFolderPath<SelectSide::left>(), getRelativePathLeft());
+}
+
+AbstractPath FileSystemObject::getAbstractPathRight() const
+{
+    return AbstractFileSystem::appendRelPath(base().getFolderPath<SelectSide::right>(), getRelativePathRight());
+}
+
+PathString FilePair::getRelativePathLeft() const
+{
+    return kiv::appendPath(parent().getContainerRelPath<SelectSide::left>(), getItemName<SelectSide::left>());
+}
+
+PathString FilePair::getRelativePathRight() const
+{
+    return kiv::appendPath(parent().getContainerRelPath<SelectSide::right>(), getItemName<SelectSide::right>());
+}
+
+PathString SymlinkPair::getRelativePathLeft() const
+{
+    return kiv::appendPath(parent().getContainerRelPath<SelectSide::left>(), getItemName<SelectSide::left>());
+}
+
+PathString SymlinkPair::getRelativePathRight() const
+{
+    return kiv::appendPath(parent().getContainerRelPath<SelectSide::right>(), getItemName<SelectSide::right>());
+}
+
+bool FileSystemObject::hasEqualItemNames() const
+{
+    if (itemNameLeft_.sharesBufferWith(itemNameRight_) || itemNameLeft_.empty() || itemNameRight_.empty())
+        return true;
+    return kiv::getUnicodeNormalForm(itemNameLeft_) == kiv::getUnicodeNormalForm(itemNameRight_);
+}
+
+//--------------------------------------------------------------------------------------------------
+// categories
+
+CompareCategory FolderPair::getCategory() const
+{
+    if (!categoryNote_.empty())
+        return CompareCategory::conflict;
+    if (isEmpty<SelectSide::left>())
+        return isEmpty<SelectSide::right>() ? CompareCategory::equal : CompareCategory::rightOnly;
+    if (isEmpty<SelectSide::right>())
+        return CompareCategory::leftOnly;
+    return hasEqualItemNames() ? CompareCategory::equal : CompareCategory::differentNames;
+}
+
+namespace
+{
+CompareCategory getFileCategory(const FileSystemObject& item, ContentResult result)
+{
+    if (result == ContentResult::conflict)
+        return CompareCategory::conflict;
+    if (item.isEmpty<SelectSide::left>())
+        return item.isEmpty<SelectSide::right>() ? CompareCategory::equal : CompareCategory::rightOnly;
+    if (item.isEmpty<SelectSide::right>())
+        return CompareCategory::leftOnly;
+
+    switch (result)
+    {
+        case ContentResult::equal:
+            return item.hasEqualItemNames() ? CompareCategory::equal : CompareCategory::differentNames;
+        case ContentResult::leftNewer:
+            return CompareCategory::leftNewer;
+        case ContentResult::rightNewer:
+            return CompareCategory::rightNewer;
+        case ContentResult::invalidDate:
+            return CompareCategory::invalidDate;
+        case ContentResult::different:
+            return CompareCategory::differentContent;
+        case ContentResult::notCompared:
+            return CompareCategory::conflict;
+        case ContentResult::conflict:
+            break;
+    }
+    KIV_CHECK_CONTRACT(false);
+    return CompareCategory::conflict;
+}
+
+ContentResult swapNewer(ContentResult result)
+{
+    if (result == ContentResult::leftNewer)
+        return ContentResult::rightNewer;
+    if (result == ContentResult::rightNewer)
+        return ContentResult::leftNewer;
+    return result;
+}
+}
+
+CompareCategory FilePair::getCategory() const { return getFileCategory(*this, contentResult_); }
+CompareCategory SymlinkPair::getCategory() const { return getFileCategory(*this, contentResult_); }
+
+void FilePair::markCategoryConflict(const Utf8String& note)
+{
+    categoryNote_ = note;
+    contentResult_ = ContentResult::conflict;
+    notifyChange();
+}
+
+void SymlinkPair::markCategoryConflict(const Utf8String& note)
+{
+    categoryNote_ = note;
+    contentResult_ = ContentResult::conflict;
+    notifyChange();
+}
+
+//--------------------------------------------------------------------------------------------------
+// change notification and state setters
+
+void FileSystemObject::notifyChange()
+{
+    parent_.notifyChildChanged();
+}
+
+void FolderPair::notifyChange()
+{
+    cachedSyncOp_.reset();
+    FileSystemObject::notifyChange();
+}
+
+void FileSystemObject::setActive(bool active)
+{
+    active_ = active;
+    notifyChange();
+}
+
+void FileSystemObject::setSyncDir(SyncDirection dir)
+{
+    syncDir_ = dir;
+    syncDirConflict_.clear();
+    notifyChange();
+}
+
+void FileSystemObject::setSyncDirConflict(const Utf8String& text)
+{
+    syncDir_ = SyncDirection::none;
+    syncDirConflict_ = text;
+    notifyChange();
+}
+
+//--------------------------------------------------------------------------------------------------
+// move partners
+
+void FilePair::unlinkMovePartner()
+{
+    if (FilePair* partner = getMovePartner())
+        partner->movePartner_.reset();
+    movePartner_.reset();
+}
+
+void FilePair::setMovePartner(FilePair* partner)
+{
+    unlinkMovePartner();
+    if (partner)
+    {
+        partner->unlinkMovePartner();
+        movePartner_ = std::static_pointer_cast<FilePair>(partner->shared_from_this());
+        partner->movePartner_ = std::static_pointer_cast<FilePair>(shared_from_this());
+        partner->notifyChange();
+    }
+    notifyChange();
+}
+
+FilePair* FilePair::getMovePartner() const
+{
+    // The partner is owned by its folder's list: the pointer stays valid after the lock ends.
+    return movePartner_.lock().get();
+}
+
+//--------------------------------------------------------------------------------------------------
+// swapping sides
+
+void ContainerObject::swapSides()
+{
+    for (const std::shared_ptr<FilePair>& file : fileList_)
+        file->swapSides();
+    for (const std::shared_ptr<SymlinkPair>& link : linkList_)
+        link->swapSides();
+    for (const std::shared_ptr<FolderPair>& folder : folderList_)
+        folder->swapSides();
+    relPathLeft_.swap(relPathRight_);
+}
+
+void BaseFolderPair::swapSides()
+{
+    ContainerObject::swapSides();
+    std::swap(availabilityLeft_, availabilityRight_);
+    std::swap(folderPathLeft_, folderPathRight_);
+}
+
+void FolderPair::swapSides()
+{
+    ContainerObject::swapSides();
+    swapNames();
+    notifyChange();
+    std::swap(attributesLeft_, attributesRight_);
+}
+
+void FilePair::swapSides()
+{
+    swapNames();
+    notifyChange();
+    std::swap(left_, right_);
+    std::swap(followedLeft_, followedRight_);
+    contentResult_ = swapNewer(contentResult_);
+}
+
+void SymlinkPair::swapSides()
+{
+    swapNames();
+    notifyChange();
+    std::swap(modTimeLeft_, modTimeRight_);
+    contentResult_ = swapNewer(contentResult_);
+}
+
+//--------------------------------------------------------------------------------------------------
+
+void ContainerObject::removeEmptyItems()
+{
+    eraseEmpty(fileList_);
+    eraseEmpty(linkList_);
+    eraseEmpty(folderList_);
+    for (const std::shared_ptr<FolderPair>& folder : folderList_)
+        folder->removeEmptyItems();
+}
+
+void FolderPair::accept(FSObjectVisitor& visitor) { visitor.visit(*this); }
+void FilePair::accept(FSObjectVisitor& visitor) { visitor.visit(*this); }
+void SymlinkPair::accept(FSObjectVisitor& visitor) { visitor.visit(*this); }
+
+//--------------------------------------------------------------------------------------------------
+// filters
+
+namespace
+{
+template <class Pass>
+bool passBothSides(const FileSystemObject& item, Pass pass)
+{
+    const PathString relPathLeft = item.getRelativePath<SelectSide::left>();
+    const PathString relPathLeftUpper = kiv::getUpperCase(relPathLeft);
+    if (!pass(relPathLeftUpper))
+        return false;
+    const PathString relPathRight = item.getRelativePath<SelectSide::right>();
+    if (relPathRight == relPathLeft)
+        return true;
+    const PathString relPathRightUpper = kiv::getUpperCase(relPathRight);
+    if (relPathRightUpper == relPathLeftUpper)
+        return true;
+    return pass(relPathRightUpper);
+}
+}
+
+bool FileSystemObject::passFileFilter(const PathFilter& filter) const
+{
+    return passBothSides(*this, [&](const PathString& relPath) { return filter.passFileFilter(relPath); });
+}
+
+bool FolderPair::passDirFilter(const PathFilter& filter, bool* childItemMightMatch) const
+{
+    const PathString relPathLeft = getRelativePath<SelectSide::left>();
+    const PathString relPathLeftUpper = kiv::getUpperCase(relPathLeft);
+    const bool passLeft = filter.passDirFilter(relPathLeftUpper, childItemMightMatch);
+
+    const PathString relPathRight = getRelativePath<SelectSide::right>();
+    if (relPathRight == relPathLeft)
+        return passLeft;
+    const PathString relPathRightUpper = kiv::getUpperCase(relPathRight);
+    if (relPathRightUpper == relPathLeftUpper)
+        return passLeft;
+
+    if (passLeft)
+        return filter.passDirFilter(relPathRightUpper, childItemMightMatch);
+
+    // The right side may still rule out every child; the result stays false.
+    if (childItemMightMatch && *childItemMightMatch)
+        filter.passDirFilter(relPathRightUpper, childItemMightMatch);
+    return false;
+}
+}

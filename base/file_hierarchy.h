@@ -1,0 +1,611 @@
+// The comparison tree: one BaseFolderPair per folder pair, holding FolderPair, FilePair and
+// SymlinkPair items; every item is a pair whose name is empty on a side where the item is missing.
+// Categories and sync operations are derived on request from the names, the stored comparison
+// outcome, the active flag, the direction and the conflict text; folders cache their operation, and
+// every change of an item calls notifyChange so the folders above drop their cache. The model reports
+// no user-facing errors: an out-of-range direction or content result is a contract violation.
+//
+//   addFile("a", .., "a", ..)          => both names share one buffer
+//   addFileLeftOnly("a", ..)           => getItemName<right>() == "a", getRelativePath<right>() == parent/a
+//   names "a" / "A", content equal     => category differentNames
+#pragma once
+
+#include "afs/abstract.h"
+#include "base/structures.h"
+#include "kiv/path_string.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mrq
+{
+class PathFilter;
+using kiv::Utf8String;
+
+enum class SelectSide
+{
+    left,
+    right
+};
+
+template <SelectSide side>
+constexpr SelectSide getOtherSide = side == SelectSide::left ? SelectSide::right : SelectSide::left;
+
+template <SelectSide side, class T>
+constexpr T& selectParam(T& left, T& right)
+{
+    if constexpr (side == SelectSide::left)
+        return left;
+    else
+        return right;
+}
+
+enum class CompareCategory : int32_t
+{
+    equal = 0,
+    differentNames,
+    leftOnly,
+    rightOnly,
+    leftNewer,
+    rightNewer,
+    invalidDate,
+    differentContent,
+    conflict,
+};
+
+enum class ContentResult : uint8_t
+{
+    notCompared = 0,
+    equal,
+    leftNewer,
+    rightNewer,
+    invalidDate, // the times could not decide; the note says why
+    different,
+    conflict, // set with a note by markCategoryConflict
+};
+
+enum class FolderAvailability : int32_t
+{
+    available = 0,
+    missing,
+    checkFailed,
+};
+
+enum class SyncOperation : int32_t
+{
+    createNewLeft = 0,
+    createNewRight,
+    deleteLeft,
+    deleteRight,
+    overwriteLeft,
+    overwriteRight,
+    moveLeftFrom, // the file at its old place on the left: its left side goes away
+    moveLeftTo,   // the file at its new place on the left: its left side is created there
+    moveRightFrom,
+    moveRightTo,
+    renameLeft,
+    renameRight,
+    doNothing,
+    equal,
+    unresolvedConflict,
+};
+
+struct FileAttributes
+{
+    int64_t modTime = 0; // seconds since 1970-01-01 UTC
+    uint64_t fileSize = 0;
+    uint64_t filePrint = 0; // device-specific identity, 0 = none
+    bool isFollowedSymlink = false;
+};
+
+struct LinkAttributes
+{
+    int64_t modTime = 0;
+};
+
+struct FolderAttributes
+{
+    bool isFollowedSymlink = false;
+};
+
+class BaseFolderPair;
+class ContainerObject;
+class FileSystemObject;
+class FolderPair;
+class FilePair;
+class SymlinkPair;
+
+class PathInformation
+{
+public:
+    virtual ~PathInformation() = default;
+
+    virtual AbstractPath getAbstractPathLeft() const = 0;
+    virtual AbstractPath getAbstractPathRight() const = 0;
+    virtual PathString getRelativePathLeft() const = 0;
+    virtual PathString getRelativePathRight() const = 0;
+
+    template <SelectSide side>
+    AbstractPath getAbstractPath() const
+    {
+        return side == SelectSide::left ? getAbstractPathLeft() : getAbstractPathRight();
+    }
+    template <SelectSide side>
+    PathString getRelativePath() const
+    {
+        return side == SelectSide::left ? getRelativePathLeft() : getRelativePathRight();
+    }
+};
+
+class ContainerObject : public virtual PathInformation
+{
+public:
+    using FileList = std::vector<std::shared_ptr<FilePair>>;
+    using SymlinkList = std::vector<std::shared_ptr<SymlinkPair>>;
+    using FolderList = std::vector<std::shared_ptr<FolderPair>>;
+
+    ContainerObject(const ContainerObject&) = delete;
+    ContainerObject& operator=(const ContainerObject&) = delete;
+
+    FolderPair& addFolder(const PathString& itemNameLeft, const FolderAttributes& left,
+                          const PathString& itemNameRight, const FolderAttributes& right);
+    FolderPair& addFolderLeftOnly(const PathString& itemName, const FolderAttributes& left);
+    FolderPair& addFolderRightOnly(const PathString& itemName, const FolderAttributes& right);
+
+    FilePair& addFile(const PathString& itemNameLeft, const FileAttributes& left,
+                      const PathString& itemNameRight, const FileAttributes& right);
+    FilePair& addFileLeftOnly(const PathString& itemName, const FileAttributes& left);
+    FilePair& addFileRightOnly(const PathString& itemName, const FileAttributes& right);
+
+    SymlinkPair& addSymlink(const PathString& itemNameLeft, const LinkAttributes& left,
+                            const PathString& itemNameRight, const LinkAttributes& right);
+    SymlinkPair& addSymlinkLeftOnly(const PathString& itemName, const LinkAttributes& left);
+    SymlinkPair& addSymlinkRightOnly(const PathString& itemName, const LinkAttributes& right);
+
+    const FileList& files() const { return fileList_; }
+    const SymlinkList& symlinks() const { return linkList_; }
+    const FolderList& subfolders() const { return folderList_; }
+
+    BaseFolderPair& getBase() { return base_; }
+    const BaseFolderPair& getBase() const { return base_; }
+
+    // The relative paths cached by the container; a base folder pair's are empty.
+    template <SelectSide side>
+    const PathString& getContainerRelPath() const { return selectParam<side>(relPathLeft_, relPathRight_); }
+
+    virtual void swapSides();
+
+    // Deletes every child item empty on both sides, recursively; a removed folder takes its
+    // subtree with it. Weak references to removed items then read as gone.
+    void removeEmptyItems();
+
+    // On a folder pair: removes the given side of every item below it, then of the folder itself.
+    // The lists keep their length; removeEmptyItems drops the leftovers.
+    template <SelectSide side>
+    void removeSideRecursively();
+    void removeLeftSideRecursively() { removeSideRecursively<SelectSide::left>(); }
+    void removeRightSideRecursively() { removeSideRecursively<SelectSide::right>(); }
+
+protected:
+    // A base folder pair: itself as base, empty relative paths.
+    explicit ContainerObject(BaseFolderPair& base) : base_(base) {}
+    // A folder pair below parent; relative paths from the parent's and the folder's names.
+    ContainerObject(const ContainerObject& parent, const FileSystemObject& folder);
+    ~ContainerObject() override = default;
+
+    // A child changed: the folder pair forwards notifyChange, the base folder pair ends the chain.
+    virtual void notifyChildChanged() = 0;
+
+    // Recomputes the cached relative paths of this folder and of every folder below it.
+    void refreshRelativePaths(const ContainerObject& parent, const FileSystemObject& folder);
+
+private:
+    friend class FileSystemObject;
+    friend class FolderPair;
+
+    FileList fileList_;
+    SymlinkList linkList_;
+    FolderList folderList_;
+    PathString relPathLeft_;
+    PathString relPathRight_; // shares relPathLeft_'s buffer when both are spelled the same
+    BaseFolderPair& base_;
+};
+
+class FSObjectVisitor
+{
+public:
+    virtual ~FSObjectVisitor() = default;
+    virtual void visit(FolderPair& folder) = 0;
+    virtual void visit(SymlinkPair& symlink) = 0;
+    virtual void visit(FilePair& file) = 0;
+};
+
+class FileSystemObject : public std::enable_shared_from_this<FileSystemObject>, public virtual PathInformation
+{
+public:
+    FileSystemObject(const FileSystemObject&) = delete;
+    FileSystemObject& operator=(const FileSystemObject&) = delete;
+
+    virtual void accept(FSObjectVisitor& visitor) = 0;
+
+    virtual void markCategoryConflict(const Utf8String& note) = 0;
+    virtual CompareCategory getCategory() const = 0;
+    virtual Utf8String getCategoryNote() const = 0;
+
+    // The operation with that direction, active and without conflict.
+    virtual SyncOperation previewSyncOperation(SyncDirection dir) const = 0;
+    virtual SyncOperation getSyncOperation() const = 0;
+
+    virtual void swapSides() = 0;
+
+    // Must follow every change of the active flag, direction, conflict text, names or side content.
+    virtual void notifyChange();
+
+    AbstractPath getAbstractPathLeft() const override;
+    AbstractPath getAbstractPathRight() const override;
+
+    // The name of that side, or the other side's when the item is missing there.
+    template <SelectSide side>
+    const PathString& getItemName() const
+    {
+        const PathString& name = selectParam<side>(itemNameLeft_, itemNameRight_);
+        return name.empty() ? selectParam<getOtherSide<side>>(itemNameLeft_, itemNameRight_) : name;
+    }
+
+    template <SelectSide side>
+    bool isEmpty() const { return selectParam<side>(itemNameLeft_, itemNameRight_).empty(); }
+    bool isEmpty() const { return isEmpty<SelectSide::left>() && isEmpty<SelectSide::right>(); }
+
+    // Shared buffers, either side empty, or equal Unicode normal forms; letter case counts.
+    bool hasEqualItemNames() const;
+
+    bool isActive() const { return active_; }
+    SyncDirection getSyncDir() const { return syncDir_; }
+    const Utf8String& getSyncDirConflict() const { return syncDirConflict_; }
+
+    void setActive(bool active);
+    // Sets the direction and clears the conflict text.
+    void setSyncDir(SyncDirection dir);
+    // Direction none with the text.
+    void setSyncDirConflict(const Utf8String& text);
+
+    // Files and links: upper-cased relative paths through the filter; differently named sides both
+    // have to pass.
+    bool passFileFilter(const PathFilter& filter) const;
+
+    // Model updates after file operations.
+    template <SelectSide side>
+    void setItemName(const PathString& itemName);
+    void setItemNameLeft(const PathString& itemName) { setItemName<SelectSide::left>(itemName); }
+    void setItemNameRight(const PathString& itemName) { setItemName<SelectSide::right>(itemName); }
+
+    // The item no longer exists on that side; only the name and the direction state change here.
+    template <SelectSide side>
+    void removeSide();
+    void removeLeftSide() { removeSide<SelectSide::left>(); }
+    void removeRightSide() { removeSide<SelectSide::right>(); }
+
+    ContainerObject& parent() { return parent_; }
+    const ContainerObject& parent() const { return parent_; }
+    BaseFolderPair& base() { return parent_.getBase(); }
+    const BaseFolderPair& base() const { return parent_.getBase(); }
+
+    // For tests of the buffer sharing.
+    template <SelectSide side>
+    const PathString& getStoredItemName() const { return selectParam<side>(itemNameLeft_, itemNameRight_); }
+
+protected:
+    FileSystemObject(const PathString& itemNameLeft, const PathString& itemNameRight, ContainerObject& parent);
+    ~FileSystemObject() override = default;
+
+    // The operation from the item's own state, without children and move partner.
+    SyncOperation getIsolatedSyncOperation(bool active, SyncDirection dir, bool hasConflict) const;
+
+    void swapNames() { itemNameLeft_.swap(itemNameRight_); }
+
+    // Folders recompute their cached relative paths after a name change on a side.
+    virtual void onItemNameChanged(SelectSide) {}
+
+private:
+    Utf8String syncDirConflict_; // non-empty: no direction could be chosen
+    PathString itemNameLeft_;    // empty: missing on the left
+    PathString itemNameRight_;   // shares itemNameLeft_'s buffer when both are equal
+    ContainerObject& parent_;
+    bool active_ = true;
+    SyncDirection syncDir_ = SyncDirection::none;
+};
+
+class BaseFolderPair : public ContainerObject
+{
+public:
+    BaseFolderPair(const AbstractPath& folderPathLeft, FolderAvailability availabilityLeft,
+                   const AbstractPath& folderPathRight, FolderAvailability availabilityRight,
+                   const std::shared_ptr<const PathFilter>& filter, CompareVariant compareVariant,
+                   int fileTimeTolerance, const std::vector<unsigned int>& ignoreTimeShiftMinutes);
+
+    AbstractPath getAbstractPathLeft() const override { return folderPathLeft_; }
+    AbstractPath getAbstractPathRight() const override { return folderPathRight_; }
+    PathString getRelativePathLeft() const override { return {}; }
+    PathString getRelativePathRight() const override { return {}; }
+
+    template <SelectSide side>
+    const AbstractPath& getFolderPath() const { return selectParam<side>(folderPathLeft_, folderPathRight_); }
+    template <SelectSide side>
+    FolderAvailability getFolderAvailability() const { return selectParam<side>(availabilityLeft_, availabilityRight_); }
+    template <SelectSide side>
+    void setFolderAvailability(FolderAvailability availability) { selectParam<side>(availabilityLeft_, availabilityRight_) = availability; }
+
+    const std::shared_ptr<const PathFilter>& getFilter() const { return filter_; }
+    CompareVariant getCompVariant() const { return compareVariant_; }
+    int getFileTimeTolerance() const { return fileTimeTolerance_; }
+    const std::vector<unsigned int>& getIgnoredTimeShift() const { return ignoreTimeShiftMinutes_; }
+
+    void swapSides() override;
+
+protected:
+    void notifyChildChanged() override {}
+
+private:
+    std::shared_ptr<const PathFilter> filter_; // never null
+    CompareVariant compareVariant_;
+    int fileTimeTolerance_;
+    std::vector<unsigned int> ignoreTimeShiftMinutes_;
+    FolderAvailability availabilityLeft_;
+    FolderAvailability availabilityRight_;
+    AbstractPath folderPathLeft_;
+    AbstractPath folderPathRight_;
+};
+
+class FolderPair : public FileSystemObject, public ContainerObject
+{
+public:
+    FolderPair(const PathString& itemNameLeft, const FolderAttributes& left,
+               const PathString& itemNameRight, const FolderAttributes& right, ContainerObject& parent);
+
+    void accept(FSObjectVisitor& visitor) override;
+
+    void markCategoryConflict(const Utf8String& note) override { categoryNote_ = note; notifyChange(); }
+    CompareCategory getCategory() const override;
+    Utf8String getCategoryNote() const override { return categoryNote_; }
+
+    SyncOperation previewSyncOperation(SyncDirection dir) const override;
+    SyncOperation getSyncOperation() const override;
+
+    void swapSides() override;
+    void notifyChange() override;
+
+    PathString getRelativePathLeft() const override { return getContainerRelPath<SelectSide::left>(); }
+    PathString getRelativePathRight() const override { return getContainerRelPath<SelectSide::right>(); }
+
+    template <SelectSide side>
+    const FolderAttributes& getAttributes() const { return selectParam<side>(attributesLeft_, attributesRight_); }
+    template <SelectSide side>
+    bool isFollowedSymlink() const { return getAttributes<side>().isFollowedSymlink; }
+
+    // Folders: the same as passFileFilter with the filter's folder decision.
+    bool passDirFilter(const PathFilter& filter, bool* childItemMightMatch) const;
+
+protected:
+    void notifyChildChanged() override { notifyChange(); }
+    void onItemNameChanged(SelectSide side) override;
+
+private:
+    friend class ContainerObject;
+
+    mutable std::optional<SyncOperation> cachedSyncOp_;
+    FolderAttributes attributesLeft_;
+    FolderAttributes attributesRight_;
+    Utf8String categoryNote_; // non-empty makes the category conflict
+};
+
+class FilePair : public FileSystemObject
+{
+public:
+    FilePair(const PathString& itemNameLeft, const FileAttributes& left,
+             const PathString& itemNameRight, const FileAttributes& right, ContainerObject& parent);
+
+    void accept(FSObjectVisitor& visitor) override;
+
+    void markCategoryConflict(const Utf8String& note) override;
+    CompareCategory getCategory() const override;
+    Utf8String getCategoryNote() const override { return categoryNote_; }
+
+    SyncOperation previewSyncOperation(SyncDirection dir) const override;
+    SyncOperation getSyncOperation() const override;
+
+    void swapSides() override;
+
+    PathString getRelativePathLeft() const override;
+    PathString getRelativePathRight() const override;
+
+    template <SelectSide side>
+    FileAttributes getAttributes() const
+    {
+        const Side& s = selectParam<side>(left_, right_);
+        return {s.modTime, s.fileSize, s.filePrint, selectParam<side>(followedLeft_, followedRight_)};
+    }
+    template <SelectSide side>
+    int64_t getLastWriteTime() const { return selectParam<side>(left_, right_).modTime; }
+    template <SelectSide side>
+    uint64_t getFileSize() const { return selectParam<side>(left_, right_).fileSize; }
+    template <SelectSide side>
+    uint64_t getFilePrint() const { return selectParam<side>(left_, right_).filePrint; }
+    template <SelectSide side>
+    bool isFollowedSymlink() const { return selectParam<side>(followedLeft_, followedRight_); }
+    // The move detection drops prints that more than one file holds (hard links).
+    template <SelectSide side>
+    void clearFilePrint() { selectParam<side>(left_, right_).filePrint = 0; }
+
+    ContentResult getContentResult() const { return contentResult_; }
+    void setContentResult(ContentResult result) { contentResult_ = result; notifyChange(); }
+
+    // Unlinks the earlier partners of both files, then links the two both ways; null only unlinks.
+    void setMovePartner(FilePair* partner);
+    // The partner while it still exists.
+    FilePair* getMovePartner() const;
+
+    template <SelectSide side>
+    void removeSide();
+    void removeLeftSide() { removeSide<SelectSide::left>(); }
+    void removeRightSide() { removeSide<SelectSide::right>(); }
+
+    // A completed copy of the source side onto the target side: both sides then hold one file of
+    // one size under the source's name, equal, without direction.
+    template <SelectSide sideTrg>
+    void markSyncedTo(uint64_t fileSize, int64_t modTimeTrg, int64_t modTimeSrc, uint64_t filePrintTrg,
+                      uint64_t filePrintSrc, bool isFollowedSymlinkTrg, bool isFollowedSymlinkSrc);
+    void markSyncedToRight(uint64_t fileSize, int64_t modTimeTrg, int64_t modTimeSrc, uint64_t filePrintTrg,
+                           uint64_t filePrintSrc, bool isFollowedSymlinkTrg, bool isFollowedSymlinkSrc)
+    {
+        markSyncedTo<SelectSide::right>(fileSize, modTimeTrg, modTimeSrc, filePrintTrg, filePrintSrc, isFollowedSymlinkTrg, isFollowedSymlinkSrc);
+    }
+    void markSyncedToLeft(uint64_t fileSize, int64_t modTimeTrg, int64_t modTimeSrc, uint64_t filePrintTrg,
+                          uint64_t filePrintSrc, bool isFollowedSymlinkTrg, bool isFollowedSymlinkSrc)
+    {
+        markSyncedTo<SelectSide::left>(fileSize, modTimeTrg, modTimeSrc, filePrintTrg, filePrintSrc, isFollowedSymlinkTrg, isFollowedSymlinkSrc);
+    }
+
+private:
+    // The attribute records without their flags, which sit beside the content result: keeps the
+    // padding of four bools out of every file pair.
+    struct Side
+    {
+        int64_t modTime;
+        uint64_t fileSize;
+        uint64_t filePrint;
+    };
+    void unlinkMovePartner();
+
+    ContentResult contentResult_ = ContentResult::notCompared;
+    bool followedLeft_;
+    bool followedRight_;
+    Side left_;
+    Side right_;
+    std::weak_ptr<FilePair> movePartner_;
+    Utf8String categoryNote_;
+};
+
+class SymlinkPair : public FileSystemObject
+{
+public:
+    SymlinkPair(const PathString& itemNameLeft, const LinkAttributes& left,
+                const PathString& itemNameRight, const LinkAttributes& right, ContainerObject& parent);
+
+    void accept(FSObjectVisitor& visitor) override;
+
+    void markCategoryConflict(const Utf8String& note) override;
+    CompareCategory getCategory() const override;
+    Utf8String getCategoryNote() const override { return categoryNote_; }
+
+    SyncOperation previewSyncOperation(SyncDirection dir) const override;
+    SyncOperation getSyncOperation() const override;
+
+    void swapSides() override;
+
+    PathString getRelativePathLeft() const override;
+    PathString getRelativePathRight() const override;
+
+    template <SelectSide side>
+    int64_t getLastWriteTime() const { return selectParam<side>(modTimeLeft_, modTimeRight_); }
+
+    ContentResult getContentResult() const { return contentResult_; }
+    void setContentResult(ContentResult result) { contentResult_ = result; notifyChange(); }
+
+    template <SelectSide side>
+    void removeSide();
+    void removeLeftSide() { removeSide<SelectSide::left>(); }
+    void removeRightSide() { removeSide<SelectSide::right>(); }
+
+private:
+    ContentResult contentResult_ = ContentResult::notCompared;
+    int64_t modTimeLeft_;
+    int64_t modTimeRight_;
+    Utf8String categoryNote_;
+};
+
+// A comparison result: one tree per folder pair, in configuration order.
+using FolderComparison = std::vector<std::shared_ptr<BaseFolderPair>>;
+
+// Exactly one of the three callables runs, with the item as its concrete class (const for a const item).
+template <class OnFolder, class OnFile, class OnSymlink>
+void visitFSObject(FileSystemObject& item, OnFolder onFolder, OnFile onFile, OnSymlink onSymlink);
+template <class OnFolder, class OnFile, class OnSymlink>
+void visitFSObject(const FileSystemObject& item, OnFolder onFolder, OnFile onFile, OnSymlink onSymlink);
+
+// The same for the item and, for a folder, everything below it: per container files, then links,
+// then folders, each folder before its content.
+template <class OnFolder, class OnFile, class OnSymlink>
+void visitFSObjectRecursively(FileSystemObject& item, OnFolder onFolder, OnFile onFile, OnSymlink onSymlink);
+
+// Every item below the container, in the same order.
+template <class OnFolder, class OnFile, class OnSymlink>
+void visitContainerRecursively(ContainerObject& con, OnFolder onFolder, OnFile onFile, OnSymlink onSymlink);
+
+//------------------------------------------------------------------------------------------------
+
+namespace impl
+{
+template <class OnFolder, class OnFile, class OnSymlink>
+struct FSObjectLambdaVisitor : FSObjectVisitor
+{
+    FSObjectLambdaVisitor(OnFolder& onFolder, OnFile& onFile, OnSymlink& onSymlink) :
+        onFolder_(onFolder), onFile_(onFile), onSymlink_(onSymlink) {}
+    void visit(FolderPair& folder) override { onFolder_(folder); }
+    void visit(FilePair& file) override { onFile_(file); }
+    void visit(SymlinkPair& symlink) override { onSymlink_(symlink); }
+
+    OnFolder& onFolder_;
+    OnFile& onFile_;
+    OnSymlink& onSymlink_;
+};
+
+template <class OnFolder, class OnFile, class OnSymlink>
+void visitBelow(ContainerObject& con, OnFolder& onFolder, OnFile& onFile, OnSymlink& onSymlink)
+{
+    for (const std::shared_ptr<FilePair>& file : con.files())
+        onFile(*file);
+    for (const std::shared_ptr<SymlinkPair>& link : con.symlinks())
+        onSymlink(*link);
+    for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
+    {
+        onFolder(*folder);
+        visitBelow(*folder, onFolder, onFile, onSymlink);
+    }
+}
+}
+
+template <class OnFolder, class OnFile, class OnSymlink>
+void visitFSObject(FileSystemObject& item, OnFolder onFolder, OnFile onFile, OnSymlink onSymlink)
+{
+    impl::FSObjectLambdaVisitor<OnFolder, OnFile, OnSymlink> visitor(onFolder, onFile, onSymlink);
+    item.accept(visitor);
+}
+
+template <class OnFolder, class OnFile, class OnSymlink>
+void visitFSObject(const FileSystemObject& item, OnFolder onFolder, OnFile onFile, OnSymlink onSymlink)
+{
+    // accept hands out mutable items; the callables only ever see them as const
+    visitFSObject(const_cast<FileSystemObject&>(item), [&](const FolderPair& folder) { onFolder(folder); },
+                  [&](const FilePair& file) { onFile(file); }, [&](const SymlinkPair& link) { onSymlink(link); });
+}
+
+template <class OnFolder, class OnFile, class OnSymlink>
+void visitContainerRecursively(ContainerObject& con, OnFolder onFolder, OnFile onFile, OnSymlink onSymlink)
+{
+    impl::visitBelow(con, onFolder, onFile, onSymlink);
+}
+
+template <class OnFolder, class OnFile, class OnSymlink>
+void visitFSObjectRecursively(FileSystemObject& item, OnFolder onFolder, OnFile onFile, OnSymlink onSymlink)
+{
+    visitFSObject(item, [&](FolderPair& folder)
+    {
+        onFolder(folder);
+        impl::visitBelow(folder, onFolder, onFile, onSymlink);
+    }, [&](FilePair& file) { onFile(file); }, [&](SymlinkPair& link) { onSymlink(link); });
+}
+}

@@ -1,0 +1,52 @@
+// The last synchronous state of a folder pair as the direction pass reads it: per folder, the items
+// both sides had after the last successful synchronisation, keyed by item name in Unicode normal
+// form C (letter case counts). The database loader fills it; the direction pass receives the loader
+// as a function, so the comparison can run with or without a database.
+#pragma once
+
+#include "base/device_parallel_ops.h"
+#include "base/process_callback.h"
+#include "base/structures.h"
+#include "kiv/path_string.h"
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace mrq
+{
+class BaseFolderPair;
+
+struct InSyncFile
+{
+    int64_t modTimeLeft = 0;   // seconds since 1970 UTC
+    uint64_t filePrintLeft = 0; // 0: none
+    int64_t modTimeRight = 0;
+    uint64_t filePrintRight = 0;
+    CompareVariant cmpVar = CompareVariant::timeAndSize; // the variant of the last synchronisation
+    uint64_t fileSize = 0;                               // one size for both sides
+};
+
+struct InSyncSymlink
+{
+    int64_t modTimeLeft = 0;
+    int64_t modTimeRight = 0;
+    CompareVariant cmpVar = CompareVariant::timeAndSize;
+};
+
+struct InSyncFolder
+{
+    std::unordered_map<PathString, InSyncFolder> folders;
+    std::unordered_map<PathString, InSyncFile> files;
+    std::unordered_map<PathString, InSyncSymlink> symlinks;
+};
+
+using LastSyncStates = std::unordered_map<const BaseFolderPair*, std::shared_ptr<const InSyncFolder>>;
+
+// Loads the states of the given pairs; a pair without a usable database is missing from the result
+// (the loader reports its failure itself). May throw the callback's cancel exception.
+using LastSyncStateLoader = std::function<LastSyncStates(const std::vector<const BaseFolderPair*>& baseFolders,
+                                                         const DeviceParallelOps& deviceParallelOps,
+                                                         PhaseCallback& callback)>;
+}
