@@ -7,6 +7,7 @@
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
 #include "kiv/i18n.h"
+#include "kiv/string_hash.h"
 #include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
 
@@ -130,34 +131,19 @@ std::optional<Nesting> findNesting(const AbstractPath& pathA, const AbstractPath
         AbstractFileSystem::compareDevice(pathA.afsDevice.ref(), pathB.afsDevice.ref()) != std::weak_ordering::equivalent)
         return std::nullopt;
 
-    auto split = [](const PathString& path)
-    {
-        std::vector<std::string_view> parts;
-        std::string_view rest = path.view();
-        while (!rest.empty())
-        {
-            const size_t pos = rest.find(kiv::FILE_NAME_SEPARATOR);
-            if (pos != 0)
-                parts.push_back(rest.substr(0, pos));
-            if (pos == std::string_view::npos)
-                break;
-            rest.remove_prefix(pos + 1);
-        }
-        return parts;
-    };
-    const std::vector<std::string_view> partsA = split(pathA.afsPath.value);
-    const std::vector<std::string_view> partsB = split(pathB.afsPath.value);
+    const std::vector<PathString> partsA = kiv::splitString(pathA.afsPath.value.view(), kiv::FILE_NAME_SEPARATOR, true);
+    const std::vector<PathString> partsB = kiv::splitString(pathB.afsPath.value.view(), kiv::FILE_NAME_SEPARATOR, true);
 
     const bool aIsOuter = partsA.size() <= partsB.size();
-    const std::vector<std::string_view>& shorter = aIsOuter ? partsA : partsB;
-    const std::vector<std::string_view>& longer = aIsOuter ? partsB : partsA;
+    const std::vector<PathString>& shorter = aIsOuter ? partsA : partsB;
+    const std::vector<PathString>& longer = aIsOuter ? partsB : partsA;
     for (size_t i = 0; i < shorter.size(); ++i)
         if (!kiv::equalNoCase(shorter[i], longer[i]))
             return std::nullopt;
 
     PathString relPath;
     for (size_t i = shorter.size(); i < longer.size(); ++i)
-        relPath = kiv::appendPath(relPath, PathString(longer[i]));
+        relPath = kiv::appendPath(relPath, longer[i]);
     return Nesting{aIsOuter, relPath};
 }
 }

@@ -8,6 +8,7 @@
 #include "base/process_callback.h"
 #include "base/structures.h"
 #include "kiv/path_string.h"
+#include "kiv/string_hash.h"
 
 #include <functional>
 #include <memory>
@@ -37,9 +38,12 @@ struct InSyncSymlink
 
 struct InSyncFolder
 {
-    std::unordered_map<PathString, InSyncFolder> folders;
-    std::unordered_map<PathString, InSyncFile> files;
-    std::unordered_map<PathString, InSyncSymlink> symlinks;
+    template <class T>
+    using ByName = std::unordered_map<PathString, T, kiv::StringHash, kiv::StringEqual>;
+
+    ByName<InSyncFolder> folders;
+    ByName<InSyncFile> files;
+    ByName<InSyncSymlink> symlinks;
 };
 
 using LastSyncStates = std::unordered_map<const BaseFolderPair*, std::shared_ptr<const InSyncFolder>>;
