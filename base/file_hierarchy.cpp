@@ -27,8 +27,8 @@ void eraseEmpty(List& list)
 //--------------------------------------------------------------------------------------------------
 // construction
 
-ContainerObject::ContainerObject(const ContainerObject& parent, const FileSystemObject& folder) :
-    base_(const_cast<ContainerObject&>(parent).base_)
+ContainerObject::ContainerObject(ContainerObject& parent, const FileSystemObject& folder) :
+    base_(parent.base_)
 {
     refreshRelativePaths(parent, folder);
 }

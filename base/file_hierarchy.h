@@ -194,7 +194,7 @@ protected:
     // A base folder pair: itself as base, empty relative paths.
     explicit ContainerObject(BaseFolderPair& base) : base_(base) {}
     // A folder pair below parent; relative paths from the parent's and the folder's names.
-    ContainerObject(const ContainerObject& parent, const FileSystemObject& folder);
+    ContainerObject(ContainerObject& parent, const FileSystemObject& folder);
     ~ContainerObject() override = default;
 
     // A child changed: the folder pair forwards notifyChange, the base folder pair ends the chain.

@@ -13,7 +13,6 @@ using test::fileAttr;
 using test::makeBaseFolderPair;
 using Op = SyncOperation;
 using Dir = SyncDirection;
-constexpr SelectSide L = SelectSide::left;
 
 enum class Presence
 {
