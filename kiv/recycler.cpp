@@ -203,8 +203,12 @@ std::string makeInfoPath(const PathString& originalPath, const TrashFolder& tras
     std::string_view path = originalPath.view();
     if (trash.topDir)
     {
+        // A recorded path that lies elsewhere stays absolute, which the trash also allows.
         const std::string_view top = trash.topDir->view();
-        path.remove_prefix(top == "/" ? 1 : std::min(path.size(), top.size() + 1));
+        if (top == "/")
+            path.remove_prefix(1);
+        else if (path.size() > top.size() && path.substr(0, top.size()) == top && path[top.size()] == FILE_NAME_SEPARATOR)
+            path.remove_prefix(top.size() + 1);
     }
     return percentEncodePath(path);
 }
@@ -212,14 +216,15 @@ std::string makeInfoPath(const PathString& originalPath, const TrashFolder& tras
 using TrashCache = std::map<PathString, std::optional<TrashFolder>>;
 
 // throw RecycleBinUnavailable, SysError, FileError (from the move itself)
-void moveItemToTrash(const PathString& itemPath, TrashCache& cache)
+// recordedPath: what the info file names as the item's origin; empty for the item's own path.
+void moveItemToTrash(const PathString& itemPath, const PathString& recordedPath, TrashCache& cache)
 {
     const std::optional<PathString> parentFolder = getParentFolderPath(itemPath);
     if (!parentFolder || getItemName(itemPath).empty()) // a root, or a path ending in a separator
         throw SysError(describeSystemError("getParentFolderPath", EINVAL));
     // The item itself stays unresolved: a link goes to the trash as a link.
     const PathString resolvedParent = getResolvedFilePath(*parentFolder);
-    const PathString originalPath = appendPath(resolvedParent, getItemName(itemPath));
+    const PathString originalPath = recordedPath.empty() ? appendPath(resolvedParent, getItemName(itemPath)) : recordedPath;
 
     auto cached = cache.find(resolvedParent);
     if (cached == cache.end())
@@ -275,11 +280,11 @@ void moveItemToTrash(const PathString& itemPath, TrashCache& cache)
 }
 
 // throw RecycleBinUnavailable, FileError
-void moveItemToTrashChecked(const PathString& itemPath, TrashCache& cache)
+void moveItemToTrashChecked(const PathString& itemPath, const PathString& recordedPath, TrashCache& cache)
 {
     try
     {
-        moveItemToTrash(itemPath, cache);
+        moveItemToTrash(itemPath, recordedPath, cache);
     }
     catch (const RecycleBinUnavailable&)
     {
@@ -300,10 +305,18 @@ void moveToRecycleBin(const PathString& itemPath)
 {
     checkRecycleBinAvailable(itemPath);
     TrashCache cache;
-    moveItemToTrashChecked(itemPath, cache);
+    moveItemToTrashChecked(itemPath, PathString(), cache);
 }
 
 void moveToRecycleBinBatch(const std::vector<PathString>& itemPaths, const std::function<void(const std::wstring& displayPath)>& notifyDeletionStatus)
+{
+    std::vector<RecycleBatchItem> items;
+    for (const PathString& itemPath : itemPaths)
+        items.push_back({itemPath, PathString()});
+    moveCollectedToRecycleBin(items, notifyDeletionStatus);
+}
+
+void moveCollectedToRecycleBin(const std::vector<RecycleBatchItem>& items, const std::function<void(const std::wstring& displayPath)>& notifyDeletionStatus)
 {
     TrashCache cache;
     const auto itemExists = [](const PathString& itemPath) {
@@ -317,16 +330,16 @@ void moveToRecycleBinBatch(const std::vector<PathString>& itemPaths, const std::
         }
     };
 
-    for (const PathString& itemPath : itemPaths)
+    for (const auto& [itemPath, recordedPath] : items)
     {
         if (notifyDeletionStatus)
-            notifyDeletionStatus(utfConvert<std::wstring>(itemPath));
+            notifyDeletionStatus(utfConvert<std::wstring>(recordedPath.empty() ? itemPath : recordedPath));
 
         if (!itemExists(itemPath)) // deleted meanwhile by someone else: nothing left to do
             continue;
         try
         {
-            moveItemToTrashChecked(itemPath, cache);
+            moveItemToTrashChecked(itemPath, recordedPath, cache);
         }
         catch (const FileError&)
         {

@@ -28,6 +28,17 @@ void moveToRecycleBin(const PathString& itemPath); // throw RecycleBinUnavailabl
 void moveToRecycleBinBatch(const std::vector<PathString>& itemPaths,
                            const std::function<void(const std::wstring& displayPath)>& notifyDeletionStatus); // throw FileError
 
+// An item to trash and the absolute path its info file records as its origin (the item's own path when
+// empty): for items gathered in a temporary folder on the same mount before they go to the trash. The
+// status callback is told the recorded path.
+struct RecycleBatchItem
+{
+    PathString itemPath;
+    PathString originalPath;
+};
+void moveCollectedToRecycleBin(const std::vector<RecycleBatchItem>& items,
+                           const std::function<void(const std::wstring& displayPath)>& notifyDeletionStatus); // throw FileError
+
 // Returns when the mount of the item's parent folder has a usable trash (made on the way where the
 // trash rules say so); an item without parent returns at once. The item itself need not exist.
 void checkRecycleBinAvailable(const PathString& itemPath); // throw RecycleBinUnavailable, FileError

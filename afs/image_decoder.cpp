@@ -1,0 +1,115 @@
+#include "afs/image_decoder.h"
+
+#include "afs/image_decoder_gdk.h"
+#include "kiv/sys_error.h"
+#include "kiv/utf.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace mrq
+{
+namespace
+{
+[[noreturn]] void throwGError(const char* functionName, GError* error)
+{
+    const std::wstring message = error ? kiv::utfConvert<std::wstring>(std::string(error->message)) : std::wstring();
+    if (error)
+        g_error_free(error);
+    throw kiv::SysError(kiv::formatSystemErrorText(functionName, L"", message));
+}
+
+struct PixbufUnref
+{
+    void operator()(GdkPixbuf* pixbuf) const { g_object_unref(pixbuf); }
+};
+using PixbufPtr = std::unique_ptr<GdkPixbuf, PixbufUnref>;
+
+PixbufPtr loadAcceptedImage(const kiv::PathString& filePath)
+{
+    int width = 0;
+    int height = 0;
+    GdkPixbufFormat* format = gdk_pixbuf_get_file_info(filePath.c_str(), &width, &height);
+    const char* formatName = format ? gdk_pixbuf_format_get_name(format) : nullptr;
+    const bool accepted = formatName && (std::strcmp(formatName, "png") == 0 || std::strcmp(formatName, "jpeg") == 0);
+    if (!accepted)
+        throw kiv::SysError(kiv::formatSystemErrorText("gdk_pixbuf_get_file_info", L"", L"Unsupported image format."));
+
+    GError* error = nullptr;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(filePath.c_str(), &error);
+    if (!pixbuf)
+        throwGError("gdk_pixbuf_new_from_file", error);
+    return PixbufPtr(pixbuf);
+}
+}
+
+namespace impl
+{
+kiv::ImageHolder copyPixbufToImage(GdkPixbuf* pixbuf)
+{
+    const int width = gdk_pixbuf_get_width(pixbuf);
+    const int height = gdk_pixbuf_get_height(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const bool hasAlpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    if (width <= 0 || height <= 0 || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB ||
+        channels != (hasAlpha ? 4 : 3))
+        throw kiv::SysError(L"Assertion failed: \"pixbuf is 8-bit RGB(A)\"");
+
+    kiv::ImageHolder image(width, height, hasAlpha);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const unsigned char* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    unsigned char* rgb = image.getRgb();
+    unsigned char* alpha = image.getAlpha();
+    for (int y = 0; y < height; ++y)
+    {
+        const unsigned char* row = pixels + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned char* pixel = row + x * channels;
+            *rgb++ = pixel[0];
+            *rgb++ = pixel[1];
+            *rgb++ = pixel[2];
+            if (hasAlpha)
+                *alpha++ = pixel[3];
+        }
+    }
+    return image;
+}
+
+GdkPixbuf* fitPixbufIntoBox(GdkPixbuf* pixbuf, int boxSize)
+{
+    const int width = gdk_pixbuf_get_width(pixbuf);
+    const int height = gdk_pixbuf_get_height(pixbuf);
+    boxSize = std::max(boxSize, 1);
+    if (width <= boxSize && height <= boxSize)
+        return GDK_PIXBUF(g_object_ref(pixbuf));
+
+    const double scale = static_cast<double>(boxSize) / std::max(width, height);
+    const int newWidth = std::clamp(static_cast<int>(width * scale + 0.5), 1, boxSize);
+    const int newHeight = std::clamp(static_cast<int>(height * scale + 0.5), 1, boxSize);
+    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(pixbuf, newWidth, newHeight, GDK_INTERP_BILINEAR);
+    if (!scaled)
+        throw kiv::SysError(kiv::formatSystemErrorText("gdk_pixbuf_scale_simple", L"", L""));
+    return scaled;
+}
+}
+
+kiv::ImageHolder decodeImageFile(const kiv::PathString& filePath, int boxSize, std::vector<std::pair<std::string, std::string>>* textValues)
+{
+    const PixbufPtr pixbuf = loadAcceptedImage(filePath);
+    if (textValues)
+        for (auto& [key, value] : *textValues)
+        {
+            const char* text = gdk_pixbuf_get_option(pixbuf.get(), ("tEXt::" + key).c_str());
+            value = text ? text : "";
+        }
+    // Applies the EXIF orientation of camera pictures; a new reference either way.
+    const PixbufPtr oriented(gdk_pixbuf_apply_embedded_orientation(pixbuf.get()));
+    if (!oriented)
+        throw kiv::SysError(kiv::formatSystemErrorText("gdk_pixbuf_apply_embedded_orientation", L"", L""));
+    const PixbufPtr fitted(impl::fitPixbufIntoBox(oriented.get(), boxSize));
+    return impl::copyPixbufToImage(fitted.get());
+}
+}

@@ -1,0 +1,242 @@
+#include "afs/native.h"
+
+#include "afs/native_icons.h"
+#include "afs/native_recycler.h"
+#include "afs/native_streams.h"
+#include "afs/native_traverser.h"
+#include "kiv/extra_log.h"
+#include "kiv/file_access.h"
+#include "kiv/file_copy.h"
+#include "kiv/file_io.h"
+#include "kiv/file_move.h"
+#include "kiv/file_path.h"
+#include "kiv/file_remove.h"
+#include "kiv/file_times.h"
+#include "kiv/folder_create.h"
+#include "kiv/i18n.h"
+#include "kiv/recycler.h"
+#include "kiv/string_tools.h"
+#include "kiv/utf.h"
+
+namespace mrq
+{
+namespace
+{
+const NativeFileSystem& asNative(const AbstractFileSystem& device)
+{
+    return static_cast<const NativeFileSystem&>(device); // callers of the same-type operations guarantee the class
+}
+
+PathString getNativePathOf(const AbstractPath& ap) { return asNative(ap.afsDevice.ref()).getNativePath(ap.afsPath); }
+}
+
+PathString NativeFileSystem::getNativePath(const AfsPath& afsPath) const
+{
+    if (rootPath_.empty())
+        return PathString();
+    return kiv::appendPath(rootPath_, afsPath.value);
+}
+
+std::wstring NativeFileSystem::getDisplayPath(const AfsPath& afsPath) const { return kiv::utfConvert<std::wstring>(getNativePath(afsPath)); }
+
+PathString NativeFileSystem::getPathPhrase(const AfsPath& afsPath) const { return getNativePath(afsPath); }
+
+std::vector<PathString> NativeFileSystem::getPathPhraseAliases(const AfsPath& afsPath) const
+{
+    if (isNullDevice())
+        return {};
+    return {getPathPhrase(afsPath)};
+}
+
+// Network shares are mounted by the system; there is nothing to connect.
+void NativeFileSystem::authenticateAccess(const RequestPasswordFun& /*requestPassword*/) const {}
+
+AFS::ItemType NativeFileSystem::getItemType(const AfsPath& afsPath) const { return kiv::getItemType(getNativePath(afsPath)); }
+
+std::optional<AFS::ItemType> NativeFileSystem::getItemTypeIfExists(const AfsPath& afsPath) const
+{
+    return kiv::getItemTypeIfExists(getNativePath(afsPath));
+}
+
+void NativeFileSystem::createFolderPlain(const AfsPath& afsPath) const { kiv::createDirectory(getNativePath(afsPath)); }
+
+void NativeFileSystem::removeFilePlain(const AfsPath& afsPath) const { kiv::removeFilePlain(getNativePath(afsPath)); }
+
+void NativeFileSystem::removeSymlinkPlain(const AfsPath& afsPath) const { kiv::removeSymlinkPlain(getNativePath(afsPath)); }
+
+void NativeFileSystem::removeFolderPlain(const AfsPath& afsPath) const { kiv::removeDirectoryPlain(getNativePath(afsPath)); }
+
+AbstractPath NativeFileSystem::getSymlinkTargetPath(const AfsPath& afsPath) const
+{
+    const PathString linkPath = getNativePath(afsPath);
+    const std::wstring message = kiv::formatFileMessage(L"Cannot determine final path for %x.", linkPath);
+    PathString resolvedPath;
+    try
+    {
+        resolvedPath = kiv::getResolvedFilePath(linkPath);
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(message, e.toString());
+    }
+    const std::optional<kiv::PathComponents> components = kiv::parsePathComponents(resolvedPath);
+    if (!components)
+        throw kiv::FileError(message, kiv::replaceCopy(std::wstring(L"Invalid path %x."), L"%x", kiv::quotePath(resolvedPath)));
+
+    return AbstractPath(kiv::makeSharedRef<NativeFileSystem>(components->rootPath), AfsPath(components->relPath));
+}
+
+kiv::ImageHolder NativeFileSystem::getItemIcon(const AfsPath& afsPath, int pixelSize) const
+{
+    return getNativeItemIcon(getNativePath(afsPath), pixelSize);
+}
+
+kiv::ImageHolder NativeFileSystem::getItemThumbnail(const AfsPath& afsPath, int pixelSize) const
+{
+    return getNativeItemThumbnail(getNativePath(afsPath), pixelSize);
+}
+
+std::unique_ptr<AFS::InputStream> NativeFileSystem::openInputStream(const AfsPath& afsPath) const
+{
+    return std::make_unique<InputStreamNative>(getNativePath(afsPath));
+}
+
+std::unique_ptr<AFS::OutputStreamImpl> NativeFileSystem::openOutputStream(const AfsPath& afsPath, std::optional<uint64_t> streamSize,
+                                                                          std::optional<int64_t> modTime) const
+{
+    return std::make_unique<OutputStreamNative>(getNativePath(afsPath), streamSize, modTime);
+}
+
+void NativeFileSystem::traverseFolders(const TraverserWorkload& workload, size_t parallelOps) const
+{
+    std::vector<std::pair<PathString, std::shared_ptr<TraverserCallback>>> folders;
+    for (const auto& [afsPath, callback] : workload)
+        folders.emplace_back(getNativePath(afsPath), callback);
+    traverseNativeFolders(folders, parallelOps);
+}
+
+int64_t NativeFileSystem::getFreeDiskSpace(const AfsPath& afsPath) const { return kiv::getFreeDiskSpace(getNativePath(afsPath)); }
+
+std::unique_ptr<AFS::RecycleSession> NativeFileSystem::createRecyclerSession(const AfsPath& baseFolderPath) const
+{
+    return std::make_unique<RecycleSessionNative>(getNativePath(baseFolderPath));
+}
+
+void NativeFileSystem::moveToRecycleBin(const AfsPath& afsPath) const { kiv::moveToRecycleBin(getNativePath(afsPath)); }
+
+std::weak_ordering NativeFileSystem::compareDeviceSameType(const AbstractFileSystem& other) const
+{
+    return kiv::compareNativePath(rootPath_, asNative(other).rootPath_);
+}
+
+bool NativeFileSystem::supportsPermissions(const AfsPath& afsPath) const { return kiv::supportsPermissions(getNativePath(afsPath)); }
+
+bool NativeFileSystem::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const
+{
+    const auto readTarget = [](const PathString& linkPath) {
+        try
+        {
+            return kiv::getSymlinkTarget(linkPath).targetPath;
+        }
+        catch (const kiv::SysError& e)
+        {
+            throw kiv::FileError(kiv::formatFileMessage(L"Cannot resolve symbolic link %x.", linkPath), e.toString());
+        }
+    };
+    return readTarget(getNativePath(linkPathL)) == readTarget(getNativePathOf(linkPathR));
+}
+
+void NativeFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
+{
+    if (compareDeviceSameType(pathTo.afsDevice.ref()) != 0)
+        throw kiv::ErrorMoveUnsupported(generateMoveErrorMessage(*this, pathFrom, pathTo),
+                                        kiv::translate(L"Operation not supported between different devices."));
+    // Two mounts below one root are one device here: the rename itself reports EXDEV as ErrorMoveUnsupported.
+    kiv::moveAndRename(getNativePath(pathFrom), getNativePathOf(pathTo), false /*replaceExisting*/);
+}
+
+AFS::FileCopyResult NativeFileSystem::copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& /*attrSource*/,
+                                                             const AbstractPath& targetPath, bool copyFilePermissions,
+                                                             const IoCallback& notifyUnbufferedIO) const
+{
+    const PathString sourcePathNative = getNativePath(sourcePath);
+    const PathString targetPathNative = getNativePathOf(targetPath);
+
+    kiv::NativeCopyResult copied = kiv::copyNewFile(sourcePathNative, targetPathNative, notifyUnbufferedIO);
+    if (copyFilePermissions)
+        try
+        {
+            kiv::copyItemPermissions(sourcePathNative, targetPathNative, kiv::LinkHandling::follow);
+        }
+        catch (...)
+        {
+            kiv::tryRemoveFilePlain(targetPathNative);
+            throw;
+        }
+
+    FileCopyResult result;
+    result.fileSize = copied.fileSize;
+    result.modTime = copied.lastWriteTime.tv_sec;
+    result.sourceFilePrint = copied.sourceFileIndex;
+    result.targetFilePrint = copied.targetFileIndex;
+    result.errorModTime = std::move(copied.errorModTime);
+    return result;
+}
+
+void NativeFileSystem::copyFolderForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const
+{
+    const PathString sourcePathNative = getNativePath(sourcePath);
+    const PathString targetPathNative = getNativePathOf(targetPath);
+
+    kiv::createDirectory(targetPathNative);
+    try
+    {
+        kiv::copyFolderAttributes(sourcePathNative, targetPathNative);
+    }
+    catch (const kiv::FileError&) {} // the folder stays as created: its time and mode are not essential
+
+    if (copyFilePermissions)
+        kiv::copyItemPermissions(sourcePathNative, targetPathNative, kiv::LinkHandling::follow);
+}
+
+void NativeFileSystem::copySymlinkForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const
+{
+    const PathString sourcePathNative = getNativePath(sourcePath);
+    const PathString targetPathNative = getNativePathOf(targetPath);
+
+    kiv::copySymlink(sourcePathNative, targetPathNative);
+    if (copyFilePermissions)
+        try
+        {
+            kiv::copyItemPermissions(sourcePathNative, targetPathNative, kiv::LinkHandling::direct);
+        }
+        catch (...)
+        {
+            try
+            {
+                kiv::removeSymlinkPlain(targetPathNative);
+            }
+            catch (const kiv::FileError& e)
+            {
+                kiv::logExtraError(e.toString());
+            }
+            throw;
+        }
+}
+
+AbstractPath createNativeItemPath(const PathString& nativePath)
+{
+    if (const std::optional<kiv::PathComponents> components = kiv::parsePathComponents(nativePath))
+        return AbstractPath(kiv::makeSharedRef<NativeFileSystem>(components->rootPath), AfsPath(components->relPath));
+    return AbstractPath(kiv::makeSharedRef<NativeFileSystem>(nativePath), AfsPath());
+}
+
+PathString getNativeItemPath(const AbstractPath& ap)
+{
+    if (const auto device = dynamic_cast<const NativeFileSystem*>(&ap.afsDevice.ref()))
+        return device->getNativePath(ap.afsPath);
+    return PathString();
+}
+
+AbstractPath getNullPath() { return AbstractPath(kiv::makeSharedRef<NativeFileSystem>(PathString()), AfsPath()); }
+}

@@ -1,0 +1,82 @@
+// The local device: everything the system reaches by a file-system path. An item's native path is the
+// device root joined with its AfsPath; every operation hands that path to the base library's file
+// access, whose FileError messages (naming the quoted native path) pass unchanged. Paths are compared
+// byte for byte: Linux names are case-sensitive and '\' is an ordinary character of a name.
+//
+//   createNativeItemPath("/data/x")   => root "/", AfsPath data/x
+//   createNativeItemPath("C:\Data\x") => root "C:", AfsPath Data/x (a Windows root: names no Linux folder)
+//   createNativeItemPath("")          => the null device (a folder that is not configured)
+//   createNativeItemPath("rel/path")  => a device whose root is "rel/path", empty AfsPath
+//   move between two mounts below "/" => ErrorMoveUnsupported, nothing touched
+#pragma once
+
+#include "afs/abstract.h"
+
+namespace mrq
+{
+class NativeFileSystem : public AbstractFileSystem
+{
+public:
+    explicit NativeFileSystem(const PathString& rootPath) : rootPath_(rootPath) {}
+
+    const PathString& getRootPath() const { return rootPath_; }
+    // Empty for the null device.
+    PathString getNativePath(const AfsPath& afsPath) const;
+
+    std::wstring getDisplayPath(const AfsPath& afsPath) const override;
+    PathString getPathPhrase(const AfsPath& afsPath) const override;
+    std::vector<PathString> getPathPhraseAliases(const AfsPath& afsPath) const override;
+    void authenticateAccess(const RequestPasswordFun& requestPassword) const override;
+
+    ItemType getItemType(const AfsPath& afsPath) const override;
+    std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
+
+    void createFolderPlain(const AfsPath& afsPath) const override;
+    void removeFilePlain(const AfsPath& afsPath) const override;
+    void removeSymlinkPlain(const AfsPath& afsPath) const override;
+    void removeFolderPlain(const AfsPath& afsPath) const override;
+
+    AbstractPath getSymlinkTargetPath(const AfsPath& afsPath) const override;
+
+    kiv::ImageHolder getItemIcon(const AfsPath& afsPath, int pixelSize) const override;
+    kiv::ImageHolder getItemThumbnail(const AfsPath& afsPath, int pixelSize) const override;
+
+    std::unique_ptr<InputStream> openInputStream(const AfsPath& afsPath) const override;
+    std::unique_ptr<OutputStreamImpl> openOutputStream(const AfsPath& afsPath, std::optional<uint64_t> streamSize,
+                                                       std::optional<int64_t> modTime) const override;
+
+    void traverseFolders(const TraverserWorkload& workload, size_t parallelOps) const override;
+
+    int64_t getFreeDiskSpace(const AfsPath& afsPath) const override;
+
+    std::unique_ptr<RecycleSession> createRecyclerSession(const AfsPath& baseFolderPath) const override;
+    void moveToRecycleBin(const AfsPath& afsPath) const override;
+
+    bool isNullDevice() const override { return rootPath_.empty(); }
+    std::weak_ordering compareDeviceSameType(const AbstractFileSystem& other) const override;
+
+    bool supportsPermissions(const AfsPath& afsPath) const override;
+
+protected:
+    // Link kinds do not exist on Linux: equal exactly when the stored target texts are equal byte for byte.
+    bool equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const override;
+    void moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const override;
+    FileCopyResult copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& attrSource,
+                                          const AbstractPath& targetPath, bool copyFilePermissions,
+                                          const IoCallback& notifyUnbufferedIO) const override;
+    void copyFolderForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const override;
+    void copySymlinkForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const override;
+
+private:
+    const PathString rootPath_;
+};
+
+// Never fails: a text without root becomes the root of a device of its own.
+AbstractPath createNativeItemPath(const PathString& nativePath);
+
+// The native path when the item lies on a local device (empty for the null device), else empty.
+PathString getNativeItemPath(const AbstractPath& ap);
+
+// The null device: stands for a folder that is not configured.
+AbstractPath getNullPath();
+}

@@ -1,0 +1,135 @@
+#include "afs/native_icons.h"
+
+#include "afs/image_decoder.h"
+#include "afs/image_decoder_gdk.h"
+#include "kiv/file_access.h"
+#include "kiv/file_error.h"
+#include "kiv/file_path.h"
+#include "kiv/string_tools.h"
+#include "kiv/sys_error.h"
+#include "kiv/sys_info.h"
+#include "kiv/utf.h"
+
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+
+namespace mrq
+{
+namespace
+{
+template <class T>
+struct GObjectUnref
+{
+    void operator()(T* object) const { g_object_unref(object); }
+};
+template <class T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref<T>>;
+
+[[noreturn]] void throwGError(const char* functionName, GError* error)
+{
+    const std::wstring message = error ? kiv::utfConvert<std::wstring>(std::string(error->message)) : std::wstring();
+    if (error)
+        g_error_free(error);
+    throw kiv::SysError(kiv::formatSystemErrorText(functionName, L"", message));
+}
+
+kiv::ImageHolder loadThemeIcon(GIcon* icon, int pixelSize)
+{
+    // One theme object for the process; GTK objects are not thread-safe, the lock makes them usable
+    // from any thread. Made on its own, it needs no display connection.
+    static std::mutex themeLock;
+    static GtkIconTheme* const theme = gtk_icon_theme_new();
+
+    std::lock_guard guard(themeLock);
+    GObjectPtr<GtkIconInfo> iconInfo(gtk_icon_theme_lookup_by_gicon(theme, icon, pixelSize,
+                                                                    static_cast<GtkIconLookupFlags>(GTK_ICON_LOOKUP_FORCE_SIZE |
+                                                                                                    GTK_ICON_LOOKUP_GENERIC_FALLBACK)));
+    if (!iconInfo)
+        throw kiv::SysError(L"Icon not available.");
+    GError* error = nullptr;
+    GObjectPtr<GdkPixbuf> pixbuf(gtk_icon_info_load_icon(iconInfo.get(), &error));
+    if (!pixbuf)
+        throwGError("gtk_icon_info_load_icon", error);
+    const GObjectPtr<GdkPixbuf> fitted(impl::fitPixbufIntoBox(pixbuf.get(), pixelSize));
+    return impl::copyPixbufToImage(fitted.get());
+}
+
+// The cache entry that matches the file: its URI and modification time are checked, so a changed or
+// replaced file never shows an old picture.
+std::optional<kiv::ImageHolder> tryThumbnailCache(const kiv::PathString& filePath, int pixelSize)
+{
+    struct stat info;
+    if (::stat(filePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+
+    gchar* uriRaw = g_filename_to_uri(filePath.c_str(), nullptr, nullptr);
+    if (!uriRaw)
+        return std::nullopt;
+    const std::string uri(uriRaw);
+    g_free(uriRaw);
+    gchar* md5Raw = g_compute_checksum_for_string(G_CHECKSUM_MD5, uri.c_str(), -1);
+    const std::string cacheName = std::string(md5Raw) + ".png";
+    g_free(md5Raw);
+
+    const kiv::PathString cacheFolder = kiv::appendPath(kiv::getKnownFolderPath(kiv::KnownFolder::cache), "thumbnails");
+    // The smallest size that is at least as large as asked, so that only scaling down is needed.
+    const std::pair<int, const char*> sizes[] = {{128, "normal"}, {256, "large"}, {512, "x-large"}, {1024, "xx-large"}};
+    for (const auto& [size, folder] : sizes)
+    {
+        if (size < pixelSize && size != 1024)
+            continue;
+        const kiv::PathString cachePath = kiv::appendPath(kiv::appendPath(cacheFolder, folder), cacheName.c_str());
+        if (::access(cachePath.c_str(), R_OK) != 0)
+            continue;
+        try
+        {
+            std::vector<std::pair<std::string, std::string>> texts{{"Thumb::URI", {}}, {"Thumb::MTime", {}}};
+            kiv::ImageHolder image = decodeImageFile(cachePath, pixelSize, &texts);
+            if (texts[0].second == uri && texts[1].second == std::to_string(info.st_mtim.tv_sec))
+                return image;
+        }
+        catch (const kiv::SysError&) {} // a broken cache entry: try the next one, else decode the file
+    }
+    return std::nullopt;
+}
+}
+
+kiv::ImageHolder getNativeItemIcon(const kiv::PathString& itemPath, int pixelSize)
+{
+    try
+    {
+        GObjectPtr<GFile> file(g_file_new_for_path(itemPath.c_str()));
+        GError* error = nullptr;
+        GObjectPtr<GFileInfo> fileInfo(g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_ICON, G_FILE_QUERY_INFO_NONE, nullptr, &error));
+        if (!fileInfo)
+            throwGError("g_file_query_info", error);
+        GIcon* icon = g_file_info_get_icon(fileInfo.get()); // owned by fileInfo
+        if (!icon)
+            throw kiv::SysError(L"Icon not available.");
+        return loadThemeIcon(icon, pixelSize);
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(kiv::formatFileMessage(L"Cannot read file %x.", itemPath), e.toString());
+    }
+}
+
+kiv::ImageHolder getNativeItemThumbnail(const kiv::PathString& itemPath, int pixelSize)
+{
+    try
+    {
+        if (std::optional<kiv::ImageHolder> cached = tryThumbnailCache(itemPath, pixelSize))
+            return std::move(*cached);
+        return decodeImageFile(itemPath, pixelSize);
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(kiv::formatFileMessage(L"Cannot read file %x.", itemPath), e.toString());
+    }
+}
+}

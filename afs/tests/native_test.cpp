@@ -1,0 +1,179 @@
+#include "afs/native.h"
+
+#include "afs/tests/device_contract_suite.h"
+#include "kiv/file_error.h"
+#include "kiv/tests/sandbox_testutil.h"
+#include "kiv/utf.h"
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace mrq::test
+{
+namespace
+{
+using kiv::test::exists;
+using kiv::test::readFile;
+using kiv::test::TempFolder;
+using kiv::test::writeFile;
+
+std::string realPath(const std::string& path)
+{
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    std::string result = resolved ? resolved : path;
+    std::free(resolved);
+    return result;
+}
+
+AbstractPath nativePath(const std::string& path) { return createNativeItemPath(PathString(path.c_str())); }
+
+// A temporary folder for one contract test, with a trash of its own: XDG_DATA_HOME points into it, so
+// the recycle tests never reach the user's trash.
+struct NativeTestFolder
+{
+    NativeTestFolder()
+    {
+        if (const char* old = std::getenv("XDG_DATA_HOME"))
+            oldDataHome = old;
+        ::setenv("XDG_DATA_HOME", (root / "share").c_str(), 1);
+        ::mkdir((root / "items").c_str(), 0755);
+    }
+    ~NativeTestFolder()
+    {
+        if (oldDataHome)
+            ::setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+
+    TempFolder root;
+    std::optional<std::string> oldDataHome;
+};
+
+DeviceContractParam makeNativeParam()
+{
+    DeviceContractParam param;
+    param.name = "Native";
+    param.makeTestFolder = [] {
+        auto folder = std::make_shared<NativeTestFolder>();
+        // Resolved, so that a link's final path compares equal to the path the test built.
+        return DeviceTestFolder{nativePath(realPath(folder->root / "items")), folder};
+    };
+    param.createSymlink = [](const AbstractPath& linkPath, const AbstractPath& targetPath, bool /*toFolder*/) {
+        ASSERT_EQ(::symlink(getNativeItemPath(targetPath).c_str(), getNativeItemPath(linkPath).c_str()), 0);
+    };
+    return param;
+}
+}
+
+INSTANTIATE_TEST_SUITE_P(Native, DeviceContract, testing::Values(makeNativeParam()), deviceContractName);
+
+TEST(NativeDevice, PathsRootsAndIdentity)
+{
+    struct Case
+    {
+        std::string text;
+        std::string root;
+        std::string afsPath;
+    };
+    for (const Case& c : {Case{"/data/x", "/", "data/x"}, Case{"/", "/", ""}, Case{"/a\\b", "/", "a\\b"},
+                          Case{"C:\\Data\\x", "C:", "Data/x"}, Case{"\\\\server\\share\\a", "\\\\server\\share", "a"},
+                          Case{"relative/path", "relative/path", ""}, Case{"", "", ""}})
+    {
+        const AbstractPath ap = nativePath(c.text);
+        const auto& device = dynamic_cast<const NativeFileSystem&>(ap.afsDevice.ref());
+        EXPECT_EQ(device.getRootPath(), PathString(c.root.c_str())) << c.text;
+        EXPECT_EQ(ap.afsPath.value, PathString(c.afsPath.c_str())) << c.text;
+        EXPECT_EQ(AFS::isNullDevice(ap), c.text.empty()) << c.text;
+    }
+
+    EXPECT_EQ(getNativeItemPath(nativePath("/data/x")), "/data/x");
+    EXPECT_EQ(AFS::getDisplayPath(nativePath("/data/x")), L"/data/x");
+    EXPECT_EQ(getNativeItemPath(getNullPath()), "");
+    EXPECT_EQ(AFS::getDisplayPath(getNullPath()), L"");
+    EXPECT_TRUE(AFS::getPathPhraseAliases(getNullPath()).empty());
+
+    // Separately made devices for one root are one device; roots are compared byte for byte.
+    EXPECT_EQ(nativePath("/a/x"), nativePath("/a/x"));
+    // A Windows drive letter is one root whatever its case.
+    EXPECT_TRUE(AFS::compareDevice(nativePath("C:\\x").afsDevice.ref(), nativePath("c:\\x").afsDevice.ref()) == 0);
+}
+
+TEST(NativeDevice, MoveBetweenDevicesTouchesNothing)
+{
+    TempFolder folder;
+    writeFile(folder / "a.txt", "a");
+    const AbstractPath source = nativePath(folder / "a.txt");
+    const AbstractPath otherDevice = AbstractPath(createNativeItemPath("C:\\x").afsDevice, AfsPath("a.txt"));
+    try
+    {
+        AFS::moveAndRenameItem(source, otherDevice);
+        ADD_FAILURE() << "a move to another device";
+    }
+    catch (const kiv::ErrorMoveUnsupported& e)
+    {
+        EXPECT_NE(e.toString().find(L"\n\nOperation not supported between different devices."), std::wstring::npos);
+    }
+    EXPECT_EQ(readFile(folder / "a.txt"), "a");
+}
+
+TEST(NativeDevice, MoveBetweenMountsIsUnsupportedAndTouchesNothing)
+{
+    TempFolder folder;
+    writeFile(folder / "a.txt", "a");
+    ASSERT_EQ(::mkdir((folder / "mnt").c_str(), 0755), 0);
+    EXPECT_CHILD_PASSES(kiv::test::runWithTmpfs(folder / "mnt", "size=64k", [&]() -> std::string {
+        try
+        {
+            AFS::moveAndRenameItem(nativePath(folder / "a.txt"), nativePath(folder / "mnt/a.txt"));
+            return "the move across mounts succeeded";
+        }
+        catch (const kiv::ErrorMoveUnsupported& e)
+        {
+            if (e.toString().find(L"EXDEV") == std::wstring::npos)
+                return "details: " + kiv::utfConvert<std::string>(e.toString());
+        }
+        if (readFile(folder / "a.txt") != "a" || exists(folder / "mnt/a.txt"))
+            return "the move touched an item";
+        return "";
+    }));
+}
+
+TEST(NativeDevice, CopiesKeepFileIdsAndLinksStayLinks)
+{
+    TempFolder folder;
+    writeFile(folder / "source", "12345");
+    struct stat info;
+    ASSERT_EQ(::stat((folder / "source").c_str(), &info), 0);
+
+    const AFS::FileCopyResult result =
+        AFS::copyFileViaTemp(nativePath(folder / "source"), {info.st_mtim.tv_sec, 5, info.st_ino}, nativePath(folder / "target"), true, false, nullptr, nullptr);
+    struct stat targetInfo;
+    ASSERT_EQ(::stat((folder / "target").c_str(), &targetInfo), 0);
+    EXPECT_EQ(result.sourceFilePrint, info.st_ino);
+    EXPECT_EQ(result.targetFilePrint, targetInfo.st_ino);
+    EXPECT_EQ(result.modTime, info.st_mtim.tv_sec);
+    EXPECT_EQ(readFile(folder / "target"), "12345");
+
+    auto input = AFS::openInputStream(nativePath(folder / "source"));
+    EXPECT_EQ(input->getBlockSize(), 256u * 1024);
+    EXPECT_EQ(input->tryGetAttributesFast()->filePrint, info.st_ino);
+
+    // Relative link text stays relative; equal content is the equal stored text.
+    ASSERT_EQ(::symlink("source", (folder / "rel").c_str()), 0);
+    ASSERT_EQ(::symlink((folder / "source").c_str(), (folder / "abs").c_str()), 0);
+    AFS::copySymlink(nativePath(folder / "rel"), nativePath(folder / "relCopy"), false);
+    EXPECT_TRUE(AFS::equalSymlinkContent(nativePath(folder / "rel"), nativePath(folder / "relCopy")));
+    EXPECT_FALSE(AFS::equalSymlinkContent(nativePath(folder / "rel"), nativePath(folder / "abs")));
+
+    AFS::copyNewFolder(nativePath(folder.path()), nativePath(folder / "sub"), false);
+    EXPECT_EQ(AFS::getItemType(nativePath(folder / "sub")), AFS::ItemType::folder);
+    EXPECT_THROW(AFS::copyNewFolder(nativePath(folder.path()), nativePath(folder / "sub"), false), kiv::ErrorTargetExisting);
+}
+}
