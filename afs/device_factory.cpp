@@ -1,5 +1,6 @@
 #include "afs/device_factory.h"
 
+#include "afs/native.h"
 #include "kiv/i18n.h"
 #include "kiv/protected.h"
 #include "kiv/string_tools.h"
@@ -31,7 +32,7 @@ using HandlerTable = std::array<PathPhraseHandler, 5>; // indexed by DeviceClass
 kiv::Protected<HandlerTable>& handlerTable()
 {
     static kiv::Protected<HandlerTable> table(HandlerTable{
-        PathPhraseHandler{[](const PathString&) { return false; }, notAvailable(L"The local file system is not available in this build.")},
+        PathPhraseHandler{isNativePathPhrase, createNativeItemPathFromPhrase},
         PathPhraseHandler{startsWithScheme("ftp:"), notAvailable(L"FTP is not available in this build.")},
         PathPhraseHandler{startsWithScheme("sftp:"), notAvailable(L"SFTP is not available in this build.")},
         PathPhraseHandler{startsWithScheme("gdrive:"), notAvailable(L"Google Drive is not available in this build.")},

@@ -1,6 +1,10 @@
 #include "afs/native.h"
 
 #include "afs/native_icons.h"
+#include "afs/network_connector.h"
+#include "afs/path_aliases.h"
+#include "afs/path_macros.h"
+#include "afs/resolve_path.h"
 #include "afs/native_recycler.h"
 #include "afs/native_streams.h"
 #include "afs/native_traverser.h"
@@ -39,17 +43,20 @@ PathString NativeFileSystem::getNativePath(const AfsPath& afsPath) const
 
 std::wstring NativeFileSystem::getDisplayPath(const AfsPath& afsPath) const { return kiv::utfConvert<std::wstring>(getNativePath(afsPath)); }
 
-PathString NativeFileSystem::getPathPhrase(const AfsPath& afsPath) const { return getNativePath(afsPath); }
+PathString NativeFileSystem::getPathPhrase(const AfsPath& afsPath) const { return protectTrailingSpace(getNativePath(afsPath)); }
 
 std::vector<PathString> NativeFileSystem::getPathPhraseAliases(const AfsPath& afsPath) const
 {
     if (isNullDevice())
         return {};
-    return {getPathPhrase(afsPath)};
+    return getFolderPathAliases(getNativePath(afsPath));
 }
 
-// Network shares are mounted by the system; there is nothing to connect.
-void NativeFileSystem::authenticateAccess(const RequestPasswordFun& /*requestPassword*/) const {}
+// User interaction is allowed exactly when the caller could ask for a password; it is never asked here.
+void NativeFileSystem::authenticateAccess(const RequestPasswordFun& requestPassword) const
+{
+    connectNetworkFolder(rootPath_, static_cast<bool>(requestPassword));
+}
 
 AFS::ItemType NativeFileSystem::getItemType(const AfsPath& afsPath) const { return kiv::getItemType(getNativePath(afsPath)); }
 
@@ -229,6 +236,20 @@ AbstractPath createNativeItemPath(const PathString& nativePath)
     if (const std::optional<kiv::PathComponents> components = kiv::parsePathComponents(nativePath))
         return AbstractPath(kiv::makeSharedRef<NativeFileSystem>(components->rootPath), AfsPath(components->relPath));
     return AbstractPath(kiv::makeSharedRef<NativeFileSystem>(nativePath), AfsPath());
+}
+
+AbstractPath createNativeItemPathFromPhrase(const PathString& pathPhrase) { return createNativeItemPath(resolvePathPhrase(pathPhrase)); }
+
+bool isNativePathPhrase(const PathString& pathPhrase)
+{
+    const PathString phrase = kiv::trimCopy(expandMacros(pathPhrase));
+    if (phrase.empty())
+        return true;
+    const std::string_view text = phrase.view();
+    // A volume path of a file written on Windows, or a volume label: resolution decides what it names.
+    if ((text.size() >= 4 && text.starts_with("\\\\?\\")) || text.starts_with('['))
+        return true;
+    return kiv::parsePathComponents(phrase).has_value();
 }
 
 PathString getNativeItemPath(const AbstractPath& ap)

@@ -74,6 +74,14 @@ private:
 // Never fails: a text without root becomes the root of a device of its own.
 AbstractPath createNativeItemPath(const PathString& nativePath);
 
+// Macros, a leading [label] and relative steps resolved (links are not followed), then as above.
+AbstractPath createNativeItemPathFromPhrase(const PathString& pathPhrase);
+
+// True for what the local device takes: an empty phrase (the null device), an absolute path after
+// macro expansion, a [label] phrase and the Windows root forms (which resolve to a never-existing folder).
+//   "", "  ", "/data", "%HOME%/x", "[Backup]/x", "C:\x", "\\?\C:\x" => true     "ftp://host", "relative/x" => false
+bool isNativePathPhrase(const PathString& pathPhrase);
+
 // The native path when the item lies on a local device (empty for the null device), else empty.
 PathString getNativeItemPath(const AbstractPath& ap);
 

@@ -100,8 +100,9 @@ TEST(DeviceFactory, aPluggedInBackEndTakesItsPhrases)
     EXPECT_EQ(route("sftp://host/dir"), L"SFTP is not available in this build.");
 }
 
-TEST(DeviceFactory, withoutTheLocalBackEndLocalPhrasesFailAsUnavailable)
+TEST(DeviceFactory, theBuiltInLocalEntryIsTheLocalDevice)
 {
-    EXPECT_EQ(route("/data"), L"The local file system is not available in this build.");
-    EXPECT_EQ(route(""), L"The local file system is not available in this build.");
+    EXPECT_EQ(route("/data"), L"local:/data");
+    EXPECT_EQ(route(" /data/x/../y "), L"local:/data/y");
+    EXPECT_EQ(route(""), L"null");
 }

@@ -1,5 +1,6 @@
 #include "afs/native.h"
 
+#include "afs/device_factory.h"
 #include "afs/tests/device_contract_suite.h"
 #include "kiv/file_error.h"
 #include "kiv/tests/sandbox_testutil.h"
@@ -103,6 +104,27 @@ TEST(NativeDevice, PathsRootsAndIdentity)
     EXPECT_EQ(nativePath("/a/x"), nativePath("/a/x"));
     // A Windows drive letter is one root whatever its case.
     EXPECT_TRUE(AFS::compareDevice(nativePath("C:\\x").afsDevice.ref(), nativePath("c:\\x").afsDevice.ref()) == 0);
+}
+
+TEST(NativeDevice, PathPhrases)
+{
+    ::setenv("MW_NATIVE_TEST_FOLDER", "/data/x", 1);
+    for (const char* phrase : {"", " \t ", "/data", "//data", "%MW_NATIVE_TEST_FOLDER%/y", "[Backup]/Photos", "C:\\Data", "c:/Data",
+                               "\\\\server\\share", "\\\\?\\C:\\x"})
+        EXPECT_TRUE(isNativePathPhrase(phrase)) << phrase;
+    for (const char* phrase : {"relative/path", "ftp://host/dir", "sftp:host", "%MW_NATIVE_TEST_UNSET%/x"})
+        EXPECT_FALSE(isNativePathPhrase(phrase)) << phrase;
+
+    EXPECT_EQ(getNativeItemPath(createNativeItemPathFromPhrase(" %MW_NATIVE_TEST_FOLDER%/./y/ ")), "/data/x/y");
+    EXPECT_TRUE(AFS::isNullDevice(createNativeItemPathFromPhrase("  ")));
+    EXPECT_EQ(getNativeItemPath(createAbstractPath("/data/x")), "/data/x"); // the factory's local entry
+    // A drive path of a file written on Windows names a folder that never exists.
+    EXPECT_EQ(AFS::getItemTypeIfExists(createAbstractPath("C:\\Data")), std::nullopt);
+    ::unsetenv("MW_NATIVE_TEST_FOLDER");
+
+    EXPECT_EQ(AFS::getPathPhrase(nativePath("/data/Games ")), "/data/Games /"); // the blank survives trimming
+    EXPECT_EQ(AFS::getPathPhrase(nativePath("/data/Games")), "/data/Games");
+    EXPECT_EQ(getNativeItemPath(createAbstractPath(AFS::getPathPhrase(nativePath("/data/Games ")))), "/data/Games ");
 }
 
 TEST(NativeDevice, MoveBetweenDevicesTouchesNothing)
