@@ -200,7 +200,7 @@ protected:
     // A child changed: the folder pair forwards notifyChange, the base folder pair ends the chain.
     virtual void notifyChildChanged() = 0;
 
-    // Recomputes the cached relative paths of this folder and of every folder below it.
+    // Recomputes this folder's cached relative paths from its parent's and its names.
     void refreshRelativePaths(const ContainerObject& parent, const FileSystemObject& folder);
 
 private:
@@ -284,6 +284,8 @@ public:
     void setItemNameRight(const PathString& itemName) { setItemName<SelectSide::right>(itemName); }
 
     // The item no longer exists on that side; only the name and the direction state change here.
+    // Files and links hide this with their own removeSide, which also clears the side's attributes:
+    // through a FileSystemObject&, reach them with visitFSObject.
     template <SelectSide side>
     void removeSide();
     void removeLeftSide() { removeSide<SelectSide::left>(); }
@@ -294,7 +296,7 @@ public:
     BaseFolderPair& base() { return parent_.getBase(); }
     const BaseFolderPair& base() const { return parent_.getBase(); }
 
-    // For tests of the buffer sharing.
+    // The stored name: empty where the item is missing.
     template <SelectSide side>
     const PathString& getStoredItemName() const { return selectParam<side>(itemNameLeft_, itemNameRight_); }
 
