@@ -46,9 +46,8 @@ kiv::ImageHolder loadThemeIcon(GIcon* icon, int pixelSize)
     static GtkIconTheme* const theme = gtk_icon_theme_new();
 
     std::lock_guard guard(themeLock);
-    GObjectPtr<GtkIconInfo> iconInfo(gtk_icon_theme_lookup_by_gicon(theme, icon, pixelSize,
-                                                                    static_cast<GtkIconLookupFlags>(GTK_ICON_LOOKUP_FORCE_SIZE |
-                                                                                                    GTK_ICON_LOOKUP_GENERIC_FALLBACK)));
+    // The content type's icon already names its generic fallbacks.
+    GObjectPtr<GtkIconInfo> iconInfo(gtk_icon_theme_lookup_by_gicon(theme, icon, pixelSize, GTK_ICON_LOOKUP_FORCE_SIZE));
     if (!iconInfo)
         throw kiv::SysError(L"Icon not available.");
     GError* error = nullptr;
