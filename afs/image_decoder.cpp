@@ -32,8 +32,9 @@ PixbufPtr loadAcceptedImage(const kiv::PathString& filePath)
     int width = 0;
     int height = 0;
     GdkPixbufFormat* format = gdk_pixbuf_get_file_info(filePath.c_str(), &width, &height);
-    const char* formatName = format ? gdk_pixbuf_format_get_name(format) : nullptr;
+    gchar* formatName = format ? gdk_pixbuf_format_get_name(format) : nullptr; // a copy of our own
     const bool accepted = formatName && (std::strcmp(formatName, "png") == 0 || std::strcmp(formatName, "jpeg") == 0);
+    g_free(formatName);
     if (!accepted)
         throw kiv::SysError(kiv::formatSystemErrorText("gdk_pixbuf_get_file_info", L"", L"Unsupported image format."));
 

@@ -1,50 +1,165 @@
-// Recursive traversal of a folder tree with the base library's listing, to hold against
-// find DIR -printf '%s %T@\n' on the same warm tree.
+// Recursive traversal of a folder tree, to hold against find DIR -printf '%s %T@\n' on the same warm
+// tree: by default through the abstract file system (device factory, local device, parallel traversal
+// with --threads workers), with --base through the base library's listing on one thread. --create
+// makes a test tree of FOLDERS folders with FILES small files each.
+//   mwbench scan --create /tmp/tree 2000 50
+//   mwbench scan --threads 4 --repeat 5 /tmp/tree
 #include "bench/bench_registry.h"
 
+#include "afs/abstract.h"
+#include "afs/device_factory.h"
 #include "kiv/dir_traverser.h"
 #include "kiv/file_error.h"
 #include "kiv/utf.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <fcntl.h>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
-int runScan(const std::vector<std::string>& args)
+struct Counts
 {
-    if (args.size() != 1)
-    {
-        std::fprintf(stderr, "usage: mwbench scan DIR\n");
-        return 2;
-    }
     uint64_t files = 0;
     uint64_t folders = 0;
     uint64_t links = 0;
     uint64_t bytes = 0;
-    std::vector<kiv::PathString> pending{kiv::PathString(args[0].c_str(), args[0].size())};
+};
 
-    const auto start = std::chrono::steady_clock::now();
+void scanBase(const kiv::PathString& root, Counts& counts)
+{
+    std::vector<kiv::PathString> pending{root};
+    while (!pending.empty())
+    {
+        const kiv::PathString folder = std::move(pending.back());
+        pending.pop_back();
+        kiv::traverseFolder(
+            folder,
+            [&](const kiv::FileInfo& fi) {
+                ++counts.files;
+                counts.bytes += fi.fileSize;
+            },
+            [&](const kiv::FolderInfo& fi) {
+                ++counts.folders;
+                pending.push_back(fi.fullPath);
+            },
+            [&](const kiv::SymlinkInfo&) { ++counts.links; });
+    }
+}
+
+// One callback for the whole tree: every call comes on the scanning thread.
+struct CountingCallback : mrq::AFS::TraverserCallback, std::enable_shared_from_this<CountingCallback>
+{
+    explicit CountingCallback(Counts& counts) : counts_(counts) {}
+
+    void onFile(const mrq::AFS::FileInfo& fi) override
+    {
+        ++counts_.files;
+        counts_.bytes += fi.fileSize;
+    }
+    HandleLink onSymlink(const mrq::AFS::SymlinkInfo&) override
+    {
+        ++counts_.links;
+        return HandleLink::skip;
+    }
+    std::shared_ptr<TraverserCallback> onFolder(const mrq::AFS::FolderInfo&) override
+    {
+        ++counts_.folders;
+        return shared_from_this();
+    }
+    HandleError reportFolderError(const ErrorInfo& e) override { throw kiv::FileError(e.msg); }
+    HandleError reportItemError(const ErrorInfo& e, const kiv::PathString&) override { throw kiv::FileError(e.msg); }
+
+    Counts& counts_;
+};
+
+void scanDevice(const mrq::AbstractPath& root, size_t threads, Counts& counts)
+{
+    root.afsDevice.ref().traverseFolders({{root.afsPath, std::make_shared<CountingCallback>(counts)}}, threads);
+}
+
+int createTree(const std::string& root, int folders, int filesPerFolder)
+{
+    if (::mkdir(root.c_str(), 0755) != 0)
+    {
+        std::perror(root.c_str());
+        return 1;
+    }
+    const std::string content(100, 'x');
+    for (int d = 0; d < folders; ++d)
+    {
+        // Two levels: 50 folders per parent, as a real tree nests.
+        const std::string parent = root + "/p" + std::to_string(d / 50);
+        if (d % 50 == 0 && ::mkdir(parent.c_str(), 0755) != 0)
+            return std::perror(parent.c_str()), 1;
+        const std::string folder = parent + "/d" + std::to_string(d);
+        if (::mkdir(folder.c_str(), 0755) != 0)
+            return std::perror(folder.c_str()), 1;
+        for (int f = 0; f < filesPerFolder; ++f)
+        {
+            const std::string file = folder + "/file" + std::to_string(f) + ".dat";
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0 || ::write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()))
+                return std::perror(file.c_str()), 1;
+            ::close(fd);
+        }
+    }
+    std::printf("created %d folders with %d files each in %s\n", folders, filesPerFolder, root.c_str());
+    return 0;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: mwbench scan [--base | --threads N] [--repeat N] PHRASE\n"
+                         "       mwbench scan --create DIR FOLDERS FILES\n");
+    return 2;
+}
+
+int runScan(const std::vector<std::string>& args)
+{
+    if (args.size() == 4 && args[0] == "--create")
+        return createTree(args[1], std::stoi(args[2]), std::stoi(args[3]));
+
+    bool baseLibrary = false;
+    size_t threads = 1;
+    int repeat = 1;
+    std::string phrase;
+    for (size_t i = 0; i < args.size(); ++i)
+        if (args[i] == "--base")
+            baseLibrary = true;
+        else if (args[i] == "--threads" && i + 1 < args.size())
+            threads = std::max(1, std::stoi(args[++i]));
+        else if (args[i] == "--repeat" && i + 1 < args.size())
+            repeat = std::max(1, std::stoi(args[++i]));
+        else if (phrase.empty())
+            phrase = args[i];
+        else
+            return usage();
+    if (phrase.empty())
+        return usage();
+
+    const kiv::PathString phraseText(phrase.c_str(), phrase.size());
+    std::vector<double> seconds;
+    Counts counts;
     try
     {
-        while (!pending.empty())
+        const mrq::AbstractPath root = mrq::createAbstractPath(phraseText);
+        for (int run = 0; run < repeat; ++run)
         {
-            const kiv::PathString folder = std::move(pending.back());
-            pending.pop_back();
-            kiv::traverseFolder(
-                folder,
-                [&](const kiv::FileInfo& fi) {
-                    ++files;
-                    bytes += fi.fileSize;
-                },
-                [&](const kiv::FolderInfo& fi) {
-                    ++folders;
-                    pending.push_back(fi.fullPath);
-                },
-                [&](const kiv::SymlinkInfo&) { ++links; });
+            counts = Counts();
+            const auto start = std::chrono::steady_clock::now();
+            if (baseLibrary)
+                scanBase(phraseText, counts);
+            else
+                scanDevice(root, threads, counts);
+            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
     }
     catch (const kiv::FileError& e)
@@ -52,13 +167,15 @@ int runScan(const std::vector<std::string>& args)
         std::fprintf(stderr, "%s\n", kiv::utfConvert<std::string>(e.toString()).c_str());
         return 1;
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    std::sort(seconds.begin(), seconds.end());
 
-    std::printf("items   %" PRIu64 " (%" PRIu64 " files, %" PRIu64 " folders, %" PRIu64 " links)\n", files + folders + links, files, folders, links);
-    std::printf("bytes   %" PRIu64 "\n", bytes);
-    std::printf("seconds %.3f\n", elapsed.count());
+    std::printf("mode    %s\n", baseLibrary ? "base library, 1 thread" : ("device, " + std::to_string(threads) + " thread(s)").c_str());
+    std::printf("items   %" PRIu64 " (%" PRIu64 " files, %" PRIu64 " folders, %" PRIu64 " links)\n",
+                counts.files + counts.folders + counts.links, counts.files, counts.folders, counts.links);
+    std::printf("bytes   %" PRIu64 "\n", counts.bytes);
+    std::printf("seconds %.3f (best of %d; median %.3f)\n", seconds.front(), repeat, seconds[seconds.size() / 2]);
     return 0;
 }
 
-const mwbench::BenchCommand scanCommand{"scan", "DIR: traverse a folder tree recursively", runScan};
+const mwbench::BenchCommand scanCommand{"scan", "[--base | --threads N] [--repeat N] PHRASE: traverse a folder tree recursively", runScan};
 }
