@@ -190,7 +190,7 @@ bool FileSystemObject::hasEqualItemNames() const
 
 CompareCategory FolderPair::getCategory() const
 {
-    if (!categoryNote_.empty())
+    if (!getStoredCategoryNote().empty())
         return CompareCategory::conflict;
     if (isEmpty<SelectSide::left>())
         return isEmpty<SelectSide::right>() ? CompareCategory::equal : CompareCategory::rightOnly;
@@ -246,14 +246,14 @@ CompareCategory SymlinkPair::getCategory() const { return getFileCategory(*this,
 
 void FilePair::markCategoryConflict(const Utf8String& note)
 {
-    categoryNote_ = note;
+    setStoredCategoryNote(note);
     contentResult_ = ContentResult::conflict;
     notifyChange();
 }
 
 void SymlinkPair::markCategoryConflict(const Utf8String& note)
 {
-    categoryNote_ = note;
+    setStoredCategoryNote(note);
     contentResult_ = ContentResult::conflict;
     notifyChange();
 }
@@ -281,25 +281,63 @@ void FileSystemObject::setActive(bool active)
 void FileSystemObject::setSyncDir(SyncDirection dir)
 {
     syncDir_ = dir;
-    syncDirConflict_.clear();
+    setSyncDirConflictText(Utf8String());
     notifyChange();
 }
 
 void FileSystemObject::setSyncDirConflict(const Utf8String& text)
 {
     syncDir_ = SyncDirection::none;
-    syncDirConflict_ = text;
+    setSyncDirConflictText(text);
     notifyChange();
 }
 
 //--------------------------------------------------------------------------------------------------
 // move partners
 
+const Utf8String& FileSystemObject::emptyText()
+{
+    static const Utf8String empty;
+    return empty;
+}
+
+void FileSystemObject::setSyncDirConflictText(const Utf8String& text)
+{
+    if (texts_)
+    {
+        texts_->syncDirConflict = text;
+        if (text.empty() && texts_->categoryNote.empty())
+            texts_.reset();
+    }
+    else if (!text.empty())
+        texts_ = std::make_unique<ItemTexts>(ItemTexts{text, {}});
+}
+
+void FileSystemObject::setStoredCategoryNote(const Utf8String& note)
+{
+    if (texts_)
+    {
+        texts_->categoryNote = note;
+        if (note.empty() && texts_->syncDirConflict.empty())
+            texts_.reset();
+    }
+    else if (!note.empty())
+        texts_ = std::make_unique<ItemTexts>(ItemTexts{{}, note});
+}
+
+//--------------------------------------------------------------------------------------------------
+// move partners
+
+FilePair::~FilePair()
+{
+    unlinkMovePartner();
+}
+
 void FilePair::unlinkMovePartner()
 {
-    if (FilePair* partner = getMovePartner())
-        partner->movePartner_.reset();
-    movePartner_.reset();
+    if (movePartner_)
+        movePartner_->movePartner_ = nullptr;
+    movePartner_ = nullptr;
 }
 
 void FilePair::setMovePartner(FilePair* partner)
@@ -308,8 +346,8 @@ void FilePair::setMovePartner(FilePair* partner)
     if (partner)
     {
         partner->unlinkMovePartner();
-        movePartner_ = std::static_pointer_cast<FilePair>(partner->shared_from_this());
-        partner->movePartner_ = std::static_pointer_cast<FilePair>(shared_from_this());
+        movePartner_ = partner;
+        partner->movePartner_ = this;
         partner->notifyChange();
     }
     notifyChange();
@@ -317,8 +355,7 @@ void FilePair::setMovePartner(FilePair* partner)
 
 FilePair* FilePair::getMovePartner() const
 {
-    // The partner is owned by its folder's list: the pointer stays valid after the lock ends.
-    return movePartner_.lock().get();
+    return movePartner_;
 }
 
 //--------------------------------------------------------------------------------------------------

@@ -265,7 +265,7 @@ public:
 
     bool isActive() const { return active_; }
     SyncDirection getSyncDir() const { return syncDir_; }
-    const Utf8String& getSyncDirConflict() const { return syncDirConflict_; }
+    const Utf8String& getSyncDirConflict() const { return texts_ ? texts_->syncDirConflict : emptyText(); }
 
     void setActive(bool active);
     // Sets the direction and clears the conflict text.
@@ -312,8 +312,22 @@ protected:
     // Folders recompute their cached relative paths after a name change on a side.
     virtual void onItemNameChanged(SelectSide) {}
 
+    // The category note of files, links and folders, kept beside the conflict text.
+    const Utf8String& getStoredCategoryNote() const { return texts_ ? texts_->categoryNote : emptyText(); }
+    void setStoredCategoryNote(const Utf8String& note);
+
 private:
-    Utf8String syncDirConflict_; // non-empty: no direction could be chosen
+    // Few items carry a conflict text or a note: both live in one record that only those items
+    // allocate, which keeps eight bytes out of every other item.
+    struct ItemTexts
+    {
+        Utf8String syncDirConflict; // non-empty: no direction could be chosen
+        Utf8String categoryNote;
+    };
+    static const Utf8String& emptyText();
+    void setSyncDirConflictText(const Utf8String& text);
+
+    std::unique_ptr<ItemTexts> texts_;
     PathString itemNameLeft_;    // empty: missing on the left
     PathString itemNameRight_;   // shares itemNameLeft_'s buffer when both are equal
     ContainerObject& parent_;
@@ -370,9 +384,9 @@ public:
 
     void accept(FSObjectVisitor& visitor) override;
 
-    void markCategoryConflict(const Utf8String& note) override { categoryNote_ = note; notifyChange(); }
+    void markCategoryConflict(const Utf8String& note) override { setStoredCategoryNote(note); notifyChange(); }
     CompareCategory getCategory() const override;
-    Utf8String getCategoryNote() const override { return categoryNote_; }
+    Utf8String getCategoryNote() const override { return getStoredCategoryNote(); }
 
     SyncOperation previewSyncOperation(SyncDirection dir) const override;
     SyncOperation getSyncOperation() const override;
@@ -401,7 +415,6 @@ private:
     mutable std::optional<SyncOperation> cachedSyncOp_;
     FolderAttributes attributesLeft_;
     FolderAttributes attributesRight_;
-    Utf8String categoryNote_; // non-empty makes the category conflict
 };
 
 class FilePair : public FileSystemObject
@@ -409,12 +422,13 @@ class FilePair : public FileSystemObject
 public:
     FilePair(const PathString& itemNameLeft, const FileAttributes& left,
              const PathString& itemNameRight, const FileAttributes& right, ContainerObject& parent);
+    ~FilePair() override;
 
     void accept(FSObjectVisitor& visitor) override;
 
     void markCategoryConflict(const Utf8String& note) override;
     CompareCategory getCategory() const override;
-    Utf8String getCategoryNote() const override { return categoryNote_; }
+    Utf8String getCategoryNote() const override { return getStoredCategoryNote(); }
 
     SyncOperation previewSyncOperation(SyncDirection dir) const override;
     SyncOperation getSyncOperation() const override;
@@ -487,8 +501,8 @@ private:
     bool followedRight_;
     Side left_;
     Side right_;
-    std::weak_ptr<FilePair> movePartner_;
-    Utf8String categoryNote_;
+    // Unlinked from both ends when either file goes away, so a removed partner reads as none.
+    FilePair* movePartner_ = nullptr;
 };
 
 class SymlinkPair : public FileSystemObject
@@ -501,7 +515,7 @@ public:
 
     void markCategoryConflict(const Utf8String& note) override;
     CompareCategory getCategory() const override;
-    Utf8String getCategoryNote() const override { return categoryNote_; }
+    Utf8String getCategoryNote() const override { return getStoredCategoryNote(); }
 
     SyncOperation previewSyncOperation(SyncDirection dir) const override;
     SyncOperation getSyncOperation() const override;
@@ -526,7 +540,6 @@ private:
     ContentResult contentResult_ = ContentResult::notCompared;
     int64_t modTimeLeft_;
     int64_t modTimeRight_;
-    Utf8String categoryNote_;
 };
 
 // A comparison result: one tree per folder pair, in configuration order.

@@ -23,7 +23,7 @@ void FileSystemObject::removeSide()
     {
         name = other; // gone on both sides: one shared empty buffer, nothing left to do for it
         syncDir_ = SyncDirection::none;
-        syncDirConflict_.clear();
+        setSyncDirConflictText(Utf8String());
     }
     notifyChange();
     onItemNameChanged(side);
@@ -106,7 +106,7 @@ void FilePair::markSyncedTo(uint64_t fileSize, int64_t modTimeTrg, int64_t modTi
     setItemName<sideTrg>(nameSrc.empty() ? getStoredItemName<sideTrg>() : nameSrc);
 
     contentResult_ = ContentResult::equal;
-    categoryNote_.clear();
+    setStoredCategoryNote(Utf8String());
     setSyncDir(SyncDirection::none);
 }
 
