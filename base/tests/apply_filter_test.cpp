@@ -151,3 +151,34 @@ TEST(ApplyFilters, SetActiveStatusReachesTheWholeSubtree)
 }
 }
 }
+
+namespace mrq
+{
+namespace
+{
+TEST(ApplyFilters, SoftFiltersCombineToTheNarrowerLimits)
+{
+    SoftFilter global;
+    global.timeFrom = 100;
+    global.sizeMax = 1000;
+    SoftFilter local;
+    local.timeFrom = 200;
+    local.sizeMin = 10;
+    local.matchesFolder = false;
+    const SoftFilter both = combineSoftFilters(global, local);
+    EXPECT_EQ(both.timeFrom, 200);
+    EXPECT_EQ(both.sizeMin, 10u);
+    EXPECT_EQ(both.sizeMax, 1000u);
+    EXPECT_FALSE(both.matchesFolder);
+    EXPECT_TRUE(SoftFilter().isNull());
+    EXPECT_TRUE(makeSoftFilter(FilterConfig()).isNull());
+
+    FilterConfig zeroWithUnit;
+    zeroWithUnit.sizeMinUnit = SizeUnit::byte; // a limit of 0 with its unit set still rules out folders
+    const SoftFilter zero = makeSoftFilter(zeroWithUnit);
+    EXPECT_EQ(zero.sizeMin, 0u);
+    EXPECT_FALSE(zero.matchesFolder);
+    EXPECT_FALSE(zero.isNull());
+}
+}
+}
