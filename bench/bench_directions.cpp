@@ -2,6 +2,7 @@
 // move detection and the per-change pass, all hash lookups. Also the heap the tree takes per file pair.
 #include "bench/bench_registry.h"
 
+#include "afs/device_factory.h"
 #include "base/algorithm.h"
 #include "base/path_filter.h"
 
@@ -17,44 +18,6 @@
 namespace
 {
 using namespace mrq;
-
-// A device that holds nothing: the passes only ever ask for paths and the null-device test.
-class BenchDevice : public AbstractFileSystem
-{
-public:
-    explicit BenchDevice(std::string name) : name_(std::move(name)) {}
-
-    std::wstring getDisplayPath(const AfsPath& afsPath) const override
-    {
-        return std::wstring(name_.begin(), name_.end()) + L":" + std::wstring(afsPath.value.begin(), afsPath.value.end());
-    }
-    PathString getPathPhrase(const AfsPath& afsPath) const override { return afsPath.value; }
-    void authenticateAccess(const RequestPasswordFun&) const override {}
-    ItemType getItemType(const AfsPath&) const override { throw unsupported(); }
-    std::optional<ItemType> getItemTypeIfExists(const AfsPath&) const override { throw unsupported(); }
-    void createFolderPlain(const AfsPath&) const override { throw unsupported(); }
-    void removeFilePlain(const AfsPath&) const override { throw unsupported(); }
-    void removeSymlinkPlain(const AfsPath&) const override { throw unsupported(); }
-    void removeFolderPlain(const AfsPath&) const override { throw unsupported(); }
-    std::unique_ptr<InputStream> openInputStream(const AfsPath&) const override { throw unsupported(); }
-    std::unique_ptr<OutputStreamImpl> openOutputStream(const AfsPath&, std::optional<uint64_t>, std::optional<int64_t>) const override
-    {
-        throw unsupported();
-    }
-    void traverseFolders(const TraverserWorkload&, size_t) const override { throw unsupported(); }
-    bool isNullDevice() const override { return false; }
-    std::weak_ordering compareDeviceSameType(const AbstractFileSystem& other) const override
-    {
-        return name_ <=> static_cast<const BenchDevice&>(other).name_;
-    }
-
-protected:
-    void moveAndRenameItemForSameAfsType(const AfsPath&, const AbstractPath&) const override { throw unsupported(); }
-
-private:
-    static std::logic_error unsupported() { return std::logic_error("not a device for file operations"); }
-    const std::string name_;
-};
 
 class QuietCallback : public PhaseCallback
 {
@@ -188,10 +151,9 @@ int runDirections(const std::vector<std::string>& args)
         return 2;
     }
 
-    const AfsDevice left = kiv::makeSharedRef<BenchDevice>("left");
-    const AfsDevice right = kiv::makeSharedRef<BenchDevice>("right");
-    auto base = std::make_shared<BaseFolderPair>(AbstractPath(left, AfsPath()), FolderAvailability::available,
-                                                 AbstractPath(right, AfsPath()), FolderAvailability::available,
+    // Two local folders; the passes never touch them.
+    auto base = std::make_shared<BaseFolderPair>(createAbstractPath("/tmp/mwbench-left"), FolderAvailability::available,
+                                                 createAbstractPath("/tmp/mwbench-right"), FolderAvailability::available,
                                                  std::make_shared<NullFilter>(), CompareVariant::timeAndSize, 2,
                                                  std::vector<unsigned int>{});
 
