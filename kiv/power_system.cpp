@@ -1,8 +1,8 @@
 #include "kiv/power_system.h"
 
+#include "kiv/sd_bus_call.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
-#include "kiv/utf.h"
 
 #include <atomic>
 #include <cerrno>
@@ -10,71 +10,27 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/ioprio.h>
-#include <memory>
 #include <sys/resource.h>
 #include <sys/syscall.h>
-#include <systemd/sd-bus.h>
 #include <unistd.h>
 
 namespace kiv::impl
 {
 namespace
 {
-struct BusDeleter
-{
-    void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
-};
-struct MessageDeleter
-{
-    void operator()(sd_bus_message* msg) const { sd_bus_message_unref(msg); }
-};
-
-class BusError
-{
-public:
-    BusError() = default;
-    BusError(const BusError&) = delete;
-    BusError& operator=(const BusError&) = delete;
-    ~BusError() { sd_bus_error_free(&error_); }
-    sd_bus_error* get() { return &error_; }
-
-private:
-    sd_bus_error error_{nullptr, nullptr, 0}; // SD_BUS_ERROR_NULL is a C compound literal
-};
-
-[[noreturn]] void throwBusError(std::string_view function, int result)
-{
-    throw SysError(describeSystemError(function, -result));
-}
-
 class LinuxPowerSystem final : public PowerSystem
 {
 public:
     int takeInhibitorLock(const std::string& what, const std::string& who, const std::string& why) override
     {
-        sd_bus* rawBus = nullptr;
-        if (const int rv = sd_bus_open_system(&rawBus); rv < 0)
-            throwBusError("sd_bus_open_system", rv);
-        const std::unique_ptr<sd_bus, BusDeleter> bus(rawBus);
-
-        BusError error;
-        sd_bus_message* rawReply = nullptr;
-        const int rv = sd_bus_call_method(bus.get(), "org.freedesktop.login1", "/org/freedesktop/login1",
-                                          "org.freedesktop.login1.Manager", "Inhibit", error.get(), &rawReply, "ssss",
-                                          what.c_str(), who.c_str(), why.c_str(), "block");
-        const std::unique_ptr<sd_bus_message, MessageDeleter> reply(rawReply);
-        if (rv < 0)
-        {
-            if (sd_bus_error_is_set(error.get()))
-                throw SysError(formatSystemErrorText("org.freedesktop.login1.Manager.Inhibit",
-                                                     utfConvert<std::wstring>(std::string_view(error.get()->name)),
-                                                     error.get()->message ? utfConvert<std::wstring>(std::string_view(error.get()->message)) : L""));
-            throwBusError("org.freedesktop.login1.Manager.Inhibit", rv);
-        }
+        const SdBusPtr bus(openSystemBus());
+        const SdBusMessagePtr reply = callSdBusMethod(bus.get(), "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                                      "Inhibit", "org.freedesktop.login1.Manager.Inhibit", "ssss", what.c_str(),
+                                                      who.c_str(), why.c_str(), "block");
 
         int fd = -1;
-        if (const int rv2 = sd_bus_message_read(reply.get(), "h", &fd); rv2 < 0)
-            throwBusError("sd_bus_message_read", rv2);
+        if (const int rv = sd_bus_message_read(reply.get(), "h", &fd); rv < 0)
+            throw SysError(describeSystemError("sd_bus_message_read", -rv));
         // The descriptor belongs to the reply message: keep a copy of our own.
         const int ownFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
         if (ownFd < 0)

@@ -4,10 +4,8 @@
 #include "kiv/globals.h"
 #include "kiv/i18n.h"
 #include "kiv/power_management.h"
+#include "kiv/sd_bus_call.h"
 #include "kiv/thread.h"
-#include "kiv/utf.h"
-
-#include <systemd/sd-bus.h>
 
 #include <atomic>
 #include <mutex>
@@ -30,28 +28,6 @@ constinit Global<ShutdownCallbacks> globalShutdownCallbacks;
     return registerGlobalExit<globalShutdownCallbacks>();
 }();
 
-struct BusDeleter
-{
-    void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
-};
-struct MessageDeleter
-{
-    void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
-};
-
-class BusError
-{
-public:
-    BusError() = default;
-    BusError(const BusError&) = delete;
-    BusError& operator=(const BusError&) = delete;
-    ~BusError() { sd_bus_error_free(&error_); }
-    sd_bus_error* get() { return &error_; }
-
-private:
-    sd_bus_error error_{nullptr, nullptr, 0}; // SD_BUS_ERROR_NULL is a C compound literal
-};
-
 class SdBusLogindManager final : public impl::LogindManager
 {
 public:
@@ -64,37 +40,22 @@ private:
     template <class Argument>
     void call(const std::string& method, const char* signature, Argument argument)
     {
-        const std::unique_ptr<sd_bus, BusDeleter> bus(openBus_());
-        const std::string functionName = "sd_bus_call_method(org.freedesktop.login1.Manager." + method + ")";
-
-        BusError error;
-        sd_bus_message* rawReply = nullptr;
-        const int rv = sd_bus_call_method(bus.get(), "org.freedesktop.login1", "/org/freedesktop/login1",
-                                          "org.freedesktop.login1.Manager", method.c_str(), error.get(), &rawReply,
-                                          signature, argument);
-        const std::unique_ptr<sd_bus_message, MessageDeleter> reply(rawReply);
-        if (rv >= 0)
-            return;
-        if (!sd_bus_error_is_set(error.get()))
-            throw SysError(describeSystemError(functionName, -rv));
-
-        const std::wstring text = formatSystemErrorText(functionName, utfConvert<std::wstring>(error.get()->name),
-                                                        utfConvert<std::wstring>(error.get()->message ? error.get()->message : ""));
-        if (sd_bus_error_has_name(error.get(), SD_BUS_ERROR_UNKNOWN_METHOD))
-            throw impl::LogindMethodUnknown(text);
-        throw SysError(text);
+        const impl::SdBusPtr bus(openBus_());
+        try
+        {
+            impl::callSdBusMethod(bus.get(), "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                  method.c_str(), "sd_bus_call_method(org.freedesktop.login1.Manager." + method + ")", signature, argument);
+        }
+        catch (const impl::SdBusCallError& e)
+        {
+            if (e.busErrorName() == SD_BUS_ERROR_UNKNOWN_METHOD)
+                throw impl::LogindMethodUnknown(e.toString());
+            throw;
+        }
     }
 
     std::function<sd_bus*()> openBus_;
 };
-
-sd_bus* openSystemBus()
-{
-    sd_bus* bus = nullptr;
-    if (const int rv = sd_bus_open_system(&bus); rv < 0)
-        throw SysError(describeSystemError("sd_bus_open_system", -rv));
-    return bus;
-}
 
 std::atomic<impl::LogindManager*> testLogindManager{nullptr};
 
