@@ -4,30 +4,26 @@
 #include "kiv/file_error.h"
 #include "kiv/power_system.h"
 #include "kiv/sys_error.h"
+#include "kiv/tests/logind_testutil.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
-#include <fcntl.h>
 #include <linux/capability.h>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <systemd/sd-bus.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 using namespace kiv;
-
-extern char** environ;
 
 namespace
 {
@@ -271,128 +267,6 @@ TEST(ProcessPriorityScope, RealBackgroundModeIsPutBackForOldAndNewThreads)
 
 namespace
 {
-// A private message bus with a minimal logind on it: Inhibit hands out one end of a pipe and keeps
-// the other, so the test sees when the lock is released.
-class FakeLogind
-{
-public:
-    FakeLogind()
-    {
-        int addressPipe[2];
-        if (::pipe2(addressPipe, O_CLOEXEC) != 0)
-            return;
-        const std::string fdArg = "--print-address=" + std::to_string(addressPipe[1]);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, addressPipe[1], addressPipe[1]); // clears O_CLOEXEC
-        const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", fdArg.c_str(), nullptr};
-        const int rv = ::posix_spawnp(&daemon_, "dbus-daemon", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(addressPipe[1]);
-        if (rv != 0)
-        {
-            daemon_ = 0;
-            ::close(addressPipe[0]);
-            return;
-        }
-        char buffer[512];
-        for (ssize_t n; address_.find('\n') == std::string::npos && (n = ::read(addressPipe[0], buffer, sizeof(buffer))) > 0;)
-            address_.append(buffer, static_cast<size_t>(n));
-        ::close(addressPipe[0]);
-        if (const size_t nl = address_.find('\n'); nl != std::string::npos)
-            address_.resize(nl);
-        else
-            return;
-
-        if (sd_bus_new(&bus_) < 0 || sd_bus_set_address(bus_, address_.c_str()) < 0 || sd_bus_set_bus_client(bus_, 1) < 0 ||
-            sd_bus_negotiate_fds(bus_, 1) < 0 || sd_bus_start(bus_) < 0)
-            return;
-        if (sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", vtable, this) < 0 ||
-            sd_bus_request_name(bus_, "org.freedesktop.login1", 0) < 0)
-            return;
-        ready_ = true;
-        loop_ = std::thread([this] {
-            while (!stop_)
-            {
-                {
-                    std::lock_guard guard(mutex_);
-                    while (sd_bus_process(bus_, nullptr) > 0)
-                        ;
-                }
-                sd_bus_wait(bus_, 20'000);
-            }
-        });
-    }
-
-    ~FakeLogind()
-    {
-        stop_ = true;
-        if (loop_.joinable())
-            loop_.join();
-        if (bus_)
-            sd_bus_flush_close_unref(bus_);
-        for (const Lock& lock : locks_)
-            ::close(lock.readEnd);
-        if (daemon_ > 0)
-        {
-            ::kill(daemon_, SIGTERM);
-            ::waitpid(daemon_, nullptr, 0);
-        }
-    }
-
-    bool ready() const { return ready_; }
-    const std::string& address() const { return address_; }
-
-    struct Lock
-    {
-        std::string what, who, why, mode;
-        int readEnd;
-    };
-    std::vector<Lock> locks()
-    {
-        std::lock_guard guard(mutex_);
-        return locks_;
-    }
-
-    // Released when every copy of the handed-out end is closed.
-    static bool released(const Lock& lock)
-    {
-        pollfd pfd{lock.readEnd, POLLIN, 0};
-        return ::poll(&pfd, 1, 5000) == 1 && (pfd.revents & POLLHUP);
-    }
-
-private:
-    static int onInhibit(sd_bus_message* msg, void* self, sd_bus_error*)
-    {
-        auto& fake = *static_cast<FakeLogind*>(self);
-        const char *what, *who, *why, *mode;
-        if (const int rv = sd_bus_message_read(msg, "ssss", &what, &who, &why, &mode); rv < 0)
-            return rv;
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return -errno;
-        fake.locks_.push_back({what, who, why, mode, fds[0]}); // the loop holds mutex_
-        const int rv = sd_bus_reply_method_return(msg, "h", fds[1]);
-        ::close(fds[1]);
-        return rv;
-    }
-
-    static constexpr sd_bus_vtable vtable[] = {
-        SD_BUS_VTABLE_START(0),
-        SD_BUS_METHOD("Inhibit", "ssss", "h", onInhibit, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_VTABLE_END,
-    };
-
-    pid_t daemon_ = 0;
-    std::string address_;
-    sd_bus* bus_ = nullptr;
-    bool ready_ = false;
-    std::atomic<bool> stop_ = false;
-    std::mutex mutex_;
-    std::vector<Lock> locks_;
-    std::thread loop_;
-};
-
 // Points the system bus at another address for one test.
 class SystemBusAddress
 {
@@ -418,13 +292,13 @@ private:
 
 TEST(ProcessPriorityScope, TakesAndReleasesASleepLockFromLogind)
 {
-    FakeLogind logind;
-    if (!logind.ready())
+    test::FakeLogind logind;
+    if (!logind.startPrivateBus())
         GTEST_SKIP() << "cannot start a private dbus-daemon";
-    SystemBusAddress bus(logind.address());
+    SystemBusAddress bus(logind.busAddress());
     takeExtraLog();
 
-    std::vector<FakeLogind::Lock> locks;
+    std::vector<test::FakeLogind::Lock> locks;
     {
         ProcessPriorityScope scope(false);
         locks = logind.locks();
@@ -435,7 +309,7 @@ TEST(ProcessPriorityScope, TakesAndReleasesASleepLockFromLogind)
         pollfd pfd{locks[0].readEnd, POLLIN, 0};
         EXPECT_EQ(::poll(&pfd, 1, 0), 0); // still held
     }
-    EXPECT_TRUE(FakeLogind::released(locks[0]));
+    EXPECT_TRUE(test::FakeLogind::released(locks[0]));
     EXPECT_TRUE(takeExtraLog().empty());
 }
 

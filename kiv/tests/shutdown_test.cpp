@@ -3,15 +3,14 @@
 
 #include "kiv/file_error.h"
 #include "kiv/tests/child_process_testutil.h"
+#include "kiv/tests/logind_testutil.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
 
 #include <cstdio>
-#include <mutex>
 #include <stdexcept>
-#include <sys/socket.h>
 #include <thread>
 #include <vector>
 
@@ -191,126 +190,9 @@ TEST(Shutdown, failuresAreReportedAsUnableToShutDown)
     EXPECT_EQ(texts, expected + expected);
 }
 
-namespace
-{
-// A logind stand-in at the other end of a socket pair: a direct sd-bus connection per call, served
-// by a thread of its own, recording each method call with its argument.
-class FakeLogindPeer
-{
-public:
-    explicit FakeLogindPeer(bool withFlagMethods) : withFlagMethods_(withFlagMethods) {}
-    ~FakeLogindPeer()
-    {
-        for (std::thread& server : servers_)
-            server.join();
-    }
-    FakeLogindPeer(const FakeLogindPeer&) = delete;
-    FakeLogindPeer& operator=(const FakeLogindPeer&) = delete;
-
-    // An error the peer answers every call with.
-    void failWith(std::string name, std::string message)
-    {
-        errorName_ = std::move(name);
-        errorMessage_ = std::move(message);
-    }
-
-    // For the manager: the client end of a new connection.
-    sd_bus* openClient()
-    {
-        int fds[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
-            throw SysError(L"socketpair");
-
-        sd_bus* server = nullptr;
-        sd_id128_t id;
-        if (sd_bus_new(&server) < 0 || sd_id128_randomize(&id) < 0 || sd_bus_set_fd(server, fds[0], fds[0]) < 0 ||
-            sd_bus_set_server(server, 1, id) < 0 ||
-            sd_bus_add_object_vtable(server, nullptr, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                                     withFlagMethods_ ? vtableWithFlags : vtableClassic, this) < 0 ||
-            sd_bus_start(server) < 0)
-            throw SysError(L"fake logind server");
-        servers_.emplace_back([server]
-        {
-            for (;;)
-            {
-                const int rv = sd_bus_process(server, nullptr);
-                if (rv < 0)
-                    break; // the client went away
-                if (rv == 0 && sd_bus_wait(server, UINT64_MAX) < 0)
-                    break;
-            }
-            sd_bus_flush_close_unref(server);
-        });
-
-        sd_bus* client = nullptr;
-        if (sd_bus_new(&client) < 0 || sd_bus_set_fd(client, fds[1], fds[1]) < 0 || sd_bus_start(client) < 0)
-            throw SysError(L"fake logind client");
-        return client;
-    }
-
-    std::vector<std::string> calls()
-    {
-        std::lock_guard guard(lock_);
-        return calls_;
-    }
-
-private:
-    static int onCall(sd_bus_message* message, void* userData, sd_bus_error* error)
-    {
-        auto& peer = *static_cast<FakeLogindPeer*>(userData);
-        std::string call = sd_bus_message_get_member(message);
-        call += std::string("(") + sd_bus_message_get_signature(message, 1) + " ";
-        if (sd_bus_message_has_signature(message, "t"))
-        {
-            uint64_t flags = 0;
-            sd_bus_message_read(message, "t", &flags);
-            call += std::to_string(flags) + ")";
-        }
-        else
-        {
-            int interactive = -1;
-            sd_bus_message_read(message, "b", &interactive);
-            call += interactive ? "true)" : "false)";
-        }
-        {
-            std::lock_guard guard(peer.lock_);
-            peer.calls_.push_back(call);
-        }
-        if (!peer.errorName_.empty())
-            return sd_bus_error_set(error, peer.errorName_.c_str(), peer.errorMessage_.c_str());
-        return sd_bus_reply_method_return(message, "");
-    }
-
-    static const sd_bus_vtable vtableWithFlags[];
-    static const sd_bus_vtable vtableClassic[];
-
-    const bool withFlagMethods_;
-    std::string errorName_;
-    std::string errorMessage_;
-    std::vector<std::thread> servers_;
-    std::mutex lock_;
-    std::vector<std::string> calls_;
-};
-
-const sd_bus_vtable FakeLogindPeer::vtableWithFlags[] = {
-    SD_BUS_VTABLE_START(0),
-    SD_BUS_METHOD("PowerOff", "b", "", onCall, SD_BUS_VTABLE_UNPRIVILEGED),
-    SD_BUS_METHOD("Suspend", "b", "", onCall, SD_BUS_VTABLE_UNPRIVILEGED),
-    SD_BUS_METHOD("PowerOffWithFlags", "t", "", onCall, SD_BUS_VTABLE_UNPRIVILEGED),
-    SD_BUS_METHOD("SuspendWithFlags", "t", "", onCall, SD_BUS_VTABLE_UNPRIVILEGED),
-    SD_BUS_VTABLE_END,
-};
-const sd_bus_vtable FakeLogindPeer::vtableClassic[] = {
-    SD_BUS_VTABLE_START(0),
-    SD_BUS_METHOD("PowerOff", "b", "", onCall, SD_BUS_VTABLE_UNPRIVILEGED),
-    SD_BUS_METHOD("Suspend", "b", "", onCall, SD_BUS_VTABLE_UNPRIVILEGED),
-    SD_BUS_VTABLE_END,
-};
-}
-
 TEST(LogindOverSdBus, methodsAndArgumentsReachLogind)
 {
-    FakeLogindPeer peer(true);
+    test::FakeLogind peer(true);
     const std::unique_ptr<impl::LogindManager> logind = impl::makeLogindManager([&] { return peer.openClient(); });
     logind->callWithFlags("PowerOffWithFlags", impl::LOGIND_ROOT_CHECK_INHIBITORS);
     logind->callWithInteractive("Suspend", false);
@@ -319,7 +201,7 @@ TEST(LogindOverSdBus, methodsAndArgumentsReachLogind)
 
 TEST(LogindOverSdBus, errorRepliesCarryTheBusErrorAndTheCall)
 {
-    FakeLogindPeer peer(true);
+    test::FakeLogind peer(true);
     peer.failWith("org.freedesktop.login1.BlockedByInhibitorLock", "Operation inhibited by \"apt\"");
     const std::unique_ptr<impl::LogindManager> logind = impl::makeLogindManager([&] { return peer.openClient(); });
     try
@@ -343,7 +225,7 @@ TEST(LogindOverSdBus, errorRepliesCarryTheBusErrorAndTheCall)
 
 TEST(LogindOverSdBus, olderLogindIsAskedTheClassicWay)
 {
-    FakeLogindPeer peer(false);
+    test::FakeLogind peer(false);
     const std::unique_ptr<impl::LogindManager> logind = impl::makeLogindManager([&] { return peer.openClient(); });
     EXPECT_THROW(logind->callWithFlags("SuspendWithFlags", 1), impl::LogindMethodUnknown);
 
