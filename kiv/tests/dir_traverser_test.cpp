@@ -15,24 +15,11 @@
 
 using namespace kiv;
 using kiv::test::TempFolder;
+using kiv::test::fileErrorText;
+using kiv::test::native;
 
 namespace
 {
-PathString P(const std::string& path) { return PathString(path.c_str(), path.size()); }
-
-std::string fileErrorText(const std::function<void()>& operation)
-{
-    try
-    {
-        operation();
-    }
-    catch (const FileError& e)
-    {
-        return utfConvert<std::string>(e.toString());
-    }
-    return "no error";
-}
-
 void setModTime(const std::string& path, time_t seconds)
 {
     const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 500000000}};
@@ -47,7 +34,7 @@ struct Listing
     void traverse(const std::string& folder)
     {
         traverseFolder(
-            P(folder),
+            native(folder),
             [&](const FileInfo& fi) { add(fi.itemName, "file " + std::string(fi.fullPath.view()) + ' ' + std::to_string(fi.fileSize) + ' ' + std::to_string(fi.modTime)); },
             [&](const FolderInfo& fi) { add(fi.itemName, "folder " + std::string(fi.fullPath.view())); },
             [&](const SymlinkInfo& si) { add(si.itemName, "link " + std::string(si.fullPath.view()) + ' ' + std::to_string(si.modTime)); });
@@ -99,16 +86,16 @@ TEST(DirTraverser, emptyCallbacksSkipTheirKind)
     ASSERT_EQ(::symlink("d", (dir / "l").c_str()), 0);
 
     std::vector<std::string> folders;
-    traverseFolder(P(dir.path()), nullptr, [&](const FolderInfo& fi) { folders.emplace_back(fi.itemName.view()); }, nullptr);
+    traverseFolder(native(dir.path()), nullptr, [&](const FolderInfo& fi) { folders.emplace_back(fi.itemName.view()); }, nullptr);
     EXPECT_EQ(folders, std::vector<std::string>{"d"}); // the link to a folder is a link, not a folder
 
     std::vector<std::string> names;
-    traverseFolderNames(P(dir.path()), [&](std::string_view name) { names.emplace_back(name); });
+    traverseFolderNames(native(dir.path()), [&](std::string_view name) { names.emplace_back(name); });
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"d", "f", "l"}));
 
     TempFolder empty;
-    traverseFolder(P(empty.path()), [](const FileInfo&) { FAIL(); }, [](const FolderInfo&) { FAIL(); }, [](const SymlinkInfo&) { FAIL(); });
+    traverseFolder(native(empty.path()), [](const FileInfo&) { FAIL(); }, [](const FolderInfo&) { FAIL(); }, [](const SymlinkInfo&) { FAIL(); });
 }
 
 TEST(DirTraverser, largeFolderNeedsSeveralBatches)
@@ -118,7 +105,7 @@ TEST(DirTraverser, largeFolderNeedsSeveralBatches)
     for (int i = 0; i < 3000; ++i)
         test::writeFile(dir / (longPart + std::to_string(i)), "");
     size_t count = 0;
-    traverseFolder(P(dir.path()), [&](const FileInfo&) { ++count; }, nullptr, nullptr);
+    traverseFolder(native(dir.path()), [&](const FileInfo&) { ++count; }, nullptr, nullptr);
     EXPECT_EQ(count, 3000u);
 }
 
@@ -128,12 +115,12 @@ TEST(DirTraverser, failuresNameTheFolder)
     test::writeFile(dir / "file", "x");
     const auto noop = [](const auto&) {};
     for (const std::string name : {"file", "missing"})
-        EXPECT_EQ(fileErrorText([&] { traverseFolder(P(dir / name), noop, noop, noop); }).rfind("Cannot open directory \"" + dir / name + "\".\n\n", 0), 0u)
+        EXPECT_EQ(fileErrorText([&] { traverseFolder(native(dir / name), noop, noop, noop); }).rfind("Cannot open directory \"" + dir / name + "\".\n\n", 0), 0u)
             << name;
 
     ASSERT_EQ(::mkdir((dir / "closed").c_str(), 0700), 0);
     EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {
-        const std::string text = fileErrorText([&] { traverseFolder(P(dir / "closed"), noop, noop, noop); });
+        const std::string text = fileErrorText([&] { traverseFolder(native(dir / "closed"), noop, noop, noop); });
         return text.rfind("Cannot open directory \"" + dir / "closed" + "\".\n\n", 0) == 0 && text.find("EACCES") != std::string::npos ? "" : text;
     }));
 }
@@ -142,5 +129,5 @@ TEST(DirTraverser, callbackExceptionPassesThroughUnchanged)
 {
     TempFolder dir;
     test::writeFile(dir / "f", "x");
-    EXPECT_THROW(traverseFolder(P(dir.path()), [](const FileInfo&) { throw std::logic_error("stop"); }, nullptr, nullptr), std::logic_error);
+    EXPECT_THROW(traverseFolder(native(dir.path()), [](const FileInfo&) { throw std::logic_error("stop"); }, nullptr, nullptr), std::logic_error);
 }

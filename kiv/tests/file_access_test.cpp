@@ -15,24 +15,11 @@
 
 using namespace kiv;
 using kiv::test::TempFolder;
+using kiv::test::fileErrorText;
+using kiv::test::native;
 
 namespace
 {
-PathString P(const std::string& path) { return PathString(path.c_str(), path.size()); }
-
-std::string fileErrorText(const std::function<void()>& operation)
-{
-    try
-    {
-        operation();
-    }
-    catch (const FileError& e)
-    {
-        return utfConvert<std::string>(e.toString());
-    }
-    return "no error";
-}
-
 class FileAccessTest : public testing::Test
 {
 protected:
@@ -58,28 +45,28 @@ TEST_F(FileAccessTest, itemTypesNeverFollowLinks)
     };
     for (const auto& [name, expected] : cases)
     {
-        EXPECT_EQ(getItemType(P(dir / name)), expected) << name;
-        EXPECT_EQ(getItemTypeIfExists(P(dir / name)), expected) << name;
+        EXPECT_EQ(getItemType(native(dir / name)), expected) << name;
+        EXPECT_EQ(getItemTypeIfExists(native(dir / name)), expected) << name;
     }
     EXPECT_EQ(getItemType("/"), ItemType::folder);
 }
 
 TEST_F(FileAccessTest, missingItemGivesDeepestExistingAncestor)
 {
-    EXPECT_EQ(getItemTypeIfExists(P(dir / "missing")), std::nullopt);
-    EXPECT_EQ(getItemTypeIfExists(P(dir / "missing/deeper/still")), std::nullopt);
-    EXPECT_EQ(std::get<PathString>(getItemTypeIfExistsImpl(P(dir / "missing/deeper/still"))), P(dir.path()));
-    EXPECT_EQ(std::get<PathString>(getItemTypeIfExistsImpl(P(dir / "folderLink/missing"))), P(dir / "folderLink"));
+    EXPECT_EQ(getItemTypeIfExists(native(dir / "missing")), std::nullopt);
+    EXPECT_EQ(getItemTypeIfExists(native(dir / "missing/deeper/still")), std::nullopt);
+    EXPECT_EQ(std::get<PathString>(getItemTypeIfExistsImpl(native(dir / "missing/deeper/still"))), native(dir.path()));
+    EXPECT_EQ(std::get<PathString>(getItemTypeIfExistsImpl(native(dir / "folderLink/missing"))), native(dir / "folderLink"));
     // The dangling link itself exists; a child of it cannot be listed.
-    EXPECT_THROW(getItemTypeIfExists(P(dir / "danglingLink/x")), FileError);
+    EXPECT_THROW(getItemTypeIfExists(native(dir / "danglingLink/x")), FileError);
 
-    EXPECT_EQ(fileErrorText([&] { getItemType(P(dir / "missing")); }).rfind("Cannot read file attributes of \"" + dir / "missing" + "\".\n\n", 0), 0u);
+    EXPECT_EQ(fileErrorText([&] { getItemType(native(dir / "missing")); }).rfind("Cannot read file attributes of \"" + dir / "missing" + "\".\n\n", 0), 0u);
 }
 
 TEST_F(FileAccessTest, parentThatIsAFileIsAnErrorNotMissing)
 {
     for (const std::string parent : {"file.txt", "fileLink"})
-        EXPECT_EQ(fileErrorText([&] { getItemTypeIfExists(P(dir / parent + "/x/y")); }),
+        EXPECT_EQ(fileErrorText([&] { getItemTypeIfExists(native(dir / parent + "/x/y")); }),
                   "Cannot read file attributes of \"" + dir / parent + "/x/y\".\n\nThe name \"" + parent + "\" is already used by another item.");
 }
 
@@ -89,14 +76,14 @@ TEST_F(FileAccessTest, inaccessibleItemIsToldApartFromMissing)
     test::writeFile(dir / "closed/secret", "s");
 
     EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {
-        if (getItemTypeIfExists(P(dir / "closed")) != ItemType::folder)
+        if (getItemTypeIfExists(native(dir / "closed")) != ItemType::folder)
             return "closed folder not seen";
-        if (getItemTypeIfExists(P(dir / "missing/x")) != std::nullopt)
+        if (getItemTypeIfExists(native(dir / "missing/x")) != std::nullopt)
             return "missing item not reported missing";
-        const std::string text = fileErrorText([&] { getItemTypeIfExists(P(dir / "closed/secret")); });
+        const std::string text = fileErrorText([&] { getItemTypeIfExists(native(dir / "closed/secret")); });
         if (text.find("EACCES") == std::string::npos)
             return "inaccessible item: " + text;
-        const std::string missingBelow = fileErrorText([&] { getItemTypeIfExists(P(dir / "closed/missing")); });
+        const std::string missingBelow = fileErrorText([&] { getItemTypeIfExists(native(dir / "closed/missing")); });
         if (missingBelow == "no error")
             return "an item below a folder that cannot be searched was reported missing";
         return "";
@@ -117,18 +104,18 @@ TEST_F(FileAccessTest, windowsPathNamesNoItemEvenBesideTheCurrentFolder)
 
 TEST_F(FileAccessTest, fileSizeFollowsLinks)
 {
-    EXPECT_EQ(getFileSize(P(dir / "file.txt")), 12345u);
-    EXPECT_EQ(getFileSize(P(dir / "fileLink")), 12345u);
-    EXPECT_THROW(getFileSize(P(dir / "danglingLink")), FileError);
+    EXPECT_EQ(getFileSize(native(dir / "file.txt")), 12345u);
+    EXPECT_EQ(getFileSize(native(dir / "fileLink")), 12345u);
+    EXPECT_THROW(getFileSize(native(dir / "danglingLink")), FileError);
 }
 
 TEST_F(FileAccessTest, freeSpaceOfMissingPathIsThatOfItsAncestor)
 {
-    EXPECT_GT(getFreeDiskSpace(P(dir.path())), 0);
-    EXPECT_GT(getFreeDiskSpace(P(dir / "missing/deeper")), 0);
-    EXPECT_GT(getFreeDiskSpace(P(dir / "danglingLink")), 0);
+    EXPECT_GT(getFreeDiskSpace(native(dir.path())), 0);
+    EXPECT_GT(getFreeDiskSpace(native(dir / "missing/deeper")), 0);
+    EXPECT_GT(getFreeDiskSpace(native(dir / "danglingLink")), 0);
     EXPECT_EQ(getFreeDiskSpace("/proc/self"), -1); // no capacity at all: no figure
-    EXPECT_EQ(fileErrorText([&] { getFreeDiskSpace(P(dir / "file.txt/x")); })
+    EXPECT_EQ(fileErrorText([&] { getFreeDiskSpace(native(dir / "file.txt/x")); })
                   .rfind("Cannot determine free disk space for \"" + dir / "file.txt/x" + "\".\n\n", 0),
               0u);
 }
@@ -142,10 +129,10 @@ TEST_F(FileAccessTest, fullVolumeHasZeroFreeSpaceNotUnknown)
         while (::write(fd, block.data(), block.size()) > 0)
             ;
         ::close(fd);
-        if (const int64_t space = getFreeDiskSpace(P(dir / "folder")); space != 0)
+        if (const int64_t space = getFreeDiskSpace(native(dir / "folder")); space != 0)
             return "full volume: " + std::to_string(space);
-        if (getFileSystemName(P(dir / "folder")) != "tmpfs")
-            return "file system name: " + getFileSystemName(P(dir / "folder"));
+        if (getFileSystemName(native(dir / "folder")) != "tmpfs")
+            return "file system name: " + getFileSystemName(native(dir / "folder"));
         return "";
     }));
 }
@@ -166,9 +153,9 @@ TEST_F(FileAccessTest, sparseCopyNeedsHolesInTheSource)
     const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_EQ(::ftruncate(fd, 16 * 1024 * 1024), 0);
     ::close(fd);
-    EXPECT_TRUE(canCopyAsSparse(P(sparse), P(dir.path())));
-    EXPECT_FALSE(canCopyAsSparse(P(dir / "file.txt"), P(dir.path())));
-    EXPECT_FALSE(canCopyAsSparse(P(dir / "missing"), P(dir.path())));
+    EXPECT_TRUE(canCopyAsSparse(native(sparse), native(dir.path())));
+    EXPECT_FALSE(canCopyAsSparse(native(dir / "file.txt"), native(dir.path())));
+    EXPECT_FALSE(canCopyAsSparse(native(dir / "missing"), native(dir.path())));
 }
 
 TEST_F(FileAccessTest, linkTargetIsTheStoredText)
@@ -178,32 +165,32 @@ TEST_F(FileAccessTest, linkTargetIsTheStoredText)
     const timespec times[2] = {{1000, 5}, {2000, 7}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "fileLink").c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
 
-    const SymlinkRawContent content = getSymlinkTarget(P(dir / "fileLink"));
+    const SymlinkRawContent content = getSymlinkTarget(native(dir / "fileLink"));
     EXPECT_EQ(content.targetPath, "file.txt");
     EXPECT_EQ(content.modTime.tv_sec, 2000);
     EXPECT_EQ(content.modTime.tv_nsec, 7);
     EXPECT_EQ(content.accessTime.tv_sec, 1000);
-    EXPECT_EQ(getSymlinkTarget(P(dir / "longLink")).targetPath, P(longTarget));
-    EXPECT_EQ(getSymlinkTarget(P(dir / "danglingLink")).targetPath, "nowhere");
-    EXPECT_THROW(getSymlinkTarget(P(dir / "file.txt")), SysError);
+    EXPECT_EQ(getSymlinkTarget(native(dir / "longLink")).targetPath, native(longTarget));
+    EXPECT_EQ(getSymlinkTarget(native(dir / "danglingLink")).targetPath, "nowhere");
+    EXPECT_THROW(getSymlinkTarget(native(dir / "file.txt")), SysError);
 }
 
 TEST_F(FileAccessTest, resolvedPathFollowsEveryLink)
 {
     ASSERT_EQ(::symlink("folderLink", (dir / "linkToLink").c_str()), 0);
-    const PathString resolvedDir = getResolvedFilePath(P(dir.path()));
-    EXPECT_EQ(getResolvedFilePath(P(dir / "linkToLink")), resolvedDir + "/folder");
-    EXPECT_EQ(getResolvedFilePath(P(dir / "folder/../fileLink")), resolvedDir + "/file.txt");
-    EXPECT_THROW(getResolvedFilePath(P(dir / "danglingLink")), SysError);
+    const PathString resolvedDir = getResolvedFilePath(native(dir.path()));
+    EXPECT_EQ(getResolvedFilePath(native(dir / "linkToLink")), resolvedDir + "/folder");
+    EXPECT_EQ(getResolvedFilePath(native(dir / "folder/../fileLink")), resolvedDir + "/file.txt");
+    EXPECT_THROW(getResolvedFilePath(native(dir / "danglingLink")), SysError);
 }
 
 TEST_F(FileAccessTest, fileIdsAreEqualExactlyForTheSameItem)
 {
     ASSERT_EQ(::link((dir / "file.txt").c_str(), (dir / "hardLink").c_str()), 0);
-    EXPECT_EQ(getFileId(P(dir / "file.txt")), getFileId(P(dir / "hardLink")));
-    EXPECT_NE(getFileId(P(dir / "file.txt")), getFileId(P(dir / "fileLink"))); // the link itself
-    EXPECT_FALSE(getFileId(P(dir / "folder")).empty());
-    EXPECT_THROW(getFileId(P(dir / "missing")), FileError);
+    EXPECT_EQ(getFileId(native(dir / "file.txt")), getFileId(native(dir / "hardLink")));
+    EXPECT_NE(getFileId(native(dir / "file.txt")), getFileId(native(dir / "fileLink"))); // the link itself
+    EXPECT_FALSE(getFileId(native(dir / "folder")).empty());
+    EXPECT_THROW(getFileId(native(dir / "missing")), FileError);
 }
 
 TEST(TempFolder, comesFromTmpdirWhenAbsolute)

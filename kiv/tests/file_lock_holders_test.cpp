@@ -11,11 +11,10 @@
 
 using namespace kiv;
 using kiv::test::TempFolder;
+using kiv::test::native;
 
 namespace
 {
-PathString P(const std::string& path) { return PathString(path.c_str(), path.size()); }
-
 std::vector<std::string> lines(const std::wstring& text)
 {
     std::vector<std::string> result;
@@ -42,8 +41,8 @@ TEST(FileLockHolders, childHoldingTheFileIsNamed)
     test::writeFile(dir / "held", "content");
     const test::FileHolder holder(dir / "held", test::FileHolder::Kind::openBySleep);
 
-    const std::vector<std::string> holders = lines(getLockingProcesses(P(dir / "held"), false));
-    ASSERT_EQ(holders.size(), 1u) << utfConvert<std::string>(getLockingProcesses(P(dir / "held"), false));
+    const std::vector<std::string> holders = lines(getLockingProcesses(native(dir / "held"), false));
+    ASSERT_EQ(holders.size(), 1u) << utfConvert<std::string>(getLockingProcesses(native(dir / "held"), false));
     EXPECT_TRUE(isSleepEntry(holders[0])) << holders[0];
 }
 
@@ -54,7 +53,7 @@ TEST(FileLockHolders, twoHoldersGiveTwoLinesWithoutFinalLineFeed)
     const test::FileHolder first(dir / "held", test::FileHolder::Kind::openBySleep);
     const test::FileHolder second(dir / "held", test::FileHolder::Kind::openBySleep);
 
-    const std::vector<std::string> holders = lines(getLockingProcesses(P(dir / "held"), false));
+    const std::vector<std::string> holders = lines(getLockingProcesses(native(dir / "held"), false));
     ASSERT_EQ(holders.size(), 2u);
     EXPECT_TRUE(isSleepEntry(holders[0]) && isSleepEntry(holders[1])) << holders[0] << '|' << holders[1];
 }
@@ -66,12 +65,12 @@ TEST(FileLockHolders, selfIsLeftOutOnlyWhenAsked)
     const int fd = ::open((dir / "own").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
 
-    EXPECT_EQ(getLockingProcesses(P(dir / "own"), false), L"");
-    const std::vector<std::string> withSelf = lines(getLockingProcesses(P(dir / "own"), true));
+    EXPECT_EQ(getLockingProcesses(native(dir / "own"), false), L"");
+    const std::vector<std::string> withSelf = lines(getLockingProcesses(native(dir / "own"), true));
     ASSERT_EQ(withSelf.size(), 1u);
     EXPECT_NE(withSelf[0].find("file_lock_holders_test]"), std::string::npos) << withSelf[0];
     ::close(fd);
-    EXPECT_EQ(getLockingProcesses(P(dir / "own"), true), L"");
+    EXPECT_EQ(getLockingProcesses(native(dir / "own"), true), L"");
 }
 
 TEST(FileLockHolders, memoryMappingHoldsTheFile)
@@ -80,7 +79,7 @@ TEST(FileLockHolders, memoryMappingHoldsTheFile)
     test::writeFile(dir / "mapped", "content");
     const test::FileHolder holder(dir / "mapped", test::FileHolder::Kind::mappedOnly);
     // The holder is a fork of this program: it is found although the calling process is left out.
-    EXPECT_EQ(lines(getLockingProcesses(P(dir / "mapped"), false)).size(), 1u);
+    EXPECT_EQ(lines(getLockingProcesses(native(dir / "mapped"), false)).size(), 1u);
 }
 
 TEST(FileLockHolders, lockOwnerIsFoundWhereItsDescriptorsAreHidden)
@@ -90,7 +89,7 @@ TEST(FileLockHolders, lockOwnerIsFoundWhereItsDescriptorsAreHidden)
     const test::FileHolder holder(dir / "locked", test::FileHolder::Kind::lockedBySleep);
     // Another user's descriptors and program path cannot be read, but its lock is listed for everyone.
     EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {
-        const std::string holders = utfConvert<std::string>(getLockingProcesses(P(dir / "locked"), true));
+        const std::string holders = utfConvert<std::string>(getLockingProcesses(native(dir / "locked"), true));
         return holders == "sleep" ? "" : "holders: " + holders;
     }));
 }
@@ -99,12 +98,12 @@ TEST(FileLockHolders, detailsKeepTheSystemTextWhenNoHolderIsFound)
 {
     TempFolder dir;
     test::writeFile(dir / "free", "content");
-    EXPECT_EQ(describeLockedFile(P(dir / "free"), true, L"EBUSY: busy [unlink]"), L"EBUSY: busy [unlink]");
-    EXPECT_EQ(describeLockedFile(P(dir / "missing"), true, L"EBUSY: busy [unlink]"), L"EBUSY: busy [unlink]");
-    EXPECT_THROW(getLockingProcessesImpl(P(dir / "missing"), true), SysError);
+    EXPECT_EQ(describeLockedFile(native(dir / "free"), true, L"EBUSY: busy [unlink]"), L"EBUSY: busy [unlink]");
+    EXPECT_EQ(describeLockedFile(native(dir / "missing"), true, L"EBUSY: busy [unlink]"), L"EBUSY: busy [unlink]");
+    EXPECT_THROW(getLockingProcessesImpl(native(dir / "missing"), true), SysError);
 
     const test::FileHolder holder(dir / "free", test::FileHolder::Kind::openBySleep);
-    const std::wstring details = describeLockedFile(P(dir / "free"), true, L"EBUSY: busy [unlink]");
+    const std::wstring details = describeLockedFile(native(dir / "free"), true, L"EBUSY: busy [unlink]");
     EXPECT_EQ(details.rfind(L"The file is locked by another process:\nsleep [", 0), 0u) << utfConvert<std::string>(details);
 
     EXPECT_TRUE(isFileLockedError(EBUSY));

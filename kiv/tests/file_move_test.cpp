@@ -16,30 +16,12 @@
 
 using namespace kiv;
 using kiv::test::TempFolder;
+using kiv::test::fileErrorText;
+using kiv::test::native;
 using kiv::test::exists;
 
 namespace
 {
-PathString P(const std::string& path) { return PathString(path.c_str(), path.size()); }
-
-template <class Error = FileError>
-std::string errorText(const std::function<void()>& operation)
-{
-    try
-    {
-        operation();
-    }
-    catch (const FileError& e)
-    {
-        const std::string text = utfConvert<std::string>(e.toString());
-        if constexpr (std::is_same_v<Error, FileError>)
-            return text;
-        else
-            return dynamic_cast<const Error*>(&e) ? text : "other error type: " + text;
-    }
-    return "no error";
-}
-
 size_t countItems(const std::string& folder)
 {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
@@ -55,10 +37,10 @@ TEST(FileMove, movesFilesFoldersAndLinksThemselves)
     ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
     ASSERT_EQ(::symlink("folder", (dir / "link").c_str()), 0);
 
-    moveAndRename(P(dir / "a.txt"), P(dir / "b.txt"), false);
-    moveAndRename(P(dir / "b.txt"), P(dir / "sub/b.txt"), false);
-    moveAndRename(P(dir / "folder"), P(dir / "sub/folder"), false);
-    moveAndRename(P(dir / "link"), P(dir / "sub/link"), false);
+    moveAndRename(native(dir / "a.txt"), native(dir / "b.txt"), false);
+    moveAndRename(native(dir / "b.txt"), native(dir / "sub/b.txt"), false);
+    moveAndRename(native(dir / "folder"), native(dir / "sub/folder"), false);
+    moveAndRename(native(dir / "link"), native(dir / "sub/link"), false);
 
     EXPECT_EQ(test::readFile(dir / "sub/b.txt"), "a");
     EXPECT_EQ(test::readFile(dir / "sub/folder/inner"), "i");
@@ -76,18 +58,18 @@ TEST(FileMove, existingTargetIsKeptUnlessReplacing)
     ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
     test::writeFile(dir / "sub/a", "old");
 
-    const std::string renameText = errorText<ErrorTargetExisting>([&] { moveAndRename(P(dir / "a"), P(dir / "b"), false); });
+    const std::string renameText = fileErrorText<ErrorTargetExisting>([&] { moveAndRename(native(dir / "a"), native(dir / "b"), false); });
     EXPECT_EQ(renameText.rfind("Cannot rename \"" + dir / "a" + "\" to \"b\".\n\nEEXIST", 0), 0u) << renameText;
-    const std::string moveText = errorText<ErrorTargetExisting>([&] { moveAndRename(P(dir / "a"), P(dir / "sub/a"), false); });
+    const std::string moveText = fileErrorText<ErrorTargetExisting>([&] { moveAndRename(native(dir / "a"), native(dir / "sub/a"), false); });
     EXPECT_EQ(moveText.rfind("Cannot move \n\"" + dir / "a" + "\" to \n\"" + dir / "sub/a" + "\".\n\nEEXIST", 0), 0u) << moveText;
     EXPECT_EQ(test::readFile(dir / "b"), "old");
     EXPECT_EQ(test::readFile(dir / "sub/a"), "old");
 
-    moveAndRename(P(dir / "a"), P(dir / "b"), true);
+    moveAndRename(native(dir / "a"), native(dir / "b"), true);
     EXPECT_EQ(test::readFile(dir / "b"), "new");
     EXPECT_FALSE(exists(dir / "a"));
 
-    const std::string missing = errorText([&] { moveAndRename(P(dir / "a"), P(dir / "c"), false); });
+    const std::string missing = fileErrorText([&] { moveAndRename(native(dir / "a"), native(dir / "c"), false); });
     EXPECT_EQ(missing.rfind("Cannot rename \"" + dir / "a" + "\" to \"c\".\n\nENOENT", 0), 0u) << missing;
 }
 
@@ -118,7 +100,7 @@ TEST(FileMove, noReplaceNeverOverwritesARacingCreator)
         bool moved = false;
         try
         {
-            moveAndRename(P(dir / "source"), P(target), false);
+            moveAndRename(native(dir / "source"), native(target), false);
             moved = true;
         }
         catch (const ErrorTargetExisting&)
@@ -143,7 +125,7 @@ TEST(FileMove, renameBetweenTwoNamesOfOneItemLosesNothing)
     // The temporary name is taken and given back: both names stay, nothing else is left behind.
     for (const bool replace : {false, true})
     {
-        EXPECT_NE(errorText<ErrorTargetExisting>([&] { moveAndRename(P(dir / "a"), P(dir / "b"), replace); }), "no error");
+        EXPECT_NE(fileErrorText<ErrorTargetExisting>([&] { moveAndRename(native(dir / "a"), native(dir / "b"), replace); }), "no error");
         EXPECT_EQ(test::readFile(dir / "a"), "content");
         EXPECT_EQ(test::readFile(dir / "b"), "content");
         EXPECT_EQ(countItems(dir.path()), 2u);
@@ -156,7 +138,7 @@ TEST(FileMove, acrossFileSystemsIsUnsupported)
     ASSERT_EQ(::mkdir((dir / "mnt").c_str(), 0755), 0);
     test::writeFile(dir / "a", "a");
     EXPECT_CHILD_PASSES(test::runWithTmpfs(dir / "mnt", "size=64k", [&]() -> std::string {
-        const std::string text = errorText<ErrorMoveUnsupported>([&] { moveAndRename(P(dir / "a"), P(dir / "mnt/a"), false); });
+        const std::string text = fileErrorText<ErrorMoveUnsupported>([&] { moveAndRename(native(dir / "a"), native(dir / "mnt/a"), false); });
         if (text.rfind("Cannot move \n\"" + dir / "a" + "\" to \n\"" + dir / "mnt/a" + "\".\n\nEXDEV", 0) != 0)
             return text;
         return exists(dir / "a") && !exists(dir / "mnt/a") ? "" : "items changed";
@@ -174,7 +156,7 @@ TEST(FileMove, busyItemNamesItsHolders)
         if (::mount((dir / "source").c_str(), (dir / "mnt/busy").c_str(), nullptr, MS_BIND, nullptr) != 0)
             return "SKIP: cannot bind-mount a file";
         const test::FileHolder holder(dir / "mnt/busy", test::FileHolder::Kind::openBySleep);
-        const std::string text = errorText([&] { moveAndRename(P(dir / "mnt/busy"), P(dir / "mnt/other"), false); });
+        const std::string text = fileErrorText([&] { moveAndRename(native(dir / "mnt/busy"), native(dir / "mnt/other"), false); });
         const std::string expected = "Cannot rename \"" + dir / "mnt/busy" + "\" to \"other\".\n\nThe file is locked by another process:\nsleep [";
         return text.rfind(expected, 0) == 0 ? "" : text;
     }));

@@ -12,25 +12,12 @@
 
 using namespace kiv;
 using kiv::test::TempFolder;
+using kiv::test::fileErrorText;
+using kiv::test::native;
 using kiv::test::exists;
 
 namespace
 {
-PathString P(const std::string& path) { return PathString(path.c_str(), path.size()); }
-
-std::string fileErrorText(const std::function<void()>& operation)
-{
-    try
-    {
-        operation();
-    }
-    catch (const FileError& e)
-    {
-        return utfConvert<std::string>(e.toString());
-    }
-    return "no error";
-}
-
 void makeFolder(const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path; }
 void makeLink(const std::string& target, const std::string& path) { ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path; }
 }
@@ -51,7 +38,7 @@ TEST(FileRemove, treeRemovalNeverFollowsLinksOutOfTheTree)
     makeLink("../../outside/keep.txt", dir / "tree/sub/linkToOutsideFile");
     makeLink("missing", dir / "tree/dangling");
 
-    removeFolderRecursively(P(dir / "tree"));
+    removeFolderRecursively(native(dir / "tree"));
     EXPECT_FALSE(exists(dir / "tree"));
     EXPECT_EQ(test::readFile(dir / "outside/keep.txt"), "keep");
 }
@@ -64,11 +51,11 @@ TEST(FileRemove, linkToFolderIsRemovedAsLink)
     makeLink("target", dir / "link1");
     makeLink("target", dir / "link2");
 
-    removeFolderRecursively(P(dir / "link1"));
+    removeFolderRecursively(native(dir / "link1"));
     EXPECT_FALSE(exists(dir / "link1"));
     // The tree removal itself does not enter a link, even when it is handed one.
-    EXPECT_EQ(fileErrorText([&] { removeDirectoryImpl(P(dir / "link2")); }).rfind("Cannot open directory \"" + dir / "link2" + "\".\n\n", 0), 0u);
-    removeSymlinkPlain(P(dir / "link2"));
+    EXPECT_EQ(fileErrorText([&] { removeDirectoryImpl(native(dir / "link2")); }).rfind("Cannot open directory \"" + dir / "link2" + "\".\n\n", 0), 0u);
+    removeSymlinkPlain(native(dir / "link2"));
     EXPECT_FALSE(exists(dir / "link2"));
     EXPECT_EQ(test::readFile(dir / "target/keep.txt"), "keep");
 }
@@ -81,17 +68,17 @@ TEST(FileRemove, singleItemsAndTheirErrors)
     test::writeFile(dir / "full/x", "x");
     makeFolder(dir / "empty");
 
-    EXPECT_EQ(fileErrorText([&] { removeSymlinkPlain(P(dir / "file")); }), "Cannot delete symbolic link \"" + dir / "file" + "\".\n\nNot a symbolic link.");
-    removeFilePlain(P(dir / "file"));
+    EXPECT_EQ(fileErrorText([&] { removeSymlinkPlain(native(dir / "file")); }), "Cannot delete symbolic link \"" + dir / "file" + "\".\n\nNot a symbolic link.");
+    removeFilePlain(native(dir / "file"));
     EXPECT_FALSE(exists(dir / "file"));
-    removeDirectoryPlain(P(dir / "empty"));
+    removeDirectoryPlain(native(dir / "empty"));
     EXPECT_FALSE(exists(dir / "empty"));
 
-    const std::string missingFile = fileErrorText([&] { removeFilePlain(P(dir / "file")); });
+    const std::string missingFile = fileErrorText([&] { removeFilePlain(native(dir / "file")); });
     EXPECT_EQ(missingFile.rfind("Cannot delete file \"" + dir / "file" + "\".\n\nENOENT", 0), 0u) << missingFile;
-    const std::string notEmpty = fileErrorText([&] { removeDirectoryPlain(P(dir / "full")); });
+    const std::string notEmpty = fileErrorText([&] { removeDirectoryPlain(native(dir / "full")); });
     EXPECT_EQ(notEmpty.rfind("Cannot delete directory \"" + dir / "full" + "\".\n\nENOTEMPTY", 0), 0u) << notEmpty;
-    EXPECT_EQ(fileErrorText([&] { removeFolderRecursively(P(dir / "missing")); }).rfind("Cannot delete directory \"" + dir / "missing" + "\".\n\n", 0), 0u);
+    EXPECT_EQ(fileErrorText([&] { removeFolderRecursively(native(dir / "missing")); }).rfind("Cannot delete directory \"" + dir / "missing" + "\".\n\n", 0), 0u);
 }
 
 TEST(FileRemove, firstFailureStopsTheRemovalAndNamesTheItem)
@@ -106,7 +93,7 @@ TEST(FileRemove, firstFailureStopsTheRemovalAndNamesTheItem)
     ASSERT_EQ(::chmod((dir / "tree/locked").c_str(), 0555), 0); // root's, not writable by others
 
     EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {
-        const std::string text = fileErrorText([&] { removeFolderRecursively(P(dir / "tree")); });
+        const std::string text = fileErrorText([&] { removeFolderRecursively(native(dir / "tree")); });
         if (text.rfind("Cannot delete file \"" + dir / "tree/locked/stuck" + "\".\n\nEACCES", 0) != 0)
             return text;
         return exists(dir / "tree/a") ? "the file before the failure was not deleted" : "";
@@ -125,7 +112,7 @@ TEST(FileRemove, busyFileNamesItsHolders)
         if (::mount((dir / "source").c_str(), (dir / "mnt/busy").c_str(), nullptr, MS_BIND, nullptr) != 0)
             return "SKIP: cannot bind-mount a file";
         const test::FileHolder holder(dir / "mnt/busy", test::FileHolder::Kind::openBySleep);
-        const std::string text = fileErrorText([&] { removeFilePlain(P(dir / "mnt/busy")); });
+        const std::string text = fileErrorText([&] { removeFilePlain(native(dir / "mnt/busy")); });
         const std::string expected = "Cannot delete file \"" + dir / "mnt/busy" + "\".\n\nThe file is locked by another process:\nsleep [";
         return text.rfind(expected, 0) == 0 ? "" : text;
     }));
@@ -138,7 +125,7 @@ TEST(FileRemove, volumeMountedInsideTheTreeIsNotEntered)
     ASSERT_EQ(::mkdir((dir / "tree/mnt").c_str(), 0755), 0);
     EXPECT_CHILD_PASSES(test::runWithTmpfs(dir / "tree/mnt", "size=64k", [&]() -> std::string {
         test::writeFile(dir / "tree/mnt/other volume", "keep");
-        const std::string text = fileErrorText([&] { removeFolderRecursively(P(dir / "tree")); });
+        const std::string text = fileErrorText([&] { removeFolderRecursively(native(dir / "tree")); });
         if (text.rfind("Cannot delete directory \"" + dir / "tree/mnt" + "\".\n\n", 0) != 0)
             return text;
         return test::readFile(dir / "tree/mnt/other volume") == "keep" ? "" : "content of the mounted volume changed";

@@ -29,18 +29,6 @@ bool isFolder(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string errorText(const std::function<void()>& operation)
-{
-    try
-    {
-        operation();
-    }
-    catch (const FileError& e)
-    {
-        return std::string(e.toString().begin(), e.toString().end()); // ASCII paths only
-    }
-    return "<no error>";
-}
 }
 
 TEST(CreateDirectory, NewExistingAndInvalidNames)
@@ -53,12 +41,12 @@ TEST(CreateDirectory, NewExistingAndInvalidNames)
     test::writeFile(tmp / "file", "x");
     EXPECT_THROW(createDirectory(test::native(tmp / "file")), ErrorTargetExisting);
 
-    EXPECT_NE(errorText([&] { createDirectory(test::native(tmp / "..")); }).find("Invalid folder name \"..\"."), std::string::npos);
-    EXPECT_NE(errorText([&] { createDirectory(test::native(tmp / "new/.")); }).find("Invalid folder name \".\"."), std::string::npos);
+    EXPECT_NE(test::fileErrorText([&] { createDirectory(test::native(tmp / "..")); }).find("Invalid folder name \"..\"."), std::string::npos);
+    EXPECT_NE(test::fileErrorText([&] { createDirectory(test::native(tmp / "new/.")); }).find("Invalid folder name \".\"."), std::string::npos);
     createDirectory(test::native(tmp / "name.")); // a valid name on Linux
     EXPECT_TRUE(isFolder(tmp / "name."));
 
-    EXPECT_NE(errorText([&] { createDirectory(test::native(tmp / "missing/x")); }).find("ENOENT"), std::string::npos);
+    EXPECT_NE(test::fileErrorText([&] { createDirectory(test::native(tmp / "missing/x")); }).find("ENOENT"), std::string::npos);
 }
 
 TEST(CreateDirectoryIfMissing, CreatesParentsAndLeavesExistingFoldersAlone)
@@ -80,7 +68,7 @@ TEST(CreateDirectoryIfMissing, FileInTheWay)
 {
     TempFolder tmp;
     test::writeFile(tmp / "f", "x");
-    const std::string text = errorText([&] { createDirectoryIfMissing(test::native(tmp / "f/b/c")); });
+    const std::string text = test::fileErrorText([&] { createDirectoryIfMissing(test::native(tmp / "f/b/c")); });
     EXPECT_EQ(text.find("Cannot create directory \"" + std::string((tmp / "f/b/c").c_str()) + "\"."), 0u) << text;
     EXPECT_NE(text.find("The name \"f\" is already used by another item."), std::string::npos) << text;
 
@@ -175,7 +163,7 @@ TEST(CopySymlink, SameTargetTextAndTheLinksOwnTime)
     EXPECT_EQ(test::lstatItem(tmp / "relCopy").st_mtim.tv_nsec, 7);
     EXPECT_TRUE(S_ISLNK(test::lstatItem(tmp / "danglingCopy").st_mode));
 
-    const std::string text = errorText([&] { copySymlink(test::native(tmp / "rel"), test::native(tmp / "relCopy")); });
+    const std::string text = test::fileErrorText([&] { copySymlink(test::native(tmp / "rel"), test::native(tmp / "relCopy")); });
     EXPECT_NE(text.find("Cannot copy symbolic link \n\""), std::string::npos) << text;
     EXPECT_NE(text.find("EEXIST"), std::string::npos) << text;
     EXPECT_THROW(copySymlink(test::native(tmp / "folder"), test::native(tmp / "notALink")), FileError);

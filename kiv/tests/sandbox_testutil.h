@@ -1,11 +1,17 @@
-// Test fixtures for file access: a temporary folder that removes itself, and bodies run in a forked
+// Test fixtures for file access: a temporary folder that removes itself, the text of the FileError an
+// operation throws, and bodies run in a forked
 // child as an unprivileged user (root ignores modes) or in a mount namespace of its own with a small
 // tmpfs. A body returns "" on success, else a failure text; "SKIP: reason" when the child cannot be
 // set up here. EXPECT_CHILD_PASSES turns that into a failure or a skipped test.
 #pragma once
 
+#include "kiv/file_error.h"
+#include "kiv/path_string.h"
+#include "kiv/utf.h"
+
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +31,29 @@ public:
 private:
     std::string path_;
 };
+
+// The path type of the code under test, from the fixtures' paths.
+inline PathString native(const std::string& path) { return PathString(path.c_str(), path.size()); }
+
+// "no error" when operation throws nothing; with Error, a FileError of another type gives
+// "other error type: " and its text.
+template <class Error = FileError>
+std::string fileErrorText(const std::function<void()>& operation)
+{
+    try
+    {
+        operation();
+    }
+    catch (const FileError& e)
+    {
+        const std::string text = utfConvert<std::string>(e.toString());
+        if constexpr (std::is_same_v<Error, FileError>)
+            return text;
+        else
+            return dynamic_cast<const Error*>(&e) ? text : "other error type: " + text;
+    }
+    return "no error";
+}
 
 void writeFile(const std::string& path, const std::string& content, unsigned mode = 0644);
 std::string readFile(const std::string& path);

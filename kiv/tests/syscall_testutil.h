@@ -28,9 +28,6 @@ std::optional<std::vector<std::string>> traceFlushesAndRenames(const std::functi
 // A private mount namespace with a ramfs (no ACLs, no extended attributes) at `mountPoint`.
 bool mountPrivateRamfs(const std::string& mountPoint);
 
-// The path type of the code under test, from the fixtures' paths.
-inline PathString native(const std::string& path) { return PathString(path.c_str()); }
-
 // lstat; throws std::runtime_error when the item cannot be queried.
 struct stat lstatItem(const std::string& path);
 }
