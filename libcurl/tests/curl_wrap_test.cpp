@@ -12,22 +12,10 @@ using namespace kiv;
 
 namespace
 {
-class HttpSessionTest : public testing::Test
+class HttpSessionTest : public test::HttpsServerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        initLibcurl();
-        server_ = new test::TestHttpsServer();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        server_ = nullptr;
-        tearDownLibcurl();
-    }
-
-    static PathString caFile() { return PathString(server_->caFile()); }
+    static PathString caFile() { return PathString(server().caFile()); }
 
     // A GET of path through the session; returns status and body.
     static std::pair<int, std::string> get(HttpSession& session, const std::string& path, int timeoutSec = 10)
@@ -38,28 +26,12 @@ protected:
             nullptr, timeoutSec);
         return {result.statusCode, body};
     }
-
-    static test::TestHttpsServer* server_;
 };
-test::TestHttpsServer* HttpSessionTest::server_ = nullptr;
-
-std::wstring errorText(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const SysError& e)
-    {
-        return e.toString();
-    }
-    return L"<no error>";
-}
 }
 
 TEST_F(HttpSessionTest, GetReturnsBodyAndStatusCodesAreNoErrors)
 {
-    HttpSession session(server_->httpsServerName(), caFile());
+    HttpSession session(server().httpsServerName(), caFile());
     EXPECT_EQ(get(session, "/hello"), std::make_pair(200, std::string("hello world")));
     EXPECT_EQ(get(session, "/missing").first, 404);
     EXPECT_EQ(get(session, "/status/204"), std::make_pair(204, std::string()));
@@ -67,7 +39,7 @@ TEST_F(HttpSessionTest, GetReturnsBodyAndStatusCodesAreNoErrors)
 
 TEST_F(HttpSessionTest, CompressedBodiesAreDecodedBeforeTheCallback)
 {
-    HttpSession session(server_->httpsServerName(), caFile());
+    HttpSession session(server().httpsServerName(), caFile());
     std::string expectedGzip;
     std::string expectedDeflate;
     for (int i = 0; i < 100; ++i)
@@ -81,7 +53,7 @@ TEST_F(HttpSessionTest, CompressedBodiesAreDecodedBeforeTheCallback)
 
 TEST_F(HttpSessionTest, EasyHandleAndConnectionAreReused)
 {
-    HttpSession session(server_->httpsServerName(), caFile());
+    HttpSession session(server().httpsServerName(), caFile());
     const int before = std::stoi(get(session, "/connections").second);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(get(session, "/hello").first, 200);
@@ -96,7 +68,7 @@ TEST_F(HttpSessionTest, EasyHandleAndConnectionAreReused)
 
 TEST_F(HttpSessionTest, UploadWithReadCallbackAndHeaders)
 {
-    HttpSession session(server_->httpsServerName(), caFile());
+    HttpSession session(server().httpsServerName(), caFile());
     const std::string payload = "name=value&x=1";
 
     for (const bool asPost : {false, true})
@@ -132,7 +104,7 @@ TEST_F(HttpSessionTest, UploadWithReadCallbackAndHeaders)
 
 TEST_F(HttpSessionTest, CallbackExceptionReachesTheCaller)
 {
-    HttpSession session(server_->httpsServerName(), caFile());
+    HttpSession session(server().httpsServerName(), caFile());
     EXPECT_THROW(session.perform(
                      "/hello", {}, {}, [](std::span<const char>) { throw std::runtime_error("stop"); }, nullptr,
                      nullptr, 10),
@@ -150,9 +122,9 @@ TEST_F(HttpSessionTest, CallbackExceptionReachesTheCaller)
 
 TEST_F(HttpSessionTest, StalledTransferIsAbortedAfterTheTimeOut)
 {
-    HttpSession session(server_->httpsServerName(), caFile());
+    HttpSession session(server().httpsServerName(), caFile());
     const auto start = std::chrono::steady_clock::now();
-    const std::wstring error = errorText([&] { get(session, "/stall", 2); });
+    const std::wstring error = test::sysErrorText([&] { get(session, "/stall", 2); });
     const auto elapsed = std::chrono::steady_clock::now() - start;
 
     EXPECT_TRUE(error.starts_with(L"CURLE_OPERATION_TIMEDOUT: ")) << error;
@@ -164,17 +136,17 @@ TEST_F(HttpSessionTest, StalledTransferIsAbortedAfterTheTimeOut)
 
 TEST_F(HttpSessionTest, PeerVerificationStaysOn)
 {
-    HttpSession wrongCa(server_->httpsServerName(), PathString(server_->otherCaFile()));
-    EXPECT_TRUE(errorText([&] { get(wrongCa, "/hello"); }).starts_with(L"CURLE_PEER_FAILED_VERIFICATION: "));
+    HttpSession wrongCa(server().httpsServerName(), PathString(server().otherCaFile()));
+    EXPECT_TRUE(test::sysErrorText([&] { get(wrongCa, "/hello"); }).starts_with(L"CURLE_PEER_FAILED_VERIFICATION: "));
 
-    HttpSession systemStore(server_->httpsServerName(), PathString());
-    EXPECT_TRUE(errorText([&] { get(systemStore, "/hello"); }).starts_with(L"CURLE_PEER_FAILED_VERIFICATION: "));
+    HttpSession systemStore(server().httpsServerName(), PathString());
+    EXPECT_TRUE(test::sysErrorText([&] { get(systemStore, "/hello"); }).starts_with(L"CURLE_PEER_FAILED_VERIFICATION: "));
 
     // The certificate names 127.0.0.1 and localhost, not this host name.
-    const std::string port = std::to_string(server_->httpsPort());
+    const std::string port = std::to_string(server().httpsPort());
     curl_slist* resolve = curl_slist_append(nullptr, ("wrong-name.test:" + port + ":127.0.0.1").c_str());
-    HttpSession wrongName(L"wrong-name.test:" + std::to_wstring(server_->httpsPort()), caFile());
-    const std::wstring error = errorText([&] {
+    HttpSession wrongName(L"wrong-name.test:" + std::to_wstring(server().httpsPort()), caFile());
+    const std::wstring error = test::sysErrorText([&] {
         wrongName.perform("/hello", {}, {{CURLOPT_RESOLVE, static_cast<const void*>(resolve)}}, nullptr, nullptr,
                           nullptr, 10);
     });
@@ -185,7 +157,7 @@ TEST_F(HttpSessionTest, PeerVerificationStaysOn)
 TEST_F(HttpSessionTest, UnreachableServerNamesTheCurlError)
 {
     HttpSession session(L"127.0.0.1:" + std::to_wstring(test::unusedLocalPort()), caFile());
-    const std::wstring error = errorText([&] { get(session, "/"); });
+    const std::wstring error = test::sysErrorText([&] { get(session, "/"); });
     EXPECT_TRUE(error.starts_with(L"CURLE_COULDNT_CONNECT: ")) << error;
     EXPECT_TRUE(error.ends_with(L" [curl_easy_perform]")) << error;
 }
@@ -193,7 +165,7 @@ TEST_F(HttpSessionTest, UnreachableServerNamesTheCurlError)
 TEST_F(HttpSessionTest, OptionErrorNamesTheOption)
 {
     CURL* easy = curl_easy_init();
-    const std::wstring error = errorText([&] { setCurlOption(easy, {static_cast<CURLoption>(9999), 1}); });
+    const std::wstring error = test::sysErrorText([&] { setCurlOption(easy, {static_cast<CURLoption>(9999), 1}); });
     curl_easy_cleanup(easy);
     EXPECT_TRUE(error.starts_with(L"CURLE_UNKNOWN_OPTION: ")) << error;
     EXPECT_TRUE(error.ends_with(L"[curl_easy_setopt(9999)]")) << error;
@@ -214,12 +186,12 @@ TEST(CurlCodeName, NamesAndUnknownCodes)
 
 TEST_F(HttpSessionTest, ProxyFromTheEnvironmentTunnelsAndItsAnswerIsHidden)
 {
-    const auto tunnels = [] { return std::stoi(test::plainHttpGet(server_->httpUrl("/tunnels"))); };
+    const auto tunnels = [] { return std::stoi(test::plainHttpGet(server().httpUrl("/tunnels"))); };
     const int tunnelsBefore = tunnels();
 
-    ::setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(server_->httpPort())).c_str(), 1);
+    ::setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(server().httpPort())).c_str(), 1);
     ::unsetenv("no_proxy");
-    HttpSession session(server_->httpsServerName(), caFile());
+    HttpSession session(server().httpsServerName(), caFile());
     EXPECT_TRUE(session.usesProxy());
 
     std::vector<std::string> headers;

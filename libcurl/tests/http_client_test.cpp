@@ -12,62 +12,34 @@ using namespace kiv;
 
 namespace
 {
-class HttpClientTest : public testing::Test
+class HttpClientTest : public test::HttpsServerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        initLibcurl();
-        server_ = new test::TestHttpsServer();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        server_ = nullptr;
-        tearDownLibcurl();
-    }
-
     static std::string get(const std::string& url)
     {
-        return httpGetRequest(url, L"Mirrorwright", PathString(server_->caFile())).readAll(nullptr);
-    }
-
-    static std::wstring errorOf(const std::function<void()>& f)
-    {
-        try
-        {
-            f();
-        }
-        catch (const SysError& e)
-        {
-            return e.toString();
-        }
-        return L"<no error>";
+        return httpGetRequest(url, L"Mirrorwright", PathString(server().caFile())).readAll(nullptr);
     }
 
     static std::wstring getError(const std::string& url)
     {
-        return errorOf([&] { get(url); });
+        return test::sysErrorText([&] { get(url); });
     }
 
-    static int connections() { return std::stoi(get(server_->httpsUrl("/connections"))); }
-
-    static test::TestHttpsServer* server_;
+    static int connections() { return std::stoi(get(server().httpsUrl("/connections"))); }
 };
-test::TestHttpsServer* HttpClientTest::server_ = nullptr;
 }
 
 TEST_F(HttpClientTest, GetAndPostForm)
 {
-    EXPECT_EQ(get(server_->httpsUrl("/hello")), "hello world");
-    EXPECT_EQ(get(server_->httpUrl("/hello")), "hello world");
-    EXPECT_EQ(get("HTTPS://127.0.0.1:" + std::to_string(server_->httpsPort()) + "/hello"), "hello world");
-    EXPECT_EQ(get(server_->httpsUrl("/echo?c=1")), "METHOD:GET\n");
+    EXPECT_EQ(get(server().httpsUrl("/hello")), "hello world");
+    EXPECT_EQ(get(server().httpUrl("/hello")), "hello world");
+    EXPECT_EQ(get("HTTPS://127.0.0.1:" + std::to_string(server().httpsPort()) + "/hello"), "hello world");
+    EXPECT_EQ(get(server().httpsUrl("/echo?c=1")), "METHOD:GET\n");
 
     int64_t uploaded = 0;
-    HttpInputStream response = httpPostForm(server_->httpsUrl("/echo"), {{"q", "a&b"}, {"empty", ""}},
+    HttpInputStream response = httpPostForm(server().httpsUrl("/echo"), {{"q", "a&b"}, {"empty", ""}},
                                             [&](int64_t delta) { uploaded += delta; }, L"Mirrorwright",
-                                            PathString(server_->caFile()));
+                                            PathString(server().caFile()));
     EXPECT_EQ(response.getStatusCode(), 200);
     EXPECT_EQ(response.getResponseHeaders().at("x-request-content-type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(response.readAll(nullptr), "METHOD:POST\nq=a%26b&empty=");
@@ -78,44 +50,44 @@ TEST_F(HttpClientTest, RedirectsUpToFiveAreFollowedWithTheBody)
 {
     for (const char* kind : {"/redirect/", "/abs-redirect/"}) // relative and absolute Location
     {
-        EXPECT_EQ(get(server_->httpsUrl(kind + std::string("5"))), "METHOD:GET\n");
-        const std::string body = httpRequest(server_->httpsUrl(kind + std::string("5")), std::string("payload"),
-                                             "text/plain", nullptr, L"Mirrorwright", PathString(server_->caFile()))
+        EXPECT_EQ(get(server().httpsUrl(kind + std::string("5"))), "METHOD:GET\n");
+        const std::string body = httpRequest(server().httpsUrl(kind + std::string("5")), std::string("payload"),
+                                             "text/plain", nullptr, L"Mirrorwright", PathString(server().caFile()))
                                      .readAll(nullptr);
         EXPECT_EQ(body, "METHOD:POST\npayload"); // a redirected POST is sent again with its body
-        EXPECT_EQ(getError(server_->httpsUrl(kind + std::string("6"))), L"Too many redirects.");
+        EXPECT_EQ(getError(server().httpsUrl(kind + std::string("6"))), L"Too many redirects.");
     }
-    EXPECT_EQ(get(server_->httpsUrl("/redirect-to?url=hello")), "hello world"); // relative to the folder
-    EXPECT_EQ(get(server_->httpsUrl("/redirect-to?url=//127.0.0.1:" + std::to_string(server_->httpsPort()) + "/hello")),
+    EXPECT_EQ(get(server().httpsUrl("/redirect-to?url=hello")), "hello world"); // relative to the folder
+    EXPECT_EQ(get(server().httpsUrl("/redirect-to?url=//127.0.0.1:" + std::to_string(server().httpsPort()) + "/hello")),
               "hello world");
 }
 
 TEST_F(HttpClientTest, RedirectWithoutTargetFails)
 {
-    EXPECT_EQ(getError(server_->httpsUrl("/redirect-nolocation")), L"Unresolvable redirect. No target Location.");
-    EXPECT_EQ(getError(server_->httpsUrl("/redirect-to?url=")), L"Unresolvable redirect. No target Location.");
-    EXPECT_EQ(getError(server_->httpsUrl("/status/304")), L"Unresolvable redirect. No target Location.");
+    EXPECT_EQ(getError(server().httpsUrl("/redirect-nolocation")), L"Unresolvable redirect. No target Location.");
+    EXPECT_EQ(getError(server().httpsUrl("/redirect-to?url=")), L"Unresolvable redirect. No target Location.");
+    EXPECT_EQ(getError(server().httpsUrl("/status/304")), L"Unresolvable redirect. No target Location.");
 }
 
 TEST_F(HttpClientTest, RedirectFromHttpsToHttpIsRefused)
 {
-    const std::string plainTarget = server_->httpUrl("/echo");
-    const std::wstring error = errorOf([&] {
-        httpRequest(server_->httpsUrl("/redirect-to?url=" + plainTarget), std::string("secret"), "text/plain", nullptr,
-                    L"Mirrorwright", PathString(server_->caFile()));
+    const std::string plainTarget = server().httpUrl("/echo");
+    const std::wstring error = test::sysErrorText([&] {
+        httpRequest(server().httpsUrl("/redirect-to?url=" + plainTarget), std::string("secret"), "text/plain", nullptr,
+                    L"Mirrorwright", PathString(server().caFile()));
     });
     EXPECT_TRUE(error.starts_with(L"Redirect from HTTPS to an unencrypted connection refused")) << error;
 
     // Plain HTTP to HTTPS is an upgrade and followed.
-    EXPECT_EQ(get(server_->httpUrl("/redirect-to?url=" + server_->httpsUrl("/hello"))), "hello world");
+    EXPECT_EQ(get(server().httpUrl("/redirect-to?url=" + server().httpsUrl("/hello"))), "hello world");
 }
 
 TEST_F(HttpClientTest, OnlyStatus200IsSuccess)
 {
-    EXPECT_EQ(getError(server_->httpsUrl("/status/204")), L"HTTP status 204");
-    EXPECT_EQ(getError(server_->httpsUrl("/status/206")), L"HTTP status 206");
-    EXPECT_EQ(getError(server_->httpsUrl("/missing")), L"HTTP status 404: Not found.");
-    EXPECT_EQ(getError(server_->httpsUrl("/status/499")), L"HTTP status 499");
+    EXPECT_EQ(getError(server().httpsUrl("/status/204")), L"HTTP status 204");
+    EXPECT_EQ(getError(server().httpsUrl("/status/206")), L"HTTP status 206");
+    EXPECT_EQ(getError(server().httpsUrl("/missing")), L"HTTP status 404: Not found.");
+    EXPECT_EQ(getError(server().httpsUrl("/status/499")), L"HTTP status 499");
 }
 
 TEST_F(HttpClientTest, BodiesAreDecodedAndReadInBlocks)
@@ -123,18 +95,18 @@ TEST_F(HttpClientTest, BodiesAreDecodedAndReadInBlocks)
     std::string expected;
     for (int i = 0; i < 100; ++i)
         expected += "gzip body ";
-    EXPECT_EQ(get(server_->httpsUrl("/gzip")), expected);
-    EXPECT_EQ(get(server_->httpsUrl("/deflate")).substr(0, 13), "deflate body ");
+    EXPECT_EQ(get(server().httpsUrl("/gzip")), expected);
+    EXPECT_EQ(get(server().httpsUrl("/deflate")).substr(0, 13), "deflate body ");
 
     std::vector<int64_t> calls;
-    HttpInputStream big = httpGetRequest(server_->httpsUrl("/big?size=200000"), L"Mirrorwright", PathString(server_->caFile()));
+    HttpInputStream big = httpGetRequest(server().httpsUrl("/big?size=200000"), L"Mirrorwright", PathString(server().caFile()));
     const std::string body = big.readAll([&](int64_t n) { calls.push_back(n); });
     ASSERT_EQ(body.size(), 200000u);
     EXPECT_EQ(static_cast<unsigned char>(body[199999]), 199999 % 256);
     EXPECT_EQ(calls, (std::vector<int64_t>{65536, 65536, 65536, 3392, 0}));
 
     calls.clear();
-    HttpInputStream empty = httpGetRequest(server_->httpsUrl("/big?size=0"), L"Mirrorwright", PathString(server_->caFile()));
+    HttpInputStream empty = httpGetRequest(server().httpsUrl("/big?size=0"), L"Mirrorwright", PathString(server().caFile()));
     EXPECT_EQ(empty.readAll([&](int64_t n) { calls.push_back(n); }), "");
     EXPECT_EQ(calls, std::vector<int64_t>{0});
 
@@ -144,7 +116,7 @@ TEST_F(HttpClientTest, BodiesAreDecodedAndReadInBlocks)
 
 TEST_F(HttpClientTest, HeadersAreCaseInsensitiveAndFirstWins)
 {
-    HttpInputStream response = httpGetRequest(server_->httpsUrl("/headers"), L"Mirrorwright", PathString(server_->caFile()));
+    HttpInputStream response = httpGetRequest(server().httpsUrl("/headers"), L"Mirrorwright", PathString(server().caFile()));
     EXPECT_EQ(response.getResponseHeaders().at("x-dup"), "first");
 }
 
@@ -155,38 +127,38 @@ TEST_F(HttpClientTest, UnexpectedProtocolAndUnknownCa)
 
     // Without a certificate file the system's store is used, which does not know the test CA.
     const std::wstring error =
-        errorOf([&] { httpGetRequest(server_->httpsUrl("/hello"), L"Mirrorwright", PathString()); });
+        test::sysErrorText([&] { httpGetRequest(server().httpsUrl("/hello"), L"Mirrorwright", PathString()); });
     EXPECT_TRUE(error.starts_with(L"CURLE_PEER_FAILED_VERIFICATION: ")) << error;
-    const std::wstring otherCa = errorOf(
-        [&] { httpGetRequest(server_->httpsUrl("/hello"), L"Mirrorwright", PathString(server_->otherCaFile())); });
+    const std::wstring otherCa = test::sysErrorText(
+        [&] { httpGetRequest(server().httpsUrl("/hello"), L"Mirrorwright", PathString(server().otherCaFile())); });
     EXPECT_TRUE(otherCa.starts_with(L"CURLE_PEER_FAILED_VERIFICATION: ")) << otherCa;
 }
 
 TEST_F(HttpClientTest, UploadCallbackExceptionAbortsThePost)
 {
     const std::string bigBody(1 << 20, 'x');
-    EXPECT_THROW(httpRequest(server_->httpsUrl("/echo"), bigBody, "text/plain",
+    EXPECT_THROW(httpRequest(server().httpsUrl("/echo"), bigBody, "text/plain",
                              [](int64_t) { throw std::runtime_error("cancelled"); }, L"Mirrorwright",
-                             PathString(server_->caFile())),
+                             PathString(server().caFile())),
                  std::runtime_error);
 }
 
 TEST_F(HttpClientTest, ProbeReachability)
 {
-    EXPECT_TRUE(probeInternetReachable(server_->httpUrl("/hello")));
-    EXPECT_TRUE(probeInternetReachable(server_->httpUrl("/redirect/1"))); // 3xx counts as reachable
+    EXPECT_TRUE(probeInternetReachable(server().httpUrl("/hello")));
+    EXPECT_TRUE(probeInternetReachable(server().httpUrl("/redirect/1"))); // 3xx counts as reachable
     EXPECT_FALSE(probeInternetReachable("http://127.0.0.1:" + std::to_string(test::unusedLocalPort()) + "/"));
-    EXPECT_FALSE(probeInternetReachable(server_->httpsUrl("/hello"))); // unknown CA
+    EXPECT_FALSE(probeInternetReachable(server().httpsUrl("/hello"))); // unknown CA
 }
 
 TEST_F(HttpClientTest, ProxyFromTheEnvironmentIsUsed)
 {
-    const int tunnelsBefore = std::stoi(test::plainHttpGet(server_->httpUrl("/tunnels")));
-    ::setenv("https_proxy", ("127.0.0.1:" + std::to_string(server_->httpPort())).c_str(), 1);
+    const int tunnelsBefore = std::stoi(test::plainHttpGet(server().httpUrl("/tunnels")));
+    ::setenv("https_proxy", ("127.0.0.1:" + std::to_string(server().httpPort())).c_str(), 1);
     ::unsetenv("no_proxy");
     std::string body;
-    EXPECT_NO_THROW(body = get(server_->httpsUrl("/hello")));
+    EXPECT_NO_THROW(body = get(server().httpsUrl("/hello")));
     test::disableEnvironmentProxies();
     EXPECT_EQ(body, "hello world");
-    EXPECT_EQ(std::stoi(test::plainHttpGet(server_->httpUrl("/tunnels"))), tunnelsBefore + 1);
+    EXPECT_EQ(std::stoi(test::plainHttpGet(server().httpUrl("/tunnels"))), tunnelsBefore + 1);
 }

@@ -1,6 +1,8 @@
 #include "libcurl/tests/https_server_testutil.h"
 
+#include "kiv/sys_error.h"
 #include "kiv/utf.h"
+#include "libcurl/curl_wrap.h"
 
 #include <curl/curl.h>
 
@@ -116,6 +118,34 @@ std::string plainHttpGet(const std::string& url)
     const CURLcode rc = curl_easy_perform(easy);
     curl_easy_cleanup(easy);
     return rc == CURLE_OK ? body : std::string();
+}
+
+TestHttpsServer* HttpsServerTest::server_ = nullptr;
+
+void HttpsServerTest::SetUpTestSuite()
+{
+    initLibcurl();
+    server_ = new TestHttpsServer();
+}
+
+void HttpsServerTest::TearDownTestSuite()
+{
+    delete server_;
+    server_ = nullptr;
+    tearDownLibcurl();
+}
+
+std::wstring sysErrorText(const std::function<void()>& operation)
+{
+    try
+    {
+        operation();
+    }
+    catch (const SysError& e)
+    {
+        return e.toString();
+    }
+    return L"<no error>";
 }
 
 void disableEnvironmentProxies()

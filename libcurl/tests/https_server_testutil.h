@@ -3,9 +3,11 @@
 // server listens on 127.0.0.1 only on ports the system picks, and ends with this object.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 namespace kiv::test
@@ -39,6 +41,22 @@ private:
     int httpsPort_ = 0;
     int httpPort_ = 0;
 };
+
+// A test suite with libcurl set up and one server for all its tests, started before the first and
+// ended after the last.
+class HttpsServerTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    static const TestHttpsServer& server() { return *server_; }
+
+private:
+    static TestHttpsServer* server_;
+};
+
+// The text of the SysError that operation throws; "<no error>" when it throws none.
+std::wstring sysErrorText(const std::function<void()>& operation);
 
 // Runs a program with its arguments (standard output and error to /dev/null); returns its exit code.
 int runProgram(const std::vector<std::string>& argv);
