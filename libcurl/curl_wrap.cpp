@@ -119,6 +119,14 @@ void setCurlOption(CURL* easyHandle, const CurlOption& option)
     }
 }
 
+void CurlHeaderList::append(const std::string& line)
+{
+    curl_slist* const head = curl_slist_append(list_, line.c_str());
+    if (!head)
+        throw std::bad_alloc();
+    list_ = head;
+}
+
 std::wstring getCurlCodeName(CURLcode code)
 {
     static constexpr const wchar_t* names[] = {
@@ -245,17 +253,10 @@ HttpSession::Result HttpSession::perform(const std::string& serverRelPath, //
         setCurlOption(easyHandle_, {CURLOPT_READFUNCTION, onRead});
     }
 
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(nullptr, curl_slist_free_all);
-    auto appendHeader = [&](const std::string& line) {
-        curl_slist* const head = curl_slist_append(headerList.get(), line.c_str());
-        if (!head)
-            throw std::bad_alloc();
-        (void)headerList.release(); // same list, possibly a new head
-        headerList.reset(head);
-    };
+    CurlHeaderList headerList;
     for (const std::string& line : extraHeaders)
-        appendHeader(line);
-    appendHeader("Expect:"); // no "100 Continue" round trip before an upload
+        headerList.append(line);
+    headerList.append("Expect:"); // no "100 Continue" round trip before an upload
     setCurlOption(easyHandle_, {CURLOPT_HTTPHEADER, static_cast<const void*>(headerList.get())});
 
     for (const CurlOption& option : extraOptions)

@@ -53,6 +53,22 @@ struct CurlOption
 // Throws SysError naming "curl_easy_setopt(<option number>)".
 void setCurlOption(CURL* easyHandle, const CurlOption& option);
 
+// Header lines for CURLOPT_HTTPHEADER; a failed append throws std::bad_alloc and keeps the lines so far.
+class CurlHeaderList
+{
+public:
+    CurlHeaderList() = default;
+    ~CurlHeaderList() { curl_slist_free_all(list_); }
+    CurlHeaderList(const CurlHeaderList&) = delete;
+    CurlHeaderList& operator=(const CurlHeaderList&) = delete;
+
+    void append(const std::string& line);
+    const curl_slist* get() const { return list_; }
+
+private:
+    curl_slist* list_ = nullptr;
+};
+
 //   28 => "CURLE_OPERATION_TIMEDOUT"      500 => "Curl status 500"
 std::wstring getCurlCodeName(CURLcode code);
 

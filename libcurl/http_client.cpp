@@ -145,23 +145,16 @@ HttpInputStream::Impl::Impl(const std::string& url, const std::optional<std::str
     setCurlOption(h, {CURLOPT_WRITEFUNCTION, onBodyData});
     setCurlOption(h, {CURLOPT_WRITEDATA, static_cast<const void*>(&state)});
 
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(nullptr, curl_slist_free_all);
-    auto appendHeader = [&](const std::string& line) {
-        curl_slist* const head = curl_slist_append(headerList.get(), line.c_str());
-        if (!head)
-            throw std::bad_alloc();
-        (void)headerList.release(); // same list, possibly a new head
-        headerList.reset(head);
-    };
-    appendHeader("Accept: */*");
+    CurlHeaderList headerList;
+    headerList.append("Accept: */*");
     if (postBuf)
     {
         setCurlOption(h, {CURLOPT_POST, 1});
         setCurlOption(h, {CURLOPT_POSTFIELDS, static_cast<const void*>(postBuf->data())});
         setCurlOption(h, {CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBuf->size())});
         if (!contentType.empty())
-            appendHeader("Content-Type: " + contentType);
-        appendHeader("Expect:");
+            headerList.append("Content-Type: " + contentType);
+        headerList.append("Expect:");
         if (notifyUnbufferedIO)
         {
             setCurlOption(h, {CURLOPT_NOPROGRESS, 0});
@@ -171,8 +164,8 @@ HttpInputStream::Impl::Impl(const std::string& url, const std::optional<std::str
     }
     else if (disableGetCache)
     {
-        appendHeader("Cache-Control: no-cache");
-        appendHeader("Pragma: no-cache");
+        headerList.append("Cache-Control: no-cache");
+        headerList.append("Pragma: no-cache");
     }
     setCurlOption(h, {CURLOPT_HTTPHEADER, static_cast<const void*>(headerList.get())});
 
