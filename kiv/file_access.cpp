@@ -330,6 +330,11 @@ std::wstring formatFileMessage(const wchar_t* text, const PathString& itemPath)
     return replaceCopy(translate(text), L"%x", quotePath(itemPath));
 }
 
+void throwFileError(const wchar_t* text, const PathString& itemPath, std::string_view functionName, int errorCode)
+{
+    throw FileError(formatFileMessage(text, itemPath), describeSystemError(functionName, errorCode));
+}
+
 std::wstring formatFileMessage(const wchar_t* text, const std::wstring& textX, const std::wstring& textY)
 {
     const std::wstring translated = translate(text);

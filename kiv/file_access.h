@@ -92,6 +92,8 @@ FileId getFileId(const PathString& itemPath); // the item itself, a link not fol
 //   L"Cannot delete file %x.", "/a" => L"Cannot delete file \"/a\"."
 std::wstring formatFileMessage(const wchar_t* text, const PathString& itemPath);
 std::wstring formatFileMessage(const wchar_t* text, const std::wstring& textX, const std::wstring& textY);
+// FileError with formatFileMessage(text, itemPath) and the failed call as details.
+[[noreturn]] void throwFileError(const wchar_t* text, const PathString& itemPath, std::string_view functionName, int errorCode);
 
 // $TMPDIR when it is an absolute path, else /tmp; without a trailing separator.
 PathString getTempFolderPath();

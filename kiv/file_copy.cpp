@@ -1,5 +1,6 @@
 #include "kiv/file_copy.h"
 
+#include "kiv/file_access.h"
 #include "kiv/file_error.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
@@ -30,7 +31,7 @@ uint64_t copyDataViaCopyFileRange(FileInput& input, FileOutput& output, const Io
     if (::fstat(input.getHandle(), &sourceInfo) != 0)
     {
         const int ec = errno;
-        throw FileError(replaceCopy(translate(L"Cannot read file attributes of %x."), L"%x", quotePath(input.getFilePath())),
+        throw FileError(formatFileMessage(L"Cannot read file attributes of %x.", input.getFilePath()),
                         describeSystemError("fstat", ec));
     }
     // copy_file_range would write a hole's zeros as data; and a file reporting size 0 may still have

@@ -1,6 +1,7 @@
 #include "kiv/file_io.h"
 
 #include "kiv/extra_log.h"
+#include "kiv/file_access.h"
 #include "kiv/file_error.h"
 #include "kiv/file_lock_holders.h"
 #include "kiv/file_move.h"
@@ -22,16 +23,6 @@ namespace kiv
 {
 namespace
 {
-std::wstring messageFor(const wchar_t* message, const PathString& path)
-{
-    return replaceCopy(translate(message), L"%x", quotePath(path));
-}
-
-[[noreturn]] void throwFileError(const wchar_t* message, const PathString& path, const char* functionName, int ec)
-{
-    throw FileError(messageFor(message, path), describeSystemError(functionName, ec));
-}
-
 FileId getOpenFileId(int fd) noexcept
 {
     struct stat st{};
@@ -50,7 +41,7 @@ void flushFolderToDisk(const PathString& filePath) noexcept
     {
         const int ec = errno;
         if (ec != EINVAL && ec != EROFS) // file systems that cannot sync folders
-            logExtraError(messageFor(L"Cannot write file %x.", *folderPath) + L"\n\n" + describeSystemError(fd < 0 ? "open" : "fsync", ec));
+            logExtraError(formatFileMessage(L"Cannot write file %x.", *folderPath) + L"\n\n" + describeSystemError(fd < 0 ? "open" : "fsync", ec));
     }
     if (fd >= 0)
         ::close(fd);
@@ -75,7 +66,7 @@ const OpenFileInfo& FileBase::getFileInfoBuffered()
     if (!info_)
     {
         if (!isOpen())
-            throw FileError(messageFor(L"Cannot read file attributes of %x.", filePath_),
+            throw FileError(formatFileMessage(L"Cannot read file attributes of %x.", filePath_),
                             L"Contract error: getFileInfoBuffered() called after close().");
         struct stat st{};
         if (::fstat(fd_, &st) != 0)
@@ -92,7 +83,7 @@ const OpenFileInfo& FileBase::getFileInfoBuffered()
 void FileBase::close()
 {
     if (!isOpen())
-        throw FileError(messageFor(L"Cannot write file %x.", filePath_), L"Contract error: close() called more than once.");
+        throw FileError(formatFileMessage(L"Cannot write file %x.", filePath_), L"Contract error: close() called more than once.");
     // Linux releases the descriptor even when close() fails: it must never be passed to the system again.
     const int fd = fd_;
     fd_ = -1;
@@ -107,7 +98,7 @@ FileInput::FileInput(const PathString& path) : FileBase([&] {
     {
         const int ec = errno;
         if (isFileLockedError(ec))
-            throw ErrorFileLocked(messageFor(L"Cannot open file %x.", path), describeLockedFile(path, true, describeSystemError("open", ec)));
+            throw ErrorFileLocked(formatFileMessage(L"Cannot open file %x.", path), describeLockedFile(path, true, describeSystemError("open", ec)));
         throwFileError(L"Cannot open file %x.", path, "open", ec);
     }
     const int flags = ::fcntl(fd, F_GETFL);
@@ -132,7 +123,7 @@ size_t FileInput::tryRead(void* buffer, size_t bytesToRead)
         if (bytesRead >= 0)
         {
             if (static_cast<size_t>(bytesRead) > bytesToRead)
-                throw FileError(messageFor(L"Cannot read file %x.", getFilePath()), L"Assertion failed: \"bytesRead <= bytesToRead\"");
+                throw FileError(formatFileMessage(L"Cannot read file %x.", getFilePath()), L"Assertion failed: \"bytesRead <= bytesToRead\"");
             return static_cast<size_t>(bytesRead);
         }
         if (errno != EINTR)
@@ -146,7 +137,7 @@ FileOutput::FileOutput(const PathString& path, mode_t mode) : FileBase([&] {
     {
         const int ec = errno;
         if (ec == EEXIST)
-            throw ErrorTargetExisting(messageFor(L"Cannot write file %x.", path), describeSystemError("open", ec));
+            throw ErrorTargetExisting(formatFileMessage(L"Cannot write file %x.", path), describeSystemError("open", ec));
         throwFileError(L"Cannot write file %x.", path, "open", ec);
     }
     return fd;
@@ -173,7 +164,7 @@ void FileOutput::removeUnfinishedFile() noexcept
     if (::unlink(getFilePath().c_str()) != 0)
     {
         const int ec = errno;
-        logExtraError(messageFor(L"Cannot delete file %x.", getFilePath()) + L"\n\n" + describeSystemError("unlink", ec));
+        logExtraError(formatFileMessage(L"Cannot delete file %x.", getFilePath()) + L"\n\n" + describeSystemError("unlink", ec));
     }
 }
 
@@ -205,7 +196,7 @@ size_t FileOutput::write(const void* buffer, size_t bytesToWrite)
             throwFileError(L"Cannot write file %x.", getFilePath(), "write", errno);
         }
         if (written == 0)
-            throw FileError(messageFor(L"Cannot write file %x.", getFilePath()),
+            throw FileError(formatFileMessage(L"Cannot write file %x.", getFilePath()),
                             formatSystemErrorText("write", L"", L"Incomplete write."));
         pos += written;
         remaining -= static_cast<size_t>(written);

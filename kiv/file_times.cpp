@@ -29,11 +29,6 @@ namespace kiv
 {
 namespace
 {
-std::wstring messageFor(const wchar_t* message, const PathString& path)
-{
-    return replaceCopy(translate(message), L"%x", quotePath(path));
-}
-
 bool isNotSupported(int ec) { return ec == ENOTSUP || ec == EOPNOTSUPP; }
 
 // ---- times
@@ -64,7 +59,7 @@ std::wstring describeModTime(const timespec& modTime)
             details += L"\nA FAT volume can only store dates from year 1980 to 2099!";
         details += L"\nModification time: " + describeModTime(modTime);
     }
-    throw FileError(messageFor(L"Cannot write modification time of %x.", path), details);
+    throw FileError(formatFileMessage(L"Cannot write modification time of %x.", path), details);
 }
 
 // ---- permissions
@@ -240,7 +235,7 @@ bool supportsPermissions(const PathString& folderPath)
     if (::statfs(folderPath.c_str(), &fs) != 0)
     {
         const int ec = errno;
-        throw FileError(messageFor(L"Failed to determine file permission support for folder %x.", folderPath),
+        throw FileError(formatFileMessage(L"Failed to determine file permission support for folder %x.", folderPath),
                         describeSystemError("statfs", ec));
     }
     // statfs magic numbers of FAT, exFAT, ISO 9660 and UDF
@@ -258,7 +253,7 @@ void copyItemPermissions(const PathString& sourcePath, const PathString& targetP
     }
     catch (const SysError& e)
     {
-        throw FileError(messageFor(L"Cannot read permissions of %x.", sourcePath), e.toString());
+        throw FileError(formatFileMessage(L"Cannot read permissions of %x.", sourcePath), e.toString());
     }
     try
     {
@@ -266,7 +261,7 @@ void copyItemPermissions(const PathString& sourcePath, const PathString& targetP
     }
     catch (const SysError& e)
     {
-        throw FileError(messageFor(L"Cannot write permissions of %x.", targetPath), e.toString());
+        throw FileError(formatFileMessage(L"Cannot write permissions of %x.", targetPath), e.toString());
     }
 }
 }

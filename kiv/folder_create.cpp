@@ -21,19 +21,9 @@ namespace kiv
 {
 namespace
 {
-std::wstring messageFor(const wchar_t* message, const PathString& path)
-{
-    return replaceCopy(translate(message), L"%x", quotePath(path));
-}
-
-[[noreturn]] void throwFileError(const wchar_t* message, const PathString& path, const char* functionName, int ec)
-{
-    throw FileError(messageFor(message, path), describeSystemError(functionName, ec));
-}
-
 std::wstring nameUsedByOtherItem(const PathString& path)
 {
-    return replaceCopy(translate(L"The name %x is already used by another item."), L"%x", quotePath(getItemName(path)));
+    return formatFileMessage(L"The name %x is already used by another item.", getItemName(path));
 }
 
 // The item type, with a failure worded for the folder creation that needed it.
@@ -46,8 +36,8 @@ ItemType checkItemType(const PathString& path, const PathString& requestedPath)
     catch (const SysError& e)
     {
         const PathString shownPath = getParentFolderPath(path) ? getItemName(path) : path;
-        throw FileError(messageFor(L"Cannot create directory %x.", requestedPath),
-                        messageFor(L"Cannot read file attributes of %x.", shownPath) + L'\n' + e.toString());
+        throw FileError(formatFileMessage(L"Cannot create directory %x.", requestedPath),
+                        formatFileMessage(L"Cannot read file attributes of %x.", shownPath) + L'\n' + e.toString());
     }
 }
 }
@@ -56,14 +46,14 @@ void createDirectory(const PathString& path)
 {
     const PathString itemName = getItemName(path);
     if (itemName.empty() || itemName == "." || itemName == "..")
-        throw FileError(messageFor(L"Cannot create directory %x.", path),
+        throw FileError(formatFileMessage(L"Cannot create directory %x.", path),
                         replaceCopy(std::wstring(L"Invalid folder name %x."), L"%x", quotePath(itemName)));
 
     if (::mkdir(path.c_str(), 0777) == 0)
         return;
     const int ec = errno;
     if (ec == EEXIST)
-        throw ErrorTargetExisting(messageFor(L"Cannot create directory %x.", path), describeSystemError("mkdir", ec));
+        throw ErrorTargetExisting(formatFileMessage(L"Cannot create directory %x.", path), describeSystemError("mkdir", ec));
     throwFileError(L"Cannot create directory %x.", path, "mkdir", ec);
 }
 
@@ -93,7 +83,7 @@ void createDirectoryIfMissing(const PathString& path)
     }
 
     if (existingType == ItemType::file)
-        throw FileError(messageFor(L"Cannot create directory %x.", path), nameUsedByOtherItem(existingPath));
+        throw FileError(formatFileMessage(L"Cannot create directory %x.", path), nameUsedByOtherItem(existingPath));
 
     PathString folderPath = existingPath;
     for (; !missingNames.empty(); missingNames.pop_front())
@@ -117,7 +107,7 @@ void createDirectoryIfMissing(const PathString& path)
                 throw;
             // Created meanwhile by another thread or process: fine, as long as it is no file.
             if (*type == ItemType::file)
-                throw FileError(messageFor(L"Cannot create directory %x.", path), nameUsedByOtherItem(folderPath));
+                throw FileError(formatFileMessage(L"Cannot create directory %x.", path), nameUsedByOtherItem(folderPath));
         }
     }
 }

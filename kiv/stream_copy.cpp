@@ -1,5 +1,6 @@
 #include "kiv/stream_copy.h"
 
+#include "kiv/file_access.h"
 #include "kiv/file_times.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
@@ -16,11 +17,6 @@ namespace kiv
 {
 namespace
 {
-[[noreturn]] void throwFileError(const wchar_t* message, const PathString& path, const char* functionName, int ec)
-{
-    throw FileError(replaceCopy(translate(message), L"%x", quotePath(path)), describeSystemError(functionName, ec));
-}
-
 void seekTo(FileBase& file, off_t offset, const wchar_t* message)
 {
     if (::lseek(file.getHandle(), offset, SEEK_SET) < 0)
@@ -109,7 +105,7 @@ NativeCopyResult copyFileUsing(const PathString& sourcePath, const PathString& t
     const OpenFileInfo sourceInfo = input.getFileInfoBuffered();
     // A pipe or device has no end to copy up to, and would be read forever.
     if (!S_ISREG(sourceInfo.fileAttributes))
-        throw FileError(replaceCopy(translate(L"Cannot read file %x."), L"%x", quotePath(sourcePath)), L"Not a regular file.");
+        throw FileError(formatFileMessage(L"Cannot read file %x.", sourcePath), L"Not a regular file.");
 
     FileOutput output(targetPath, sourceInfo.fileAttributes & 0777);
     NativeCopyResult result{.fileSize = copyData(input, output, notifyUnbufferedIO),

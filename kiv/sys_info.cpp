@@ -1,5 +1,6 @@
 #include "kiv/sys_info.h"
 
+#include "kiv/file_access.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
 #include "kiv/i18n.h"
@@ -349,7 +350,7 @@ uint32_t getMachineNumber()
             }
             catch (const SysError&)
             {
-                throw FileError(replaceCopy(translate(L"Cannot read file attributes of %x."), L"%x", quotePath(primaryPath)), e.toString());
+                throw FileError(formatFileMessage(L"Cannot read file attributes of %x.", primaryPath), e.toString());
             }
         }
     }
