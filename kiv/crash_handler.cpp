@@ -372,36 +372,6 @@ PathString crashDumpFilePath()
     return name;
 }
 
-void installCrashSignalStack()
-{
-    // Enough for the handler's frames, backtrace's unwinder and the dynamic linker's symbol lookup.
-    constexpr size_t stackSize = 256 * 1024;
-    struct SignalStack
-    {
-        std::unique_ptr<char[]> memory;
-        ~SignalStack()
-        {
-            if (memory)
-            {
-                stack_t disable{};
-                disable.ss_flags = SS_DISABLE;
-                ::sigaltstack(&disable, nullptr);
-            }
-        }
-    };
-    thread_local SignalStack signalStack;
-    if (signalStack.memory)
-        return;
-    signalStack.memory.reset(new (std::nothrow) char[stackSize]);
-    if (!signalStack.memory)
-        return;
-    stack_t stack{};
-    stack.ss_sp = signalStack.memory.get();
-    stack.ss_size = stackSize;
-    if (::sigaltstack(&stack, nullptr) != 0)
-        signalStack.memory.reset();
-}
-
 void installCrashHandler()
 {
     const PathString reportPath = crashDumpFilePath();
@@ -447,5 +417,6 @@ void installCrashHandler()
     ::sigemptyset(&action.sa_mask);
     for (const int signalNumber : fatalSignals)
         ::sigaction(signalNumber, &action, nullptr);
+    impl::setCrashHandlerInstalled();
 }
 }

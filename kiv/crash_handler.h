@@ -27,6 +27,15 @@ void installCrashHandler();
 // too; threads without one just end the process on an overflow. The stack lives as long as the thread.
 void installCrashSignalStack();
 
+// Whether installCrashHandler has run in this process: thread bodies then call installCrashSignalStack.
+// These two live in an object file of their own, so that calling them links no handler into a program.
+bool crashHandlerInstalled() noexcept;
+
+namespace impl
+{
+void setCrashHandlerInstalled() noexcept;
+}
+
 // The path the next crash report would get, built afresh from the current time and folders.
 PathString crashDumpFilePath();
 }

@@ -1,5 +1,6 @@
 #include "kiv/thread.h"
 
+#include "kiv/crash_handler.h"
 #include "kiv/globals.h"
 #include "kiv/i18n.h"
 #include "kiv/process_exit.h"
@@ -111,6 +112,8 @@ void impl::InterruptionStatus::requestStop()
 
 void impl::runInterruptibleThreadBody(const std::shared_ptr<InterruptionStatus>& status, void (*invoke)(void*), void* function)
 {
+    if (crashHandlerInstalled())
+        installCrashSignalStack();
     currentStatus = status.get();
     struct ResetStatus
     {

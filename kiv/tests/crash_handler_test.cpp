@@ -2,6 +2,7 @@
 
 #include "kiv/tests/child_process_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
+#include "kiv/thread.h"
 
 #include <cstdlib>
 #include <dirent.h>
@@ -45,6 +46,7 @@ enum class Crash
     abort,
     forbiddenWriteOnOtherThread,
     stackOverflow,
+    stackOverflowOnInterruptibleThread,
 };
 
 struct CrashCase
@@ -94,6 +96,9 @@ test::ChildResult crashInChild(const std::string& home, Crash crash, const std::
             case Crash::stackOverflow:
                 overflowStack(0);
                 break;
+            case Crash::stackOverflowOnInterruptibleThread:
+                InterruptibleThread([] { overflowStack(0); }).join();
+                break;
         }
         return heapSecret.size() + stackSecret[0]; // not reached
     });
@@ -106,6 +111,7 @@ TEST(CrashHandler, crashingChildWritesReportAndExitsWithCode4)
         {Crash::abort, "Signal: 6 (SIGABRT), code -6, sent by process "},
         {Crash::forbiddenWriteOnOtherThread, "Signal: 11 (SIGSEGV), code 2, address 0x"},
         {Crash::stackOverflow, "Signal: 11 (SIGSEGV), code "},
+        {Crash::stackOverflowOnInterruptibleThread, "Signal: 11 (SIGSEGV), code "},
     };
     for (const CrashCase& c : cases)
     {
