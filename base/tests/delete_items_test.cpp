@@ -300,6 +300,30 @@ TEST_F(DeleteItemsMemTest, cancelKeepsRowsDoneAndRemovesTheirLeftovers)
     EXPECT_EQ(second.getItemName<L>(), "second");
 }
 
+TEST(DeleteItemsLocalTest, recycleBinIsTheHomeTrash)
+{
+    TwoFolders folders(Storage::local);
+    const EnvOverride dataHome("XDG_DATA_HOME", folders.localFolder() + "/share");
+    folders.putFile(L, "f.txt", "f");
+    folders.putFile(L, "dir/inner", "i");
+    FilePair& f = folders.base().addFileLeftOnly("f.txt", fileAttr(1));
+    FolderPair& dir = folders.base().addFolderLeftOnly("dir", {});
+    dir.addFileLeftOnly("inner", fileAttr(1));
+    RecordingCallback callback;
+    bool warnRecyclerMissing = true;
+
+    deleteFiles({&f, &dir}, {}, {{&folders.base(), getDefaultDirections(SyncVariant::mirror)}}, true, warnRecyclerMissing, callback);
+
+    EXPECT_TRUE(callback.errors.empty());
+    EXPECT_TRUE(callback.warnings.empty());
+    EXPECT_FALSE(folders.exists(L, "f.txt"));
+    EXPECT_FALSE(folders.exists(L, "dir"));
+    EXPECT_EQ(kiv::test::readFile(folders.localFolder() + "/share/Trash/files/f.txt"), "f");
+    EXPECT_EQ(kiv::test::readFile(folders.localFolder() + "/share/Trash/files/dir/inner"), "i");
+    EXPECT_TRUE(folders.base().files().empty());
+    EXPECT_TRUE(folders.base().subfolders().empty());
+}
+
 // ---- one local file by its path
 
 TEST(DeleteItemReportingErrors, deletesFilesAndReportsWhatItCouldNot)

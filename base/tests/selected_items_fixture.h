@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -93,6 +95,31 @@ public:
                 texts.push_back(entry.text);
         return texts;
     }
+};
+
+// An environment variable set while the object lives.
+class EnvOverride
+{
+public:
+    EnvOverride(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvOverride()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    EnvOverride(const EnvOverride&) = delete;
+    EnvOverride& operator=(const EnvOverride&) = delete;
+
+private:
+    const char* const name_;
+    std::optional<std::string> old_;
 };
 
 enum class Storage

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -18,28 +17,6 @@ namespace
 {
 constexpr SelectSide L = SelectSide::left;
 
-// TMPDIR points into a folder of the test while the object lives.
-class TempDirOverride
-{
-public:
-    explicit TempDirOverride(const std::string& path)
-    {
-        if (const char* old = std::getenv("TMPDIR"))
-            old_ = old;
-        ::setenv("TMPDIR", path.c_str(), 1);
-    }
-    ~TempDirOverride()
-    {
-        if (old_)
-            ::setenv("TMPDIR", old_->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
 class TempCopiesTest : public testing::Test
 {
 protected:
@@ -49,7 +26,7 @@ protected:
     }
 
     kiv::test::TempFolder temp;
-    TempDirOverride tempDir{temp.path()};
+    EnvOverride tempDir{"TMPDIR", temp.path()};
     TwoFolders folders{Storage::memory};
     RecordingCallback callback;
 };
@@ -168,7 +145,7 @@ TEST_F(TempCopiesTest, ignoredCopyFailureRecordsNothingForThatFile)
 TEST_F(TempCopiesTest, folderThatCannotBeCreatedEndsTheRunWhenIgnored)
 {
     kiv::test::writeFile(temp / "file", "x");
-    const TempDirOverride blocked(temp / "file");
+    const EnvOverride blocked("TMPDIR", temp / "file");
     folders.putFile(L, "good", "g");
     TempFileBuffer buffer;
 
