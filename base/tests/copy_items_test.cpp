@@ -155,6 +155,24 @@ TEST(CopyItemsMemTest, targetThatCannotBeDeletedShowsTheDeletionsError)
     EXPECT_EQ(TwoFolders::content(folders.other("x.txt")), "old");
 }
 
+TEST_P(CopyItemsTest, cancelDuringACopyEndsTheRunWithoutAHalfWrittenTarget)
+{
+    const std::string data(1'000'000, 'd');
+    folders.putFile(L, "big", data);
+    folders.putFile(L, "next", "n");
+    FilePair& big = folders.base().addFileLeftOnly("big", fileAttr(data.size()));
+    FilePair& next = folders.base().addFileLeftOnly("next", fileAttr(1));
+    AFS::createMissingFolders(folders.other());
+    callback.onUiUpdate = [] { throw CancelProcess(); }; // at the first copied block
+
+    EXPECT_THROW(copyToAlternateFolder({&big, &next}, {}, folders.other(), true, false, callback), CancelProcess);
+
+    std::vector<PathString> left;
+    AFS::traverseFolderFlat(folders.other(), [&](const AFS::FileInfo& fi) { left.push_back(fi.itemName); }, nullptr, nullptr);
+    EXPECT_TRUE(left.empty()) << left.front().c_str();
+    EXPECT_TRUE(callback.errors.empty());
+}
+
 TEST(CopyItemsMemTest, failedReadIsRetriedWithConsistentTotals)
 {
     TwoFolders folders(Storage::memory);

@@ -47,6 +47,8 @@ public:
     std::function<Response(const ErrorInfo&)> onError = [](const ErrorInfo&) { return Response::ignore; };
     // Runs at every status update; may throw CancelProcess.
     std::function<void(const std::wstring& status)> onStatus;
+    // Runs at every refresh request (where a long copy looks for a cancel); may throw CancelProcess.
+    std::function<void()> onUiUpdate;
     bool switchOffWarning = false; // the user asks not to be warned again
 
     void initNewPhase(int itemsTotal, int64_t bytesTotal, ProcessPhase) override
@@ -66,7 +68,11 @@ public:
         total.items += itemsDelta;
         total.bytes += bytesDelta;
     }
-    void requestUiUpdate(bool /*force*/) override {}
+    void requestUiUpdate(bool /*force*/) override
+    {
+        if (onUiUpdate)
+            onUiUpdate();
+    }
     void updateStatus(std::wstring&& text) override
     {
         statuses.push_back(text);
