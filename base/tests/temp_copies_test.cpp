@@ -127,6 +127,26 @@ TEST_F(TempCopiesTest, copiesEachVersionOnceReadOnlyAndKeepsEarlierOnes)
     EXPECT_EQ(buffer.getTempPath(v1), copy1);
 }
 
+TEST_F(TempCopiesTest, collidingNameNeverReplacesTheEarlierCopy)
+{
+    folders.putFile(L, "a.txt", "first");
+    const FileDescriptor first = descriptor("a.txt", 5);
+    FileDescriptor second = first;
+    do // another version of a.txt whose checksum happens to be the same
+        ++second.attr.modTime;
+    while (getTempFileName(second) != getTempFileName(first));
+    TempFileBuffer buffer;
+
+    buffer.createTempFiles({first}, callback);
+    AFS::removeFilePlain(folders.path(L, "a.txt"));
+    folders.putFile(L, "a.txt", "other", second.attr.modTime);
+    buffer.createTempFiles({second}, callback);
+
+    ASSERT_EQ(callback.errors.size(), 1u);
+    EXPECT_TRUE(buffer.getTempPath(second).empty());
+    EXPECT_EQ(kiv::test::readFile(buffer.getTempPath(first).c_str()), "first");
+}
+
 TEST_F(TempCopiesTest, ignoredCopyFailureRecordsNothingForThatFile)
 {
     folders.putFile(L, "good", "g");
