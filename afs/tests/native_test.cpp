@@ -198,4 +198,36 @@ TEST(NativeDevice, CopiesKeepFileIdsAndLinksStayLinks)
     EXPECT_EQ(AFS::getItemType(nativePath(folder / "sub")), AFS::ItemType::folder);
     EXPECT_THROW(AFS::copyNewFolder(nativePath(folder.path()), nativePath(folder / "sub"), false), kiv::ErrorTargetExisting);
 }
+
+TEST(NativeDevice, CopyWhosePermissionsCannotBeWrittenLeavesNoTarget)
+{
+    TempFolder folder;
+    writeFile(folder / "source", "data"); // owned by the test's user, root in CI
+    ASSERT_EQ(::symlink("source", (folder / "link").c_str()), 0);
+    ASSERT_EQ(::mkdir((folder / "out").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod((folder / "out").c_str(), 0777), 0);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to own the source while an unprivileged user copies it";
+
+    EXPECT_CHILD_PASSES(kiv::test::runAsNobody([&]() -> std::string {
+        const AFS::StreamAttributes attr{0, 4, 0};
+        try
+        {
+            AFS::copyFileViaTemp(nativePath(folder / "source"), attr, nativePath(folder / "out/file"), true /*copyFilePermissions*/, false, nullptr, nullptr);
+            return "the owner was copied by an unprivileged user";
+        }
+        catch (const kiv::FileError&) {}
+        try
+        {
+            AFS::copySymlink(nativePath(folder / "link"), nativePath(folder / "out/link"), true /*copyFilePermissions*/);
+            return "the link's owner was copied by an unprivileged user";
+        }
+        catch (const kiv::FileError&) {}
+        if (exists(folder / "out/file") || exists(folder / "out/link"))
+            return "a target was left behind";
+
+        AFS::copyFileViaTemp(nativePath(folder / "source"), attr, nativePath(folder / "out/plain"), false, false, nullptr, nullptr);
+        return readFile(folder / "out/plain") == "data" ? "" : "the plain copy failed";
+    }));
+}
 }
