@@ -27,7 +27,8 @@ struct PixbufUnref
 };
 using PixbufPtr = std::unique_ptr<GdkPixbuf, PixbufUnref>;
 
-PixbufPtr loadAcceptedImage(const kiv::PathString& filePath)
+// Large pictures are scaled while they load (JPEG decodes at a fraction of its size), small ones load as they are.
+PixbufPtr loadAcceptedImage(const kiv::PathString& filePath, int boxSize)
 {
     int width = 0;
     int height = 0;
@@ -39,9 +40,11 @@ PixbufPtr loadAcceptedImage(const kiv::PathString& filePath)
         throw kiv::SysError(kiv::formatSystemErrorText("gdk_pixbuf_get_file_info", L"", L"Unsupported image format."));
 
     GError* error = nullptr;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(filePath.c_str(), &error);
+    const bool fits = width <= boxSize && height <= boxSize;
+    GdkPixbuf* pixbuf = fits ? gdk_pixbuf_new_from_file(filePath.c_str(), &error)
+                             : gdk_pixbuf_new_from_file_at_scale(filePath.c_str(), boxSize, boxSize, true /*preserveAspectRatio*/, &error);
     if (!pixbuf)
-        throwGError("gdk_pixbuf_new_from_file", error);
+        throwGError(fits ? "gdk_pixbuf_new_from_file" : "gdk_pixbuf_new_from_file_at_scale", error);
     return PixbufPtr(pixbuf);
 }
 }
@@ -99,7 +102,8 @@ GdkPixbuf* fitPixbufIntoBox(GdkPixbuf* pixbuf, int boxSize)
 
 kiv::ImageHolder decodeImageFile(const kiv::PathString& filePath, int boxSize, std::vector<std::pair<std::string, std::string>>* textValues)
 {
-    const PixbufPtr pixbuf = loadAcceptedImage(filePath);
+    boxSize = std::max(boxSize, 1);
+    const PixbufPtr pixbuf = loadAcceptedImage(filePath, boxSize);
     if (textValues)
         for (auto& [key, value] : *textValues)
         {

@@ -47,6 +47,17 @@ void writePng(const std::string& path, int width, int height, uint32_t rgba, con
     ASSERT_TRUE(saved) << (error ? error->message : "");
 }
 
+void writeJpeg(const std::string& path, int width, int height, uint32_t rgb)
+{
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, false, 8, width, height);
+    ASSERT_TRUE(pixbuf);
+    gdk_pixbuf_fill(pixbuf, rgb);
+    GError* error = nullptr;
+    const bool saved = gdk_pixbuf_save(pixbuf, path.c_str(), "jpeg", &error, nullptr);
+    g_object_unref(pixbuf);
+    ASSERT_TRUE(saved) << (error ? error->message : "");
+}
+
 std::string fileUri(const std::string& path)
 {
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
@@ -120,6 +131,13 @@ TEST_F(NativeImages, ThumbnailsHaveTheSizeAskedAndKeepTheAspect)
     EXPECT_EQ(wide.getRgb()[2], 0x00);
     ASSERT_TRUE(wide.getAlpha());
     EXPECT_EQ(wide.getAlpha()[0], 0x80);
+
+    writeJpeg(items_ / "tall.jpg", 1200, 1600, 0x00ff0000);
+    const kiv::ImageHolder tall = thumbnail(items_ / "tall.jpg", 200);
+    EXPECT_EQ(tall.getWidth(), 150);
+    EXPECT_EQ(tall.getHeight(), 200);
+    EXPECT_FALSE(tall.getAlpha());
+    EXPECT_GT(tall.getRgb()[1], 0xf0);
 
     const kiv::ImageHolder small = thumbnail(items_ / "small.png", 64); // never enlarged
     EXPECT_EQ(small.getWidth(), 16);
