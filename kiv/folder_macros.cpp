@@ -9,23 +9,6 @@
 
 namespace kiv
 {
-size_t StringHashAsciiNoCase::operator()(const PathString& str) const
-{
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char ch : str.view())
-    {
-        const auto unit = static_cast<unsigned char>(ch);
-        hash ^= 'A' <= unit && unit <= 'Z' ? unit + ('a' - 'A') : unit;
-        hash *= 0x100000001b3ULL;
-    }
-    return static_cast<size_t>(hash);
-}
-
-bool StringEqualAsciiNoCase::operator()(const PathString& lhs, const PathString& rhs) const
-{
-    return equalAsciiNoCase(lhs, rhs);
-}
-
 CsidlFolderMap getCsidlFolderMacros()
 {
     // In the order of the Windows table; the first entry of a name wins.

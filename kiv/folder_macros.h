@@ -9,6 +9,7 @@
 #pragma once
 
 #include "kiv/path_string.h"
+#include "kiv/string_hash.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,17 +17,6 @@
 
 namespace kiv
 {
-// 64-bit FNV-1a over the bytes, A-Z taken as a-z.
-struct StringHashAsciiNoCase
-{
-    size_t operator()(const PathString& str) const;
-};
-
-struct StringEqualAsciiNoCase
-{
-    bool operator()(const PathString& lhs, const PathString& rhs) const;
-};
-
 // Macro name without percent signs => folder path.
 using CsidlFolderMap = std::unordered_map<PathString, PathString, StringHashAsciiNoCase, StringEqualAsciiNoCase>;
 

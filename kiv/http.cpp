@@ -5,22 +5,6 @@
 
 namespace kiv
 {
-size_t HeaderNameHash::operator()(std::string_view name) const
-{
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : name)
-    {
-        hash ^= static_cast<unsigned char>('A' <= c && c <= 'Z' ? c - 'A' + 'a' : c);
-        hash *= 0x100000001b3ULL;
-    }
-    return static_cast<size_t>(hash);
-}
-
-bool HeaderNameEqual::operator()(std::string_view lhs, std::string_view rhs) const
-{
-    return equalAsciiNoCase(lhs, rhs);
-}
-
 HttpHeaders parseResponseHeaders(std::string_view headerBlock)
 {
     HttpHeaders headers;

@@ -1,8 +1,9 @@
-// The protocol pieces of the HTTP client that need no transport: the case-insensitive header map,
-// parsing of a response's status line and header block, and the texts of HTTP status codes. The
-// client itself runs over libcurl (libcurl/http_client.h). Nothing here throws except on allocation
-// failure.
+// What the HTTP client needs beside its transport: the case-insensitive header map, parsing of a
+// response's status line and header block, and the texts of HTTP status codes. The client itself runs
+// over libcurl (libcurl/http_client.h). Nothing here throws except on allocation failure.
 #pragma once
+
+#include "kiv/string_hash.h"
 
 #include <optional>
 #include <string>
@@ -11,17 +12,9 @@
 
 namespace kiv
 {
-struct HeaderNameHash
-{
-    size_t operator()(std::string_view name) const; // FNV-1a over the bytes, A-Z folded to a-z
-};
-struct HeaderNameEqual
-{
-    bool operator()(std::string_view lhs, std::string_view rhs) const; // ASCII case-insensitive
-};
-
-// Header name => value; inserting a name already present keeps the first value.
-using HttpHeaders = std::unordered_map<std::string, std::string, HeaderNameHash, HeaderNameEqual>;
+// Header name => value, names without regard to ASCII case; inserting a name already present keeps
+// the first value.
+using HttpHeaders = std::unordered_map<std::string, std::string, StringHashAsciiNoCase, StringEqualAsciiNoCase>;
 
 // The lines of a header block ("Name: value" separated by "\n" or "\r\n"); names and values are
 // trimmed, the first of two headers of one name wins, a line without ':' is a name with an empty value.

@@ -31,6 +31,18 @@ uint64_t hashString(std::string_view str)
     return hash;
 }
 
+uint64_t hashStringAsciiNoCase(std::string_view str)
+{
+    uint64_t hash = 0xcbf29ce484222325;
+    for (const char ch : str)
+    {
+        const auto unit = static_cast<unsigned char>(ch);
+        hash ^= 'A' <= unit && unit <= 'Z' ? unit + ('a' - 'A') : unit;
+        hash *= 0x100000001b3;
+    }
+    return hash;
+}
+
 std::vector<PathString> splitString(std::string_view text, char separator, bool dropEmpty)
 {
     std::vector<PathString> parts;

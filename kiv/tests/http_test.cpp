@@ -26,7 +26,7 @@ TEST(HttpProtocol, HeadersCaseInsensitiveFirstWins)
     EXPECT_EQ(headers.at("NoColon"), "");
     EXPECT_EQ(headers.at("empty"), "");
     EXPECT_EQ(headers.size(), 4u);
-    EXPECT_EQ(HeaderNameHash()("Content-Type"), HeaderNameHash()("content-TYPE"));
+    EXPECT_EQ(StringHashAsciiNoCase()("Content-Type"), StringHashAsciiNoCase()("content-TYPE"));
 }
 
 TEST(HttpProtocol, StatusTexts)
