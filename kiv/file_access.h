@@ -10,6 +10,7 @@
 #pragma once
 
 #include "kiv/path_string.h"
+#include "kiv/unbuffered_load.h"
 
 #include <cstdint>
 #include <ctime>
@@ -97,10 +98,6 @@ std::wstring formatFileMessage(const wchar_t* text, const std::wstring& textX, c
 
 // $TMPDIR when it is an absolute path, else /tmp; without a trailing separator.
 PathString getTempFolderPath();
-
-// Progress of a transfer: the bytes moved since the previous call. May be empty; an exception raised
-// from it ends the transfer and reaches the caller unchanged.
-using IoCallback = std::function<void(int64_t bytesDelta)>;
 
 // Passes half of each count to the wrapped callback, so that a transfer reporting every byte twice
 // (once read, once written) sums to its size; over any split of the counts the callback receives

@@ -236,21 +236,8 @@ PathString makeTempFilePath(const PathString& path)
 std::string getFileContent(const PathString& path, const IoCallback& notifyUnbufferedIO)
 {
     FileInput input(path);
-    std::string content;
-    for (;;)
-    {
-        const size_t oldLength = content.size();
-        content.resize(oldLength + FILE_IO_BLOCK_SIZE);
-        const size_t bytesRead = input.tryRead(content.data() + oldLength, FILE_IO_BLOCK_SIZE);
-        content.resize(oldLength + bytesRead);
-        if (notifyUnbufferedIO)
-            notifyUnbufferedIO(static_cast<int64_t>(bytesRead));
-        if (bytesRead == 0)
-            break;
-    }
-    if (content.capacity() > content.size() * 3 / 2)
-        content.shrink_to_fit();
-    return content;
+    return unbufferedLoad([&](void* buffer, size_t bytesToRead) { return input.tryRead(buffer, bytesToRead); }, FILE_IO_BLOCK_SIZE,
+                          notifyUnbufferedIO);
 }
 
 void setFileContent(const PathString& path, std::string_view bytes, const IoCallback& notifyUnbufferedIO)

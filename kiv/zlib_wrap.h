@@ -8,7 +8,7 @@
 //   zlibDecompress(size field 0)         => SysError "zlib error: uncompressed size == 0"
 #pragma once
 
-#include "kiv/file_error.h"
+#include "kiv/unbuffered_load.h"
 
 #include <cstddef>
 #include <functional>
@@ -51,24 +51,4 @@ private:
 
 // The whole input as one gzip stream, compressed in blocks of 1 MiB.
 std::string compressAsGzip(std::string_view input);
-
-// Reads a source to its end: read(buffer, count) returns the bytes it delivered, 0 at the end.
-template <class Function>
-std::string unbufferedLoad(Function read, size_t blockSize)
-{
-    KIV_CHECK_CONTRACT(blockSize > 0);
-    std::string result;
-    for (;;)
-    {
-        const size_t oldSize = result.size();
-        result.resize(oldSize + blockSize);
-        const size_t bytesRead = read(result.data() + oldSize, blockSize);
-        result.resize(oldSize + bytesRead);
-        if (bytesRead == 0)
-            break;
-    }
-    if (result.capacity() > result.size() + result.size() / 2)
-        result.shrink_to_fit();
-    return result;
-}
 }

@@ -206,21 +206,7 @@ size_t HttpInputStream::read(void* buffer, size_t bytesToRead)
 
 std::string HttpInputStream::readAll(const IoCallback& notifyUnbufferedIO)
 {
-    std::string output;
-    for (;;)
-    {
-        const size_t oldSize = output.size();
-        output.resize(oldSize + BLOCK_SIZE);
-        const size_t bytesRead = read(output.data() + oldSize, BLOCK_SIZE);
-        output.resize(oldSize + bytesRead);
-        if (notifyUnbufferedIO)
-            notifyUnbufferedIO(static_cast<int64_t>(bytesRead));
-        if (bytesRead == 0)
-            break;
-    }
-    if (output.capacity() > output.size() * 3 / 2)
-        output.shrink_to_fit();
-    return output;
+    return unbufferedLoad([&](void* buffer, size_t bytesToRead) { return read(buffer, bytesToRead); }, BLOCK_SIZE, notifyUnbufferedIO);
 }
 
 namespace

@@ -8,6 +8,7 @@
 
 #include "kiv/http.h"
 #include "kiv/path_string.h"
+#include "kiv/unbuffered_load.h"
 #include "kiv/url_encoding.h"
 
 #include <functional>
@@ -17,8 +18,6 @@
 
 namespace kiv
 {
-using IoCallback = std::function<void(int64_t bytesDelta)>;
-
 // The answer to one request: the status, the headers and the body, which is read in full by the
 // request (the bodies this client is for are small).
 class HttpInputStream

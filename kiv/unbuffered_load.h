@@ -1,0 +1,41 @@
+// The progress callback of byte transfers, and reading a source to its end block by block. Errors are
+// whatever the source or the callback raise; they reach the caller unchanged.
+//
+//   source of 10,000 bytes, blocks of 64 KiB => one read of 10,000, one of 0; the result is shrunk
+#pragma once
+
+#include "kiv/file_error.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kiv
+{
+// Progress of a transfer: the bytes moved since the previous call. May be empty; an exception raised
+// from it ends the transfer and reaches the caller unchanged.
+using IoCallback = std::function<void(int64_t bytesDelta)>;
+
+// read(buffer, count) returns the bytes it delivered, 0 at the end; each count, the final 0 too, goes
+// to notifyUnbufferedIO.
+template <class Function>
+std::string unbufferedLoad(Function read, size_t blockSize, const IoCallback& notifyUnbufferedIO = nullptr)
+{
+    KIV_CHECK_CONTRACT(blockSize > 0);
+    std::string result;
+    for (;;)
+    {
+        const size_t oldSize = result.size();
+        result.resize(oldSize + blockSize);
+        const size_t bytesRead = read(result.data() + oldSize, blockSize);
+        result.resize(oldSize + bytesRead);
+        if (notifyUnbufferedIO)
+            notifyUnbufferedIO(static_cast<int64_t>(bytesRead));
+        if (bytesRead == 0)
+            break;
+    }
+    if (result.capacity() > result.size() + result.size() / 2)
+        result.shrink_to_fit();
+    return result;
+}
+}
