@@ -6,11 +6,11 @@
 #include "kiv/file_move.h"
 #include "kiv/file_path.h"
 #include "kiv/folder_create.h"
-#include "kiv/shell_execute.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 #include "kiv/sys_info.h"
 #include "kiv/time.h"
+#include "kiv/url_encoding.h"
 #include "kiv/utf.h"
 
 #include <cerrno>

@@ -8,6 +8,7 @@
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 #include "kiv/thread.h"
+#include "kiv/url_encoding.h"
 #include "kiv/utf.h"
 
 #include <algorithm>
@@ -458,26 +459,5 @@ void showInExplorer(const PathString& itemPath)
     {
         throw FileError(formatFileMessage(L"Command %x failed.", itemPath), e.toString());
     }
-}
-
-std::string percentEncodePath(std::string_view path)
-{
-    static constexpr char hexDigits[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(path.size());
-    for (const char ch : path)
-    {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (('a' <= ch && ch <= 'z') || ('A' <= ch && ch <= 'Z') || ('0' <= ch && ch <= '9') || ch == '-' || ch == '.' || ch == '_' ||
-            ch == '~' || ch == FILE_NAME_SEPARATOR)
-            encoded += ch;
-        else
-        {
-            encoded += '%';
-            encoded += hexDigits[byte >> 4];
-            encoded += hexDigits[byte & 0xF];
-        }
-    }
-    return encoded;
 }
 }

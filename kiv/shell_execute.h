@@ -74,9 +74,4 @@ void openWithDefaultApp(const PathString& itemPath); // throw FileError
 // Shows the item selected in the desktop's file manager (org.freedesktop.FileManager1 on the session
 // bus); without one, its parent folder is opened with the default application.
 void showInExplorer(const PathString& itemPath); // throw FileError
-
-// Percent-encoding of a path for a URI: every byte but the unreserved characters (A-Z a-z 0-9 - . _ ~)
-// and '/' becomes %XX with upper-case digits.
-//   /tmp/a b%.txt => /tmp/a%20b%25.txt
-std::string percentEncodePath(std::string_view path);
 }

@@ -1,5 +1,8 @@
 #include "kiv/url_encoding.h"
 
+#include "kiv/path_string.h"
+#include "kiv/string_tools.h"
+
 namespace kiv
 {
 namespace
@@ -7,6 +10,14 @@ namespace
 bool isAsciiAlnum(unsigned char c)
 {
     return ('0' <= c && c <= '9') || ('A' <= c && c <= 'Z') || ('a' <= c && c <= 'z');
+}
+
+void appendPercentEscape(std::string& out, unsigned char c)
+{
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    out += '%';
+    out += hexDigits[c >> 4];
+    out += hexDigits[c & 0xF];
 }
 
 int hexDigitValue(char c)
@@ -36,19 +47,6 @@ std::string_view stripComments(std::string_view part)
     return part;
 }
 
-template <class Function>
-void forEachPiece(std::string_view text, char separator, Function onPiece)
-{
-    for (;;)
-    {
-        const size_t pos = text.find(separator);
-        if (pos == std::string_view::npos)
-            return onPiece(text);
-        onPiece(text.substr(0, pos));
-        text.remove_prefix(pos + 1);
-    }
-}
-
 bool isValidLocalPart(std::string_view local)
 {
     if ((local.front() == '"' && local.back() == '"') || local.find('\\') != std::string_view::npos)
@@ -56,7 +54,7 @@ bool isValidLocalPart(std::string_view local)
 
     constexpr std::string_view specials = "!#$%&'*+-/=?^_`{|}~";
     bool valid = true;
-    forEachPiece(local, '.', [&](std::string_view piece) {
+    split(local, '.', [&](std::string_view piece) {
         if (piece.empty())
             valid = false;
         for (const char c : piece)
@@ -75,7 +73,7 @@ bool isValidDomain(std::string_view domain)
         return false;
 
     bool valid = true;
-    forEachPiece(domain, '.', [&](std::string_view label) {
+    split(domain, '.', [&](std::string_view label) {
         if (label.empty() || label.size() > 63)
             valid = false;
         for (const char c : label)
@@ -88,7 +86,6 @@ bool isValidDomain(std::string_view domain)
 
 std::string urlEncode(std::string_view text)
 {
-    static constexpr char hexDigits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (const char ch : text)
@@ -99,13 +96,24 @@ std::string urlEncode(std::string_view text)
         else if (isAsciiAlnum(c) || c == '-' || c == '.' || c == '_')
             out += ch;
         else
-        {
-            out += '%';
-            out += hexDigits[c >> 4];
-            out += hexDigits[c & 0xF];
-        }
+            appendPercentEscape(out, c);
     }
     return out;
+}
+
+std::string percentEncodePath(std::string_view path)
+{
+    std::string encoded;
+    encoded.reserve(path.size());
+    for (const char ch : path)
+    {
+        const auto c = static_cast<unsigned char>(ch);
+        if (isAsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || ch == FILE_NAME_SEPARATOR)
+            encoded += ch;
+        else
+            appendPercentEscape(encoded, c);
+    }
+    return encoded;
 }
 
 std::string urlDecode(std::string_view text)
@@ -147,7 +155,7 @@ std::string xWwwFormUrlEncode(const FormParams& params)
 FormParams xWwwFormUrlDecode(std::string_view text)
 {
     FormParams params;
-    forEachPiece(text, '&', [&](std::string_view segment) {
+    split(text, '&', [&](std::string_view segment) {
         if (segment.empty())
             return;
         const size_t eq = segment.find('=');

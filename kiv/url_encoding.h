@@ -1,4 +1,5 @@
-// Byte-string codecs for web traffic and mail: form-style percent-encoding of URL components, the
+// Byte-string codecs for web traffic and mail: form-style percent-encoding of URL components and the
+// percent-encoding of paths in file URIs, the
 // application/x-www-form-urlencoded body in both directions, a structural check of e-mail addresses
 // and HTML escaping. They work on UTF-8 bytes and treat every byte from 0x80 up as opaque; none of
 // them fails on malformed input.
@@ -16,6 +17,11 @@ std::string urlEncode(std::string_view text);
 
 // '%2f%2F+%zz%4' => '// %zz%4'   (a '%' without two hex digits stays as it is)
 std::string urlDecode(std::string_view text);
+
+// Percent-encoding of a path for a URI: every byte but the unreserved characters (A-Z a-z 0-9 - . _ ~)
+// and '/' becomes %XX with upper-case digits.
+//   /tmp/a b%.txt => /tmp/a%20b%25.txt
+std::string percentEncodePath(std::string_view path);
 
 using FormParams = std::vector<std::pair<std::string, std::string>>;
 

@@ -310,11 +310,5 @@ TEST(ShellExecute, shellExecuteRunsProgramsAndOpensEverythingElse)
     EXPECT_EQ(shellExecute(PathString((folder / "doc.txt").c_str()), {}, std::nullopt), 0);
     EXPECT_EQ(readFile(desktop / "opened"), folder / "doc.txt\n");
 }
-
-TEST(ShellExecute, percentEncodePath)
-{
-    EXPECT_EQ(percentEncodePath("/tmp/a b%.txt"), "/tmp/a%20b%25.txt");
-    EXPECT_EQ(percentEncodePath("/\xC3\xA9~_-.?#"), "/%C3%A9~_-.%3F%23");
-}
 }
 }

@@ -30,6 +30,12 @@ TEST(UrlEncoding, EncodeDecodeRoundTripsEveryByte)
     EXPECT_EQ(urlDecode(urlEncode(all)), all);
 }
 
+TEST(UrlEncoding, PathEncodingKeepsSeparatorsAndUnreserved)
+{
+    EXPECT_EQ(percentEncodePath("/tmp/a b%.txt"), "/tmp/a%20b%25.txt");
+    EXPECT_EQ(percentEncodePath("/\xC3\xA9~_-.?#"), "/%C3%A9~_-.%3F%23");
+}
+
 TEST(UrlEncoding, FormEncodingRoundTripsOrderAndEmptyValues)
 {
     const FormParams params{{"q", "a&b"}, {"empty", ""}};
