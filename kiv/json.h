@@ -116,7 +116,7 @@ std::string jsonEscape(std::string_view str);
 //   \u00e9 => C3 A9         \uD83D\uDE00 => F0 9F 98 80         \uD800 => EF BF BD      \q => \q
 std::string jsonUnescape(std::string_view str);
 
-// The parser's pieces, for the fuzz target and the tests.
+// The tokenizer beneath the parser, for the fuzz target and the tests.
 struct JsonToken
 {
     enum class Kind

@@ -67,7 +67,7 @@ std::optional<std::string> decodeHex(std::string_view text)
     return bytes;
 }
 
-// The content cut at every CR and LF, empty pieces dropped; lines are not trimmed.
+// The content cut at every CR and LF, empty lines dropped; lines are not trimmed.
 std::vector<std::string_view> splitLines(std::string_view content)
 {
     std::vector<std::string_view> lines;

@@ -142,7 +142,7 @@ public:
         std::swap(size_, other.size_);
     }
 
-    // Copies count elements behind the last one, in at most two pieces.
+    // Copies count elements behind the last one, in at most two runs (the storage wraps around).
     void insert_back(const T* source, size_t count)
         requires std::is_trivially_copyable_v<T>
     {
@@ -150,9 +150,9 @@ public:
             return;
         reserve(size_ + count);
         const size_t endSlot = (bufStart_ + size_) % capacity_;
-        const size_t firstPiece = std::min(count, capacity_ - endSlot);
-        std::memcpy(storage_.get() + endSlot, source, firstPiece * sizeof(T));
-        std::memcpy(storage_.get(), source + firstPiece, (count - firstPiece) * sizeof(T));
+        const size_t firstRun = std::min(count, capacity_ - endSlot);
+        std::memcpy(storage_.get() + endSlot, source, firstRun * sizeof(T));
+        std::memcpy(storage_.get(), source + firstRun, (count - firstRun) * sizeof(T));
         size_ += count;
     }
 
@@ -163,9 +163,9 @@ public:
         count = std::min(count, size_);
         if (count == 0)
             return 0;
-        const size_t firstPiece = std::min(count, capacity_ - bufStart_);
-        std::memcpy(target, storage_.get() + bufStart_, firstPiece * sizeof(T));
-        std::memcpy(target + firstPiece, storage_.get(), (count - firstPiece) * sizeof(T));
+        const size_t firstRun = std::min(count, capacity_ - bufStart_);
+        std::memcpy(target, storage_.get() + bufStart_, firstRun * sizeof(T));
+        std::memcpy(target + firstRun, storage_.get(), (count - firstRun) * sizeof(T));
         size_ -= count;
         bufStart_ = size_ == 0 ? 0 : (bufStart_ + count) % capacity_;
         return count;

@@ -54,10 +54,10 @@ bool isValidLocalPart(std::string_view local)
 
     constexpr std::string_view specials = "!#$%&'*+-/=?^_`{|}~";
     bool valid = true;
-    split(local, '.', [&](std::string_view piece) {
-        if (piece.empty())
+    split(local, '.', [&](std::string_view atom) {
+        if (atom.empty())
             valid = false;
-        for (const char c : piece)
+        for (const char c : atom)
             if (!isAsciiAlnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80 &&
                 specials.find(c) == std::string_view::npos)
                 valid = false;

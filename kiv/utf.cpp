@@ -40,7 +40,7 @@ std::optional<CodePoint> Utf8Decoder::getNext()
     else
         return REPLACEMENT_CHAR;
 
-    // A missing continuation byte ends the malformed piece: what was read so far is consumed, the byte
+    // A missing continuation byte ends the malformed sequence: what was read so far is consumed, the byte
     // that broke the sequence is decoded on its own.
     for (int i = 0; i < trailCount; ++i)
     {

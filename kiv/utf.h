@@ -1,7 +1,7 @@
 // Conversion between the Unicode encodings of the base library's text types: UTF-8 in byte strings
 // (std::string, PathString), UTF-16 in std::u16string (texts whose hashes must match data written
 // elsewhere) and UTF-32 in std::wstring and std::u32string (user-visible texts). Nothing here fails on
-// malformed input: each malformed piece decodes to one U+FFFD. A conversion between two strings of the
+// malformed input: each malformed sequence decodes to one U+FFFD. A conversion between two strings of the
 // same code-unit type copies the units unchanged, so a path keeps its raw bytes; only a conversion to
 // another encoding (for display) replaces what is not valid.
 //

@@ -37,7 +37,7 @@ std::string serializeXml(const XmlDoc& doc, std::string_view lineBreak, std::str
 
 XmlDoc parseXml(std::string_view text);
 
-// The parser's pieces, for the fuzz target and the tests.
+// The tokenizer beneath the parser, for the fuzz target and the tests.
 struct XmlToken
 {
     enum class Kind

@@ -67,7 +67,7 @@ TEST(Blake2b, MatchesReferenceDigests)
         EXPECT_EQ(blake2bHex(c.data, c.length), c.hex) << c.data.size() << " bytes";
         // the same digest however the input is split
         for (size_t chunk : {1, 7, 128})
-            EXPECT_EQ(blake2bHex(c.data, c.length, chunk), c.hex) << c.data.size() << " bytes in pieces of " << chunk;
+            EXPECT_EQ(blake2bHex(c.data, c.length, chunk), c.hex) << c.data.size() << " bytes in chunks of " << chunk;
     }
 }
 

@@ -1,4 +1,4 @@
-// Test helpers: running a piece of code in a forked child that ends through std::exit (so its
+// Test helpers: running a function in a forked child that ends through std::exit (so its
 // static destructors and exit functions run), and the locales that number formatting is tested with.
 #pragma once
 

@@ -9,7 +9,7 @@ TEST(HttpProtocol, StatusLine)
     EXPECT_EQ(parseHttpStatusLine("HTTP/1.1 200 OK"), 200);
     EXPECT_EQ(parseHttpStatusLine("HTTP/1.1 200"), 200);
     EXPECT_EQ(parseHttpStatusLine("HTTP/2 404 Not Found"), 404);
-    EXPECT_EQ(parseHttpStatusLine("HTTP/1.1  200"), 0); // empty piece read as a number
+    EXPECT_EQ(parseHttpStatusLine("HTTP/1.1  200"), 0); // empty field read as a number
     EXPECT_EQ(parseHttpStatusLine("HTTP 200 OK"), std::nullopt);
     EXPECT_EQ(parseHttpStatusLine("HTTP/1.1"), std::nullopt);
     EXPECT_EQ(parseHttpStatusLine("HTTX/1.1 200"), std::nullopt);

@@ -67,7 +67,7 @@ TEST(UrlEncoding, EmailForm)
         {"john.doe@example.com", true},
         {"a@b.c.d", true},
         {"user@localhost", false},           // no dot in the domain
-        {".john@example.com", false},        // empty piece
+        {".john@example.com", false},        // empty atom
         {"john.@example.com", false},
         {"jo..hn@example.com", false},
         {"(comment)john@example.com", true}, // judged without the comment
