@@ -1,5 +1,6 @@
 #include "afs/native.h"
 #include "afs/native_icons.h"
+#include "afs/tests/environment_testutil.h"
 
 #include "kiv/file_error.h"
 #include "kiv/tests/sandbox_testutil.h"
@@ -8,8 +9,6 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -91,20 +90,6 @@ std::string errorText(const std::function<void()>& f)
 class NativeImages : public testing::Test
 {
 protected:
-    NativeImages()
-    {
-        if (const char* old = std::getenv("XDG_CACHE_HOME"))
-            oldCacheHome_ = old;
-        ::setenv("XDG_CACHE_HOME", (cache_ / "cache").c_str(), 1);
-    }
-    ~NativeImages() override
-    {
-        if (oldCacheHome_)
-            ::setenv("XDG_CACHE_HOME", oldCacheHome_->c_str(), 1);
-        else
-            ::unsetenv("XDG_CACHE_HOME");
-    }
-
     kiv::ImageHolder thumbnail(const std::string& path, int size)
     {
         return AFS::getItemThumbnail(createNativeItemPath(PathString(path.c_str())), size);
@@ -114,7 +99,7 @@ protected:
     TempFolder items_;
 
 private:
-    std::optional<std::string> oldCacheHome_;
+    ScopedEnv cacheHomeVariable_{"XDG_CACHE_HOME", cache_ / "cache"};
 };
 }
 

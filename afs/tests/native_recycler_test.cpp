@@ -1,5 +1,6 @@
 #include "afs/native.h"
 #include "afs/native_recycler.h"
+#include "afs/tests/environment_testutil.h"
 
 #include "kiv/file_error.h"
 #include "kiv/tests/sandbox_testutil.h"
@@ -7,7 +8,6 @@
 
 #include <cstdlib>
 #include <dirent.h>
-#include <optional>
 #include <regex>
 #include <string>
 #include <sys/mount.h>
@@ -52,20 +52,6 @@ AbstractPath nativePath(const std::string& path) { return createNativeItemPath(P
 class RecycleSessionTest : public testing::Test
 {
 protected:
-    RecycleSessionTest()
-    {
-        if (const char* old = std::getenv("XDG_DATA_HOME"))
-            oldDataHome_ = old;
-        ::setenv("XDG_DATA_HOME", (dataHome_ / "share").c_str(), 1);
-    }
-    ~RecycleSessionTest() override
-    {
-        if (oldDataHome_)
-            ::setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-    }
-
     std::string trash(const std::string& relPath) const { return dataHome_ / ("share/Trash/" + relPath); }
     std::unique_ptr<AFS::RecycleSession> makeSession() const { return AFS::createRecyclerSession(nativePath(base_.path())); }
     void recycle(AFS::RecycleSession& session, const std::string& relPath) const
@@ -77,7 +63,7 @@ protected:
     TempFolder base_;
 
 private:
-    std::optional<std::string> oldDataHome_;
+    ScopedEnv dataHomeVariable_{"XDG_DATA_HOME", dataHome_ / "share"};
 };
 }
 

@@ -2,6 +2,7 @@
 
 #include "afs/device_factory.h"
 #include "afs/tests/device_contract_suite.h"
+#include "afs/tests/environment_testutil.h"
 #include "kiv/file_error.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
@@ -38,23 +39,10 @@ AbstractPath nativePath(const std::string& path) { return createNativeItemPath(P
 // the recycle tests never reach the user's trash.
 struct NativeTestFolder
 {
-    NativeTestFolder()
-    {
-        if (const char* old = std::getenv("XDG_DATA_HOME"))
-            oldDataHome = old;
-        ::setenv("XDG_DATA_HOME", (root / "share").c_str(), 1);
-        ::mkdir((root / "items").c_str(), 0755);
-    }
-    ~NativeTestFolder()
-    {
-        if (oldDataHome)
-            ::setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-    }
+    NativeTestFolder() { ::mkdir((root / "items").c_str(), 0755); }
 
     TempFolder root;
-    std::optional<std::string> oldDataHome;
+    ScopedEnv dataHome{"XDG_DATA_HOME", root / "share"};
 };
 
 DeviceContractParam makeNativeParam()
@@ -108,7 +96,7 @@ TEST(NativeDevice, PathsRootsAndIdentity)
 
 TEST(NativeDevice, PathPhrases)
 {
-    ::setenv("MW_NATIVE_TEST_FOLDER", "/data/x", 1);
+    const ScopedEnv folder("MW_NATIVE_TEST_FOLDER", "/data/x");
     for (const char* phrase : {"", " \t ", "/data", "//data", "%MW_NATIVE_TEST_FOLDER%/y", "[Backup]/Photos", "C:\\Data", "c:/Data",
                                "\\\\server\\share", "\\\\?\\C:\\x"})
         EXPECT_TRUE(isNativePathPhrase(phrase)) << phrase;
@@ -120,7 +108,6 @@ TEST(NativeDevice, PathPhrases)
     EXPECT_EQ(getNativeItemPath(createAbstractPath("/data/x")), "/data/x"); // the factory's local entry
     // A drive path of a file written on Windows names a folder that never exists.
     EXPECT_EQ(AFS::getItemTypeIfExists(createAbstractPath("C:\\Data")), std::nullopt);
-    ::unsetenv("MW_NATIVE_TEST_FOLDER");
 
     EXPECT_EQ(AFS::getPathPhrase(nativePath("/data/Games ")), "/data/Games /"); // the blank survives trimming
     EXPECT_EQ(AFS::getPathPhrase(nativePath("/data/Games")), "/data/Games");

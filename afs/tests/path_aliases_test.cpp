@@ -2,13 +2,13 @@
 
 #include "afs/path_macros.h"
 #include "afs/resolve_path.h"
+#include "afs/tests/environment_testutil.h"
 #include "kiv/folder_macros.h"
 #include "kiv/unicode_compare.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace kiv
 {
@@ -47,16 +47,7 @@ protected:
     void SetUp() override
     {
         for (const char* name : {"HOME", "TMPDIR", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME"})
-        {
-            if (const char* value = std::getenv(name))
-                saved_.emplace_back(name, value);
-            ::unsetenv(name);
-        }
-    }
-    void TearDown() override
-    {
-        for (const auto& [name, value] : saved_)
-            ::setenv(name.c_str(), value.c_str(), 1);
+            env_.set(name, std::nullopt);
     }
 
     // The aliases without the special-folder forms, which depend on the machine's folders, checked
@@ -72,15 +63,14 @@ protected:
         return aliases;
     }
 
-private:
-    std::vector<std::pair<std::string, std::string>> saved_;
+    test::ScopedEnv env_;
 };
 
 TEST_F(PathAliases, LabelAndEnvironmentForms)
 {
-    ::setenv("HOME", "/mnt/backup/me", 1);
-    ::setenv("XDG_CONFIG_HOME", "/mnt/backup/me/.config/", 1);
-    ::setenv("TMPDIR", "/", 1);
+    env_.set("HOME", "/mnt/backup/me");
+    env_.set("XDG_CONFIG_HOME", "/mnt/backup/me/.config/");
+    env_.set("TMPDIR", "/");
     EXPECT_EQ(aliasesWithoutCsidl("/mnt/backup/me/.config/tool"),
               (std::vector<PathString>{"%HOME%/.config/tool", "%XDG_CONFIG_HOME%/tool", "/mnt/backup/me/.config/tool",
                                        "[BACKUP]/me/.config/tool"}));
@@ -97,7 +87,7 @@ TEST_F(PathAliases, NoLabelFormWhereTheLabelWouldNotResolve)
 
 TEST_F(PathAliases, EveryAliasResolvesToThePath)
 {
-    ::setenv("HOME", "/mnt/backup/me", 1);
+    env_.set("HOME", "/mnt/backup/me");
     for (const char* path : {"/mnt/backup/me/Music", "/mnt/backup/me/Games ", "/etc"})
         for (const PathString& alias : getFolderPathAliases(path, volumes))
             EXPECT_EQ(resolvePathPhrase(alias, volumes), path) << alias.view();

@@ -1,44 +1,22 @@
 #include "afs/path_macros.h"
 
+#include "afs/tests/environment_testutil.h"
 #include "kiv/folder_macros.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace mrq
 {
 namespace
 {
 using kiv::PathString;
+using test::ScopedEnv;
 
 // Wednesday, 5 March 2025, 07:08:09
 impl::MacroClock fixedClock(kiv::TimeComp time = {2025, 3, 5, 7, 8, 9}, int firstDayOfWeek = 0)
 {
     return {[time] { return time; }, [firstDayOfWeek] { return firstDayOfWeek; }};
 }
-
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(PathMacros, ExpandsKnownNamesAndKeepsEverythingElse)
 {

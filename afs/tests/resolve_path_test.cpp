@@ -1,5 +1,6 @@
 #include "afs/resolve_path.h"
 
+#include "afs/tests/environment_testutil.h"
 #include "kiv/file_access.h"
 
 #include <gtest/gtest.h>
@@ -108,27 +109,19 @@ TEST(ResolvePath, RelativePhrasesBelowTheCurrentFolder)
 
 TEST(ResolvePath, TildeIsTheHomeFolder)
 {
-    const char* oldHome = std::getenv("HOME");
-    const std::string savedHome = oldHome ? oldHome : "";
-    ::setenv("HOME", "/home/me", 1);
+    const test::ScopedEnv home("HOME", "/home/me");
     EXPECT_EQ(resolvePathPhrase("~", someVolumes), "/home/me");
     EXPECT_EQ(resolvePathPhrase(" ~/Backup/ ", someVolumes), "/home/me/Backup");
     EXPECT_EQ(resolvePathPhrase("~other/x", someVolumes), currentFolder() + "/~other/x");
     EXPECT_EQ(resolvePathPhrase("x/~", someVolumes), currentFolder() + "/x/~");
-    if (oldHome)
-        ::setenv("HOME", savedHome.c_str(), 1);
-    else
-        ::unsetenv("HOME");
 }
 
 TEST(ResolvePath, MacrosComeFirst)
 {
-    ::setenv("MW_TEST_LABEL", "backup", 1);
-    ::setenv("MW_TEST_DRIVE", "c:", 1);
+    test::ScopedEnv env("MW_TEST_LABEL", "backup");
+    env.set("MW_TEST_DRIVE", "c:");
     EXPECT_EQ(resolvePathPhrase("[%MW_TEST_LABEL%]/x", someVolumes), "/mnt/backup/x");
     EXPECT_EQ(resolvePathPhrase("%MW_TEST_DRIVE%\\x", someVolumes), "/proc/unresolved/c:\\x");
-    ::unsetenv("MW_TEST_LABEL");
-    ::unsetenv("MW_TEST_DRIVE");
 }
 
 TEST(ResolvePath, TheUnresolvedFolderNeverExistsAndCannotBeCreated)

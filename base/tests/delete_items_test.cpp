@@ -303,7 +303,7 @@ TEST_F(DeleteItemsMemTest, cancelKeepsRowsDoneAndRemovesTheirLeftovers)
 TEST(DeleteItemsLocalTest, recycleBinIsTheHomeTrash)
 {
     TwoFolders folders(Storage::local);
-    const EnvOverride dataHome("XDG_DATA_HOME", folders.localFolder() + "/share");
+    const ScopedEnv dataHome("XDG_DATA_HOME", folders.localFolder() + "/share");
     folders.putFile(L, "f.txt", "f");
     folders.putFile(L, "dir/inner", "i");
     FilePair& f = folders.base().addFileLeftOnly("f.txt", fileAttr(1));

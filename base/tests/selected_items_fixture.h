@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afs/native.h"
+#include "afs/tests/environment_testutil.h"
 #include "afs/tests/mem_fs_testutil.h"
 #include "base/file_hierarchy.h"
 #include "base/path_filter.h"
@@ -11,8 +12,6 @@
 #include "kiv/tests/sandbox_testutil.h"
 
 #include <unistd.h>
-
-#include <cstdlib>
 
 #include <functional>
 #include <memory>
@@ -103,30 +102,7 @@ public:
     }
 };
 
-// An environment variable set while the object lives.
-class EnvOverride
-{
-public:
-    EnvOverride(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvOverride()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    EnvOverride(const EnvOverride&) = delete;
-    EnvOverride& operator=(const EnvOverride&) = delete;
-
-private:
-    const char* const name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 enum class Storage
 {

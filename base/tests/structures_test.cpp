@@ -1,10 +1,10 @@
 #include "base/structures.h"
 #include "afs/device_factory.h"
+#include "afs/tests/environment_testutil.h"
 #include "kiv/time.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <stdexcept>
@@ -52,30 +52,6 @@ private:
 };
 
 AfsDevice device(const char* name) { return kiv::makeSharedRef<const NamedDevice>(name); }
-
-// Runs the test body with TZ set, restoring the previous zone afterwards.
-class TimeZone
-{
-public:
-    explicit TimeZone(const char* tz)
-    {
-        if (const char* old = std::getenv("TZ"))
-            old_ = old;
-        ::setenv("TZ", tz, 1);
-        ::tzset();
-    }
-    ~TimeZone()
-    {
-        if (old_)
-            ::setenv("TZ", old_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
 
 time_t localTime(int year, int month, int day, int hour, int minute)
 {
@@ -285,7 +261,7 @@ TEST(Settings, SizeUnits)
 
 TEST(Settings, TimeUnitsCountFromLocalMidnight)
 {
-    const TimeZone tz("Europe/Berlin"); // DST from 2026-03-29 02:00 to 2026-10-25 03:00
+    const test::ScopedTimeZone tz("Europe/Berlin"); // DST from 2026-03-29 02:00 to 2026-10-25 03:00
     const time_t now = localTime(2026, 3, 30, 15, 20); // first day of summer time
 
     const auto timeFrom = [&](unsigned int span, TimeSpanUnit unit, time_t at) {

@@ -26,7 +26,7 @@ protected:
     }
 
     kiv::test::TempFolder temp;
-    EnvOverride tempDir{"TMPDIR", temp.path()};
+    ScopedEnv tempDir{"TMPDIR", temp.path()};
     TwoFolders folders{Storage::memory};
     RecordingCallback callback;
 };
@@ -165,7 +165,7 @@ TEST_F(TempCopiesTest, ignoredCopyFailureRecordsNothingForThatFile)
 TEST_F(TempCopiesTest, folderThatCannotBeCreatedEndsTheRunWhenIgnored)
 {
     kiv::test::writeFile(temp / "file", "x");
-    const EnvOverride blocked("TMPDIR", temp / "file");
+    const ScopedEnv blocked("TMPDIR", temp / "file");
     folders.putFile(L, "good", "g");
     TempFileBuffer buffer;
 
