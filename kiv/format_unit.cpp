@@ -274,24 +274,14 @@ std::optional<int> readFirstDayOfWeek(const char* localeName)
 }
 }
 
-std::wstring printNumber(const wchar_t* format, double number)
-{
-    constexpr size_t bufferSize = 128;
-    wchar_t buffer[bufferSize] = {};
-    const int length = impl::printInto(buffer, bufferSize, format, number);
-    if (length < 0 || static_cast<size_t>(length) >= bufferSize)
-        return std::wstring();
-    return std::wstring(buffer, static_cast<size_t>(length));
-}
-
 std::wstring formatThreeDigitPrecision(double value)
 {
     if (std::abs(value) < 9.995)
-        return printNumber(L"%.2f", value);
+        return printNumber<std::wstring>(L"%.2f", value);
     if (std::abs(value) < 99.95)
-        return printNumber(L"%.1f", value);
+        return printNumber<std::wstring>(L"%.1f", value);
     if (!std::isfinite(value))
-        return printNumber(L"%.0f", value);
+        return printNumber<std::wstring>(L"%.0f", value);
     return formatNumber(roundToInt64(value));
 }
 
@@ -318,7 +308,7 @@ std::wstring formatPercent(double fraction, int decimals)
     const double scale = decimals == 2 ? 100 : std::pow(10.0, decimals);
     const double value = std::floor(fraction * 100 * scale) / scale;
     const wchar_t format[] = {L'%', L'.', static_cast<wchar_t>(L'0' + std::clamp(decimals, 0, 9)), L'f', L'%', L'%', 0};
-    return printNumber(format, value);
+    return printNumber<std::wstring>(format, value);
 }
 
 std::wstring formatRemainingTime(double seconds)

@@ -40,9 +40,6 @@ std::wstring formatPercent(double fraction, int decimals);
 //   47 => 45 sec      150 => 2 min 30 sec      570 => 10 min      90,000 => 1 day 0 hours
 std::wstring formatRemainingTime(double seconds);
 
-// A printf format for one double; empty when printing fails or the text exceeds 127 characters.
-std::wstring printNumber(const wchar_t* format, double number);
-
 // The locale's date, two spaces and the locale's time, in the local time zone (TZ); a time the
 // calendar cannot express comes out in UTC, else as the raw number.
 //   0 (TZ=UTC, C locale) => 01/01/70  00:00:00

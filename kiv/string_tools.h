@@ -108,12 +108,13 @@ int printInto(char* buffer, size_t size, const char* format, ...);
 int printInto(wchar_t* buffer, size_t size, const wchar_t* format, ...);
 }
 
-// Formats one 32-bit number with a C printf format; the output must fit into 127 characters, else
-// (or when the format fails) the result is empty.
+// Formats one 32-bit integer or one double with a C printf format; the output must fit into 127
+// characters, else (or when the format fails) the result is empty.
 //   printNumber<std::string>("%x", 255u)        => "ff"
-//   printNumber<std::wstring>(L"%0200d", 1)     => ""
+//   printNumber<std::wstring>(L"%.2f", 9.994)   => L"9.99"
+//   printNumber<std::wstring>(L"%0200d", 1)     => L""
 template <OwningString Str, class Number>
-    requires(std::is_integral_v<Number> && sizeof(Number) == 4)
+    requires((std::is_integral_v<Number> && sizeof(Number) == 4) || std::is_same_v<Number, double>)
 Str printNumber(const typename Str::value_type* format, Number number)
 {
     using Char = typename Str::value_type;

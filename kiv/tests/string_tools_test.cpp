@@ -106,6 +106,7 @@ TEST(TextUtilities, EdgeCases)
         {"printNumber %x of 255", [] { return printNumber<std::string>("%x", 255u); }, "ff"},
         {"printNumber %x of 0x80000001", [] { return printNumber<std::string>("%x", 0x80000001u); }, "80000001"},
         {"printNumber %x of 0", [] { return printNumber<std::string>("%x", 0u); }, "0"},
+        {"printNumber %.2f of a double", [] { return printNumber<std::string>("%.2f", 9.994); }, "9.99"},
         {"afterLast at '-'", [] { return std::string(afterLast("ecdsa-sha2-nistp256", '-')); }, "nistp256"},
         {"afterLast without the character", [] { return std::string(afterLast("abc", '-')); }, ""},
         {"afterLast when the character ends the text", [] { return std::string(afterLast("abc-", '-')); }, ""},
