@@ -5,6 +5,7 @@
 // allocation failure.
 #pragma once
 
+#include "kiv/string_hash.h"
 #include "kiv/xml_convert.h"
 
 #include <list>
@@ -28,12 +29,6 @@ struct XmlRange
 
 private:
     Iterator first_, last_;
-};
-
-struct XmlNameHash
-{
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
 };
 }
 
@@ -86,9 +81,9 @@ private:
     std::string name_;
     std::string value_;
     std::list<Attribute> attributes_;
-    std::unordered_map<std::string, std::list<Attribute>::iterator, impl::XmlNameHash, std::equal_to<>> attributeIndex_;
+    std::unordered_map<std::string, std::list<Attribute>::iterator, StringHash, StringEqual> attributeIndex_;
     std::list<XmlElement> children_;
-    std::unordered_map<std::string, XmlElement*, impl::XmlNameHash, std::equal_to<>> childIndex_;
+    std::unordered_map<std::string, XmlElement*, StringHash, StringEqual> childIndex_;
     XmlElement* parent_;
 };
 
