@@ -58,8 +58,9 @@ struct InterruptionStatus
 extern constinit thread_local InterruptionStatus* currentStatus;
 inline InterruptionStatus* currentInterruptionStatus() { return currentStatus; }
 
-// The thread body: installs the status for the calling thread and runs the function, swallowing
-// ThreadStopRequest and turning an allocation failure into the out-of-memory exit.
+// The thread body: gives the thread the crash signal stack where the crash handler is installed,
+// installs the status for the calling thread and runs the function, swallowing ThreadStopRequest and
+// turning an allocation failure into the out-of-memory exit.
 void runInterruptibleThreadBody(const std::shared_ptr<InterruptionStatus>& status, void (*invoke)(void*), void* function);
 
 // A saturating "now + duration" on the monotonic clock: a duration of zero or less gives now.
