@@ -2,15 +2,12 @@
 
 #include "kiv/serialize.h"
 #include "kiv/sys_error.h"
+#include "kiv/tests/sandbox_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,6 +17,8 @@
 extern char** environ;
 
 using namespace kiv;
+using kiv::test::readFile;
+using kiv::test::writeFile;
 
 namespace
 {
@@ -53,19 +52,6 @@ std::pair<int, std::string> run(const std::vector<std::string>& args)
     int status = 0;
     ::waitpid(pid, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
 }
 
 std::string errorOf(std::string_view content, std::string_view passphrase)
@@ -133,15 +119,11 @@ class PuttyKeyTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char dirTemplate[] = "/tmp/mw-ppk-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
-        dir_ = dirTemplate;
-        writeFile(dir_ + "/pass", "correct horse\n");
-        writeFile(dir_ + "/empty", "");
+        writeFile(path("pass"), "correct horse\n");
+        writeFile(path("empty"), "");
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string path(const std::string& name) const { return dir_ / name; }
 
     // A new unencrypted format-3 key; false when puttygen is missing.
     bool generate(const std::vector<std::string>& typeArgs, const std::string& name)
@@ -173,7 +155,7 @@ protected:
         return rc == 0 ? der : std::string();
     }
 
-    std::string dir_;
+    const test::TempFolder dir_;
 };
 }
 
