@@ -5,6 +5,7 @@
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
 #include "kiv/i18n.h"
+#include "kiv/sd_bus_call.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 #include "kiv/thread.h"
@@ -26,7 +27,6 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <systemd/sd-bus.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -331,13 +331,18 @@ bool showItemOverDbus(const PathString& itemPath)
     sd_bus* bus = nullptr;
     if (::sd_bus_open_user(&bus) < 0)
         return false;
+    const impl::SdBusPtr ownedBus(bus);
     const std::string uri = "file://" + percentEncodePath(itemPath.view());
-    sd_bus_error error{nullptr, nullptr, 0}; // SD_BUS_ERROR_NULL is a C compound literal
-    const int rv = ::sd_bus_call_method(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-                                        "ShowItems", &error, nullptr, "ass", 1, uri.c_str(), "");
-    ::sd_bus_error_free(&error);
-    ::sd_bus_flush_close_unref(bus);
-    return rv >= 0;
+    try
+    {
+        impl::callSdBusMethod(ownedBus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+                              "ShowItems", "org.freedesktop.FileManager1.ShowItems", "ass", 1, uri.c_str(), "");
+        return true;
+    }
+    catch (const impl::SdBusCallError&)
+    {
+        return false;
+    }
 }
 }
 
