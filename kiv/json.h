@@ -107,8 +107,8 @@ inline constexpr size_t jsonMaxDepth = 256;
 
 JsonValue parseJson(std::string_view text);
 
-// lb goes between lines and once at the end, ind once per level; with both empty there is no white
-// space at all.
+// lineBreak goes between lines and once at the end, indent once per level; with both empty there
+// is no white space at all.
 std::string serializeJson(const JsonValue& value, std::string_view lineBreak, std::string_view indent);
 
 //   "a\"b\\" => a\"b\\      "\x01" => \u0001      "/" => /
