@@ -3,6 +3,7 @@
 #include "afs/path_macros.h"
 #include "afs/resolve_path.h"
 #include "afs/tests/environment_testutil.h"
+#include "afs/tests/fake_volumes.h"
 #include "kiv/folder_macros.h"
 #include "kiv/unicode_compare.h"
 
@@ -10,26 +11,12 @@
 
 #include <algorithm>
 
-namespace kiv
-{
-void PrintTo(const PathString& str, std::ostream* os) { *os << '"' << str.view() << '"'; }
-}
-
 namespace mrq
 {
 namespace
 {
 using kiv::PathString;
-
-class FakeVolumes : public VolumeSource
-{
-public:
-    explicit FakeVolumes(std::vector<MountedVolume> volumes) : volumes_(std::move(volumes)) {}
-    std::vector<MountedVolume> getMountedVolumes() const override { return volumes_; }
-
-private:
-    std::vector<MountedVolume> volumes_;
-};
+using test::FakeVolumes;
 
 const FakeVolumes volumes({
     {"/", "root", 1},

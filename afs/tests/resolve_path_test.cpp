@@ -1,6 +1,7 @@
 #include "afs/resolve_path.h"
 
 #include "afs/tests/environment_testutil.h"
+#include "afs/tests/fake_volumes.h"
 #include "kiv/file_access.h"
 
 #include <gtest/gtest.h>
@@ -22,26 +23,12 @@
 
 extern char** environ;
 
-namespace kiv
-{
-void PrintTo(const PathString& str, std::ostream* os) { *os << '"' << str.view() << '"'; }
-}
-
 namespace mrq
 {
 namespace
 {
 using kiv::PathString;
-
-class FakeVolumes : public VolumeSource
-{
-public:
-    explicit FakeVolumes(std::vector<MountedVolume> volumes) : volumes_(std::move(volumes)) {}
-    std::vector<MountedVolume> getMountedVolumes() const override { return volumes_; }
-
-private:
-    std::vector<MountedVolume> volumes_;
-};
+using test::FakeVolumes;
 
 const FakeVolumes someVolumes({
     {"/", "root", 1},
