@@ -3,16 +3,15 @@
 #include "afs/tests/environment_testutil.h"
 #include "afs/tests/fake_volumes.h"
 #include "kiv/file_access.h"
+#include "kiv/tests/sandbox_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/loop.h>
-#include <sched.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -267,58 +266,18 @@ LoopDevice attachLoopDevice(const std::string& imagePath)
     return loop;
 }
 
-// The body runs in a forked child with a mount namespace of its own: "" for success, else the
-// failure; "SKIP: ..." where loop mounts are not permitted.
-std::string runInMountNamespace(const std::function<std::string()>& body)
-{
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return "pipe failed";
-    const pid_t pid = ::fork();
-    if (pid == 0)
-    {
-        ::close(pipeFds[0]);
-        std::string result;
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            result = std::string("SKIP: no mount namespace of our own: ") + std::strerror(errno);
-        else
-            try
-            {
-                result = body();
-            }
-            catch (const std::exception& e)
-            {
-                result = e.what();
-            }
-        [[maybe_unused]] const ssize_t written = ::write(pipeFds[1], result.data(), result.size());
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string result;
-    char buffer[512];
-    for (ssize_t count; (count = ::read(pipeFds[0], buffer, sizeof(buffer))) > 0;)
-        result.append(buffer, static_cast<size_t>(count));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return result;
-}
-
+// Images in a temporary folder, mounted in a child's mount namespace below the small tmpfs "mnt".
 class LoopVolumes : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/mw-resolve-XXXXXX";
-        ASSERT_TRUE(::mkdtemp(pattern));
-        folder_ = pattern;
-    }
-    void TearDown() override { runProgram({"rm", "-rf", folder_}); }
+    void SetUp() override { ASSERT_EQ(::mkdir(mountRoot().c_str(), 0700), 0); }
+
+    std::string mountRoot() const { return folder_ / "mnt"; }
 
     // An ext4 image with the label; "" where mkfs.ext4 is not there.
     std::string makeImage(const std::string& name, const std::string& label)
     {
-        const std::string path = folder_ + "/" + name;
+        const std::string path = folder_ / name;
         const int fd = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
         if (fd < 0 || ::ftruncate(fd, 8 << 20) != 0)
             return "";
@@ -329,7 +288,7 @@ protected:
     // Mounts the image at a new folder; "SKIP: ..." or the mount point.
     std::string mountImage(const std::string& imagePath, const std::string& name)
     {
-        const std::string mountPoint = folder_ + "/" + name;
+        const std::string mountPoint = mountRoot() + "/" + name;
         ::mkdir(mountPoint.c_str(), 0700);
         const LoopDevice device = attachLoopDevice(imagePath);
         if (device.fd < 0)
@@ -342,17 +301,8 @@ protected:
         return mountPoint;
     }
 
-    std::string folder_;
+    kiv::test::TempFolder folder_;
 };
-
-#define EXPECT_CHILD_PASSES(result)                  \
-    do                                               \
-    {                                                \
-        const std::string childResult_ = (result);   \
-        if (childResult_.rfind("SKIP:", 0) == 0)     \
-            GTEST_SKIP() << childResult_;            \
-        EXPECT_EQ(childResult_, "");                 \
-    } while (false)
 
 TEST_F(LoopVolumes, LabelsOfLoopMountedVolumes)
 {
@@ -361,7 +311,7 @@ TEST_F(LoopVolumes, LabelsOfLoopMountedVolumes)
     if (backupImage.empty() || twinImage.empty())
         GTEST_SKIP() << "mkfs.ext4 is not available";
 
-    EXPECT_CHILD_PASSES(runInMountNamespace([&]() -> std::string {
+    EXPECT_CHILD_PASSES(kiv::test::runWithTmpfs(mountRoot(), "size=64k", [&]() -> std::string {
         const std::string mountPoint = mountImage(backupImage, "backup");
         if (mountPoint.starts_with("SKIP:"))
             return mountPoint;
