@@ -1,22 +1,18 @@
 #include "afs/abstract_copy.h"
 #include "afs/abstract.h"
 #include "afs/tests/mem_fs_testutil.h"
+#include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <regex>
 
 namespace mrq::test
 {
 namespace
 {
-std::string uniqueName(const char* prefix)
-{
-    static std::atomic<int> counter{0};
-    return prefix + std::to_string(++counter);
-}
+using kiv::test::fileErrorText;
 
 // A second device class: copies to it go through streams, moves to it are refused.
 class OtherMemFs : public MemFs
@@ -24,33 +20,6 @@ class OtherMemFs : public MemFs
 public:
     using MemFs::MemFs;
 };
-
-struct Volume
-{
-    explicit Volume(const char* prefix, const MemFsOptions& options = {}) :
-        root(MemFs::makeRoot(uniqueName(prefix))), device(MemFs::of(root))
-    {
-        device.setOptions(options);
-    }
-    AbstractPath at(const PathString& relPath) const { return AFS::appendRelPath(root, relPath); }
-    std::string display(const PathString& relPath) const { return kiv::utfConvert<std::string>(AFS::getDisplayPath(at(relPath))); }
-
-    const AbstractPath root;
-    const MemFs& device;
-};
-
-std::string errorText(const std::function<void()>& operation)
-{
-    try
-    {
-        operation();
-    }
-    catch (const kiv::FileError& e)
-    {
-        return kiv::utfConvert<std::string>(e.toString());
-    }
-    return "(no error)";
-}
 
 std::string makeContent(size_t size)
 {
@@ -90,7 +59,7 @@ TEST(StreamCopy, WritesWholeOutputBlocksFromOneBuffer)
         options.inputBlockSize = c.inputBlock;
         options.outputBlockSize = c.outputBlock;
         options.maxReadPerCall = c.maxRead;
-        Volume v("blocks", options);
+        MemVolume v("blocks", options);
         const std::string content = makeContent(c.size);
         v.device.addFile("source", content, 77);
 
@@ -120,7 +89,7 @@ TEST(StreamCopy, OneBufferOfInputPlusOutputBlockLessOne)
     MemFsOptions options;
     options.inputBlockSize = size_t(1) << 40;
     options.outputBlockSize = (size_t(1) << 40) + 1;
-    Volume v("bigBlocks", options);
+    MemVolume v("bigBlocks", options);
     v.device.addFile("source", "abc");
     try
     {
@@ -145,21 +114,21 @@ TEST(StreamCopy, ASourceThatLiesAboutItsSizeLeavesNoTarget)
 {
     MemFsOptions options;
     options.attributesFast = false; // the caller's attributes count
-    Volume v("liar", options);
+    MemVolume v("liar", options);
     v.device.addFile("source", "123456789012");
 
-    EXPECT_EQ(errorText([&] { AFS::copyFileViaTemp(v.at("source"), {0, 10, 0}, v.at("target"), false, false, nullptr, nullptr); }),
+    EXPECT_EQ(fileErrorText([&] { AFS::copyFileViaTemp(v.at("source"), {0, 10, 0}, v.at("target"), false, false, nullptr, nullptr); }),
               "Cannot read file \"" + v.display("source") + "\".\n\nUnexpected size of data stream: 12\nExpected: 10 [unbufferedStreamCopy]");
     EXPECT_FALSE(v.device.exists("target"));
 
-    EXPECT_EQ(errorText([&] { AFS::copyFileViaTemp(v.at("source"), {0, 14, 0}, v.at("target"), false, true, nullptr, nullptr); }),
+    EXPECT_EQ(fileErrorText([&] { AFS::copyFileViaTemp(v.at("source"), {0, 14, 0}, v.at("target"), false, true, nullptr, nullptr); }),
               "Cannot read file \"" + v.display("source") + "\".\n\nUnexpected size of data stream: 12\nExpected: 14 [unbufferedStreamCopy]");
     EXPECT_EQ(v.device.listAll(), std::vector<PathString>{"source"}); // no temporary file either
 }
 
 TEST(FailSafeCopy, TheOldTargetSurvivesAFailedRename)
 {
-    Volume v("failsafe");
+    MemVolume v("failsafe");
     v.device.addFile("dir/source", "new data");
     v.device.addFile("dir/report.final.txt", "old data");
 
@@ -170,7 +139,7 @@ TEST(FailSafeCopy, TheOldTargetSurvivesAFailedRename)
     });
     v.device.failOn("moveAndRenameItem");
     bool beforeReplace = false;
-    const std::string error = errorText([&] {
+    const std::string error = fileErrorText([&] {
         AFS::copyFileViaTemp(v.at("dir/source"), attributesOf(v.device, "dir/source"), v.at("dir/report.final.txt"), false, true,
                              [&] { beforeReplace = true; }, nullptr);
     });
@@ -202,7 +171,7 @@ TEST(FailSafeCopy, AnAtomicDeviceIsWrittenDirectly)
 {
     MemFsOptions options;
     options.atomicWrites = true;
-    Volume v("atomic", options);
+    MemVolume v("atomic", options);
     v.device.addFile("source", "content");
 
     std::vector<std::string> order;
@@ -218,9 +187,9 @@ TEST(FailSafeCopy, AnAtomicDeviceIsWrittenDirectly)
 
 TEST(FailSafeCopy, BetweenDeviceClassesByStream)
 {
-    Volume source("classSource");
+    MemVolume source("classSource");
     source.device.addFile("file", "payload", 1234);
-    const AbstractPath otherRoot(kiv::makeSharedRef<OtherMemFs>(uniqueName("classTarget")), AfsPath());
+    const AbstractPath otherRoot(kiv::makeSharedRef<OtherMemFs>(uniqueVolumeName("classTarget")), AfsPath());
     const MemFs& target = MemFs::of(otherRoot);
 
     const AFS::FileCopyResult result =
@@ -233,7 +202,7 @@ TEST(FailSafeCopy, BetweenDeviceClassesByStream)
     // Permissions cannot cross classes: refused before anything is opened.
     target.clearCalls();
     source.device.clearCalls();
-    EXPECT_EQ(errorText([&] {
+    EXPECT_EQ(fileErrorText([&] {
                   AFS::copyFileViaTemp(source.at("file"), attributesOf(source.device, "file"), AFS::appendRelPath(otherRoot, "perm"), true, false, nullptr, nullptr);
               }),
               "Cannot write permissions of \"" + kiv::utfConvert<std::string>(AFS::getDisplayPath(AFS::appendRelPath(otherRoot, "perm"))) +
@@ -311,11 +280,11 @@ public:
 
 TEST(StreamCopy, MiscountedProgressRemovesTheFinishedTarget)
 {
-    const AbstractPath sourceRoot(kiv::makeSharedRef<MiscountingMemFs>(uniqueName("miscount")), AfsPath());
+    const AbstractPath sourceRoot(kiv::makeSharedRef<MiscountingMemFs>(uniqueVolumeName("miscount")), AfsPath());
     MemFs::of(sourceRoot).addFile("source", "abcd");
-    Volume target("miscountTarget");
+    MemVolume target("miscountTarget");
 
-    EXPECT_EQ(errorText([&] {
+    EXPECT_EQ(fileErrorText([&] {
                   AFS::copyFileViaTemp(AFS::appendRelPath(sourceRoot, "source"), {0, 4, 0}, target.at("copy"), false, false, nullptr, nullptr);
               }),
               "Cannot write file \"" + target.display("copy") + "\".\n\nUnexpected size of data stream: 9\nExpected: 8 [IOCallbackDivider]");

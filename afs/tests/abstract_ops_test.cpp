@@ -1,49 +1,20 @@
 // ctest-labels: tsan
 #include "afs/abstract.h"
 #include "afs/tests/mem_fs_testutil.h"
+#include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
 namespace mrq::test
 {
-namespace
-{
-std::string uniqueName(const char* prefix)
-{
-    static std::atomic<int> counter{0};
-    return prefix + std::to_string(++counter);
-}
-
-struct Volume
-{
-    explicit Volume(const char* prefix) : root(MemFs::makeRoot(uniqueName(prefix))), device(MemFs::of(root)) {}
-    AbstractPath at(const PathString& relPath) const { return AFS::appendRelPath(root, relPath); }
-
-    const AbstractPath root;
-    const MemFs& device;
-};
-
-std::string errorText(const std::function<void()>& operation)
-{
-    try
-    {
-        operation();
-    }
-    catch (const kiv::FileError& e)
-    {
-        return kiv::utfConvert<std::string>(e.toString());
-    }
-    return "(no error)";
-}
-}
+using kiv::test::fileErrorText;
 
 TEST(CreateMissingFolders, CreatesTheMissingLevelsTopDown)
 {
-    Volume v("create");
+    MemVolume v("create");
     v.device.addFolder("a");
 
     AFS::createMissingFolders(v.at("a/b/c"));
@@ -55,14 +26,14 @@ TEST(CreateMissingFolders, CreatesTheMissingLevelsTopDown)
     EXPECT_EQ(v.device.getCallLog(), std::vector<std::string>{"getItemType a/b/c"});
 
     v.device.addFile("a/file", "");
-    const std::string displayRoot = kiv::utfConvert<std::string>(AFS::getDisplayPath(v.root));
-    EXPECT_EQ(errorText([&] { AFS::createMissingFolders(v.at("a/file/x/y")); }),
+    const std::string displayRoot = v.display("");
+    EXPECT_EQ(fileErrorText([&] { AFS::createMissingFolders(v.at("a/file/x/y")); }),
               "Cannot create directory \"" + displayRoot + "/a/file/x/y\".\n\nThe name \"file\" is already used by another item.");
 }
 
 TEST(CreateMissingFolders, ToleratesAnotherCreatorAndReportsRealFailures)
 {
-    Volume v("creator");
+    MemVolume v("creator");
     // Another writer creates a/b between the query and the creation.
     v.device.setHook([&](const std::string& operation, const AfsPath& afsPath) {
         if (operation == "createFolderPlain" && afsPath.value == "a/b")
@@ -76,20 +47,20 @@ TEST(CreateMissingFolders, ToleratesAnotherCreatorAndReportsRealFailures)
         if (operation == "createFolderPlain" && afsPath.value == "x/f")
             v.device.addFile("x/f", "");
     });
-    const std::string displayRoot = kiv::utfConvert<std::string>(AFS::getDisplayPath(v.root));
-    EXPECT_EQ(errorText([&] { AFS::createMissingFolders(v.at("x/f/g")); }),
+    const std::string displayRoot = v.display("");
+    EXPECT_EQ(fileErrorText([&] { AFS::createMissingFolders(v.at("x/f/g")); }),
               "Cannot create directory \"" + displayRoot + "/x/f/g\".\n\nThe name \"f\" is already used by another item.");
     v.device.setHook(nullptr);
 
     // Nothing there afterwards: the creation's own failure is the reason.
     v.device.failOn("createFolderPlain", "y");
-    EXPECT_EQ(errorText([&] { AFS::createMissingFolders(v.at("y/z")); }),
+    EXPECT_EQ(fileErrorText([&] { AFS::createMissingFolders(v.at("y/z")); }),
               "Cannot create directory \"" + displayRoot + "/y/z\".\n\nCannot create directory \"" + displayRoot + "/y\".\nInjected failure.");
 }
 
 TEST(CreateMissingFolders, ConcurrentCallsBothSucceed)
 {
-    Volume v("concurrent");
+    MemVolume v("concurrent");
     MemFsOptions options;
     options.latency = std::chrono::milliseconds(1);
     v.device.setOptions(options);
@@ -97,17 +68,17 @@ TEST(CreateMissingFolders, ConcurrentCallsBothSucceed)
     std::string errors[4];
     std::vector<std::thread> threads;
     for (std::string& error : errors)
-        threads.emplace_back([&] { error = errorText([&] { AFS::createMissingFolders(v.at("p/q/r/s")); }); });
+        threads.emplace_back([&] { error = fileErrorText([&] { AFS::createMissingFolders(v.at("p/q/r/s")); }); });
     for (std::thread& t : threads)
         t.join();
     for (const std::string& error : errors)
-        EXPECT_EQ(error, "(no error)");
+        EXPECT_EQ(error, "no error");
     EXPECT_EQ(v.device.getNode("p/q/r/s")->type, AFS::ItemType::folder);
 }
 
 TEST(RemoveFolderRecursion, FilesThenLinksThenFoldersTheFolderLast)
 {
-    Volume v("remove");
+    MemVolume v("remove");
     v.device.addFile("t/f1", "1");
     v.device.addFile("t/f2", "2");
     v.device.addSymlink("t/l1", "elsewhere", true);
@@ -134,13 +105,13 @@ TEST(RemoveFolderRecursion, FilesThenLinksThenFoldersTheFolderLast)
                             "removeFilePlain t/s/g", "removeSymlinkPlain t/s/m", "removeFolderPlain t/s/empty",
                             "removeFolderPlain t/s", "removeFolderPlain t"}));
     ASSERT_EQ(notified.size(), 8u);
-    EXPECT_EQ(notified.back(), "folder " + kiv::utfConvert<std::string>(AFS::getDisplayPath(v.at("t"))));
+    EXPECT_EQ(notified.back(), "folder " + v.display("t"));
     EXPECT_EQ(v.device.listAll(), (std::vector<PathString>{"elsewhere", "elsewhere/precious", "tx"}));
 }
 
 TEST(RemoveFolderRecursion, MissingFoldersLinksAndFailures)
 {
-    Volume v("removeEdges");
+    MemVolume v("removeEdges");
     std::vector<std::wstring> folders;
     v.device.clearCalls();
     AFS::removeFolderIfExistsRecursion(v.at("missing"), nullptr, nullptr, [&](const std::wstring& p) { folders.push_back(p); });
@@ -158,8 +129,8 @@ TEST(RemoveFolderRecursion, MissingFoldersLinksAndFailures)
     v.device.addFile("t/a", "");
     v.device.addFile("t/b", "");
     v.device.failOn("removeFilePlain", "t/b");
-    const std::string displayRoot = kiv::utfConvert<std::string>(AFS::getDisplayPath(v.root));
-    EXPECT_EQ(errorText([&] { AFS::removeFolderIfExistsRecursion(v.at("t"), nullptr, nullptr, nullptr); }),
+    const std::string displayRoot = v.display("");
+    EXPECT_EQ(fileErrorText([&] { AFS::removeFolderIfExistsRecursion(v.at("t"), nullptr, nullptr, nullptr); }),
               "Cannot delete file \"" + displayRoot + "/t/b\".\n\nInjected failure.");
     EXPECT_FALSE(v.device.exists("t/a"));
     EXPECT_TRUE(v.device.exists("t"));
@@ -167,13 +138,13 @@ TEST(RemoveFolderRecursion, MissingFoldersLinksAndFailures)
     // A listing failure names the folder being deleted.
     v.device.clearFailures();
     v.device.failOn("traverseFolders", "t");
-    EXPECT_EQ(errorText([&] { AFS::removeFolderIfExistsRecursion(v.at("t"), nullptr, nullptr, nullptr); }),
+    EXPECT_EQ(fileErrorText([&] { AFS::removeFolderIfExistsRecursion(v.at("t"), nullptr, nullptr, nullptr); }),
               "Cannot delete directory \"" + displayRoot + "/t\".\n\nCannot read directory \"" + displayRoot + "/t\".\nInjected failure.");
 }
 
 TEST(RemoveFileIfExists, AFileGoneMeanwhileIsNoError)
 {
-    Volume v("removeIfExists");
+    MemVolume v("removeIfExists");
     v.device.addFile("f", "");
     // Someone else deletes it just before this removal, which then fails.
     v.device.setHook([&](const std::string& operation, const AfsPath&) {
@@ -185,18 +156,18 @@ TEST(RemoveFileIfExists, AFileGoneMeanwhileIsNoError)
 
     v.device.addFile("still", "");
     v.device.failOn("removeFilePlain", "still");
-    const std::string displayRoot = kiv::utfConvert<std::string>(AFS::getDisplayPath(v.root));
-    EXPECT_EQ(errorText([&] { AFS::removeFileIfExists(v.at("still")); }), "Cannot delete file \"" + displayRoot + "/still\".\n\nInjected failure.");
+    const std::string displayRoot = v.display("");
+    EXPECT_EQ(fileErrorText([&] { AFS::removeFileIfExists(v.at("still")); }), "Cannot delete file \"" + displayRoot + "/still\".\n\nInjected failure.");
 
     v.device.failOn("getItemTypeIfExists", "still");
-    EXPECT_EQ(errorText([&] { AFS::removeFileIfExists(v.at("still")); }),
+    EXPECT_EQ(fileErrorText([&] { AFS::removeFileIfExists(v.at("still")); }),
               "Cannot delete file \"" + displayRoot + "/still\".\nInjected failure.\n\nCannot read file attributes of \"" + displayRoot +
                   "/still\".\nInjected failure.");
 }
 
 TEST(TraverseFolderFlat, RefusedNamesNeverBecomePaths)
 {
-    Volume v("names");
+    MemVolume v("names");
     v.device.addFile("ok.txt", "");
     v.device.addListedName("", "..");
     v.device.addListedName("", "a/b");
@@ -220,7 +191,7 @@ TEST(TraverseFolderFlat, RefusedNamesNeverBecomePaths)
     const auto callback = std::make_shared<Callback>();
     v.root.afsDevice.ref().traverseFolders({{v.root.afsPath, callback}}, 1);
     EXPECT_EQ(callback->files, std::vector<std::string>{"ok.txt"});
-    const std::string folder = kiv::utfConvert<std::string>(AFS::getDisplayPath(v.root));
+    const std::string folder = v.display("");
     EXPECT_EQ(callback->errors, (std::vector<std::string>{
                                     ".. | Cannot read directory \"" + folder + "\".\n\nInvalid item name \"..\". | 0",
                                     ".. | Cannot read directory \"" + folder + "\".\n\nInvalid item name \"..\". | 1",
@@ -230,7 +201,7 @@ TEST(TraverseFolderFlat, RefusedNamesNeverBecomePaths)
                                     " | Cannot read directory \"" + folder + "\".\n\nFolder contains an item without name. | 1"}));
 
     // The flat listing turns the item error into its own failure.
-    EXPECT_EQ(errorText([&] { AFS::traverseFolderFlat(v.root, nullptr, nullptr, nullptr); }),
+    EXPECT_EQ(fileErrorText([&] { AFS::traverseFolderFlat(v.root, nullptr, nullptr, nullptr); }),
               "Cannot read directory \"" + folder + "\".\n\nInvalid item name \"..\".");
 }
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 
 namespace mrq::test
 {
@@ -14,8 +13,7 @@ DeviceContractParam makeMemFsParam(const std::string& name, const MemFsOptions& 
     DeviceContractParam param;
     param.name = name;
     param.makeTestFolder = [name, options] {
-        static std::atomic<int> counter{0};
-        const AbstractPath folder = MemFs::makePath(name + '-' + std::to_string(++counter), "work/folder");
+        const AbstractPath folder = MemFs::makePath(uniqueVolumeName(name + '-'), "work/folder");
         MemFs::of(folder).setOptions(options);
         MemFs::of(folder).addFolder(folder.afsPath.value);
         return DeviceTestFolder{folder, folder.afsDevice.ptr()};

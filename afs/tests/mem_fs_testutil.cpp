@@ -7,6 +7,7 @@
 #include "kiv/thread.h"
 #include "kiv/utf.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -172,6 +173,23 @@ const MemFs& MemFs::of(const AbstractPath& ap)
     const auto device = dynamic_cast<const MemFs*>(&ap.afsDevice.ref());
     KIV_CHECK_CONTRACT(device);
     return *device;
+}
+
+std::string uniqueVolumeName(const std::string& prefix)
+{
+    static std::atomic<int> counter{0};
+    return prefix + std::to_string(++counter);
+}
+
+MemVolume::MemVolume(const std::string& prefix, const MemFsOptions& options) :
+    root(MemFs::makeRoot(uniqueVolumeName(prefix))), device(MemFs::of(root))
+{
+    device.setOptions(options);
+}
+
+std::string MemVolume::display(const PathString& relPath) const
+{
+    return kiv::utfConvert<std::string>(AFS::getDisplayPath(at(relPath)));
 }
 
 // ---- set-up and inspection

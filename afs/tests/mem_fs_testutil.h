@@ -136,4 +136,18 @@ private:
     const std::string volumeName_;
     const std::shared_ptr<Volume> volume_;
 };
+
+// A volume name that no other call in the program gets: the prefix and a running number.
+std::string uniqueVolumeName(const std::string& prefix);
+
+// A fresh volume of its own, for a test that must not see another test's items.
+struct MemVolume
+{
+    explicit MemVolume(const std::string& prefix, const MemFsOptions& options = {});
+    AbstractPath at(const PathString& relPath) const { return AFS::appendRelPath(root, relPath); }
+    std::string display(const PathString& relPath) const;
+
+    const AbstractPath root;
+    const MemFs& device;
+};
 }

@@ -18,6 +18,7 @@ namespace mrq::test
 {
 namespace
 {
+using kiv::test::fileErrorText;
 using kiv::test::TempFolder;
 using kiv::test::writeFile;
 
@@ -73,19 +74,6 @@ std::string md5(const std::string& text)
     return result;
 }
 
-std::string errorText(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const kiv::FileError& e)
-    {
-        return kiv::utfConvert<std::string>(e.toString());
-    }
-    return "";
-}
-
 // The thumbnail cache of the test's own: XDG_CACHE_HOME in a temporary folder.
 class NativeImages : public testing::Test
 {
@@ -129,8 +117,8 @@ TEST_F(NativeImages, ThumbnailsHaveTheSizeAskedAndKeepTheAspect)
     EXPECT_EQ(small.getHeight(), 16);
 
     writeFile(items_ / "text.png", "not a picture");
-    EXPECT_EQ(errorText([&] { thumbnail(items_ / "text.png", 64); }).find("Cannot read file \"" + (items_ / "text.png") + "\".\n\n"), 0u);
-    EXPECT_EQ(errorText([&] { thumbnail(items_ / "missing.png", 64); }).find("Cannot read file \"" + (items_ / "missing.png") + "\"."), 0u);
+    EXPECT_EQ(fileErrorText([&] { thumbnail(items_ / "text.png", 64); }).find("Cannot read file \"" + (items_ / "text.png") + "\".\n\n"), 0u);
+    EXPECT_EQ(fileErrorText([&] { thumbnail(items_ / "missing.png", 64); }).find("Cannot read file \"" + (items_ / "missing.png") + "\"."), 0u);
 }
 
 TEST_F(NativeImages, CurrentCacheEntriesAreUsedAndStaleOnesIgnored)
@@ -170,7 +158,7 @@ TEST_F(NativeImages, IconsComeFromTheIconTheme)
         EXPECT_EQ(icon.getWidth(), 32) << path;
         EXPECT_EQ(icon.getHeight(), 32) << path;
     }
-    EXPECT_EQ(errorText([&] { AFS::getItemIcon(createNativeItemPath(PathString((items_ / "missing").c_str())), 32); })
+    EXPECT_EQ(fileErrorText([&] { AFS::getItemIcon(createNativeItemPath(PathString((items_ / "missing").c_str())), 32); })
                   .find("Cannot read file \"" + (items_ / "missing") + "\".\n\n"),
               0u);
 }

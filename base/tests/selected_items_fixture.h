@@ -124,8 +124,7 @@ public:
     {
         if (storage == Storage::memory)
         {
-            static int volumeCount = 0;
-            const std::string volume = "sel" + std::to_string(++volumeCount);
+            const std::string volume = test::uniqueVolumeName("sel");
             left_ = std::make_unique<AbstractPath>(test::MemFs::makeRoot(volume + "L"));
             right_ = std::make_unique<AbstractPath>(test::MemFs::makeRoot(volume + "R"));
             other_ = std::make_unique<AbstractPath>(test::MemFs::makeRoot(volume + "T"));
