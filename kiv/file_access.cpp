@@ -12,11 +12,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace kiv
 {
@@ -347,6 +349,34 @@ std::wstring formatFileMessage(const wchar_t* text, const std::wstring& textX, c
         else
             result += translated[pos++];
     return result;
+}
+
+std::string readSmallFileImpl(const PathString& filePath)
+{
+    const int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        KIV_THROW_LAST_SYS_ERROR_CODE("open(" + std::string(filePath.view()) + ")");
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+
+    std::string content;
+    char buffer[4096];
+    for (;;)
+    {
+        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+        if (n == 0)
+            return content;
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            KIV_THROW_LAST_SYS_ERROR_CODE("read(" + std::string(filePath.view()) + ")");
+        }
+        content.append(buffer, static_cast<size_t>(n));
+    }
 }
 
 PathString getTempFolderPath()

@@ -96,6 +96,10 @@ std::wstring formatFileMessage(const wchar_t* text, const std::wstring& textX, c
 // FileError with formatFileMessage(text, itemPath) and the failed call as details.
 [[noreturn]] void throwFileError(const wchar_t* text, const PathString& itemPath, std::string_view functionName, int errorCode);
 
+// The whole content of a small file such as those of /proc, /sys and /etc, read to its end (those
+// files report no size).
+std::string readSmallFileImpl(const PathString& filePath); // throw SysErrorCode (open, read)
+
 // $TMPDIR when it is an absolute path, else /tmp; without a trailing separator.
 PathString getTempFolderPath();
 

@@ -1,6 +1,7 @@
 #include "kiv/file_lock_holders.h"
 
 #include "kiv/dir_traverser.h"
+#include "kiv/file_access.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
@@ -35,22 +36,14 @@ bool isSameFile(const struct stat& info, const FileKey& key)
 // Contents of a /proc file; empty when it cannot be read (the process has ended, access denied).
 std::string readProcFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    std::string content;
-    char buffer[16 * 1024];
-    for (;;)
+    try
     {
-        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        content.append(buffer, static_cast<size_t>(got));
+        return readSmallFileImpl(PathString(path.c_str(), path.size()));
     }
-    ::close(fd);
-    return content;
+    catch (const SysError&)
+    {
+        return {};
+    }
 }
 
 template <class Function>

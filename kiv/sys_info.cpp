@@ -31,35 +31,6 @@ namespace
     throw FileError(translate(L"Cannot get process information."), e.toString());
 }
 
-// The whole content of a small file of /proc, /sys or /etc; SysErrorCode (open, read) on failure.
-std::string readSmallFile(const PathString& filePath)
-{
-    const int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        KIV_THROW_LAST_SYS_ERROR_CODE("open(" + std::string(filePath.view()) + ")");
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
-    std::string content;
-    char buffer[4096];
-    for (;;)
-    {
-        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n == 0)
-            return content;
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            KIV_THROW_LAST_SYS_ERROR_CODE("read(" + std::string(filePath.view()) + ")");
-        }
-        content.append(buffer, static_cast<size_t>(n));
-    }
-}
-
 // The target of a symbolic link of /proc; SysErrorCode (readlink) on failure.
 PathString readLink(const PathString& linkPath)
 {
@@ -138,7 +109,7 @@ PathString getUserFolder(const char* variableName, const char* defaultName)
     const PathString settingsFile = appendPath(getBaseFolder("XDG_CONFIG_HOME", ".config"), PathString("user-dirs.dirs"));
     try
     {
-        PathString fromFile = impl::parseUserDirsFile(readSmallFile(settingsFile), variableName, home);
+        PathString fromFile = impl::parseUserDirsFile(readSmallFileImpl(settingsFile), variableName, home);
         if (!fromFile.empty())
             return fromFile;
     }
@@ -185,7 +156,7 @@ ComputerModel readComputerModel(const PathString& dmiFolder)
     {
         try
         {
-            return cleanDmiText(readSmallFile(appendPath(dmiFolder, PathString(fileName))));
+            return cleanDmiText(readSmallFileImpl(appendPath(dmiFolder, PathString(fileName))));
         }
         catch (const SysErrorCode& e)
         {
@@ -340,13 +311,13 @@ uint32_t getMachineNumber()
         const PathString primaryPath("/etc/machine-id");
         try
         {
-            machineNumber = impl::machineNumberFromMachineId(readSmallFile(primaryPath));
+            machineNumber = impl::machineNumberFromMachineId(readSmallFileImpl(primaryPath));
         }
         catch (const SysError& e)
         {
             try
             {
-                machineNumber = impl::machineNumberFromMachineId(readSmallFile(PathString("/var/lib/dbus/machine-id")));
+                machineNumber = impl::machineNumberFromMachineId(readSmallFileImpl(PathString("/var/lib/dbus/machine-id")));
             }
             catch (const SysError&)
             {
@@ -395,7 +366,7 @@ std::vector<ProcessInfo> getProcessList()
             std::string stat;
             try
             {
-                stat = readSmallFile(appendPath(processFolder, PathString("stat")));
+                stat = readSmallFileImpl(appendPath(processFolder, PathString("stat")));
             }
             catch (const SysErrorCode& e)
             {

@@ -1,14 +1,13 @@
 #include "kiv/sys_version.h"
 
+#include "kiv/file_access.h"
 #include "kiv/file_error.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/utf.h"
 
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -36,12 +35,14 @@ OsVersion readOsVersion()
 
 std::optional<std::string> readTextFile(const char* path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    try
+    {
+        return readSmallFileImpl(PathString(path));
+    }
+    catch (const SysError&)
+    {
         return std::nullopt;
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
+    }
 }
 
 bool is64BitMachine(std::string_view machine)

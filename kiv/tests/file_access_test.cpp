@@ -204,6 +204,23 @@ TEST(TempFolder, comesFromTmpdirWhenAbsolute)
     saved ? ::setenv("TMPDIR", restore.c_str(), 1) : ::unsetenv("TMPDIR");
 }
 
+TEST(SmallFile, readsFilesThatReportNoSizeAndNamesTheFailedCall)
+{
+    const std::string stat = readSmallFileImpl(PathString("/proc/self/stat")); // st_size 0
+    EXPECT_EQ(stat.rfind(std::to_string(::getpid()) + " (", 0), 0u) << stat;
+
+    try
+    {
+        readSmallFileImpl(PathString("/nonexistent/mw-file"));
+        ADD_FAILURE() << "no error";
+    }
+    catch (const SysErrorCode& e)
+    {
+        EXPECT_EQ(e.errorCode(), ENOENT);
+        EXPECT_NE(e.toString().find(L"[open(/nonexistent/mw-file)]"), std::wstring::npos) << utfConvert<std::string>(e.toString());
+    }
+}
+
 TEST(IOCallbackDivider, reportsExactlyHalfOfTheTotal)
 {
     std::vector<int64_t> reported;
