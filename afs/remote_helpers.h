@@ -38,7 +38,7 @@ std::string getLegacyCharset();
 //   L"caf\u00e9 \u20ac" => "caf\xe9 \x80"     L"\u4e2d" => SysError "Conversion failed. [iconv(...)]"
 std::string wideToAnsi(const std::wstring& text);
 
-// Splits at every NUL, LF and CR; empty pieces are dropped. The views point into the argument.
+// Splits at every NUL, LF and CR; empty lines are dropped. The views point into the argument.
 std::vector<std::string_view> splitLines(std::string_view text);
 }
 

@@ -14,13 +14,13 @@ namespace
 constexpr char sep = kiv::FILE_NAME_SEPARATOR;
 
 // '?' takes one character other than the separator; anything else must be equal.
-bool pieceMatchesAt(std::string_view piece, std::string_view path, size_t pos)
+bool segmentMatchesAt(std::string_view segment, std::string_view path, size_t pos)
 {
-    if (pos + piece.size() > path.size())
+    if (pos + segment.size() > path.size())
         return false;
-    for (size_t i = 0; i < piece.size(); ++i)
+    for (size_t i = 0; i < segment.size(); ++i)
     {
-        const char c = piece[i];
+        const char c = segment[i];
         const char p = path[pos + i];
         if (c == '?' ? p == sep : c != p)
             return false;
@@ -28,29 +28,29 @@ bool pieceMatchesAt(std::string_view piece, std::string_view path, size_t pos)
     return true;
 }
 
-// The leftmost position at or after pos where the piece matches. Candidates are found with the
-// library's fast search: for the whole piece when it holds no '?', else for its first other character.
-std::optional<size_t> findPiece(std::string_view piece, std::string_view path, size_t pos)
+// The leftmost position at or after pos where the segment matches. Candidates are found with the
+// library's fast search: for the whole segment when it holds no '?', else for its first other character.
+std::optional<size_t> findSegment(std::string_view segment, std::string_view path, size_t pos)
 {
-    const size_t anchor = piece.find_first_not_of('?');
-    if (anchor == piece.npos) // '?' only
+    const size_t anchor = segment.find_first_not_of('?');
+    if (anchor == segment.npos) // '?' only
     {
-        for (; pos + piece.size() <= path.size(); ++pos)
-            if (pieceMatchesAt(piece, path, pos))
+        for (; pos + segment.size() <= path.size(); ++pos)
+            if (segmentMatchesAt(segment, path, pos))
                 return pos;
         return std::nullopt;
     }
-    if (piece.find('?', anchor) == piece.npos && anchor == 0)
+    if (segment.find('?', anchor) == segment.npos && anchor == 0)
     {
-        const size_t found = path.find(piece, pos);
+        const size_t found = path.find(segment, pos);
         return found == path.npos ? std::nullopt : std::optional<size_t>(found);
     }
     for (;;)
     {
-        const size_t found = path.find(piece[anchor], pos + anchor);
-        if (found == path.npos || found - anchor + piece.size() > path.size())
+        const size_t found = path.find(segment[anchor], pos + anchor);
+        if (found == path.npos || found - anchor + segment.size() > path.size())
             return std::nullopt;
-        if (pieceMatchesAt(piece, path, found - anchor))
+        if (segmentMatchesAt(segment, path, found - anchor))
             return found - anchor;
         pos = found - anchor + 1;
     }
@@ -77,58 +77,58 @@ WildcardMask::WildcardMask(std::string_view mask) : mask_(mask)
         const size_t star = mask.find('*', pos);
         const size_t end = star == mask.npos ? mask.size() : star;
         if (end > pos)
-            pieces_.emplace_back(pos, end - pos);
+            segments_.emplace_back(pos, end - pos);
         pos = end + 1;
     }
 }
 
-// '*' matches any run of characters, so only where the pieces between the stars land matters:
-// the first piece is anchored at the start (without a leading star), the last one at the end (without
+// '*' matches any run of characters, so only where the segments between the stars land matters:
+// the first segment is anchored at the start (without a leading star), the last one at the end (without
 // a trailing star), and the ones between are placed leftmost, which leaves the most room for the rest.
 bool WildcardMask::matches(std::string_view path, bool orParent) const
 {
     // an end of the mask is fine where the path ends, or (orParent) where a parent folder's name ends
     const auto endFits = [&](size_t end) { return end == path.size() || (orParent && path[end] == sep); };
 
-    if (!leadingStar_ && !trailingStar_ && pieces_.size() == 1) // no '*': one piece over the whole path
-        return pieceMatchesAt(piece(0), path, 0) && endFits(piece(0).size());
+    if (!leadingStar_ && !trailingStar_ && segments_.size() == 1) // no '*': one segment over the whole path
+        return segmentMatchesAt(segment(0), path, 0) && endFits(segment(0).size());
 
     size_t pos = 0;
     size_t first = 0;
-    size_t last = pieces_.size(); // one past the pieces that are placed leftmost
+    size_t last = segments_.size(); // one past the segments that are placed leftmost
     if (!leadingStar_)
     {
-        if (!pieceMatchesAt(piece(0), path, 0))
+        if (!segmentMatchesAt(segment(0), path, 0))
             return false;
-        pos = piece(0).size();
+        pos = segment(0).size();
         first = 1;
     }
     if (!trailingStar_)
     {
         --last;
-        const std::string_view tail = piece(last);
-        if (!orParent && (path.size() < pos + tail.size() || !pieceMatchesAt(tail, path, path.size() - tail.size())))
+        const std::string_view tail = segment(last);
+        if (!orParent && (path.size() < pos + tail.size() || !segmentMatchesAt(tail, path, path.size() - tail.size())))
             return false; // cheap test first: most masks are a name ending
     }
 
     for (size_t i = first; i < last; ++i)
     {
-        const std::optional<size_t> found = findPiece(piece(i), path, pos);
+        const std::optional<size_t> found = findSegment(segment(i), path, pos);
         if (!found)
             return false;
-        pos = *found + piece(i).size();
+        pos = *found + segment(i).size();
     }
     if (trailingStar_)
         return true;
 
-    const std::string_view tail = piece(last);
+    const std::string_view tail = segment(last);
     if (!orParent)
         return path.size() >= pos + tail.size(); // the tail itself was tested above
     for (size_t end = path.find(sep, pos + tail.size());; end = path.find(sep, end + 1)) // the parents' ends, then the path's
     {
         if (end == path.npos)
-            return path.size() >= pos + tail.size() && pieceMatchesAt(tail, path, path.size() - tail.size());
-        if (pieceMatchesAt(tail, path, end - tail.size()))
+            return path.size() >= pos + tail.size() && segmentMatchesAt(tail, path, path.size() - tail.size());
+        if (segmentMatchesAt(tail, path, end - tail.size()))
             return true;
     }
 }
@@ -272,17 +272,17 @@ void NameFilter::parseMasks(const PathString& phrase, MaskGroup& fileGroup, Mask
     while (begin <= text.size())
     {
         const size_t end = std::min(text.find('|', begin), text.find('\n', begin));
-        const std::string_view piece =
+        const std::string_view segment =
             kiv::trimCopy(std::string_view(text).substr(begin, end == text.npos ? text.npos : end - begin));
-        if (!piece.empty())
+        if (!segment.empty())
         {
-            if (piece[0] == sep) // masks match from the start anyway
-                addMask(piece.substr(1), fileGroup, folderGroup);
+            if (segment[0] == sep) // masks match from the start anyway
+                addMask(segment.substr(1), fileGroup, folderGroup);
             else
             {
-                addMask(piece, fileGroup, folderGroup);
-                if (piece.size() >= 2 && piece[0] == '*' && piece[1] == sep) // "*/name" also at the top level
-                    addMask(piece.substr(2), fileGroup, folderGroup);
+                addMask(segment, fileGroup, folderGroup);
+                if (segment.size() >= 2 && segment[0] == '*' && segment[1] == sep) // "*/name" also at the top level
+                    addMask(segment.substr(2), fileGroup, folderGroup);
             }
         }
         if (end == text.npos)

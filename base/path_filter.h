@@ -67,7 +67,7 @@ private:
     std::strong_ordering compareSameType(const PathFilter&) const override { return std::strong_ordering::equal; }
 };
 
-// A mask split at its '*' runs into the pieces between them ('?' stays inside the pieces).
+// A mask split at its '*' runs into the segments between them ('?' stays inside the segments).
 class WildcardMask
 {
 public:
@@ -82,10 +82,10 @@ public:
 
 private:
     bool matches(std::string_view path, bool orParent) const;
-    std::string_view piece(size_t i) const { return std::string_view(mask_).substr(pieces_[i].first, pieces_[i].second); }
+    std::string_view segment(size_t i) const { return std::string_view(mask_).substr(segments_[i].first, segments_[i].second); }
 
     std::string mask_;
-    std::vector<std::pair<size_t, size_t>> pieces_; // offset and length in mask_
+    std::vector<std::pair<size_t, size_t>> segments_; // offset and length in mask_
     bool leadingStar_ = false;
     bool trailingStar_ = false;
 };

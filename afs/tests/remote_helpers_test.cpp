@@ -67,7 +67,7 @@ TEST(RemoteHelpers, serverAndDisplayPaths)
     EXPECT_EQ(getFtpDisplayPath("host", 0, "a@b", AfsPath()), L"ftp://a@b@host"); // as stored, no escapes
 }
 
-TEST(RemoteHelpers, splitLinesDropsEmptyPieces)
+TEST(RemoteHelpers, splitLinesDropsEmptyLines)
 {
     using Lines = std::vector<std::string_view>;
     EXPECT_EQ(kiv::splitLines("a\r\n\r\nb"), (Lines{"a", "b"}));
