@@ -234,7 +234,8 @@ public:
 
     virtual void markCategoryConflict(const Utf8String& note) = 0;
     virtual CompareCategory getCategory() const = 0;
-    virtual Utf8String getCategoryNote() const = 0;
+    // The note that came with the category (see markCategoryConflict); empty for most items.
+    Utf8String getCategoryNote() const { return getStoredCategoryNote(); }
 
     // The operation with that direction, active and without conflict.
     virtual SyncOperation previewSyncOperation(SyncDirection dir) const = 0;
@@ -386,7 +387,6 @@ public:
 
     void markCategoryConflict(const Utf8String& note) override { setStoredCategoryNote(note); notifyChange(); }
     CompareCategory getCategory() const override;
-    Utf8String getCategoryNote() const override { return getStoredCategoryNote(); }
 
     SyncOperation previewSyncOperation(SyncDirection dir) const override;
     SyncOperation getSyncOperation() const override;
@@ -428,7 +428,6 @@ public:
 
     void markCategoryConflict(const Utf8String& note) override;
     CompareCategory getCategory() const override;
-    Utf8String getCategoryNote() const override { return getStoredCategoryNote(); }
 
     SyncOperation previewSyncOperation(SyncDirection dir) const override;
     SyncOperation getSyncOperation() const override;
@@ -515,7 +514,6 @@ public:
 
     void markCategoryConflict(const Utf8String& note) override;
     CompareCategory getCategory() const override;
-    Utf8String getCategoryNote() const override { return getStoredCategoryNote(); }
 
     SyncOperation previewSyncOperation(SyncDirection dir) const override;
     SyncOperation getSyncOperation() const override;
