@@ -1,6 +1,7 @@
 #include "afs/native.h"
 #include "afs/native_icons.h"
 #include "afs/tests/environment_testutil.h"
+#include "afs/tests/native_paths.h"
 
 #include "kiv/file_error.h"
 #include "kiv/tests/sandbox_testutil.h"
@@ -80,7 +81,7 @@ class NativeImages : public testing::Test
 protected:
     kiv::ImageHolder thumbnail(const std::string& path, int size)
     {
-        return AFS::getItemThumbnail(createNativeItemPath(PathString(path.c_str())), size);
+        return AFS::getItemThumbnail(nativePath(path), size);
     }
 
     TempFolder cache_;
@@ -153,12 +154,12 @@ TEST_F(NativeImages, IconsComeFromTheIconTheme)
     writeFile(items_ / "notes.txt", "text");
     for (const std::string& path : {items_.path(), items_ / "notes.txt"})
     {
-        const kiv::ImageHolder icon = AFS::getItemIcon(createNativeItemPath(PathString(path.c_str())), 32);
+        const kiv::ImageHolder icon = AFS::getItemIcon(nativePath(path), 32);
         ASSERT_TRUE(icon) << path;
         EXPECT_EQ(icon.getWidth(), 32) << path;
         EXPECT_EQ(icon.getHeight(), 32) << path;
     }
-    EXPECT_EQ(fileErrorText([&] { AFS::getItemIcon(createNativeItemPath(PathString((items_ / "missing").c_str())), 32); })
+    EXPECT_EQ(fileErrorText([&] { AFS::getItemIcon(nativePath(items_ / "missing"), 32); })
                   .find("Cannot read file \"" + (items_ / "missing") + "\".\n\n"),
               0u);
 }

@@ -1,12 +1,12 @@
 #include "afs/native.h"
 #include "afs/native_recycler.h"
 #include "afs/tests/environment_testutil.h"
+#include "afs/tests/native_paths.h"
 
 #include "kiv/file_error.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
-#include <cstdlib>
 #include <dirent.h>
 #include <regex>
 #include <string>
@@ -25,14 +25,6 @@ using kiv::test::readFile;
 using kiv::test::TempFolder;
 using kiv::test::writeFile;
 
-std::string realPath(const std::string& path)
-{
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    std::string result = resolved ? resolved : path;
-    std::free(resolved);
-    return result;
-}
-
 std::vector<std::string> listNames(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -45,8 +37,6 @@ std::vector<std::string> listNames(const std::string& folder)
     }
     return names;
 }
-
-AbstractPath nativePath(const std::string& path) { return createNativeItemPath(PathString(path.c_str())); }
 
 // A home trash of the test's own (XDG_DATA_HOME in a temporary folder) beside a base folder.
 class RecycleSessionTest : public testing::Test

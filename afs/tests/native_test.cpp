@@ -3,11 +3,11 @@
 #include "afs/device_factory.h"
 #include "afs/tests/device_contract_suite.h"
 #include "afs/tests/environment_testutil.h"
+#include "afs/tests/native_paths.h"
 #include "kiv/file_error.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,16 +24,6 @@ using kiv::test::exists;
 using kiv::test::readFile;
 using kiv::test::TempFolder;
 using kiv::test::writeFile;
-
-std::string realPath(const std::string& path)
-{
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    std::string result = resolved ? resolved : path;
-    std::free(resolved);
-    return result;
-}
-
-AbstractPath nativePath(const std::string& path) { return createNativeItemPath(PathString(path.c_str())); }
 
 // A temporary folder for one contract test, with a trash of its own: XDG_DATA_HOME points into it, so
 // the recycle tests never reach the user's trash.

@@ -1,6 +1,7 @@
 // ctest-labels: tsan
 #include "afs/native.h"
 
+#include "afs/tests/native_paths.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
@@ -77,7 +78,7 @@ std::vector<std::string> traverse(const std::string& folder, size_t threads, std
 {
     auto log = std::make_shared<Recorder::Log>();
     log->retriesLeft = std::move(retries);
-    const AbstractPath root = createNativeItemPath(PathString(folder.c_str()));
+    const AbstractPath root = nativePath(folder);
     root.afsDevice.ref().traverseFolders({{root.afsPath, std::make_shared<Recorder>(log, "")}}, threads);
     EXPECT_FALSE(log->wrongThread);
     std::sort(log->lines.begin(), log->lines.end());

@@ -6,6 +6,7 @@
 #include "afs/native.h"
 #include "afs/tests/environment_testutil.h"
 #include "afs/tests/mem_fs_testutil.h"
+#include "afs/tests/native_paths.h"
 #include "base/file_hierarchy.h"
 #include "base/path_filter.h"
 #include "base/process_callback.h"
@@ -132,9 +133,9 @@ public:
         else
         {
             tempFolder_ = std::make_unique<kiv::test::TempFolder>();
-            left_ = std::make_unique<AbstractPath>(createNativeItemPath(PathString(*tempFolder_ / "L")));
-            right_ = std::make_unique<AbstractPath>(createNativeItemPath(PathString(*tempFolder_ / "R")));
-            other_ = std::make_unique<AbstractPath>(createNativeItemPath(PathString(*tempFolder_ / "T")));
+            left_ = std::make_unique<AbstractPath>(test::nativePath(*tempFolder_ / "L"));
+            right_ = std::make_unique<AbstractPath>(test::nativePath(*tempFolder_ / "R"));
+            other_ = std::make_unique<AbstractPath>(test::nativePath(*tempFolder_ / "T"));
         }
         AFS::createMissingFolders(*left_);
         AFS::createMissingFolders(*right_);
