@@ -17,7 +17,6 @@ class DeleteItemsTest : public testing::TestWithParam<Storage>
 protected:
     FolderPairDirections directions(SyncVariant variant) { return {{&folders.base(), getDefaultDirections(variant)}}; }
 
-    std::wstring quoted(SelectSide side, const PathString& relPath) const { return kiv::quotePath(AFS::getDisplayPath(folders.path(side, relPath))); }
 
     TwoFolders folders{GetParam()};
     RecordingCallback callback;
@@ -69,13 +68,13 @@ TEST_P(DeleteItemsTest, deletesFilesFoldersAndLinksPermanentlyAndUpdatesTheTree)
     EXPECT_EQ(callback.processed.items, 7);
     EXPECT_EQ(callback.total.bytes, 0);
     const std::vector<std::wstring> expectedStatuses = {
-        L"Deleting file " + quoted(L, "a.txt"),
-        L"Deleting file " + quoted(L, "sub/x.txt"),
-        L"Deleting file " + quoted(L, "sub/inner/y.txt"),
-        L"Deleting folder " + quoted(L, "sub/inner"),
-        L"Deleting folder " + quoted(L, "sub"),
-        L"Deleting symbolic link " + quoted(L, "link"),
-        L"Deleting file " + quoted(R, "b.txt"),
+        L"Deleting file " + folders.quoted(L, "a.txt"),
+        L"Deleting file " + folders.quoted(L, "sub/x.txt"),
+        L"Deleting file " + folders.quoted(L, "sub/inner/y.txt"),
+        L"Deleting folder " + folders.quoted(L, "sub/inner"),
+        L"Deleting folder " + folders.quoted(L, "sub"),
+        L"Deleting symbolic link " + folders.quoted(L, "link"),
+        L"Deleting file " + folders.quoted(R, "b.txt"),
     };
     EXPECT_EQ(callback.statuses, expectedStatuses);
     EXPECT_EQ(callback.logTexts(PhaseCallback::MsgType::info), expectedStatuses);
@@ -241,7 +240,7 @@ TEST_F(DeleteItemsMemTest, recycleBinTakesFolderAsOneItem)
 
     EXPECT_EQ(left().getRecycled(), (std::vector<PathString>{"dir", "f"}));
     EXPECT_FALSE(folders.exists(L, "dir"));
-    const auto q = [&](const PathString& relPath) { return kiv::quotePath(AFS::getDisplayPath(folders.path(L, relPath))); };
+    const auto q = [&](const PathString& relPath) { return folders.quoted(L, relPath); };
     EXPECT_EQ(callback.statuses, (std::vector<std::wstring>{L"Moving folder " + q("dir") + L" to the recycle bin",
                                                             L"Moving file " + q("f") + L" to the recycle bin"}));
     EXPECT_EQ(callback.total.items, 2);
@@ -268,7 +267,7 @@ TEST_F(DeleteItemsMemTest, missingRecycleBinWarnsOnceAndDeletesEveryItemPermanen
     EXPECT_NE(callback.warnings[0].find(L"\n\nIgnore and delete permanently each time recycle bin is unavailable?"), std::wstring::npos);
     EXPECT_FALSE(warnRecyclerMissing);
 
-    const auto q = [&](const PathString& relPath) { return kiv::quotePath(AFS::getDisplayPath(folders.path(L, relPath))); };
+    const auto q = [&](const PathString& relPath) { return folders.quoted(L, relPath); };
     EXPECT_EQ(callback.logTexts(PhaseCallback::MsgType::warning),
               (std::vector<std::wstring>{L"Deleting file " + q("a") + L" [Recycle bin unavailable]",
                                          L"Deleting folder " + q("dir") + L" [Recycle bin unavailable]",

@@ -21,7 +21,6 @@ protected:
         const std::vector<PathString> names = {newName};
         renameItems({&item}, names, {}, {}, cfg, callback);
     }
-    std::wstring quoted(SelectSide side, const PathString& relPath) const { return kiv::quotePath(AFS::getDisplayPath(folders.path(side, relPath))); }
 
     TwoFolders folders{GetParam()};
     RecordingCallback callback;
@@ -67,9 +66,9 @@ TEST_P(RenameItemsTest, renamesOnBothSidesAndUpdatesNamesAndPaths)
     EXPECT_EQ(dir.getCategory(), CompareCategory::differentNames);
     EXPECT_EQ(dir.getSyncDir(), SyncDirection::right);
 
-    EXPECT_EQ(callback.statuses, (std::vector<std::wstring>{L"Renaming file " + quoted(L, "a.txt") + L" to \"b.txt\"",
-                                                            L"Renaming folder " + quoted(L, "dir") + L" to \"DIR\"",
-                                                            L"Renaming file " + quoted(R, "r.txt") + L" to \"s.txt\""}));
+    EXPECT_EQ(callback.statuses, (std::vector<std::wstring>{L"Renaming file " + folders.quoted(L, "a.txt") + L" to \"b.txt\"",
+                                                            L"Renaming folder " + folders.quoted(L, "dir") + L" to \"DIR\"",
+                                                            L"Renaming file " + folders.quoted(R, "r.txt") + L" to \"s.txt\""}));
     EXPECT_EQ(callback.processed.items, 3);
     EXPECT_EQ(callback.total.items, 3);
 }
@@ -134,7 +133,7 @@ TEST_P(RenameItemsTest, nameUsedInTheTreeIsAFatalErrorOnlyOnTheSameSide)
     renameItems({&a, &c}, names, {}, {}, mirror(), callback);
 
     ASSERT_EQ(callback.fatalErrors.size(), 1u);
-    EXPECT_EQ(callback.fatalErrors[0], L"Cannot rename " + quoted(L, "a.txt") + L" to \"b.txt\".\n\nThe name \"b.txt\" is already used by another item.");
+    EXPECT_EQ(callback.fatalErrors[0], L"Cannot rename " + folders.quoted(L, "a.txt") + L" to \"b.txt\".\n\nThe name \"b.txt\" is already used by another item.");
     EXPECT_TRUE(callback.errors.empty());
     EXPECT_EQ(a.getItemName<L>(), "a.txt");
     EXPECT_EQ(folders.content(L, "b.txt"), "b");
@@ -159,7 +158,7 @@ TEST_P(RenameItemsTest, invalidNewNameTouchesNothing)
         renameItems({&a}, names, {}, {}, mirror(), cb);
 
         ASSERT_EQ(cb.fatalErrors.size(), 1u) << badName.c_str();
-        EXPECT_EQ(cb.fatalErrors[0].rfind(L"Cannot rename " + quoted(L, "a.txt") + L" to " + kiv::quotePath(badName) + L".\n\n", 0), 0u);
+        EXPECT_EQ(cb.fatalErrors[0].rfind(L"Cannot rename " + folders.quoted(L, "a.txt") + L" to " + kiv::quotePath(badName) + L".\n\n", 0), 0u);
         EXPECT_TRUE(cb.errors.empty());
         EXPECT_EQ(a.getItemName<L>(), "a.txt");
         EXPECT_EQ(cb.total.items, 0);

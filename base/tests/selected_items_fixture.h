@@ -147,6 +147,8 @@ public:
     BaseFolderPair& base() { return *base_; }
     const AbstractPath& root(SelectSide side) const { return side == SelectSide::left ? *left_ : *right_; }
     AbstractPath path(SelectSide side, const PathString& relPath) const { return AFS::appendRelPath(root(side), relPath); }
+    // The item's display path in quotes, as the operations' texts show it.
+    std::wstring quoted(SelectSide side, const PathString& relPath) const { return kiv::quotePath(AFS::getDisplayPath(path(side, relPath))); }
     // A third folder "T" on the same kind of storage, not created.
     AbstractPath other(const PathString& relPath = {}) const { return AFS::appendRelPath(*other_, relPath); }
     // The local folder of a local storage, else empty.
