@@ -316,9 +316,9 @@ void SetSyncDirectionByDiff::execute(BaseFolderPair& baseFolder, const Direction
     ByDiffPass(dirs).recurse(baseFolder);
 }
 
-DirectionConfigs extractDirectionConfigs(FolderComparison& folderCmp, const MainConfiguration& mainCfg)
+FolderPairDirections extractDirectionConfigs(FolderComparison& folderCmp, const MainConfiguration& mainCfg)
 {
-    DirectionConfigs output;
+    FolderPairDirections output;
     if (folderCmp.empty())
         return output;
 
@@ -335,7 +335,7 @@ DirectionConfigs extractDirectionConfigs(FolderComparison& folderCmp, const Main
     return output;
 }
 
-void determineSyncDirections(const DirectionConfigs& directCfgs, const DeviceParallelOps& deviceParallelOps,
+void determineSyncDirections(const FolderPairDirections& directCfgs, const DeviceParallelOps& deviceParallelOps,
                              PhaseCallback& callback, const LastSyncStateLoader& loadLastSyncState)
 {
     if (directCfgs.empty())

@@ -9,6 +9,7 @@
 //   leftOnly "a.mwr_tmp"               => direction left (a leftover temporary file is deleted)
 #pragma once
 
+#include "base/direction_map.h"
 #include "base/file_hierarchy.h"
 #include "base/in_sync_state.h"
 #include "base/process_callback.h"
@@ -57,12 +58,10 @@ std::optional<PathNesting> findUnfilteredPathNesting(const AbstractPath& pathA, 
 //--------------------------------------------------------------------------------------------------
 // sync directions
 
-using DirectionConfigs = std::vector<std::pair<BaseFolderPair*, SyncDirectionConfig>>;
-
 // Each tree with its pair's local directions, else the main ones.
-DirectionConfigs extractDirectionConfigs(FolderComparison& folderCmp, const MainConfiguration& mainCfg);
+FolderPairDirections extractDirectionConfigs(FolderComparison& folderCmp, const MainConfiguration& mainCfg);
 
-void determineSyncDirections(const DirectionConfigs& directCfgs, const DeviceParallelOps& deviceParallelOps,
+void determineSyncDirections(const FolderPairDirections& directCfgs, const DeviceParallelOps& deviceParallelOps,
                              PhaseCallback& callback, const LastSyncStateLoader& loadLastSyncState);
 
 // The per-category pass over one tree.

@@ -17,6 +17,7 @@
 
 namespace mrq
 {
+// Each base folder pair with its effective direction settings, as extractDirectionConfigs makes them.
 using FolderPairDirections = std::vector<std::pair<BaseFolderPair*, SyncDirectionConfig>>;
 
 class DirectionMap

@@ -254,7 +254,7 @@ TEST(DetermineSyncDirections, CancelOrLoaderFailureStillSetsEveryDirection)
         FilePair& changed = byChange->addFileRightOnly("r", fileAttr(1, 1));
         auto byDiff = makeBaseFolderPair(CompareVariant::timeAndSize, 2, {}, "left2", "right2");
         FilePair& mirrored = byDiff->addFileRightOnly("r", fileAttr(1, 1));
-        const DirectionConfigs cfgs{{byChange.get(), twoWayChanges()},
+        const FolderPairDirections cfgs{{byChange.get(), twoWayChanges()},
                                     {byDiff.get(), std::get<DirectionByDiff>(getDefaultDirections(SyncVariant::mirror))}};
         RecordingCallback callback;
         if (round == 0)
@@ -278,7 +278,7 @@ TEST(DetermineSyncDirections, ExtractsLocalDirectionsOverTheMainOnes)
     cfg.syncSettings.directions = getDefaultDirections(SyncVariant::mirror);
     cfg.additionalPairs.emplace_back().localSyncSettings.emplace().directions = getDefaultDirections(SyncVariant::update);
     FolderComparison cmp{makeBaseFolderPair(), makeBaseFolderPair()};
-    const DirectionConfigs dirs = extractDirectionConfigs(cmp, cfg);
+    const FolderPairDirections dirs = extractDirectionConfigs(cmp, cfg);
     ASSERT_EQ(dirs.size(), 2u);
     EXPECT_EQ(dirs[0].first, cmp[0].get());
     EXPECT_EQ(getSyncVariant(dirs[0].second), SyncVariant::mirror);
