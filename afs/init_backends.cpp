@@ -91,15 +91,23 @@ UniInitializer::~UniInitializer()
 
 namespace mrq
 {
+namespace
+{
+// Fills a back end's counter holder and registers its destruction at exit.
+template <kiv::Global<kiv::UniSessionCounter>& counter>
+bool createLibCounter()
+{
+    counter.set(std::make_unique<kiv::UniSessionCounter>());
+    return kiv::registerGlobalExit<counter>();
+}
+}
+
 // Static initialisation in this order; each holder registers its exit function before the next object,
 // so static destruction runs in reverse: SFTP, cloud, FTP.
 constinit kiv::Global<kiv::UniSessionCounter> globalFtpLibCounter;
 namespace
 {
-const bool ftpLibCounterCreated = [] {
-    globalFtpLibCounter.set(std::make_unique<kiv::UniSessionCounter>());
-    return kiv::registerGlobalExit<globalFtpLibCounter>();
-}();
+const bool ftpLibCounterCreated = createLibCounter<globalFtpLibCounter>();
 kiv::UniInitializer ftpLibInitializer(globalFtpLibCounter);
 }
 constinit kiv::Global<FtpSessionManager> globalFtpSessionManager;
@@ -111,10 +119,7 @@ const bool ftpSessionManagerRegistered = kiv::registerGlobalExit<globalFtpSessio
 constinit kiv::Global<kiv::UniSessionCounter> globalGdriveLibCounter;
 namespace
 {
-const bool gdriveLibCounterCreated = [] {
-    globalGdriveLibCounter.set(std::make_unique<kiv::UniSessionCounter>());
-    return kiv::registerGlobalExit<globalGdriveLibCounter>();
-}();
+const bool gdriveLibCounterCreated = createLibCounter<globalGdriveLibCounter>();
 kiv::UniInitializer gdriveLibInitializer(globalGdriveLibCounter);
 }
 constinit kiv::Global<HttpSessionManager> globalHttpSessionManager;
@@ -128,10 +133,7 @@ const bool gdriveSessionsRegistered = kiv::registerGlobalExit<globalGdriveSessio
 constinit kiv::Global<kiv::UniSessionCounter> globalSftpLibCounter;
 namespace
 {
-const bool sftpLibCounterCreated = [] {
-    globalSftpLibCounter.set(std::make_unique<kiv::UniSessionCounter>());
-    return kiv::registerGlobalExit<globalSftpLibCounter>();
-}();
+const bool sftpLibCounterCreated = createLibCounter<globalSftpLibCounter>();
 kiv::UniInitializer sftpLibInitializer(globalSftpLibCounter);
 }
 constinit kiv::Global<SftpSessionManager> globalSftpSessionManager;
