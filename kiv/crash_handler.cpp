@@ -277,8 +277,6 @@ void onFatalSignal(int signalNumber, siginfo_t* info, void* /*context*/)
     terminateProcess(4);
 }
 
-std::string toStdString(const PathString& str) { return std::string(str.c_str(), str.length()); }
-
 // The program's name and version and the system's, as the report's first lines.
 std::string buildHeader(const PathString& processPath)
 {

@@ -5,11 +5,16 @@
 
 #include "kiv/string_base.h"
 
+#include <string>
+
 namespace kiv
 {
 using PathChar = char;
 using PathString = Kivbase<PathChar>;
 using Utf8String = Kivbase<char>;
+
+// The bytes as a standard string, for interfaces that take one.
+inline std::string toStdString(const PathString& str) { return std::string(str.view()); }
 
 // The one separator of native paths, abstract paths, relative paths and database keys.
 inline constexpr PathChar FILE_NAME_SEPARATOR = '/';

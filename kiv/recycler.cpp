@@ -50,8 +50,6 @@ struct MountKey
     }
 };
 
-std::string toStdString(const PathString& str) { return std::string(str.c_str(), str.length()); }
-
 MountKey getMountKey(const PathString& folderPath)
 {
     struct statx info{};

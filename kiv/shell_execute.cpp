@@ -53,8 +53,6 @@ private:
     int fd_;
 };
 
-std::string toStdString(const Utf8String& str) { return std::string(str.c_str(), str.length()); }
-
 // Descriptors 0 to 2 of ours would be overwritten by the child's own set-up: keep ours above them.
 int moveAboveStdio(int fd, const std::string& functionName)
 {
