@@ -25,19 +25,6 @@ using kiv::test::readFile;
 using kiv::test::TempFolder;
 using kiv::test::writeFile;
 
-std::vector<std::string> listNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str()))
-    {
-        while (const dirent* entry = ::readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.push_back(entry->d_name);
-        ::closedir(dir);
-    }
-    return names;
-}
-
 // A home trash of the test's own (XDG_DATA_HOME in a temporary folder) beside a base folder.
 class RecycleSessionTest : public testing::Test
 {
@@ -64,12 +51,12 @@ TEST_F(RecycleSessionTest, ItemsGatherDuringTheRunAndReachTheTrashWithTheirOrigi
     writeFile(base_ / "c d.txt", "c");
 
     auto session = makeSession();
-    EXPECT_TRUE(listNames(base_.path()).size() == 2u); // nothing made before the first item
+    EXPECT_TRUE(kiv::test::listFolderNames(base_.path()).size() == 2u); // nothing made before the first item
     recycle(*session, "a/b.txt");
     recycle(*session, "c d.txt");
     recycle(*session, "never-there.txt"); // vanished before recycling: no error
 
-    const std::vector<std::string> names = listNames(base_.path());
+    const std::vector<std::string> names = kiv::test::listFolderNames(base_.path());
     ASSERT_EQ(names.size(), 2u);
     const std::string tempFolder = names[0] == "a" ? names[1] : names[0];
     EXPECT_TRUE(std::regex_match(tempFolder, std::regex("RecycleBin~[0-9a-f]{4}\\.mwr_tmp"))) << tempFolder;
@@ -79,7 +66,7 @@ TEST_F(RecycleSessionTest, ItemsGatherDuringTheRunAndReachTheTrashWithTheirOrigi
 
     std::vector<std::wstring> reported;
     session->tryCleanup([&](const std::wstring& displayPath) { reported.push_back(displayPath); });
-    EXPECT_EQ(listNames(base_.path()), std::vector<std::string>{"a"});
+    EXPECT_EQ(kiv::test::listFolderNames(base_.path()), std::vector<std::string>{"a"});
     EXPECT_EQ(readFile(trash("files/b.txt")), "b");
     EXPECT_EQ(readFile(trash("files/c d.txt")), "c");
     const std::string base = realPath(base_.path());
@@ -90,7 +77,7 @@ TEST_F(RecycleSessionTest, ItemsGatherDuringTheRunAndReachTheTrashWithTheirOrigi
     session->tryCleanup(nullptr); // nothing left to do
     auto unused = makeSession();
     unused->tryCleanup(nullptr);
-    EXPECT_EQ(listNames(base_.path()), std::vector<std::string>{"a"});
+    EXPECT_EQ(kiv::test::listFolderNames(base_.path()), std::vector<std::string>{"a"});
 }
 
 TEST_F(RecycleSessionTest, LeftoverSessionFoldersGoToTheTrashAtOnce)
@@ -148,7 +135,7 @@ TEST_F(RecycleSessionTest, ReadOnlyVolumeIsUnavailableOncePerSession)
         }
         if (first.find(L"The recycle bin is not available for \"" + kiv::utfConvert<std::wstring>(mountPoint) + L"\".") != 0)
             return "message: " + kiv::utfConvert<std::string>(first);
-        if (listNames(mountPoint).size() != 2u || readFile(mountPoint + "/x") != "x")
+        if (kiv::test::listFolderNames(mountPoint).size() != 2u || readFile(mountPoint + "/x") != "x")
             return "the volume was changed";
         return "";
     }));

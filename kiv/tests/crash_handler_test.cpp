@@ -55,19 +55,6 @@ struct CrashCase
     const char* signalLine;
 };
 
-std::vector<std::string> listFolder(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str()))
-    {
-        while (const dirent* entry = ::readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.push_back(entry->d_name);
-        ::closedir(dir);
-    }
-    return names;
-}
-
 // A child with a home folder of its own installs the handler, keeps a secret in memory and crashes.
 test::ChildResult crashInChild(const std::string& home, Crash crash, const std::string& secret)
 {
@@ -124,7 +111,7 @@ TEST(CrashHandler, crashingChildWritesReportAndExitsWithCode4)
         EXPECT_TRUE(result.exitedNormally);
         EXPECT_EQ(result.exitCode, 4);
 
-        const std::vector<std::string> reports = listFolder(home / "Desktop");
+        const std::vector<std::string> reports = kiv::test::listFolderNames(home / "Desktop");
         ASSERT_EQ(reports.size(), 1u) << result.output;
         EXPECT_TRUE(std::regex_match(reports[0], std::regex("kiv_crash_handler_test 0\\.1 CrashDump \\d{4}-\\d\\d-\\d\\d \\d{6}\\.txt")))
             << reports[0];
@@ -161,7 +148,7 @@ TEST(CrashHandler, withoutDesktopTheReportGoesIntoTheConfigurationFolder)
     const test::ChildResult result = crashInChild(home.path(), Crash::forbiddenWrite, "unused");
     EXPECT_EQ(result.exitCode, 4);
     const std::string folder = home / ".config/Mirrorwright";
-    const std::vector<std::string> reports = listFolder(folder);
+    const std::vector<std::string> reports = kiv::test::listFolderNames(folder);
     ASSERT_EQ(reports.size(), 1u) << result.output;
     EXPECT_NE(reports[0].find(" CrashDump "), std::string::npos);
     struct stat info;

@@ -3,6 +3,7 @@
 #include "kiv/tests/child_process_testutil.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <cstdio>
 #include <csignal>
 #include <cstring>
@@ -68,6 +69,19 @@ bool exists(const std::string& path)
 {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> listFolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str()))
+    {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
 }
 
 FileHolder::FileHolder(const std::string& path, Kind kind)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ std::string fileErrorText(const std::function<void()>& operation)
 void writeFile(const std::string& path, const std::string& content, unsigned mode = 0644);
 std::string readFile(const std::string& path);
 bool exists(const std::string& path); // lstat: a dangling link exists
+std::vector<std::string> listFolderNames(const std::string& folder); // without "." and ".."; empty when unreadable
 
 // A child process that holds a file until the object ends: "sleep" with the file as its standard
 // input (with a write lock on it, if asked), or a fork of this program that keeps only a memory
