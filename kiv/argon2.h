@@ -51,6 +51,10 @@ void argon2HashLong(void* output, size_t outputLength, const void* input, size_t
 // Largest memory parameter accepted: a key file cannot make us allocate more than this.
 inline constexpr uint32_t argon2MaxMemoryKiB = 1024 * 1024; // 1 GiB
 
+// Largest memory times passes that a key file may ask for: about a minute of derivation at most
+// (32 passes over 1 GiB, or 4096 over PuTTY's usual 8 MiB), where far beyond it would hang the caller.
+inline constexpr uint64_t argon2MaxWorkKiB = uint64_t{32} * argon2MaxMemoryKiB;
+
 // Number of 1 KiB blocks a derivation uses: 4 * p * floor(m / (4 * p)).
 //   memory 33, parallelism 4 => 32
 uint32_t argon2BlockCount(uint32_t memoryKiB, uint32_t parallelism);

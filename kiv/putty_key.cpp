@@ -142,7 +142,13 @@ Argon2Params readArgon2Params(LineReader& reader)
             throwKeyError(L"Missing Argon2 parameter: " + utfConvert<std::wstring>(name));
         return *value;
     };
-    auto number = [&](const char* name) { return static_cast<uint32_t>(stringTo<int32_t>(required(name))); };
+    // Argon2 costs are unsigned: a negative number would turn into billions of passes or lanes.
+    auto number = [&](const char* name) {
+        const int32_t value = stringTo<int32_t>(required(name));
+        if (value < 0)
+            throwKeyError(L"Invalid Argon2 parameter: " + utfConvert<std::wstring>(name));
+        return static_cast<uint32_t>(value);
+    };
 
     Argon2Params params;
     params.type = parseArgon2Variant(required("Key-Derivation"));
@@ -159,7 +165,7 @@ Argon2Params readArgon2Params(LineReader& reader)
         throwKeyError(L"Invalid Argon2 parameter: Argon2-Parallelism");
     if (params.memoryKiB < 8 * params.parallelism || params.memoryKiB > argon2MaxMemoryKiB)
         throwKeyError(L"Invalid Argon2 parameter: Argon2-Memory");
-    if (params.passes == 0)
+    if (params.passes == 0 || uint64_t{params.memoryKiB} * params.passes > argon2MaxWorkKiB)
         throwKeyError(L"Invalid Argon2 parameter: Argon2-Passes");
     return params;
 }

@@ -20,7 +20,7 @@ bool argon2CostIsSmall(std::string_view content)
         for (size_t pos = content.find(cap.prefix); pos != std::string_view::npos; pos = content.find(cap.prefix, pos + 1))
         {
             const int64_t value = kiv::stringToInt64(content.substr(pos + cap.prefix.size(), 24));
-            if (value > cap.limit)
+            if (value < 0 || value > cap.limit)
                 return false;
         }
     return true;
