@@ -3,6 +3,7 @@
 #include "kiv/string_tools.h"
 #include "kiv/time.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -21,7 +22,8 @@ bool withinTolerance(int64_t a, int64_t b, int64_t tolerance)
 
 bool fileTimesMatch(int64_t timeA, int64_t timeB, int32_t tolerance, const std::vector<unsigned int>& ignoreTimeShiftMinutes)
 {
-    const int64_t tol = tolerance;
+    // a negative tolerance, as a hand-edited setting may hold, would not even let equal times match
+    const int64_t tol = std::max(tolerance, 0);
     if (withinTolerance(timeA, timeB, tol))
         return true;
 

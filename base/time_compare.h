@@ -14,7 +14,7 @@
 namespace mrq
 {
 // The times match when they differ by at most the tolerance, or when their difference differs from
-// one of the shifts (minutes) by at most the tolerance.
+// one of the shifts (minutes) by at most the tolerance. A negative tolerance counts as 0.
 bool fileTimesMatch(int64_t timeA, int64_t timeB, int32_t tolerance, const std::vector<unsigned int>& ignoreTimeShiftMinutes);
 
 // "%M:%S", or "%H:%M:%S" from one hour on (or when forced); whole days as a prefix "<days>.".

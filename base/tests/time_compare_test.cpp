@@ -36,6 +36,12 @@ TEST(FileTimesMatch, ToleranceAndShifts)
         {maxTime - 3600, maxTime, 0, {60}, true},
         {maxTime - 100, maxTime, 0, {60}, false},
         {std::numeric_limits<int64_t>::min(), maxTime, 0, {}, false},
+        // a negative tolerance from a hand-edited setting counts as none
+        {100, 100, -5, {}, true},
+        {100, 101, -5, {}, false},
+        {maxTime, maxTime, std::numeric_limits<int32_t>::min(), {}, true},
+        {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::min(), -1, {60}, true},
+        {0, 3600, -1, {60}, true},
         // a shift whose seconds do not fit into 32 bits is still exact
         {0, int64_t{40'000'000} * 60, 0, {40'000'000}, true},
         {0, int64_t{40'000'000} * 60 + 5, 2, {40'000'000}, false},
