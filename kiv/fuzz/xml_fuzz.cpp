@@ -1,8 +1,18 @@
 // The XML parser on arbitrary bytes: it either throws XmlParsingError or returns a document, and a
-// document that was written and read back writes the same text again.
+// document that was written and read back writes the same elements again. The declaration line may
+// change once: the writer leaves out empty fields, which read back as their defaults.
 #include "kiv/xml.h"
 
 #include <cstdlib>
+
+namespace
+{
+std::string_view afterDeclaration(std::string_view text)
+{
+    const size_t lineEnd = text.find("\r\n");
+    return lineEnd == std::string_view::npos ? text : text.substr(lineEnd);
+}
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -13,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string written = kiv::serializeXml(doc, "\r\n", "    ");
         try
         {
-            if (kiv::serializeXml(kiv::parseXml(written), "\r\n", "    ") != written)
+            const std::string rewritten = kiv::serializeXml(kiv::parseXml(written), "\r\n", "    ");
+            if (afterDeclaration(rewritten) != afterDeclaration(written) ||
+                kiv::serializeXml(kiv::parseXml(rewritten), "\r\n", "    ") != rewritten)
                 std::abort();
         }
         catch (const kiv::XmlParsingError&)
