@@ -22,7 +22,8 @@ namespace mrq
 {
 using kiv::PathString;
 
-// The words in comments are the configuration files' element and value names.
+// The words in comments are the configuration files' element and value names; the value words are
+// read and written through config_words.h.
 enum class CompareVariant : int32_t
 {
     timeAndSize = 0, // "TimeAndSize"

@@ -1,4 +1,5 @@
 #include "base/structures.h"
+#include "base/config_words.h"
 #include "afs/device_factory.h"
 #include "afs/tests/environment_testutil.h"
 #include "kiv/time.h"
@@ -99,6 +100,53 @@ TEST(Settings, EnumerationValuesOfTheConfigurationFiles)
     EXPECT_EQ(static_cast<int>(EmailNotifyCondition::errorOnly), 2);
     EXPECT_EQ(SyncDirectionConfig(DirectionByDiff{}).index(), 0u);
     EXPECT_EQ(SyncDirectionConfig(DirectionByChange{}).index(), 1u);
+}
+
+TEST(Settings, ConfigurationFileWords)
+{
+    // every value with its word, and back
+    const auto expectWord = [](auto value, std::string_view word) {
+        EXPECT_EQ(getConfigWord(value), word);
+        EXPECT_EQ(parseConfigWord<decltype(value)>(word), value) << word;
+    };
+    expectWord(CompareVariant::timeAndSize, "TimeAndSize");
+    expectWord(CompareVariant::content, "Content");
+    expectWord(CompareVariant::size, "Size");
+    expectWord(SymlinkHandling::exclude, "Exclude");
+    expectWord(SymlinkHandling::direct, "Direct");
+    expectWord(SymlinkHandling::follow, "Follow");
+    expectWord(SyncDirection::none, "none");
+    expectWord(SyncDirection::left, "left");
+    expectWord(SyncDirection::right, "right");
+    expectWord(DeletionPolicy::permanent, "Permanent");
+    expectWord(DeletionPolicy::recycleBin, "RecycleBin");
+    expectWord(DeletionPolicy::versioning, "Versioning");
+    expectWord(VersioningStyle::replace, "Replace");
+    expectWord(VersioningStyle::timestampFolder, "TimeStamp-Folder");
+    expectWord(VersioningStyle::timestampFile, "TimeStamp-File");
+    expectWord(TimeSpanUnit::none, "None");
+    expectWord(TimeSpanUnit::today, "Today");
+    expectWord(TimeSpanUnit::thisMonth, "Month");
+    expectWord(TimeSpanUnit::thisYear, "Year");
+    expectWord(TimeSpanUnit::lastDays, "x-days");
+    expectWord(SizeUnit::none, "None");
+    expectWord(SizeUnit::byte, "Byte");
+    expectWord(SizeUnit::kilobyte, "KB");
+    expectWord(SizeUnit::megabyte, "MB");
+    expectWord(PostSyncCondition::completion, "Completion");
+    expectWord(PostSyncCondition::errors, "Errors");
+    expectWord(PostSyncCondition::success, "Success");
+    expectWord(EmailNotifyCondition::always, "Always");
+    expectWord(EmailNotifyCondition::errorWarning, "ErrorWarning");
+    expectWord(EmailNotifyCondition::errorOnly, "ErrorOnly");
+
+    // other spellings name nothing; a value outside the table has no word
+    EXPECT_EQ(parseConfigWord<CompareVariant>("timeandsize"), std::nullopt);
+    EXPECT_EQ(parseConfigWord<SyncDirection>("Left"), std::nullopt);
+    EXPECT_EQ(parseConfigWord<TimeSpanUnit>(" Today"), std::nullopt);
+    EXPECT_EQ(parseConfigWord<SizeUnit>(""), std::nullopt);
+    EXPECT_EQ(parseConfigWord<VersioningStyle>("TimeStamp"), std::nullopt);
+    EXPECT_EQ(getConfigWord(static_cast<SizeUnit>(9)), "");
 }
 
 TEST(Settings, PresetsAndClassification)

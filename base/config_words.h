@@ -1,0 +1,24 @@
+// The words by which the configuration files name the values of the settings' enumerations, one table
+// for reading and writing. Nothing here fails: a value without a word gives an empty text, a word
+// that names no value gives none; words are matched exactly, letter case included.
+//
+//   getConfigWord(CompareVariant::timeAndSize)          => "TimeAndSize"
+//   parseConfigWord<TimeSpanUnit>("x-days")             => lastDays
+//   parseConfigWord<CompareVariant>("timeandsize")      => none
+#pragma once
+
+#include "base/structures.h"
+
+#include <optional>
+#include <string_view>
+
+namespace mrq
+{
+// Defined for CompareVariant, SymlinkHandling, SyncDirection, DeletionPolicy, VersioningStyle,
+// TimeSpanUnit, SizeUnit, PostSyncCondition and EmailNotifyCondition.
+template <class Enum>
+std::string_view getConfigWord(Enum value);
+
+template <class Enum>
+std::optional<Enum> parseConfigWord(std::string_view word);
+}
