@@ -1,9 +1,9 @@
 #include "afs/native.h"
 #include "afs/native_icons.h"
-#include "afs/tests/environment_testutil.h"
 #include "afs/tests/native_paths.h"
 
 #include "kiv/file_error.h"
+#include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
@@ -20,6 +20,7 @@ namespace mrq::test
 namespace
 {
 using kiv::test::fileErrorText;
+using kiv::test::ScopedEnv;
 using kiv::test::TempFolder;
 using kiv::test::writeFile;
 

@@ -1,9 +1,9 @@
 #include "afs/native.h"
 #include "afs/native_recycler.h"
-#include "afs/tests/environment_testutil.h"
 #include "afs/tests/native_paths.h"
 
 #include "kiv/file_error.h"
+#include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
@@ -22,6 +22,7 @@ namespace
 {
 using kiv::test::exists;
 using kiv::test::readFile;
+using kiv::test::ScopedEnv;
 using kiv::test::TempFolder;
 using kiv::test::writeFile;
 

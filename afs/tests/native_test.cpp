@@ -2,9 +2,9 @@
 
 #include "afs/device_factory.h"
 #include "afs/tests/device_contract_suite.h"
-#include "afs/tests/environment_testutil.h"
 #include "afs/tests/native_paths.h"
 #include "kiv/file_error.h"
+#include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
@@ -22,6 +22,7 @@ namespace
 {
 using kiv::test::exists;
 using kiv::test::readFile;
+using kiv::test::ScopedEnv;
 using kiv::test::TempFolder;
 using kiv::test::writeFile;
 

@@ -2,9 +2,9 @@
 
 #include "afs/path_macros.h"
 #include "afs/resolve_path.h"
-#include "afs/tests/environment_testutil.h"
 #include "afs/tests/fake_volumes.h"
 #include "kiv/folder_macros.h"
+#include "kiv/tests/environment_testutil.h"
 #include "kiv/unicode_compare.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ protected:
         return aliases;
     }
 
-    test::ScopedEnv env_;
+    kiv::test::ScopedEnv env_;
 };
 
 TEST_F(PathAliases, LabelAndEnvironmentForms)

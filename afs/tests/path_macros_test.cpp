@@ -1,7 +1,7 @@
 #include "afs/path_macros.h"
 
-#include "afs/tests/environment_testutil.h"
 #include "kiv/folder_macros.h"
+#include "kiv/tests/environment_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace mrq
 namespace
 {
 using kiv::PathString;
-using test::ScopedEnv;
+using kiv::test::ScopedEnv;
 
 // Wednesday, 5 March 2025, 07:08:09
 impl::MacroClock fixedClock(kiv::TimeComp time = {2025, 3, 5, 7, 8, 9}, int firstDayOfWeek = 0)

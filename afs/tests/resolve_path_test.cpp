@@ -1,8 +1,8 @@
 #include "afs/resolve_path.h"
 
-#include "afs/tests/environment_testutil.h"
 #include "afs/tests/fake_volumes.h"
 #include "kiv/file_access.h"
+#include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ TEST(ResolvePath, RelativePhrasesBelowTheCurrentFolder)
 
 TEST(ResolvePath, TildeIsTheHomeFolder)
 {
-    const test::ScopedEnv home("HOME", "/home/me");
+    const kiv::test::ScopedEnv home("HOME", "/home/me");
     EXPECT_EQ(resolvePathPhrase("~", someVolumes), "/home/me");
     EXPECT_EQ(resolvePathPhrase(" ~/Backup/ ", someVolumes), "/home/me/Backup");
     EXPECT_EQ(resolvePathPhrase("~other/x", someVolumes), currentFolder() + "/~other/x");
@@ -104,7 +104,7 @@ TEST(ResolvePath, TildeIsTheHomeFolder)
 
 TEST(ResolvePath, MacrosComeFirst)
 {
-    test::ScopedEnv env("MW_TEST_LABEL", "backup");
+    kiv::test::ScopedEnv env("MW_TEST_LABEL", "backup");
     env.set("MW_TEST_DRIVE", "c:");
     EXPECT_EQ(resolvePathPhrase("[%MW_TEST_LABEL%]/x", someVolumes), "/mnt/backup/x");
     EXPECT_EQ(resolvePathPhrase("%MW_TEST_DRIVE%\\x", someVolumes), "/proc/unresolved/c:\\x");

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "afs/native.h"
-#include "afs/tests/environment_testutil.h"
 #include "afs/tests/mem_fs_testutil.h"
 #include "afs/tests/native_paths.h"
 #include "base/file_hierarchy.h"
 #include "base/path_filter.h"
 #include "base/process_callback.h"
+#include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 
 #include <unistd.h>
@@ -103,7 +103,7 @@ public:
     }
 };
 
-using test::ScopedEnv;
+using kiv::test::ScopedEnv;
 
 enum class Storage
 {

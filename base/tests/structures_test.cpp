@@ -1,7 +1,7 @@
 #include "base/structures.h"
 #include "base/config_words.h"
 #include "afs/device_factory.h"
-#include "afs/tests/environment_testutil.h"
+#include "kiv/tests/environment_testutil.h"
 #include "kiv/time.h"
 
 #include <gtest/gtest.h>
@@ -309,7 +309,7 @@ TEST(Settings, SizeUnits)
 
 TEST(Settings, TimeUnitsCountFromLocalMidnight)
 {
-    const test::ScopedTimeZone tz("Europe/Berlin"); // DST from 2026-03-29 02:00 to 2026-10-25 03:00
+    const kiv::test::ScopedTimeZone tz("Europe/Berlin"); // DST from 2026-03-29 02:00 to 2026-10-25 03:00
     const time_t now = localTime(2026, 3, 30, 15, 20); // first day of summer time
 
     const auto timeFrom = [&](unsigned int span, TimeSpanUnit unit, time_t at) {

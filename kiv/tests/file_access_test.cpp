@@ -3,6 +3,7 @@
 #include "kiv/file_error.h"
 #include "kiv/guid.h"
 #include "kiv/sys_error.h"
+#include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
@@ -195,13 +196,10 @@ TEST_F(FileAccessTest, fileIdsAreEqualExactlyForTheSameItem)
 
 TEST(TempFolder, comesFromTmpdirWhenAbsolute)
 {
-    const char* saved = std::getenv("TMPDIR");
-    const std::string restore = saved ? saved : "";
-    ::setenv("TMPDIR", "/var/tmp/", 1);
+    test::ScopedEnv tmpdir("TMPDIR", "/var/tmp/");
     EXPECT_EQ(getTempFolderPath(), "/var/tmp");
-    ::setenv("TMPDIR", "relative", 1);
+    tmpdir.set("TMPDIR", "relative");
     EXPECT_EQ(getTempFolderPath(), "/tmp");
-    saved ? ::setenv("TMPDIR", restore.c_str(), 1) : ::unsetenv("TMPDIR");
 }
 
 TEST(SmallFile, readsFilesThatReportNoSizeAndNamesTheFailedCall)

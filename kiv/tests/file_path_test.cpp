@@ -1,8 +1,8 @@
 #include "kiv/file_path.h"
 
-#include <gtest/gtest.h>
+#include "kiv/tests/environment_testutil.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 using kiv::PathString;
 
@@ -137,9 +137,9 @@ TEST(FilePath, LongPathPrefixChangesNothing)
 
 TEST(FilePath, EnvironmentVariables)
 {
-    ::setenv("MW_FILE_PATH_TEST_SET", "/some/value", 1);
-    ::setenv("MW_FILE_PATH_TEST_EMPTY", "", 1);
-    ::unsetenv("MW_FILE_PATH_TEST_UNSET");
+    kiv::test::ScopedEnv env("MW_FILE_PATH_TEST_SET", "/some/value");
+    env.set("MW_FILE_PATH_TEST_EMPTY", "");
+    env.set("MW_FILE_PATH_TEST_UNSET", std::nullopt);
     EXPECT_EQ(kiv::getEnvironmentVar("MW_FILE_PATH_TEST_SET"), std::optional<kiv::Utf8String>("/some/value"));
     EXPECT_EQ(kiv::getEnvironmentVar("MW_FILE_PATH_TEST_EMPTY"), std::optional<kiv::Utf8String>(""));
     EXPECT_EQ(kiv::getEnvironmentVar("MW_FILE_PATH_TEST_UNSET"), std::nullopt);

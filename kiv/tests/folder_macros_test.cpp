@@ -42,8 +42,8 @@ AfterExitProbe afterExitProbe __attribute__((init_priority(101)));
 
 TEST_F(XdgEnvironment, macrosNameTheXdgFolders)
 {
-    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-    ::setenv("XDG_MUSIC_DIR", "/srv/music", 1);
+    env_.set("XDG_DATA_HOME", root_ / "data");
+    env_.set("XDG_MUSIC_DIR", "/srv/music");
     const std::string config = writeUserDirsFile("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
                                                  "XDG_DOCUMENTS_DIR=\"/data/Dokumente\"\n"
                                                  "XDG_VIDEOS_DIR=\"$HOME/\"\n" // disabled: no macro
@@ -67,7 +67,7 @@ TEST_F(XdgEnvironment, macrosNameTheXdgFolders)
 
 TEST_F(XdgEnvironment, withoutAnyHomeThereAreNoMacros)
 {
-    ::unsetenv("HOME");
+    env_.set("HOME", std::nullopt);
     const auto child = test::runInChild([]
     {
         // A user whose password entry has no absolute home folder.

@@ -3,6 +3,7 @@
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/tests/child_process_testutil.h"
+#include "kiv/tests/environment_testutil.h"
 #include "kiv/time.h"
 #include "kiv/utf.h"
 
@@ -32,11 +33,11 @@ protected:
         localeFolder_ = test::testLocaleFolder();
         if (localeFolder_.empty())
             GTEST_SKIP() << "localedef could not compile the test locales";
-        ::setenv("LOCPATH", localeFolder_.c_str(), 1);
+        env_.set("LOCPATH", localeFolder_);
     }
-    void TearDown() override { ::unsetenv("LOCPATH"); }
 
     std::string localeFolder_;
+    test::ScopedEnv env_;
 };
 
 std::unique_ptr<const impl::IntegerFormat> readFormat(const char* localeName)
@@ -179,31 +180,7 @@ TextCase remaining(double seconds, const char* expected)
     return {[=] { return formatRemainingTime(seconds); }, expected};
 }
 
-// Sets TZ for one test and restores the previous zone.
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            previous_ = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (previous_)
-            ::setenv("TZ", previous_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
+using test::ScopedTimeZone;
 
 constexpr const char* centralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
 }

@@ -4,6 +4,7 @@
 #include "kiv/file_error.h"
 #include "kiv/power_system.h"
 #include "kiv/sys_error.h"
+#include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/logind_testutil.h"
 #include "kiv/utf.h"
 
@@ -265,37 +266,12 @@ TEST(ProcessPriorityScope, RealBackgroundModeIsPutBackForOldAndNewThreads)
     takeExtraLog(); // this machine may or may not have logind
 }
 
-namespace
-{
-// Points the system bus at another address for one test.
-class SystemBusAddress
-{
-public:
-    explicit SystemBusAddress(const std::string& address)
-    {
-        if (const char* old = std::getenv("DBUS_SYSTEM_BUS_ADDRESS"))
-            old_ = old;
-        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
-    }
-    ~SystemBusAddress()
-    {
-        if (old_)
-            ::setenv("DBUS_SYSTEM_BUS_ADDRESS", old_->c_str(), 1);
-        else
-            ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-}
-
 TEST(ProcessPriorityScope, TakesAndReleasesASleepLockFromLogind)
 {
     test::FakeLogind logind;
     if (!logind.startPrivateBus())
         GTEST_SKIP() << "cannot start a private dbus-daemon";
-    SystemBusAddress bus(logind.busAddress());
+    const test::ScopedEnv bus("DBUS_SYSTEM_BUS_ADDRESS", logind.busAddress());
     takeExtraLog();
 
     std::vector<test::FakeLogind::Lock> locks;
@@ -315,7 +291,7 @@ TEST(ProcessPriorityScope, TakesAndReleasesASleepLockFromLogind)
 
 TEST(ProcessPriorityScope, NoSystemBusIsLoggedAndNotFatal)
 {
-    SystemBusAddress bus("unix:path=/nonexistent/mirrorwright-test-bus");
+    const test::ScopedEnv bus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/mirrorwright-test-bus");
     takeExtraLog();
     {
         ProcessPriorityScope scope(false);

@@ -1,6 +1,7 @@
 #include "kiv/recycler.h"
 
 #include "kiv/file_error.h"
+#include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/time.h"
 #include "kiv/utf.h"
@@ -22,6 +23,7 @@ namespace
 {
 using test::exists;
 using test::readFile;
+using test::ScopedEnv;
 using test::TempFolder;
 using test::writeFile;
 
@@ -45,27 +47,13 @@ PathString p(const std::string& path) { return PathString(path.c_str()); }
 class RecyclerTest : public testing::Test
 {
 protected:
-    RecyclerTest()
-    {
-        if (const char* old = std::getenv("XDG_DATA_HOME"))
-            oldDataHome_ = old;
-        ::setenv("XDG_DATA_HOME", (dataHome_ / "share").c_str(), 1);
-    }
-    ~RecyclerTest() override
-    {
-        if (oldDataHome_)
-            ::setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-    }
-
     std::string trash(const std::string& relPath) const { return dataHome_ / ("share/Trash/" + relPath); }
 
     TempFolder dataHome_;
     TempFolder items_;
 
 private:
-    std::optional<std::string> oldDataHome_;
+    ScopedEnv dataHomeVariable_{"XDG_DATA_HOME", dataHome_ / "share"};
 };
 
 // Checks one .trashinfo file: the fixed layout, the Path as given, and a local deletion time

@@ -2,6 +2,7 @@
 
 #include "kiv/file_error.h"
 #include "kiv/sys_error.h"
+#include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
@@ -23,6 +24,7 @@ namespace
 {
 using test::exists;
 using test::readFile;
+using test::ScopedEnv;
 using test::TempFolder;
 using test::writeFile;
 
@@ -46,20 +48,10 @@ class FakeDesktop
 public:
     FakeDesktop()
     {
-        oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-        ::setenv("PATH", (binFolder() + ":" + oldPath_).c_str(), 1);
+        const char* path = std::getenv("PATH");
+        env_.set("PATH", binFolder() + ":" + (path ? path : ""));
         for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"})
-            if (const char* value = std::getenv(name))
-            {
-                saved_.emplace_back(name, value);
-                ::unsetenv(name);
-            }
-    }
-    ~FakeDesktop()
-    {
-        ::setenv("PATH", oldPath_.c_str(), 1);
-        for (const auto& [name, value] : saved_)
-            ::setenv(name.c_str(), value.c_str(), 1);
+            env_.set(name, std::nullopt);
     }
 
     std::string binFolder() const { return folder_.path(); }
@@ -76,8 +68,7 @@ public:
 
 private:
     TempFolder folder_;
-    std::string oldPath_;
-    std::vector<std::pair<std::string, std::string>> saved_;
+    ScopedEnv env_;
 };
 
 TEST(ShellExecute, outputOfBothStreamsComesInWriteOrderWithExitCode)
@@ -272,17 +263,14 @@ TEST(ShellExecute, openWithDefaultAppReturnsWhileTheApplicationRuns)
 TEST(ShellExecute, openWithoutDesktopToolIsAFileError)
 {
     const FakeDesktop desktop;
-    const std::string oldPath = std::getenv("PATH");
-    ::setenv("PATH", desktop.binFolder().c_str(), 1); // nothing in it
+    const ScopedEnv path("PATH", desktop.binFolder()); // nothing in it
     try
     {
         openWithDefaultApp("/tmp/x.txt");
-        ::setenv("PATH", oldPath.c_str(), 1);
         FAIL() << "no error";
     }
     catch (const FileError& e)
     {
-        ::setenv("PATH", oldPath.c_str(), 1);
         EXPECT_EQ(e.toString().rfind(L"Cannot open file \"/tmp/x.txt\".\n\nENOENT", 0), 0u) << e.toString();
     }
 }

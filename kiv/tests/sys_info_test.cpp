@@ -228,9 +228,9 @@ TEST_F(XdgEnvironment, defaultsLieBelowTheHomeFolder)
 
 TEST_F(XdgEnvironment, settingsFileComesBeforeVariablesBeforeDefaults)
 {
-    ::setenv("XDG_DATA_HOME", "relative/data", 1); // ignored: not absolute
-    ::setenv("XDG_MUSIC_DIR", "/srv/music", 1);
-    ::setenv("XDG_PICTURES_DIR", "/srv/pictures", 1);
+    env_.set("XDG_DATA_HOME", "relative/data"); // ignored: not absolute
+    env_.set("XDG_MUSIC_DIR", "/srv/music");
+    env_.set("XDG_PICTURES_DIR", "/srv/pictures");
     const std::string config = writeUserDirsFile("# written by xdg-user-dirs-update\n"
                                                 "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
                                                 "XDG_DOCUMENTS_DIR=\"/data/Dokumente/\"\n"
@@ -249,7 +249,7 @@ TEST_F(XdgEnvironment, settingsFileComesBeforeVariablesBeforeDefaults)
 
 TEST_F(XdgEnvironment, homeFolderComesFromThePasswordDatabaseWithoutHome)
 {
-    ::unsetenv("HOME");
+    env_.set("HOME", std::nullopt);
     const auto child = test::runInChild([] { return getKnownFolderPath(KnownFolder::home).empty() ? 1 : 0; });
     EXPECT_EQ(child.exitCode, 0);
 }

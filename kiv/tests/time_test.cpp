@@ -1,8 +1,9 @@
 #include "kiv/time.h"
 
+#include "kiv/tests/environment_testutil.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -10,31 +11,7 @@ using namespace kiv;
 
 namespace
 {
-// Sets TZ for one test and puts the previous value back.
-class TimeZone
-{
-public:
-    explicit TimeZone(const char* tz)
-    {
-        if (const char* old = std::getenv("TZ"))
-            old_ = old;
-        ::setenv("TZ", tz, 1);
-        ::tzset();
-    }
-    ~TimeZone()
-    {
-        if (old_)
-            ::setenv("TZ", old_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-    TimeZone(const TimeZone&) = delete;
-    TimeZone& operator=(const TimeZone&) = delete;
-
-private:
-    std::optional<std::string> old_;
-};
+using test::ScopedTimeZone;
 
 // Central European time with its summer time rule, as a POSIX TZ string: no time-zone data needed.
 constexpr const char* berlin = "CET-1CEST,M3.5.0,M10.5.0/3";
@@ -50,7 +27,7 @@ std::string str(const TimeComp& tc)
 
 TEST(CalendarTime, UtcConversionThroughCycleShift)
 {
-    TimeZone tz(berlin); // UTC conversions must not depend on it
+    ScopedTimeZone tz(berlin); // UTC conversions must not depend on it
     const struct { time_t t; TimeComp utc; } cases[] = {
         {0, {1970, 1, 1, 0, 0, 0}},
         {-1, {1969, 12, 31, 23, 59, 59}},
@@ -97,7 +74,7 @@ TEST(CalendarTime, LocalConversionFollowsTheTimeZone)
     };
     for (const auto& c : cases)
     {
-        TimeZone tz(c.tz);
+        ScopedTimeZone tz(c.tz);
         EXPECT_EQ(str(getLocalTime(c.t)), str(c.local)) << c.tz << " " << c.t;
         EXPECT_EQ(localToTimeT(c.local), std::optional<time_t>(c.t)) << c.tz << " " << c.t;
     }
@@ -105,7 +82,7 @@ TEST(CalendarTime, LocalConversionFollowsTheTimeZone)
 
 TEST(CalendarTime, LocalToTimeTNormalisesAndRejectsTheInvalidRecord)
 {
-    TimeZone tz("UTC0");
+    ScopedTimeZone tz("UTC0");
     EXPECT_EQ(localToTimeT(TimeComp()), std::nullopt);
     EXPECT_EQ(localToTimeT({2026, 1, 32, 0, 0, 0}), localToTimeT({2026, 2, 1, 0, 0, 0}));
     EXPECT_EQ(localToTimeT({2026, 13, 1, 0, 0, 0}), localToTimeT({2027, 1, 1, 0, 0, 0}));
@@ -114,7 +91,7 @@ TEST(CalendarTime, LocalToTimeTNormalisesAndRejectsTheInvalidRecord)
 
 TEST(CalendarTime, CurrentLocalTimeIsNow)
 {
-    TimeZone tz(berlin);
+    ScopedTimeZone tz(berlin);
     const time_t before = std::time(nullptr);
     const std::optional<time_t> now = localToTimeT(getLocalTime());
     const time_t after = std::time(nullptr);
@@ -125,7 +102,7 @@ TEST(CalendarTime, CurrentLocalTimeIsNow)
 
 TEST(CalendarTime, FormatTime)
 {
-    TimeZone tz(berlin);
+    ScopedTimeZone tz(berlin);
     const TimeComp december{2026, 12, 17, 17, 52, 0};
     const struct { std::wstring format; TimeComp tc; std::wstring expected; } cases[] = {
         {L"%Y-%m-%d %H%M%S", december, L"2026-12-17 175200"},

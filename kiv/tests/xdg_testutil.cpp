@@ -1,6 +1,5 @@
 #include "kiv/tests/xdg_testutil.h"
 
-#include <cstdlib>
 #include <sys/stat.h>
 
 namespace kiv::test
@@ -15,27 +14,15 @@ constexpr const char* xdgVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOM
 void XdgEnvironment::SetUp()
 {
     for (const char* name : xdgVariables)
-    {
-        if (const char* value = std::getenv(name))
-            saved_.emplace_back(name, value);
-        ::unsetenv(name);
-    }
-    ::setenv("HOME", home().c_str(), 1);
-}
-
-void XdgEnvironment::TearDown()
-{
-    for (const char* name : xdgVariables)
-        ::unsetenv(name);
-    for (const auto& [name, value] : saved_)
-        ::setenv(name.c_str(), value.c_str(), 1);
+        env_.set(name, std::nullopt);
+    env_.set("HOME", home());
 }
 
 std::string XdgEnvironment::writeUserDirsFile(const std::string& content)
 {
     const std::string config = root_ / "config";
     ::mkdir(config.c_str(), 0700);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    env_.set("XDG_CONFIG_HOME", config);
     writeFile(config + "/user-dirs.dirs", content);
     return config;
 }

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace mrq::test
+namespace kiv::test
 {
 class ScopedEnv
 {

@@ -1,10 +1,10 @@
-#include "afs/tests/environment_testutil.h"
+#include "kiv/tests/environment_testutil.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
-namespace mrq::test
+namespace kiv::test
 {
 void ScopedEnv::set(const std::string& name, const std::optional<std::string>& value)
 {
