@@ -121,6 +121,11 @@ FileHolder::FileHolder(const std::string& path, Kind kind)
     while (::read(readyPipe[0], &ignored, 1) > 0)
         ;
     ::close(readyPipe[0]);
+    // exec closes the pipe a moment before the kernel renames the process: wait for the new name,
+    // which the tests expect to see among the holders.
+    if (kind != Kind::mappedOnly)
+        for (int i = 0; i < 30'000 && readFile("/proc/" + std::to_string(pid_) + "/comm") != "sleep\n"; ++i)
+            ::usleep(1000);
 }
 
 FileHolder::~FileHolder()

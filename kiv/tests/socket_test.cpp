@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -23,10 +24,11 @@ using namespace kiv;
 
 namespace
 {
-// A listening socket on 127.0.0.1 and a port the system picks.
+// A socket on 127.0.0.1 and a port the system picks, listening unless it has no backlog; bound but
+// not listening, it refuses connections and keeps the port from other processes.
 struct Listener
 {
-    explicit Listener(int backlog = 16)
+    explicit Listener(std::optional<int> backlog = 16)
     {
         fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
@@ -34,7 +36,10 @@ struct Listener
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
         EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        EXPECT_EQ(::listen(fd, backlog), 0);
+        if (backlog)
+        {
+            EXPECT_EQ(::listen(fd, *backlog), 0);
+        }
         EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
         port = ntohs(address.sin_port);
     }
@@ -91,12 +96,8 @@ TEST(Socket, BlankServerNameIsRefusedBeforeLookUp)
 
 TEST(Socket, RefusedConnectionNamesTheError)
 {
-    int port = 0;
-    {
-        const Listener closed;
-        port = closed.port;
-    }
-    const std::wstring error = connectError(L"127.0.0.1", std::to_wstring(port), 5);
+    const Listener refusing(std::nullopt);
+    const std::wstring error = connectError(L"127.0.0.1", refusing.service(), 5);
     EXPECT_TRUE(error.starts_with(L"ECONNREFUSED: ")) << error;
     EXPECT_TRUE(error.ends_with(L" [connect, SO_ERROR]") || error.ends_with(L" [connect]")) << error;
 }

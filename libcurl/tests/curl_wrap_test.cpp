@@ -156,7 +156,8 @@ TEST_F(HttpSessionTest, PeerVerificationStaysOn)
 
 TEST_F(HttpSessionTest, UnreachableServerNamesTheCurlError)
 {
-    HttpSession session(L"127.0.0.1:" + std::to_wstring(test::unusedLocalPort()), caFile());
+    const test::RefusingPort refusing;
+    HttpSession session(L"127.0.0.1:" + std::to_wstring(refusing.port()), caFile());
     const std::wstring error = test::sysErrorText([&] { get(session, "/"); });
     EXPECT_TRUE(error.starts_with(L"CURLE_COULDNT_CONNECT: ")) << error;
     EXPECT_TRUE(error.ends_with(L" [curl_easy_perform]")) << error;

@@ -147,7 +147,8 @@ TEST_F(HttpClientTest, ProbeReachability)
 {
     EXPECT_TRUE(probeInternetReachable(server().httpUrl("/hello")));
     EXPECT_TRUE(probeInternetReachable(server().httpUrl("/redirect/1"))); // 3xx counts as reachable
-    EXPECT_FALSE(probeInternetReachable("http://127.0.0.1:" + std::to_string(test::unusedLocalPort()) + "/"));
+    const test::RefusingPort refusing;
+    EXPECT_FALSE(probeInternetReachable("http://127.0.0.1:" + std::to_string(refusing.port()) + "/"));
     EXPECT_FALSE(probeInternetReachable(server().httpsUrl("/hello"))); // unknown CA
 }
 

@@ -90,19 +90,24 @@ int runProgram(const std::vector<std::string>& args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int unusedLocalPort()
+RefusingPort::RefusingPort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof(address);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
         throw std::runtime_error("cannot bind a local port");
-    ::close(fd);
-    return ntohs(address.sin_port);
+    }
+    port_ = ntohs(address.sin_port);
 }
+
+RefusingPort::~RefusingPort() { ::close(fd_); }
 
 std::string plainHttpGet(const std::string& url)
 {

@@ -61,8 +61,21 @@ std::wstring sysErrorText(const std::function<void()>& operation);
 // Runs a program with its arguments (standard output and error to /dev/null); returns its exit code.
 int runProgram(const std::vector<std::string>& argv);
 
-// A port of 127.0.0.1 on which nothing listens (bound once, then released).
-int unusedLocalPort();
+// A port of 127.0.0.1 that refuses connections while the object lives: it is bound but never
+// listens, so no other process can take it in the meantime.
+class RefusingPort
+{
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
 
 // The body of a plain HTTP GET made directly with libcurl, past everything under test; empty on failure.
 std::string plainHttpGet(const std::string& url);
