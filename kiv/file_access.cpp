@@ -1,6 +1,7 @@
 #include "kiv/file_access.h"
 
 #include "kiv/dir_traverser.h"
+#include "kiv/fd_guard.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
 #include "kiv/i18n.h"
@@ -356,11 +357,7 @@ std::string readSmallFileImpl(const PathString& filePath)
     const int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         KIV_THROW_LAST_SYS_ERROR_CODE("open(" + std::string(filePath.view()) + ")");
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const FdGuard closer(fd);
 
     std::string content;
     char buffer[4096];

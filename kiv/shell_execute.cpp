@@ -1,6 +1,7 @@
 #include "kiv/shell_execute.h"
 
 #include "kiv/extra_log.h"
+#include "kiv/fd_guard.h"
 #include "kiv/file_access.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
@@ -35,24 +36,6 @@ namespace kiv
 {
 namespace
 {
-class FdGuard
-{
-public:
-    explicit FdGuard(int fd) : fd_(fd) {}
-    ~FdGuard()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FdGuard(const FdGuard&) = delete;
-    FdGuard& operator=(const FdGuard&) = delete;
-
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Descriptors 0 to 2 of ours would be overwritten by the child's own set-up: keep ours above them.
 int moveAboveStdio(int fd, const std::string& functionName)
 {

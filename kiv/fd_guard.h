@@ -1,0 +1,27 @@
+// FdGuard owns one open file descriptor and closes it when it ends, on every way out of a scope,
+// including exceptions. A negative value owns nothing. Closing cannot fail visibly: its result is
+// ignored, so a guard suits descriptors that were only read from or polled.
+#pragma once
+
+#include <unistd.h>
+
+namespace kiv
+{
+class FdGuard
+{
+public:
+    explicit FdGuard(int fd) : fd_(fd) {}
+    ~FdGuard()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FdGuard(const FdGuard&) = delete;
+    FdGuard& operator=(const FdGuard&) = delete;
+
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+}
