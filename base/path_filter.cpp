@@ -90,6 +90,8 @@ bool WildcardMask::matches(std::string_view path, bool orParent) const
     // an end of the mask is fine where the path ends, or (orParent) where a parent folder's name ends
     const auto endFits = [&](size_t end) { return end == path.size() || (orParent && path[end] == sep); };
 
+    if (segments_.empty()) // stars alone match everything; the empty mask only where the path ends
+        return leadingStar_ || endFits(0);
     if (!leadingStar_ && !trailingStar_ && segments_.size() == 1) // no '*': one segment over the whole path
         return segmentMatchesAt(segment(0), path, 0) && endFits(segment(0).size());
 

@@ -306,6 +306,9 @@ TEST(MatchesMask, Table)
         {"ABAB", "*AB*AB", true, true},
         {"ABA", "*AB*AB", false, false},
         {"AAB", "*A?B", true, true},
+        {"", "", true, true},
+        {"A", "", false, false},
+        {"A", "**", true, true},
     };
     for (const auto& c : cases)
     {
