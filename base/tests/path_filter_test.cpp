@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace mrq
@@ -314,6 +315,47 @@ TEST(MatchesMask, Table)
     {
         EXPECT_EQ(matchesMask(c.path, c.mask), c.whole) << c.path << " ~ " << c.mask;
         EXPECT_EQ(matchesMaskOrParent(c.path, c.mask), c.orParent) << c.path << " ~ " << c.mask << " (or parent)";
+    }
+}
+
+namespace
+{
+// The matching rules read literally, backtracking over every place a '*' could end.
+bool matchesByTheRules(std::string_view path, std::string_view mask, bool orParent)
+{
+    if (mask.empty())
+        return path.empty() || (orParent && path[0] == '/');
+    if (mask[0] == '*')
+    {
+        const std::string_view rest = mask.substr(mask.find_first_not_of('*') == mask.npos ? mask.size() : mask.find_first_not_of('*'));
+        if (rest.empty())
+            return true;
+        for (size_t skip = 0; skip <= path.size(); ++skip)
+            if (matchesByTheRules(path.substr(skip), rest, orParent))
+                return true;
+        return false;
+    }
+    if (path.empty() || (mask[0] == '?' ? path[0] == '/' : mask[0] != path[0]))
+        return false;
+    return matchesByTheRules(path.substr(1), mask.substr(1), orParent);
+}
+}
+
+// The matcher places the parts between the stars without backtracking; short masks and paths of a
+// small alphabet reach every way that could go wrong.
+TEST(MatchesMask, AgreesWithTheRulesOnGeneratedMasks)
+{
+    std::mt19937 random(20261221); // fixed: every run checks the same cases
+    for (int i = 0; i < 50'000; ++i)
+    {
+        std::string mask;
+        std::string path;
+        for (size_t n = random() % 10; n > 0; --n)
+            mask += "AB/*?"[random() % 5];
+        for (size_t n = random() % 12; n > 0; --n)
+            path += "AB/"[random() % 3];
+        ASSERT_EQ(matchesMask(path, mask), matchesByTheRules(path, mask, false)) << path << " ~ " << mask;
+        ASSERT_EQ(matchesMaskOrParent(path, mask), matchesByTheRules(path, mask, true)) << path << " ~ " << mask << " (or parent)";
     }
 }
 
