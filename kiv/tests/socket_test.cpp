@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -49,6 +52,29 @@ struct Listener
     int fd = -1;
     int port = 0;
 };
+
+// For a child process: a mount namespace of its own in which each named file of /etc holds the given
+// text, so that name look-ups stay on this machine. False where mount namespaces are not permitted.
+bool replaceEtcFiles(const std::vector<std::pair<std::string, std::string>>& files)
+{
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    for (const auto& [target, content] : files)
+    {
+        char tempPath[] = "/tmp/mw-etc-XXXXXX";
+        const int fd = ::mkstemp(tempPath);
+        const bool written = fd >= 0 && ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+        if (fd >= 0)
+            ::close(fd);
+        const bool mounted = written && ::mount(tempPath, target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        ::unlink(tempPath);
+        if (!mounted)
+            return false;
+    }
+    return true;
+}
+
+constexpr int noNamespace = 77; // the child's exit code where replaceEtcFiles is not permitted
 
 std::wstring connectError(const std::wstring& server, const std::wstring& service, int timeoutSec)
 {
@@ -104,9 +130,18 @@ TEST(Socket, RefusedConnectionNamesTheError)
 
 TEST(Socket, UnknownHostFailsInTheLookUp)
 {
-    const std::wstring error = connectError(L"no-such-host.invalid", L"22", 1);
-    EXPECT_TRUE(error.starts_with(L"EAI_")) << error;
-    EXPECT_TRUE(error.ends_with(L" [getaddrinfo]")) << error;
+    // Host names come from the hosts file alone: the failing look-up sends nothing to a name server.
+    const test::ChildResult result = test::runInChild([] {
+        if (!replaceEtcFiles({{"/etc/nsswitch.conf", "hosts: files\n"}, {"/etc/hosts", "127.0.0.1 localhost\n"}}))
+            return noNamespace;
+        std::printf("%ls", connectError(L"no-such-host.invalid", L"22", 1).c_str());
+        return 0;
+    });
+    if (result.exitedNormally && result.exitCode == noNamespace)
+        GTEST_SKIP() << "no mount namespace here: the look-up would ask a name server";
+    ASSERT_TRUE(result.exitedNormally && result.exitCode == 0) << result.output;
+    EXPECT_TRUE(result.output.starts_with("EAI_NONAME: ")) << result.output;
+    EXPECT_TRUE(result.output.ends_with(" [getaddrinfo]")) << result.output;
 }
 
 TEST(Socket, AcceptedConnectionIsBlockingWithNoDelayAndExchangesBytes)
@@ -149,15 +184,8 @@ TEST(Socket, LaterAddressIsTriedWhenTheFirstRefuses)
     // In a mount namespace of its own, a child gives a name two addresses (::1 and 127.0.0.1) through a
     // hosts file of its own and listens only on the one that the resolver returns last.
     const test::ChildResult result = test::runInChild([] {
-        char hostsPath[] = "/tmp/mw-hosts-XXXXXX";
-        const int fd = ::mkstemp(hostsPath);
-        const std::string hosts = "::1 mw-two-addresses.test\n127.0.0.1 mw-two-addresses.test\n";
-        if (fd < 0 || ::write(fd, hosts.data(), hosts.size()) != static_cast<ssize_t>(hosts.size()))
-            return 2;
-        ::close(fd);
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(hostsPath, "/etc/hosts", nullptr, MS_BIND, nullptr) != 0)
-            return 77;
+        if (!replaceEtcFiles({{"/etc/hosts", "::1 mw-two-addresses.test\n127.0.0.1 mw-two-addresses.test\n"}}))
+            return noNamespace;
 
         addrinfo hints{};
         hints.ai_socktype = SOCK_STREAM;
@@ -208,7 +236,7 @@ TEST(Socket, LaterAddressIsTriedWhenTheFirstRefuses)
             return 1;
         }
     });
-    if (result.exitedNormally && result.exitCode == 77)
+    if (result.exitedNormally && result.exitCode == noNamespace)
         GTEST_SKIP() << "no mount namespace here: cannot give a name two addresses";
     EXPECT_TRUE(result.exitedNormally);
     EXPECT_EQ(result.exitCode, 0) << result.output;
