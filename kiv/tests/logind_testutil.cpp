@@ -140,7 +140,7 @@ std::vector<FakeLogind::Lock> FakeLogind::locks()
 bool FakeLogind::released(const Lock& lock)
 {
     pollfd pfd{lock.readEnd, POLLIN, 0};
-    return ::poll(&pfd, 1, 5000) == 1 && (pfd.revents & POLLHUP);
+    return ::poll(&pfd, 1, 30'000) == 1 && (pfd.revents & POLLHUP); // generous: the bus daemon may hold a copy for a moment
 }
 
 int FakeLogind::onInhibit(sd_bus_message* message, void* self, sd_bus_error*)

@@ -103,7 +103,8 @@ std::vector<int> fillAcceptQueue(const Listener& listener)
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         pollfd entry{fd, POLLOUT, 0};
-        if (::poll(&entry, 1, 1000) == 0)
+        // A loopback answer comes at once; the wait only allows for a heavily loaded machine.
+        if (::poll(&entry, 1, 3000) == 0)
         {
             ::close(fd); // this one got no answer: the queue is full
             return fillers;
