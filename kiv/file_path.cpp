@@ -1,5 +1,8 @@
 #include "kiv/file_path.h"
 
+#include "kiv/string_tools.h"
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace kiv
@@ -158,16 +161,7 @@ std::optional<Utf8String> getEnvironmentVar(const char* name)
 
 unsigned char unhexify(char high, char low)
 {
-    const auto digitValue = [](char c) -> unsigned
-    {
-        if ('0' <= c && c <= '9')
-            return static_cast<unsigned>(c - '0');
-        if ('A' <= c && c <= 'F')
-            return static_cast<unsigned>(c - 'A' + 10);
-        if ('a' <= c && c <= 'f')
-            return static_cast<unsigned>(c - 'a' + 10);
-        return 0;
-    };
+    const auto digitValue = [](char c) { return static_cast<unsigned>(std::max(hexDigitValue(c), 0)); };
     return static_cast<unsigned char>(16 * digitValue(high) + digitValue(low));
 }
 }

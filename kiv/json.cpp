@@ -13,8 +13,6 @@ using kiv::JsonValue;
 
 namespace
 {
-bool isHexDigit(char c) { return ('0' <= c && c <= '9') || ('A' <= c && c <= 'F') || ('a' <= c && c <= 'f'); }
-
 constexpr char hexDigits[] = "0123456789ABCDEF";
 
 bool isNumberChar(char c)

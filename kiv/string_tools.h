@@ -1,6 +1,7 @@
 // String utilities generic over the base library's text types (standard strings and views, Kivbase,
 // zero-terminated pointers; byte and wide): decimal number text both ways, printf formatting of one
-// number, trimming, replacing, splitting, ASCII case-insensitive comparison and character tests.
+// number, trimming, replacing, splitting, ASCII case-insensitive comparison and character tests
+// (hexadecimal digits for byte text only).
 // Nothing here fails on malformed text: parsing stops at the first non-digit, printNumber returns an
 // empty string; only allocation failure (BadAllocWithSize) propagates.
 #pragma once
@@ -38,6 +39,24 @@ bool isDigitString(const Text& text)
         if (!isDigit(ch))
             return false;
     return true;
+}
+
+// The value of a hexadecimal digit of either case; -1 for any other byte.
+//   '7' => 7     'a', 'A' => 10     'g' => -1
+constexpr int hexDigitValue(char ch)
+{
+    if ('0' <= ch && ch <= '9')
+        return ch - '0';
+    if ('A' <= ch && ch <= 'F')
+        return ch - 'A' + 10;
+    if ('a' <= ch && ch <= 'f')
+        return ch - 'a' + 10;
+    return -1;
+}
+
+constexpr bool isHexDigit(char ch)
+{
+    return hexDigitValue(ch) >= 0;
 }
 
 // ---- numbers

@@ -125,16 +125,6 @@ PathString getUserFolder(const char* variableName, const char* defaultName)
 constexpr std::array<unsigned char, 16> machineNumberAppId = {0x5c, 0x1e, 0x8a, 0x37, 0xd2, 0x4b, 0x46, 0x90,
                                                               0xa1, 0x6f, 0x0e, 0xb3, 0x72, 0xc8, 0x29, 0xd5};
 
-int hexDigitValue(char ch)
-{
-    if ('0' <= ch && ch <= '9')
-        return ch - '0';
-    if ('a' <= ch && ch <= 'f')
-        return ch - 'a' + 10;
-    if ('A' <= ch && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
 }
 
 namespace impl

@@ -20,17 +20,6 @@ void appendPercentEscape(std::string& out, unsigned char c)
     out += hexDigits[c & 0xF];
 }
 
-int hexDigitValue(char c)
-{
-    if ('0' <= c && c <= '9')
-        return c - '0';
-    if ('A' <= c && c <= 'F')
-        return c - 'A' + 10;
-    if ('a' <= c && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Drops a leading "(...)" and a trailing "(...)" comment, as mail addresses may carry them.
 std::string_view stripComments(std::string_view part)
 {

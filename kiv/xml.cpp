@@ -1,6 +1,7 @@
 #include "kiv/xml.h"
 
 #include "kiv/file_path.h"
+#include "kiv/string_tools.h"
 #include "kiv/text_position.h"
 
 using kiv::XmlElement;
@@ -11,8 +12,6 @@ namespace
 constexpr char hexDigits[] = "0123456789ABCDEF";
 
 bool isXmlWhiteSpace(char c) { return c == ' ' || ('\t' <= c && c <= '\r'); }
-
-bool isHexDigit(char c) { return ('0' <= c && c <= '9') || ('A' <= c && c <= 'F') || ('a' <= c && c <= 'f'); }
 
 void appendCharReference(std::string& out, unsigned char c)
 {

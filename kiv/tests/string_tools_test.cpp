@@ -141,6 +141,18 @@ TEST(TextUtilities, WhiteSpaceIsSpaceAndTabToCarriageReturnOnly)
     EXPECT_FALSE(isWhiteSpace(L'\u2003'));
 }
 
+TEST(TextUtilities, HexDigitsAreTheTwentyTwoAsciiDigitsAndLetters)
+{
+    const std::string digits = "0123456789abcdef";
+    for (int ch = 0; ch < 256; ++ch)
+    {
+        const size_t pos = digits.find(static_cast<char>(ch >= 'A' && ch <= 'F' ? ch + ('a' - 'A') : ch));
+        const int expected = pos == std::string::npos ? -1 : static_cast<int>(pos);
+        EXPECT_EQ(hexDigitValue(static_cast<char>(ch)), expected) << ch;
+        EXPECT_EQ(isHexDigit(static_cast<char>(ch)), expected >= 0) << ch;
+    }
+}
+
 TEST(TextUtilities, NumberTextRoundTripsAtTheLimits)
 {
     for (int64_t n : {INT64_MIN, INT64_MIN + 1, int64_t{-1}, int64_t{0}, int64_t{9}, int64_t{10}, INT64_MAX})
