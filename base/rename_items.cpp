@@ -1,5 +1,6 @@
 #include "base/rename_items.h"
 
+#include "afs/listed_name.h"
 #include "base/item_progress.h"
 #include "kiv/file_error.h"
 #include "kiv/i18n.h"
@@ -13,15 +14,6 @@ namespace mrq
 namespace
 {
 using StatReporter = ItemStatReporter<PhaseCallback>;
-
-// A name that cannot stand for one item of the folder: it would name the folder itself, its parent,
-// an item of another folder, or be cut short at the system call.
-bool isValidItemName(const PathString& name)
-{
-    const std::string_view view(name.c_str(), name.size());
-    return !view.empty() && view != "." && view != ".." &&
-           view.find(kiv::FILE_NAME_SEPARATOR) == std::string_view::npos && view.find('\0') == std::string_view::npos;
-}
 
 // Another item of the same folder (or the item itself) already has the name on that side.
 template <SelectSide side>
@@ -76,7 +68,7 @@ void renameItemsOneSide(const std::vector<FileSystemObject*>& rowsToRename, std:
                 callback.reportFatalError(kiv::replaceCopy(kiv::replaceCopy(kiv::translate(L"Cannot rename %x to %y."), L"%x", displayPath),
                                                            L"%y", quotedNewName) + L"\n\n" + reason);
             };
-            if (!isValidItemName(newName))
+            if (!isValidListedName(std::string_view(newName.c_str(), newName.size())))
                 return reportNotRenamed(kiv::replaceCopy(kiv::translate(L"Invalid name %x."), L"%x", quotedNewName));
             if (nameInUse)
                 return reportNotRenamed(kiv::replaceCopy(kiv::translate(L"The name %x is already used by another item."), L"%x", quotedNewName));
