@@ -149,7 +149,7 @@ std::optional<ServerPort> splitServerPort(const PathString& server)
     if (address.find(':') == address.npos)
         return std::nullopt;
     for (const char ch : address)
-        if (!(kiv::isDigit(ch) || ('a' <= ch && ch <= 'f') || ('A' <= ch && ch <= 'F') || ch == ':'))
+        if (!(kiv::isHexDigit(ch) || ch == ':'))
             return std::nullopt;
 
     return ServerPort{PathString(address.data(), address.size()), port};
