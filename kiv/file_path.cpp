@@ -17,15 +17,13 @@ constexpr char WINDOWS_SEPARATOR = '\\';
 
 bool isWindowsSeparator(char c) { return c == WINDOWS_SEPARATOR || c == FILE_NAME_SEPARATOR; }
 
-char toLowerAscii(char c) { return 'A' <= c && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // pattern: lower-case ASCII with '\\' standing for either separator.
 bool startsWithWindowsForm(View path, View pattern)
 {
     if (path.size() < pattern.size())
         return false;
     for (size_t i = 0; i < pattern.size(); ++i)
-        if (pattern[i] == WINDOWS_SEPARATOR ? !isWindowsSeparator(path[i]) : toLowerAscii(path[i]) != pattern[i])
+        if (pattern[i] == WINDOWS_SEPARATOR ? !isWindowsSeparator(path[i]) : asciiToLower(path[i]) != pattern[i])
             return false;
     return true;
 }
@@ -64,10 +62,10 @@ std::optional<PathComponents> splitAtSeparator(View path, int separatorCount)
 
 std::optional<PathComponents> parseWindowsPathComponents(View path)
 {
-    if (path.size() >= 2 && path[1] == ':' && ('a' <= toLowerAscii(path[0]) && toLowerAscii(path[0]) <= 'z') &&
+    if (path.size() >= 2 && path[1] == ':' && ('a' <= asciiToLower(path[0]) && asciiToLower(path[0]) <= 'z') &&
         (path.size() == 2 || isWindowsSeparator(path[2])))
     {
-        const char root[] = {static_cast<char>(toLowerAscii(path[0]) - 'a' + 'A'), ':'};
+        const char root[] = {asciiToUpper(path[0]), ':'};
         return windowsComponents(PathString(root, 2), path.substr(2));
     }
     if (path.size() >= 2 && path[0] == WINDOWS_SEPARATOR && path[1] == WINDOWS_SEPARATOR)

@@ -36,8 +36,7 @@ uint64_t hashStringAsciiNoCase(std::string_view str)
     uint64_t hash = 0xcbf29ce484222325;
     for (const char ch : str)
     {
-        const auto unit = static_cast<unsigned char>(ch);
-        hash ^= 'A' <= unit && unit <= 'Z' ? unit + ('a' - 'A') : unit;
+        hash ^= static_cast<unsigned char>(asciiToLower(ch));
         hash *= 0x100000001b3;
     }
     return hash;

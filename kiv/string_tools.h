@@ -299,7 +299,18 @@ std::basic_string_view<TextChar<Text>> afterLast(const Text& text, TextChar<Text
     return str.substr(pos + 1);
 }
 
-// ---- ASCII case-insensitive comparison
+// ---- ASCII case
+
+// A-Z to a-z (asciiToLower) or a-z to A-Z (asciiToUpper); every other byte stays.
+constexpr char asciiToLower(char ch)
+{
+    return 'A' <= ch && ch <= 'Z' ? static_cast<char>(ch + ('a' - 'A')) : ch;
+}
+
+constexpr char asciiToUpper(char ch)
+{
+    return 'a' <= ch && ch <= 'z' ? static_cast<char>(ch - ('a' - 'A')) : ch;
+}
 
 namespace impl
 {

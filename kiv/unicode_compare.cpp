@@ -1,5 +1,6 @@
 #include "kiv/unicode_compare.h"
 
+#include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 #include "kiv/utf.h"
 
@@ -62,8 +63,6 @@ bool isAscii(View str)
             return false;
     return true;
 }
-
-char toUpperAsciiChar(char c) { return 'a' <= c && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 // Hands each maximal run of well-formed UTF-8 to onValid and each ill-formed byte sequence to onInvalid,
 // in text order. A key is built from the runs' transforms and the ill-formed bytes verbatim; since no
@@ -443,7 +442,7 @@ Utf8String getUpperCaseUnicode(std::string_view str)
             {
                 if (bytes[i] < 0x80)
                 {
-                    result.push_back(toUpperAsciiChar(run[i++]));
+                    result.push_back(asciiToUpper(run[i++]));
                     continue;
                 }
                 UChar32 cp;
@@ -463,7 +462,7 @@ Utf8String toUpperAscii(Utf8String str)
         return str;
     const size_t pos = static_cast<size_t>(first - str.cbegin());
     for (char* it = str.begin() + pos; it != str.end(); ++it)
-        *it = toUpperAsciiChar(*it);
+        *it = asciiToUpper(*it);
     return str;
 }
 
@@ -471,7 +470,7 @@ bool equalNoCase(std::string_view lhs, std::string_view rhs)
 {
     if (isAscii(lhs) && isAscii(rhs))
         return lhs.size() == rhs.size() &&
-               std::equal(lhs.begin(), lhs.end(), rhs.begin(), [](char a, char b) { return toUpperAsciiChar(a) == toUpperAsciiChar(b); });
+               std::equal(lhs.begin(), lhs.end(), rhs.begin(), [](char a, char b) { return asciiToUpper(a) == asciiToUpper(b); });
     return lhs == rhs || upperCaseKey(lhs) == upperCaseKey(rhs);
 }
 
@@ -481,7 +480,7 @@ std::weak_ordering compareNoCase(std::string_view lhs, std::string_view rhs)
     {
         const size_t common = std::min(lhs.size(), rhs.size());
         for (size_t i = 0; i < common; ++i)
-            if (const char l = toUpperAsciiChar(lhs[i]), r = toUpperAsciiChar(rhs[i]); l != r)
+            if (const char l = asciiToUpper(lhs[i]), r = asciiToUpper(rhs[i]); l != r)
                 return static_cast<unsigned char>(l) <=> static_cast<unsigned char>(r);
         return lhs.size() <=> rhs.size();
     }

@@ -196,14 +196,14 @@ std::optional<std::string> getEnvironmentProxyForUrl(std::string_view url)
 
     std::string scheme(urlScheme(url));
     for (char& c : scheme)
-        c = ('A' <= c && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        c = asciiToLower(c);
 
     std::optional<std::string> proxy = getEnv((scheme + "_proxy").c_str());
     if (!proxy && scheme != "http") // HTTP_PROXY may be set by a web server's client (CGI): not trusted
     {
         std::string upper = scheme + "_PROXY";
         for (char& c : upper)
-            c = ('a' <= c && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+            c = asciiToUpper(c);
         proxy = getEnv(upper.c_str());
     }
     if (!proxy)

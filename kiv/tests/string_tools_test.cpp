@@ -153,6 +153,16 @@ TEST(TextUtilities, HexDigitsAreTheTwentyTwoAsciiDigitsAndLetters)
     }
 }
 
+TEST(TextUtilities, AsciiCaseMapsOnlyTheLatinLetters)
+{
+    for (int ch = 0; ch < 256; ++ch)
+    {
+        const char c = static_cast<char>(ch);
+        EXPECT_EQ(asciiToLower(c), ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : c) << ch;
+        EXPECT_EQ(asciiToUpper(c), ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : c) << ch;
+    }
+}
+
 TEST(TextUtilities, NumberTextRoundTripsAtTheLimits)
 {
     for (int64_t n : {INT64_MIN, INT64_MIN + 1, int64_t{-1}, int64_t{0}, int64_t{9}, int64_t{10}, INT64_MAX})
