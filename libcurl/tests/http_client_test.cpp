@@ -71,12 +71,15 @@ TEST_F(HttpClientTest, RedirectWithoutTargetFails)
 
 TEST_F(HttpClientTest, RedirectFromHttpsToHttpIsRefused)
 {
+    const auto plainConnections = [] { return std::stoi(get(server().httpUrl("/connections"))); };
+    const int plainBefore = plainConnections();
     const std::string plainTarget = server().httpUrl("/echo");
     const std::wstring error = test::sysErrorText([&] {
         httpRequest(server().httpsUrl("/redirect-to?url=" + plainTarget), std::string("secret"), "text/plain", nullptr,
                     L"Mirrorwright", PathString(server().caFile()));
     });
     EXPECT_TRUE(error.starts_with(L"Redirect from HTTPS to an unencrypted connection refused")) << error;
+    EXPECT_EQ(plainConnections(), plainBefore + 1); // only the count itself: the body never went out in the clear
 
     // Plain HTTP to HTTPS is an upgrade and followed.
     EXPECT_EQ(get(server().httpUrl("/redirect-to?url=" + server().httpsUrl("/hello"))), "hello world");
