@@ -13,8 +13,6 @@ using kiv::JsonValue;
 
 namespace
 {
-constexpr char hexDigits[] = "0123456789ABCDEF";
-
 bool isNumberChar(char c)
 {
     return ('0' <= c && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
@@ -218,8 +216,7 @@ std::string kiv::jsonEscape(std::string_view str)
                 if (static_cast<unsigned char>(c) < 32)
                 {
                     out += "\\u00";
-                    out += hexDigits[static_cast<unsigned char>(c) >> 4];
-                    out += hexDigits[static_cast<unsigned char>(c) & 0xf];
+                    appendHexByte(out, static_cast<unsigned char>(c));
                 }
                 else
                     out += c;

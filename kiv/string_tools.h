@@ -59,6 +59,15 @@ constexpr bool isHexDigit(char ch)
     return hexDigitValue(ch) >= 0;
 }
 
+// The byte as two upper-case hexadecimal digits, appended.
+//   0x0A => "0A"     0xFF => "FF"
+inline void appendHexByte(std::string& out, unsigned char byte)
+{
+    constexpr char digits[] = "0123456789ABCDEF";
+    out += digits[byte >> 4];
+    out += digits[byte & 0xF];
+}
+
 // ---- numbers
 
 // Decimal text of an integer: no leading zeros, no sign for positive numbers, no grouping.

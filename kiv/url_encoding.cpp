@@ -14,10 +14,8 @@ bool isAsciiAlnum(unsigned char c)
 
 void appendPercentEscape(std::string& out, unsigned char c)
 {
-    static constexpr char hexDigits[] = "0123456789ABCDEF";
     out += '%';
-    out += hexDigits[c >> 4];
-    out += hexDigits[c & 0xF];
+    appendHexByte(out, c);
 }
 
 // Drops a leading "(...)" and a trailing "(...)" comment, as mail addresses may carry them.

@@ -9,15 +9,12 @@ using kiv::XmlToken;
 
 namespace
 {
-constexpr char hexDigits[] = "0123456789ABCDEF";
-
 bool isXmlWhiteSpace(char c) { return c == ' ' || ('\t' <= c && c <= '\r'); }
 
 void appendCharReference(std::string& out, unsigned char c)
 {
     out += "&#x";
-    out += hexDigits[c >> 4];
-    out += hexDigits[c & 0xf];
+    kiv::appendHexByte(out, c);
     out += ';';
 }
 

@@ -141,7 +141,7 @@ TEST(TextUtilities, WhiteSpaceIsSpaceAndTabToCarriageReturnOnly)
     EXPECT_FALSE(isWhiteSpace(L'\u2003'));
 }
 
-TEST(TextUtilities, HexDigitsAreTheTwentyTwoAsciiDigitsAndLetters)
+TEST(TextUtilities, HexDigitsReadInEitherCaseAndWriteInUpperCase)
 {
     const std::string digits = "0123456789abcdef";
     for (int ch = 0; ch < 256; ++ch)
@@ -150,6 +150,12 @@ TEST(TextUtilities, HexDigitsAreTheTwentyTwoAsciiDigitsAndLetters)
         const int expected = pos == std::string::npos ? -1 : static_cast<int>(pos);
         EXPECT_EQ(hexDigitValue(static_cast<char>(ch)), expected) << ch;
         EXPECT_EQ(isHexDigit(static_cast<char>(ch)), expected >= 0) << ch;
+
+        std::string text;
+        appendHexByte(text, static_cast<unsigned char>(ch));
+        ASSERT_EQ(text.size(), 2u);
+        EXPECT_EQ(hexDigitValue(text[0]) * 16 + hexDigitValue(text[1]), ch) << text;
+        EXPECT_EQ(text.find_first_of("abcdef"), std::string::npos) << text; // upper case
     }
 }
 
