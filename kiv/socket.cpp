@@ -1,5 +1,6 @@
 #include "kiv/socket.h"
 
+#include "kiv/fd_guard.h"
 #include "kiv/file_error.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
@@ -38,17 +39,6 @@ std::wstring getAddrInfoErrorName(int rc)
         default: return replaceCopy(translate(L"Error code %x"), L"%x", numberTo<std::wstring>(rc));
     }
 }
-
-struct SocketCloser
-{
-    SocketHandle socket;
-    bool released = false;
-    ~SocketCloser()
-    {
-        if (!released)
-            ::close(socket);
-    }
-};
 }
 
 void setNonBlocking(SocketHandle socket, bool enable)
@@ -66,7 +56,7 @@ SocketHandle connectWithTimeout(int timeoutSec, const addrinfo& address)
     const SocketHandle socket = ::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol);
     if (socket < 0)
         KIV_THROW_LAST_SYS_ERROR("socket");
-    SocketCloser closer{socket};
+    FdGuard closer(socket);
 
     setNonBlocking(socket, true);
 
@@ -103,8 +93,7 @@ SocketHandle connectWithTimeout(int timeoutSec, const addrinfo& address)
     }
 
     setNonBlocking(socket, false);
-    closer.released = true;
-    return socket;
+    return closer.release();
 }
 
 Socket::Socket(const std::wstring& server, const std::wstring& service, int timeoutSec)
