@@ -2,6 +2,7 @@
 #include "afs/network_connector.h"
 
 #include "kiv/file_error.h"
+#include "kiv/tests/polling_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace mrq
 namespace
 {
 using namespace std::chrono_literals;
+using kiv::test::eventually;
 
 // A gate the connect step waits at until the test opens it.
 class Gate
@@ -39,19 +41,6 @@ private:
     std::condition_variable cv_;
     bool open_ = false;
 };
-
-// Polls a condition that another thread makes true; false only after a generous limit.
-template <class Predicate>
-bool eventually(Predicate predicate)
-{
-    for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;)
-    {
-        if (predicate())
-            return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return false;
-}
 
 const NetworkConnectRequest shareA{"", "//nas/a", false};
 

@@ -3,17 +3,16 @@
 #include "kiv/file_error.h"
 #include "kiv/sys_error.h"
 #include "kiv/tests/environment_testutil.h"
+#include "kiv/tests/polling_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +21,7 @@ namespace kiv
 {
 namespace
 {
+using test::eventually;
 using test::exists;
 using test::readFile;
 using test::ScopedEnv;
@@ -29,19 +29,6 @@ using test::TempFolder;
 using test::writeFile;
 
 // Waits for a condition with a generous bound; the bound only ends a test that would hang.
-template <class Condition>
-bool eventually(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // Puts a folder in front of PATH and removes the session bus for the test's life.
 class FakeDesktop
 {
