@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace kiv
 {
@@ -242,12 +243,27 @@ std::string getFileContent(const PathString& path, const IoCallback& notifyUnbuf
 
 void setFileContent(const PathString& path, std::string_view bytes, const IoCallback& notifyUnbufferedIO)
 {
-    const PathString tempPath = makeTempFilePath(path);
-
     struct stat targetStat{};
     const bool replacesFile = ::stat(path.c_str(), &targetStat) == 0 && S_ISREG(targetStat.st_mode);
-    // Created private first, so that a replaced secret is never readable by others for a moment.
-    FileOutput output(tempPath, replacesFile ? 0600 : 0666);
+
+    // Four hex digits leave 65,536 names: a temporary left by a crashed save, or a second writer,
+    // takes one of them, so a taken name is drawn anew rather than failing the save.
+    constexpr int tempNameAttempts = 100;
+    PathString tempPath;
+    std::optional<FileOutput> createdOutput;
+    for (int attempt = 1; !createdOutput; ++attempt)
+        try
+        {
+            tempPath = makeTempFilePath(path);
+            // Created private first, so that a replaced secret is never readable by others for a moment.
+            createdOutput.emplace(tempPath, replacesFile ? 0600 : 0666);
+        }
+        catch (const ErrorTargetExisting&)
+        {
+            if (attempt == tempNameAttempts)
+                throw;
+        }
+    FileOutput& output = *createdOutput;
     if (replacesFile)
         ::fchmod(output.getHandle(), targetStat.st_mode & 07777); // best effort: some file systems keep no modes
 

@@ -6,8 +6,8 @@
 //
 // No half-written file remains under a final name: an output is always created new (O_EXCL), an output
 // destroyed before its successful close() deletes the file it created (and only that file), and
-// setFileContent() writes "<target>.xxxx.tmp", fsyncs it, renames it over the target and fsyncs the
-// folder.
+// setFileContent() writes "<target>.xxxx.tmp" (a taken name is drawn anew), fsyncs it, renames it over
+// the target and fsyncs the folder.
 #pragma once
 
 #include "kiv/file_access.h"

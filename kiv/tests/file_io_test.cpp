@@ -229,6 +229,22 @@ TEST(SetFileContent, FailedRenameKeepsTheOldContentAndLeavesNoTemporaryFile)
     EXPECT_EQ(folderEntries(tmp.path()), std::vector<std::string>{"target"});
 }
 
+TEST(SetFileContent, TakenTemporaryNamesAreDrawnAnew)
+{
+    // Half of the 65,536 possible temporary names are taken by leftovers of earlier saves.
+    TempFolder tmp;
+    for (unsigned tag = 0; tag < 0x10000; tag += 2)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "cfg.xml.%04x.tmp", tag);
+        test::writeFile(tmp / name, "");
+    }
+    for (int i = 0; i < 20; ++i)
+        setFileContent(test::native(tmp / "cfg.xml"), "saved " + std::to_string(i), nullptr);
+    EXPECT_EQ(test::readFile(tmp / "cfg.xml"), "saved 19");
+    EXPECT_EQ(folderEntries(tmp.path()).size(), 0x10000 / 2 + 1);
+}
+
 TEST(SetFileContent, DataIsFlushedBeforeTheRename)
 {
     // With every fsync failing, the target must still hold its old content: the flush comes first.
