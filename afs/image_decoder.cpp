@@ -13,19 +13,7 @@ namespace mrq
 {
 namespace
 {
-[[noreturn]] void throwGError(const char* functionName, GError* error)
-{
-    const std::wstring message = error ? kiv::utfConvert<std::wstring>(std::string(error->message)) : std::wstring();
-    if (error)
-        g_error_free(error);
-    throw kiv::SysError(kiv::formatSystemErrorText(functionName, L"", message));
-}
-
-struct PixbufUnref
-{
-    void operator()(GdkPixbuf* pixbuf) const { g_object_unref(pixbuf); }
-};
-using PixbufPtr = std::unique_ptr<GdkPixbuf, PixbufUnref>;
+using PixbufPtr = impl::GObjectPtr<GdkPixbuf>;
 
 // Large pictures are scaled while they load (JPEG decodes at a fraction of its size), small ones load as they are.
 PixbufPtr loadAcceptedImage(const kiv::PathString& filePath, int boxSize)
@@ -44,13 +32,21 @@ PixbufPtr loadAcceptedImage(const kiv::PathString& filePath, int boxSize)
     GdkPixbuf* pixbuf = fits ? gdk_pixbuf_new_from_file(filePath.c_str(), &error)
                              : gdk_pixbuf_new_from_file_at_scale(filePath.c_str(), boxSize, boxSize, true /*preserveAspectRatio*/, &error);
     if (!pixbuf)
-        throwGError(fits ? "gdk_pixbuf_new_from_file" : "gdk_pixbuf_new_from_file_at_scale", error);
+        impl::throwGError(fits ? "gdk_pixbuf_new_from_file" : "gdk_pixbuf_new_from_file_at_scale", error);
     return PixbufPtr(pixbuf);
 }
 }
 
 namespace impl
 {
+void throwGError(const char* functionName, GError* error)
+{
+    const std::wstring message = error ? kiv::utfConvert<std::wstring>(std::string(error->message)) : std::wstring();
+    if (error)
+        g_error_free(error);
+    throw kiv::SysError(kiv::formatSystemErrorText(functionName, L"", message));
+}
+
 kiv::ImageHolder copyPixbufToImage(GdkPixbuf* pixbuf)
 {
     const int width = gdk_pixbuf_get_width(pixbuf);

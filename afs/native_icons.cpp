@@ -22,21 +22,8 @@ namespace mrq
 {
 namespace
 {
-template <class T>
-struct GObjectUnref
-{
-    void operator()(T* object) const { g_object_unref(object); }
-};
-template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref<T>>;
-
-[[noreturn]] void throwGError(const char* functionName, GError* error)
-{
-    const std::wstring message = error ? kiv::utfConvert<std::wstring>(std::string(error->message)) : std::wstring();
-    if (error)
-        g_error_free(error);
-    throw kiv::SysError(kiv::formatSystemErrorText(functionName, L"", message));
-}
+using impl::GObjectPtr;
+using impl::throwGError;
 
 kiv::ImageHolder loadThemeIcon(GIcon* icon, int pixelSize)
 {
