@@ -345,6 +345,25 @@ template <class Error = FileError>
 {
     throw Error(formatItemMessage(device, text, afsPath), kiv::describeSystemError(function, errorCode));
 }
+
+// The key of the item at afsPath, which need not exist; an ancestor that is missing or no folder, or
+// links that go round, fail with text and function.
+PathString itemKeyOrThrow(const MemFs& device, const MemFs::Volume& volume, const AfsPath& afsPath, const wchar_t* text, const char* function)
+{
+    std::variant<PathString, int> key = canonicalKey(volume, afsPath.value);
+    if (const int* errorCode = std::get_if<int>(&key))
+        throwItemError(device, text, afsPath, function, *errorCode);
+    return std::get<PathString>(std::move(key));
+}
+
+// The stored item at afsPath; as itemKeyOrThrow, and ENOENT when the item itself is missing.
+auto findItemOrThrow(const MemFs& device, MemFs::Volume& volume, const AfsPath& afsPath, const wchar_t* text, const char* function)
+{
+    const auto it = volume.items.find(itemKeyOrThrow(device, volume, afsPath, text, function));
+    if (it == volume.items.end())
+        throwItemError(device, text, afsPath, function, ENOENT);
+    return it;
+}
 }
 
 void MemFs::enter(const std::string& operation, const AfsPath& afsPath, const wchar_t* failureMessage, const std::string& detail) const
@@ -438,10 +457,8 @@ void MemFs::createFolderPlain(const AfsPath& afsPath) const
     std::lock_guard guard(volume_->lock);
     if (afsPath.value.empty())
         throwItemError<kiv::ErrorTargetExisting>(*this, L"Cannot create directory %x.", afsPath, "mkdir", EEXIST);
-    const std::variant<PathString, int> key = canonicalKey(*volume_, afsPath.value);
-    if (const int* errorCode = std::get_if<int>(&key))
-        throwItemError(*this, L"Cannot create directory %x.", afsPath, "mkdir", *errorCode);
-    if (!volume_->items.try_emplace(std::get<PathString>(key), Node{ItemType::folder}).second)
+    const PathString key = itemKeyOrThrow(*this, *volume_, afsPath, L"Cannot create directory %x.", "mkdir");
+    if (!volume_->items.try_emplace(key, Node{ItemType::folder}).second)
         throwItemError<kiv::ErrorTargetExisting>(*this, L"Cannot create directory %x.", afsPath, "mkdir", EEXIST);
 }
 
@@ -449,12 +466,7 @@ void MemFs::removeFilePlain(const AfsPath& afsPath) const
 {
     enter("removeFilePlain", afsPath, L"Cannot delete file %x.");
     std::lock_guard guard(volume_->lock);
-    const std::variant<PathString, int> key = canonicalKey(*volume_, afsPath.value);
-    if (const int* errorCode = std::get_if<int>(&key))
-        throwItemError(*this, L"Cannot delete file %x.", afsPath, "unlink", *errorCode);
-    const auto it = volume_->items.find(std::get<PathString>(key));
-    if (it == volume_->items.end())
-        throwItemError(*this, L"Cannot delete file %x.", afsPath, "unlink", ENOENT);
+    const auto it = findItemOrThrow(*this, *volume_, afsPath, L"Cannot delete file %x.", "unlink");
     if (it->second.type == ItemType::folder)
         throwItemError(*this, L"Cannot delete file %x.", afsPath, "unlink", EISDIR);
     volume_->items.erase(it);
@@ -464,12 +476,7 @@ void MemFs::removeSymlinkPlain(const AfsPath& afsPath) const
 {
     enter("removeSymlinkPlain", afsPath, L"Cannot delete symbolic link %x.");
     std::lock_guard guard(volume_->lock);
-    const std::variant<PathString, int> key = canonicalKey(*volume_, afsPath.value);
-    if (const int* errorCode = std::get_if<int>(&key))
-        throwItemError(*this, L"Cannot delete symbolic link %x.", afsPath, "unlink", *errorCode);
-    const auto it = volume_->items.find(std::get<PathString>(key));
-    if (it == volume_->items.end())
-        throwItemError(*this, L"Cannot delete symbolic link %x.", afsPath, "unlink", ENOENT);
+    const auto it = findItemOrThrow(*this, *volume_, afsPath, L"Cannot delete symbolic link %x.", "unlink");
     if (it->second.type != ItemType::symlink)
         throwItemError(*this, L"Cannot delete symbolic link %x.", afsPath, "unlink", EINVAL);
     volume_->items.erase(it);
@@ -481,12 +488,7 @@ void MemFs::removeFolderPlain(const AfsPath& afsPath) const
     std::lock_guard guard(volume_->lock);
     if (afsPath.value.empty())
         throwItemError(*this, L"Cannot delete directory %x.", afsPath, "rmdir", EBUSY);
-    const std::variant<PathString, int> key = canonicalKey(*volume_, afsPath.value);
-    if (const int* errorCode = std::get_if<int>(&key))
-        throwItemError(*this, L"Cannot delete directory %x.", afsPath, "rmdir", *errorCode);
-    const auto it = volume_->items.find(std::get<PathString>(key));
-    if (it == volume_->items.end())
-        throwItemError(*this, L"Cannot delete directory %x.", afsPath, "rmdir", ENOENT);
+    const auto it = findItemOrThrow(*this, *volume_, afsPath, L"Cannot delete directory %x.", "rmdir");
     if (it->second.type != ItemType::folder)
         throwItemError(*this, L"Cannot delete directory %x.", afsPath, "rmdir", ENOTDIR);
     if (hasChildren(*volume_, it->first))
@@ -653,10 +655,7 @@ std::unique_ptr<AbstractFileSystem::OutputStreamImpl> MemFs::openOutputStream(co
     std::lock_guard guard(volume_->lock);
     if (afsPath.value.empty())
         throwItemError<kiv::ErrorTargetExisting>(*this, L"Cannot write file %x.", afsPath, "open", EEXIST);
-    const std::variant<PathString, int> key = canonicalKey(*volume_, afsPath.value);
-    if (const int* errorCode = std::get_if<int>(&key))
-        throwItemError(*this, L"Cannot write file %x.", afsPath, "open", *errorCode);
-    const PathString& itemKey = std::get<PathString>(key);
+    const PathString itemKey = itemKeyOrThrow(*this, *volume_, afsPath, L"Cannot write file %x.", "open");
     if (volume_->items.contains(itemKey))
         throwItemError<kiv::ErrorTargetExisting>(*this, L"Cannot write file %x.", afsPath, "open", EEXIST);
 
@@ -815,12 +814,8 @@ void MemFs::moveToRecycleBin(const AfsPath& afsPath) const
         return AbstractFileSystem::moveToRecycleBin(afsPath);
     enter("moveToRecycleBin", afsPath, L"Unable to move %x to the recycle bin.");
     std::lock_guard guard(volume_->lock);
-    const std::variant<PathString, int> key = canonicalKey(*volume_, afsPath.value);
-    if (const int* errorCode = std::get_if<int>(&key))
-        throwItemError(*this, L"Unable to move %x to the recycle bin.", afsPath, "rename", *errorCode);
-    if (!volume_->items.contains(std::get<PathString>(key)))
-        throwItemError(*this, L"Unable to move %x to the recycle bin.", afsPath, "rename", ENOENT);
-    eraseTree(*volume_, std::get<PathString>(key));
+    const auto it = findItemOrThrow(*this, *volume_, afsPath, L"Unable to move %x to the recycle bin.", "rename");
+    eraseTree(*volume_, PathString(it->first));
     volume_->recycled.push_back(afsPath.value);
 }
 
@@ -846,12 +841,7 @@ bool MemFs::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const Ab
 
     const auto readLink = [](const MemFs& device, const AfsPath& afsPath) {
         std::lock_guard guard(device.volume_->lock);
-        const std::variant<PathString, int> key = canonicalKey(*device.volume_, afsPath.value);
-        if (const int* errorCode = std::get_if<int>(&key))
-            throwItemError(device, L"Cannot resolve symbolic link %x.", afsPath, "readlink", *errorCode);
-        const auto it = device.volume_->items.find(std::get<PathString>(key));
-        if (it == device.volume_->items.end())
-            throwItemError(device, L"Cannot resolve symbolic link %x.", afsPath, "readlink", ENOENT);
+        const auto it = findItemOrThrow(device, *device.volume_, afsPath, L"Cannot resolve symbolic link %x.", "readlink");
         if (it->second.type != ItemType::symlink)
             throwItemError(device, L"Cannot resolve symbolic link %x.", afsPath, "readlink", EINVAL);
         return it->second;
