@@ -65,13 +65,20 @@ void writeNumber(MemoryStreamOut& stream, const Number& number)
     stream.write(&number, sizeof(number));
 }
 
+// A bool is read as its byte: a stored byte other than 0 or 1 (a corrupt file) reads as true, where
+// copying it into a bool would give a value that no bool may hold.
 template <class Number>
     requires std::is_arithmetic_v<Number>
 Number readNumber(MemoryStreamIn& stream)
 {
-    Number number{};
-    stream.read(&number, sizeof(number));
-    return number;
+    if constexpr (std::is_same_v<Number, bool>)
+        return readNumber<uint8_t>(stream) != 0;
+    else
+    {
+        Number number{};
+        stream.read(&number, sizeof(number));
+        return number;
+    }
 }
 
 // A byte string of 2 GiB or more has no 32-bit length: a contract violation.

@@ -60,6 +60,21 @@ TEST(Serialize, NumbersAreLittleEndianInTheWidthOfTheirType)
     EXPECT_EQ(in.remaining(), 0u);
 }
 
+// A corrupt file may hold any byte where a bool was written; copied into a bool as it lies, it would be
+// a value no bool may hold (undefined behaviour, reported by the sanitizer build).
+TEST(Serialize, BoolByteOtherThanZeroOrOneReadsAsTrue)
+{
+    const std::string data = bytes({0, 1, 2, 0x68, 0xff});
+    MemoryStreamIn in(data);
+    EXPECT_FALSE(kiv::readNumber<bool>(in));
+    for (int i = 0; i < 4; ++i)
+    {
+        const bool value = kiv::readNumber<bool>(in);
+        EXPECT_EQ(static_cast<int>(value), 1) << i;
+    }
+    EXPECT_TRUE(failsWithEndOfStream([&] { kiv::readNumber<bool>(in); }));
+}
+
 TEST(Serialize, ShortReadConsumesWhatWasThereAndFails)
 {
     const std::string data = bytes({1, 2, 3, 4, 5});
