@@ -3,6 +3,7 @@
 #include "afs/resolve_path.h"
 #include "kiv/file_path.h"
 #include "kiv/folder_macros.h"
+#include "kiv/string_tools.h"
 #include "kiv/unicode_compare.h"
 
 #include <algorithm>
@@ -76,7 +77,8 @@ void addMacroForm(std::vector<PathString>& aliases, const PathString& path, View
 
 PathString protectTrailingSpace(const PathString& phrase)
 {
-    if (!phrase.empty() && phrase.back() == ' ')
+    // Every white space character is trimmed, and a Linux name may end with a tab or a line feed too.
+    if (!phrase.empty() && kiv::isWhiteSpace(phrase.back()))
         return phrase + FILE_NAME_SEPARATOR;
     return phrase;
 }

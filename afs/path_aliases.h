@@ -20,7 +20,7 @@ using kiv::PathString;
 //   "" => {""}
 std::vector<PathString> getFolderPathAliases(const PathString& folderPath, const VolumeSource& volumes = getSystemVolumes());
 
-// A phrase is trimmed when it is resolved: a separator after a trailing blank keeps the blank.
-//   "/data/Games " => "/data/Games /"      "/data" => "/data"
+// A phrase is trimmed when it is resolved: a separator after trailing white space keeps it.
+//   "/data/Games " => "/data/Games /"      "/data/Tab\t" => "/data/Tab\t/"      "/data" => "/data"
 PathString protectTrailingSpace(const PathString& phrase);
 }

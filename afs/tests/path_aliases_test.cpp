@@ -75,7 +75,8 @@ TEST_F(PathAliases, NoLabelFormWhereTheLabelWouldNotResolve)
 TEST_F(PathAliases, EveryAliasResolvesToThePath)
 {
     env_.set("HOME", "/mnt/backup/me");
-    for (const char* path : {"/mnt/backup/me/Music", "/mnt/backup/me/Games ", "/etc"})
+    // names may end with any white space that the resolution trims, not just a blank
+    for (const char* path : {"/mnt/backup/me/Music", "/mnt/backup/me/Games ", "/etc", "/mnt/backup/me/Tab\t", "/mnt/backup/Line\n", "/\r\v\f"})
         for (const PathString& alias : getFolderPathAliases(path, volumes))
             EXPECT_EQ(resolvePathPhrase(alias, volumes), path) << alias.view();
 }
@@ -84,6 +85,7 @@ TEST_F(PathAliases, TrailingBlankIsProtected)
 {
     EXPECT_EQ(aliasesWithoutCsidl("/mnt/backup/Games "), (std::vector<PathString>{"/mnt/backup/Games /", "[BACKUP]/Games /"}));
     EXPECT_EQ(protectTrailingSpace("/data"), "/data");
+    EXPECT_EQ(protectTrailingSpace("/data\t"), "/data\t/");
     EXPECT_EQ(protectTrailingSpace(""), "");
 }
 
