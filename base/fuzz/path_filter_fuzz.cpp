@@ -3,11 +3,14 @@
 // read as a traversal hands them over). Checked, on each path:
 // - every single mask of the include phrase matches, alone and with its parents, exactly as the
 //   matching rules read literally (a small table-driven reference), and so do the mask groups;
+// - the filter passes the files and folders that the phrase rules of the header, read literally with
+//   that reference matcher, let pass;
 // - a mask that matches a path below a folder makes that folder's "might a child match" answer yes;
 // - a file or folder that passes never has a parent folder that the traversal would skip;
 // - adding an exclusion only ever removes items, a null filter passes everything, and the combined
 //   filter of two phrase pairs passes what both of their own filters pass.
 #include "base/path_filter.h"
+#include "kiv/string_tools.h"
 #include "kiv/unicode_compare.h"
 
 #include <cstdlib>
@@ -117,6 +120,80 @@ void checkMasks(std::string_view phrase, const std::vector<std::string>& paths)
     }
 }
 
+// The phrase rules of the filter header, read literally, with the reference matcher.
+class ReferenceFilter
+{
+public:
+    ReferenceFilter(const PathString& include, const PathString& exclude)
+    {
+        parse(include, includeFile_, includeFolder_);
+        parse(exclude, excludeFile_, excludeFolder_);
+    }
+
+    bool passFile(std::string_view path) const
+    {
+        const size_t pos = path.rfind(sep);
+        const std::string_view parent = pos == path.npos ? std::string_view() : path.substr(0, pos);
+        if (any(excludeFile_, path, false) || (!parent.empty() && any(excludeFolder_, parent, true)))
+            return false;
+        return any(includeFile_, path, false) || (!parent.empty() && any(includeFolder_, parent, true));
+    }
+
+    bool passDir(std::string_view path) const { return !any(excludeFolder_, path, true) && any(includeFolder_, path, true); }
+
+private:
+    static bool any(const std::vector<std::string>& masks, std::string_view path, bool orParent)
+    {
+        for (const std::string& mask : masks)
+            if (matchesByTheRules(path, mask, orParent))
+                return true;
+        return false;
+    }
+
+    static void parse(const PathString& phrase, std::vector<std::string>& fileMasks, std::vector<std::string>& folderMasks)
+    {
+        std::string text(kiv::getUpperCase(phrase).view());
+        for (char& c : text)
+            if (c == '\\')
+                c = sep;
+        for (const std::string_view part : splitAt(text, "|\n"))
+        {
+            const std::string_view mask = kiv::trimCopy(part);
+            if (mask.empty())
+                continue;
+            if (mask[0] == sep)
+                add(mask.substr(1), fileMasks, folderMasks);
+            else
+            {
+                add(mask, fileMasks, folderMasks);
+                if (mask.starts_with(std::string{'*', sep}))
+                    add(mask.substr(2), fileMasks, folderMasks);
+            }
+        }
+    }
+
+    static void add(std::string_view mask, std::vector<std::string>& fileMasks, std::vector<std::string>& folderMasks)
+    {
+        const auto keep = [](std::vector<std::string>& masks, std::string_view m) {
+            if (!m.empty())
+                masks.emplace_back(m);
+        };
+        if (mask.ends_with(':'))
+            keep(fileMasks, mask.substr(0, mask.size() - 1));
+        else if (mask.ends_with(sep))
+            keep(folderMasks, mask.substr(0, mask.size() - 1));
+        else if (mask.ends_with(std::string{sep, '*'}))
+            keep(folderMasks, mask.substr(0, mask.size() - 2));
+        else
+        {
+            keep(fileMasks, mask);
+            keep(folderMasks, mask);
+        }
+    }
+
+    std::vector<std::string> includeFile_, includeFolder_, excludeFile_, excludeFolder_;
+};
+
 void checkFilter(const PathString& include, const PathString& exclude, const PathString& moreExclude,
                  const std::vector<std::string>& rawPaths)
 {
@@ -125,6 +202,9 @@ void checkFilter(const PathString& include, const PathString& exclude, const Pat
     const mrq::FilterRef narrowed = filter.copyFilterAddingExclusion(moreExclude);
     const mrq::FilterRef combined = mrq::combineFilters(include, exclude, exclude, moreExclude);
     const bool isNull = filter.isNull();
+    const ReferenceFilter reference(include, exclude);
+    // the reference takes phrase length times path length per path and mask: long ones are left out
+    const bool referenceIsCheap = (include.size() + exclude.size() + 1) * (rawPaths.size() + 1) < 1 << 14;
     if (filter != mrq::NameFilter(include, exclude))
         std::abort();
     if (mrq::NameFilter::isNullPhrasePair(include, exclude) && !isNull)
@@ -136,6 +216,8 @@ void checkFilter(const PathString& include, const PathString& exclude, const Pat
         const bool passesFile = filter.passFileFilter(path);
         const bool passesDir = filter.passDirFilter(path, nullptr);
         if (isNull && !(passesFile && passesDir))
+            std::abort();
+        if (referenceIsCheap && path.size() < 256 && (passesFile != reference.passFile(path.view()) || passesDir != reference.passDir(path.view())))
             std::abort();
         if ((narrowed->passFileFilter(path) && !passesFile) || (narrowed->passDirFilter(path, nullptr) && !passesDir))
             std::abort();
