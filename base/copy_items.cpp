@@ -17,14 +17,16 @@ using StatReporter = ItemStatReporter<PhaseCallback>;
 
 // Runs copyItemPlain, handing it the deletion of an existing target. When the copy fails and the
 // target does not exist, a missing parent folder is taken as the cause: it is created and the copy
-// runs once more, with nothing to delete.
+// runs once more, with nothing to delete. A target that is the source itself (copied into the folder
+// it comes from) is never deleted: the copy then fails on the existing target instead of losing it.
 template <class Function>
-void copyItemWithOverwrite(const AbstractPath& targetPath, bool overwriteIfExists, Function copyItemPlain)
+void copyItemWithOverwrite(const AbstractPath& sourcePath, const AbstractPath& targetPath, bool overwriteIfExists, Function copyItemPlain)
 {
     std::optional<kiv::FileError> deletionError;
+    const bool targetIsSource = sourcePath == targetPath;
     const std::function<void()> deleteTargetItem = [&]
     {
-        if (overwriteIfExists)
+        if (overwriteIfExists && !targetIsSource)
             try
             {
                 AFS::removeFilePlain(targetPath); // a missing target costs nothing
@@ -92,7 +94,7 @@ void copyToAlternateFolderFrom(const std::vector<const FileSystemObject*>& rowsT
                 logAndShowStatus(callback, statusText);
                 ItemPercentReporter percentReporter(statusText, static_cast<int64_t>(attr.fileSize), statReporter);
 
-                copyItemWithOverwrite(targetPath, overwriteIfExists, [&](const std::function<void()>& deleteTargetItem)
+                copyItemWithOverwrite(sourcePath, targetPath, overwriteIfExists, [&](const std::function<void()>& deleteTargetItem)
                 {
                     const AFS::FileCopyResult result =
                         AFS::copyFileViaTemp(sourcePath, {attr.modTime, attr.fileSize, attr.filePrint}, targetPath,
@@ -107,7 +109,7 @@ void copyToAlternateFolderFrom(const std::vector<const FileSystemObject*>& rowsT
             {
                 StatReporter statReporter(1, 0, callback);
                 logAndShowStatus(callback, statusFor(txtCreatingLink));
-                copyItemWithOverwrite(targetPath, overwriteIfExists, [&](const std::function<void()>& deleteTargetItem)
+                copyItemWithOverwrite(sourcePath, targetPath, overwriteIfExists, [&](const std::function<void()>& deleteTargetItem)
                 {
                     if (deleteTargetItem)
                         deleteTargetItem();

@@ -107,6 +107,31 @@ TEST_P(CopyItemsTest, existingLinkIsReplacedOnlyWhenAsked)
     EXPECT_EQ(AFS::getItemType(folders.other("link")), AFS::ItemType::symlink);
 }
 
+// Copied into the folder it comes from: the target is the source itself, which the replacement
+// must not delete first (a link, or a file on a device that writes without a temporary file, would
+// be gone with nothing to copy from).
+TEST_P(CopyItemsTest, itemCopiedOntoItselfStaysWhenReplacing)
+{
+    if (folders.isMemory())
+    {
+        test::MemFsOptions options = test::MemFs::of(folders.root(L)).getOptions();
+        options.atomicWrites = true;
+        test::MemFs::of(folders.root(L)).setOptions(options);
+    }
+    folders.putFile(L, "dir/f.txt", "only copy");
+    folders.putSymlink(L, "dir/link", "f.txt", false);
+    FolderPair& dir = folders.base().addFolderLeftOnly("dir", {});
+    FilePair& f = dir.addFileLeftOnly("f.txt", fileAttr(9));
+    SymlinkPair& link = dir.addSymlinkLeftOnly("link", {});
+
+    copyToAlternateFolder({&f, &link}, {}, folders.root(L), true, true /*overwriteIfExists*/, callback);
+
+    EXPECT_EQ(callback.errors.size(), 2u); // the existing target is reported, not passed off as a copy
+    EXPECT_EQ(folders.content(L, "dir/f.txt"), "only copy");
+    ASSERT_TRUE(folders.exists(L, "dir/link"));
+    EXPECT_EQ(AFS::getItemType(folders.path(L, "dir/link")), AFS::ItemType::symlink);
+}
+
 TEST(CopyItemsMemTest, targetPhraseGoesThroughTheDeviceFactory)
 {
     TwoFolders folders(Storage::memory);
