@@ -249,7 +249,15 @@ void moveItemToTrash(const PathString& itemPath, const PathString& recordedPath,
         }
         try
         {
-            writeInfoFile(fd, infoContent, infoPath);
+            try
+            {
+                writeInfoFile(fd, infoContent, infoPath);
+            }
+            catch (...)
+            {
+                ::close(fd);
+                throw;
+            }
             if (::close(fd) != 0)
                 KIV_THROW_LAST_SYS_ERROR("close(" + toStdString(infoPath) + ")");
         }

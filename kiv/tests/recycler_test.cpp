@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <regex>
 #include <string>
@@ -185,6 +186,32 @@ TEST_F(RecyclerTest, failuresNameTheItem)
 
     checkRecycleBinAvailable(p(items_ / "not-yet-there")); // the folder exists: fine
     checkRecycleBinAvailable("/");                           // no parent folder: nothing to ask
+}
+
+// A full volume: the info file cannot be written.
+TEST_F(RecyclerTest, failedInfoFileWriteLeavesNoDescriptorAndNoInfoFile)
+{
+    const std::string topDir = items_.path();
+    EXPECT_CHILD_PASSES(test::runWithTmpfs(topDir, "size=64k,mode=0755", [&]() -> std::string {
+        writeFile(topDir + "/item", "data");
+        checkRecycleBinAvailable(p(topDir + "/item")); // the trash folders exist before the volume is full
+        const std::string filler(4096, 'x');
+        const int fillFd = ::open((topDir + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        while (::write(fillFd, filler.data(), filler.size()) > 0)
+        {
+        }
+        ::close(fillFd);
+
+        const size_t openBefore = test::listFolderNames("/proc/self/fd").size();
+        const std::string error = utfConvert<std::string>(test::fileErrorText([&] { moveToRecycleBin(p(topDir + "/item")); }));
+        if (error.find("ENOSPC") == std::string::npos)
+            return "unexpected error: " + error;
+        if (test::listFolderNames("/proc/self/fd").size() != openBefore)
+            return "descriptor left open";
+        if (!test::listFolderNames(topDir + "/.Trash-" + std::to_string(::geteuid()) + "/info").empty())
+            return "info file left behind";
+        return readFile(topDir + "/item") == "data" ? "" : "item changed";
+    }));
 }
 
 // Trash of another mount: each case gets a fresh tmpfs in a mount namespace of its own.
