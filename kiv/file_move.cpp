@@ -74,13 +74,14 @@ std::optional<wchar_t> findUnsupportedCharacter(const PathString& itemName)
 }
 
 // The folder part (empty when there is none) and the item name, split at the last separator.
+//   /a.txt => "/", "a.txt": the root keeps its separator, else a sibling would be made relative
 std::pair<std::string_view, std::string_view> splitAtLastSeparator(const PathString& path)
 {
     const std::string_view text = path.view();
     const size_t pos = text.rfind(FILE_NAME_SEPARATOR);
     if (pos == std::string_view::npos)
         return {{}, text};
-    return {text.substr(0, pos), text.substr(pos + 1)};
+    return {text.substr(0, pos == 0 ? 1 : pos), text.substr(pos + 1)};
 }
 
 bool isSameItem(const PathString& path1, const PathString& path2)

@@ -1,6 +1,7 @@
 #include "kiv/file_move.h"
 
 #include "kiv/file_error.h"
+#include "kiv/tests/child_process_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
@@ -130,6 +131,31 @@ TEST(FileMove, renameBetweenTwoNamesOfOneItemLosesNothing)
         EXPECT_EQ(test::readFile(dir / "b"), "content");
         EXPECT_EQ(countItems(dir.path()), 2u);
     }
+}
+
+// An item directly below the root: the temporary name lies in the root, never in the working folder.
+TEST(FileMove, temporaryNameOfARootItemStaysInTheRoot)
+{
+    TempFolder dir;
+    ASSERT_EQ(::mkdir((dir / "root").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir / "cwd").c_str(), 0755), 0);
+    test::writeFile(dir / "root/a", "content");
+    ASSERT_EQ(::link((dir / "root/a").c_str(), (dir / "root/b").c_str()), 0);
+
+    const test::ChildResult result = test::runInChild([&] {
+        // A working folder that is gone: no name relative to it can be made.
+        if (::chdir((dir / "cwd").c_str()) != 0 || ::rmdir((dir / "cwd").c_str()) != 0 || ::chroot((dir / "root").c_str()) != 0)
+            return 77;
+        const std::string error = fileErrorText<ErrorTargetExisting>([] { moveAndRename("/a", "/b", false); });
+        const int code = error == "no error" || error.rfind("other error type", 0) == 0         ? 1
+                         : test::readFile("/a") == "content" && test::readFile("/b") == "content" ? 0
+                                                                                                  : 2;
+        ::_exit(code); // the leak check at exit cannot see /proc from inside the new root
+    });
+    if (result.exitCode == 77)
+        GTEST_SKIP() << "chroot not permitted here";
+    EXPECT_EQ(result.exitCode, 0) << "1: not the existing-target error, 2: an item lost";
+    EXPECT_EQ(countItems(dir / "root"), 2u);
 }
 
 TEST(FileMove, acrossFileSystemsIsUnsupported)
