@@ -92,6 +92,12 @@ int readSized(Query query, std::string& buffer)
         const ssize_t needed = query(nullptr, 0);
         if (needed < 0)
             return errno;
+        // A size of 0 asks for the size again: a value that grew in between would read as zeros.
+        if (needed == 0)
+        {
+            buffer.clear();
+            return 0;
+        }
         buffer.assign(static_cast<size_t>(needed), '\0');
         const ssize_t length = query(buffer.data(), buffer.size());
         if (length >= 0)
