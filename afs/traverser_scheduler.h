@@ -184,7 +184,7 @@ private:
     std::mutex lock_;
     size_t tasksInFlight_ = 0; // handed to the workers, result not yet queued
     ResultQueues queues_;
-    std::condition_variable resultQueued_;
+    std::condition_variable_any resultQueued_;
 
     // Declared last, so it is destroyed first, also when the constructor throws: the workers are
     // interrupted and joined while the queues and the mutex still exist.

@@ -118,7 +118,7 @@ int runThread(const std::vector<std::string>& args)
     measureStopLatency("stop latency: interruptibleWait", rounds, []
     {
         std::mutex mutex;
-        std::condition_variable neverNotified;
+        std::condition_variable_any neverNotified;
         std::unique_lock lock(mutex);
         kiv::interruptibleWait(neverNotified, lock, [] { return false; });
     });

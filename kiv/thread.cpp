@@ -95,21 +95,6 @@ size_t utf8SequenceStart(const PathString& str, size_t pos) // pos <= size
 }
 }
 
-void impl::InterruptionStatus::requestStop()
-{
-    interrupted.exchange(true);
-
-    // Taking lockSleep once makes sure a sleeper between its flag check and its wait cannot miss this.
-    {
-        std::lock_guard guard(lockSleep);
-    }
-    conditionSleepInterruption.notify_all();
-
-    std::lock_guard guard(lockConditionPtr);
-    if (activeCondition)
-        activeCondition->notify_all();
-}
-
 void impl::runInterruptibleThreadBody(const std::shared_ptr<InterruptionStatus>& status, void (*invoke)(void*), void* function)
 {
     if (crashHandlerInstalled())

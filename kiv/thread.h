@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -43,15 +44,17 @@ namespace impl
 {
 struct InterruptionStatus
 {
-    std::atomic<bool> interrupted{false}; // set once, never reset
+    std::atomic<bool> interrupted{false}; // set once, never reset; read by interruptionPoint
+    // Set right after the flag: wakes the thread's interruptible wait or sleep through the condition
+    // it waits on, under that condition's own lock, so a waiter between its last look and its sleep
+    // cannot miss it.
+    std::stop_source stopSource;
 
-    std::condition_variable* activeCondition = nullptr; // what interruptibleWait currently waits on
-    std::mutex lockConditionPtr;                          // guards activeCondition
-
-    std::condition_variable conditionSleepInterruption;
-    std::mutex lockSleep;
-
-    void requestStop();
+    void requestStop()
+    {
+        interrupted.exchange(true);
+        stopSource.request_stop();
+    }
 };
 
 // Null on every thread not started by InterruptibleThread.
@@ -132,12 +135,15 @@ inline void interruptionPoint()
             throw ThreadStopRequest();
 }
 
-// Waits until the predicate holds, with the lock held on return. On an InterruptibleThread a stop
-// request wins: ThreadStopRequest is thrown (lock held) even when the predicate is true as well.
+// Waits until the predicate holds, with the lock held on return. The thread sleeps until the condition
+// is notified or, on an InterruptibleThread, a stop is requested; a change of the predicate's data
+// needs a notification to be seen. A stop request wins: ThreadStopRequest is thrown (lock held) even
+// when the predicate is true as well. The condition is a condition_variable_any because a stop request
+// notifies it under its internal lock, which is what keeps that wake-up from being lost.
 //   stop requested before the call, predicate true  => throws at once
 //   no InterruptibleThread                          => plain cv.wait(lock, predicate)
 template <class Predicate>
-void interruptibleWait(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, Predicate predicate)
+void interruptibleWait(std::condition_variable_any& cv, std::unique_lock<std::mutex>& lock, Predicate predicate)
 {
     impl::InterruptionStatus* status = impl::currentInterruptionStatus();
     if (!status)
@@ -145,26 +151,8 @@ void interruptibleWait(std::condition_variable& cv, std::unique_lock<std::mutex>
         cv.wait(lock, predicate);
         return;
     }
-
-    // requestStop wakes cv without taking our mutex, so its wake-up can fall between our check and our
-    // wait; waiting in 1 ms slices bounds the delay until the flag is seen.
-    {
-        std::lock_guard guard(status->lockConditionPtr);
-        status->activeCondition = &cv;
-    }
-    struct ClearActiveCondition
-    {
-        impl::InterruptionStatus& status;
-        ~ClearActiveCondition()
-        {
-            std::lock_guard guard(status.lockConditionPtr);
-            status.activeCondition = nullptr;
-        }
-    } clearActiveCondition{*status};
-
-    while (!status->interrupted.load() && !predicate())
-        cv.wait_until(lock, impl::deadlineAfter(std::chrono::milliseconds(1)));
-
+    if (!status->interrupted.load())
+        cv.wait(lock, status->stopSource.get_token(), predicate);
     if (status->interrupted.load())
         throw ThreadStopRequest();
 }
@@ -182,8 +170,13 @@ void interruptibleSleep(const std::chrono::duration<Rep, Period>& duration)
         return;
     }
 
-    std::unique_lock lock(status->lockSleep);
-    status->conditionSleepInterruption.wait_until(lock, deadline, [status] { return status->interrupted.load(); });
+    if (!status->interrupted.load())
+    {
+        std::mutex mutex; // nobody else notifies: only the stop request wakes the sleeper early
+        std::condition_variable_any wakeUp;
+        std::unique_lock lock(mutex);
+        wakeUp.wait_until(lock, status->stopSource.get_token(), deadline, [] { return false; });
+    }
     if (status->interrupted.load())
         throw ThreadStopRequest();
 }
@@ -294,7 +287,7 @@ private:
         std::mutex lock;
         RingBuffer<Function> tasks;
         size_t tasksPending = 0; // queued plus running
-        std::condition_variable conditionNewTask;
+        std::condition_variable_any conditionNewTask;
         std::vector<std::function<void()>> onCompletionCallbacks;
     };
 

@@ -79,7 +79,7 @@ Outcome runObserved(Operation operation)
 void waitWithTruePredicate()
 {
     std::mutex mutex;
-    std::condition_variable cv;
+    std::condition_variable_any cv;
     std::unique_lock lock(mutex);
     kiv::interruptibleWait(cv, lock, [] { return true; });
     EXPECT_TRUE(lock.owns_lock());
@@ -171,7 +171,7 @@ TEST(InterruptibleThread, BlockedThreadNoticesAStopPromptly)
         {"interruptibleWait", []
          {
              std::mutex mutex;
-             std::condition_variable neverNotified;
+             std::condition_variable_any neverNotified;
              std::unique_lock lock(mutex);
              kiv::interruptibleWait(neverNotified, lock, [] { return false; });
          }},
@@ -197,26 +197,65 @@ TEST(InterruptibleThread, BlockedThreadNoticesAStopPromptly)
     }
 }
 
-TEST(InterruptibleThread, WaitRechecksThePredicateWithoutANotification)
+// A waiting thread blocks: it looks at its predicate again only when woken by a notification (or a stop).
+TEST(InterruptibleThread, AWaitBlocksUntilNotified)
 {
     std::mutex mutex;
-    std::condition_variable neverNotified;
+    std::condition_variable_any cv;
     bool ready = false;
+    int predicateCalls = 0;
     Gate waiting;
     Gate returned;
     InterruptibleThread thread([&]
     {
         std::unique_lock lock(mutex);
-        waiting.open();
-        kiv::interruptibleWait(neverNotified, lock, [&] { return ready; });
+        kiv::interruptibleWait(cv, lock, [&]
+        {
+            if (++predicateCalls == 1)
+                waiting.open();
+            return ready;
+        });
         returned.open();
     });
     waiting.wait();
+    std::this_thread::sleep_for(200ms);
     {
         std::lock_guard guard(mutex);
+        EXPECT_LE(predicateCalls, 3) << "the waiting thread polls"; // allows for a spurious wake-up or two
         ready = true;
     }
+    cv.notify_all();
     EXPECT_TRUE(returned.waitFor(promptly));
+}
+
+// Neither a stop nor a notification may fall between the waiter's last look and its sleep unseen: a
+// thread that missed one would wait for ever.
+TEST(InterruptibleThread, NoWakeUpIsLostInARace)
+{
+    for (int round = 0; round < 500; ++round)
+    {
+        Gate finished;
+        InterruptibleThread thread([&]
+        {
+            std::mutex mutex;
+            std::condition_variable_any neverNotified;
+            std::unique_lock lock(mutex);
+            EXPECT_EQ(runObserved([&] { kiv::interruptibleWait(neverNotified, lock, [] { return false; }); }), Outcome::stopped);
+            finished.open();
+        });
+        for (int spin = 0; spin < round % 50 * 20; ++spin) // stops at varying moments around the start of the wait
+            std::this_thread::yield();
+        thread.requestStop();
+        ASSERT_TRUE(finished.waitFor(promptly)) << "stop lost in round " << round;
+    }
+
+    ThreadGroup<> group(8, "Race");
+    for (int round = 0; round < 2000; ++round)
+    {
+        auto done = std::make_shared<Gate>();
+        group.run([done] { done->open(); });
+        ASSERT_TRUE(done->waitFor(promptly)) << "task not taken in round " << round;
+    }
 }
 
 TEST(InterruptibleThread, DestructorWaitsForAFunctionWithoutInterruptionPoints)
