@@ -21,8 +21,11 @@ namespace
 using View = PathString::View;
 using kiv::FILE_NAME_SEPARATOR;
 
-// Phrases written on Windows separate with a backslash; after a [label] it is dropped like '/'.
+// Phrases written on Windows separate with a backslash, often mixed with '/'.
 constexpr char WINDOWS_SEPARATOR = '\\';
+constexpr char EITHER_SEPARATOR[] = {FILE_NAME_SEPARATOR, WINDOWS_SEPARATOR, '\0'};
+
+bool isEitherSeparator(char c) { return c == FILE_NAME_SEPARATOR || c == WINDOWS_SEPARATOR; }
 
 View trimLeft(View text)
 {
@@ -31,10 +34,37 @@ View trimLeft(View text)
     return text;
 }
 
-bool hasWindowsRoot(const PathString& path)
+// A path written on Windows: Linux would take it as a name below the current folder, or for "//?/"
+// and "//./" as a folder "?" or "." at the root.
+//   a drive letter, with or without a separator after the colon:  C:\Data, c:/Data, C:, C:foo
+//   a leading backslash (the current drive's root, UNC, device paths):  \Data, \\srv\sh, \\?\UNC\srv, \??\C:\x
+//   the device prefixes in any separators:  //?/C:/x, //./C:/x, /\?\C:\x
+//   every other root the path syntax knows, such as a label placeholder:  ?:\[Backup]\x
+bool isWindowsForm(const PathString& path)
 {
+    const View text = path.view();
+    if (text.size() >= 2 && text[1] == ':' && 'a' <= kiv::asciiToLower(text[0]) && kiv::asciiToLower(text[0]) <= 'z')
+        return true;
+    if (text.starts_with(WINDOWS_SEPARATOR))
+        return true;
+    if (text.size() >= 4 && isEitherSeparator(text[0]) && isEitherSeparator(text[1]) && (text[2] == '?' || text[2] == '.') &&
+        isEitherSeparator(text[3]))
+        return true;
     const std::optional<kiv::PathComponents> components = kiv::parsePathComponents(path);
     return components && kiv::isWindowsPathRoot(components->rootPath);
+}
+
+// The path below a volume's root, read in one form: written on Windows when its first separator is a
+// backslash (every backslash separates, as it did there), else written here (a backslash is part of a
+// name). Lexical, and ".." stops at the root: the path never leaves the volume.
+//   Photos\2024 => Photos/2024      /Photos\2024 => Photos\2024      \..\..\etc => etc
+PathString getPathBelowRoot(View relPath)
+{
+    PathString path(relPath);
+    if (const size_t separatorPos = relPath.find_first_of(EITHER_SEPARATOR);
+        separatorPos != View::npos && relPath[separatorPos] == WINDOWS_SEPARATOR)
+        path = kiv::replaceCopy(path, WINDOWS_SEPARATOR, FILE_NAME_SEPARATOR);
+    return getLexicalFullPath(FILE_NAME_SEPARATOR + path).substr(1);
 }
 
 // "~" and "~/x" name the home folder, as everywhere on Linux: taken as a name, the phrase would
@@ -145,21 +175,20 @@ PathString expandVolumeName(const PathString& phrase, const VolumeSource& volume
     if (text.empty() || text.front() != '[')
         return text.size() == phrase.size() ? phrase : PathString(text);
 
-    // The label ends at the last ']' before the first separator, so it may hold ']' but never '/'.
-    const size_t separatorPos = std::min(text.find(FILE_NAME_SEPARATOR), text.size());
+    // The label ends at the last ']' before the first separator of either kind, so it may hold ']'
+    // but no separator.
+    const size_t separatorPos = std::min(text.find_first_of(EITHER_SEPARATOR), text.size());
     const size_t labelEnd = separatorPos <= 1 ? View::npos : text.rfind(']', separatorPos - 1);
     if (labelEnd != View::npos && labelEnd >= 1)
     {
         const View label = text.substr(1, labelEnd - 1);
         View rest = text.substr(labelEnd + 1);
-        if (!rest.empty() && (rest.front() == FILE_NAME_SEPARATOR || rest.front() == WINDOWS_SEPARATOR))
+        if (rest.size() >= 2 && rest[0] == ':' && isEitherSeparator(rest[1])) // [Backup]:\Photos
             rest.remove_prefix(1);
-        else if (rest.size() >= 2 && rest[0] == ':' && (rest[1] == FILE_NAME_SEPARATOR || rest[1] == WINDOWS_SEPARATOR))
-            rest.remove_prefix(2);
 
         if (!label.empty())
             if (const PathString mountPath = getPathByVolumeName(Utf8String(label), volumes); !mountPath.empty())
-                return kiv::appendPath(mountPath, PathString(rest));
+                return kiv::appendPath(mountPath, getPathBelowRoot(rest));
     }
     return getUnresolvedFolderPath(PathString(text));
 }
@@ -177,9 +206,7 @@ PathString resolvePathPhrase(const PathString& phrase, const VolumeSource& volum
             return path;
     }
 
-    // A drive, share or volume of a file written on Windows: the system would take it as a name below
-    // the current folder.
-    if (hasWindowsRoot(path))
+    if (isWindowsForm(path))
         return getUnresolvedFolderPath(path);
 
     return getLexicalFullPath(expandHomeFolder(path));

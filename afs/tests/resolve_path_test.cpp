@@ -75,12 +75,66 @@ TEST(ResolvePath, PhrasesToFullPaths)
         {"[Back/up]", "/proc/unresolved/[Back\\up]"},
         {"[Twin]/x", "/proc/unresolved/[Twin]\\x"},         // two volumes carry it: no guess
         {"[Unmounted root]/x", "/proc/unresolved/[Unmounted root]\\x"},
-        {"c:\\Data", "/proc/unresolved/c:\\Data"},
-        {"  C:/Data/Sub ", "/proc/unresolved/C:\\Data\\Sub"},
-        {"d:", "/proc/unresolved/d:"},
-        {"\\\\server\\share\\x", "/proc/unresolved/\\\\server\\share\\x"},
-        {"\\\\?\\Volume{1234}\\Data", "/proc/unresolved/\\\\?\\Volume{1234}\\Data"},
-        {"?:\\[Backup]\\Photos", "/proc/unresolved/?:\\[Backup]\\Photos"},
+        {"  C:/Data/Sub ", "/proc/unresolved/C:\\Data\\Sub"}, // see EveryWindowsFormIsUnresolved
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(resolvePathPhrase(PathString(c.phrase), someVolumes), c.expected) << c.phrase;
+}
+
+// A phrase written on Windows names no Linux folder, whatever its form: the system would take it as a
+// name below the current folder (or as a folder "?" or "." at the root), and a job run from cron would
+// create it there. It names the folder that never exists.
+TEST(ResolvePath, EveryWindowsFormIsUnresolved)
+{
+    const char* phrases[] = {
+        // drive letters, with or without a separator after the colon
+        "c:\\Data", "C:\\", "d:", "  C:/Data/Sub ", "C:foo", "C:foo\\bar", "z:..\\x",
+        // the root of the current drive
+        "\\", "\\Data", "\\Data\\x", "\\..\\..\\etc",
+        // UNC
+        "\\\\", "\\\\server", "\\\\server\\", "\\\\server\\share\\x", "\\\\server/share/x", "\\/server/share",
+        // device and volume paths, in every spelling
+        "\\\\?\\", "\\\\?\\UNC\\srv", "\\\\?\\unc\\srv\\share\\x", "\\\\?\\C:\\x", "\\\\?\\Volume{1234}\\Data",
+        "\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\x", "\\\\.\\C:\\x", "\\??\\C:\\x", "//?/C:/x", "//./C:/x", "/\\?\\UNC\\srv",
+        // the placeholder of a label that named no drive there
+        "?:\\[Backup]\\Photos",
+    };
+    for (const char* phrase : phrases)
+    {
+        const PathString expected = getUnresolvedFolderPath(phrase);
+        EXPECT_EQ(resolvePathPhrase(phrase, someVolumes), expected) << phrase;
+        EXPECT_EQ(expected.rfind('/'), std::strlen(UNRESOLVED_FOLDER_ROOT)) << phrase; // one name below the root
+    }
+
+    kiv::test::ScopedEnv env("MW_TEST_DRIVE", "c:");
+    EXPECT_EQ(resolvePathPhrase("%MW_TEST_DRIVE%foo", someVolumes), "/proc/unresolved/c:foo");
+}
+
+// After its label a phrase is read in one form: written on Windows when its first separator is a
+// backslash (every backslash separates, as it did there), else written here (a backslash is a
+// character of a name). The path never leaves the volume.
+TEST(ResolvePath, PhrasesAfterALabel)
+{
+    const struct
+    {
+        const char* phrase;
+        const char* expected;
+    } cases[] = {
+        {"[Backup]\\Photos\\2024", "/mnt/backup/Photos/2024"},
+        {"[Backup]:\\Photos\\2024\\", "/mnt/backup/Photos/2024"},
+        {"[Backup]Photos\\2024", "/mnt/backup/Photos/2024"},
+        {"[Backup]\\\\Photos\\/2024", "/mnt/backup/Photos/2024"},
+        {"[Backup]\\Photos/2024\\x", "/mnt/backup/Photos/2024/x"},
+        {"[Backup]/Photos\\2024", "/mnt/backup/Photos\\2024"},
+        {"[Backup]:/a\\b/c", "/mnt/backup/a\\b/c"},
+        {"[Backup]Photos/a\\b", "/mnt/backup/Photos/a\\b"},
+        {"[Backup]\\Photos]\\x", "/mnt/backup/Photos]/x"},   // the label ends before the first separator
+        {"[Back\\up]", "/proc/unresolved/[Back\\up]"},
+        {"[Back\\up]\\x", "/proc/unresolved/[Back\\up]\\x"},
+        {"[Backup]\\..\\..\\etc", "/mnt/backup/etc"},
+        {"[Backup]/../../etc", "/mnt/backup/etc"},
+        {"[Backup]\\Photos\\..", "/mnt/backup"},
+        {"[root]\\etc\\x", "/etc/x"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(resolvePathPhrase(PathString(c.phrase), someVolumes), c.expected) << c.phrase;
@@ -90,7 +144,11 @@ TEST(ResolvePath, RelativePhrasesBelowTheCurrentFolder)
 {
     EXPECT_EQ(resolvePathPhrase("Data", someVolumes), currentFolder() + "/Data");
     EXPECT_EQ(resolvePathPhrase("./a/../Data/", someVolumes), currentFolder() + "/Data");
-    EXPECT_EQ(resolvePathPhrase("C:foo", someVolumes), currentFolder() + "/C:foo"); // no Windows form
+    EXPECT_EQ(resolvePathPhrase("a\\b", someVolumes), currentFolder() + "/a\\b");   // a backslash inside a name
+    EXPECT_EQ(resolvePathPhrase("CC:x", someVolumes), currentFolder() + "/CC:x"); // no drive letter
+    EXPECT_EQ(resolvePathPhrase("1:x", someVolumes), currentFolder() + "/1:x");
+    // a macro-like name that no macro expands is a name like any other
+    EXPECT_EQ(resolvePathPhrase("%MW_TEST_UNSET_NAME%\\x", someVolumes), currentFolder() + "/%MW_TEST_UNSET_NAME%\\x");
 }
 
 TEST(ResolvePath, TildeIsTheHomeFolder)
@@ -323,6 +381,8 @@ TEST_F(LoopVolumes, LabelsOfLoopMountedVolumes)
         };
         expectEqual(resolvePathPhrase("[backup]/Photos"), mountPoint + "/Photos");
         expectEqual(resolvePathPhrase("[Backup]"), mountPoint);
+        expectEqual(resolvePathPhrase("[Backup]\\Photos\\2024"), mountPoint + "/Photos/2024");
+        expectEqual(resolvePathPhrase("[Backup]/Photos\\2024"), mountPoint + "/Photos\\2024");
         expectEqual(resolvePathPhrase("[NoSuchLabelAnywhere]/Photos"), "/proc/unresolved/[NoSuchLabelAnywhere]\\Photos");
 
         // a second volume of the same label, in other letter case: neither is taken
