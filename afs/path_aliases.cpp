@@ -39,7 +39,8 @@ std::optional<View> getPathBelow(View path, View folder)
 }
 
 // The label form of the volume mounted deepest above the path; none for a volume without label, a
-// label that another volume carries too (it would not resolve), or a label that holds a separator.
+// label that another volume carries too (it would not resolve), or a label that holds '/' or '\' (a
+// phrase's label ends before either).
 std::optional<PathString> getLabelForm(const PathString& path, const VolumeSource& volumes)
 {
     const std::vector<MountedVolume> mounted = volumes.getMountedVolumes();
@@ -48,7 +49,7 @@ std::optional<PathString> getLabelForm(const PathString& path, const VolumeSourc
         if (!volume.mountPath.empty() && getPathBelow(path.view(), volume.mountPath.view()) &&
             (!holder || volume.mountPath.size() > holder->mountPath.size()))
             holder = &volume;
-    if (!holder || holder->label.empty() || holder->label.find(FILE_NAME_SEPARATOR) != PathString::npos)
+    if (!holder || holder->label.empty() || holder->label.view().find_first_of("/\\") != View::npos)
         return std::nullopt;
     for (const MountedVolume& volume : mounted)
         if (volume.volumeId != holder->volumeId && kiv::equalNoCase(volume.label.view(), holder->label.view()))

@@ -25,6 +25,7 @@ const FakeVolumes volumes({
     {"/mnt/twin2", "TWIN", 4},
     {"/mnt/nas", "", 5},
     {"/mnt/odd", "a/b", 6},
+    {"/mnt/odd2", "a\\b", 7},
 });
 
 // A clean environment: only the variables that a case sets.
@@ -68,7 +69,7 @@ TEST_F(PathAliases, LabelAndEnvironmentForms)
 
 TEST_F(PathAliases, NoLabelFormWhereTheLabelWouldNotResolve)
 {
-    for (const char* path : {"/mnt/twin1/x", "/mnt/nas/x", "/mnt/odd/x"})
+    for (const char* path : {"/mnt/twin1/x", "/mnt/nas/x", "/mnt/odd/x", "/mnt/odd2/x"})
         EXPECT_EQ(aliasesWithoutCsidl(path), std::vector<PathString>{PathString(path)}) << path;
 }
 
@@ -76,7 +77,8 @@ TEST_F(PathAliases, EveryAliasResolvesToThePath)
 {
     env_.set("HOME", "/mnt/backup/me");
     // names may end with any white space that the resolution trims, not just a blank
-    for (const char* path : {"/mnt/backup/me/Music", "/mnt/backup/me/Games ", "/etc", "/mnt/backup/me/Tab\t", "/mnt/backup/Line\n", "/\r\v\f"})
+    for (const char* path : {"/mnt/backup/me/Music", "/mnt/backup/me/Games ", "/etc", "/mnt/backup/me/Tab\t", "/mnt/backup/Line\n", "/\r\v\f",
+                             "/mnt/backup/a\\b"}) // a backslash in a name below a label stays part of the name
         for (const PathString& alias : getFolderPathAliases(path, volumes))
             EXPECT_EQ(resolvePathPhrase(alias, volumes), path) << alias.view();
 }
