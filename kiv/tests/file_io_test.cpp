@@ -219,6 +219,62 @@ TEST(SetFileContent, WritesNewFilesAndReplacesOldOnesKeepingTheirMode)
     EXPECT_EQ(folderEntries(tmp.path()), (std::vector<std::string>{"empty", "new", "secret"}));
 }
 
+// A settings file kept in a dotfiles folder and linked from where the program looks for it: the
+// write goes to the file the links lead to, and the links stay.
+TEST(SetFileContent, ThroughLinksReplacesTheFinalTargetAndKeepsTheLinks)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link name in "home" => stored text
+        const char* finalTarget; // below the temporary folder
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"absolute", {{"cfg", "@/dotfiles/cfg"}}, "dotfiles/cfg", true},
+        {"relative", {{"cfg", "../dotfiles/cfg"}}, "dotfiles/cfg", true},
+        {"chain", {{"cfg", "cfg2"}, {"cfg2", "../dotfiles/link"}}, "dotfiles/cfg", true},
+        {"dangling", {{"cfg", "../dotfiles/new"}}, "dotfiles/new", false},
+    };
+    for (const Case& c : cases)
+    {
+        TempFolder tmp;
+        ASSERT_EQ(::mkdir((tmp / "home").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir((tmp / "dotfiles").c_str(), 0755), 0);
+        test::writeFile(tmp / "dotfiles/cfg", "old", 0640);
+        ASSERT_EQ(::symlink("cfg", (tmp / "dotfiles/link").c_str()), 0);
+        for (auto [link, text] : c.links)
+        {
+            if (text[0] == '@')
+                text = tmp.path() + text.substr(1);
+            ASSERT_EQ(::symlink(text.c_str(), (tmp / ("home/" + link)).c_str()), 0);
+        }
+
+        setFileContent(test::native(tmp / "home/cfg"), "new", nullptr);
+
+        EXPECT_EQ(test::readFile(tmp / c.finalTarget), "new") << c.name;
+        if (c.targetExists)
+        {
+            EXPECT_EQ(test::lstatItem(tmp / c.finalTarget).st_mode & 0777, 0640u) << c.name;
+        }
+        for (const auto& [link, text] : c.links)
+            EXPECT_TRUE(S_ISLNK(test::lstatItem(tmp / ("home/" + link)).st_mode)) << c.name << " " << link;
+        EXPECT_EQ(folderEntries(tmp / "home").size(), c.links.size()) << c.name;
+        EXPECT_EQ(folderEntries(tmp / "dotfiles").size(), c.targetExists ? 2u : 3u) << c.name;
+    }
+}
+
+TEST(SetFileContent, LinkLoopIsAnErrorNamingTheItem)
+{
+    TempFolder tmp;
+    ASSERT_EQ(::symlink("b", (tmp / "a").c_str()), 0);
+    ASSERT_EQ(::symlink("a", (tmp / "b").c_str()), 0);
+    const std::string error = test::fileErrorText([&] { setFileContent(test::native(tmp / "a"), "new", nullptr); });
+    EXPECT_EQ(error.rfind("Cannot write file \"" + tmp / "a" + "\".", 0), 0u) << error;
+    EXPECT_NE(error.find("ELOOP"), std::string::npos) << error;
+    EXPECT_EQ(folderEntries(tmp.path()), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(SetFileContent, FailedRenameKeepsTheOldContentAndLeavesNoTemporaryFile)
 {
     TempFolder tmp;
