@@ -9,6 +9,7 @@
 #include "kiv/file_remove.h"
 #include "kiv/guid.h"
 #include "kiv/i18n.h"
+#include "kiv/item_name_limit.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 
@@ -258,10 +259,13 @@ void FileOutput::close()
 
 PathString makeTempFilePath(const PathString& path)
 {
-    PathString tempPath = path;
-    tempPath += '.';
-    tempPath += std::string_view(generateTempNameTag());
-    tempPath += ".tmp";
+    const std::string suffix = '.' + generateTempNameTag() + ".tmp";
+    const PathString::View text = path.view();
+    const size_t nameStart = text.rfind(FILE_NAME_SEPARATOR) + 1; // 0 without a separator
+
+    PathString tempPath(text.substr(0, nameStart));
+    tempPath += truncateItemName(text.substr(nameStart), MAX_ITEM_NAME_BYTES - suffix.size());
+    tempPath += suffix;
     return tempPath;
 }
 

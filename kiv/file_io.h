@@ -6,7 +6,7 @@
 //
 // No half-written file remains under a final name: an output is always created new (O_EXCL), an output
 // destroyed before its successful close() deletes the file it created (and only that file), and
-// setFileContent() writes "<target>.xxxx.tmp" (a taken name is drawn anew), fsyncs it, renames it over
+// setFileContent() writes "<target>.xxxx.tmp" (a taken name is drawn anew; a long name is shortened), fsyncs it, renames it over
 // the target and fsyncs the folder; through a link, the target is the file the link leads to.
 #pragma once
 
@@ -100,8 +100,9 @@ private:
 };
 
 // "<path>.xxxx.tmp" with four fresh random hexadecimal digits: a sibling whose name starts with the
-// target's full name.
-//   /data/cfg.xml => /data/cfg.xml.3fa2.tmp
+// target's name, shortened (item_name_limit.h) where the whole would pass the name limit.
+//   /data/cfg.xml             => /data/cfg.xml.3fa2.tmp
+//   /data/<255-byte name>     => /data/<its first 246 bytes>.3fa2.tmp
 PathString makeTempFilePath(const PathString& path);
 
 std::string getFileContent(const PathString& path, const IoCallback& notifyUnbufferedIO); // throw FileError

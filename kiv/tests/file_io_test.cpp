@@ -1,9 +1,13 @@
 #include "kiv/file_io.h"
 
 #include "kiv/file_error.h"
+#include "kiv/file_path.h"
+#include "kiv/item_name_limit.h"
 #include "kiv/tests/child_process_testutil.h"
+#include "kiv/tests/long_names_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/tests/syscall_testutil.h"
+#include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +201,31 @@ TEST(TempFilePath, FourFreshHexDigitsAfterTheTargetName)
     for (int i = 0; i < 5 && !differ; ++i)
         differ = makeTempFilePath("/data/cfg.xml") != a;
     EXPECT_TRUE(differ);
+}
+
+TEST(SetFileContent, NamesUpToTheLimitAreWrittenAndReplaced)
+{
+    TempFolder tmp;
+    const std::regex tempSuffix(R"(.*\.[0-9a-f]{4}\.tmp)");
+    for (const test::LongNameCase& c : test::namesNearTheNameLimit())
+    {
+        const std::string tempName(getItemName(makeTempFilePath(test::native(tmp / c.name))).view());
+        EXPECT_LE(tempName.size(), MAX_ITEM_NAME_BYTES) << c.label;
+        EXPECT_TRUE(isValidUtf8(tempName)) << c.label;
+        EXPECT_TRUE(std::regex_match(tempName, tempSuffix)) << c.label;
+        const size_t keptBytes = tempName.size() - std::string_view(".xxxx.tmp").size();
+        EXPECT_EQ(tempName.substr(0, keptBytes), c.name.substr(0, keptBytes)) << c.label;
+        // a name that fits is kept whole; a longer one loses what is over the limit and at most the rest of a character
+        const size_t room = MAX_ITEM_NAME_BYTES - std::string_view(".xxxx.tmp").size();
+        EXPECT_LE(std::min(c.name.size(), room) - keptBytes, 3u) << c.label;
+        EXPECT_TRUE(c.name.size() > room || keptBytes == c.name.size()) << c.label;
+
+        setFileContent(test::native(tmp / c.name), "new", nullptr);
+        setFileContent(test::native(tmp / c.name), "replaced", nullptr);
+        EXPECT_EQ(test::readFile(tmp / c.name), "replaced") << c.label;
+        EXPECT_EQ(folderEntries(tmp.path()), std::vector<std::string>{c.name}) << c.label;
+        ASSERT_EQ(::unlink((tmp / c.name).c_str()), 0);
+    }
 }
 
 TEST(SetFileContent, WritesNewFilesAndReplacesOldOnesKeepingTheirMode)
