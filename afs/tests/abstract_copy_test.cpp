@@ -1,12 +1,17 @@
 #include "afs/abstract_copy.h"
 #include "afs/abstract.h"
 #include "afs/tests/mem_fs_testutil.h"
+#include "afs/tests/native_paths.h"
+#include "kiv/item_name_limit.h"
+#include "kiv/tests/long_names_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+
+#include <unistd.h>
 
 namespace mrq::test
 {
@@ -211,6 +216,27 @@ TEST(FailSafeCopy, BetweenDeviceClassesByStream)
 
     EXPECT_THROW(AFS::moveAndRenameItem(source.at("file"), AFS::appendRelPath(otherRoot, "moved")), kiv::ErrorMoveUnsupported);
     EXPECT_EQ(source.device.getTotalCallCount() + target.getTotalCallCount(), 0u);
+}
+
+TEST(FailSafeCopy, NamesUpToTheLimitAreReplacedThroughAFittingTemporaryName)
+{
+    kiv::test::TempFolder tmp;
+    kiv::test::writeFile(tmp / "source", "new data");
+    const AFS::StreamAttributes sourceAttributes{0, 8, 0};
+    for (const kiv::test::LongNameCase& c : kiv::test::namesNearTheNameLimit())
+    {
+        const std::string tempName(makeFailSafeTempName(PathString(c.name.c_str(), c.name.size())).view());
+        EXPECT_LE(tempName.size(), kiv::MAX_ITEM_NAME_BYTES) << c.label;
+        EXPECT_TRUE(kiv::isValidUtf8(tempName)) << c.label;
+        EXPECT_TRUE(std::regex_match(tempName, std::regex(".*-[0-9a-f]{4}\\.mwr_tmp"))) << c.label;
+
+        kiv::test::writeFile(tmp / c.name, "old data");
+        AFS::copyFileViaTemp(nativePath(tmp / "source"), sourceAttributes, nativePath(tmp / c.name), false, true,
+                             [&] { AFS::removeFilePlain(nativePath(tmp / c.name)); }, nullptr);
+        EXPECT_EQ(kiv::test::readFile(tmp / c.name), "new data") << c.label;
+        EXPECT_EQ(kiv::test::listFolderNames(tmp.path()).size(), 2u) << c.label;
+        ASSERT_EQ(::unlink((tmp / c.name).c_str()), 0);
+    }
 }
 
 TEST(FailSafeCopy, TemporaryNameBase)
