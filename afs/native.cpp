@@ -67,6 +67,42 @@ std::optional<AFS::ItemType> NativeFileSystem::getItemTypeIfExists(const AfsPath
 
 void NativeFileSystem::createFolderPlain(const AfsPath& afsPath) const { kiv::createDirectory(getNativePath(afsPath)); }
 
+void NativeFileSystem::removeFolderIfExistsRecursion(const AfsPath& afsPath,
+                                                     const std::function<void(const std::wstring& displayPath)>& onBeforeFileDeletion,
+                                                     const std::function<void(const std::wstring& displayPath)>& onBeforeSymlinkDeletion,
+                                                     const std::function<void(const std::wstring& displayPath)>& onBeforeFolderDeletion) const
+{
+    const PathString folderPath = getNativePath(afsPath);
+    std::optional<ItemType> type;
+    try
+    {
+        type = kiv::getItemTypeIfExists(folderPath);
+    }
+    catch (const kiv::FileError& e)
+    {
+        throw kiv::FileError(kiv::formatFileMessage(L"Cannot delete directory %x.", folderPath), toDetails(e));
+    }
+
+    const auto withDisplayPath = [](const std::function<void(const std::wstring& displayPath)>& notify) {
+        return notify ? [&notify](const PathString& itemPath) { notify(kiv::utfConvert<std::wstring>(itemPath)); }
+                      : std::function<void(const PathString&)>();
+    };
+    if (!type)
+    {
+        if (onBeforeFolderDeletion)
+            onBeforeFolderDeletion(getDisplayPath(afsPath));
+    }
+    else if (*type == ItemType::symlink)
+    {
+        if (onBeforeSymlinkDeletion)
+            onBeforeSymlinkDeletion(getDisplayPath(afsPath));
+        kiv::removeSymlinkPlain(folderPath);
+    }
+    else
+        kiv::removeDirectoryImpl(folderPath, {withDisplayPath(onBeforeFileDeletion), withDisplayPath(onBeforeSymlinkDeletion),
+                                              withDisplayPath(onBeforeFolderDeletion)});
+}
+
 void NativeFileSystem::removeFilePlain(const AfsPath& afsPath) const { kiv::removeFilePlain(getNativePath(afsPath)); }
 
 void NativeFileSystem::removeSymlinkPlain(const AfsPath& afsPath) const { kiv::removeSymlinkPlain(getNativePath(afsPath)); }

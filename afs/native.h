@@ -32,6 +32,13 @@ public:
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
 
     void createFolderPlain(const AfsPath& afsPath) const override;
+    // Through descriptors opened without following links: a folder swapped for a link while the
+    // removal runs stops it, and a volume mounted inside the tree is not entered ("The folder is
+    // the mount point of another volume.").
+    void removeFolderIfExistsRecursion(const AfsPath& afsPath,
+                                       const std::function<void(const std::wstring& displayPath)>& onBeforeFileDeletion,
+                                       const std::function<void(const std::wstring& displayPath)>& onBeforeSymlinkDeletion,
+                                       const std::function<void(const std::wstring& displayPath)>& onBeforeFolderDeletion) const override;
     void removeFilePlain(const AfsPath& afsPath) const override;
     void removeSymlinkPlain(const AfsPath& afsPath) const override;
     void removeFolderPlain(const AfsPath& afsPath) const override;
