@@ -242,6 +242,11 @@ public:
     virtual std::unique_ptr<OutputStreamImpl> openOutputStream(const AfsPath& afsPath, std::optional<uint64_t> streamSize,
                                                                std::optional<int64_t> modTime) const = 0;
 
+    // Waits until a finished file's data is on the device's storage, so that it survives a power cut
+    // once it replaces another item. Default: nothing (a device whose finished writes are durable, or
+    // that cannot be asked).
+    virtual void flushFile(const AfsPath& /*afsPath*/) const {}
+
     // Lists every folder of the workload and, as the callbacks ask, the folders below them, on up to
     // parallelOps (at least 1) worker threads; returns when all is done.
     virtual void traverseFolders(const TraverserWorkload& workload, size_t parallelOps) const = 0;
@@ -313,6 +318,7 @@ public:
     // The device's stream in the checking wrapper, expecting streamSize bytes when given.
     static std::unique_ptr<OutputStream> openOutputStream(const AbstractPath& ap, std::optional<uint64_t> streamSize,
                                                           std::optional<int64_t> modTime);
+    static void flushFile(const AbstractPath& ap) { ap.afsDevice.ref().flushFile(ap.afsPath); }
     static int64_t getFreeDiskSpace(const AbstractPath& ap) { return ap.afsDevice.ref().getFreeDiskSpace(ap.afsPath); }
     static std::unique_ptr<RecycleSession> createRecyclerSession(const AbstractPath& ap) { return ap.afsDevice.ref().createRecyclerSession(ap.afsPath); }
     static void recycleItemAt(const AbstractPath& ap) { ap.afsDevice.ref().moveToRecycleBin(ap.afsPath); }
@@ -371,6 +377,9 @@ public:
     // that does not write atomically) the data goes to "<base>-<4 hex digits>.mwr_tmp" beside the
     // target, which replaces the target only when complete. onDeleteTargetFile (may be empty) runs
     // just before the old target would be replaced: the caller removes, recycles or versions it there.
+    // When a target exists at that moment, the temporary's data is flushed to the storage first, so
+    // that a power cut leaves the old or the new content, never an empty file; a new target needs no
+    // flush. Without onDeleteTargetFile the target must be new: the final move never replaces.
     static FileCopyResult copyFileViaTemp(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
                                           const AbstractPath& targetPath, bool copyFilePermissions, bool failSafeFileCopy,
                                           const std::function<void()>& onDeleteTargetFile, const IoCallback& notifyUnbufferedIO);

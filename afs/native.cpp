@@ -11,6 +11,7 @@
 #include "kiv/extra_log.h"
 #include "kiv/file_access.h"
 #include "kiv/file_copy.h"
+#include "kiv/file_flush.h"
 #include "kiv/file_io.h"
 #include "kiv/file_move.h"
 #include "kiv/file_path.h"
@@ -149,6 +150,8 @@ std::unique_ptr<AFS::OutputStreamImpl> NativeFileSystem::openOutputStream(const 
 {
     return std::make_unique<OutputStreamNative>(getNativePath(afsPath), streamSize, modTime);
 }
+
+void NativeFileSystem::flushFile(const AfsPath& afsPath) const { kiv::flushFileToDisk(getNativePath(afsPath)); }
 
 void NativeFileSystem::traverseFolders(const TraverserWorkload& workload, size_t parallelOps) const
 {

@@ -52,6 +52,8 @@ public:
     std::unique_ptr<OutputStreamImpl> openOutputStream(const AfsPath& afsPath, std::optional<uint64_t> streamSize,
                                                        std::optional<int64_t> modTime) const override;
 
+    void flushFile(const AfsPath& afsPath) const override;
+
     void traverseFolders(const TraverserWorkload& workload, size_t parallelOps) const override;
 
     int64_t getFreeDiskSpace(const AfsPath& afsPath) const override;

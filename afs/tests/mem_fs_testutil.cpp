@@ -769,6 +769,14 @@ void MemFs::traverseFolders(const TraverserWorkload& workload, size_t parallelOp
     }
 }
 
+void MemFs::flushFile(const AfsPath& afsPath) const
+{
+    enter("flushFile", afsPath, L"Cannot write file %x.");
+    std::lock_guard guard(volume_->lock);
+    if (findItemOrThrow(*this, *volume_, afsPath, L"Cannot write file %x.", "fsync")->second.type != ItemType::file)
+        throwItemError(*this, L"Cannot write file %x.", afsPath, "fsync", EINVAL);
+}
+
 int64_t MemFs::getFreeDiskSpace(const AfsPath& afsPath) const
 {
     enter("getFreeDiskSpace", afsPath, L"Cannot determine free disk space for %x.");

@@ -111,6 +111,7 @@ public:
     std::unique_ptr<InputStream> openInputStream(const AfsPath& afsPath) const override;
     std::unique_ptr<OutputStreamImpl> openOutputStream(const AfsPath& afsPath, std::optional<uint64_t> streamSize,
                                                        std::optional<int64_t> modTime) const override;
+    void flushFile(const AfsPath& afsPath) const override; // only checks that the file exists
     void traverseFolders(const TraverserWorkload& workload, size_t parallelOps) const override;
     int64_t getFreeDiskSpace(const AfsPath& afsPath) const override;
     std::unique_ptr<RecycleSession> createRecyclerSession(const AfsPath& baseFolderPath) const override;

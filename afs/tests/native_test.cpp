@@ -4,10 +4,13 @@
 #include "afs/tests/device_contract_suite.h"
 #include "afs/tests/native_paths.h"
 #include "kiv/file_error.h"
+#include "kiv/tests/child_process_testutil.h"
 #include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
+#include "kiv/tests/syscall_testutil.h"
 #include "kiv/utf.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -175,6 +178,39 @@ TEST(NativeDevice, CopiesKeepFileIdsAndLinksStayLinks)
     AFS::copyNewFolder(nativePath(folder.path()), nativePath(folder / "sub"), false);
     EXPECT_EQ(AFS::getItemType(nativePath(folder / "sub")), AFS::ItemType::folder);
     EXPECT_THROW(AFS::copyNewFolder(nativePath(folder.path()), nativePath(folder / "sub"), false), kiv::ErrorTargetExisting);
+}
+
+// The temporary's data reaches the disk before it replaces an existing file (and before the old file
+// is deleted or versioned); a new target is not flushed.
+TEST(NativeDevice, FailSafeCopyFlushesOnlyBeforeAReplacement)
+{
+    TempFolder folder;
+    writeFile(folder / "source", "new");
+    writeFile(folder / "existing", "old");
+    const auto traceCopyTo = [&](const std::string& name) {
+        return kiv::test::runInChild([&] {
+            const auto calls = kiv::test::traceFlushesAndRenames([&] {
+                AFS::copyFileViaTemp(nativePath(folder / "source"), {0, 3, 0}, nativePath(folder / name), false, true,
+                                     [&] { AFS::removeFileIfExists(nativePath(folder / name)); }, nullptr);
+            });
+            if (!calls)
+                return 77;
+            for (const std::string& call : *calls)
+                std::printf("%s ", call.c_str());
+            return 0;
+        });
+    };
+    const kiv::test::ChildResult replacing = traceCopyTo("existing");
+    if (replacing.exitCode == 77)
+        GTEST_SKIP() << "seccomp user notification not permitted here";
+    EXPECT_EQ(replacing.exitCode, 0);
+    EXPECT_EQ(replacing.output, "fsync(file) rename ");
+    EXPECT_EQ(readFile(folder / "existing"), "new");
+
+    const kiv::test::ChildResult creating = traceCopyTo("new");
+    EXPECT_EQ(creating.exitCode, 0);
+    EXPECT_EQ(creating.output, "rename ");
+    EXPECT_EQ(readFile(folder / "new"), "new");
 }
 
 TEST(NativeDevice, CopyWhosePermissionsCannotBeWrittenLeavesNoTarget)
