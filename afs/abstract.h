@@ -219,6 +219,13 @@ public:
     // None when the item or a parent folder is missing; throws only when existence cannot be decided.
     virtual std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const = 0;
 
+    // Where the item is kept, as the storage knows it: every link on the way to it is followed, the
+    // item itself is not. Two paths that lead to one item (through a link to a folder, a second mount
+    // of one folder) give equal values, also from two devices of the class; two names of one file
+    // (hard links) do not. None when the device cannot tell, or when a parent folder is missing.
+    // Default: none.
+    virtual std::optional<std::string> getItemIdentity(const AfsPath& /*afsPath*/) const { return std::nullopt; }
+
     virtual void createFolderPlain(const AfsPath& afsPath) const = 0; // one level; the parent must exist
     // The folder with all its content; each notification (may be empty) gets the display path of the
     // item about to be deleted. A missing folder is no error.
@@ -301,6 +308,10 @@ public:
     static ItemType getItemType(const AbstractPath& ap) { return ap.afsDevice.ref().getItemType(ap.afsPath); }
     static std::optional<ItemType> getItemTypeIfExists(const AbstractPath& ap) { return ap.afsDevice.ref().getItemTypeIfExists(ap.afsPath); }
     static void createFolderPlain(const AbstractPath& ap) { ap.afsDevice.ref().createFolderPlain(ap.afsPath); }
+    // Whether the two paths lead to one item: equal paths, or equal identities on devices of one
+    // class. What must not be deleted to make room for itself is checked with this.
+    //   "/base/self/a" with self -> /base vs "/base/a" => true      a hard link of /base/a => false
+    static bool isSameItem(const AbstractPath& lhs, const AbstractPath& rhs);
     static void removeFolderIfExistsRecursion(const AbstractPath& ap,
                                               const std::function<void(const std::wstring& displayPath)>& onBeforeFileDeletion,
                                               const std::function<void(const std::wstring& displayPath)>& onBeforeSymlinkDeletion,

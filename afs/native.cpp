@@ -66,6 +66,19 @@ std::optional<AFS::ItemType> NativeFileSystem::getItemTypeIfExists(const AfsPath
     return kiv::getItemTypeIfExists(getNativePath(afsPath));
 }
 
+std::optional<std::string> NativeFileSystem::getItemIdentity(const AfsPath& afsPath) const
+{
+    const PathString itemPath = getNativePath(afsPath);
+    const std::optional<PathString> folderPath = kiv::getParentFolderPath(itemPath);
+    const std::optional<kiv::FileId> folderId = kiv::getFollowedFileIdIfExists(folderPath ? *folderPath : itemPath);
+    if (!folderId)
+        return std::nullopt;
+    std::string identity = std::to_string(folderId->deviceId) + ':' + std::to_string(folderId->inode);
+    if (folderPath)
+        identity += kiv::FILE_NAME_SEPARATOR + std::string(kiv::getItemName(itemPath).view());
+    return identity;
+}
+
 void NativeFileSystem::createFolderPlain(const AfsPath& afsPath) const { kiv::createDirectory(getNativePath(afsPath)); }
 
 void NativeFileSystem::removeFolderIfExistsRecursion(const AfsPath& afsPath,

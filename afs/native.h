@@ -30,6 +30,8 @@ public:
 
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
+    // The device and inode of the parent folder (every link followed) with the item's name.
+    std::optional<std::string> getItemIdentity(const AfsPath& afsPath) const override;
 
     void createFolderPlain(const AfsPath& afsPath) const override;
     // Through descriptors opened without following links: a folder swapped for a link while the

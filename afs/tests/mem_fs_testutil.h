@@ -103,6 +103,7 @@ public:
     bool copiesFilesAtomically() const override;
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
+    std::optional<std::string> getItemIdentity(const AfsPath& afsPath) const override;
     void createFolderPlain(const AfsPath& afsPath) const override;
     void removeFilePlain(const AfsPath& afsPath) const override;
     void removeSymlinkPlain(const AfsPath& afsPath) const override;

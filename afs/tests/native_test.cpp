@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +145,30 @@ TEST(NativeDevice, MoveBetweenMountsIsUnsupportedAndTouchesNothing)
         }
         if (readFile(folder / "a.txt") != "a" || exists(folder / "mnt/a.txt"))
             return "the move touched an item";
+        return "";
+    }));
+}
+
+// Items are the same by device and inode of their folder, whatever path leads there; another name of
+// one file stays an item of its own.
+TEST(NativeDevice, SameItemThroughASecondMountButNotAHardLink)
+{
+    TempFolder folder;
+    ASSERT_EQ(::mkdir((folder / "mnt").c_str(), 0755), 0);
+    EXPECT_CHILD_PASSES(kiv::test::runWithTmpfs(folder / "mnt", "size=64k", [&]() -> std::string {
+        const std::string dir = folder / "mnt/dir";
+        const std::string view = folder / "mnt/view";
+        if (::mkdir(dir.c_str(), 0755) != 0 || ::mkdir(view.c_str(), 0755) != 0)
+            return "cannot create the folders";
+        writeFile(dir + "/a", "a");
+        if (::link((dir + "/a").c_str(), (dir + "/hard").c_str()) != 0)
+            return "cannot create a hard link";
+        if (::mount(dir.c_str(), view.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return "SKIP: cannot bind-mount a folder";
+        if (!AFS::isSameItem(nativePath(view + "/a"), nativePath(dir + "/a")))
+            return "the file seen through the second mount is another item";
+        if (AFS::isSameItem(nativePath(dir + "/hard"), nativePath(dir + "/a")))
+            return "a hard link is taken for the same item";
         return "";
     }));
 }
