@@ -172,6 +172,59 @@ TEST(FailSafeCopy, TheOldTargetSurvivesAFailedRename)
     EXPECT_EQ(v.device.listAll(), (std::vector<PathString>{"dir", "dir/report.final.txt", "dir/source"}));
 }
 
+TEST(FailSafeCopy, FlushesTheTemporaryOnlyBeforeItReplacesAnExistingTarget)
+{
+    const struct
+    {
+        const char* label;
+        bool targetExists;
+        bool withBeforeReplace;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"replacement", true, true, {"flushFile <temp>", "before replace", "moveAndRenameItem <temp>"}},
+        {"new target, deletion offered", false, true, {"before replace", "moveAndRenameItem <temp>"}},
+        {"new target", false, false, {"moveAndRenameItem <temp>"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        MemVolume v("flush");
+        v.device.addFile("source", "new");
+        if (c.targetExists)
+            v.device.addFile("target", "old");
+
+        std::vector<std::string> order;
+        v.device.setHook([&](const std::string& operation, const AfsPath& afsPath) {
+            if (operation == "flushFile" || operation == "moveAndRenameItem")
+                order.push_back(operation + (afsPath.value.view().ends_with(".mwr_tmp") ? " <temp>" : " " + std::string(afsPath.value.view())));
+        });
+        const std::function<void()> beforeReplace = [&] {
+            order.push_back("before replace");
+            if (v.device.exists("target"))
+                v.device.remove("target");
+        };
+        AFS::copyFileViaTemp(v.at("source"), attributesOf(v.device, "source"), v.at("target"), false, true,
+                             c.withBeforeReplace ? beforeReplace : nullptr, nullptr);
+        EXPECT_EQ(order, c.expected);
+        EXPECT_EQ(v.device.getContent("target"), "new");
+    }
+
+    // A flush that fails stops the replacement before the old target is touched.
+    MemVolume v("flushFails");
+    v.device.addFile("source", "new");
+    v.device.addFile("target", "old");
+    v.device.failOn("flushFile");
+    bool beforeReplace = false;
+    EXPECT_EQ(fileErrorText([&] {
+                  AFS::copyFileViaTemp(v.at("source"), attributesOf(v.device, "source"), v.at("target"), false, true,
+                                       [&] { beforeReplace = true; }, nullptr);
+              }).substr(0, 19),
+              "Cannot write file \"");
+    EXPECT_FALSE(beforeReplace);
+    EXPECT_EQ(v.device.getContent("target"), "old");
+    EXPECT_EQ(v.device.listAll(), (std::vector<PathString>{"source", "target"}));
+}
+
 TEST(FailSafeCopy, AnAtomicDeviceIsWrittenDirectly)
 {
     MemFsOptions options;
