@@ -74,6 +74,13 @@ public:
     void append(std::string_view piece)
     {
         buffer_ += piece;
+        flushWholeBlocks();
+    }
+
+    std::string& buffer() { return buffer_; } // append, then flushWholeBlocks
+
+    void flushWholeBlocks()
+    {
         if (buffer_.size() >= blockSize_)
         {
             const size_t wholeBlocks = buffer_.size() / blockSize_ * blockSize_;
@@ -162,15 +169,23 @@ void mrq::saveNewLogFile(const AbstractPath& logFilePath, LogFileFormat format, 
         if (format == LogFileFormat::text)
         {
             writer.append(generateLogHeaderTxt(summary, log, LOG_LIST_MAX_FILE));
+            impl::EntryFormatter formatter;
             for (const kiv::LogEntry& entry : log)
-                writer.append(formatMessageTxt(entry));
+            {
+                formatter.appendTxt(writer.buffer(), entry);
+                writer.flushWholeBlocks();
+            }
             writer.append(generateLogFooterTxt(L"", log.size(), LOG_BODY_MAX_UNLIMITED, system));
         }
         else
         {
             writer.append(generateLogHeaderHtml(summary, log, LOG_LIST_MAX_FILE));
+            impl::EntryFormatter formatter;
             for (const kiv::LogEntry& entry : log)
-                writer.append(formatMessageHtml(entry));
+            {
+                formatter.appendHtml(writer.buffer(), entry);
+                writer.flushWholeBlocks();
+            }
             writer.append(generateLogFooterHtml(L"", log.size(), LOG_BODY_MAX_UNLIMITED, system));
         }
         writer.finish();

@@ -120,18 +120,38 @@ std::string mrq::htmlTxt(const std::wstring& text) { return htmlTxt(std::string_
 
 std::string mrq::htmlTxt(const kiv::PathString& text) { return htmlTxt(text.view()); }
 
-std::string mrq::formatMessageHtml(const kiv::LogEntry& entry)
+const std::string& impl::EntryFormatter::htmlTimeText(int64_t time)
 {
-    std::string out;
+    const std::string& text = timeText(time);
+    if (lastHtmlTimeText_.empty())
+        lastHtmlTimeText_ = htmlTxt(std::string_view(text));
+    return lastHtmlTimeText_;
+}
+
+void impl::EntryFormatter::appendHtml(std::string& out, const kiv::LogEntry& entry)
+{
+    TypeTexts& texts = typeTexts(entry.type);
+    if (!texts.htmlReady)
+    {
+        texts.htmlLabel = htmlTxt(std::string_view(texts.label));
+        texts.htmlIcon = img(messageIcon(entry.type));
+        texts.htmlReady = true;
+    }
     out += E1;
-    out += htmlTxt(std::string_view(timeText(entry.time, "%X")));
+    out += htmlTimeText(entry.time);
     out += E2;
-    out += img(messageIcon(entry.type));
+    out += texts.htmlIcon;
     out += E3;
-    out += htmlTxt(getMessageTypeLabel(entry.type));
+    out += texts.htmlLabel;
     out += E4;
     out += htmlTxt(std::string_view(redactSecrets(entry.message.view())));
     out += E5;
+}
+
+std::string mrq::formatMessageHtml(const kiv::LogEntry& entry)
+{
+    std::string out;
+    impl::EntryFormatter().appendHtml(out, entry);
     return out;
 }
 
@@ -211,10 +231,11 @@ std::string mrq::generateLogHeaderHtml(const ProcessSummary& summary, const std:
         out += htmlTxt(kiv::translate(L"Errors and warnings:"));
         out += W2;
         size_t listed = 0;
+        impl::EntryFormatter formatter;
         for (const kiv::LogEntry& entry : log)
             if ((entry.type == MessageType::warning || entry.type == MessageType::error) && listed < listMax)
             {
-                out += formatMessageHtml(entry);
+                formatter.appendHtml(out, entry);
                 ++listed;
             }
         out += T1;
@@ -270,8 +291,9 @@ std::string mrq::generateLogHtml(const ProcessSummary& summary, const std::vecto
                                  size_t bodyMax, const std::wstring& pathText, const SystemDescription& system)
 {
     std::string out = generateLogHeaderHtml(summary, log, listMax);
+    impl::EntryFormatter formatter;
     for (size_t i = 0; i < log.size() && i < bodyMax; ++i)
-        out += formatMessageHtml(log[i]);
+        formatter.appendHtml(out, log[i]);
     out += generateLogFooterHtml(pathText, log.size(), bodyMax, system);
     return out;
 }

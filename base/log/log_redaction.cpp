@@ -58,6 +58,8 @@ void redactAddressPasswords(std::string& text)
 std::string mrq::redactSecrets(std::string_view text)
 {
     std::string result(text);
+    if (text.find(':') == std::string_view::npos && text.find("pass64=") == std::string_view::npos)
+        return result; // most messages: neither an address nor a stored password
     redactStoredPasswords(result);
     redactAddressPasswords(result);
     return result;

@@ -102,26 +102,65 @@ std::wstring mrq::formatShowingNotice(size_t total, size_t shown)
                             L"%y", kiv::formatNumber(static_cast<int64_t>(shown)));
 }
 
-std::string mrq::formatMessageTxt(const kiv::LogEntry& entry)
+impl::EntryFormatter::TypeTexts& impl::EntryFormatter::typeTexts(MessageType type)
 {
-    const std::string head = "[" + kiv::formatTime("%X", kiv::getLocalTime(entry.time)) + "]  " +
-                             impl::utf8(getMessageTypeLabel(entry.type)) + ":  ";
-    const std::string indent(impl::codePointCount(head), ' ');
-    const std::string message = redactSecrets(kiv::trimCopy(std::string_view(entry.message.view())));
-
-    std::string out = head;
-    out.reserve(head.size() + message.size() + 1);
-    for (size_t i = 0; i < message.size(); ++i)
+    TypeTexts& texts = type == MessageType::info      ? typeTexts_[0]
+                       : type == MessageType::warning ? typeTexts_[1]
+                       : type == MessageType::error   ? typeTexts_[2]
+                                                      : otherType_;
+    if (!texts.ready)
     {
-        out += message[i];
-        if (message[i] == '\n')
+        texts.label = utf8(getMessageTypeLabel(type));
+        texts.ready = true;
+    }
+    return texts;
+}
+
+const std::string& impl::EntryFormatter::timeText(int64_t time)
+{
+    if (!lastTimeValid_ || time != lastTime_)
+    {
+        lastTimeText_ = kiv::formatTime("%X", kiv::getLocalTime(time));
+        lastHtmlTimeText_.clear();
+        lastTime_ = time;
+        lastTimeValid_ = true;
+    }
+    return lastTimeText_;
+}
+
+void impl::EntryFormatter::appendTxt(std::string& out, const kiv::LogEntry& entry)
+{
+    const size_t headStart = out.size();
+    out += '[';
+    out += timeText(entry.time);
+    out += "]  ";
+    out += typeTexts(entry.type).label;
+    out += ":  ";
+    const size_t indentWidth = codePointCount(std::string_view(out).substr(headStart));
+
+    const std::string message = redactSecrets(kiv::trimCopy(std::string_view(entry.message.view())));
+    size_t lineStart = 0;
+    for (;;)
+    {
+        const size_t lineEnd = message.find('\n', lineStart);
+        if (lineEnd == std::string::npos)
         {
-            while (i + 1 < message.size() && message[i + 1] == '\n')
-                ++i; // empty lines disappear
-            out += indent;
+            out.append(message, lineStart);
+            break;
         }
+        out.append(message, lineStart, lineEnd + 1 - lineStart);
+        out.append(indentWidth, ' ');
+        lineStart = message.find_first_not_of('\n', lineEnd); // empty lines disappear
+        if (lineStart == std::string::npos) // not after trimming; kept for safety of append
+            break;
     }
     out += '\n';
+}
+
+std::string mrq::formatMessageTxt(const kiv::LogEntry& entry)
+{
+    std::string out;
+    impl::EntryFormatter().appendTxt(out, entry);
     return out;
 }
 
@@ -181,10 +220,11 @@ std::string mrq::generateLogHeaderTxt(const ProcessSummary& summary, const std::
     {
         out += "\n" + impl::utf8(kiv::translate(L"Errors and warnings:")) + "\n" + std::string(40, '_') + "\n";
         size_t listed = 0;
+        impl::EntryFormatter formatter;
         for (const kiv::LogEntry& entry : log)
             if ((entry.type == MessageType::warning || entry.type == MessageType::error) && listed < listMax)
             {
-                out += formatMessageTxt(entry);
+                formatter.appendTxt(out, entry);
                 ++listed;
             }
         if (listed < errors + warnings)
@@ -214,8 +254,9 @@ std::string mrq::generateLogTxt(const ProcessSummary& summary, const std::vector
                                 size_t bodyMax, const std::wstring& pathText, const SystemDescription& system)
 {
     std::string out = generateLogHeaderTxt(summary, log, listMax);
+    impl::EntryFormatter formatter;
     for (size_t i = 0; i < log.size() && i < bodyMax; ++i)
-        out += formatMessageTxt(log[i]);
+        formatter.appendTxt(out, log[i]);
     out += generateLogFooterTxt(pathText, log.size(), bodyMax, system);
     return out;
 }

@@ -61,6 +61,35 @@ std::string generateLogTxt(const ProcessSummary& summary, const std::vector<kiv:
 
 namespace impl
 {
+// Formats many entries of one log: the type labels and the time text of the last second are made
+// once, and entries are appended to the caller's buffer.
+class EntryFormatter
+{
+public:
+    void appendTxt(std::string& out, const kiv::LogEntry& entry);
+    void appendHtml(std::string& out, const kiv::LogEntry& entry);
+
+private:
+    struct TypeTexts
+    {
+        bool ready = false;
+        std::string label; // UTF-8
+        bool htmlReady = false;
+        std::string htmlLabel;
+        std::string htmlIcon; // the image address
+    };
+    TypeTexts& typeTexts(kiv::MessageType type);
+    const std::string& timeText(int64_t time);
+    const std::string& htmlTimeText(int64_t time);
+
+    TypeTexts typeTexts_[3];
+    TypeTexts otherType_;
+    int64_t lastTime_ = 0;
+    bool lastTimeValid_ = false;
+    std::string lastTimeText_;
+    std::string lastHtmlTimeText_;
+};
+
 std::string utf8(const std::wstring& text);
 size_t codePointCount(std::string_view utf8Text);
 // The start time's seconds since 1970, rounded down.
