@@ -1,3 +1,4 @@
+// ctest-labels: tsan
 #include "base/config/program_folders.h"
 
 #include "kiv/tests/sandbox_testutil.h"
@@ -202,15 +203,16 @@ TEST(InstallLayout, installedCopyRunsInstalledAndUninstallRemovesOnlyWhatTheInst
 {
     TempFolder tmp;
     const std::string installDir = tmp / "prefix/lib/mirrorwright";
-    auto install = [&](const std::string& component) {
-        std::string command = std::string(MW_CMAKE_COMMAND) + " --install " + shellQuote(MW_BINARY_DIR) + " --prefix " +
-                              shellQuote(tmp / "prefix") + " > /dev/null";
+    // This folder's own install script: the same rules as `cmake --install`, but no manifest is
+    // written into the build folder.
+    auto install = [&](const std::string& prefix, const std::string& component) {
+        std::string command = std::string(MW_CMAKE_COMMAND) + " -DCMAKE_INSTALL_PREFIX=" + shellQuote(prefix);
         if (!component.empty())
-            command += " --component " + component;
-        return std::system(command.c_str());
+            command += " -DCMAKE_INSTALL_COMPONENT=" + component;
+        return std::system((command + " -P " + shellQuote(MW_INSTALL_SCRIPT) + " > /dev/null").c_str());
     };
 
-    ASSERT_EQ(install("mw_test_layout"), 0);
+    ASSERT_EQ(install(tmp / "prefix", "mw_test_layout"), 0);
     EXPECT_TRUE(kiv::test::exists(installDir + "/Bin/mw_progfolders_probe"));
     EXPECT_TRUE(std::filesystem::is_directory(installDir + "/Resources"));
     EXPECT_EQ(modeOf(installDir + "/Uninstall") & 0100, 0100u);
@@ -226,7 +228,7 @@ TEST(InstallLayout, installedCopyRunsInstalledAndUninstallRemovesOnlyWhatTheInst
     EXPECT_TRUE(kiv::test::exists(tmp / "xdg/Mirrorwright")); // the user's settings stay
 
     // an item the user added keeps its folder
-    ASSERT_EQ(install("mw_test_layout"), 0);
+    ASSERT_EQ(install(tmp / "prefix", "mw_test_layout"), 0);
     kiv::test::writeFile(installDir + "/Resources/mine.txt", "user data");
     EXPECT_EQ(std::system((shellQuote(installDir + "/Uninstall")).c_str()), 0);
     EXPECT_EQ(kiv::test::listFolderNames(installDir), std::vector<std::string>{"Resources"});
@@ -234,9 +236,6 @@ TEST(InstallLayout, installedCopyRunsInstalledAndUninstallRemovesOnlyWhatTheInst
 
     // the test program is no part of a normal install
     TempFolder other;
-    ASSERT_EQ(std::system((std::string(MW_CMAKE_COMMAND) + " --install " + shellQuote(MW_BINARY_DIR) + " --prefix " +
-                           shellQuote(other / "prefix") + " > /dev/null")
-                              .c_str()),
-              0);
+    ASSERT_EQ(install(other / "prefix", ""), 0);
     EXPECT_FALSE(kiv::test::exists(other / "prefix/lib/mirrorwright"));
 }
