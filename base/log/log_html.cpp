@@ -18,7 +18,7 @@ namespace
 {
 // The fixed pieces of the document, in the order they appear: head, job line, result box with the
 // summary rows, the errors and warnings table, the truncation notice, the entry rows and the footer.
-// \t and \n are part of the layout mail clients show in their source views.
+// The tabs and line feeds are part of the layout, as a source view shows it.
 constexpr std::string_view H1 = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n    <meta charset=\"utf-8\">\n    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n    <title>";
 constexpr std::string_view H2 = "</title>\n    <style>\n        .summary-table td:nth-child(1) { padding-right: 10px; }\n        .summary-table td:nth-child(2) { padding-right:  5px; }\n        .summary-table img { display: block; }\n\n        .log-items img { display: block; }\n        .log-items td { padding-bottom: 0.1em; }\n        .log-items td:nth-child(1) { padding-right: 10px; white-space: nowrap; }\n        .log-items td:nth-child(2) { padding-right: 10px; }\n    </style>\n</head>\n<body style=\"font-family: -apple-system, 'Segoe UI', Arial, Tahoma, Helvetica, sans-serif;\">\n";
 constexpr std::string_view J1 = "\t<div><span style=\"font-weight:600; color:gray;\">";
