@@ -16,6 +16,8 @@
 namespace mrq
 {
 std::string htmlTxt(std::string_view text);
+inline std::string htmlTxt(const char* text) { return htmlTxt(std::string_view(text)); }
+inline std::string htmlTxt(const std::string& text) { return htmlTxt(std::string_view(text)); }
 std::string htmlTxt(const std::wstring& text);
 std::string htmlTxt(const kiv::PathString& text);
 
