@@ -241,7 +241,7 @@ std::string getFileContent(const PathString& path, const IoCallback& notifyUnbuf
                           notifyUnbufferedIO);
 }
 
-void setFileContent(const PathString& path, std::string_view bytes, const IoCallback& notifyUnbufferedIO)
+void setFileContent(const PathString& path, std::string_view bytes, const IoCallback& notifyUnbufferedIO, mode_t newFileMode)
 {
     struct stat targetStat{};
     const bool replacesFile = ::stat(path.c_str(), &targetStat) == 0 && S_ISREG(targetStat.st_mode);
@@ -256,7 +256,7 @@ void setFileContent(const PathString& path, std::string_view bytes, const IoCall
         {
             tempPath = makeTempFilePath(path);
             // Created private first, so that a replaced secret is never readable by others for a moment.
-            createdOutput.emplace(tempPath, replacesFile ? 0600 : 0666);
+            createdOutput.emplace(tempPath, replacesFile ? 0600 : newFileMode);
         }
         catch (const ErrorTargetExisting&)
         {

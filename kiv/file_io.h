@@ -108,8 +108,9 @@ std::string getFileContent(const PathString& path, const IoCallback& notifyUnbuf
 
 // Replaces the file's content atomically: a reader sees either the old or the new content, and a
 // failure (also of the final rename) leaves the old content in place. A replaced file keeps its
-// permission bits.
-void setFileContent(const PathString& path, std::string_view bytes, const IoCallback& notifyUnbufferedIO); // throw FileError
+// permission bits; a new one gets newFileMode, subject to the umask.
+void setFileContent(const PathString& path, std::string_view bytes, const IoCallback& notifyUnbufferedIO,
+                    mode_t newFileMode = 0666); // throw FileError
 
 // Removes the file if possible; a failure only goes to the extra log.
 void tryRemoveFilePlain(const PathString& path) noexcept;
