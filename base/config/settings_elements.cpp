@@ -2,6 +2,7 @@
 
 #include "base/config/config_file.h"
 #include "base/config/time_shift_list.h"
+#include "afs/device_factory.h"
 #include "base/device_parallel_ops.h"
 #include "kiv/file_error.h"
 #include "kiv/string_tools.h"
@@ -167,10 +168,12 @@ size_t getParallelOpsForPhrase(const DeviceParallelOps& deviceParallelOps, const
 
 void raiseParallelOpsForPhrase(DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase, size_t parallelOps)
 {
+    if (parallelOps < 2) // the larger of it and the count held is the count held
+        return;
     try
     {
-        const size_t current = getDeviceParallelOpsForPhrase(deviceParallelOps, folderPhrase);
-        setDeviceParallelOpsForPhrase(deviceParallelOps, folderPhrase, std::max(current, parallelOps));
+        const AfsDevice device = createAbstractPath(folderPhrase).afsDevice;
+        setDeviceParallelOps(deviceParallelOps, device, std::max(getDeviceParallelOps(deviceParallelOps, device), parallelOps));
     }
     catch (const kiv::FileError&) // the count of a device this build cannot make is dropped
     {
