@@ -111,6 +111,16 @@ TEST(GlobalConfig, factoryValues)
     EXPECT_EQ(GlobalConfig(testEnvironment("/opt/my tools/meld")).externalApps.back().cmdLine,
               PathString("'/opt/my tools/meld' %local_path% %local_path2%"));
 
+    // "OptionalDialogs" in the order of the file, not of the record
+    const kiv::XmlDoc doc = kiv::parseXml(settingsText(cfg));
+    std::string dialogs;
+    for (const kiv::XmlElement& dialog : doc.root().getChild("OptionalDialogs")->children())
+        dialogs += dialog.getName() + ' ';
+    EXPECT_EQ(dialogs, "ConfirmStartSync ConfirmSaveConfig ConfirmSwapSides ConfirmCommandMassInvoke WarnFolderNotExisting "
+                       "WarnFoldersDifferInCase WarnUnresolvedConflicts WarnNotEnoughDiskSpace WarnSignificantDifference "
+                       "WarnRecycleBinNotAvailable WarnDependentFolderPair WarnDependentBaseFolders WarnDirectoryLockFailed "
+                       "WarnVersioningFolderPartOfSync ");
+
     // two default records hold the same values in every field
     EXPECT_EQ(settingsText(GlobalConfig(testEnvironment())), settingsText(cfg));
 }
@@ -389,4 +399,11 @@ TEST(Languages, defaultLanguageFollowsTheLocale)
         EXPECT_EQ(getLanguageCanonicalName(mapLocaleToLanguage(c.locale)), c.expected) << c.locale;
     EXPECT_EQ(findLanguage(L"German"), findLanguage(L"de_DE"));
     EXPECT_EQ(getLanguageCanonicalName(0), "");
+}
+
+// The C library's newlocale keeps its copy of LOCPATH when LOCPATH is set (a few bytes per call); the
+// digit-grouping case sets LOCPATH, the program never does.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:__argz_add_sep\n";
 }
