@@ -14,8 +14,11 @@ constexpr std::string_view rootName = "Mirrorwright";
 
 mode_t getNewConfigFileMode(const PathString& filePath, const PathString& configDir)
 {
+    std::string_view folder = configDir.view();
+    while (folder.size() > 1 && folder.ends_with(kiv::FILE_NAME_SEPARATOR))
+        folder.remove_suffix(1);
     const std::optional<PathString> parent = kiv::getParentFolderPath(filePath);
-    if (parent && !configDir.empty() && kiv::compareNativePath(*parent, configDir) == 0)
+    if (parent && !folder.empty() && parent->view() == folder)
         return CONFIG_FOLDER_FILE_MODE;
     return 0666;
 }

@@ -374,6 +374,7 @@ TEST(JobFiles, filesOfTheConfigurationFolderArePrivateAndRewritesKeepTheMode)
     const mode_t oldMask = ::umask(022);
     writeGuiConfigFile(MwrGuiConfig{}, native(lastRun), getNewConfigFileMode(native(lastRun), configDir));
     EXPECT_EQ(mrq::test::fileMode(lastRun), 0600u);
+    EXPECT_EQ(getNewConfigFileMode(native(lastRun), native(tmp.path() + "/")), 0600u);
 
     const std::string elsewhere = tmp.path() + "/sub";
     ::mkdir(elsewhere.c_str(), 0755);
