@@ -17,6 +17,12 @@ FilterConfig getDefaultFilter()
     return filter;
 }
 
+SettingsEnvironment makeSettingsEnvironment(const PathString& installDir, const PathString& resourceDir, const PathString& configDir,
+                                            bool portable)
+{
+    return {{installDir, resourceDir, portable, findSystemMountPoint(installDir)}, configDir, getMeldPath()};
+}
+
 PathString getDefaultLogFolderPath(const PathString& configDir)
 {
     return kiv::appendPath(configDir, PathString("Logs"));

@@ -30,6 +30,11 @@ struct SettingsEnvironment
     PathString meldPath; // empty: Meld was not found
 };
 
+// The environment of this process: the mount point of the installation from /proc/self/mountinfo and
+// Meld from PATH, with the program folders the caller determined.
+SettingsEnvironment makeSettingsEnvironment(const PathString& installDir, const PathString& resourceDir, const PathString& configDir,
+                                            bool portable);
+
 struct ConfirmationDialogs
 {
     bool confirmSaveConfig = true;

@@ -137,6 +137,16 @@ TEST(GlobalConfig, findsMeldOnlyAsAnExecutableFileOnAnAbsolutePath)
     EXPECT_EQ(findProgramOnPath("meld", tmp.path() + ":relative:"), PathString(""));
 }
 
+TEST(GlobalConfig, environmentOfThisProcess)
+{
+    const kiv::test::TempFolder tmp;
+    const SettingsEnvironment env = makeSettingsEnvironment(native(tmp.path()), native(tmp / "Resources"), native(tmp.path()), true);
+    EXPECT_EQ(env.folders.installDir, native(tmp.path()));
+    EXPECT_TRUE(env.folders.portable);
+    EXPECT_TRUE(tmp.path().starts_with(std::string(env.folders.installMountPoint.view())));
+    EXPECT_EQ(env.meldPath, getMeldPath());
+}
+
 TEST(GlobalSettingsFile, writtenFileReadsBackTheSameWithoutWarning)
 {
     GlobalConfig cfg(testEnvironment());
