@@ -196,6 +196,25 @@ TEST(GlobalSettingsFile, writtenFileReadsBackTheSameWithoutWarning)
     }
 }
 
+TEST(GlobalSettingsFile, writtenDefaultsEqualTheGoldenFile)
+{
+    GlobalConfig cfg(testEnvironment("/usr/bin/meld"));
+    cfg.programLanguage = LANGUAGE_ENGLISH_US; // the machine's locale plays no part
+    cfg.dpiLayouts[100];
+    ConfigFileItem& item = cfg.mainDlg.cfgHistory.emplace_back();
+    item.cfgFilePath = "/opt/mw/Jobs/Nightly.mwr_batch";
+    item.lastSyncTime = 1'700'000'000;
+    item.logResult = SyncResult::finishedSuccess;
+    item.backColor = RgbColor{0x12, 0xAB, 0xEF};
+    cfg.mainDlg.folderHistoryLeft = {"/home/me/Documents", "/opt/mw/Samples"};
+    cfg.commandHistory = {L"notify-send \"Sync & done\""};
+
+    const kiv::test::TempFolder tmp;
+    const std::string path = tmp / "GlobalSettings.xml";
+    writeGlobalConfigFile(cfg, native(path), testEnvironment("/usr/bin/meld"));
+    EXPECT_EQ(kiv::test::readFile(path), mrq::test::fixture("golden_global.xml"));
+}
+
 TEST(GlobalSettingsFile, createdPrivateAndRewrittenWithItsMode)
 {
     const kiv::test::TempFolder tmp;
