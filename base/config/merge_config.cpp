@@ -10,6 +10,7 @@
 #include "kiv/xml_file.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace mrq
 {
@@ -74,10 +75,11 @@ FilterConfig mergeFilterConfig(const FilterConfig& globalFilter, const FilterCon
 
     merged.exclude = trimmed(trimmed(globalFilter.exclude) + PathString("\n\n") + trimmed(localFilter.exclude));
 
+    const time_t now = std::time(nullptr); // one clock reading: equal spans resolve to equal times
     const SoftFilterLimits global = resolveSoftFilterUnits(globalFilter.timeSpan, globalFilter.timeSpanUnit, globalFilter.sizeMin,
-                                                           globalFilter.sizeMinUnit, globalFilter.sizeMax, globalFilter.sizeMaxUnit);
+                                                           globalFilter.sizeMinUnit, globalFilter.sizeMax, globalFilter.sizeMaxUnit, now);
     const SoftFilterLimits local = resolveSoftFilterUnits(localFilter.timeSpan, localFilter.timeSpanUnit, localFilter.sizeMin,
-                                                          localFilter.sizeMinUnit, localFilter.sizeMax, localFilter.sizeMaxUnit);
+                                                          localFilter.sizeMinUnit, localFilter.sizeMax, localFilter.sizeMaxUnit, now);
     if (global.timeFrom > local.timeFrom)
     {
         merged.timeSpan = globalFilter.timeSpan;
