@@ -168,6 +168,11 @@ TEST(JobFiles, olderFormatsGiveTheirRecordsAndAreRewrittenOnce)
         EXPECT_EQ(first.warning, L"");
         c.check(first.config);
         EXPECT_EQ(formatOf(path), newer ? "24" : "23");
+        if (std::string(c.fixture) == "gui_v0.mwr_gui") // no additional pairs: exactly one "Pair"
+        {
+            const std::string rewritten = kiv::test::readFile(path);
+            EXPECT_EQ(rewritten.find("<Pair>"), rewritten.rfind("<Pair>"));
+        }
         if (newer)
         {
             EXPECT_EQ(kiv::test::readFile(path), mrq::test::fixture(c.fixture));
