@@ -140,12 +140,6 @@ private:
     void beginRebuild();
     void addVisibleRow(FileSystemObject& item, const RowRef& ref);
 
-    template <class Less>
-    void sortByObjects(Less less, bool stable);
-    template <class Key>
-    void sortByKeys(Key key, bool stable);
-    void commitOrder(const std::vector<uint32_t>& liveOrder, const std::vector<uint32_t>& expiredRows);
-
     template <SelectSide side>
     void sortSideColumn(ColumnTypeRim type, ItemPathFormat pathFormat, bool ascending);
 
