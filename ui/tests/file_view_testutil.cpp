@@ -17,13 +17,14 @@ FileSystemObject& Tree::operator[](const std::string& path) const
 Tree makeTree(const std::vector<TreeItem>& table, const std::string& volumeLeft, const std::string& volumeRight)
 {
     Tree tree;
+    std::map<std::string, FolderPair*> folders; // a file of the same path does not hide its folder
     tree.base = makeBaseFolderPair(CompareVariant::timeAndSize, 2, {}, volumeLeft, volumeRight);
     for (const TreeItem& row : table)
     {
         const size_t slash = row.path.rfind('/');
         ContainerObject* parent = tree.base.get();
         if (slash != std::string::npos)
-            parent = static_cast<FolderPair*>(&tree[row.path.substr(0, slash)]);
+            parent = folders.at(row.path.substr(0, slash));
         const PathString name(row.path.substr(slash == std::string::npos ? 0 : slash + 1));
         const PathString nameRight = row.rightName.empty() ? name : PathString(row.rightName);
         const PathString left = row.sides == 'R' ? PathString() : name;
@@ -34,7 +35,7 @@ Tree makeTree(const std::vector<TreeItem>& table, const std::string& volumeLeft,
         switch (row.kind)
         {
             case 'd':
-                item = &parent->addFolder(left, {}, right, {});
+                item = folders[row.path] = &parent->addFolder(left, {}, right, {});
                 break;
             case 'f':
             {
