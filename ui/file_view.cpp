@@ -12,12 +12,12 @@ uint64_t rebuildCounter = 0;
 void appendRowsOf(ContainerObject& container, std::vector<FileView::RowRef>& rows)
 {
     for (const std::shared_ptr<FilePair>& file : container.files())
-        rows.push_back(file->weak_from_this());
+        rows.emplace_back(*file);
     for (const std::shared_ptr<SymlinkPair>& link : container.symlinks())
-        rows.push_back(link->weak_from_this());
+        rows.emplace_back(*link);
     for (const std::shared_ptr<FolderPair>& folder : container.subfolders())
     {
-        rows.push_back(folder->weak_from_this());
+        rows.emplace_back(*folder);
         appendRowsOf(*folder, rows);
     }
 }
@@ -88,7 +88,7 @@ void FileView::addVisibleRow(FileSystemObject& item, const RowRef& ref)
 FileSystemObject* FileView::getObject(size_t row) const
 {
     if (row < viewRows_.size())
-        return viewRows_[row].object.lock().get(); // the model keeps the item alive, not this view
+        return viewRows_[row].object.get();
     return nullptr;
 }
 

@@ -25,8 +25,27 @@ namespace mrq
 class FileView
 {
 public:
-    // The item's weak self-reference: resolving it succeeds only while the model keeps the item.
-    using RowRef = std::weak_ptr<FileSystemObject>;
+    // The item's address with its weak self-reference: it resolves only while the model keeps the item,
+    // and holds nothing that keeps it alive.
+    class RowRef
+    {
+    public:
+        RowRef() = default; // no item
+        explicit RowRef(FileSystemObject& item) : item_(&item), ref_(item.weak_from_this()) {}
+
+        // The item while it exists, without taking a hold on it: valid until the model changes. The
+        // test is a plain read of the use count, so a pass over many rows keeps the memory busy in parallel.
+        FileSystemObject* get() const { return ref_.expired() ? nullptr : item_; }
+        // A strong reference for the duration of one operation; null once the item is gone.
+        std::shared_ptr<FileSystemObject> lock() const { return ref_.lock(); }
+        bool expired() const { return ref_.expired(); }
+        // For prefetching only: the address may no longer hold an item.
+        const void* address() const { return item_; }
+
+    private:
+        FileSystemObject* item_ = nullptr;
+        std::weak_ptr<FileSystemObject> ref_;
+    };
 
     struct ViewRow
     {
@@ -162,7 +181,7 @@ void FileView::updateView(Predicate pred)
 {
     beginRebuild();
     for (const RowRef& ref : sortedRows_)
-        if (const std::shared_ptr<FileSystemObject> item = ref.lock())
+        if (FileSystemObject* item = ref.get())
             if (pred(*item))
                 addVisibleRow(*item, ref);
 }

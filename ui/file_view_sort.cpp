@@ -15,8 +15,8 @@ void FileView::sortSideColumn(ColumnTypeRim type, ItemPathFormat pathFormat, boo
             switch (pathFormat)
             {
                 case ItemPathFormat::itemName:
-                    return ascending ? sortRowsByItems(sortedRows_, LessItemName<side, true>(), false)
-                                     : sortRowsByItems(sortedRows_, LessItemName<side, false>(), false);
+                    return ascending ? sortRowsByKeys(sortedRows_, LessItemName<side, true>(), false)
+                                     : sortRowsByKeys(sortedRows_, LessItemName<side, false>(), false);
                 case ItemPathFormat::relativePath:
                     return ascending ? sortRowsByItems(sortedRows_, LessRelativeFolder<side, true>(folderPairs_), false)
                                      : sortRowsByItems(sortedRows_, LessRelativeFolder<side, false>(folderPairs_), false);
@@ -26,14 +26,14 @@ void FileView::sortSideColumn(ColumnTypeRim type, ItemPathFormat pathFormat, boo
             }
             return; // a path form of a newer settings file: the order stays
         case ColumnTypeRim::size:
-            return ascending ? sortRowsByKeys(sortedRows_, LessFilesize<side, true>::key, false)
-                             : sortRowsByKeys(sortedRows_, LessFilesize<side, false>::key, false);
+            return ascending ? sortRowsByKeys(sortedRows_, LessFilesize<side, true>(), false)
+                             : sortRowsByKeys(sortedRows_, LessFilesize<side, false>(), false);
         case ColumnTypeRim::date:
-            return ascending ? sortRowsByKeys(sortedRows_, LessFiletime<side, true>::key, false)
-                             : sortRowsByKeys(sortedRows_, LessFiletime<side, false>::key, false);
+            return ascending ? sortRowsByKeys(sortedRows_, LessFiletime<side, true>(), false)
+                             : sortRowsByKeys(sortedRows_, LessFiletime<side, false>(), false);
         case ColumnTypeRim::extension:
-            return ascending ? sortRowsByItems(sortedRows_, LessExtension<side, true>(), true)
-                             : sortRowsByItems(sortedRows_, LessExtension<side, false>(), true);
+            return ascending ? sortRowsByTextRanks(sortedRows_, LessExtension<side, true>(), true)
+                             : sortRowsByTextRanks(sortedRows_, LessExtension<side, false>(), true);
     }
 }
 
@@ -56,11 +56,11 @@ void FileView::sortRows(ColumnTypeCenter type, bool ascending)
         case ColumnTypeCenter::checkbox:
             return; // not sortable
         case ColumnTypeCenter::category:
-            return ascending ? sortRowsByKeys(sortedRows_, LessCategory<true>::key, true)
-                             : sortRowsByKeys(sortedRows_, LessCategory<false>::key, true);
+            return ascending ? sortRowsByRank(sortedRows_, LessCategory<true>())
+                             : sortRowsByRank(sortedRows_, LessCategory<false>());
         case ColumnTypeCenter::action:
-            return ascending ? sortRowsByKeys(sortedRows_, LessSyncOperation<true>::key, true)
-                             : sortRowsByKeys(sortedRows_, LessSyncOperation<false>::key, true);
+            return ascending ? sortRowsByRank(sortedRows_, LessSyncOperation<true>())
+                             : sortRowsByRank(sortedRows_, LessSyncOperation<false>());
     }
 }
 }

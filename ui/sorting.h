@@ -63,8 +63,22 @@ struct SortKey
     auto operator<=>(const SortKey&) const = default;
 };
 
+// The key of the name and extension orders: a group, and inside the groups that compare texts the text
+// (empty in the others).
+struct TextKey
+{
+    uint32_t group = 0;
+    std::string_view text;
+};
+
 namespace impl
 {
+template <class LessText>
+bool lessByText(const TextKey& a, const TextKey& b, LessText lessText)
+{
+    return a.group != b.group ? a.group < b.group : lessText(a.text, b.text);
+}
+
 template <bool ascending>
 bool lessNatural(std::string_view a, std::string_view b)
 {
@@ -87,22 +101,18 @@ template <SelectSide side, bool ascending>
 struct LessItemName : RowComparator<LessItemName<side, ascending>>
 {
     using RowComparator<LessItemName>::operator();
-    bool operator()(const SortItem& a, const SortItem& b) const
+    // Files and links, then folders, by name; then items absent on the side, then expired rows.
+    static TextKey key(const SortItem& item)
     {
-        if (!a.obj)
-            return false;
-        if (!b.obj)
-            return true;
-        if (a.obj->isEmpty<side>())
-            return false;
-        if (b.obj->isEmpty<side>())
-            return true;
-        const bool aFolder = a.kind == ItemKind::folder;
-        const bool bFolder = b.kind == ItemKind::folder;
-        if (aFolder != bFolder)
-            return bFolder; // files and links before folders
-        return impl::lessNatural<ascending>(a.obj->getItemName<side>().view(), b.obj->getItemName<side>().view());
+        if (!item.obj)
+            return {3, {}};
+        if (item.obj->isEmpty<side>())
+            return {2, {}};
+        return {item.kind == ItemKind::folder ? 1u : 0u, item.obj->getItemName<side>().view()};
     }
+    static bool lessText(std::string_view a, std::string_view b) { return impl::lessNatural<ascending>(a, b); }
+    static bool lessKey(const TextKey& a, const TextKey& b) { return impl::lessByText(a, b, lessText); }
+    bool operator()(const SortItem& a, const SortItem& b) const { return lessKey(key(a), key(b)); }
 };
 
 // A tree per folder pair: folder pairs by their place in the view's list, in each folder the folder
@@ -191,23 +201,18 @@ template <SelectSide side, bool ascending>
 struct LessExtension : RowComparator<LessExtension<side, ascending>>
 {
     using RowComparator<LessExtension>::operator();
-    bool operator()(const SortItem& a, const SortItem& b) const
+    static TextKey key(const SortItem& item)
     {
-        if (!a.obj)
-            return false;
-        if (!b.obj)
-            return true;
-        if (a.obj->isEmpty<side>())
-            return false;
-        if (b.obj->isEmpty<side>())
-            return true;
-        if (a.kind == ItemKind::folder)
-            return false;
-        if (b.kind == ItemKind::folder)
-            return true;
-        return impl::lessNatural<ascending>(getExtension(a.obj->getItemName<side>().view()),
-                                            getExtension(b.obj->getItemName<side>().view()));
+        if (!item.obj)
+            return {3, {}};
+        if (item.obj->isEmpty<side>())
+            return {2, {}};
+        if (item.kind == ItemKind::folder)
+            return {1, {}};
+        return {0, getExtension(item.obj->getItemName<side>().view())};
     }
+    static bool lessText(std::string_view a, std::string_view b) { return impl::lessNatural<ascending>(a, b); }
+    bool operator()(const SortItem& a, const SortItem& b) const { return impl::lessByText(key(a), key(b), lessText); }
 };
 
 // Categories 1 to 8, then "equal" (0) last; descending 0 first, then 8 down to 1. Expired rows last.
@@ -215,15 +220,17 @@ template <bool ascending>
 struct LessCategory : RowComparator<LessCategory<ascending>>
 {
     using RowComparator<LessCategory>::operator();
-    static SortKey key(const SortItem& item)
+    static constexpr uint32_t rankCount = 11;
+    static uint32_t rank(const SortItem& item)
     {
         if (!item.obj)
-            return {1, 0};
-        const auto category = static_cast<uint64_t>(item.obj->getCategory());
-        const uint64_t rank = category == 0 ? 9 : category; // "equal" after every difference
-        return {0, impl::directed(rank, ascending)};
+            return rankCount - 1;
+        const auto category = static_cast<uint32_t>(item.obj->getCategory());
+        if (ascending)
+            return category == 0 ? 9 : category; // "equal" after every difference
+        return category == 0 ? 0 : 9 - category;
     }
-    bool operator()(const SortItem& a, const SortItem& b) const { return key(a) < key(b); }
+    bool operator()(const SortItem& a, const SortItem& b) const { return rank(a) < rank(b); }
 };
 
 // Operations by their value, expired rows last.
@@ -231,13 +238,15 @@ template <bool ascending>
 struct LessSyncOperation : RowComparator<LessSyncOperation<ascending>>
 {
     using RowComparator<LessSyncOperation>::operator();
-    static SortKey key(const SortItem& item)
+    static constexpr uint32_t rankCount = 16;
+    static uint32_t rank(const SortItem& item)
     {
         if (!item.obj)
-            return {1, 0};
-        return {0, impl::directed(static_cast<uint64_t>(item.obj->getSyncOperation()), ascending)};
+            return rankCount - 1;
+        const auto op = static_cast<uint32_t>(item.obj->getSyncOperation());
+        return ascending ? op : 14 - op;
     }
-    bool operator()(const SortItem& a, const SortItem& b) const { return key(a) < key(b); }
+    bool operator()(const SortItem& a, const SortItem& b) const { return rank(a) < rank(b); }
 };
 
 //------------------------------------------------------------------------------------------------

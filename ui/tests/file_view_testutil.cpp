@@ -79,10 +79,10 @@ void destroyItem(FileSystemObject& item)
     parent.removeEmptyItems();
 }
 
-std::vector<std::string> namesOf(const std::vector<std::weak_ptr<FileSystemObject>>& rows, SelectSide side)
+std::vector<std::string> namesOf(const std::vector<FileView::RowRef>& rows, SelectSide side)
 {
     std::vector<std::string> names;
-    for (const std::weak_ptr<FileSystemObject>& row : rows)
+    for (const FileView::RowRef& row : rows)
     {
         const std::shared_ptr<FileSystemObject> item = row.lock();
         names.push_back(!item ? std::string("-")

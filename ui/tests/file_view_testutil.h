@@ -3,7 +3,7 @@
 // found by that path; destroyItem removes one from the tree so that its rows expire.
 #pragma once
 
-#include "base/file_hierarchy.h"
+#include "ui/file_view.h"
 
 #include <cstdint>
 #include <map>
@@ -41,5 +41,5 @@ Tree makeTree(const std::vector<TreeItem>& table, const std::string& volumeLeft 
 void destroyItem(FileSystemObject& item);
 
 // Names on the given side, in the order of the rows; "-" for a row whose item no longer exists.
-std::vector<std::string> namesOf(const std::vector<std::weak_ptr<FileSystemObject>>& rows, SelectSide side = SelectSide::left);
+std::vector<std::string> namesOf(const std::vector<FileView::RowRef>& rows, SelectSide side = SelectSide::left);
 }

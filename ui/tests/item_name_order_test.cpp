@@ -48,8 +48,8 @@ TEST(ItemNameOrder, namesThatDifferOnlyInCaseAreEqual)
 {
     const Tree tree = makeTree({{'f', "Readme"}, {'f', "README"}});
     const LessItemName<SelectSide::left, true> less;
-    const FileView::RowRef a = tree["Readme"].weak_from_this();
-    const FileView::RowRef b = tree["README"].weak_from_this();
+    const FileView::RowRef a(tree["Readme"]);
+    const FileView::RowRef b(tree["README"]);
     EXPECT_FALSE(less(a, b));
     EXPECT_FALSE(less(b, a));
 }
@@ -134,21 +134,43 @@ TEST(SortRows, anOrderThatFailsMidwayLosesNoRow)
     std::vector<FileView::RowRef> rows = view.getSortedRows();
     const Names before = namesOf(rows);
 
+    // Each sort engine with an order whose comparison fails after a number of calls.
     struct Failing
     {
         int* budget;
-        bool operator()(const SortItem& a, const SortItem& b) const
+        void spend() const
         {
             if (--*budget == 0)
                 throw std::runtime_error("Error comparing strings:");
+        }
+        bool operator()(const SortItem& a, const SortItem& b) const
+        {
+            spend();
             return LessItemName<SelectSide::left, true>()(a, b);
         }
-    };
-    for (bool stable : {false, true})
-        for (int after : {1, 50, 500, 1200})
+        static TextKey key(const SortItem& item) { return LessItemName<SelectSide::left, true>::key(item); }
+        bool lessKey(const TextKey& a, const TextKey& b) const
         {
-            int budget = after;
-            EXPECT_THROW(sortRowsByItems(rows, Failing{&budget}, stable), std::runtime_error) << after;
-            EXPECT_EQ(namesOf(rows), before) << after;
+            spend();
+            return LessItemName<SelectSide::left, true>::lessKey(a, b);
         }
+        bool lessText(std::string_view a, std::string_view b) const
+        {
+            spend();
+            return LessItemName<SelectSide::left, true>::lessText(a, b);
+        }
+    };
+    const std::pair<const char*, std::function<void(const Failing&, bool)>> engines[] = {
+        {"items", [&](const Failing& order, bool stable) { sortRowsByItems(rows, order, stable); }},
+        {"keys", [&](const Failing& order, bool stable) { sortRowsByKeys(rows, order, stable); }},
+        {"text ranks", [&](const Failing& order, bool stable) { sortRowsByTextRanks(rows, order, stable); }},
+    };
+    for (const auto& [name, sort] : engines)
+        for (bool stable : {false, true})
+            for (int after : {1, 50, 500, 1200})
+            {
+                int budget = after;
+                EXPECT_THROW(sort(Failing{&budget}, stable), std::runtime_error) << name << ' ' << after;
+                EXPECT_EQ(namesOf(rows), before) << name << ' ' << after;
+            }
 }
