@@ -4,7 +4,8 @@
 // only the comparison of the values (names, ranks, sizes, times, extensions, categories, operations),
 // never the fixed groups behind them. A comparator takes two rows (weak references, resolved for the
 // one comparison) or two SortItems (items the caller keeps alive). The name, path and extension orders
-// raise what kiv::compareNatural raises; nothing else fails, and none of them allocates.
+// raise what kiv::compareNatural raises; nothing else fails, and no comparison allocates (the path
+// orders' shared chain buffer only grows to the deepest pair of folder chains).
 //
 //   item name ascending:  b.txt, a10.txt, a2.txt, folder A  => a2.txt, a10.txt, b.txt, A
 //   item name descending: the same                            => b.txt, a10.txt, a2.txt, A
@@ -54,8 +55,8 @@ struct RowComparator
 // The text after the last full stop; empty for a name without one or ending in one.
 std::string_view getExtension(std::string_view itemName);
 
-// The group of a row and its value inside the group; the orders of size, date, category and operation
-// compare these lexicographically, so a sort can read every row's key once.
+// The group of a row and its value inside the group; the size and date orders compare these
+// lexicographically, so a sort can read every row's key once.
 struct SortKey
 {
     uint32_t group = 0;

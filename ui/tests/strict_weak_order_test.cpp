@@ -108,3 +108,88 @@ TEST(FileViewOrders, everyComparatorIsAStrictWeakOrderInBothDirections)
         expectStrictWeakOrder(LessSyncOperation<false>(), view.getSortedRows(), "action descending");
     }
 }
+
+namespace
+{
+// The view's sorts read keys; the rows they leave must be in the comparator's order, and the stable
+// sorts must keep the previous order of rows the comparator holds equal.
+template <class Less>
+void expectSortedBy(const Less& less, const std::vector<FileView::RowRef>& before, const std::vector<FileView::RowRef>& after, bool stable,
+                    const char* name)
+{
+    ASSERT_EQ(before.size(), after.size()) << name;
+    for (size_t i = 1; i < after.size(); ++i)
+        ASSERT_FALSE(less(after[i], after[i - 1])) << name << ": out of order at " << i;
+    if (!stable)
+        return;
+    const auto placeBefore = [&](const FileView::RowRef& row)
+    {
+        for (size_t i = 0; i < before.size(); ++i)
+            if (before[i].address() == row.address())
+                return i;
+        return before.size();
+    };
+    for (size_t i = 1; i < after.size(); ++i)
+    {
+        if (!less(after[i - 1], after[i]))
+        {
+            ASSERT_LT(placeBefore(after[i - 1]), placeBefore(after[i])) << name << ": equal rows swapped at " << i;
+        }
+    }
+}
+
+template <SelectSide side, bool ascending>
+void checkSideSorts(FileView& view)
+{
+    const bool onLeft = side == SelectSide::left;
+    const auto check = [&](auto less, ColumnTypeRim column, ItemPathFormat format, bool stable, const char* name)
+    {
+        const std::vector<FileView::RowRef> before = view.getSortedRows();
+        view.sortRows(column, format, onLeft, ascending);
+        expectSortedBy(less, before, view.getSortedRows(), stable, name);
+    };
+    check(LessItemName<side, ascending>(), ColumnTypeRim::path, ItemPathFormat::itemName, false, "item name");
+    check(LessExtension<side, ascending>(), ColumnTypeRim::extension, ItemPathFormat::itemName, true, "extension");
+    check(LessRelativeFolder<side, ascending>(view.getFolderPairs()), ColumnTypeRim::path, ItemPathFormat::relativePath, false, "relative");
+    check(LessFilesize<side, ascending>(), ColumnTypeRim::size, ItemPathFormat::itemName, false, "size");
+    check(LessFullPath<side, ascending>(view.getFolderPairs()), ColumnTypeRim::path, ItemPathFormat::fullPath, false, "full path");
+    check(LessFiletime<side, ascending>(), ColumnTypeRim::date, ItemPathFormat::itemName, false, "date");
+}
+
+template <bool ascending>
+void checkCenterSorts(FileView& view)
+{
+    std::vector<FileView::RowRef> before = view.getSortedRows();
+    view.sortRows(ColumnTypeCenter::category, ascending);
+    expectSortedBy(LessCategory<ascending>(), before, view.getSortedRows(), true, "category");
+    before = view.getSortedRows();
+    view.sortRows(ColumnTypeCenter::action, ascending);
+    expectSortedBy(LessSyncOperation<ascending>(), before, view.getSortedRows(), true, "action");
+}
+}
+
+TEST(FileViewOrders, theViewsSortsFollowTheComparators)
+{
+    for (unsigned seed = 1; seed <= 12; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        std::vector<std::string> destroyFirst;
+        std::vector<std::string> destroySecond;
+        const Tree first = makeTree(makeRandomTable(rng, destroyFirst), "one", "two");
+        const Tree second = makeTree(makeRandomTable(rng, destroySecond), "", "three");
+        FileView view(FolderComparison{first.base, second.base});
+        for (const std::string& path : destroyFirst)
+            destroyItem(first[path]);
+        for (const std::string& path : destroySecond)
+            destroyItem(second[path]);
+
+        checkSideSorts<SelectSide::left, true>(view);
+        checkCenterSorts<true>(view);
+        checkSideSorts<SelectSide::right, false>(view);
+        checkCenterSorts<false>(view);
+        checkSideSorts<SelectSide::left, false>(view);
+        checkSideSorts<SelectSide::right, true>(view);
+        EXPECT_EQ(view.rowsTotal(), view.getSortedRows().size());
+    }
+}
