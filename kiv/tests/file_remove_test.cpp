@@ -88,9 +88,9 @@ TEST(FileRemove, firstFailureStopsTheRemovalAndNamesTheItem)
     test::writeFile(dir / "tree/a", "a");
     makeFolder(dir / "tree/locked");
     test::writeFile(dir / "tree/locked/stuck", "s");
-    ASSERT_EQ(::chown((dir / "tree").c_str(), 65534, 65534), 0);
-    ASSERT_EQ(::chown((dir / "tree/a").c_str(), 65534, 65534), 0);
-    ASSERT_EQ(::chmod((dir / "tree/locked").c_str(), 0555), 0); // root's, not writable by others
+    for (const char* mine : {"tree", "tree/a"})
+        ASSERT_EQ(::chown((dir / mine).c_str(), test::unprivilegedUid(), test::unprivilegedGid()), 0);
+    ASSERT_EQ(::chmod((dir / "tree/locked").c_str(), 0555), 0); // not writable, not even by its owner
 
     EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {
         const std::string text = fileErrorText([&] { removeFolderRecursively(native(dir / "tree")); });
