@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -149,6 +150,36 @@ TEST(CopyItemPermissions, ModeOwnerAclsAndXattrs)
     EXPECT_EQ(dst.st_mode & 07777, 02750u);
     EXPECT_EQ(aclText(tmp / "dst", ACL_TYPE_ACCESS), aclText(tmp / "src", ACL_TYPE_ACCESS));
     EXPECT_EQ(xattrValue(tmp / "dst", "user.origin"), "left");
+}
+
+// An empty value needs no second read: one asked for with a size of 0 would give the size anew, and a
+// value grown in between would be copied as that many zero bytes.
+TEST(CopyItemPermissions, EmptyXattrIsCopiedEmpty)
+{
+    TempFolder tmp;
+    test::writeFile(tmp / "src", "x");
+    test::writeFile(tmp / "dst", "x");
+    if (::setxattr((tmp / "src").c_str(), "user.empty", "", 0, 0) != 0)
+        GTEST_SKIP() << "the test folder's file system keeps no xattrs";
+
+    EXPECT_CHILD_PASSES(test::runInOwnProcess([&]() -> std::string {
+        int reads = 0;
+        // The value grows when it is read a second time.
+        const auto growOnSecondRead = [&](const test::SystemCall& call) -> std::optional<int64_t> {
+            if (reinterpret_cast<const char*>(call.args[0]) == tmp / "src" && std::string(reinterpret_cast<const char*>(call.args[1])) == "user.empty" &&
+                ++reads == 2)
+                ::setxattr((tmp / "src").c_str(), "user.empty", "grown", 5, 0);
+            return std::nullopt;
+        };
+        if (!test::interceptSystemCalls({SYS_getxattr, SYS_lgetxattr}, growOnSecondRead, [&] {
+                copyItemPermissions(test::native(tmp / "src"), test::native(tmp / "dst"), LinkHandling::follow);
+            }))
+            return "SKIP: seccomp user notification not permitted here";
+        if (reads == 0)
+            return "the value was never read";
+        const std::string copied = xattrValue(tmp / "dst", "user.empty");
+        return copied == "" ? "" : "copied as \"" + copied + "\" (" + std::to_string(copied.size()) + " bytes)";
+    }));
 }
 
 TEST(CopyItemPermissions, DefaultAclOfFolders)

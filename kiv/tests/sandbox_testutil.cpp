@@ -160,9 +160,10 @@ std::string runBody(const ChildBody& body)
         return "unknown exception";
     }
 }
+}
 
 // The body's text goes out through the child's standard output.
-std::string runReportingChild(const ChildBody& body)
+std::string runInOwnProcess(const ChildBody& body)
 {
     const ChildResult result = runInChild([&]() -> int {
         const std::string text = runBody(body);
@@ -172,7 +173,6 @@ std::string runReportingChild(const ChildBody& body)
     if (!result.exitedNormally || result.exitCode != 0)
         return "child ended abnormally (" + std::to_string(result.exitCode) + "): " + result.output;
     return result.output;
-}
 }
 
 uid_t unprivilegedUid()
@@ -187,7 +187,7 @@ gid_t unprivilegedGid()
 
 std::string runAsNobody(const ChildBody& body)
 {
-    return runReportingChild([&]() -> std::string {
+    return runInOwnProcess([&]() -> std::string {
         if (::geteuid() == 0)
         {
             const uid_t uid = unprivilegedUid();
@@ -201,7 +201,7 @@ std::string runAsNobody(const ChildBody& body)
 
 std::string runWithTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions, const ChildBody& body)
 {
-    return runReportingChild([&]() -> std::string {
+    return runInOwnProcess([&]() -> std::string {
         if (::unshare(CLONE_NEWNS) != 0)
             return std::string("SKIP: no mount namespace allowed: ") + std::strerror(errno);
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
