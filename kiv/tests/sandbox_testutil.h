@@ -92,7 +92,7 @@ private:
 using ChildBody = std::function<std::string()>;
 
 // The body's exceptions are caught in the child and reported as failures.
-// Nothing changed but the process: for bodies that change it for good, such as with a seccomp filter.
+// Only a process of its own: for bodies that change their process for good (a seccomp filter).
 std::string runInOwnProcess(const ChildBody& body);
 // As uid and gid 65534 without supplementary groups when the test runs as root, else as the caller.
 std::string runAsNobody(const ChildBody& body);

@@ -1,8 +1,8 @@
 // Test helpers for file-access code that must be shown to fail cleanly or to call the system in a
 // given order: make the calling thread's system calls fail, step in before chosen calls, trace its
-// flushes and renames, or give it a ramfs (a file system without ACLs and xattrs). They change the calling process for good and are
-// meant for a child made by runInChild; each returns false (or nothing) when the system does not
-// permit it, and the test then skips.
+// flushes and renames, or give it a ramfs (a file system without ACLs and xattrs). They change the
+// calling process for good and are meant for a child made by runInChild; each returns false (or
+// nothing) when the system does not permit it, and the test then skips.
 #pragma once
 
 #include "kiv/path_string.h"
