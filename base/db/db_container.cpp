@@ -5,7 +5,9 @@
 #include "kiv/serialize.h"
 #include "kiv/string_tools.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace mrq
 {
@@ -32,8 +34,14 @@ std::string serializeSyncDbContainer(const DbSessionMap& sessions)
     kiv::writeArray(out, DB_FILE_MAGIC.data(), DB_FILE_MAGIC.size());
     kiv::writeNumber<int32_t>(out, DB_FILE_FORMAT_VERSION);
     kiv::writeNumber<int32_t>(out, static_cast<int32_t>(sessions.size()));
-    for (const auto& [sessionId, session] : sessions)
+    // In id order: an unchanged map gives an unchanged file.
+    std::vector<const DbSessionMap::value_type*> ordered;
+    for (const auto& entry : sessions)
+        ordered.push_back(&entry);
+    std::sort(ordered.begin(), ordered.end(), [](auto lhs, auto rhs) { return lhs->first < rhs->first; });
+    for (const auto* entry : ordered)
     {
+        const auto& [sessionId, session] = *entry;
         writeLengthPrefixed(out, sessionId);
         kiv::writeNumber<int8_t>(out, session.isLead ? 1 : 0);
         writeLengthPrefixed(out, session.stream);

@@ -5,6 +5,7 @@
 // be accepted, the device's own error otherwise.
 //
 //   no sessions                  => 25 bytes: "Mirrorwright\0", version 11, count 0, CRC-32
+//   sessions                     => written in id order
 //   two records with one id      => the second one wins
 //   lead flag byte 2             => lead
 #pragma once
