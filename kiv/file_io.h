@@ -111,6 +111,11 @@ std::string getFileContent(const PathString& path, const IoCallback& notifyUnbuf
 // permission bits.
 void setFileContent(const PathString& path, std::string_view bytes, const IoCallback& notifyUnbufferedIO); // throw FileError
 
+// Renames a complete file over the target, so that a crash at any moment leaves the old or the new
+// file under the target's name: the file's data reaches the disk first, the folder entry afterwards
+// (a folder that cannot be flushed is only logged).
+void renameFileReplacingDurably(const PathString& pathFrom, const PathString& pathTo); // throw FileError, ErrorMoveUnsupported
+
 // Removes the file if possible; a failure only goes to the extra log.
 void tryRemoveFilePlain(const PathString& path) noexcept;
 }
