@@ -272,17 +272,24 @@ PathString impl::makeInSyncKey(std::string_view name)
     }
 }
 
+std::vector<std::string> impl::makeRawBlocks(const InSyncFolder& root)
+{
+    Blocks raw;
+    LevelWriter(raw).writeLevel(root);
+    return std::vector<std::string>(std::make_move_iterator(raw.begin()), std::make_move_iterator(raw.end()));
+}
+
+std::vector<std::string> impl::compressBlocks(const std::vector<std::string>& rawBlocks)
+{
+    return kiv::parallelTransform(rawBlocks, [](const std::string& block) { return kiv::zlibCompress(block); }, "Compress sync.mwr_db");
+}
+
 void StreamGenerator::generateHalves(const InSyncFolder& root, const std::wstring& displayPathL, const std::wstring& displayPathR,
                                      std::string& streamL, std::string& streamR)
 {
     try
     {
-        Blocks raw;
-        LevelWriter(raw).writeLevel(root);
-
-        const std::vector<std::string> compressed = kiv::parallelTransform(std::vector<std::string>(raw.begin(), raw.end()),
-                                                                           [](const std::string& block) { return kiv::zlibCompress(block); },
-                                                                           "Compress sync.mwr_db");
+        const std::vector<std::string> compressed = impl::compressBlocks(impl::makeRawBlocks(root));
         kiv::MemoryStreamOut payload;
         for (const std::string& block : compressed)
         {

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mrq
 {
@@ -43,6 +44,11 @@ namespace impl
 // The tree of one joined stream: lead part first. Versions 3 to 5.
 std::shared_ptr<InSyncFolder> parseLegacyStream(int32_t version, std::string_view firstHalf, std::string_view secondHalf,
                                                 bool exchangeSides); // throw SysError
+
+// The six raw blocks of a tree (names, times, prints, sizes, counts, variants), and their compression
+// on one thread each.
+std::vector<std::string> makeRawBlocks(const InSyncFolder& root); // throw SysError
+std::vector<std::string> compressBlocks(const std::vector<std::string>& rawBlocks); // throw SysError
 
 // The names' key form in every level of the tree.
 PathString makeInSyncKey(std::string_view name);

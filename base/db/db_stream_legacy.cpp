@@ -62,7 +62,14 @@ public:
     }
 
 private:
-    PathString readKey() { return impl::makeInSyncKey(kiv::readContainer(names_)); }
+    PathString readKey()
+    {
+        const std::string name = kiv::readContainer(names_);
+        // No item name holds a zero byte, and the current format could not write it back.
+        if (name.find('\0') != std::string::npos)
+            throw kiv::SysError(kiv::translate(L"File content is corrupted.") + L" (invalid item name)");
+        return impl::makeInSyncKey(name);
+    }
 
     uint64_t readFilePrint()
     {
