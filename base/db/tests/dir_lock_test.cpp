@@ -20,12 +20,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace mrq
 {
@@ -83,33 +79,15 @@ struct StatusRecorder
 class LockHolderChild
 {
 public:
-    explicit LockHolderChild(const std::string& folder)
+    explicit LockHolderChild(const std::string& folder) : child_("DirLockChild.holdsTheLockUntilKilled", CHILD_FOLDER_VARIABLE, folder)
     {
-        std::vector<std::string> envStrings;
-        for (char** env = environ; *env; ++env)
-            envStrings.emplace_back(*env);
-        envStrings.push_back(std::string(CHILD_FOLDER_VARIABLE) + "=" + folder);
-        std::vector<char*> envp;
-        for (std::string& s : envStrings)
-            envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::string filter = "--gtest_filter=DirLockChild.holdsTheLockUntilKilled";
-        char* argv[] = {const_cast<char*>("dir_lock_test"), filter.data(), nullptr};
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        const int rv = ::posix_spawn(&pid_, "/proc/self/exe", &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (rv != 0)
-            throw std::runtime_error("posix_spawn failed");
         // Held once the complete header is there.
         const std::string lockFile = folder + "/sync.mwr_lock";
         held_ = eventually([&]
         {
             try
             {
-                return exists(lockFile) && impl::readLockFileHeader(readFile(lockFile)).processId == static_cast<uint32_t>(pid_);
+                return exists(lockFile) && impl::readLockFileHeader(readFile(lockFile)).processId == static_cast<uint32_t>(child_.pid());
             }
             catch (const kiv::SysError&)
             {
@@ -118,23 +96,11 @@ public:
         });
     }
 
-    ~LockHolderChild() { kill(); }
-
-    // Killed and reaped: a zombie would keep its process id.
-    void kill()
-    {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-
+    void kill() { child_.kill(); }
     bool held() const { return held_; }
 
 private:
-    pid_t pid_ = -1;
+    test::ChildOfThisTest child_;
     bool held_ = false;
 };
 

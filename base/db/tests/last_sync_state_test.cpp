@@ -1,15 +1,23 @@
 #include "base/db/last_sync_state.h"
 
+#include "afs/native.h"
 #include "afs/tests/mem_fs_testutil.h"
 #include "base/db/db_stream.h"
 #include "base/db/tests/db_testutil.h"
 #include "base/path_filter.h"
 #include "base/tests/model_testutil.h"
+#include "kiv/tests/polling_testutil.h"
+#include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <regex>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace mrq
 {
@@ -377,5 +385,60 @@ TEST(LastSyncState, saveKilledAtAnyStorageCallLeavesOldOrNewFiles)
             EXPECT_TRUE(loading.fatalErrors.empty());
         }
 }
+const char* const SAVE_CHILD_FOLDER_VARIABLE = "MW_SYNCDB_TEST_CHILD_FOLDER";
+
+std::shared_ptr<BaseFolderPair> makeLocalPair(const std::string& folder)
+{
+    return std::make_shared<BaseFolderPair>(createNativeItemPath(kiv::test::native(folder + "/left")), FolderAvailability::available,
+                                            createNativeItemPath(kiv::test::native(folder + "/right")), FolderAvailability::available,
+                                            std::make_shared<NullFilter>(), CompareVariant::timeAndSize, 2, std::vector<unsigned int>{});
+}
+
+TEST(LastSyncStateChild, savesUntilKilled)
+{
+    const char* folder = std::getenv(SAVE_CHILD_FOLDER_VARIABLE);
+    if (!folder)
+        GTEST_SKIP() << "runs only as the saving child of the kill test";
+    for (int round = 0;; ++round)
+    {
+        const auto base = makeLocalPair(folder);
+        for (int i = 0; i < 2000 + round % 7 * 100; ++i) // a different state each round: every save writes
+            addEqualFile(*base, PathString(("file " + std::to_string(i)).c_str()), round, i);
+        RecordingCallback callback;
+        saveLastSynchronousState(*base, true, {}, callback);
+    }
+}
+
+TEST(LastSyncState, localSaveKilledAnywhereLeavesACompleteDatabaseOrNone)
+{
+    const kiv::test::TempFolder folder;
+    ASSERT_EQ(::mkdir((folder / "left").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((folder / "right").c_str(), 0755), 0);
+    std::mt19937 random(12345);
+    for (int kill = 0; kill < 12; ++kill)
+    {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        {
+            test::ChildOfThisTest child("LastSyncStateChild.savesUntilKilled", SAVE_CHILD_FOLDER_VARIABLE, folder.path());
+            if (kill == 0) // the first kill comes after a complete save
+            {
+                ASSERT_TRUE(kiv::test::eventually([&] { return kiv::test::exists(folder / "right/sync.mwr_db"); }));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 150)(random)));
+        } // killed and reaped
+        for (const char* side : {"left", "right"})
+        {
+            const std::string dbFile = folder / (std::string(side) + "/sync.mwr_db");
+            ASSERT_TRUE(kiv::test::exists(dbFile)) << side; // the old file stays until the new one replaces it
+            EXPECT_NO_THROW(parseSyncDbContainerBytes(kiv::test::readFile(dbFile))) << side;
+        }
+        RecordingCallback callback;
+        loadOne(*makeLocalPair(folder.path()), callback);
+        EXPECT_TRUE(callback.errors.empty());
+        EXPECT_TRUE(callback.fatalErrors.empty());
+    }
+}
+
+static_assert(std::is_convertible_v<decltype(&loadLastSynchronousState), LastSyncStateLoader>);
 }
 }
