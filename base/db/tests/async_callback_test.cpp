@@ -86,11 +86,15 @@ TEST(AsyncCallback, requestsOfOneWakeUpAreForwardedLogErrorWarning)
     bool warningActive = true;
     std::atomic<int> running{3};
     auto done = [&] { if (--running == 0) acb.notifyAllDone(); };
-    // The pump starts only after all three requests are pending.
-    std::thread tWarning([&] { acb.reportWarning(L"W", warningActive); done(); });
-    std::thread tError([&] { acb.reportError({L"E", {}, 0}); done(); });
-    std::thread tLog([&] { acb.logInfo(L"L"); done(); });
-    std::this_thread::sleep_for(300ms);
+    // The pump starts only after all three requests are pending: each thread is at its call, and the
+    // calls only store their request before they wait.
+    std::atomic<int> atTheirCall{0};
+    std::thread tWarning([&] { ++atTheirCall; acb.reportWarning(L"W", warningActive); done(); });
+    std::thread tError([&] { ++atTheirCall; acb.reportError({L"E", {}, 0}); done(); });
+    std::thread tLog([&] { ++atTheirCall; acb.logInfo(L"L"); done(); });
+    while (atTheirCall < 3)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(200ms);
 
     RecordingCallback callback;
     callback.clearWarningSwitch = true;

@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,13 +105,33 @@ private:
     bool held_ = false;
 };
 
+const std::string ORPHAN_PREFIX = "orphan:";
+
+// With the orphan prefix, a grandchild holds the lock, and its parent ends once the lock is taken.
 TEST(DirLockChild, holdsTheLockUntilKilled)
 {
-    const char* folder = std::getenv(CHILD_FOLDER_VARIABLE);
-    if (!folder)
+    const char* variable = std::getenv(CHILD_FOLDER_VARIABLE);
+    if (!variable)
         GTEST_SKIP() << "runs only as the lock-holding child of the cross-process tests";
-    const DirLock lock(folder, "sync.mwr_lock", nullptr, 25ms, FAST);
-    for (;;)
+    std::string folder = variable;
+    const bool orphan = folder.starts_with(ORPHAN_PREFIX);
+    if (orphan)
+    {
+        folder = folder.substr(ORPHAN_PREFIX.size());
+        if (::fork() > 0)
+        {
+            eventually([&] { return exists(folder + "/holder-ready"); });
+            std::_Exit(0);
+        }
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL); // a test that fails early leaves no orphan behind
+    }
+    const DirLock lock(kiv::test::native(folder), "sync.mwr_lock", nullptr, 25ms, FAST);
+    if (orphan)
+    {
+        ::prctl(PR_SET_PDEATHSIG, 0);
+        writeFile(folder + "/holder-ready", "");
+    }
+    for (int i = 0; i < 300; ++i) // ends by itself should nobody kill it
         std::this_thread::sleep_for(1s);
 }
 
@@ -251,6 +272,60 @@ TEST(DirLock, lockOfAKilledProcessGoesAtOnce)
     const DirLock lock(kiv::test::native(folder.path()), "sync.mwr_lock", nullptr, 10ms, patient);
     EXPECT_EQ(impl::readLockFileHeader(readFile(lockFile)).processId, static_cast<uint32_t>(::getpid()));
     EXPECT_FALSE(exists(folder / "Delete.0.sync.mwr_lock")); // the removal's guard is gone again
+}
+
+TEST(DirLock, reparentedOwnerCountsAsRunningWhileItsLifeSignsGoOn)
+{
+    const TempFolder folder;
+    const std::string lockFile = folder / "sync.mwr_lock";
+    test::ChildOfThisTest child("DirLockChild.holdsTheLockUntilKilled", CHILD_FOLDER_VARIABLE, ORPHAN_PREFIX + folder.path());
+    std::optional<LockOwnerInfo> holder;
+    ASSERT_TRUE(eventually([&]
+    {
+        try
+        {
+            if (!exists(lockFile))
+                return false;
+            holder = impl::readLockFileHeader(readFile(lockFile));
+            return holder->processId != static_cast<uint32_t>(child.pid());
+        }
+        catch (const kiv::SysError&)
+        {
+            return false;
+        }
+    }));
+    // The orphan is no child of ours: nothing else would end it. Killed once, never again (its id may be reused).
+    struct Orphan
+    {
+        pid_t pid;
+        bool kill()
+        {
+            const pid_t target = std::exchange(pid, 0);
+            return target > 0 && ::kill(target, SIGKILL) == 0;
+        }
+        ~Orphan() { kill(); }
+    };
+    Orphan orphan{static_cast<pid_t>(holder->processId)};
+    child.kill(); // reaps the parent: the holder is an orphan with a new parent now
+    const auto holderNow = [&]
+    {
+        for (const kiv::ProcessInfo& process : kiv::getProcessList())
+            if (process.processId == holder->processId)
+                return std::optional(process);
+        return std::optional<kiv::ProcessInfo>();
+    };
+    ASSERT_TRUE(eventually([&] { return holderNow() && holderNow()->parentProcessId != holder->parentProcessId; }));
+
+    bool holderKilled = false;
+    StatusRecorder status;
+    status.onText = [&](const std::wstring&)
+    {
+        if (status.texts.size() == 30) // a while into the wait
+            holderKilled = orphan.kill();
+    };
+    const DirLock lock(kiv::test::native(folder.path()), "sync.mwr_lock", status.callback(), 10ms, FAST);
+    EXPECT_TRUE(holderKilled); // not taken while the holder lived
+    EXPECT_EQ(impl::readLockFileHeader(readFile(lockFile)).processId, static_cast<uint32_t>(::getpid()));
 }
 
 TEST(DirLock, foreignLockWithoutLifeSignsGoesAfterTheRealAbandonTime)
