@@ -248,6 +248,34 @@ TEST(LastSyncState, failSafeSaveWithIgnoredRightWriteErrorKeepsBothOldFiles)
     EXPECT_TRUE(tempFiles(right).empty());
 }
 
+TEST(LastSyncState, ignoredReadErrorOnSaveWritesNothingAndCancelLeavesNoTemporaryFile)
+{
+    const MemVolume left("left"), right("right");
+    const auto base = makePair(left, right);
+    addEqualFile(*base, "f", 1, 1);
+    RecordingCallback first;
+    saveLastSynchronousState(*base, true, {}, first);
+    const std::string oldL = left.device.getContent("sync.mwr_db");
+    addEqualFile(*base, "g", 2, 2);
+
+    right.device.failOn("tryRead", "sync.mwr_db", 1);
+    left.device.clearCalls();
+    RecordingCallback ignoring;
+    saveLastSynchronousState(*base, true, {}, ignoring);
+    EXPECT_EQ(ignoring.errors.size(), 1u);
+    EXPECT_EQ(left.device.getCallCount("openOutputStream"), 0u);
+    EXPECT_EQ(left.device.getContent("sync.mwr_db"), oldL);
+
+    // Both temporary files are written; the user cancels when a move fails.
+    right.device.failOn("moveAndRenameItem");
+    RecordingCallback cancelling;
+    cancelling.cancelAtCall = 1;
+    EXPECT_THROW(saveLastSynchronousState(*base, true, {}, cancelling), CancelProcess);
+    EXPECT_EQ(cancelling.errors.size(), 1u);
+    EXPECT_TRUE(tempFiles(left).empty());
+    EXPECT_TRUE(tempFiles(right).empty());
+}
+
 TEST(LastSyncState, replacingRenameOrAtomicDeviceDecideTheWayOfWriting)
 {
     const struct
