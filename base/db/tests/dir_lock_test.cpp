@@ -200,7 +200,8 @@ TEST(DirLock, lockFileHoldsOurHeaderThenOneSpacePerLifeSign)
     const std::string lockFile = folder / "sync.mwr_lock";
     {
         const DirLock lock(kiv::test::native(folder.path()), "sync.mwr_lock", nullptr, 25ms, FAST);
-        ASSERT_TRUE(eventually([&] { return readFile(lockFile).size() >= impl::writeLockFileHeader(foreignOwner()).size() + 3; }));
+        const size_t headerSize = readFile(lockFile).rfind('x') + 1; // the end mark: only spaces follow it
+        ASSERT_TRUE(eventually([&] { return readFile(lockFile).size() >= headerSize + 3; }));
         const std::string content = readFile(lockFile);
         const LockOwnerInfo owner = impl::readLockFileHeader(content);
         EXPECT_EQ(owner.processId, static_cast<uint32_t>(::getpid()));
@@ -208,7 +209,6 @@ TEST(DirLock, lockFileHoldsOurHeaderThenOneSpacePerLifeSign)
         EXPECT_EQ(owner.userName, kiv::utfConvert<std::string>(kiv::getUserName()));
         EXPECT_EQ(owner.computerName, "Linux " + kiv::utfConvert<std::string>(kiv::getComputerName()));
         EXPECT_EQ(owner.lockGuid.size(), 16u);
-        const size_t headerSize = content.rfind('x') + 1;
         EXPECT_EQ(content.substr(headerSize), std::string(content.size() - headerSize, ' '));
     }
     EXPECT_FALSE(exists(lockFile));
