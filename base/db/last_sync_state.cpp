@@ -177,10 +177,10 @@ void saveLastSynchronousState(const BaseFolderPair& baseFolder, bool failSafe, c
                     {
                         kiv::logExtraError(e.toString());
                     }
-                    catch (...)
+                    catch (...) // swallowed while an exception leaves the save; recorded otherwise
                     {
                         if (std::uncaught_exceptions() == exceptionsInFlight)
-                            kiv::logExtraError(L"Cannot delete temporary database file.");
+                            kiv::logExtraError(AFS::formatMessage(L"Cannot delete file %x.", *side->pendingTempPath));
                     }
         }
     } cleanup{sideL, sideR};
