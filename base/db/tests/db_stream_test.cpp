@@ -198,6 +198,30 @@ TEST(SyncDbStream, namesAreKeyedInNormalFormCAndTheFirstRecordWins)
     EXPECT_EQ(tree->files.at("dup").fileSize, 2u);
 }
 
+TEST(SyncDbStream, nestingBeyondAnyRealPathIsCorrupted)
+{
+    RawBlocks raw;
+    for (int level = 0; level <= MAX_IN_SYNC_FOLDER_DEPTH + 1; ++level)
+    {
+        raw.count(0);
+        raw.count(0);
+        raw.count(1);
+        raw.name("d");
+    }
+    for (int i = 0; i < 3; ++i)
+        raw.count(0);
+    const auto [left, right] = makeV6(raw);
+    try
+    {
+        StreamParser::parseHalves(true, left, right, PATH_L, PATH_R);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const kiv::FileError& e)
+    {
+        EXPECT_EQ(e.toString(), READ_ERROR + L"File content is corrupted. (folder nesting too deep)");
+    }
+}
+
 TEST(SyncDbStream, nameWithZeroByteIsAProgrammingError)
 {
     InSyncFolder tree;
@@ -312,6 +336,29 @@ TEST(SyncDbLegacyStream, versionThreeFileIdGivesItsLastEightBytesOnlyAtTwelveByt
         const auto print = [&](kiv::MemoryStreamOut& out) { kiv::writeContainer(out, c.fileId); };
         const auto [left, right] = makeLegacy(3, legacyTree(3, print));
         EXPECT_EQ(*StreamParser::parseHalves(true, left, right, PATH_L, PATH_R), expectedLegacyTree(c.print)) << c.fileId.size();
+    }
+}
+
+TEST(SyncDbLegacyStream, nameWithAZeroByteIsCorrupted)
+{
+    LegacyBlocks raw;
+    kiv::writeContainer(raw.names, std::string("a\0b", 3)); // the current format could not write it back
+    for (const int32_t n : {1, 0})
+        kiv::writeNumber(raw.small, n);
+    kiv::writeNumber<uint64_t>(raw.small, 1);
+    for (const int64_t n : {1, 2, 3, 4})
+        kiv::writeNumber(raw.large, n);
+    for (int i = 0; i < 2; ++i)
+        kiv::writeNumber<int32_t>(raw.small, 0);
+    const auto [left, right] = makeLegacy(5, raw);
+    try
+    {
+        StreamParser::parseHalves(true, left, right, PATH_L, PATH_R);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const kiv::FileError& e)
+    {
+        EXPECT_EQ(e.toString(), READ_ERROR + L"File content is corrupted. (invalid item name)");
     }
 }
 
