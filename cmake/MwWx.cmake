@@ -12,6 +12,8 @@ function(mw_wx_target name components)
   foreach(flag IN LISTS cxxflags)
     if(flag MATCHES "^-I(.*)")
       target_include_directories(${name} SYSTEM INTERFACE ${CMAKE_MATCH_1})
+    elseif(flag STREQUAL "-DwxUSE_GUI=0")
+      # left out: a target may link both, and the GUI headers must stay whole for it
     elseif(flag MATCHES "^-D(.*)")
       target_compile_definitions(${name} INTERFACE ${CMAKE_MATCH_1})
     else()
