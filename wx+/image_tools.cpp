@@ -183,37 +183,44 @@ wxImage resizeImage(const wxImage& img, int width, int height)
     const std::vector<Coeff> rows = coefficients(height, sh);
 
     wxImage out = makeCanvas(width, height);
-    const unsigned char* srcRgb = img.GetData();
-    const unsigned char* srcAlpha = img.GetAlpha();
+    if (!img.HasAlpha()) // callers pass images with alpha; without, every pixel counts as opaque
+    {
+        wxImage opaque = img.Copy();
+        opaque.SetAlpha();
+        std::memset(opaque.GetAlpha(), 255, static_cast<size_t>(sw) * sh);
+        return resizeImage(opaque, width, height);
+    }
+    const unsigned char* const srcRgb = img.GetData();
+    const unsigned char* const srcAlpha = img.GetAlpha();
     unsigned char* rgb = out.GetData();
     unsigned char* alpha = out.GetAlpha();
-    const auto alphaAt = [&](int x, int y) -> double { return srcAlpha ? srcAlpha[static_cast<size_t>(y) * sw + x] : 255; };
 
     for (int y = 0; y < height; ++y)
     {
         const Coeff& cy = rows[static_cast<size_t>(y)];
-        for (int x = 0; x < width; ++x)
+        const size_t row1 = static_cast<size_t>(cy.i1) * sw;
+        const size_t row2 = static_cast<size_t>(cy.i2) * sw;
+        for (int x = 0; x < width; ++x, rgb += 3, ++alpha)
         {
             const Coeff& cx = cols[static_cast<size_t>(x)];
-            const int px[4] = {cx.i1, cx.i2, cx.i1, cx.i2};
-            const int py[4] = {cy.i1, cy.i1, cy.i2, cy.i2};
+            const size_t p[4] = {row1 + cx.i1, row1 + cx.i2, row2 + cx.i1, row2 + cx.i2};
             const double w[4] = {cx.g * cy.g, cx.f * cy.g, cx.g * cy.f, cx.f * cy.f};
-            double a = 0;
-            double s[3] = {0, 0, 0};
+            double a = 0, r = 0, g = 0, b = 0;
             for (int k = 0; k < 4; ++k)
             {
-                const double wa = w[k] * alphaAt(px[k], py[k]);
+                const double wa = w[k] * srcAlpha[p[k]];
+                const unsigned char* px = srcRgb + 3 * p[k];
                 a += wa;
-                const unsigned char* p = srcRgb + 3 * (static_cast<size_t>(py[k]) * sw + px[k]);
-                for (int c = 0; c < 3; ++c)
-                    s[c] += wa * p[c];
+                r += wa * px[0];
+                g += wa * px[1];
+                b += wa * px[2];
             }
-            const size_t ti = static_cast<size_t>(y) * width + x;
             if (a <= 0)
                 continue; // stays transparent black
-            alpha[ti] = static_cast<unsigned char>(std::min(255.0, a + 0.5));
-            for (int c = 0; c < 3; ++c)
-                rgb[3 * ti + c] = static_cast<unsigned char>(std::min(255.0, s[c] / a + 0.5));
+            *alpha = static_cast<unsigned char>(std::min(255.0, a + 0.5));
+            rgb[0] = static_cast<unsigned char>(std::min(255.0, r / a + 0.5));
+            rgb[1] = static_cast<unsigned char>(std::min(255.0, g / a + 0.5));
+            rgb[2] = static_cast<unsigned char>(std::min(255.0, b / a + 0.5));
         }
     }
     return out;
