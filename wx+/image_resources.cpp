@@ -5,6 +5,7 @@
 #include "kiv/image_holder.h"
 #include "kiv/protected.h"
 #include "kiv/thread.h"
+#include "wx+/extract_image.h"
 #include "wx+/image_tools.h"
 #include "wx+/resource_archive.h"
 
@@ -36,16 +37,6 @@ std::function<void()> makeScalerTask(const std::string& name, const wxImage& img
         ImageHolder scaled = scaleImageByFactor(width, height, rgb, alpha, factor);
         results.access([&](auto& list) { list.emplace_back(name, std::move(scaled)); });
     };
-}
-
-wxImage takeOver(ImageHolder& holder)
-{
-    if (!holder)
-        return wxImage();
-    wxImage img(holder.getWidth(), holder.getHeight(), holder.releaseRgb(), false /*take ownership*/);
-    if (unsigned char* alpha = holder.releaseAlpha())
-        img.SetAlpha(alpha, false);
-    return img;
 }
 
 int roundToInt(double v) { return static_cast<int>(std::round(v)); }
@@ -154,7 +145,7 @@ private:
             job_->results.access([&](auto& list) {
                 for (auto& [imgName, holder] : list)
                     if (!scaled.contains(imgName))
-                        scaled.emplace(imgName, takeOver(holder));
+                        scaled.emplace(imgName, extractWxImage(std::move(holder)));
             });
             imagesScaled_ = std::move(scaled);
             job_.reset();
