@@ -40,7 +40,7 @@ class CapturedLog
 public:
     CapturedLog()
     {
-        buffer_->SetFormatter(new MessageOnlyFormatter);
+        delete buffer_->SetFormatter(new MessageOnlyFormatter); // the default one is ours to delete
         previous_ = wxLog::SetActiveTarget(buffer_.get());
     }
     ~CapturedLog() { wxLog::SetActiveTarget(previous_); }

@@ -79,7 +79,10 @@ TEST(PluralForms, evaluationOfRules)
         SCOPED_TRACE(std::string(c.rule) + " @ " + std::to_string(c.count));
         const PluralDefinition def(c.rule);
         EXPECT_EQ(def.getForm(c.count), c.form);
-        EXPECT_EQ(def.getForm(-c.count), c.form);
+        if (c.count != INT64_MIN)
+        {
+            EXPECT_EQ(def.getForm(-c.count), c.form);
+        }
     }
 }
 

@@ -9,6 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// The GUI layer's libraries keep caches for the life of the process (fonts, the session bus, GTK's
+// start-up): the leak checker of the sanitizer build is told to look past them in window tests.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgtk-3.so\nleak:libgdk-3.so\n"
+           "leak:libpango\nleak:libcairo.so\nleak:libgobject-2.0.so\n";
+}
+
 namespace kiv::test
 {
 namespace
