@@ -219,7 +219,7 @@ MtpProperties MtpEmulatedDevice::readProperties(const std::string& objectId)
         props.freeSpace = options_.freeSpace;
     if (!quirks.noName)
     {
-        props.name = quirks.emptyName ? "" : name;
+        props.name = quirks.emptyName ? "" : quirks.nameOverride.value_or(name);
         if (!quirks.displayNameOnly)
             props.fileName = props.name;
     }

@@ -26,6 +26,7 @@ struct MtpObjectQuirks
     bool noName = false;          // neither name property
     bool emptyName = false;       // both names read as ""
     bool displayNameOnly = false; // no original file name
+    std::optional<std::string> nameOverride; // both names read as this
     bool noModTime = false;
     std::optional<int64_t> createdTime; // default: the modification time
     bool noCreatedTime = false;
