@@ -51,13 +51,45 @@ private:
     std::shared_ptr<MtpDevice> device_;
 };
 
+struct MtpChildEntry
+{
+    std::optional<PathString> name; // none: the device gives the child no name, it is passed over
+    std::optional<MtpItemDetails> details; // none: read again by a task of its own
+};
+
+// An empty name fails the folder's listing (SysError).
+MtpChildEntry makeChildEntry(const MtpProperties& props, const AfsPath& folderPath)
+{
+    const std::optional<std::string> name = getMtpItemName(props);
+    if (!name)
+        return {};
+    if (name->empty())
+        throw kiv::SysError(kiv::formatSystemErrorText("MtpDevice::readProperties", L"", L"Folder contains an item without name."));
+
+    MtpChildEntry entry{PathString(name->data(), name->size()), std::nullopt};
+    try
+    {
+        entry.details = parseItemDetails(props, folderPath.value.empty());
+    }
+    catch (const kiv::SysError&) {} // read again by a task whose error names the item
+    return entry;
+}
+
+struct ListedChild
+{
+    std::string objectId;
+    std::optional<MtpChildEntry> entry; // none: its read failed, a task of its own reads it again
+};
+
 struct GetDirDetails
 {
     std::optional<std::string> folderObjectId; // none for a base folder: resolved by its path
     std::shared_ptr<TraversalDevice> device;
     AfsPath folderPath;
 
-    std::vector<std::string> operator()(const TravContext&) const
+    // The children's properties are read here, one request each: a task per child would cost more
+    // than the request on a fast device.
+    std::vector<ListedChild> operator()(const TravContext&) const
     {
         MtpDevice& dev = device->get();
         std::string objectId;
@@ -77,19 +109,34 @@ struct GetDirDetails
             }
         try
         {
-            return dev.getChildIds(objectId);
+            std::vector<ListedChild> children;
+            for (std::string& childId : dev.getChildIds(objectId))
+            {
+                MtpProperties props;
+                try
+                {
+                    props = dev.readProperties(childId);
+                }
+                catch (const kiv::SysError&)
+                {
+                    children.push_back({std::move(childId), std::nullopt});
+                    continue;
+                }
+                std::optional<MtpChildEntry> entry;
+                try
+                {
+                    entry = makeChildEntry(props, folderPath);
+                }
+                catch (const kiv::SysError&) {} // an empty name: its own task fails, and only it
+                children.push_back({std::move(childId), std::move(entry)});
+            }
+            return children;
         }
         catch (const kiv::SysError& e)
         {
             throw kiv::FileError(formatMtpMessage(L"Cannot read directory %x.", device->deviceName(), folderPath), e.toString());
         }
     }
-};
-
-struct MtpChildEntry
-{
-    std::optional<PathString> name; // none: the device gives the child no name, it is passed over
-    std::optional<MtpItemDetails> details; // none: read again by a task of its own
 };
 
 struct GetItemName
@@ -102,20 +149,7 @@ struct GetItemName
     {
         try
         {
-            const MtpProperties props = device->get().readProperties(childObjectId);
-            const std::optional<std::string> name = getMtpItemName(props);
-            if (!name)
-                return {};
-            if (name->empty())
-                throw kiv::SysError(kiv::formatSystemErrorText("MtpDevice::readProperties", L"", L"Folder contains an item without name."));
-
-            MtpChildEntry entry{PathString(name->data(), name->size()), std::nullopt};
-            try
-            {
-                entry.details = parseItemDetails(props, folderPath.value.empty());
-            }
-            catch (const kiv::SysError&) {} // read again by a task whose error names the item
-            return entry;
+            return makeChildEntry(device->get().readProperties(childObjectId), folderPath);
         }
         catch (const kiv::SysError& e)
         {
@@ -134,7 +168,7 @@ struct GetItemDetails
     {
         try
         {
-            return parseItemDetails(device->get().readProperties(objectId), !getParentAfsPath(itemPath) || getParentAfsPath(itemPath)->value.empty());
+            return parseItemDetails(device->get().readProperties(objectId), getParentAfsPath(itemPath)->value.empty());
         }
         catch (const kiv::SysError& e)
         {
@@ -147,39 +181,48 @@ using MtpScheduler = TaskScheduler<TravContext, GetDirDetails, GetItemName, GetI
 
 struct MtpResultHandlers
 {
-    void onResult(MtpScheduler& scheduler, GetDirDetails&& task, TravContext&& context, std::vector<std::string>&& childIds)
+    void onResult(MtpScheduler& scheduler, GetDirDetails&& task, TravContext&& context, std::vector<ListedChild>&& children)
     {
+        for (ListedChild& child : children)
+            if (child.entry)
+                onChildEntry(scheduler, child.objectId, task.device, task.folderPath, context, std::move(*child.entry));
         // Each at the front of the queue: from the last to the first, they are read in listing order.
-        for (auto it = childIds.rbegin(); it != childIds.rend(); ++it)
-            scheduler.run(GetItemName{std::move(*it), task.device, task.folderPath}, TravContext{{}, 0, context.callback}, true /*insertFront*/);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (!it->entry)
+                scheduler.run(GetItemName{std::move(it->objectId), task.device, task.folderPath}, TravContext{{}, 0, context.callback},
+                              true /*insertFront*/);
     }
 
     void onResult(MtpScheduler& scheduler, GetItemName&& task, TravContext&& context, MtpChildEntry&& entry)
     {
+        onChildEntry(scheduler, task.childObjectId, task.device, task.folderPath, context, std::move(entry));
+    }
+
+    static void onChildEntry(MtpScheduler& scheduler, const std::string& childObjectId, const std::shared_ptr<TraversalDevice>& device,
+                             const AfsPath& folderPath, const TravContext& context, MtpChildEntry&& entry)
+    {
         if (!entry.name)
             return;
         if (!isValidListedName(entry.name->view()) &&
-            !acceptListedName(*context.callback, *entry.name, getMtpDisplayPath({task.device->deviceName(), task.folderPath})))
+            !acceptListedName(*context.callback, *entry.name, getMtpDisplayPath({device->deviceName(), folderPath})))
             return;
 
-        const AfsPath itemPath = appendAfsPath(task.folderPath, *entry.name);
         if (entry.details)
-            dispatch(scheduler, *entry.details, task.childObjectId, task.device, itemPath, context.callback);
+            dispatch(scheduler, *entry.details, childObjectId, device, folderPath, *entry.name, context.callback);
         else
-            scheduler.run(GetItemDetails{std::move(task.childObjectId), task.device, itemPath}, TravContext{*entry.name, 0, context.callback},
+            scheduler.run(GetItemDetails{childObjectId, device, appendAfsPath(folderPath, *entry.name)}, TravContext{*entry.name, 0, context.callback},
                           false /*insertFront*/);
     }
 
     void onResult(MtpScheduler& scheduler, GetItemDetails&& task, TravContext&& context, MtpItemDetails&& details)
     {
-        dispatch(scheduler, details, task.objectId, task.device, task.itemPath, context.callback);
+        dispatch(scheduler, details, task.objectId, task.device, *getParentAfsPath(task.itemPath), getAfsItemName(task.itemPath), context.callback);
     }
 
     static void dispatch(MtpScheduler& scheduler, const MtpItemDetails& details, const std::string& objectId,
-                         const std::shared_ptr<TraversalDevice>& device, const AfsPath& itemPath,
+                         const std::shared_ptr<TraversalDevice>& device, const AfsPath& folderPath, const PathString& itemName,
                          const std::shared_ptr<TraverserCallback>& callback)
     {
-        const PathString itemName = getAfsItemName(itemPath);
         switch (details.itemType)
         {
             case MtpItemType::file:
@@ -187,7 +230,8 @@ struct MtpResultHandlers
                 break;
             case MtpItemType::folder:
                 if (std::shared_ptr<TraverserCallback> sub = callback->onFolder({itemName, false}))
-                    scheduler.run(GetDirDetails{objectId, device, itemPath}, TravContext{{}, 0, std::move(sub)}, false /*insertFront*/);
+                    scheduler.run(GetDirDetails{objectId, device, appendAfsPath(folderPath, itemName)}, TravContext{{}, 0, std::move(sub)},
+                                  false /*insertFront*/);
                 break;
             case MtpItemType::unsupported:
                 break;

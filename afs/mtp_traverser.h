@@ -1,7 +1,8 @@
-// The parallel traversal of a portable device: listing a folder, reading each child's names and
-// details in one property request, and the details again for a child whose first read lacked them,
-// run as tasks on worker threads "MTP Traverser" over the device's one shared session, while every
-// callback call happens on the calling thread. Subfolders are entered by object id, so only the base
+// The parallel traversal of a portable device: listing a folder together with one property request
+// per child (names and details at once), a child's request again on its own when it failed, and the
+// details again for a child whose first read lacked them, run as tasks on worker threads
+// "MTP Traverser" over the device's one shared session, while every callback call happens on the
+// calling thread. Subfolders are entered by object id, so only the base
 // folders are resolved by path. Errors reach the callbacks as folder or item errors (the scheduler's
 // rules, afs/traverser_scheduler.h).
 //

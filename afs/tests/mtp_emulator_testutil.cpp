@@ -101,17 +101,25 @@ void MtpEmulatedDevice::setQuirks(const std::string& relPath, const MtpObjectQui
 {
     std::lock_guard guard(lock_);
     quirks_[relPath] = quirks;
+    hasQuirks_ = true;
 }
 
 MtpObjectQuirks MtpEmulatedDevice::quirksOf(const std::string& relPath)
 {
-    std::lock_guard guard(lock_);
+    if (!hasQuirks_)
+        return {};
+    std::shared_lock guard(lock_);
     const auto it = quirks_.find(relPath);
     return it == quirks_.end() ? MtpObjectQuirks() : it->second;
 }
 
 std::string MtpEmulatedDevice::idOfPath(const std::string& relPath)
 {
+    {
+        std::shared_lock guard(lock_);
+        if (const auto it = pathToId_.find(relPath); it != pathToId_.end())
+            return it->second;
+    }
     std::lock_guard guard(lock_);
     std::string& id = pathToId_[relPath];
     if (id.empty())
@@ -124,7 +132,7 @@ std::string MtpEmulatedDevice::idOfPath(const std::string& relPath)
 
 std::string MtpEmulatedDevice::pathOfId(const std::string& objectId)
 {
-    std::lock_guard guard(lock_);
+    std::shared_lock guard(lock_);
     const auto it = idToPath_.find(objectId);
     if (it == idToPath_.end())
         throw kiv::SysError(formatMtpError("MtpDevice", invalidObjectHandle));

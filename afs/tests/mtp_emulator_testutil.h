@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -99,11 +100,12 @@ private:
     MtpEmulatedDeviceOptions options_;
     MtpCallCounts counts_;
 
-    std::mutex lock_;
+    std::shared_mutex lock_;
     std::map<std::string, std::string> pathToId_;
     std::map<std::string, std::string> idToPath_;
     size_t nextId_ = 1;
     std::map<std::string, MtpObjectQuirks> quirks_;
+    std::atomic<bool> hasQuirks_ = false;
 };
 
 class MtpEmulator : public MtpDeviceLayer
