@@ -1,6 +1,7 @@
 #include "afs/init_backends.h"
 
 #include "afs/device_factory.h"
+#include "afs/image_decoder.h"
 #include "afs/mtp.h"
 #include "afs/mtp_libmtp.h"
 #include "kiv/extra_log.h"
@@ -152,6 +153,7 @@ void initFileSystemBackEnds(const BackEndFolders& folders)
     globalHttpSessionManager.set(std::make_unique<HttpSessionManager>(kiv::appendPath(folders.resourceFolder, "cacert.pem")));
     globalGdriveSessions.set(std::make_unique<GdrivePersistentSessions>(kiv::appendPath(folders.configFolder, "GoogleDrive")));
     setMtpDeviceLayer(createLibmtpDeviceLayer());
+    setMtpImageDecoder(decodeImageData);
     setPathPhraseHandler(DeviceClass::mtp, {isMtpPathPhrase, createMtpItemPath});
 }
 

@@ -5,10 +5,13 @@
 #include "afs/mtp_traverser.h"
 #include "afs/path_macros.h"
 #include "kiv/extra_log.h"
+#include "kiv/protected.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
+
+#include <gio/gio.h>
 
 #include <algorithm>
 
@@ -35,6 +38,33 @@ PathString expandAndTrim(const PathString& pathPhrase)
 }
 
 bool isPhraseSeparator(char ch) { return ch == '/' || ch == '\\'; }
+
+constexpr size_t thumbnailSizeMax = 64 * 1024 * 1024;
+
+kiv::Protected<MtpImageDecoder>& imageDecoder()
+{
+    static kiv::Protected<MtpImageDecoder> decoder;
+    return decoder;
+}
+
+// By the name alone, as the desktop's MIME database says.
+bool isPictureName(const PathString& itemName)
+{
+    if (itemName.find('.') == PathString::npos)
+        return false;
+    gboolean uncertain = false;
+    gchar* contentType = g_content_type_guess(itemName.c_str(), nullptr, 0, &uncertain);
+    gchar* mimeType = contentType ? g_content_type_get_mime_type(contentType) : nullptr;
+    const bool picture = mimeType && g_str_has_prefix(mimeType, "image/");
+    g_free(mimeType);
+    g_free(contentType);
+    return picture;
+}
+}
+
+void setMtpImageDecoder(MtpImageDecoder decoder)
+{
+    imageDecoder().access([&](MtpImageDecoder& current) { current = std::move(decoder); });
 }
 
 std::wstring MtpFileSystem::getDisplayPath(const AfsPath& afsPath) const { return getMtpDisplayPath(getMtpPath(afsPath)); }
@@ -181,6 +211,31 @@ void MtpFileSystem::removeFolderPlain(const AfsPath& afsPath) const
     {
         throw kiv::FileError(kiv::replaceCopy(kiv::translate(L"Cannot delete directory %x."), L"%x", kiv::quotePath(getDisplayPath(afsPath))),
                              e.toString());
+    }
+}
+
+kiv::ImageHolder MtpFileSystem::getItemThumbnail(const AfsPath& afsPath, int pixelSize) const
+{
+    const MtpImageDecoder decoder = imageDecoder().access([](const MtpImageDecoder& current) { return current; });
+    if (!decoder || !isPictureName(getAfsItemName(afsPath)))
+        return kiv::ImageHolder();
+
+    const std::unique_ptr<InputStream> stream = openInputStream(afsPath);
+    std::string data;
+    std::vector<char> buffer(stream->getBlockSize());
+    while (const size_t bytesRead = stream->tryRead(buffer.data(), buffer.size(), nullptr))
+    {
+        data.append(buffer.data(), bytesRead);
+        if (data.size() > thumbnailSizeMax)
+            return kiv::ImageHolder(); // not worth the transfer for a small picture
+    }
+    try
+    {
+        return decoder(data, pixelSize);
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(kiv::replaceCopy(kiv::translate(L"Cannot read file %x."), L"%x", kiv::quotePath(getDisplayPath(afsPath))), e.toString());
     }
 }
 

@@ -17,6 +17,9 @@
 #include "afs/abstract.h"
 #include "afs/mtp_access.h"
 
+#include <functional>
+#include <string_view>
+
 namespace mrq
 {
 class MtpFileSystem : public AbstractFileSystem
@@ -43,6 +46,10 @@ public:
     void removeSymlinkPlain(const AfsPath& afsPath) const override;
     void removeFolderPlain(const AfsPath& afsPath) const override;
 
+    // Pictures only (by the content type of the name), decoded in memory up to 64 MiB; no device
+    // access for other names, an empty image for larger files or without a decoder.
+    kiv::ImageHolder getItemThumbnail(const AfsPath& afsPath, int pixelSize) const override;
+
     std::unique_ptr<InputStream> openInputStream(const AfsPath& afsPath) const override;
     std::unique_ptr<OutputStreamImpl> openOutputStream(const AfsPath& afsPath, std::optional<uint64_t> streamSize,
                                                        std::optional<int64_t> modTime) const override;
@@ -63,6 +70,10 @@ private:
 
     const PathString deviceName_;
 };
+
+// The picture decoder of the thumbnails, put in by whoever links one (the device itself links none).
+using MtpImageDecoder = std::function<kiv::ImageHolder(std::string_view data, int boxSize)>; // throw SysError
+void setMtpImageDecoder(MtpImageDecoder decoder);
 
 // After macro expansion and trimming: "mtp:" in any letter case at the start.
 bool isMtpPathPhrase(const PathString& pathPhrase);

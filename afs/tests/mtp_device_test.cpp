@@ -1,5 +1,6 @@
 #include "afs/mtp.h"
 
+#include "afs/image_decoder.h"
 #include "afs/native.h"
 #include "afs/tests/mtp_emulator_testutil.h"
 #include "kiv/extra_log.h"
@@ -302,6 +303,30 @@ TEST_F(MtpDeviceTest, CopiesBetweenTheLocalDeviceAndThePhone)
     const AbstractPath back = createNativeItemPath(PathString((tmp_ / "back.txt").c_str()));
     AFS::copyFileViaTemp(at("Card/dir/copy.txt"), {1'500'000'000, 17, toPhone.targetFilePrint}, back, false, true, nullptr, nullptr);
     EXPECT_EQ(readFile(tmp_ / "back.txt"), "from the computer");
+}
+TEST_F(MtpDeviceTest, ThumbnailsOfPicturesAreDecodedInMemory)
+{
+    // 1x1 RGBA PNG
+    const std::string png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06\x00\x00\x00\x1f\x15\xc4\x89"
+                          "\x00\x00\x00\x0dIDAT\x78\xda\x63\x64\x60\xf8\x5f\x0f\x00\x02\x87\x01\x80\xeb\x47\xba\x92"
+                          "\x00\x00\x00\x00IEND\xae\x42\x60\x82", 70);
+    writeFile(onDisk("Card/pic.png"), png);
+    writeFile(onDisk("Card/song.mp3"), "ID3");
+    writeFile(onDisk("Card/noext"), "x");
+    writeFile(onDisk("Card/fake.jpg"), "not a picture");
+
+    EXPECT_FALSE(AFS::getItemThumbnail(at("Card/pic.png"), 64)) << "no decoder put in: no picture";
+    setMtpImageDecoder(decodeImageData);
+    const kiv::ImageHolder image = AFS::getItemThumbnail(at("Card/pic.png"), 64);
+    EXPECT_EQ(image.getWidth(), 1);
+    EXPECT_EQ(image.getHeight(), 1);
+
+    device_->counts().reset();
+    EXPECT_FALSE(AFS::getItemThumbnail(at("Card/song.mp3"), 64));
+    EXPECT_FALSE(AFS::getItemThumbnail(at("Card/noext"), 64));
+    EXPECT_EQ(device_->counts().childListings, 0u) << "no device access for other names";
+    EXPECT_EQ(errorText([&] { AFS::getItemThumbnail(at("Card/fake.jpg"), 64); }).substr(0, 44), "Cannot read file \"mtp:/Phone/Card/fake.jpg\".");
+    setMtpImageDecoder(nullptr);
 }
 }
 }
