@@ -92,7 +92,7 @@ AbstractFileSystem::ItemType MtpFileSystem::getItemType(const AfsPath& afsPath) 
     }
     catch (const kiv::SysError& e)
     {
-        throw kiv::FileError(kiv::replaceCopy(kiv::translate(L"Cannot read file attributes of %x."), L"%x", kiv::quotePath(getDisplayPath(afsPath))),
+        throw kiv::FileError(formatMtpMessage(L"Cannot read file attributes of %x.", getMtpPath(afsPath)),
                              e.toString());
     }
 }
@@ -117,7 +117,7 @@ std::optional<AbstractFileSystem::ItemType> MtpFileSystem::getItemTypeIfExists(c
     }
     catch (const kiv::SysError& e)
     {
-        throw kiv::FileError(kiv::replaceCopy(kiv::translate(L"Cannot read file attributes of %x."), L"%x", kiv::quotePath(getDisplayPath(afsPath))),
+        throw kiv::FileError(formatMtpMessage(L"Cannot read file attributes of %x.", getMtpPath(afsPath)),
                              e.toString());
     }
 }
@@ -125,7 +125,7 @@ std::optional<AbstractFileSystem::ItemType> MtpFileSystem::getItemTypeIfExists(c
 void MtpFileSystem::createFolderPlain(const AfsPath& afsPath) const
 {
     const MtpPath path = getMtpPath(afsPath);
-    const std::wstring message = kiv::replaceCopy(kiv::translate(L"Cannot create directory %x."), L"%x", kiv::quotePath(getDisplayPath(afsPath)));
+    const std::wstring message = formatMtpMessage(L"Cannot create directory %x.", getMtpPath(afsPath));
     try
     {
         const MtpLock lock(path, LockMode::wait);
@@ -158,7 +158,7 @@ void MtpFileSystem::removeFolderIfExistsRecursion(const AfsPath& afsPath,
                                                   const std::function<void(const std::wstring& displayPath)>& onBeforeSymlinkDeletion,
                                                   const std::function<void(const std::wstring& displayPath)>& onBeforeFolderDeletion) const
 {
-    const std::wstring message = kiv::replaceCopy(kiv::translate(L"Cannot delete directory %x."), L"%x", kiv::quotePath(getDisplayPath(afsPath)));
+    const std::wstring message = formatMtpMessage(L"Cannot delete directory %x.", getMtpPath(afsPath));
     bool recursiveDelete = false;
     try
     {
@@ -191,13 +191,13 @@ void MtpFileSystem::removeFilePlain(const AfsPath& afsPath) const
     }
     catch (const kiv::SysError& e)
     {
-        throw kiv::FileError(kiv::replaceCopy(kiv::translate(L"Cannot delete file %x."), L"%x", kiv::quotePath(getDisplayPath(afsPath))), e.toString());
+        throw kiv::FileError(formatMtpMessage(L"Cannot delete file %x.", getMtpPath(afsPath)), e.toString());
     }
 }
 
 void MtpFileSystem::removeSymlinkPlain(const AfsPath& afsPath) const
 {
-    throw kiv::FileError(kiv::replaceCopy(kiv::translate(L"Cannot delete symbolic link %x."), L"%x", kiv::quotePath(getDisplayPath(afsPath))),
+    throw kiv::FileError(formatMtpMessage(L"Cannot delete symbolic link %x.", getMtpPath(afsPath)),
                          kiv::translate(L"Operation not supported by device."));
 }
 
@@ -209,7 +209,7 @@ void MtpFileSystem::removeFolderPlain(const AfsPath& afsPath) const
     }
     catch (const kiv::SysError& e)
     {
-        throw kiv::FileError(kiv::replaceCopy(kiv::translate(L"Cannot delete directory %x."), L"%x", kiv::quotePath(getDisplayPath(afsPath))),
+        throw kiv::FileError(formatMtpMessage(L"Cannot delete directory %x.", getMtpPath(afsPath)),
                              e.toString());
     }
 }
@@ -235,7 +235,7 @@ kiv::ImageHolder MtpFileSystem::getItemThumbnail(const AfsPath& afsPath, int pix
     }
     catch (const kiv::SysError& e)
     {
-        throw kiv::FileError(kiv::replaceCopy(kiv::translate(L"Cannot read file %x."), L"%x", kiv::quotePath(getDisplayPath(afsPath))), e.toString());
+        throw kiv::FileError(formatMtpMessage(L"Cannot read file %x.", getMtpPath(afsPath)), e.toString());
     }
 }
 
@@ -269,7 +269,7 @@ int64_t MtpFileSystem::getFreeDiskSpace(const AfsPath& afsPath) const
     }
     catch (const kiv::SysError& e)
     {
-        throw kiv::FileError(kiv::replaceCopy(kiv::translate(L"Cannot determine free disk space for %x."), L"%x", kiv::quotePath(getDisplayPath(afsPath))),
+        throw kiv::FileError(formatMtpMessage(L"Cannot determine free disk space for %x.", getMtpPath(afsPath)),
                              e.toString());
     }
 }

@@ -40,6 +40,11 @@ std::wstring getMtpDisplayPath(const MtpPath& path)
     return displayPath;
 }
 
+std::wstring formatMtpMessage(const wchar_t* text, const MtpPath& path)
+{
+    return kiv::replaceCopy(kiv::translate(text), L"%x", kiv::quotePath(getMtpDisplayPath(path)));
+}
+
 PathString getMtpPathItemName(const MtpPath& path) { return getAfsItemName(path.relPath); }
 
 std::weak_ordering PathLockTraits<MtpPath>::compare(const MtpPath& lhs, const MtpPath& rhs)

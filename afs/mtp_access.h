@@ -27,6 +27,8 @@ struct MtpPath
 };
 
 std::wstring getMtpDisplayPath(const MtpPath& path);
+// The translated text with %x replaced by the quoted display path.
+std::wstring formatMtpMessage(const wchar_t* text, const MtpPath& path);
 // The text after the last separator of the relative path (the device's own path has none).
 PathString getMtpPathItemName(const MtpPath& path);
 

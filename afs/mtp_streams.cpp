@@ -21,11 +21,6 @@ using MtpLock = PathAccessLocker<MtpPath>::Lock;
 
 constexpr size_t bufferedBlockSize = 262'144;
 
-std::wstring formatPathMessage(const wchar_t* text, const MtpPath& path)
-{
-    return kiv::replaceCopy(kiv::translate(text), L"%x", kiv::quotePath(getMtpDisplayPath(path)));
-}
-
 class InputStreamMtp : public AFS::InputStream
 {
 public:
@@ -38,7 +33,7 @@ public:
         }
         catch (const kiv::SysError& e)
         {
-            throw kiv::FileError(formatPathMessage(L"Cannot open file %x.", path_), e.toString());
+            throw kiv::FileError(formatMtpMessage(L"Cannot open file %x.", path_), e.toString());
         }
         blockSize_ = stream_->getBlockSize();
     }
@@ -56,7 +51,7 @@ public:
         }
         catch (const kiv::SysError& e)
         {
-            throw kiv::FileError(formatPathMessage(L"Cannot read file %x.", path_), e.toString());
+            throw kiv::FileError(formatMtpMessage(L"Cannot read file %x.", path_), e.toString());
         }
         if (notifyUnbufferedIO)
             notifyUnbufferedIO(static_cast<int64_t>(bytesRead));
@@ -72,7 +67,7 @@ public:
         }
         catch (const kiv::SysError& e)
         {
-            throw kiv::FileError(formatPathMessage(L"Cannot read file attributes of %x.", path_), e.toString());
+            throw kiv::FileError(formatMtpMessage(L"Cannot read file attributes of %x.", path_), e.toString());
         }
     }
 
@@ -121,7 +116,7 @@ public:
         }
         catch (const kiv::SysError& e)
         {
-            throw kiv::FileError(formatPathMessage(L"Cannot write file %x.", path_), e.toString());
+            throw kiv::FileError(formatMtpMessage(L"Cannot write file %x.", path_), e.toString());
         }
         if (notifyUnbufferedIO)
             notifyUnbufferedIO(static_cast<int64_t>(bytesToWrite));
@@ -138,7 +133,7 @@ public:
         }
         catch (const kiv::SysError& e)
         {
-            throw kiv::FileError(formatPathMessage(L"Cannot write file %x.", path_), e.toString());
+            throw kiv::FileError(formatMtpMessage(L"Cannot write file %x.", path_), e.toString());
         }
         finalized_ = true;
 
@@ -149,7 +144,7 @@ public:
         }
         catch (const kiv::SysError& e)
         {
-            throw kiv::FileError(formatPathMessage(L"Cannot read file attributes of %x.", path_), e.toString());
+            throw kiv::FileError(formatMtpMessage(L"Cannot read file attributes of %x.", path_), e.toString());
         }
         AFS::FinalizeResult result;
         result.filePrint = getMtpFilePrint(props.persistentId);
@@ -170,7 +165,7 @@ public:
             }
             catch (const kiv::SysError& e)
             {
-                result.errorModTime = kiv::FileError(formatPathMessage(L"Cannot write modification time of %x.", path_), e.toString());
+                result.errorModTime = kiv::FileError(formatMtpMessage(L"Cannot write modification time of %x.", path_), e.toString());
             }
         return result;
     }
@@ -188,7 +183,7 @@ private:
                 }
                 catch (const kiv::SysError& e)
                 {
-                    kiv::logExtraError(formatPathMessage(L"Cannot write file %x.", path_) + L"\n\n" + e.toString());
+                    kiv::logExtraError(formatMtpMessage(L"Cannot write file %x.", path_) + L"\n\n" + e.toString());
                 }
             stream_.reset();
             try
@@ -203,7 +198,7 @@ private:
             }
             catch (const kiv::SysError& e)
             {
-                kiv::logExtraError(formatPathMessage(L"Cannot delete file %x.", path_) + L"\n\n" + e.toString());
+                kiv::logExtraError(formatMtpMessage(L"Cannot delete file %x.", path_) + L"\n\n" + e.toString());
             }
         }
         catch (...) {} // allocation failure while logging: the clean-up is best effort
@@ -244,7 +239,7 @@ public:
         }
         catch (const kiv::SysError& e)
         {
-            throw kiv::FileError(formatPathMessage(L"Cannot write file %x.", path_), e.toString());
+            throw kiv::FileError(formatMtpMessage(L"Cannot write file %x.", path_), e.toString());
         }
         const size_t blockSize = stream->getBlockSize();
         for (size_t pos = 0; pos < buffer_.size();)
@@ -273,7 +268,7 @@ std::unique_ptr<AFS::InputStream> openMtpInputStream(const MtpPath& path)
     }
     catch (const kiv::SysError& e)
     {
-        throw kiv::FileError(formatPathMessage(L"Cannot open file %x.", path), e.toString());
+        throw kiv::FileError(formatMtpMessage(L"Cannot open file %x.", path), e.toString());
     }
     return std::make_unique<InputStreamMtp>(std::move(access.device), std::move(access.location.objectId), path);
 }
@@ -285,7 +280,7 @@ std::unique_ptr<AFS::OutputStreamImpl> openMtpOutputStream(const MtpPath& path, 
         auto lock = std::make_unique<MtpLock>(path, LockMode::fail);
         MtpItemAccess access = accessMtpItem(path);
         if (access.location.missingNames.empty())
-            throw kiv::ErrorTargetExisting(formatPathMessage(L"Cannot write file %x.", path),
+            throw kiv::ErrorTargetExisting(formatMtpMessage(L"Cannot write file %x.", path),
                                            kiv::replaceCopy(kiv::translate(L"The name %x is already used by another item."), L"%x",
                                                             kiv::quotePath(getMtpPathItemName(path))));
         if (access.location.missingNames.size() > 1)
@@ -299,7 +294,7 @@ std::unique_ptr<AFS::OutputStreamImpl> openMtpOutputStream(const MtpPath& path, 
     }
     catch (const kiv::SysError& e)
     {
-        throw kiv::FileError(formatPathMessage(L"Cannot write file %x.", path), e.toString());
+        throw kiv::FileError(formatMtpMessage(L"Cannot write file %x.", path), e.toString());
     }
 }
 }

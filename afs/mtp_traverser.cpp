@@ -16,11 +16,6 @@ namespace
 {
 using TraverserCallback = AbstractFileSystem::TraverserCallback;
 
-std::wstring formatMtpMessage(const wchar_t* text, const PathString& deviceName, const AfsPath& path)
-{
-    return kiv::replaceCopy(kiv::translate(text), L"%x", kiv::quotePath(getMtpDisplayPath({deviceName, path})));
-}
-
 // The device's session for the whole traversal, opened by the first task that needs it; a failed
 // opening is that task's error, and the next task tries again.
 class TraversalDevice
@@ -40,7 +35,7 @@ public:
             }
             catch (const kiv::SysError& e)
             {
-                throw kiv::FileError(formatMtpMessage(L"Cannot open directory %x.", deviceName_, AfsPath()), e.toString());
+                throw kiv::FileError(formatMtpMessage(L"Cannot open directory %x.", {deviceName_, AfsPath()}), e.toString());
             }
         return *device_;
     }
@@ -105,7 +100,7 @@ struct GetDirDetails
             }
             catch (const kiv::SysError& e)
             {
-                throw kiv::FileError(formatMtpMessage(L"Cannot open directory %x.", device->deviceName(), folderPath), e.toString());
+                throw kiv::FileError(formatMtpMessage(L"Cannot open directory %x.", {device->deviceName(), folderPath}), e.toString());
             }
         try
         {
@@ -134,7 +129,7 @@ struct GetDirDetails
         }
         catch (const kiv::SysError& e)
         {
-            throw kiv::FileError(formatMtpMessage(L"Cannot read directory %x.", device->deviceName(), folderPath), e.toString());
+            throw kiv::FileError(formatMtpMessage(L"Cannot read directory %x.", {device->deviceName(), folderPath}), e.toString());
         }
     }
 };
@@ -153,7 +148,7 @@ struct GetItemName
         }
         catch (const kiv::SysError& e)
         {
-            throw kiv::FileError(formatMtpMessage(L"Cannot read directory %x.", device->deviceName(), folderPath), e.toString());
+            throw kiv::FileError(formatMtpMessage(L"Cannot read directory %x.", {device->deviceName(), folderPath}), e.toString());
         }
     }
 };
@@ -172,7 +167,7 @@ struct GetItemDetails
         }
         catch (const kiv::SysError& e)
         {
-            throw kiv::FileError(formatMtpMessage(L"Cannot read file attributes of %x.", device->deviceName(), itemPath), e.toString());
+            throw kiv::FileError(formatMtpMessage(L"Cannot read file attributes of %x.", {device->deviceName(), itemPath}), e.toString());
         }
     }
 };

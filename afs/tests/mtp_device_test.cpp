@@ -216,6 +216,7 @@ TEST_F(MtpDeviceTest, UnknownSizeIsSentAtFinalize)
         stream->finalize(nullptr);
     }
     EXPECT_EQ(readFile(onDisk("Card/later")), "123");
+    EXPECT_EQ(device_->counts().fileCreationsWithTime, 0u) << "without a time no date is sent";
     {
         auto abandoned = AFS::openOutputStream(at("Card/abandoned"), std::nullopt, std::nullopt);
         abandoned->write("123", 3, nullptr);

@@ -86,7 +86,7 @@ private:
 
 void MtpCallCounts::reset()
 {
-    for (std::atomic<size_t>* count : {&deviceOpens, &childListings, &propertyReads, &fileCreations, &deletes, &moves, &renames})
+    for (std::atomic<size_t>* count : {&deviceOpens, &childListings, &propertyReads, &fileCreations, &fileCreationsWithTime, &deletes, &moves, &renames})
         *count = 0;
 }
 
@@ -248,6 +248,8 @@ std::unique_ptr<MtpWriteStream> MtpEmulatedDevice::createFile(const std::string&
                                                               std::optional<int64_t> modTime)
 {
     ++counts_.fileCreations;
+    if (modTime)
+        ++counts_.fileCreationsWithTime;
     const std::string relPath = joinPath(pathOfId(parentId), fileName);
     const int fd = ::open(joinPath(folderPath_, relPath).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)

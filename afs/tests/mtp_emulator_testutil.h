@@ -59,6 +59,7 @@ struct MtpCallCounts
     std::atomic<size_t> childListings = 0;
     std::atomic<size_t> propertyReads = 0;
     std::atomic<size_t> fileCreations = 0;
+    std::atomic<size_t> fileCreationsWithTime = 0; // a date was sent
     std::atomic<size_t> deletes = 0;
     std::atomic<size_t> moves = 0;
     std::atomic<size_t> renames = 0;
