@@ -221,13 +221,15 @@ kiv::ImageHolder MtpFileSystem::getItemThumbnail(const AfsPath& afsPath, int pix
         return kiv::ImageHolder();
 
     const std::unique_ptr<InputStream> stream = openInputStream(afsPath);
+    if (const std::optional<StreamAttributes> attr = stream->tryGetAttributesFast(); attr && attr->fileSize > thumbnailSizeMax)
+        return kiv::ImageHolder(); // not worth the transfer for a small picture
     std::string data;
     std::vector<char> buffer(stream->getBlockSize());
     while (const size_t bytesRead = stream->tryRead(buffer.data(), buffer.size(), nullptr))
     {
         data.append(buffer.data(), bytesRead);
-        if (data.size() > thumbnailSizeMax)
-            return kiv::ImageHolder(); // not worth the transfer for a small picture
+        if (data.size() > thumbnailSizeMax) // grown since it was listed
+            return kiv::ImageHolder();
     }
     try
     {

@@ -69,8 +69,8 @@ public:
     virtual size_t read(void* buffer, size_t bytesToRead) = 0; // 0 at the end
 };
 
-// The object exists on the device from its creation; commit completes it, and an uncommitted object
-// is the caller's to delete.
+// Commit completes the object; an uncommitted object that revert reports left on the device is the
+// caller's to delete.
 class MtpWriteStream
 {
 public:
@@ -78,7 +78,8 @@ public:
     virtual size_t getBlockSize() = 0;
     virtual size_t write(const void* buffer, size_t bytesToWrite) = 0; // how many were taken
     virtual std::string commit() = 0; // the new object's id
-    virtual void revert() = 0;        // drops what was sent; the object stays
+    // Drops what was sent; true when the object stays on the device (it existed from the creation).
+    virtual bool revert() = 0;
 };
 
 class MtpDevice

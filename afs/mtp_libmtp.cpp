@@ -412,7 +412,7 @@ public:
         return formatLibmtpObjectId({file->storage_id, file->item_id});
     }
 
-    void revert() override {} // nothing reached the device before commit
+    bool revert() override { return false; } // nothing reached the device before commit
 
 private:
     const std::shared_ptr<LibmtpSession> session_;

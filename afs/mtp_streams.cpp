@@ -176,16 +176,19 @@ private:
     {
         try
         {
+            bool objectLeft = true;
             if (!finalized_)
                 try
                 {
-                    stream_->revert();
+                    objectLeft = stream_->revert();
                 }
                 catch (const kiv::SysError& e)
                 {
                     kiv::logExtraError(formatMtpMessage(L"Cannot write file %x.", path_) + L"\n\n" + e.toString());
                 }
             stream_.reset();
+            if (!objectLeft)
+                return; // no lookup: a reader of the same device may be holding its session
             try
             {
                 const MtpItemLocation location = locateMtpItem(*device_, path_.relPath);

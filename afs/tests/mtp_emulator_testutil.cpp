@@ -68,10 +68,11 @@ public:
         device_.setFileTime(relPath_, modTime_);
         return device_.idOfPath(relPath_);
     }
-    void revert() override
+    bool revert() override
     {
         if (::ftruncate(fd_, 0) != 0)
             throwErrno("ftruncate");
+        return true; // created at once, as a device that takes the object's properties first
     }
 
 private:
