@@ -2,10 +2,7 @@
 
 #include "afs/tests/device_contract_suite.h"
 #include "afs/tests/mtp_emulator_testutil.h"
-#include "afs/native.h"
-#include "kiv/extra_log.h"
 #include "kiv/tests/sandbox_testutil.h"
-#include "kiv/utf.h"
 
 #include <atomic>
 #include <sys/stat.h>
@@ -17,9 +14,6 @@ namespace mrq::test
 namespace
 {
 using kiv::test::TempFolder;
-using kiv::test::writeFile;
-using kiv::test::readFile;
-using kiv::test::exists;
 
 // One emulated device per contract test, its storage "Card" the test folder.
 struct MtpTestFolder
