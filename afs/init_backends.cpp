@@ -1,5 +1,9 @@
 #include "afs/init_backends.h"
 
+#include "afs/device_factory.h"
+#include "afs/image_decoder.h"
+#include "afs/mtp.h"
+#include "afs/mtp_libmtp.h"
 #include "kiv/extra_log.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
@@ -148,6 +152,9 @@ void initFileSystemBackEnds(const BackEndFolders& folders)
     globalSftpSessionManager.set(std::make_unique<SftpSessionManager>());
     globalHttpSessionManager.set(std::make_unique<HttpSessionManager>(kiv::appendPath(folders.resourceFolder, "cacert.pem")));
     globalGdriveSessions.set(std::make_unique<GdrivePersistentSessions>(kiv::appendPath(folders.configFolder, "GoogleDrive")));
+    setMtpDeviceLayer(createLibmtpDeviceLayer());
+    setMtpImageDecoder(decodeImageData);
+    setPathPhraseHandler(DeviceClass::mtp, {isMtpPathPhrase, createMtpItemPath});
 }
 
 void teardownFileSystemBackEnds()
@@ -155,5 +162,6 @@ void teardownFileSystemBackEnds()
     gdriveTeardown();
     globalSftpSessionManager.set(nullptr);
     globalFtpSessionManager.set(nullptr);
+    setMtpDeviceLayer(nullptr); // the last user of a device session closes it
 }
 }

@@ -80,11 +80,12 @@ struct BackEndFolders
 };
 
 // Replaces every session pool and the cloud session store with new empty ones; the previous objects
-// are released. A failing constructor's exception passes on (the start-up logs it and goes on).
+// are released. Starts libmtp and plugs the portable-device back end into the device factory. A failing constructor's exception passes on (the start-up logs it and goes on).
 void initFileSystemBackEnds(const BackEndFolders& folders);
 
 // Program end, after all work has ended: the cloud teardown (its sessions saved), then the SFTP and
-// the FTP pool emptied, which releases the cookies of their idle sessions.
+// the FTP pool emptied, which releases the cookies of their idle sessions, then the portable devices'
+// sessions.
 void teardownFileSystemBackEnds();
 
 // The holders, in the order static initialisation fills them.
