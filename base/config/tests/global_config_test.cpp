@@ -440,7 +440,8 @@ TEST(GlobalConfig, nonDefaultSettingsAreLoggedOnce)
 
 TEST(GlobalSettingsFile, aLanguageWithoutCanonicalNameIsWrittenAsEnglish)
 {
-    for (const wxLanguage language : {wxLANGUAGE_DEFAULT, wxLANGUAGE_UNKNOWN, static_cast<wxLanguage>(99999)})
+    // wxLANGUAGE_USER_DEFINED: no language was added to the table
+    for (const wxLanguage language : {wxLANGUAGE_DEFAULT, wxLANGUAGE_UNKNOWN, wxLANGUAGE_USER_DEFINED})
     {
         GlobalConfig cfg(testEnvironment());
         cfg.programLanguage = language;
