@@ -1,3 +1,4 @@
+// ctest-labels: tsan
 #include "monitor/monitor_loop.h"
 
 #include "kiv/file_error.h"
