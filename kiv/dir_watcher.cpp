@@ -13,7 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -75,7 +74,7 @@ public:
             KIV_THROW_LAST_SYS_ERROR("inotify_add_watch");
         rootWd_ = wd;
         relPaths_[wd] = PathString();
-        scanFolder(PathString(), nullptr);
+        scanFolders({wd}, nullptr);
     }
 
     int rootWd() const { return rootWd_; }
@@ -89,18 +88,34 @@ public:
 
     PathString fullPath(const PathString& relPath) const { return relPath.empty() ? rootPath_ : appendPath(rootPath_, relPath); }
 
-    // A new folder: watched, then its entries listed; each entry found is a change of its own.
-    void addFolder(const PathString& relPath, std::vector<DirWatcher::Change>& changes) // throw SysError
+    // A new folder named in its parent's watch: watched, then its entries listed; each entry found is
+    // a change of its own.
+    void addFolder(int parentWd, const PathString& name, std::vector<DirWatcher::Change>& changes) // throw SysError
     {
-        const int wd = addWatch(inotifyFd_, fullPath(relPath), SUBFOLDER_MASK);
-        if (wd < 0)
+        if (const std::optional<int> wd = watchChild(parentWd, name))
+            scanFolders({*wd}, &changes);
+    }
+
+    // The work put off because a folder had been moved before its events were read: done once its
+    // move has given it its new name; dropped when it left the tree.
+    void retryDeferred(std::vector<DirWatcher::Change>& changes) // throw SysError
+    {
+        std::vector<Deferred> deferred;
+        deferred.swap(deferred_);
+        std::vector<int> toScan;
+        for (Deferred& item : deferred)
         {
-            if (errno == ENOENT || errno == ENOTDIR) // gone again, or replaced: its parent reports that
-                return;
-            KIV_THROW_LAST_SYS_ERROR("inotify_add_watch");
+            const PathString* relPath = relPathOf(item.wd);
+            if (!relPath)
+                continue;
+            if (*relPath == item.relPathThen)
+                deferred_.push_back(std::move(item));
+            else if (item.childName.empty())
+                toScan.push_back(item.wd);
+            else if (const std::optional<int> wd = watchChild(item.wd, item.childName))
+                toScan.push_back(*wd);
         }
-        relPaths_[wd] = relPath;
-        scanFolder(relPath, &changes);
+        scanFolders(std::move(toScan), &changes);
     }
 
     // A folder moved within the tree keeps its watches; only the names change. False when the folder
@@ -145,22 +160,60 @@ private:
         return std::nullopt;
     }
 
-    // Iterative, so a deep tree needs no deep stack. changes null: the initial tree, reported by nobody.
-    void scanFolder(const PathString& startRelPath, std::vector<DirWatcher::Change>* changes)
+    struct Deferred
     {
-        std::vector<PathString> pending{startRelPath};
+        int wd;               // the folder to scan, or the parent of the folder to watch
+        PathString childName; // empty: scan the folder itself
+        PathString relPathThen;
+    };
+
+    // True when the name still leads to the watched folder (adding a watch to a watched folder gives
+    // its descriptor again). A folder moved away under the reader is not there.
+    bool isStillAt(int wd)
+    {
+        const int found = addWatch(inotifyFd_, fullPath(relPaths_.at(wd)), wd == rootWd_ ? ROOT_MASK : SUBFOLDER_MASK);
+        if (found >= 0 && !relPaths_.contains(found))
+            ::inotify_rm_watch(inotifyFd_, found); // another folder has taken the name
+        return found == wd;
+    }
+
+    // The child's watch; none when the child is gone, or (deferred) when its parent is no longer
+    // where the reader thinks.
+    std::optional<int> watchChild(int parentWd, const PathString& name) // throw SysError
+    {
+        const PathString& parentRel = relPaths_.at(parentWd);
+        const PathString childRel = parentRel.empty() ? name : appendPath(parentRel, name);
+        const int wd = addWatch(inotifyFd_, fullPath(childRel), SUBFOLDER_MASK);
+        if (wd >= 0)
+        {
+            relPaths_[wd] = childRel;
+            return wd;
+        }
+        if (errno != ENOENT && errno != ENOTDIR)
+            KIV_THROW_LAST_SYS_ERROR("inotify_add_watch");
+        if (!isStillAt(parentWd))
+            deferred_.push_back({parentWd, name, parentRel});
+        return std::nullopt;
+    }
+
+    // Iterative, so a deep tree needs no deep stack. changes null: the initial tree, reported to nobody.
+    void scanFolders(std::vector<int> pending, std::vector<DirWatcher::Change>* changes) // throw SysError
+    {
         while (!pending.empty())
         {
-            const PathString relPath = std::move(pending.back());
+            const int wd = pending.back();
             pending.pop_back();
+            const PathString relPath = relPaths_.at(wd);
             const PathString folderPath = fullPath(relPath);
 
             DIR* folder = ::opendir(folderPath.c_str());
             if (!folder)
             {
-                if (errno == ENOENT || errno == ENOTDIR)
-                    continue;
-                KIV_THROW_LAST_SYS_ERROR("opendir(" + toStdString(folderPath) + ")");
+                if (errno != ENOENT && errno != ENOTDIR)
+                    KIV_THROW_LAST_SYS_ERROR("opendir(" + toStdString(folderPath) + ")");
+                if (!isStillAt(wd))
+                    deferred_.push_back({wd, PathString(), relPath});
+                continue;
             }
             const std::unique_ptr<DIR, int (*)(DIR*)> folderGuard(folder, ::closedir);
             std::vector<PathString> subfolders;
@@ -177,9 +230,8 @@ private:
                 const std::string_view name(entry->d_name);
                 if (name == "." || name == "..")
                     continue;
-                const PathString childRel = relPath.empty() ? PathString(name) : appendPath(relPath, PathString(name));
                 if (changes)
-                    changes->push_back({DirWatcher::Action::created, fullPath(childRel)});
+                    changes->push_back({DirWatcher::Action::created, appendPath(folderPath, PathString(name))});
 
                 bool isFolder = entry->d_type == DT_DIR;
                 if (entry->d_type == DT_UNKNOWN)
@@ -188,21 +240,12 @@ private:
                     isFolder = ::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
                 }
                 if (isFolder)
-                    subfolders.push_back(childRel);
+                    subfolders.emplace_back(name);
             }
 
-            for (PathString& childRel : subfolders)
-            {
-                const int wd = addWatch(inotifyFd_, fullPath(childRel), SUBFOLDER_MASK);
-                if (wd < 0)
-                {
-                    if (errno == ENOENT || errno == ENOTDIR)
-                        continue;
-                    KIV_THROW_LAST_SYS_ERROR("inotify_add_watch");
-                }
-                relPaths_[wd] = childRel;
-                pending.push_back(std::move(childRel));
-            }
+            for (const PathString& name : subfolders)
+                if (const std::optional<int> childWd = watchChild(wd, name))
+                    pending.push_back(*childWd);
         }
     }
 
@@ -210,6 +253,7 @@ private:
     const int inotifyFd_;
     int rootWd_ = -1;
     std::unordered_map<int, PathString> relPaths_;
+    std::vector<Deferred> deferred_;
 };
 
 class ChangeReader
@@ -296,6 +340,8 @@ private:
                 rootGone = true;
                 break;
             }
+        if (!rootGone)
+            tree_->retryDeferred(changes);
 
         std::lock_guard guard(shared_->lock);
         shared_->changes.insert(shared_->changes.end(), std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
@@ -340,7 +386,7 @@ private:
                     movedFromFolders.erase(movedFrom);
                 }
                 if (!watched)
-                    tree_->addFolder(relPath, changes);
+                    tree_->addFolder(event.wd, PathString(name), changes);
             }
         }
         else if (event.mask & (IN_DELETE | IN_MOVED_FROM))
@@ -375,7 +421,8 @@ struct DirWatcher::Impl
     std::optional<FdGuard> inotifyFd;
     std::optional<FdGuard> stopFd;
     std::shared_ptr<SharedData> shared = std::make_shared<SharedData>();
-    std::thread reader;
+    // Its body turns an allocation failure into the program's out-of-memory exit.
+    InterruptibleThread reader;
 
     ~Impl()
     {
@@ -405,7 +452,7 @@ DirWatcher::DirWatcher(const PathString& folderPath) : folderPath_(folderPath), 
         tree->watchRoot();
 
         auto reader = std::make_shared<ChangeReader>(impl_->shared, std::move(tree), inotifyFd, stopFd);
-        impl_->reader = std::thread([reader] {
+        impl_->reader = InterruptibleThread([reader] {
             setCurrentThreadName("DirWatcher");
             reader->run();
         });

@@ -135,6 +135,38 @@ TEST(DirWatcher, FolderMovedWithinTheTreeKeepsItsWatches)
     EXPECT_TRUE(contains(changes, Action::created, tmp / "b/sub/f"));
 }
 
+TEST(DirWatcher, FolderCreatedInAFolderMovedBeforeTheReadIsWatched)
+{
+    TempFolder tmp;
+    makeFolder(tmp / "p");
+    std::mutex lock;
+    std::condition_variable resumed;
+    bool paused = true;
+    int reads = 0;
+    impl::dirWatcherHooks.beforeRead = [&] {
+        std::unique_lock guard(lock);
+        if (++reads == 1) // the reader sees the new folders only after their parent has moved
+            resumed.wait(guard, [&] { return !paused; });
+    };
+    {
+        DirWatcher watcher(native(tmp.path()));
+        makeFolder(tmp / "p/n");
+        makeFolder(tmp / "p/n/m");
+        ASSERT_EQ(std::rename((tmp / "p").c_str(), (tmp / "q").c_str()), 0);
+        {
+            std::lock_guard guard(lock);
+            paused = false;
+        }
+        resumed.notify_all();
+        settle(watcher);
+
+        writeFile(tmp / "q/n/m/f", "");
+        const auto changes = collectUntil(watcher, [&](const auto& c) { return contains(c, Action::created, tmp / "q/n/m/f"); });
+        EXPECT_TRUE(contains(changes, Action::created, tmp / "q/n/m/f"));
+    }
+    impl::dirWatcherHooks = {};
+}
+
 TEST(DirWatcher, FolderMovedOutReportsNothingMore)
 {
     TempFolder tmp;
