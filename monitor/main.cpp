@@ -4,8 +4,12 @@
 #include "monitor/monitor_app.h"
 #include "monitor/monitor_config.h"
 
+#include "base/config/program_folders.h"
+#include "localization/translations.h"
+
 #include "kiv/extra_log.h"
 #include "kiv/file_error.h"
+#include "kiv/file_path.h"
 #include "kiv/i18n.h"
 #include "kiv/process_exit.h"
 #include "kiv/utf.h"
@@ -22,10 +26,29 @@ int runNightwatcher(int argc, char* argv[])
     // Errors recorded outside any run are shown together when the process ends.
     kiv::impl::installExtraLogConsumer(nwt::showExtraLog);
 
-    // The main program's settings are read for the language; a broken file is reported at the end.
+    // A start-up step that fails is reported at the end; the later steps still run.
     try
     {
-        nwt::readGlobalUiSettings();
+        mrq::initTranslations(kiv::appendPath(mrq::getResourceDirPath(), "Languages.zip"));
+    }
+    catch (const kiv::FileError& e)
+    {
+        kiv::logExtraError(e.toString());
+    }
+
+    // The main program's settings name the language.
+    nwt::GlobalUiSettings uiSettings;
+    try
+    {
+        uiSettings = nwt::readGlobalUiSettings();
+    }
+    catch (const kiv::FileError& e)
+    {
+        kiv::logExtraError(e.toString());
+    }
+    try
+    {
+        mrq::setLanguage(uiSettings.language);
     }
     catch (const kiv::FileError& e)
     {

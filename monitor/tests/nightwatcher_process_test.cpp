@@ -33,6 +33,8 @@ public:
     {
         std::filesystem::create_directories(tmp_ / "Bin");
         std::filesystem::copy_file(MW_BINARY_DIR "/Bin/Nightwatcher_x64", tmp_ / "Bin/Nightwatcher_x64");
+        std::filesystem::create_directories(tmp_ / "Resources");
+        std::filesystem::copy_file(MW_BINARY_DIR "/Resources/Languages.zip", tmp_ / "Resources/Languages.zip");
         writeFile(tmp_ / "Uninstall", "");
         std::filesystem::create_directories(tmp_ / "cfg/Mirrorwright");
         std::filesystem::create_directories(tmp_ / "w");
