@@ -1,5 +1,7 @@
 #include "afs/init_backends.h"
 
+#include "afs/sftp_session_pool.h"
+
 #include "kiv/extra_log.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
@@ -145,7 +147,7 @@ const bool sftpSessionManagerRegistered = kiv::registerGlobalExit<globalSftpSess
 void initFileSystemBackEnds(const BackEndFolders& folders)
 {
     globalFtpSessionManager.set(std::make_unique<FtpSessionManager>());
-    globalSftpSessionManager.set(std::make_unique<SftpSessionManager>());
+    globalSftpSessionManager.set(std::make_unique<SftpSessionManager>(SshHostKeyStore{kiv::appendPath(folders.configFolder, "known_hosts")}));
     globalHttpSessionManager.set(std::make_unique<HttpSessionManager>(kiv::appendPath(folders.resourceFolder, "cacert.pem")));
     globalGdriveSessions.set(std::make_unique<GdrivePersistentSessions>(kiv::appendPath(folders.configFolder, "GoogleDrive")));
 }

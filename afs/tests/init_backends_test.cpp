@@ -1,6 +1,8 @@
 // ctest-labels: tsan
 #include "afs/init_backends.h"
 
+#include "afs/sftp_session_pool.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -116,6 +118,7 @@ TEST(InitFileSystemBackEnds, secondStartUpReplacesThePoolsAndTeardownEmptiesThem
     ASSERT_FALSE(ftp.expired() || sftp.expired() || http.expired() || gdrive.expired());
     EXPECT_EQ(http.lock()->getCaCertFilePath(), "/opt/mw/Resources/cacert.pem");
     EXPECT_EQ(gdrive.lock()->getSessionFolderPath(), "/home/me/.config/Mirrorwright/GoogleDrive");
+    EXPECT_EQ(sftp.lock()->getHostKeyStore().knownHostsFilePath, "/home/me/.config/Mirrorwright/known_hosts");
 
     initFileSystemBackEnds({"/other/Resources", "/other/config"});
     EXPECT_TRUE(ftp.expired() && sftp.expired() && http.expired() && gdrive.expired()); // the first ones are released

@@ -7,7 +7,9 @@
 
 #include <libssh2.h>
 #include <libssh2_sftp.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -248,4 +250,78 @@ TEST(SftpKeyFiles, publicKeysAreRecognised)
     EXPECT_EQ(detectPublicKeyFile("2048 65537 12345678901234567890"), L"SSH-1 public key");
     EXPECT_EQ(detectPublicKeyFile("-----BEGIN OPENSSH PRIVATE KEY-----\nb3Bl"), std::nullopt);
     EXPECT_EQ(detectPublicKeyFile("2048 65537"), std::nullopt);
+}
+
+TEST_F(SshdFixture, channelsOnSeveralSessionsAndTheWaitLimit)
+{
+    // descriptors above the old select limit must work as well as any other
+    std::vector<int> filler;
+    while (filler.empty() || filler.back() < 1100)
+    {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            break;
+        filler.push_back(fd);
+    }
+    struct CloseFiller
+    {
+        std::vector<int>& fds;
+        ~CloseFiller()
+        {
+            for (int fd : fds)
+                ::close(fd);
+        }
+    } closeFiller{filler};
+    if (filler.back() < 1100)
+        GTEST_SKIP() << "cannot open 1,100 descriptors here";
+
+    const SshSessionId id = idOf(*serverP_, SftpAuthType::password, serverP_->password());
+    std::vector<std::unique_ptr<SshSession>> sessions;
+    for (int i = 0; i < 65; ++i)
+        sessions.push_back(std::make_unique<SshSession>(id, 10, hostKeys()));
+    EXPECT_GT(sessions.back()->getSocket(), 1100);
+
+    // every session waits for the server's answer to a channel opening
+    const SshClock::time_point start = SshClock::now();
+    const auto openChannel = [](const SshSession::Details& sd)
+    {
+        return ::libssh2_sftp_init(sd.sshSession) ? 0 : ::libssh2_session_last_errno(sd.sshSession);
+    };
+    std::vector<SshSession*> all;
+    for (auto& s : sessions)
+    {
+        EXPECT_FALSE(s->tryNonBlocking(SshSession::sessionLevel, start, "libssh2_sftp_init", openChannel, 10));
+        all.push_back(s.get());
+    }
+    try
+    {
+        SshSession::waitForTraffic(all, 10);
+        ADD_FAILURE() << "65 connections accepted";
+    }
+    catch (const kiv::SysError& e)
+    {
+        EXPECT_EQ(e.toString(), L"Cannot wait on more than 64 connections at a time. [FD_SET(readfds)]");
+    }
+    all.pop_back();
+    SshSession::waitForTraffic(all, 10); // 64: waits until one can go on
+    sessions.clear();                    // pending commands: closed without the goodbye
+
+    // one more channel on three sessions, one of them at the server's limit (MaxSessions 4)
+    SshSession a(id, 10, hostKeys()), b(id, 10, hostKeys()), c(id, 10, hostKeys());
+    for (int i = 0; i < 4; ++i)
+        SshSession::addSftpChannel({&b}, 10);
+    try
+    {
+        SshSession::addSftpChannel({&a, &b, &c}, 10);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const kiv::SysError& e)
+    {
+        const std::string error = text(e.toString());
+        EXPECT_NE(error.find("[libssh2_sftp_init]"), std::string::npos) << error;
+        EXPECT_TRUE(error.ends_with(" Failed to open SFTP channel number 5.")) << error;
+    }
+    EXPECT_EQ(a.getSftpChannelCount(), 1u);
+    EXPECT_EQ(b.getSftpChannelCount(), 4u);
+    EXPECT_EQ(c.getSftpChannelCount(), 1u);
 }
