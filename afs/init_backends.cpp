@@ -1,5 +1,6 @@
 #include "afs/init_backends.h"
 
+#include "afs/sftp_device.h"
 #include "afs/sftp_session_pool.h"
 
 #include "kiv/extra_log.h"
@@ -148,6 +149,7 @@ void initFileSystemBackEnds(const BackEndFolders& folders)
 {
     globalFtpSessionManager.set(std::make_unique<FtpSessionManager>());
     globalSftpSessionManager.set(std::make_unique<SftpSessionManager>(SshHostKeyStore{kiv::appendPath(folders.configFolder, "known_hosts")}));
+    registerSftpBackEnd();
     globalHttpSessionManager.set(std::make_unique<HttpSessionManager>(kiv::appendPath(folders.resourceFolder, "cacert.pem")));
     globalGdriveSessions.set(std::make_unique<GdrivePersistentSessions>(kiv::appendPath(folders.configFolder, "GoogleDrive")));
 }
