@@ -237,6 +237,47 @@ std::string makePuttyKey(const std::string& openSshKey, const std::string& name,
     return path;
 }
 
+std::optional<std::string> faultServerUnavailable()
+{
+    if (::access("/usr/bin/python3", X_OK) != 0)
+        return "/usr/bin/python3 is not installed";
+    try
+    {
+        runTool("/usr/bin/python3 -c 'import paramiko'");
+    }
+    catch (const std::runtime_error&)
+    {
+        return "python3-paramiko is not installed";
+    }
+    return std::nullopt;
+}
+
+FaultServer::FaultServer()
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    pid_ = ::fork();
+    if (pid_ == 0)
+    {
+        ::dup2(fds[1], 1);
+        const std::string script = std::string(MW_SOURCE_DIR) + "/afs/tests/sftp_fault_server.py";
+        ::execl("/usr/bin/python3", "python3", script.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string line;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    ::close(fds[0]);
+    port_ = std::atoi(line.c_str());
+    if (port_ <= 0)
+        throw std::runtime_error("the fault server did not start");
+}
+
+FaultServer::~FaultServer() { endProcess(pid_); }
+
 SshAgent::SshAgent(const std::string& folder) : socket_(folder + "/agent.sock")
 {
     pid_ = spawnShell("exec /usr/bin/ssh-agent -D -a " + quoteShell(socket_), folder + "/agent.log");

@@ -79,6 +79,25 @@ private:
     pid_t pid_ = -1;
 };
 
+// The scripted server afs/tests/sftp_fault_server.py (the user name picks the fault; password "pw").
+// Needs /usr/bin/python3 with paramiko (faultServerUnavailable() names what is missing).
+std::optional<std::string> faultServerUnavailable();
+
+class FaultServer
+{
+public:
+    FaultServer();
+    ~FaultServer();
+    FaultServer(const FaultServer&) = delete;
+    FaultServer& operator=(const FaultServer&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
 // A TCP port on 127.0.0.1 that was free a moment ago.
 int pickFreePort();
 }
