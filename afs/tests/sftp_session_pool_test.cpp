@@ -1,4 +1,4 @@
-// ctest-labels: tsan
+// ctest-labels: tsan net
 #include "afs/sftp_session_pool.h"
 
 #include "afs/init_backends.h"

@@ -1,3 +1,4 @@
+// ctest-labels: net
 #include "afs/sftp_session.h"
 
 #include "afs/tests/sshd_testutil.h"

@@ -1,3 +1,4 @@
+// ctest-labels: net
 #include "afs/sftp_device.h"
 
 #include "afs/init_backends.h"
