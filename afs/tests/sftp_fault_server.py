@@ -8,8 +8,10 @@ the behaviour; every user logs in with the password "pw" unless the mode says ot
   setstat     setstat refused                          noattrs           entries without time or size
   closedir    closing a folder fails                   realpath          realpath answers a relative path
   lstatmiss   lstat says "no such file" for "listed"   stall             folder reads never answer
-  hostile     listing holds ".", "..", "a/b", "a\\0b"  (anything else)   a plain server
-The files: /data/listed (3 bytes), /data/sub/ (empty folder), /data/file.bin (5 bytes).
+  hostile     listing holds ".", "..", "a/b", "a\\0b"  drop        the connection drops at its 3rd listing
+  (anything else)   a plain server
+The files: /data/listed (3 bytes), /data/sub/ (empty folder), /data/file.bin (5 bytes), and /tree with
+six folders d0...d5 of one file each.
 """
 import os
 import socket
@@ -23,7 +25,10 @@ from paramiko import SFTPAttributes, SFTPHandle, SFTPServer, SFTPServerInterface
 from paramiko.sftp import SFTP_NO_SUCH_FILE, SFTP_OK, SFTP_PERMISSION_DENIED, SFTP_FAILURE
 
 FILES = {"/data/listed": b"abc", "/data/file.bin": b"12345"}
-FOLDERS = {"/", "/data", "/data/sub"}
+FOLDERS = {"/", "/data", "/data/sub", "/tree"}
+for n in range(6):
+    FOLDERS.add(f"/tree/d{n}")
+    FILES[f"/tree/d{n}/f"] = b"x" * n
 MTIME = 1_600_000_000
 
 
@@ -67,11 +72,17 @@ class Sftp(SFTPServerInterface):
     def __init__(self, server, *args, **kwargs):
         super().__init__(server, *args, **kwargs)
         self.mode = server.mode
+        self.server = server
 
     def list_folder(self, path):
         path = self.canonicalize(path)
         if self.mode == "stall":
             time.sleep(3600)
+        if self.mode == "drop":
+            self.server.listings += 1
+            if self.server.listings == 3:
+                self.server.transport.close()
+                return SFTP_FAILURE
         if path not in FOLDERS:
             return SFTP_NO_SUCH_FILE
         names = [p for p in list(FILES) + list(FOLDERS) if p != path and p.rsplit("/", 1)[0] == (path if path != "/" else "")]
@@ -126,6 +137,8 @@ class Server(paramiko.ServerInterface):
     def __init__(self):
         self.mode = ""
         self.channels = 0
+        self.listings = 0
+        self.transport = None
 
     def get_allowed_auths(self, username):
         if username in ("echo", "twoprompts"):
@@ -165,6 +178,7 @@ def serve(conn, host_key):
     transport.add_server_key(host_key)
     transport.set_subsystem_handler("sftp", SFTPServer, Sftp)
     server = Server()
+    server.transport = transport
     try:
         transport.start_server(server=server)
         # the subsystem handler reads the mode through the server object

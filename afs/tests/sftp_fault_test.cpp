@@ -177,3 +177,36 @@ TEST_F(SftpFaults, deviceOperations)
     EXPECT_EQ(a->getSftpChannelCount(), 1u);
     EXPECT_EQ(c->getSftpChannelCount(), 1u);
 }
+
+TEST_F(SftpFaults, aDropMidTreeIsAnErrorOfTheBaseFolderAndARetryGoesOnWithTheQueue)
+{
+    struct Retrying : Lines
+    {
+        Retrying(std::set<std::string>& l, std::vector<std::string>& errors) : Lines(l), folderErrors(errors) {}
+        std::shared_ptr<TraverserCallback> onFolder(const AbstractFileSystem::FolderInfo& fi) override
+        {
+            lines.insert("d " + std::string(fi.itemName.view()));
+            return std::make_shared<Retrying>(lines, folderErrors);
+        }
+        HandleError reportFolderError(const ErrorInfo& e) override
+        {
+            folderErrors.push_back(text(e.msg.substr(0, e.msg.find(L'\n'))));
+            return e.retryNumber < 5 ? HandleError::retry : HandleError::ignore;
+        }
+        std::vector<std::string>& folderErrors;
+    };
+    std::set<std::string> lines;
+    std::vector<std::string> errors;
+    SftpFileSystem(login("drop")).traverseFolders({{AfsPath("tree"), std::make_shared<Retrying>(lines, errors)}}, 1);
+
+    std::set<std::string> expected;
+    for (int n = 0; n < 6; ++n)
+    {
+        expected.insert("d d" + std::to_string(n));
+        expected.insert("f f");
+    }
+    EXPECT_EQ(lines, expected);
+    ASSERT_FALSE(errors.empty());
+    for (const std::string& e : errors)
+        EXPECT_EQ(e, "Cannot read directory \"sftp://drop@127.0.0.1/tree\".");
+}
