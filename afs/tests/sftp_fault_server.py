@@ -3,13 +3,13 @@
 
 It prints its port on the first line of standard output and serves until killed. The user name picks
 the behaviour; every user logs in with the password "pw" unless the mode says otherwise:
-  none        accepted by the "none" method           echo, twoprompts  keyboard-interactive only
-  thirdchan   the third SFTP channel is refused       readonly          read-only opens refused
-  setstat     setstat refused                          noattrs           entries without time or size
-  closedir    closing a folder fails                   realpath          realpath answers a relative path
-  lstatmiss   lstat says "no such file" for "listed"   stall             folder reads never answer
-  hostile     listing holds ".", "..", "a/b", "a\\0b"  drop        the connection drops at its 3rd listing
-  (anything else)   a plain server
+  none       accepted by the "none" method            echo, twoprompts  keyboard-interactive only
+  thirdchan  the third SFTP channel is refused        nochan      every SFTP channel is refused
+  readonly   read-only opens refused                  setstat     setstat refused
+  noattrs    entries without time or size             closedir    closing a folder fails
+  realpath   realpath answers a relative path         lstatmiss   lstat: "no such file" for "listed"
+  stall      folder reads never answer                hostile     names ".", "..", "a/b", "a\\0b" listed
+  drop       the connection drops at its 3rd listing  (other)     a plain server
 The files: /data/listed (3 bytes), /data/sub/ (empty folder), /data/file.bin (5 bytes), and /tree with
 six folders d0...d5 of one file each.
 """
@@ -168,7 +168,7 @@ class Server(paramiko.ServerInterface):
 
     def check_channel_request(self, kind, chanid):
         self.channels += 1
-        if kind != "session" or (self.mode == "thirdchan" and self.channels >= 3):
+        if kind != "session" or (self.mode == "thirdchan" and self.channels >= 3) or self.mode == "nochan":
             return paramiko.OPEN_FAILED_ADMINISTRATIVELY_PROHIBITED
         return paramiko.OPEN_SUCCEEDED
 

@@ -165,6 +165,10 @@ TEST_F(SftpFaults, deviceOperations)
 
     // the channel probe: the server's limit, or its refusal of the first channel
     EXPECT_EQ(probeSftpChannelLimit(login("thirdchan")), 2);
+    const std::string refused = errorOf([&] { probeSftpChannelLimit(login("nochan")); });
+    EXPECT_EQ(refused.rfind("Unable to connect to \"127.0.0.1\".\n\n", 0), 0u) << refused;
+    EXPECT_NE(refused.find("[libssh2_sftp_init]"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("Failed to open SFTP channel number"), std::string::npos) << refused;
 
     // one more channel on three sessions, one at its limit: the others get theirs, the error names its number
     auto a = getExclusiveSftpSession(login("plain"));
