@@ -4,6 +4,9 @@
 #include "afs/image_decoder.h"
 #include "afs/mtp.h"
 #include "afs/mtp_libmtp.h"
+#include "afs/sftp_device.h"
+#include "afs/sftp_session_pool.h"
+
 #include "kiv/extra_log.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
@@ -149,7 +152,8 @@ const bool sftpSessionManagerRegistered = kiv::registerGlobalExit<globalSftpSess
 void initFileSystemBackEnds(const BackEndFolders& folders)
 {
     globalFtpSessionManager.set(std::make_unique<FtpSessionManager>());
-    globalSftpSessionManager.set(std::make_unique<SftpSessionManager>());
+    globalSftpSessionManager.set(std::make_unique<SftpSessionManager>(SshHostKeyStore{kiv::appendPath(folders.configFolder, "known_hosts")}));
+    registerSftpBackEnd();
     globalHttpSessionManager.set(std::make_unique<HttpSessionManager>(kiv::appendPath(folders.resourceFolder, "cacert.pem")));
     globalGdriveSessions.set(std::make_unique<GdrivePersistentSessions>(kiv::appendPath(folders.configFolder, "GoogleDrive")));
     setMtpDeviceLayer(createLibmtpDeviceLayer());

@@ -76,7 +76,7 @@ namespace mrq
 struct BackEndFolders
 {
     PathString resourceFolder; // the certificate bundle "cacert.pem" is in it
-    PathString configFolder;   // the cloud sessions are kept in its "GoogleDrive" folder
+    PathString configFolder;   // the cloud sessions are kept in its "GoogleDrive" folder, SSH host keys in "known_hosts"
 };
 
 // Replaces every session pool and the cloud session store with new empty ones; the previous objects

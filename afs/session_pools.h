@@ -21,13 +21,7 @@ public:
     FtpSessionManager& operator=(const FtpSessionManager&) = delete;
 };
 
-class SftpSessionManager
-{
-public:
-    SftpSessionManager() = default;
-    SftpSessionManager(const SftpSessionManager&) = delete;
-    SftpSessionManager& operator=(const SftpSessionManager&) = delete;
-};
+class SftpSessionManager; // afs/sftp_session_pool.h
 
 // HTTPS sessions of the cloud back end, checked against the certificate bundle file.
 class HttpSessionManager
