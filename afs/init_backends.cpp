@@ -1,5 +1,7 @@
 #include "afs/init_backends.h"
 
+#include "afs/ftp_session_pool.h"
+
 #include "kiv/extra_log.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
@@ -7,6 +9,7 @@
 #include "libcurl/curl_wrap.h"
 
 #include <libssh2.h>
+#include <unistd.h>
 
 namespace kiv
 {
@@ -144,7 +147,9 @@ const bool sftpSessionManagerRegistered = kiv::registerGlobalExit<globalSftpSess
 
 void initFileSystemBackEnds(const BackEndFolders& folders)
 {
-    globalFtpSessionManager.set(std::make_unique<FtpSessionManager>());
+    // Peers are checked against the bundle the installation ships, else against the system's store.
+    const PathString caCertFile = kiv::appendPath(folders.resourceFolder, "cacert.pem");
+    globalFtpSessionManager.set(std::make_unique<FtpSessionManager>(::access(caCertFile.c_str(), F_OK) == 0 ? caCertFile : PathString()));
     globalSftpSessionManager.set(std::make_unique<SftpSessionManager>());
     globalHttpSessionManager.set(std::make_unique<HttpSessionManager>(kiv::appendPath(folders.resourceFolder, "cacert.pem")));
     globalGdriveSessions.set(std::make_unique<GdrivePersistentSessions>(kiv::appendPath(folders.configFolder, "GoogleDrive")));

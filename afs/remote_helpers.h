@@ -37,6 +37,9 @@ std::string getLegacyCharset();
 // rather than becoming a substitute, so a name is never silently changed on the server.
 //   L"caf\u00e9 \u20ac" => "caf\xe9 \x80"     L"\u4e2d" => SysError "Conversion failed. [iconv(...)]"
 std::string wideToAnsi(const std::wstring& text);
+// The inverse, to UTF-8: a byte sequence the legacy set does not define fails with "Conversion failed.".
+//   "caf\xe9" => "caf\u00e9" (UTF-8)     "\x81" (undefined in WINDOWS-1252) => SysError
+std::string ansiToUtf8(std::string_view bytes);
 
 // Splits at every NUL, LF and CR; empty lines are dropped. The views point into the argument.
 std::vector<std::string_view> splitLines(std::string_view text);
