@@ -28,6 +28,14 @@ PathString encodeBase64Utf8(const std::wstring& text);
 // The inverse: characters outside the alphabet are skipped, decoding stops at "=".
 std::wstring decodeBase64Utf8(const PathString& text);
 
+// The "pass64=" value written for a password: Base64 of the password sealed by the secret store
+// (kiv/secret_store.h); throws what sealing throws. Reading accepts that form and, from older phrases,
+// plain Base64 of the UTF-8 password. A sealed blob that does not open (another user's key, altered),
+// or a Windows data-protection blob, gives none: the user is asked rather than garbage sent.
+//   decodeStoredPassword(encodeBase64("pw")) => "pw"
+PathString encodeStoredPassword(const PathString& password);
+std::optional<PathString> decodeStoredPassword(const PathString& pass64);
+
 // The character set of servers without UTF-8 support, as iconv names it; "WINDOWS-1252" until set.
 // Any thread, any time.
 void setLegacyCharset(const std::string& charsetName);
