@@ -95,7 +95,8 @@ bool FtpSession::getFeatureSupport(bool Features::* feature)
         if (!cache)
             throw kiv::SysError(kiv::formatSystemErrorText("FtpSession::getFeatureSupport", L"",
                                                            L"Function call not allowed during application shutdown."));
-        const std::string server(cfg_.id.server.view());
+        // The port belongs to the key: two servers on one host differ in what they offer.
+        const std::string server = std::string(cfg_.id.server.view()) + ":" + std::to_string(cfg_.id.port);
         features_ = cache->access([&](const FeatureCache& map) -> std::optional<Features>
         {
             if (auto found = map.find(server); found != map.end())

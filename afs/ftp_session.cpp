@@ -196,10 +196,13 @@ std::string FtpSession::perform(const AfsPath& afsPath, bool isDirectory, curl_f
     }
     const std::wstring message = kiv::formatSystemErrorText("curl_easy_perform", kiv::getCurlCodeName(rc), details);
 
-    if (rc == CURLE_LOGIN_DENIED)
-        throw SysErrorPassword(message);
     long responseCode = 0;
     ::curl_easy_getinfo(easyHandle_, CURLINFO_RESPONSE_CODE, &responseCode);
+    // After a failed or aborted transfer a late reply may still be on its way: reused, the connection
+    // would pair it with the next command. The next request connects anew instead.
+    dropHandle();
+    if (rc == CURLE_LOGIN_DENIED)
+        throw SysErrorPassword(message);
     if (responseCode != 0)
         throw SysErrorFtpProtocol(message, static_cast<int32_t>(responseCode));
     throw kiv::SysError(message);

@@ -1,6 +1,6 @@
 // One logged-in connection to an FTP or FTPS server over a libcurl easy handle: the login record, the
 // pool key and configuration, the request with every option the back end sets, one raw command, the
-// connection test, the server's features (FEAT, asked once per server name per process) and the text
+// connection test, the server's features (FEAT, asked once per server name and port per process) and the text
 // encoding of names (UTF-8, or the legacy character set on servers without UTF-8).
 // Errors: kiv::SysError; SysErrorPassword when the server refused the login, SysErrorFtpProtocol with
 // the last reply code for any other refusal. A session is used by one thread at a time, inside an

@@ -180,7 +180,10 @@ TEST_P(DeviceContract, StreamsRoundTripWithSizeAndTime)
         EXPECT_GE(stream->getBlockSize(), 1u);
         stream->write(content.data(), content.size(), [&](int64_t delta) { notified += delta; });
         const AFS::FinalizeResult result = stream->finalize(nullptr);
-        EXPECT_FALSE(result.errorModTime);
+        if (!lacks().modTime)
+        {
+            EXPECT_FALSE(result.errorModTime);
+        }
     }
     EXPECT_EQ(notified, static_cast<int64_t>(content.size()));
     EXPECT_EQ(readFile("big.bin"), content);
