@@ -474,3 +474,125 @@ TEST_F(FtpLive, HomeFolderAndDeviceCreation)
     }
 }
 }
+
+namespace mrq::test
+{
+namespace
+{
+// The scripted server of the faults; needs no root.
+class FtpFaults : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!havePyftpdlib())
+            GTEST_SKIP() << "/usr/bin/python3 lacks pyftpdlib (Debian package python3-pyftpdlib)";
+        server_.emplace(root_.path());
+        if (!globalFtpSessionManager.get())
+            globalFtpSessionManager.set(std::make_unique<FtpSessionManager>());
+    }
+
+    AbstractPath pathAs(const char* user, const std::string& relPath = "", int timeoutSec = 10) const
+    {
+        FtpLogin l;
+        l.server = "127.0.0.1";
+        l.port = server_->port();
+        l.user = user;
+        l.password = PathString("pw");
+        l.timeoutSec = timeoutSec;
+        return AbstractPath(kiv::makeSharedRef<FtpFileSystem>(l), AfsPath(PathString(relPath)));
+    }
+    static std::string text(const std::wstring& w) { return kiv::utfConvert<std::string>(w); }
+
+    template <class Fun>
+    static std::string fileErrorOf(Fun fun)
+    {
+        try
+        {
+            fun();
+        }
+        catch (const kiv::FileError& e)
+        {
+            return text(e.toString());
+        }
+        return "(no error)";
+    }
+
+    kiv::test::TempFolder root_;
+    std::optional<ScriptedFtpServer> server_;
+};
+}
+
+TEST_F(FtpFaults, ServerDialects)
+{
+    // DOS listing without MLSD.
+    std::vector<std::string> items;
+    AFS::traverseFolderFlat(pathAs("dos"), [&](const AFS::FileInfo& fi) { items.push_back(std::string(fi.itemName.view()) + " " + std::to_string(fi.fileSize)); },
+                            [&](const AFS::FolderInfo& fi) { items.push_back(std::string(fi.itemName.view()) + "/"); }, nullptr);
+    EXPECT_EQ(items, (std::vector<std::string>{"notes.txt 1234", "photos/"}));
+
+    // Features behind "211-": MLSD is used.
+    kiv::test::writeFile(root_ / "x.txt", "xyz");
+    items.clear();
+    AFS::traverseFolderFlat(pathAs("feat211"), [&](const AFS::FileInfo& fi) { items.push_back(std::string(fi.itemName.view()) + " " + std::to_string(fi.fileSize)); },
+                            nullptr, nullptr);
+    EXPECT_EQ(items, std::vector<std::string>{"x.txt 3"});
+
+    // A PASV reply naming another host: the data still comes from the control connection's peer.
+    items.clear();
+    AFS::traverseFolderFlat(pathAs("pasv2"), [&](const AFS::FileInfo& fi) { items.push_back(std::string(fi.itemName.view())); }, nullptr, nullptr);
+    EXPECT_EQ(items, std::vector<std::string>{"x.txt"});
+
+    // The home folder from PWD when the entry path is not plain ASCII: a doubled quote is one quote.
+    FtpLogin quoted = getFtpLoginOfDevice(pathAs("quotedpwd").afsDevice);
+    EXPECT_EQ(getFtpHomePath(quoted), AfsPath("d\"q/\xc3\xa9"));
+}
+
+TEST_F(FtpFaults, HostileAndEndlessListings)
+{
+    const auto shared = std::make_shared<TreeRecorder::Shared>();
+    shared->withTimes = false;
+    EXPECT_EQ(traverse(pathAs("hostile"), 1, shared), std::vector<std::string>{"fine file 4"});
+    ASSERT_EQ(shared->errors.size(), 2u); // "." and ".." dropped, the two names with "/" refused
+    EXPECT_NE(shared->errors[0].find("Invalid item name"), std::string::npos) << shared->errors[0];
+
+    const auto endless = std::make_shared<TreeRecorder::Shared>();
+    traverse(pathAs("endless"), 1, endless);
+    ASSERT_EQ(endless->errors.size(), 1u);
+    EXPECT_NE(endless->errors[0].find("Cannot read directory"), std::string::npos) << endless->errors[0];
+    EXPECT_NE(endless->errors[0].find("Listing too large."), std::string::npos) << endless->errors[0];
+}
+
+TEST_F(FtpFaults, CutAndStalledTransfers)
+{
+    kiv::test::writeFile(root_ / "big", std::string(5 * 1024 * 1024, 'b'));
+    const std::string readError = fileErrorOf([&]
+    {
+        auto in = AFS::openInputStream(pathAs("cut", "big"));
+        std::vector<char> block(in->getBlockSize());
+        while (in->tryRead(block.data(), block.size(), nullptr) != 0)
+            ;
+    });
+    EXPECT_TRUE(readError.starts_with("Cannot read file \"ftp://cut@127.0.0.1/big\".")) << readError;
+
+    const std::string writeError = fileErrorOf([&]
+    {
+        auto out = AFS::openOutputStream(pathAs("cut", "upload"), std::nullopt, std::nullopt);
+        const std::string data(5 * 1024 * 1024, 'u');
+        out->write(data.data(), data.size(), nullptr);
+        out->finalize(nullptr);
+    });
+    EXPECT_TRUE(writeError.starts_with("Cannot write file \"ftp://cut@127.0.0.1/upload\".")) << writeError;
+    EXPECT_FALSE(kiv::test::exists(root_ / "upload")); // the partial file is removed
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::string stallError = fileErrorOf([&]
+    {
+        auto in = AFS::openInputStream(pathAs("stall", "big", 2));
+        std::vector<char> block(in->getBlockSize());
+        in->tryRead(block.data(), block.size(), nullptr);
+    });
+    EXPECT_NE(stallError.find("CURLE_OPERATION_TIMEDOUT"), std::string::npos) << stallError;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+}
+}
