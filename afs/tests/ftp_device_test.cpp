@@ -1,4 +1,3 @@
-// ctest-labels: net
 #include "afs/ftp_device.h"
 
 #include "afs/ftp_path_phrase.h"
