@@ -5,6 +5,7 @@
 #include "kiv/extra_log.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
+#include "kiv/secret_store.h"
 #include "kiv/sys_error.h"
 #include "libcurl/curl_wrap.h"
 
@@ -147,6 +148,8 @@ const bool sftpSessionManagerRegistered = kiv::registerGlobalExit<globalSftpSess
 
 void initFileSystemBackEnds(const BackEndFolders& folders)
 {
+    // Stored passwords are sealed under the key file of the configuration folder.
+    kiv::setSecretKeyFolder([configFolder = folders.configFolder] { return configFolder; });
     // Peers are checked against the bundle the installation ships, else against the system's store.
     const PathString caCertFile = kiv::appendPath(folders.resourceFolder, "cacert.pem");
     globalFtpSessionManager.set(std::make_unique<FtpSessionManager>(::access(caCertFile.c_str(), F_OK) == 0 ? caCertFile : PathString()));

@@ -80,7 +80,7 @@ struct BackEndFolders
 };
 
 // Replaces every session pool and the cloud session store with new empty ones; the previous objects
-// are released. A failing constructor's exception passes on (the start-up logs it and goes on).
+// are released. Secrets stored from now on are sealed under the configuration folder's key file. A failing constructor's exception passes on (the start-up logs it and goes on).
 void initFileSystemBackEnds(const BackEndFolders& folders);
 
 // Program end, after all work has ended: the cloud teardown (its sessions saved), then the SFTP and

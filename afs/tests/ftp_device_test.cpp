@@ -442,6 +442,37 @@ TEST_F(FtpLive, PasswordPrompt)
     EXPECT_EQ(AFS::getItemType(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(ask), AfsPath())), AFS::ItemType::folder);
 }
 
+TEST_F(FtpLive, ItemTypesByParentListing)
+{
+    const std::string name = uniqueName();
+    const std::string disk = makeDiskFolder(ServerSetup::a, name);
+    putFile(disk + "/File.txt", "x");
+    const std::string caseError = [&]
+    {
+        try
+        {
+            AFS::getItemType(pathOn(ServerSetup::a, name + "/file.txt"));
+        }
+        catch (const kiv::FileError& e)
+        {
+            return text(e.toString());
+        }
+        return std::string("(no error)");
+    }();
+    EXPECT_NE(caseError.find("\"file.txt\" does not exist."), std::string::npos) << caseError; // names compare exactly
+    EXPECT_EQ(AFS::getItemTypeIfExists(pathOn(ServerSetup::a, name + "/file.txt")), std::nullopt);
+    EXPECT_EQ(AFS::getItemTypeIfExists(pathOn(ServerSetup::a, name + "/no/such/path")), std::nullopt);
+    try
+    {
+        AFS::getItemTypeIfExists(pathOn(ServerSetup::a, name + "/File.txt/below"));
+        ADD_FAILURE() << "an item below a file";
+    }
+    catch (const kiv::FileError& e)
+    {
+        EXPECT_NE(text(e.toString()).find("The name \"File.txt\" is already used by another item."), std::string::npos) << text(e.toString());
+    }
+}
+
 TEST_F(FtpLive, HomeFolderAndDeviceCreation)
 {
     EXPECT_EQ(getFtpHomePath(loginOf(ServerSetup::a)), AfsPath()); // the entry path "/" of the chrooted login

@@ -3,7 +3,7 @@
 and prints ("PORT <n>") once it listens. Every user's password is "pw" (any other is refused with
 530); the user name chooses how the server misbehaves:
   good       normal replies
-  nofeat     FEAT refused with 500
+  nofeat     FEAT refused with 500 (feat550, feat502: with that code)
   feat211    every feature line written behind "211-"
   dos        no MLSD in FEAT; LIST answers in DOS style
   quotedpwd  PWD names a folder with a doubled quote and a non-ASCII letter
@@ -23,7 +23,7 @@ from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.log import config_logging
 from pyftpdlib.servers import FTPServer
 
-USERS = ("good", "nofeat", "feat211", "dos", "quotedpwd", "hostile", "endless", "cut", "stall", "pasv2")
+USERS = ("good", "nofeat", "feat550", "feat502", "feat211", "dos", "quotedpwd", "hostile", "endless", "cut", "stall", "pasv2")
 
 
 class SlowDTP(ThrottledDTPHandler):
@@ -56,6 +56,8 @@ class ScriptedHandler(FTPHandler):
     def ftp_FEAT(self, line):
         if self.mode() == "nofeat":
             self.respond("500 FEAT not understood.")
+        elif self.mode() in ("feat550", "feat502"):
+            self.respond(self.mode()[4:] + " No features here.")
         elif self.mode() == "feat211":
             self.push("211-Features:\r\n211-MLST type*;size*;modify*;\r\n211-MFMT\r\n211 End\r\n")
         elif self.mode() == "dos":

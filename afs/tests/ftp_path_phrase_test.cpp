@@ -1,5 +1,7 @@
 #include "afs/ftp_path_phrase.h"
 
+#include "afs/init_backends.h"
+
 #include "kiv/secret_store.h"
 #include "kiv/serialize.h"
 #include "kiv/string_tools.h"
@@ -118,4 +120,16 @@ TEST(FtpPathPhrase, PasswordIsStoredSealed)
     EXPECT_EQ(readFtpPathPhrase(PathString("ftp://me@host|pass64=" + kiv::encodeBase64(altered))).first.password, std::nullopt);
     const std::string dpapi("\x01\x00\x00\x00\xd0\x8c\x9d\xdf\x01\x15\xd1\x11\x8c\x7a\x00\xc0\x4f\xc2\x97\xeb" "rest", 24);
     EXPECT_EQ(readFtpPathPhrase(PathString("ftp://me@host|pass64=" + kiv::encodeBase64(dpapi))).first.password, std::nullopt);
+}
+
+TEST(FtpPathPhrase, StartUpNamesTheKeyFolder)
+{
+    kiv::test::TempFolder tmp;
+    initFileSystemBackEnds({kiv::test::native(tmp / "Resources"), kiv::test::native(tmp / "config")});
+    FtpLogin l = login("host", 0, "me");
+    l.password = "pw";
+    const PathString phrase = formatFtpPathPhrase(l, AfsPath());
+    EXPECT_TRUE(kiv::test::exists(tmp / "config/SecretKey.dat"));
+    EXPECT_EQ(readFtpPathPhrase(phrase).first.password, PathString("pw"));
+    teardownFileSystemBackEnds();
 }

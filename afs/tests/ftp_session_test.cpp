@@ -144,6 +144,11 @@ TEST_F(FtpSessionLive, LoginErrorsAndConnectionTest)
         s.testConnection(); // 500: reachable all the same
         EXPECT_FALSE(s.getFeatureSupport(&FtpSession::Features::mlsd));
     });
+    accessFtpSession(login("feat550"), [](FtpSession& s) { s.testConnection(); });
+    const std::string unexpected = errorOf([&] { accessFtpSession(login("feat502"), [](FtpSession& s) { s.testConnection(); }); });
+    EXPECT_TRUE(unexpected.starts_with("Unexpected FTP response. (")) << unexpected;
+    EXPECT_NE(unexpected.find("502 No features here."), std::string::npos) << unexpected;
+
     // Features are kept per server name: another name for the same server asks again.
     FtpLogin prefixed = login("feat211");
     prefixed.server = "localhost";
