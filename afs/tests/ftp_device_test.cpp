@@ -1,3 +1,4 @@
+// ctest-labels: tsan
 #include "afs/ftp_device.h"
 
 #include "afs/ftp_path_phrase.h"
