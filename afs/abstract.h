@@ -215,6 +215,13 @@ public:
     // A new file only becomes visible once complete, so copies need no temporary file.
     virtual bool copiesFilesAtomically() const { return false; }
 
+    // A file can be renamed over an existing file in one step, so that a crash leaves the old or the
+    // new file under the name, never none.
+    virtual bool supportsReplacingRename() const { return false; }
+    // The target's parent must exist; an existing target file is replaced. Default: ErrorMoveUnsupported
+    // "Operation not supported by device."
+    virtual void renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const;
+
     virtual ItemType getItemType(const AfsPath& afsPath) const = 0; // a link is not followed
     // None when the item or a parent folder is missing; throws only when existence cannot be decided.
     virtual std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const = 0;
@@ -305,6 +312,9 @@ public:
     static std::vector<PathString> getPathPhraseAliases(const AbstractPath& ap) { return ap.afsDevice.ref().getPathPhraseAliases(ap.afsPath); }
     static bool isNullDevice(const AbstractPath& ap) { return ap.afsDevice.ref().isNullDevice(); }
     static bool copiesFilesAtomically(const AbstractPath& ap) { return ap.afsDevice.ref().copiesFilesAtomically(); }
+    static bool supportsReplacingRename(const AbstractPath& ap) { return ap.afsDevice.ref().supportsReplacingRename(); }
+    // Both paths on one device; else ErrorMoveUnsupported before any device call.
+    static void renameFileReplacing(const AbstractPath& pathFrom, const AbstractPath& pathTo);
     static ItemType getItemType(const AbstractPath& ap) { return ap.afsDevice.ref().getItemType(ap.afsPath); }
     static std::optional<ItemType> getItemTypeIfExists(const AbstractPath& ap) { return ap.afsDevice.ref().getItemTypeIfExists(ap.afsPath); }
     static void createFolderPlain(const AbstractPath& ap) { ap.afsDevice.ref().createFolderPlain(ap.afsPath); }

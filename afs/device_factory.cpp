@@ -1,7 +1,5 @@
 #include "afs/device_factory.h"
 
-#include "afs/ftp_device.h"
-#include "afs/ftp_path_phrase.h"
 #include "afs/native.h"
 #include "kiv/i18n.h"
 #include "kiv/protected.h"
@@ -35,7 +33,7 @@ kiv::Protected<HandlerTable>& handlerTable()
 {
     static kiv::Protected<HandlerTable> table(HandlerTable{
         PathPhraseHandler{isNativePathPhrase, createNativeItemPathFromPhrase},
-        PathPhraseHandler{isFtpPathPhrase, parseFtpPathPhrase},
+        PathPhraseHandler{startsWithScheme("ftp:"), notAvailable(L"FTP is not available in this build.")},
         PathPhraseHandler{startsWithScheme("sftp:"), notAvailable(L"SFTP is not available in this build.")},
         PathPhraseHandler{startsWithScheme("gdrive:"), notAvailable(L"Google Drive is not available in this build.")},
         PathPhraseHandler{startsWithScheme("mtp:"), notAvailable(L"Portable devices are not available in this build.")},

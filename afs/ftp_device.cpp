@@ -1,5 +1,6 @@
 #include "afs/ftp_device.h"
 
+#include "afs/device_factory.h"
 #include "afs/ftp_path_phrase.h"
 #include "afs/ftp_session_pool.h"
 #include "afs/ftp_streams.h"
@@ -297,6 +298,11 @@ AfsDevice makeFtpDevice(const FtpLogin& login)
         cleaned.server = ipv6->address;
     cleaned.timeoutSec = std::max(cleaned.timeoutSec, 1);
     return kiv::makeSharedRef<FtpFileSystem>(cleaned);
+}
+
+void registerFtpBackEnd()
+{
+    setPathPhraseHandler(DeviceClass::ftp, PathPhraseHandler{isFtpPathPhrase, parseFtpPathPhrase});
 }
 
 FtpLogin getFtpLoginOfDevice(const AfsDevice& device)

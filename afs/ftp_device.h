@@ -75,6 +75,8 @@ AbstractPath parseFtpPathPhrase(const PathString& phrase);
 // address without brackets or port, a time-out of at least 1.
 AfsDevice makeFtpDevice(const FtpLogin& login);
 FtpLogin getFtpLoginOfDevice(const AfsDevice& device); // the default login for a device of another kind
+// Plugs "ftp:" phrases into the device factory (afs/device_factory.h); start-up calls it.
+void registerFtpBackEnd();
 // The login's home folder on the server; "Cannot determine final path for %x.".
 AfsPath getFtpHomePath(const FtpLogin& login);
 }

@@ -63,12 +63,6 @@ struct FtpSessionCfg
     bool operator==(const FtpSessionCfg&) const = default;
 };
 
-class SysErrorPassword : public kiv::SysError
-{
-public:
-    using kiv::SysError::SysError;
-};
-
 using FtpClock = std::function<std::chrono::steady_clock::time_point()>;
 
 // The session's own options of one request, in the order they are set (a test looks at them here).

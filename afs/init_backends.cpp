@@ -1,6 +1,13 @@
 #include "afs/init_backends.h"
 
+#include "afs/device_factory.h"
+#include "afs/ftp_device.h"
 #include "afs/ftp_session_pool.h"
+#include "afs/image_decoder.h"
+#include "afs/mtp.h"
+#include "afs/mtp_libmtp.h"
+#include "afs/sftp_device.h"
+#include "afs/sftp_session_pool.h"
 
 #include "kiv/extra_log.h"
 #include "kiv/file_error.h"
@@ -153,9 +160,14 @@ void initFileSystemBackEnds(const BackEndFolders& folders)
     // Peers are checked against the bundle the installation ships, else against the system's store.
     const PathString caCertFile = kiv::appendPath(folders.resourceFolder, "cacert.pem");
     globalFtpSessionManager.set(std::make_unique<FtpSessionManager>(::access(caCertFile.c_str(), F_OK) == 0 ? caCertFile : PathString()));
-    globalSftpSessionManager.set(std::make_unique<SftpSessionManager>());
+    registerFtpBackEnd();
+    globalSftpSessionManager.set(std::make_unique<SftpSessionManager>(SshHostKeyStore{kiv::appendPath(folders.configFolder, "known_hosts")}));
+    registerSftpBackEnd();
     globalHttpSessionManager.set(std::make_unique<HttpSessionManager>(kiv::appendPath(folders.resourceFolder, "cacert.pem")));
     globalGdriveSessions.set(std::make_unique<GdrivePersistentSessions>(kiv::appendPath(folders.configFolder, "GoogleDrive")));
+    setMtpDeviceLayer(createLibmtpDeviceLayer());
+    setMtpImageDecoder(decodeImageData);
+    setPathPhraseHandler(DeviceClass::mtp, {isMtpPathPhrase, createMtpItemPath});
 }
 
 void teardownFileSystemBackEnds()
@@ -163,5 +175,6 @@ void teardownFileSystemBackEnds()
     gdriveTeardown();
     globalSftpSessionManager.set(nullptr);
     globalFtpSessionManager.set(nullptr);
+    setMtpDeviceLayer(nullptr); // the last user of a device session closes it
 }
 }

@@ -76,15 +76,18 @@ namespace mrq
 struct BackEndFolders
 {
     PathString resourceFolder; // the certificate bundle "cacert.pem" is in it
-    PathString configFolder;   // the cloud sessions are kept in its "GoogleDrive" folder
+    PathString configFolder;   // the cloud sessions are kept in its "GoogleDrive" folder, SSH host keys in "known_hosts"
 };
 
 // Replaces every session pool and the cloud session store with new empty ones; the previous objects
-// are released. Secrets stored from now on are sealed under the configuration folder's key file. A failing constructor's exception passes on (the start-up logs it and goes on).
+// are released. Plugs the FTP, SFTP and portable-device back ends into the device factory and starts
+// libmtp; secrets stored from now on are sealed under the configuration folder's key file. A failing
+// constructor's exception passes on (the start-up logs it and goes on).
 void initFileSystemBackEnds(const BackEndFolders& folders);
 
 // Program end, after all work has ended: the cloud teardown (its sessions saved), then the SFTP and
-// the FTP pool emptied, which releases the cookies of their idle sessions.
+// the FTP pool emptied, which releases the cookies of their idle sessions, then the portable devices'
+// sessions.
 void teardownFileSystemBackEnds();
 
 // The holders, in the order static initialisation fills them.

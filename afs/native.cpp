@@ -214,6 +214,11 @@ void NativeFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, 
     kiv::moveAndRename(getNativePath(pathFrom), getNativePathOf(pathTo), false /*replaceExisting*/);
 }
 
+void NativeFileSystem::renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const
+{
+    kiv::renameFileReplacingDurably(getNativePath(pathFrom), getNativePath(pathTo));
+}
+
 AFS::FileCopyResult NativeFileSystem::copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& /*attrSource*/,
                                                              const AbstractPath& targetPath, bool copyFilePermissions,
                                                              const IoCallback& notifyUnbufferedIO) const

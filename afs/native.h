@@ -67,6 +67,8 @@ public:
     std::weak_ordering compareDeviceSameType(const AbstractFileSystem& other) const override;
 
     bool supportsPermissions(const AfsPath& afsPath) const override;
+    bool supportsReplacingRename() const override { return true; }
+    void renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const override;
 
 protected:
     // Link kinds do not exist on Linux: equal exactly when the stored target texts are equal byte for byte.

@@ -15,13 +15,7 @@ using kiv::PathString;
 
 class FtpSessionManager; // afs/ftp_session_pool.h
 
-class SftpSessionManager
-{
-public:
-    SftpSessionManager() = default;
-    SftpSessionManager(const SftpSessionManager&) = delete;
-    SftpSessionManager& operator=(const SftpSessionManager&) = delete;
-};
+class SftpSessionManager; // afs/sftp_session_pool.h
 
 // HTTPS sessions of the cloud back end, checked against the certificate bundle file.
 class HttpSessionManager

@@ -276,7 +276,8 @@ std::string getFileContent(const PathString& path, const IoCallback& notifyUnbuf
                           notifyUnbufferedIO);
 }
 
-void setFileContent(const PathString& linkOrFilePath, std::string_view bytes, const IoCallback& notifyUnbufferedIO)
+void setFileContent(const PathString& linkOrFilePath, std::string_view bytes, const IoCallback& notifyUnbufferedIO,
+                    mode_t newFileMode)
 {
     // The temporary must lie next to the file it replaces, and a link must stay a link.
     const PathString path = resolveLinkChain(linkOrFilePath);
@@ -293,7 +294,7 @@ void setFileContent(const PathString& linkOrFilePath, std::string_view bytes, co
         {
             tempPath = makeTempFilePath(path);
             // Created private first, so that a replaced secret is never readable by others for a moment.
-            createdOutput.emplace(tempPath, replacesFile ? 0600 : 0666);
+            createdOutput.emplace(tempPath, replacesFile ? 0600 : newFileMode);
         }
         catch (const ErrorTargetExisting&)
         {
@@ -326,6 +327,22 @@ void setFileContent(const PathString& linkOrFilePath, std::string_view bytes, co
         throw;
     }
     flushFolderToDisk(path);
+}
+
+void renameFileReplacingDurably(const PathString& pathFrom, const PathString& pathTo)
+{
+    {
+        const int fd = ::open(pathFrom.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            throwFileError(L"Cannot open file %x.", pathFrom, "open", errno);
+        const int rv = ::fsync(fd);
+        const int ec = errno;
+        ::close(fd);
+        if (rv != 0 && ec != EINVAL && ec != EROFS)
+            throwFileError(L"Cannot write file %x.", pathFrom, "fsync", ec);
+    }
+    moveAndRenameImpl(pathFrom, pathTo, true /*replaceExisting*/);
+    flushFolderToDisk(pathTo);
 }
 
 void tryRemoveFilePlain(const PathString& path) noexcept

@@ -109,11 +109,18 @@ std::string getFileContent(const PathString& path, const IoCallback& notifyUnbuf
 
 // Replaces the file's content atomically: a reader sees either the old or the new content, and a
 // failure (also of the final rename) leaves the old content in place. A replaced file keeps its
-// permission bits. A symbolic link (or a chain of them) stays: the file it leads to is replaced.
+// permission bits; a new one gets newFileMode, subject to the umask. A symbolic link (or a chain of
+// them) stays: the file it leads to is replaced.
 //   ~/.cfg -> dotfiles/cfg        => dotfiles/cfg replaced through dotfiles/cfg.xxxx.tmp
 //   ~/.cfg -> dotfiles/new (none) => dotfiles/new created
 //   a -> b -> a                   => error naming a (ELOOP), nothing written
-void setFileContent(const PathString& linkOrFilePath, std::string_view bytes, const IoCallback& notifyUnbufferedIO); // throw FileError
+void setFileContent(const PathString& linkOrFilePath, std::string_view bytes, const IoCallback& notifyUnbufferedIO,
+                    mode_t newFileMode = 0666); // throw FileError
+
+// Renames a complete file over the target, so that a crash at any moment leaves the old or the new
+// file under the target's name: the file's data reaches the disk first, the folder entry afterwards
+// (a folder that cannot be flushed is only logged).
+void renameFileReplacingDurably(const PathString& pathFrom, const PathString& pathTo); // throw FileError, ErrorMoveUnsupported
 
 // Removes the file if possible; a failure only goes to the extra log.
 void tryRemoveFilePlain(const PathString& path) noexcept;

@@ -77,8 +77,8 @@ int openNullDevice()
     return moveAboveStdio(fd, "fcntl(F_DUPFD_CLOEXEC)");
 }
 
-// outputFd < 0: the child writes to our standard output and error.
-pid_t spawnProcess(const PathString& program, const std::vector<Utf8String>& arguments, int stdinFd, int outputFd)
+// outputFd < 0: the child writes to our standard output and error. envp null: our environment.
+pid_t spawnProcess(const PathString& program, const std::vector<Utf8String>& arguments, int stdinFd, int outputFd, char* const* envp = nullptr)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -120,8 +120,8 @@ pid_t spawnProcess(const PathString& program, const std::vector<Utf8String>& arg
     pid_t pid = -1;
     const bool searchPath = program.view().find(FILE_NAME_SEPARATOR) == std::string_view::npos;
     if (rv == 0)
-        rv = searchPath ? ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
-                        : ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+        rv = searchPath ? ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), envp ? envp : environ)
+                        : ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp ? envp : environ);
 
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
@@ -327,19 +327,53 @@ bool showItemOverDbus(const PathString& itemPath)
 }
 }
 
-ConsoleResult runConsoleCommand(const PathString& programPath, const std::vector<Utf8String>& arguments, TimeoutMs timeout)
+namespace
 {
+// Our environment with the entries replaced or added; the strings live in the returned storage.
+std::vector<std::string> buildChildEnvironment(const EnvironmentEntries& extraEnvironment)
+{
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry)
+    {
+        const std::string_view text(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        if (std::none_of(extraEnvironment.begin(), extraEnvironment.end(), [&](const auto& extra) { return extra.first.view() == name; }))
+            entries.emplace_back(text);
+    }
+    for (const auto& [name, value] : extraEnvironment)
+        entries.push_back(std::string(name.view()) + '=' + std::string(value.view()));
+    return entries;
+}
+
+ConsoleResult runConsoleCommandWithEnvironment(const PathString& programPath, const std::vector<Utf8String>& arguments, TimeoutMs timeout,
+                                               const EnvironmentEntries& extraEnvironment)
+{
+    std::vector<std::string> environment;
+    std::vector<char*> envp;
+    if (!extraEnvironment.empty())
+    {
+        environment = buildChildEnvironment(extraEnvironment);
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+    }
     const FdGuard outputFile(createOutputFile());
     const FdGuard nullDevice(openNullDevice());
-    const pid_t pid = spawnProcess(programPath, arguments, nullDevice.get(), outputFile.get());
+    const pid_t pid = spawnProcess(programPath, arguments, nullDevice.get(), outputFile.get(), envp.empty() ? nullptr : envp.data());
     const int32_t exitCode = waitForProcess(pid, timeout);
     return {exitCode, readWholeFile(outputFile.get())};
 }
+}
 
-ShellCommandResult runShellCommand(const Utf8String& commandLine, TimeoutMs timeout)
+ConsoleResult runConsoleCommand(const PathString& programPath, const std::vector<Utf8String>& arguments, TimeoutMs timeout)
+{
+    return runConsoleCommandWithEnvironment(programPath, arguments, timeout, {});
+}
+
+ShellCommandResult runShellCommand(const Utf8String& commandLine, TimeoutMs timeout, const EnvironmentEntries& extraEnvironment)
 {
     // "--": a command line that starts with '-' is still the command, never an option of the shell.
-    const ConsoleResult result = runConsoleCommand("/bin/sh", {"-c", "--", commandLine}, timeout);
+    const ConsoleResult result = runConsoleCommandWithEnvironment("/bin/sh", {"-c", "--", commandLine}, timeout, extraEnvironment);
     return {result.exitCode, decodeCommandOutput(result.output)};
 }
 
@@ -354,61 +388,6 @@ std::wstring decodeCommandOutput(std::string_view output, const char* charset)
         if (const std::optional<std::string> converted = convertToUtf8(output, charset))
             return utfConvert<std::wstring>(*converted);
     return utfConvert<std::wstring>(output);
-}
-
-Utf8String quoteCommandArg(const Utf8String& arg)
-{
-    const auto isPlain = [](char ch) {
-        return ('a' <= ch && ch <= 'z') || ('A' <= ch && ch <= 'Z') || ('0' <= ch && ch <= '9') || std::strchr("_-./:@%+,", ch) != nullptr;
-    };
-    if (!arg.empty() && std::all_of(arg.begin(), arg.end(), [&](char ch) { return ch != '\0' && isPlain(ch); }))
-        return arg;
-
-    Utf8String quoted("'");
-    for (const char ch : arg)
-        if (ch == '\'')
-            quoted += "'\\''";
-        else
-            quoted += ch;
-    quoted += '\'';
-    return quoted;
-}
-
-std::vector<std::wstring> parseCommandLine(const std::wstring& commandLine)
-{
-    std::vector<std::wstring> arguments;
-    const auto addArgument = [&](size_t first, size_t last) {
-        std::wstring arg = commandLine.substr(first, last - first);
-        std::erase(arg, L'"');
-        arguments.push_back(std::move(arg));
-    };
-
-    std::optional<size_t> argStart;
-    for (size_t i = 0; i < commandLine.size(); ++i)
-    {
-        const wchar_t ch = commandLine[i];
-        if (ch == L' ')
-        {
-            if (argStart)
-            {
-                addArgument(*argStart, i);
-                argStart.reset();
-            }
-            continue;
-        }
-        if (!argStart)
-            argStart = i;
-        if (ch == L'"')
-        {
-            const size_t closing = commandLine.find(L'"', i + 1);
-            if (closing == std::wstring::npos)
-                break;
-            i = closing;
-        }
-    }
-    if (argStart)
-        addArgument(*argStart, commandLine.size());
-    return arguments;
 }
 
 int32_t shellExecute(const PathString& filePath, const std::vector<Utf8String>& arguments, TimeoutMs timeout)

@@ -35,6 +35,7 @@ struct DeviceLacks
     bool recycleBin = false;    // recycling gives RecycleBinUnavailable
     bool moves = false;         // moves and renames give ErrorMoveUnsupported
     bool modTime = false;       // a finalised file does not keep the given modification time
+    bool missingFileError = false; // removing a missing file succeeds (portable devices)
 };
 
 struct DeviceTestFolder
@@ -435,15 +436,18 @@ TEST_P(DeviceContract, DeleteFilesLinksAndTrees)
     writeFile("f", "x");
     AFS::removeFilePlain(at("f"));
     EXPECT_EQ(typeOf("f"), std::nullopt);
-    try
-    {
+    if (lacks().missingFileError)
         AFS::removeFilePlain(at("f"));
-        ADD_FAILURE() << "removeFilePlain of a missing file";
-    }
-    catch (const kiv::FileError& e)
-    {
-        EXPECT_TRUE(namesItem(e, at("f")));
-    }
+    else
+        try
+        {
+            AFS::removeFilePlain(at("f"));
+            ADD_FAILURE() << "removeFilePlain of a missing file";
+        }
+        catch (const kiv::FileError& e)
+        {
+            EXPECT_TRUE(namesItem(e, at("f")));
+        }
     AFS::removeFileIfExists(at("f")); // already gone: no error
 
     AFS::createFolderPlain(at("tree"));

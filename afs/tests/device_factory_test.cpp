@@ -59,8 +59,8 @@ TEST(DeviceFactory, phrasesGoToTheFirstEntryThatAcceptsThem)
         {" \t ", L"null"},
         {"/data/ftp:backup", L"local:mem:local/data/ftp:backup"}, // the scheme must start the phrase
         {"backup ftp:x", L"local:mem:local/backup ftp:x"},        // nobody's: made a local path
-        {"ftp://me@host/dir", L"local:ftp://me@host/dir"}, // the FTP back end's device
-        {"  FTP:host", L"local:ftp://host"},
+        {"ftp://me@host/dir", L"FTP is not available in this build."},
+        {"  FTP:host", L"FTP is not available in this build."},
         {"sftp://me@host:2222/dir", L"SFTP is not available in this build."},
         {"SFtp:host", L"SFTP is not available in this build."},
         {"gdrive:me@example.com/Docs", L"Google Drive is not available in this build."},
@@ -93,7 +93,7 @@ TEST(DeviceFactory, aPluggedInBackEndTakesItsPhrases)
         },
     });
     EXPECT_EQ(AbstractFileSystem::getDisplayPath(createAbstractPath("sftp://host/dir")), L"mem:sftp-host/dir");
-    EXPECT_EQ(route("gdrive:me@example.com"), L"Google Drive is not available in this build."); // the others stay as they were
+    EXPECT_EQ(route("ftp://host/dir"), L"FTP is not available in this build."); // the others stay as they were
     setPathPhraseHandler(DeviceClass::sftp, previous);
 
     EXPECT_EQ(seen, std::vector<std::string>{"sftp://host/dir"});

@@ -1,6 +1,10 @@
 // ctest-labels: tsan
 #include "afs/init_backends.h"
 
+#include "afs/device_factory.h"
+#include "afs/mtp_device.h"
+#include "afs/sftp_session_pool.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -116,6 +120,9 @@ TEST(InitFileSystemBackEnds, secondStartUpReplacesThePoolsAndTeardownEmptiesThem
     ASSERT_FALSE(ftp.expired() || sftp.expired() || http.expired() || gdrive.expired());
     EXPECT_EQ(http.lock()->getCaCertFilePath(), "/opt/mw/Resources/cacert.pem");
     EXPECT_EQ(gdrive.lock()->getSessionFolderPath(), "/home/me/.config/Mirrorwright/GoogleDrive");
+    EXPECT_TRUE(getMtpDeviceLayer()); // libmtp started, whether or not a device is plugged in
+    EXPECT_EQ(AbstractFileSystem::getDisplayPath(createAbstractPath("mtp:Phone\\Card")), L"mtp:/Phone/Card");
+    EXPECT_EQ(sftp.lock()->getHostKeyStore().knownHostsFilePath, "/home/me/.config/Mirrorwright/known_hosts");
 
     initFileSystemBackEnds({"/other/Resources", "/other/config"});
     EXPECT_TRUE(ftp.expired() && sftp.expired() && http.expired() && gdrive.expired()); // the first ones are released
@@ -126,4 +133,5 @@ TEST(InitFileSystemBackEnds, secondStartUpReplacesThePoolsAndTeardownEmptiesThem
     teardownFileSystemBackEnds();
     EXPECT_FALSE(globalFtpSessionManager.get() || globalSftpSessionManager.get() || globalHttpSessionManager.get() ||
                  globalGdriveSessions.get());
+    EXPECT_FALSE(getMtpDeviceLayer());
 }

@@ -27,6 +27,7 @@ struct MemFsOptions
     bool supportsMoves = true;    // false: every move and rename gives ErrorMoveUnsupported
     bool atomicWrites = false;    // copiesFilesAtomically(); a file being written stays invisible until finalised
     bool supportsSymlinks = true; // false: link operations keep the interface's unsupported defaults
+    bool supportsReplacingRename = false; // renameFileReplacing replaces a file in one step
     size_t inputBlockSize = 4096;
     size_t outputBlockSize = 4096;
     size_t maxReadPerCall = 0; // tryRead hands out at most this many bytes (0: as many as asked)
@@ -53,7 +54,7 @@ public:
     // another writer. The names: the device operations as in the interface (getItemType,
     // getItemTypeIfExists, createFolderPlain, removeFilePlain, ..., moveToRecycleBin; moves are
     // "moveAndRenameItem", link copies "copySymlink", link comparison "equalSymlinkContent"),
-    // "traverseFolders" once per folder listed, and the stream and session calls "tryRead",
+    // "renameFileReplacing", "traverseFolders" once per folder listed, and the stream and session calls "tryRead",
     // "tryWrite", "finalize", "setModTime" (its failure becomes errorModTime) and "tryCleanup".
     using Hook = std::function<void(const std::string& operation, const AfsPath& afsPath)>;
 
@@ -83,6 +84,11 @@ public:
     void addListedName(const PathString& folderRelPath, const PathString& itemName) const;
     void remove(const PathString& relPath) const; // with everything below
 
+    // Every item of the volume: what a process killed at this moment leaves on the device.
+    using Snapshot = std::map<PathString, Node>;
+    Snapshot getSnapshot() const;
+    void restoreSnapshot(const Snapshot& snapshot) const; // the items only; options, hooks and counts stay
+
     bool exists(const PathString& relPath) const;
     std::optional<Node> getNode(const PathString& relPath) const;
     std::string getContent(const PathString& relPath) const; // a contract violation when no file
@@ -101,6 +107,8 @@ public:
     PathString getPathPhrase(const AfsPath& afsPath) const override;
     void authenticateAccess(const RequestPasswordFun& requestPassword) const override;
     bool copiesFilesAtomically() const override;
+    bool supportsReplacingRename() const override;
+    void renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const override;
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
     std::optional<std::string> getItemIdentity(const AfsPath& afsPath) const override;

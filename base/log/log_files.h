@@ -10,6 +10,7 @@
 
 #include "afs/abstract.h"
 #include "base/log/process_summary.h"
+#include "base/settings_enums.h"
 #include "kiv/extra_log.h"
 
 #include <ctime>
@@ -19,12 +20,6 @@
 
 namespace mrq
 {
-enum class LogFileFormat : int32_t
-{
-    html = 0,
-    text = 1,
-};
-
 struct LogFileInfo
 {
     AbstractPath filePath;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/process_callback.h"
+#include "base/sync_result.h"
 
 #include <chrono>
 #include <cstdint>
@@ -11,14 +12,6 @@
 
 namespace mrq
 {
-enum class SyncResult : int32_t
-{
-    finishedSuccess = 0,
-    finishedWarning,
-    finishedError,
-    aborted, // stopped by the user or the error policy
-};
-
 struct ProcessSummary
 {
     std::chrono::system_clock::time_point startTime;

@@ -1,0 +1,54 @@
+#include "afs/mtp.h"
+
+#include "afs/tests/device_contract_suite.h"
+#include "afs/tests/mtp_emulator_testutil.h"
+#include "kiv/tests/sandbox_testutil.h"
+
+#include <atomic>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+namespace mrq::test
+{
+namespace
+{
+using kiv::test::TempFolder;
+
+// One emulated device per contract test, its storage "Card" the test folder.
+struct MtpTestFolder
+{
+    explicit MtpTestFolder(const MtpEmulatedDeviceOptions& options)
+    {
+        ::mkdir((tmp / "Card").c_str(), 0755);
+        emulator->addDevice(tmp.path(), options);
+    }
+    TempFolder tmp;
+    ScopedMtpEmulator emulator;
+};
+
+DeviceContractParam makeMtpParam(const std::string& name, MtpEmulatedDeviceOptions options, const DeviceLacks& lacks)
+{
+    DeviceContractParam param;
+    param.name = name;
+    param.makeTestFolder = [options] {
+        static std::atomic<int> counter = 0;
+        MtpEmulatedDeviceOptions deviceOptions = options;
+        deviceOptions.friendlyName = "Phone " + std::to_string(++counter);
+        auto folder = std::make_shared<MtpTestFolder>(deviceOptions);
+        return DeviceTestFolder{createMtpItemPath(PathString(("mtp:/" + deviceOptions.friendlyName + "/Card").c_str())), folder};
+    };
+    param.lacks = lacks;
+    return param;
+}
+
+// libmtp's devices neither delete recursively nor, for many, move: the capable variant still
+// deletes item by item like them.
+INSTANTIATE_TEST_SUITE_P(Mtp, DeviceContract,
+                         testing::Values(makeMtpParam("Capable", {.capabilities = {false, true}},
+                                                      {.symlinks = true, .recycleBin = true, .missingFileError = true}),
+                                         makeMtpParam("IgnoringTimes", {.capabilities = {false, true}, .blockSize = 7, .ignoresTimes = true},
+                                                      {.symlinks = true, .recycleBin = true, .modTime = true, .missingFileError = true})),
+                         deviceContractName);
+}
+}
