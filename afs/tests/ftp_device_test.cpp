@@ -1,4 +1,4 @@
-// ctest-labels: tsan
+// ctest-labels: tsan net
 #include "afs/ftp_device.h"
 
 #include "afs/ftp_path_phrase.h"

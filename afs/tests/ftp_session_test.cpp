@@ -1,3 +1,4 @@
+// ctest-labels: net
 #include "afs/ftp_session_pool.h"
 
 #include "afs/init_backends.h"
