@@ -1,6 +1,8 @@
 #include "afs/init_backends.h"
 
 #include "afs/device_factory.h"
+#include "afs/ftp_device.h"
+#include "afs/ftp_session_pool.h"
 #include "afs/image_decoder.h"
 #include "afs/mtp.h"
 #include "afs/mtp_libmtp.h"
@@ -10,10 +12,12 @@
 #include "kiv/extra_log.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
+#include "kiv/secret_store.h"
 #include "kiv/sys_error.h"
 #include "libcurl/curl_wrap.h"
 
 #include <libssh2.h>
+#include <unistd.h>
 
 namespace kiv
 {
@@ -151,7 +155,12 @@ const bool sftpSessionManagerRegistered = kiv::registerGlobalExit<globalSftpSess
 
 void initFileSystemBackEnds(const BackEndFolders& folders)
 {
-    globalFtpSessionManager.set(std::make_unique<FtpSessionManager>());
+    // Stored passwords are sealed under the key file of the configuration folder.
+    kiv::setSecretKeyFolder([configFolder = folders.configFolder] { return configFolder; });
+    // Peers are checked against the bundle the installation ships, else against the system's store.
+    const PathString caCertFile = kiv::appendPath(folders.resourceFolder, "cacert.pem");
+    globalFtpSessionManager.set(std::make_unique<FtpSessionManager>(::access(caCertFile.c_str(), F_OK) == 0 ? caCertFile : PathString()));
+    registerFtpBackEnd();
     globalSftpSessionManager.set(std::make_unique<SftpSessionManager>(SshHostKeyStore{kiv::appendPath(folders.configFolder, "known_hosts")}));
     registerSftpBackEnd();
     globalHttpSessionManager.set(std::make_unique<HttpSessionManager>(kiv::appendPath(folders.resourceFolder, "cacert.pem")));

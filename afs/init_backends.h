@@ -80,7 +80,9 @@ struct BackEndFolders
 };
 
 // Replaces every session pool and the cloud session store with new empty ones; the previous objects
-// are released. Starts libmtp and plugs the portable-device back end into the device factory. A failing constructor's exception passes on (the start-up logs it and goes on).
+// are released. Plugs the FTP, SFTP and portable-device back ends into the device factory and starts
+// libmtp; secrets stored from now on are sealed under the configuration folder's key file. A failing
+// constructor's exception passes on (the start-up logs it and goes on).
 void initFileSystemBackEnds(const BackEndFolders& folders);
 
 // Program end, after all work has ended: the cloud teardown (its sessions saved), then the SFTP and

@@ -1,6 +1,7 @@
 #include "afs/remote_helpers.h"
 
 #include "kiv/protected.h"
+#include "kiv/secret_store.h"
 #include "kiv/serialize.h"
 #include "kiv/string_tools.h"
 #include "kiv/utf.h"
@@ -22,6 +23,27 @@ std::wstring decodeBase64Utf8(const PathString& text)
     return utfConvert<std::wstring>(decodeBase64(std::string_view(text.c_str(), text.size())));
 }
 
+PathString encodeStoredPassword(const PathString& password)
+{
+    return PathString(encodeBase64(sealSecret(password.view())).c_str());
+}
+
+std::optional<PathString> decodeStoredPassword(const PathString& pass64)
+{
+    const std::string bytes = decodeBase64(pass64.view());
+    if (isSealedSecret(bytes))
+    {
+        if (const std::optional<std::string> plain = openSecret(bytes))
+            return PathString(*plain);
+        return std::nullopt;
+    }
+    // CryptProtectData's blob: version 1, then the provider GUID df9d8cd0-1501-11d1-8c7a-00c04fc297eb.
+    static constexpr std::string_view dpapiHeader("\x01\x00\x00\x00\xd0\x8c\x9d\xdf\x01\x15\xd1\x11\x8c\x7a\x00\xc0\x4f\xc2\x97\xeb", 20);
+    if (bytes.starts_with(dpapiHeader))
+        return std::nullopt;
+    return PathString(bytes);
+}
+
 namespace
 {
 Protected<std::string>& legacyCharset()
@@ -41,17 +63,14 @@ std::string getLegacyCharset()
     return legacyCharset().access([](const std::string& charset) { return charset; });
 }
 
-std::string wideToAnsi(const std::wstring& text)
+namespace
 {
-    if (text.empty())
-        return {};
-
-    std::string input = utfConvert<std::string>(text);
-    const std::string charset = getLegacyCharset();
-    const std::string functionText = "iconv(" + input + ", UTF-8 -> " + charset + ")";
-
+// Strict conversion between two character sets: a character the target lacks, or a byte sequence the
+// source does not define, fails with "Conversion failed." naming functionText.
+std::string convertCharset(std::string input, const char* fromCharset, const char* toCharset, const std::string& functionText)
+{
     // Without "//TRANSLIT" iconv refuses what the target set lacks instead of finding a look-alike.
-    const iconv_t converter = ::iconv_open(charset.c_str(), "UTF-8");
+    const iconv_t converter = ::iconv_open(toCharset, fromCharset);
     if (converter == reinterpret_cast<iconv_t>(-1))
         KIV_THROW_LAST_SYS_ERROR(functionText);
     struct CloseConverter
@@ -82,12 +101,32 @@ std::string wideToAnsi(const std::wstring& text)
             outLeft = output.size() - used;
             continue;
         }
-        if (errno == EILSEQ)
+        if (errno == EILSEQ || errno == EINVAL)
             throw SysError(formatSystemErrorText(functionText, L"", L"Conversion failed."));
         KIV_THROW_LAST_SYS_ERROR(functionText);
     }
     output.resize(out - output.data());
     return output;
+}
+}
+
+std::string wideToAnsi(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    std::string input = utfConvert<std::string>(text);
+    const std::string charset = getLegacyCharset();
+    const std::string functionText = "iconv(" + input + ", UTF-8 -> " + charset + ")";
+    return convertCharset(std::move(input), "UTF-8", charset.c_str(), functionText);
+}
+
+std::string ansiToUtf8(std::string_view bytes)
+{
+    if (bytes.empty())
+        return {};
+    const std::string charset = getLegacyCharset();
+    const std::string functionText = "iconv(" + utfConvert<std::string>(utfConvert<std::wstring>(bytes)) + ", " + charset + " -> UTF-8)";
+    return convertCharset(std::string(bytes), charset.c_str(), "UTF-8", functionText);
 }
 
 std::vector<std::string_view> splitLines(std::string_view text)

@@ -28,6 +28,14 @@ PathString encodeBase64Utf8(const std::wstring& text);
 // The inverse: characters outside the alphabet are skipped, decoding stops at "=".
 std::wstring decodeBase64Utf8(const PathString& text);
 
+// The "pass64=" value written for a password: Base64 of the password sealed by the secret store
+// (kiv/secret_store.h); throws what sealing throws. Reading accepts that form and, from older phrases,
+// plain Base64 of the UTF-8 password. A sealed blob that does not open (another user's key, altered),
+// or a Windows data-protection blob, gives none: the user is asked rather than garbage sent.
+//   decodeStoredPassword(encodeBase64("pw")) => "pw"
+PathString encodeStoredPassword(const PathString& password);
+std::optional<PathString> decodeStoredPassword(const PathString& pass64);
+
 // The character set of servers without UTF-8 support, as iconv names it; "WINDOWS-1252" until set.
 // Any thread, any time.
 void setLegacyCharset(const std::string& charsetName);
@@ -37,6 +45,9 @@ std::string getLegacyCharset();
 // rather than becoming a substitute, so a name is never silently changed on the server.
 //   L"caf\u00e9 \u20ac" => "caf\xe9 \x80"     L"\u4e2d" => SysError "Conversion failed. [iconv(...)]"
 std::string wideToAnsi(const std::wstring& text);
+// The inverse, to UTF-8: a byte sequence the legacy set does not define fails with "Conversion failed.".
+//   "caf\xe9" => "caf\u00e9" (UTF-8)     "\x81" (undefined in WINDOWS-1252) => SysError
+std::string ansiToUtf8(std::string_view bytes);
 
 // Splits at every NUL, LF and CR; empty lines are dropped. The views point into the argument.
 std::vector<std::string_view> splitLines(std::string_view text);
@@ -78,6 +89,13 @@ public:
 
 private:
     int32_t code_;
+};
+
+// The server refused the login: another password (or passphrase) may help. FTP and SFTP.
+class SysErrorPassword : public kiv::SysError
+{
+public:
+    using kiv::SysError::SysError;
 };
 
 // code: the status number of the FTP reply.

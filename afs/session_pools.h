@@ -13,13 +13,7 @@ namespace mrq
 {
 using kiv::PathString;
 
-class FtpSessionManager
-{
-public:
-    FtpSessionManager() = default;
-    FtpSessionManager(const FtpSessionManager&) = delete;
-    FtpSessionManager& operator=(const FtpSessionManager&) = delete;
-};
+class FtpSessionManager; // afs/ftp_session_pool.h
 
 class SftpSessionManager; // afs/sftp_session_pool.h
 
