@@ -258,6 +258,20 @@ void SymlinkPair::markCategoryConflict(const Utf8String& note)
     notifyChange();
 }
 
+void FilePair::markCategoryInvalidDate(const Utf8String& note)
+{
+    setStoredCategoryNote(note);
+    contentResult_ = ContentResult::invalidDate;
+    notifyChange();
+}
+
+void SymlinkPair::markCategoryInvalidDate(const Utf8String& note)
+{
+    setStoredCategoryNote(note);
+    contentResult_ = ContentResult::invalidDate;
+    notifyChange();
+}
+
 //--------------------------------------------------------------------------------------------------
 // change notification and state setters
 

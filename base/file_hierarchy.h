@@ -457,6 +457,8 @@ public:
 
     ContentResult getContentResult() const { return contentResult_; }
     void setContentResult(ContentResult result) { contentResult_ = result; notifyChange(); }
+    // The times could not decide (same time, different size; an invalid time); the note says why.
+    void markCategoryInvalidDate(const Utf8String& note);
 
     // Unlinks the earlier partners of both files, then links the two both ways; null only unlinks.
     void setMovePartner(FilePair* partner);
@@ -528,6 +530,8 @@ public:
 
     ContentResult getContentResult() const { return contentResult_; }
     void setContentResult(ContentResult result) { contentResult_ = result; notifyChange(); }
+    // The times could not decide (same time, different size; an invalid time); the note says why.
+    void markCategoryInvalidDate(const Utf8String& note);
 
     template <SelectSide side>
     void removeSide();
