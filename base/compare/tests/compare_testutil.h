@@ -1,10 +1,14 @@
-// Test helpers of the comparison engine: filters in one call and the name of the calling thread.
+// Test helpers of the comparison engine: filters in one call, the name of the calling thread, and a
+// scripted ProcessCallback that records everything and notes any call made off its owner's thread.
 #pragma once
 
+#include "base/folder_pair_cfg.h"
 #include "base/path_filter.h"
+#include "base/tests/model_testutil.h"
 
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace mrq::test
 {
@@ -13,4 +17,36 @@ inline FilterRef nameFilter(const char* include, const char* exclude) { return s
 
 // The full name the calling thread was given, as UTF-8.
 std::string currentThreadName();
+
+// Forwards to a RecordingCallback (rec) and counts the calls made on another thread than the one
+// that created it; initNewPhase is recorded too.
+class ScriptedProcessCallback : public ProcessCallback
+{
+public:
+    void initNewPhase(int itemsTotal, int64_t bytesTotal, ProcessPhase phase) override;
+    void forceUiUpdateNoThrow() override { check(); }
+    void updateDataProcessed(int items, int64_t bytes) override { check(); rec.updateDataProcessed(items, bytes); }
+    void updateDataTotal(int items, int64_t bytes) override { check(); rec.updateDataTotal(items, bytes); }
+    void requestUiUpdate(bool force) override { check(); rec.requestUiUpdate(force); }
+    void updateStatus(std::wstring&& msg) override { check(); rec.updateStatus(std::move(msg)); }
+    void logMessage(const std::wstring& msg, MsgType type) override { check(); rec.logMessage(msg, type); }
+    void reportWarning(const std::wstring& msg, bool& warningActive) override { check(); rec.reportWarning(msg, warningActive); }
+    Response reportError(const ErrorInfo& errorInfo) override { check(); return rec.reportError(errorInfo); }
+    void reportFatalError(const std::wstring& msg) override { check(); rec.reportFatalError(msg); }
+
+    RecordingCallback rec;
+    std::vector<std::tuple<int, int64_t, ProcessPhase>> phases;
+    int callsOffThread = 0;
+
+private:
+    void check()
+    {
+        if (std::this_thread::get_id() != owner_)
+            ++callsOffThread;
+    }
+    const std::thread::id owner_ = std::this_thread::get_id();
+};
+
+// A pair configuration with the defaults of a new folder pair.
+FolderPairCfg makePairCfg(CompareVariant variant, FilterRef hardFilter = nullFilter(), SymlinkHandling links = SymlinkHandling::exclude);
 }
