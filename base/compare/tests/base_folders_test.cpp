@@ -19,30 +19,7 @@ namespace
 using namespace std::chrono_literals;
 using test::MemFs;
 
-// "mem:<volume>/<path>" phrases name MemFs paths while the object lives; each resolution can be slowed.
-class MemPhrases
-{
-public:
-    explicit MemPhrases(std::chrono::milliseconds delay = 0ms)
-    {
-        previous_ = setPathPhraseHandler(DeviceClass::mtp, {
-            [](const PathString& phrase) { return phrase.view().starts_with("mem:"); },
-            [this, delay](const PathString& phrase)
-            {
-                ++resolved;
-                std::this_thread::sleep_for(delay);
-                const std::string_view rest = phrase.view().substr(4);
-                const size_t slash = rest.find('/');
-                return MemFs::makePath(std::string(rest.substr(0, slash)), slash == std::string_view::npos ? PathString() : PathString(rest.substr(slash + 1)));
-            },
-        });
-    }
-    ~MemPhrases() { setPathPhraseHandler(DeviceClass::mtp, previous_); }
-    std::atomic<int> resolved{0};
-
-private:
-    PathPhraseHandler previous_;
-};
+using test::MemPhrases;
 
 FolderPairCfg pair(const std::string& left, const std::string& right)
 {

@@ -2,10 +2,14 @@
 // scripted ProcessCallback that records everything and notes any call made off its owner's thread.
 #pragma once
 
+#include "afs/device_factory.h"
 #include "base/folder_pair_cfg.h"
 #include "base/path_filter.h"
 #include "base/tests/model_testutil.h"
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,7 +32,13 @@ public:
     void updateDataProcessed(int items, int64_t bytes) override { check(); rec.updateDataProcessed(items, bytes); }
     void updateDataTotal(int items, int64_t bytes) override { check(); rec.updateDataTotal(items, bytes); }
     void requestUiUpdate(bool force) override { check(); rec.requestUiUpdate(force); }
-    void updateStatus(std::wstring&& msg) override { check(); rec.updateStatus(std::move(msg)); }
+    void updateStatus(std::wstring&& msg) override
+    {
+        check();
+        if (onStatus)
+            onStatus(msg);
+        rec.updateStatus(std::move(msg));
+    }
     void logMessage(const std::wstring& msg, MsgType type) override { check(); rec.logMessage(msg, type); }
     void reportWarning(const std::wstring& msg, bool& warningActive) override { check(); rec.reportWarning(msg, warningActive); }
     Response reportError(const ErrorInfo& errorInfo) override { check(); return rec.reportError(errorInfo); }
@@ -37,6 +47,7 @@ public:
     RecordingCallback rec;
     std::vector<std::tuple<int, int64_t, ProcessPhase>> phases;
     int callsOffThread = 0;
+    std::function<void(const std::wstring&)> onStatus; // may throw
 
 private:
     void check()
@@ -47,6 +58,23 @@ private:
     const std::thread::id owner_ = std::this_thread::get_id();
 };
 
+// "mem:<volume>/<path>" phrases name MemFs paths while the object lives; each resolution can be slowed.
+class MemPhrases
+{
+public:
+    explicit MemPhrases(std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    ~MemPhrases();
+    MemPhrases(const MemPhrases&) = delete;
+    MemPhrases& operator=(const MemPhrases&) = delete;
+
+    std::atomic<int> resolved{0};
+
+private:
+    PathPhraseHandler previous_;
+};
+
 // A pair configuration with the defaults of a new folder pair.
 FolderPairCfg makePairCfg(CompareVariant variant, FilterRef hardFilter = nullFilter(), SymlinkHandling links = SymlinkHandling::exclude);
+// The same with two folder phrases.
+FolderPairCfg makePairCfg(const std::string& left, const std::string& right, CompareVariant variant = CompareVariant::timeAndSize);
 }
