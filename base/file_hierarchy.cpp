@@ -420,6 +420,13 @@ void SymlinkPair::swapSides()
 
 //--------------------------------------------------------------------------------------------------
 
+void ContainerObject::shrinkLists()
+{
+    fileList_.shrink_to_fit();
+    linkList_.shrink_to_fit();
+    folderList_.shrink_to_fit();
+}
+
 void ContainerObject::removeEmptyItems()
 {
     eraseEmpty(fileList_);

@@ -179,6 +179,10 @@ public:
 
     virtual void swapSides();
 
+    // Gives the three child lists no more room than their items need; for a tree that is built once
+    // and then kept.
+    void shrinkLists();
+
     // Deletes every child item empty on both sides, recursively; a removed folder takes its
     // subtree with it. Weak references to removed items then read as gone.
     void removeEmptyItems();

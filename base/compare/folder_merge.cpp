@@ -155,6 +155,7 @@ public:
                         markInactiveConflict(folder, description);
                         addOneSided(e.side, e.value->content, &description, folder);
                     });
+        output.shrinkLists(); // the tree is kept for as long as the result is shown
     }
 
 private:
@@ -241,6 +242,7 @@ private:
             FolderPair& child = side == SelectSide::left ? output.addFolderLeftOnly(*name, attr) : output.addFolderRightOnly(*name, attr);
             addOneSided(side, sub->content, applyOneSided(child), child);
         }
+        output.shrinkLists();
     }
 
     const MergeInput& input_;
