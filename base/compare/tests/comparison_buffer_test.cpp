@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mrq
@@ -233,6 +236,42 @@ TEST(ComparisonBuffer, CategoriesBySize)
     const auto result = run.execute({{{l.root, r.root}, test::makePairCfg(CompareVariant::size)}});
     EXPECT_EQ(findFile(*result[0], "same")->getCategory(), CompareCategory::equal);
     EXPECT_EQ(findFile(*result[0], "other")->getCategory(), CompareCategory::differentContent);
+}
+
+TEST(ComparisonBuffer, LocalTreesWithTwinsAndUnusualNames)
+{
+    kiv::test::TempFolder left, right;
+    const std::string nfc = "\xC3\xA9.txt", nfd = "e\xCC\x81.txt";
+    for (const std::string& name : {std::string("Report.txt"), std::string("report.txt"), nfc, nfd, std::string("a\\b"), std::string("x\xFF")})
+        kiv::test::writeFile(left / name, "1");
+    for (const std::string& name : {std::string("REPORT.TXT"), std::string("a\\b"), std::string("x\xFF"), std::string("x\xFE")})
+        kiv::test::writeFile(right / name, "1");
+    for (const std::string& name : {std::string("a\\b"), std::string("x\xFF")})
+    {
+        const timespec times[2] = {{1000, 0}, {1000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (left / name).c_str(), times, 0), 0);
+        ASSERT_EQ(::utimensat(AT_FDCWD, (right / name).c_str(), times, 0), 0);
+    }
+
+    BufferRun run;
+    const AbstractPath l = test::nativePath(left.path()), r = test::nativePath(right.path());
+    run.status.existing = {l, r};
+    const auto result = run.execute({{{l, r}, test::makePairCfg(CompareVariant::timeAndSize)}});
+    std::map<std::string, std::pair<CompareCategory, bool>> got;
+    for (const auto& f : result[0]->files())
+        got[kiv::toStdString(f->getStoredItemName<SelectSide::left>()) + "|" + kiv::toStdString(f->getStoredItemName<SelectSide::right>())] = {
+            f->getCategory(), f->isActive()};
+    const std::map<std::string, std::pair<CompareCategory, bool>> expected = {
+        {"Report.txt|", {CompareCategory::leftOnly, true}},
+        {"report.txt|", {CompareCategory::leftOnly, true}},
+        {"|REPORT.TXT", {CompareCategory::rightOnly, true}},
+        {nfc + "|", {CompareCategory::conflict, false}},
+        {nfd + "|", {CompareCategory::conflict, false}},
+        {"a\\b|a\\b", {CompareCategory::equal, true}},
+        {"x\xFF|x\xFF", {CompareCategory::equal, true}},
+        {"|x\xFE", {CompareCategory::rightOnly, true}},
+    };
+    EXPECT_EQ(got, expected);
 }
 
 TEST(ComparisonBuffer, LinksByContent)

@@ -8,6 +8,9 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace mrq
 {
 namespace
@@ -41,6 +44,26 @@ TEST(LockHolder, LocksWhatItCanAndWarnsOnceAboutTheRest)
         EXPECT_EQ(text.find(L"\n\n", head.size()), std::wstring::npos) << "one error, its empty lines folded";
     }
     EXPECT_FALSE(kiv::test::exists(a / "sync.mwr_lock")) << "released with the holder";
+}
+
+TEST(LockHolder, UnwritableFolderIsTheOneWarning)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into any folder; run as a normal user";
+    const TempFolder a, b, c;
+    ASSERT_EQ(::chmod(b.path().c_str(), 0555), 0);
+    test::RecordingCallback cb;
+    bool warn = true;
+    {
+        LockHolder holder({native(a.path()), native(b.path()), native(c.path())}, warn, cb);
+        EXPECT_TRUE(kiv::test::exists(a / "sync.mwr_lock"));
+        EXPECT_FALSE(kiv::test::exists(b / "sync.mwr_lock"));
+        EXPECT_TRUE(kiv::test::exists(c / "sync.mwr_lock"));
+    }
+    ::chmod(b.path().c_str(), 0755);
+    ASSERT_EQ(cb.warnings.size(), 1u);
+    EXPECT_TRUE(cb.warnings[0].starts_with(L"Cannot set directory locks for the following folders:\n\n"));
+    EXPECT_NE(cb.warnings[0].find(kiv::utfConvert<std::wstring>(b / "sync.mwr_lock")), std::wstring::npos) << "its error names the lock file";
 }
 
 TEST(LockHolder, AnotherProcessesLockShowsItsWaitingTextAndCancelReleases)
