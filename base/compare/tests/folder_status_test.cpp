@@ -20,24 +20,6 @@ using namespace std::chrono_literals;
 using test::MemFs;
 using test::MemVolume;
 
-// A MemFs whose log-in asks for a password and accepts only "secret".
-class PasswordFs : public MemFs
-{
-public:
-    using MemFs::MemFs;
-    void authenticateAccess(const RequestPasswordFun& requestPassword) const override
-    {
-        MemFs::authenticateAccess(requestPassword);
-        gotPasswordFun = static_cast<bool>(requestPassword);
-        if (!askPassword)
-            return;
-        if (!requestPassword || requestPassword(L"Password for the test server:", L"") != PathString("secret"))
-            throw kiv::FileError(L"Login failed.");
-    }
-    bool askPassword = true;
-    mutable std::atomic<bool> gotPasswordFun = false;
-};
-
 AbstractPath pathOn(const std::shared_ptr<const AbstractFileSystem>& device, const char* relPath)
 {
     return AbstractPath(AfsDevice(device), AfsPath(PathString(relPath)));
@@ -96,11 +78,13 @@ TEST(FolderStatus, FailedAuthenticationFailsEveryFolderOfItsDevice)
 
 TEST(FolderStatus, PasswordPromptOfOneDeviceIsAnsweredWhileWaitingForAnother)
 {
-    auto first = std::make_shared<PasswordFs>(test::uniqueVolumeName("pwa"));
-    auto second = std::make_shared<PasswordFs>(test::uniqueVolumeName("pwb"));
+    auto first = std::make_shared<MemFs>(test::uniqueVolumeName("pwa"));
+    auto second = std::make_shared<MemFs>(test::uniqueVolumeName("pwb"));
     if (DeviceLess()(AfsDevice(second), AfsDevice(first)))
         std::swap(first, second);
-    first->askPassword = false;
+    test::MemFsOptions withPassword;
+    withPassword.loginPassword = PathString("secret");
+    second->setOptions(withPassword);
     first->addFolder(PathString("f"));
     second->addFolder(PathString("s"));
 
@@ -118,7 +102,7 @@ TEST(FolderStatus, PasswordPromptOfOneDeviceIsAnsweredWhileWaitingForAnother)
     const RequestPasswordFun ask = [&](const std::wstring& msg, const std::wstring&)
     {
         promptThread = std::this_thread::get_id();
-        EXPECT_EQ(msg, L"Password for the test server:");
+        EXPECT_EQ(msg, L"Password for " + second->getDisplayPath(AfsPath()) + L":");
         answered = true;
         return PathString("secret");
     };
@@ -127,16 +111,14 @@ TEST(FolderStatus, PasswordPromptOfOneDeviceIsAnsweredWhileWaitingForAnother)
     EXPECT_EQ(promptThread, std::this_thread::get_id());
     EXPECT_EQ(st.existing.size(), 2u);
     EXPECT_EQ(cb.statusTexts.size(), 2u) << "the prompt was answered during the wait for the first folder";
+
+    // without a password function the log-in gets an empty one and fails; the password is in no text
+    const FolderStatus noFun = getFolderStatusParallel({pathOn(second, "s")}, {}, true, {}, cb);
+    ASSERT_EQ(noFun.failedChecks.size(), 1u);
+    EXPECT_NE(noFun.failedChecks.begin()->second.toString().find(L"Login failed."), std::wstring::npos);
     for (const std::wstring& text : cb.statusTexts)
         EXPECT_EQ(text.find(L"secret"), std::wstring::npos);
-    for (const auto& e : cb.errors)
-        EXPECT_EQ(e.msg.find(L"secret"), std::wstring::npos);
-
-    // without a password function the log-in gets an empty one
-    auto lone = std::make_shared<PasswordFs>(test::uniqueVolumeName("pwc"));
-    lone->askPassword = false;
-    getFolderStatusParallel({pathOn(lone, "")}, {}, true, {}, cb);
-    EXPECT_FALSE(lone->gotPasswordFun);
+    EXPECT_EQ(noFun.failedChecks.begin()->second.toString().find(L"secret"), std::wstring::npos);
 }
 
 TEST(FolderStatus, CancelDuringAHangingCheckReturnsAtTheNextStep)
