@@ -258,6 +258,20 @@ void SymlinkPair::markCategoryConflict(const Utf8String& note)
     notifyChange();
 }
 
+void FilePair::markCategoryInvalidDate(const Utf8String& note)
+{
+    setStoredCategoryNote(note);
+    contentResult_ = ContentResult::invalidDate;
+    notifyChange();
+}
+
+void SymlinkPair::markCategoryInvalidDate(const Utf8String& note)
+{
+    setStoredCategoryNote(note);
+    contentResult_ = ContentResult::invalidDate;
+    notifyChange();
+}
+
 //--------------------------------------------------------------------------------------------------
 // change notification and state setters
 
@@ -405,6 +419,13 @@ void SymlinkPair::swapSides()
 }
 
 //--------------------------------------------------------------------------------------------------
+
+void ContainerObject::shrinkLists()
+{
+    fileList_.shrink_to_fit();
+    linkList_.shrink_to_fit();
+    folderList_.shrink_to_fit();
+}
 
 void ContainerObject::removeEmptyItems()
 {

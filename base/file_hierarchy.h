@@ -179,6 +179,10 @@ public:
 
     virtual void swapSides();
 
+    // Gives the three child lists no more room than their items need; for a tree that is built once
+    // and then kept.
+    void shrinkLists();
+
     // Deletes every child item empty on both sides, recursively; a removed folder takes its
     // subtree with it. Weak references to removed items then read as gone.
     void removeEmptyItems();
@@ -457,6 +461,8 @@ public:
 
     ContentResult getContentResult() const { return contentResult_; }
     void setContentResult(ContentResult result) { contentResult_ = result; notifyChange(); }
+    // The times could not decide (same time, different size; an invalid time); the note says why.
+    void markCategoryInvalidDate(const Utf8String& note);
 
     // Unlinks the earlier partners of both files, then links the two both ways; null only unlinks.
     void setMovePartner(FilePair* partner);
@@ -528,6 +534,8 @@ public:
 
     ContentResult getContentResult() const { return contentResult_; }
     void setContentResult(ContentResult result) { contentResult_ = result; notifyChange(); }
+    // The times could not decide (same time, different size; an invalid time); the note says why.
+    void markCategoryInvalidDate(const Utf8String& note);
 
     template <SelectSide side>
     void removeSide();

@@ -12,8 +12,11 @@
 #include "base/process_callback.h"
 #include "base/speed_estimator.h"
 #include "kiv/file_error.h"
+#include "kiv/format_unit.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -100,17 +103,72 @@ private:
 
 using SteadyClockFun = std::function<std::chrono::steady_clock::time_point()>;
 
-// The percentage of one file copy attempt in the status text, shown only for copies that take long:
-// after 2 s, once the remaining time is estimated above 3 s. Longer copies show more decimals, so the
-// number visibly moves. Nothing is logged.
+// The percentage of one long item operation (a file copy, a content comparison) in the status text,
+// shown only for operations that take long: after 2 s, once the remaining time is estimated above
+// 3 s. Longer operations show more decimals, so the number visibly moves. Nothing is logged. The text
+// goes to the callback's own status of the calling thread when it keeps one per thread (the worker
+// relay), else to its status line.
+template <class Callback>
 class ItemPercentReporter
 {
 public:
-    ItemPercentReporter(const std::wstring& statusText, int64_t bytesExpected, ItemStatReporter<PhaseCallback>& itemReporter,
-                        SteadyClockFun now = std::chrono::steady_clock::now);
+    ItemPercentReporter(const std::wstring& statusText, int64_t bytesExpected, ItemStatReporter<Callback>& itemReporter,
+                        SteadyClockFun now = std::chrono::steady_clock::now)
+        : statusPrefix_(statusText + L"... "), bytesExpected_(bytesExpected), itemReporter_(itemReporter), now_(std::move(now))
+    {
+    }
 
-    // After each copied block.
-    void addBytes(int64_t bytesDelta);
+    // After each block.
+    void addBytes(int64_t bytesDelta)
+    {
+        using namespace std::chrono_literals;
+
+        itemReporter_.addProgress(0, bytesDelta);
+        bytesCopied_ += bytesDelta;
+
+        const TimePoint now = now_();
+        if (now - lastUpdate_ < 25ms)
+            return;
+        lastUpdate_ = now;
+
+        if (startTime_ == TimePoint())
+        {
+            if (bytesCopied_ == 0)
+                return;
+            startTime_ = now;
+        }
+        speed_.addSample(std::chrono::duration_cast<std::chrono::nanoseconds>(now - startTime_).count(), 0, bytesCopied_);
+
+        if (!percentShown_)
+        {
+            if (now - startTime_ < 2s)
+                return;
+            const std::optional<double> remainingSec = speed_.getRemainingSec(bytesExpected_ - bytesCopied_);
+            if (!remainingSec || *remainingSec <= 3.0)
+                return;
+            percentShown_ = true;
+            speed_.clear(); // the speed of the first two seconds is not used again
+        }
+
+        const std::optional<double> bytesPerSec = speed_.getBytesPerSec();
+        double estimate = !bytesPerSec || std::abs(*bytesPerSec) < 0x1p-52 ? 0 : static_cast<double>(bytesExpected_) / *bytesPerSec;
+        estimate *= 1.2;
+        if (std::abs(estimate - totalTimeEstimate_) > 0.1 * totalTimeEstimate_) // small changes keep the old value
+            totalTimeEstimate_ = estimate;
+
+        const int decimals = totalTimeEstimate_ <= 100     ? 0
+                             : totalTimeEstimate_ <= 1000   ? 1
+                             : totalTimeEstimate_ <= 10000  ? 2
+                             : totalTimeEstimate_ <= 100000 ? 3
+                                                            : 4;
+        const double fraction = bytesExpected_ <= 0 ? 1.0 : std::min(1.0, static_cast<double>(bytesCopied_) / static_cast<double>(bytesExpected_));
+        const std::wstring text = statusPrefix_ + kiv::formatPercent(fraction, decimals);
+        Callback& callback = itemReporter_.callback();
+        if constexpr (requires { callback.setCurrentThreadStatus(text); })
+            callback.setCurrentThreadStatus(text);
+        else
+            callback.updateStatus(std::wstring(text));
+    }
 
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -123,13 +181,13 @@ private:
     TimePoint lastUpdate_{};
     SpeedEstimator speed_{10'000};
     double totalTimeEstimate_ = 0; // seconds
-    ItemStatReporter<PhaseCallback>& itemReporter_;
+    ItemStatReporter<Callback>& itemReporter_;
     const SteadyClockFun now_;
 };
 
 // The notification a file copy of the item operations hands to the copy routine: the block's bytes to
 // the percentage, then a refresh, which is where a cancel request ends a long copy.
-inline void reportCopiedBytes(ItemPercentReporter& percentReporter, PhaseCallback& callback, int64_t bytesDelta)
+inline void reportCopiedBytes(ItemPercentReporter<PhaseCallback>& percentReporter, PhaseCallback& callback, int64_t bytesDelta)
 {
     percentReporter.addBytes(bytesDelta);
     callback.requestUiUpdate(false);

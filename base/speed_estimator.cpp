@@ -1,6 +1,11 @@
 #include "base/speed_estimator.h"
 
+#include "kiv/format_unit.h"
+#include "kiv/i18n.h"
+#include "kiv/string_tools.h"
+
 #include <cmath>
+#include <cstdio>
 
 namespace mrq
 {
@@ -35,5 +40,35 @@ std::optional<double> SpeedEstimator::getBytesPerSec() const
     if (std::abs(timeSpan) < 0x1p-52)
         return std::nullopt;
     return static_cast<double>(samples_.back().bytes - samples_.front().bytes) / timeSpan;
+}
+
+std::wstring SpeedEstimator::getBytesPerSecText() const
+{
+    const std::optional<double> bytesPerSec = getBytesPerSec();
+    if (!bytesPerSec)
+        return std::wstring();
+    return kiv::replaceCopy(kiv::translate(L"%x/sec"), L"%x", kiv::formatFileSize(std::llround(*bytesPerSec)));
+}
+
+std::wstring SpeedEstimator::getItemsPerSecText() const
+{
+    if (samples_.empty())
+        return std::wstring();
+    const double timeSpan = static_cast<double>(samples_.back().timeNs - samples_.front().timeNs) / 1e9;
+    if (std::abs(timeSpan) < 0x1p-52)
+        return std::wstring();
+    const int32_t itemsDelta = static_cast<int32_t>(static_cast<uint32_t>(samples_.back().items) - static_cast<uint32_t>(samples_.front().items));
+    const double itemsPerSec = itemsDelta / timeSpan;
+
+    std::wstring number;
+    if (std::abs(itemsPerSec) < 9.95)
+    {
+        wchar_t buffer[64];
+        std::swprintf(buffer, std::size(buffer), L"%.1f", itemsPerSec);
+        number = buffer;
+    }
+    else
+        number = kiv::formatNumber(std::llround(itemsPerSec));
+    return kiv::replaceCopy(kiv::translate(L"%x/sec"), L"%x", kiv::replaceCopy(kiv::translate(L"%x items"), L"%x", number));
 }
 }

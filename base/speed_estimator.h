@@ -4,12 +4,14 @@
 // allocation.
 //
 //   samples at 0, 1, 2, 12 s, window 10 s => the samples at 2 s and 12 s are kept
+//   two samples at one time               => no speed, empty texts
 #pragma once
 
 #include "kiv/ring_buffer.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace mrq
 {
@@ -26,6 +28,11 @@ public:
     std::optional<double> getRemainingSec(int64_t remainingBytes) const;
     // None without samples or without a time span.
     std::optional<double> getBytesPerSec() const;
+    // "<size>/sec"; empty without a speed.
+    std::wstring getBytesPerSecText() const;
+    // "<n> items/sec", one decimal below 9.95, else a whole grouped number; empty without a speed.
+    //   3.25 => "3.2 items/sec" (the C conversion's rounding)   1234.4 => "1,234 items/sec"
+    std::wstring getItemsPerSecText() const;
 
     void clear() { samples_.clear(); }
 

@@ -227,6 +227,27 @@ SoftFilterLimits resolveSoftFilterUnits(unsigned int timeSpan, TimeSpanUnit unit
 SoftFilterLimits resolveSoftFilterUnits(unsigned int timeSpan, TimeSpanUnit unitTimeSpan, uint64_t sizeMin, SizeUnit unitSizeMin,
                                         uint64_t sizeMax, SizeUnit unitSizeMax, time_t now);
 
+// The warnings the user can switch off ("do not show again"), in the order of the configuration keys
+// WarnFolderNotExisting, WarnFoldersDifferInCase, WarnDependentFolderPair, WarnDependentBaseFolders,
+// WarnSignificantDifference, WarnNotEnoughDiskSpace, WarnUnresolvedConflicts,
+// WarnRecycleBinNotAvailable, WarnDirectoryLockFailed, WarnVersioningFolderPartOfSync; true: shown.
+// The comparison and the synchronisation clear a flag when the user chooses not to see that warning again.
+struct WarningDialogs
+{
+    bool warnFolderNotExisting = true;
+    bool warnFoldersDifferInCase = true;
+    bool warnDependentFolderPair = true;
+    bool warnDependentBaseFolders = true;
+    bool warnSignificantDifference = true;
+    bool warnNotEnoughDiskSpace = true;
+    bool warnUnresolvedConflicts = true;
+    bool warnRecycleBinNotAvailable = true;
+    bool warnDirectoryLockFailed = true;
+    bool warnVersioningFolderPartOfSync = true;
+
+    bool operator==(const WarningDialogs&) const = default;
+};
+
 // Program start plus 365 days: the comparison treats later (and negative) modification times as invalid.
 int64_t getFileTimeLimit();
 }

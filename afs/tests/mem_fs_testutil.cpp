@@ -409,9 +409,15 @@ PathString MemFs::getPathPhrase(const AfsPath& afsPath) const
     return phrase;
 }
 
-void MemFs::authenticateAccess(const RequestPasswordFun& /*requestPassword*/) const
+void MemFs::authenticateAccess(const RequestPasswordFun& requestPassword) const
 {
     enter("authenticateAccess", AfsPath(), L"Unable to connect to %x.");
+    const PathString expected = getOptions().loginPassword;
+    if (expected.empty())
+        return;
+    const std::wstring prompt = L"Password for " + getDisplayPath(AfsPath()) + L":";
+    if (!requestPassword || requestPassword(prompt, L"") != expected)
+        throw FileError(formatItemMessage(*this, L"Unable to connect to %x.", AfsPath()), L"Login failed.");
 }
 
 bool MemFs::copiesFilesAtomically() const

@@ -34,6 +34,9 @@ struct MemFsOptions
     bool attributesFast = true; // input streams answer tryGetAttributesFast
     std::chrono::milliseconds latency{0}; // slept at the start of every counted operation
     int64_t freeDiskSpace = -1;
+    // Non-empty: the log-in asks the password function for this password ("Password for <root>:")
+    // and fails with "Login failed." without a function or on another answer.
+    PathString loginPassword;
 };
 
 class MemFs : public AbstractFileSystem

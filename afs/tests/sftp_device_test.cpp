@@ -8,6 +8,7 @@
 #include "afs/sftp_streams.h"
 #include "afs/tests/device_contract_suite.h"
 #include "afs/tests/sshd_testutil.h"
+#include "kiv/secret_store.h"
 #include "kiv/tests/sandbox_testutil.h"
 
 #include <sys/stat.h>
@@ -216,6 +217,9 @@ TEST_F(SftpDevice, creationHomeProbeAndFactory)
     EXPECT_EQ(readSftpPathPhrase("sftp://h|timeout=0").login.timeoutSec, 0);
 
     registerSftpBackEnd();
+    // the phrase holds the password sealed under a key file of its own
+    kiv::test::TempFolder keys;
+    kiv::setSecretKeyFolder([&] { return kiv::test::native(keys / "cfg"); });
     const AbstractPath ap = createAbstractPath(formatSftpPathPhrase(login, at("x").afsPath));
     EXPECT_EQ(AFS::getDisplayPath(ap), AFS::getDisplayPath(at("x")));
     EXPECT_TRUE(AFS::isNullDevice(createAbstractPath("sftp://")));

@@ -220,4 +220,38 @@ TEST(ItemPercentReporter, UpdatesAtMostEvery25ms)
     EXPECT_EQ(cb.statusTexts.size(), 2u);
     EXPECT_EQ(cb.processed.bytes, 2'300'000); // every byte counts, shown or not
 }
+
+namespace
+{
+// A worker relay's side: counters and a status of the calling thread, no status line.
+struct RelayTarget
+{
+    void updateDataProcessed(int, int64_t bytes) { processed += bytes; }
+    void updateDataTotal(int, int64_t bytes) { totalDelta += bytes; }
+    void setCurrentThreadStatus(const std::wstring& text) { threadStatus.push_back(text); }
+
+    int64_t processed = 0;
+    int64_t totalDelta = 0;
+    std::vector<std::wstring> threadStatus;
+};
+}
+
+TEST(ItemPercentReporter, ReportsToTheThreadStatusOfARelay)
+{
+    RelayTarget relay;
+    FakeClock clock;
+    {
+        ItemStatReporter<RelayTarget> itemReporter(1, 50'000'000, relay);
+        ItemPercentReporter percent(L"Comparing content of files \"a\"", 50'000'000, itemReporter, clock.fun());
+        for (int i = 0; i < 100; ++i)
+        {
+            clock.now += 100ms;
+            percent.addBytes(100'000);
+        }
+    }
+    ASSERT_FALSE(relay.threadStatus.empty());
+    EXPECT_EQ(relay.threadStatus.back(), L"Comparing content of files \"a\"... " + kiv::formatPercent(10.0 / 50, 0));
+    EXPECT_EQ(relay.processed, 10'000'000);
+    EXPECT_EQ(relay.totalDelta, 10'000'000 - 50'000'000) << "the undone part leaves the total at the end";
+}
 }

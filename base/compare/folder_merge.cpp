@@ -1,0 +1,268 @@
+#include "base/compare/folder_merge.h"
+
+#include "kiv/file_error.h"
+#include "kiv/i18n.h"
+#include "kiv/string_tools.h"
+#include "kiv/unicode_compare.h"
+#include "kiv/utf.h"
+
+#include <algorithm>
+
+namespace mrq
+{
+namespace
+{
+bool isTrimmedSpace(char c) { return c == ' ' || (9 <= c && c <= 13); }
+
+Utf8String normalName(const PathString& itemName) { return kiv::getUnicodeNormalForm(itemName); }
+
+template <class Value>
+struct MergeEntry
+{
+    Utf8String key;
+    const PathString* name;
+    const Value* value;
+    SelectSide side;
+};
+
+Utf8String clashText(const PathString& itemName)
+{
+    return kiv::utfConvert<Utf8String>(kiv::replaceCopy(kiv::translate(L"The name %x is used by more than one item in the folder."),
+                                                        L"%x", kiv::quotePath(itemName)));
+}
+
+// Matches one kind of item of one folder level. onBoth(leftEntry, rightEntry), onOneSide(entry),
+// onClash(entry, description).
+template <class Value, class OnBoth, class OnOneSide, class OnClash>
+void mergeByName(const NameMap<Value>& left, const NameMap<Value>& right, OnBoth onBoth, OnOneSide onOneSide, OnClash onClash)
+{
+    using Entry = MergeEntry<Value>;
+    std::vector<Entry> entries;
+    entries.reserve(left.size() + right.size());
+    for (const auto& [name, value] : left)
+        entries.push_back({matchKey(name), &name, &value, SelectSide::left});
+    for (const auto& [name, value] : right)
+        entries.push_back({matchKey(name), &name, &value, SelectSide::right});
+
+    std::sort(entries.begin(), entries.end(), [](const Entry& lhs, const Entry& rhs) { return lhs.key < rhs.key; });
+
+    // Applies the one-to-one, one-to-none and none-to-one rules; anything else is handed to onRest.
+    const auto resolveRun = [&](auto first, auto last, auto onRest)
+    {
+        const Entry* leftEntry = nullptr;
+        const Entry* rightEntry = nullptr;
+        size_t leftCount = 0;
+        size_t rightCount = 0;
+        for (auto it = first; it != last; ++it)
+            if (it->side == SelectSide::left)
+            {
+                leftEntry = &*it;
+                ++leftCount;
+            }
+            else
+            {
+                rightEntry = &*it;
+                ++rightCount;
+            }
+        if (leftCount == 1 && rightCount == 1)
+            onBoth(*leftEntry, *rightEntry);
+        else if (leftCount + rightCount == 1)
+            onOneSide(leftCount == 1 ? *leftEntry : *rightEntry);
+        else
+            onRest(first, last);
+    };
+
+    const auto byNormalForm = [&](auto first, auto last)
+    {
+        // Only names equal in their normal form clash; case variants on one side stay apart.
+        std::vector<std::pair<Utf8String, const Entry*>> run;
+        for (auto it = first; it != last; ++it)
+            run.emplace_back(normalName(*it->name), &*it);
+        // Ties by the stored bytes, so which name a clash text quotes does not depend on hash order.
+        std::sort(run.begin(), run.end(), [](const auto& lhs, const auto& rhs)
+        {
+            return lhs.first != rhs.first ? lhs.first < rhs.first : *lhs.second->name < *rhs.second->name;
+        });
+
+        for (auto sub = run.begin(); sub != run.end();)
+        {
+            const auto subEnd = std::find_if(sub, run.end(), [&](const auto& e) { return e.first != sub->first; });
+            std::vector<Entry> subRun;
+            for (auto it = sub; it != subEnd; ++it)
+                subRun.push_back(*it->second);
+            resolveRun(subRun.begin(), subRun.end(), [&](auto clashFirst, auto clashLast)
+            {
+                const Utf8String description = clashText(*clashFirst->name);
+                for (auto it = clashFirst; it != clashLast; ++it)
+                    onClash(*it, description);
+            });
+            sub = subEnd;
+        }
+    };
+
+    for (auto run = entries.begin(); run != entries.end();)
+    {
+        const auto runEnd = std::find_if(run + 1, entries.end(), [&](const Entry& e) { return e.key != run->key; });
+        resolveRun(run, runEnd, byNormalForm);
+        run = runEnd;
+    }
+}
+
+class LevelMerger
+{
+public:
+    LevelMerger(const MergeInput& input, ItemsToCompare& toCompare) : input_(input), toCompare_(toCompare) {}
+
+    void mergeLevel(const ScannedFolder& left, const ScannedFolder& right, const Utf8String* inheritedError, ContainerObject& output)
+    {
+        mergeByName(left.files, right.files,
+                    [&](const auto& l, const auto& r)
+                    {
+                        FilePair& file = output.addFile(*l.name, *l.value, *r.name, *r.value);
+                        if (!applyError(file, inheritedError))
+                            toCompare_.files.push_back(&file);
+                    },
+                    [&](const auto& e) { applyError(addFile(output, e), inheritedError); },
+                    [&](const auto& e, const Utf8String& description) { markInactiveConflict(addFile(output, e), description); });
+
+        mergeByName(left.symlinks, right.symlinks,
+                    [&](const auto& l, const auto& r)
+                    {
+                        SymlinkPair& link = output.addSymlink(*l.name, *l.value, *r.name, *r.value);
+                        if (!applyError(link, inheritedError))
+                            toCompare_.symlinks.push_back(&link);
+                    },
+                    [&](const auto& e) { applyError(addSymlink(output, e), inheritedError); },
+                    [&](const auto& e, const Utf8String& description) { markInactiveConflict(addSymlink(output, e), description); });
+
+        mergeByName(left.folders, right.folders,
+                    [&](const auto& l, const auto& r)
+                    {
+                        FolderPair& folder = output.addFolder(*l.name, FolderAttributes{l.value->followedLink}, *r.name,
+                                                              FolderAttributes{r.value->followedLink});
+                        const Utf8String* error = applyError(folder, inheritedError);
+                        mergeLevel(l.value->content, r.value->content, error, folder);
+                    },
+                    [&](const auto& e)
+                    {
+                        FolderPair& folder = addFolder(output, e);
+                        const Utf8String* error = applyError(folder, inheritedError);
+                        addOneSided(e.side, e.value->content, error, folder);
+                    },
+                    [&](const auto& e, const Utf8String& description)
+                    {
+                        FolderPair& folder = addFolder(output, e);
+                        markInactiveConflict(folder, description);
+                        addOneSided(e.side, e.value->content, &description, folder);
+                    });
+        output.shrinkLists(); // the tree is kept for as long as the result is shown
+    }
+
+private:
+    template <class Entry>
+    static FilePair& addFile(ContainerObject& output, const Entry& e)
+    {
+        return e.side == SelectSide::left ? output.addFileLeftOnly(*e.name, *e.value) : output.addFileRightOnly(*e.name, *e.value);
+    }
+    template <class Entry>
+    static SymlinkPair& addSymlink(ContainerObject& output, const Entry& e)
+    {
+        return e.side == SelectSide::left ? output.addSymlinkLeftOnly(*e.name, *e.value) : output.addSymlinkRightOnly(*e.name, *e.value);
+    }
+    template <class Entry>
+    static FolderPair& addFolder(ContainerObject& output, const Entry& e)
+    {
+        const FolderAttributes attr{e.value->followedLink};
+        return e.side == SelectSide::left ? output.addFolderLeftOnly(*e.name, attr) : output.addFolderRightOnly(*e.name, attr);
+    }
+
+    static void markInactiveConflict(FileSystemObject& item, const Utf8String& description)
+    {
+        item.setActive(false);
+        item.markCategoryConflict(description);
+    }
+
+    // The error that applies to the new item, which is then an inactive conflict; null when none.
+    const Utf8String* applyError(FileSystemObject& item, const Utf8String* inheritedError)
+    {
+        const Utf8String* error = inheritedError ? inheritedError : findItemError(item);
+        if (error)
+            markInactiveConflict(item, *error);
+        return error;
+    }
+
+    const Utf8String* findItemError(const FileSystemObject& item) const
+    {
+        if (!input_.failedReadsLeft.empty())
+            if (auto it = input_.failedReadsLeft.find(item.getRelativePath<SelectSide::left>()); it != input_.failedReadsLeft.end())
+                return &it->second;
+        if (!input_.failedReadsRight.empty())
+            if (auto it = input_.failedReadsRight.find(item.getRelativePath<SelectSide::right>()); it != input_.failedReadsRight.end())
+                return &it->second;
+        return nullptr;
+    }
+
+    // Only the failed reads of the item's own side count for a one-sided subtree.
+    const Utf8String* findOneSidedError(const FileSystemObject& item, SelectSide side) const
+    {
+        const ReadErrorMap& errors = side == SelectSide::left ? input_.failedReadsLeft : input_.failedReadsRight;
+        if (errors.empty())
+            return nullptr;
+        const auto it = errors.find(side == SelectSide::left ? item.getRelativePath<SelectSide::left>() : item.getRelativePath<SelectSide::right>());
+        return it != errors.end() ? &it->second : nullptr;
+    }
+
+    template <class Value>
+    static std::vector<std::pair<const PathString*, const Value*>> sortedNoCase(const NameMap<Value>& items)
+    {
+        std::vector<std::pair<const PathString*, const Value*>> sorted;
+        sorted.reserve(items.size());
+        for (const auto& [name, value] : items)
+            sorted.emplace_back(&name, &value);
+        std::sort(sorted.begin(), sorted.end(), [](const auto& lhs, const auto& rhs) { return kiv::compareNoCase(lhs.first->view(), rhs.first->view()) < 0; });
+        return sorted;
+    }
+
+    void addOneSided(SelectSide side, const ScannedFolder& folder, const Utf8String* inheritedError, ContainerObject& output)
+    {
+        const auto applyOneSided = [&](FileSystemObject& item)
+        {
+            const Utf8String* error = inheritedError ? inheritedError : findOneSidedError(item, side);
+            if (error)
+                markInactiveConflict(item, *error);
+            return error;
+        };
+        for (const auto& [name, attr] : sortedNoCase(folder.files))
+            applyOneSided(side == SelectSide::left ? output.addFileLeftOnly(*name, *attr) : output.addFileRightOnly(*name, *attr));
+        for (const auto& [name, attr] : sortedNoCase(folder.symlinks))
+            applyOneSided(side == SelectSide::left ? output.addSymlinkLeftOnly(*name, *attr) : output.addSymlinkRightOnly(*name, *attr));
+        for (const auto& [name, sub] : sortedNoCase(folder.folders))
+        {
+            const FolderAttributes attr{sub->followedLink};
+            FolderPair& child = side == SelectSide::left ? output.addFolderLeftOnly(*name, attr) : output.addFolderRightOnly(*name, attr);
+            addOneSided(side, sub->content, applyOneSided(child), child);
+        }
+        output.shrinkLists();
+    }
+
+    const MergeInput& input_;
+    ItemsToCompare& toCompare_;
+};
+}
+
+Utf8String matchKey(const PathString& itemName)
+{
+    std::string_view name = itemName.view();
+    while (!name.empty() && isTrimmedSpace(name.front()))
+        name.remove_prefix(1);
+    while (!name.empty() && isTrimmedSpace(name.back()))
+        name.remove_suffix(1);
+    return name.size() == itemName.length() ? kiv::getUpperCase(itemName) : kiv::getUpperCase(Utf8String(name));
+}
+
+void mergeFolderLevel(const ScannedFolder& left, const ScannedFolder& right, const MergeInput& input, const Utf8String* inheritedError,
+                      ContainerObject& output, ItemsToCompare& toCompare)
+{
+    LevelMerger(input, toCompare).mergeLevel(left, right, inheritedError, output);
+}
+}

@@ -1,0 +1,32 @@
+#include "base/compare/pair_settings.h"
+
+namespace mrq
+{
+std::vector<FolderPairCfg> makeFolderPairCompareConfigs(const MainConfiguration& mainCfg)
+{
+    std::vector<const LocalPairConfig*> pairs{&mainCfg.firstPair};
+    for (const LocalPairConfig& pair : mainCfg.additionalPairs)
+        pairs.push_back(&pair);
+
+    std::vector<FolderPairCfg> output;
+    for (const LocalPairConfig* pair : pairs)
+    {
+        const CompareSettings& cmpSettings = pair->localCompareSettings ? *pair->localCompareSettings : mainCfg.compareSettings;
+        const SyncSettings& syncSettings = pair->localSyncSettings ? *pair->localSyncSettings : mainCfg.syncSettings;
+
+        FolderPairCfg cfg;
+        cfg.folderPhraseLeft = pair->folderPhraseLeft;
+        cfg.folderPhraseRight = pair->folderPhraseRight;
+        cfg.compareVariant = cmpSettings.compareVariant;
+        cfg.symlinkHandling = cmpSettings.symlinkHandling;
+        cfg.ignoreTimeShiftMinutes = cmpSettings.ignoreTimeShiftMinutes;
+        cfg.filter.hardFilter = combineFilters(mainCfg.globalFilter.include, mainCfg.globalFilter.exclude, pair->localFilter.include,
+                                               pair->localFilter.exclude)
+                                    ->copyFilterAddingExclusion(PathString("*.mwr_db\n*.mwr_lock"));
+        cfg.filter.softFilter = combineSoftFilters(makeSoftFilter(mainCfg.globalFilter), makeSoftFilter(pair->localFilter));
+        cfg.directions = syncSettings.directions;
+        output.push_back(std::move(cfg));
+    }
+    return output;
+}
+}

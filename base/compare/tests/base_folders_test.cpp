@@ -1,0 +1,107 @@
+// ctest-labels: tsan
+#include "base/compare/base_folders.h"
+
+#include "afs/device_factory.h"
+#include "afs/tests/mem_fs_testutil.h"
+#include "base/compare/tests/compare_testutil.h"
+#include "kiv/string_tools.h"
+#include "kiv/utf.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace mrq
+{
+namespace
+{
+using namespace std::chrono_literals;
+using test::MemFs;
+
+using test::MemPhrases;
+
+FolderPairCfg pair(const std::string& left, const std::string& right)
+{
+    FolderPairCfg cfg = test::makePairCfg(CompareVariant::timeAndSize);
+    cfg.folderPhraseLeft = PathString(left);
+    cfg.folderPhraseRight = PathString(right);
+    return cfg;
+}
+
+std::wstring wide(const std::string& s) { return kiv::utfConvert<std::wstring>(s); }
+
+TEST(BaseFolders, FastResolutionShowsNoNormalizingStatus)
+{
+    MemPhrases phrases;
+    const std::string vol = test::uniqueVolumeName("fast");
+    const MemFs fs(vol); // keeps the volume
+    fs.addFolder(PathString("a"));
+    fs.addFolder(PathString("b"));
+    test::RecordingCallback cb;
+    WarningDialogs warnings;
+    const ResolvedBaseFolders r = initializeBaseFolders({pair("mem:" + vol + "/a", "mem:" + vol + "/b"), pair("mem:" + vol + "/a", "")}, {}, {}, warnings, cb);
+    ASSERT_EQ(r.resolvedPairs.size(), 2u);
+    EXPECT_TRUE(AbstractFileSystem::isNullDevice(r.resolvedPairs[1].folderPathRight));
+    EXPECT_EQ(r.baseFolderStatus.existing.size(), 2u) << "the same folder twice is one member; the null path none";
+    for (const std::wstring& s : cb.statusTexts)
+        EXPECT_FALSE(s.starts_with(L"Normalizing folder paths...")) << kiv::utfConvert<std::string>(s);
+    EXPECT_TRUE(cb.warnings.empty());
+}
+
+TEST(BaseFolders, SlowResolutionShowsThePhrase)
+{
+    MemPhrases phrases(80ms);
+    const std::string vol = test::uniqueVolumeName("slow");
+    test::RecordingCallback cb;
+    WarningDialogs warnings;
+    warnings.warnFolderNotExisting = false; // a cleared switch still reaches the callback
+    initializeBaseFolders({pair("mem:" + vol + "/x", "mem:" + vol + "/y")}, {}, {}, warnings, cb);
+    EXPECT_NE(std::find(cb.statusTexts.begin(), cb.statusTexts.end(), L"Normalizing folder paths... mem:" + wide(vol) + L"/x"), cb.statusTexts.end());
+    ASSERT_EQ(cb.warnings.size(), 1u);
+    EXPECT_EQ(cb.warnings[0], L"The following folders do not yet exist:\n\nmem:" + wide(vol) + L"/x\nmem:" + wide(vol) +
+                                  L"/y\n\nThe folders are created automatically when needed.");
+}
+
+TEST(BaseFolders, FailedChecksAreOneQuestionAndRetryResolvesEveryPhraseAgain)
+{
+    MemPhrases phrases;
+    const std::string bad = test::uniqueVolumeName("bad");
+    const std::string good = test::uniqueVolumeName("good");
+    const MemFs badFs(bad), goodFs(good);
+    badFs.failOn("getItemTypeIfExists", PathString(), 2);
+    goodFs.addFolder(PathString("g"));
+
+    test::RecordingCallback cb;
+    cb.retryErrors(1);
+    WarningDialogs warnings;
+    const ResolvedBaseFolders r = initializeBaseFolders({pair("mem:" + bad + "/x", "mem:" + good + "/g")}, {}, {}, warnings, cb);
+    ASSERT_EQ(cb.errors.size(), 2u);
+    EXPECT_EQ(phrases.resolved, 4) << "both phrases, twice";
+    EXPECT_EQ(cb.errors[1].retryNumber, 1u);
+    const std::wstring& msg = cb.errors[0].msg;
+    const std::wstring head = L"Cannot find the following folders:\n\nmem:" + wide(bad) + L"/x\n" + std::wstring(43, L'_') + L"\n\n";
+    EXPECT_TRUE(msg.starts_with(head)) << kiv::utfConvert<std::string>(msg);
+    EXPECT_EQ(msg.find(L"\n\n", head.size()), std::wstring::npos) << "the error's own empty lines become single line breaks";
+    // ignored: the failed folder is in neither of the other sets, and no warning names it
+    EXPECT_EQ(r.baseFolderStatus.failedChecks.size(), 1u);
+    EXPECT_EQ(r.baseFolderStatus.existing.size(), 1u);
+    EXPECT_TRUE(r.baseFolderStatus.notExisting.empty());
+    EXPECT_TRUE(cb.warnings.empty());
+}
+
+TEST(BaseFolders, FoldersDifferingInCaseAreOneWarning)
+{
+    MemPhrases phrases;
+    const std::string vol = test::uniqueVolumeName("case");
+    const MemFs fs(vol);
+    fs.addFolder(PathString("Data"));
+    test::RecordingCallback cb;
+    WarningDialogs warnings;
+    initializeBaseFolders({pair("mem:" + vol + "/Data", "mem:" + vol + "/other"), pair("mem:" + vol + "/DATA", "")}, {}, {}, warnings, cb);
+    ASSERT_EQ(cb.warnings.size(), 2u) << "not existing, then the case warning";
+    EXPECT_EQ(cb.warnings[1], L"The following folder paths differ in case. Please use a single form in order to avoid duplicate accesses.\n\nmem:" +
+                                  wide(vol) + L"/DATA\nmem:" + wide(vol) + L"/Data");
+}
+}
+}

@@ -1,0 +1,183 @@
+#include "base/compare/folder_merge.h"
+
+#include "base/tests/model_testutil.h"
+#include "kiv/unicode_compare.h"
+
+#include <gtest/gtest.h>
+
+namespace mrq
+{
+namespace
+{
+// One line per item: "L|R|active|note", names as stored ("" where missing), in tree order.
+std::vector<std::string> describe(const ContainerObject& c, const std::string& prefix = {})
+{
+    std::vector<std::string> lines;
+    const auto line = [&](const FileSystemObject& item)
+    {
+        lines.push_back(prefix + kiv::toStdString(item.getStoredItemName<SelectSide::left>()) + "|" +
+                        kiv::toStdString(item.getStoredItemName<SelectSide::right>()) + "|" + (item.isActive() ? "on" : "off") + "|" +
+                        kiv::toStdString(item.getCategoryNote()));
+    };
+    for (const auto& f : c.files())
+        line(*f);
+    for (const auto& l : c.symlinks())
+        line(*l);
+    for (const auto& d : c.subfolders())
+    {
+        line(*d);
+        for (const std::string& sub : describe(*d, prefix + "  "))
+            lines.push_back(sub);
+    }
+    return lines;
+}
+
+ScannedFolder filesNamed(std::initializer_list<const char*> names)
+{
+    ScannedFolder f;
+    for (const char* n : names)
+        f.files.emplace(PathString(n), FileAttributes{10, 1, 0, false});
+    return f;
+}
+
+const std::string NFC = "\xC3\xA9.txt";  // é precomposed
+const std::string NFD = "e\xCC\x81.txt"; // e + combining acute
+
+TEST(FolderMerge, NameMatchingTable)
+{
+    const std::string clash = "The name \"" + NFD + "\" is used by more than one item in the folder.";
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> left;
+        std::vector<std::string> right;
+        std::vector<std::string> expected; // sorted
+        size_t toCompare;
+    };
+    const Case cases[] = {
+        {"case twins one pair", {"Report.txt"}, {"report.TXT"}, {"Report.txt|report.TXT|on|"}, 1},
+        {"two case variants against nothing", {"Report.txt", "report.txt"}, {}, {"Report.txt||on|", "report.txt||on|"}, 0},
+        {"two case variants against a third", {"Report.txt", "report.txt"}, {"REPORT.TXT"},
+         {"Report.txt||on|", "report.txt||on|", "|REPORT.TXT|on|"}, 0},
+        {"two case variants against one of them", {"Report.txt", "report.txt"}, {"report.txt"},
+         {"Report.txt||on|", "report.txt|report.txt|on|"}, 1},
+        {"surrounding white space", {" notes"}, {"notes"}, {" notes|notes|on|"}, 1},
+        {"normal forms clash", {NFC, NFD}, {}, {NFC + "||off|" + clash, NFD + "||off|" + clash}, 0},
+        {"backslash is part of a name", {"a\\b"}, {"b", "A\\B"}, {"a\\b|A\\B|on|", "|b|on|"}, 1},
+        {"invalid UTF-8 stays byte-exact", {"x\xFF"}, {"x\xFE"}, {"x\xFF||on|", "|x\xFE|on|"}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScannedFolder left, right;
+        for (const std::string& n : c.left)
+            left.files.emplace(PathString(n), FileAttributes{10, 1, 0, false});
+        for (const std::string& n : c.right)
+            right.files.emplace(PathString(n), FileAttributes{10, 1, 0, false});
+        auto base = test::makeBaseFolderPair();
+        ItemsToCompare toCompare;
+        const ReadErrorMap none;
+        mergeFolderLevel(left, right, {none, none}, nullptr, *base, toCompare);
+        std::vector<std::string> got = describe(*base);
+        std::vector<std::string> expected = c.expected;
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(toCompare.files.size(), c.toCompare);
+    }
+}
+
+TEST(FolderMerge, AsciiNamesMakeNoIcuCall)
+{
+    ScannedFolder left = filesNamed({"alpha.txt", "Beta.TXT", " gamma "});
+    ScannedFolder right = filesNamed({"ALPHA.txt", "beta.txt"});
+    left.folders[PathString("Sub")].content = filesNamed({"x"});
+    right.folders[PathString("sub")].content = filesNamed({"X"});
+    auto base = test::makeBaseFolderPair();
+    ItemsToCompare toCompare;
+    const ReadErrorMap none;
+    const uint64_t before = kiv::impl::threadIcuCallCount();
+    mergeFolderLevel(left, right, {none, none}, nullptr, *base, toCompare);
+    EXPECT_EQ(kiv::impl::threadIcuCallCount(), before);
+    EXPECT_EQ(toCompare.files.size(), 3u);
+}
+
+TEST(FolderMerge, ClashingFolderTakesItsSubtreeWithIt)
+{
+    ScannedFolder left;
+    left.folders[PathString(NFC)].content.folders[PathString("deep")].content = filesNamed({"f"});
+    left.folders[PathString(NFD)];
+    auto base = test::makeBaseFolderPair();
+    ItemsToCompare toCompare;
+    const ReadErrorMap none;
+    mergeFolderLevel(left, {}, {none, none}, nullptr, *base, toCompare);
+    const std::vector<std::string> lines = describe(*base);
+    ASSERT_EQ(lines.size(), 4u);
+    for (const std::string& l : lines)
+        EXPECT_NE(l.find("|off|The name \"" + NFD + "\" is used by more than one item"), std::string::npos) << l;
+}
+
+TEST(FolderMerge, FailedReadsMakeInactiveConflicts)
+{
+    ScannedFolder left, right;
+    left.files.emplace(PathString("both.txt"), FileAttributes{});
+    right.files.emplace(PathString("both.txt"), FileAttributes{});
+    left.files.emplace(PathString("lonly.txt"), FileAttributes{});
+    left.folders[PathString("bad")].content = filesNamed({"inner"});
+    left.folders[PathString("bad")].content.folders[PathString("deeper")].content = filesNamed({"x"});
+    right.folders[PathString("bad")];
+    left.folders[PathString("fine")].content = filesNamed({"ok"});
+    right.folders[PathString("fine")].content = filesNamed({"ok"});
+
+    ReadErrorMap failedLeft{{PathString("both.txt"), Utf8String("left read failed")}, {PathString("bad"), Utf8String("folder failed")}};
+    ReadErrorMap failedRight{{PathString("lonly.txt"), Utf8String("right read failed")}};
+    auto base = test::makeBaseFolderPair();
+    ItemsToCompare toCompare;
+    mergeFolderLevel(left, right, {failedLeft, failedRight}, nullptr, *base, toCompare);
+
+    const std::vector<std::string> expected = {
+        "both.txt|both.txt|off|left read failed",
+        "lonly.txt||off|right read failed",
+        "bad|bad|off|folder failed",
+        "  inner||off|folder failed",
+        "  deeper||off|folder failed",
+        "    x||off|folder failed",
+        "fine|fine|on|",
+        "  ok|ok|on|",
+    };
+    EXPECT_EQ(describe(*base), expected);
+    ASSERT_EQ(toCompare.files.size(), 1u) << "only fine/ok is left to categorise";
+    EXPECT_EQ(toCompare.files[0]->getItemName<SelectSide::left>(), PathString("ok"));
+}
+
+TEST(FolderMerge, BaseErrorMakesEveryItemAnInactiveConflict)
+{
+    ScannedFolder left = filesNamed({"a"});
+    left.folders[PathString("d")].content = filesNamed({"b"});
+    ScannedFolder right = filesNamed({"a", "c"});
+    const Utf8String baseError("cannot read base");
+    auto base = test::makeBaseFolderPair();
+    ItemsToCompare toCompare;
+    const ReadErrorMap none;
+    mergeFolderLevel(left, right, {none, none}, &baseError, *base, toCompare);
+    for (const std::string& l : describe(*base))
+        EXPECT_NE(l.find("|off|cannot read base"), std::string::npos) << l;
+    EXPECT_TRUE(toCompare.files.empty());
+}
+
+TEST(FolderMerge, OneSidedSubtreeIsOrderedWithoutCaseAndEmptyFolderPairStaysEmpty)
+{
+    ScannedFolder left;
+    left.folders[PathString("one")].content = filesNamed({"b", "A", "c"});
+    ScannedFolder right;
+    right.folders[PathString("empty")];
+    left.folders[PathString("empty")];
+    auto base = test::makeBaseFolderPair();
+    ItemsToCompare toCompare;
+    const ReadErrorMap none;
+    mergeFolderLevel(left, right, {none, none}, nullptr, *base, toCompare);
+    const std::vector<std::string> expected = {"empty|empty|on|", "one||on|", "  A||on|", "  b||on|", "  c||on|"};
+    EXPECT_EQ(describe(*base), expected);
+}
+}
+}

@@ -1,0 +1,350 @@
+// ctest-labels: tsan
+#include "base/compare/folder_scan.h"
+
+#include "afs/tests/mem_fs_testutil.h"
+#include "base/compare/tests/compare_testutil.h"
+#include "kiv/thread.h"
+#include "kiv/utf.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace mrq
+{
+namespace
+{
+using namespace std::chrono_literals;
+using test::MemVolume;
+
+struct ScanRecorder
+{
+    std::thread::id callingThread = std::this_thread::get_id();
+    std::vector<PhaseCallback::ErrorInfo> errors;
+    std::vector<PhaseCallback::Response> answers; // consumed from the front; ignore once empty
+    std::vector<std::pair<std::wstring, int>> statuses;
+    bool offThread = false;
+    std::function<void()> onStatusHook;
+
+    ScanErrorHandler errorHandler()
+    {
+        return [this](const PhaseCallback::ErrorInfo& e)
+        {
+            offThread |= std::this_thread::get_id() != callingThread;
+            errors.push_back(e);
+            if (answers.empty())
+                return PhaseCallback::Response::ignore;
+            const PhaseCallback::Response r = answers.front();
+            answers.erase(answers.begin());
+            return r;
+        };
+    }
+    ScanStatusHandler statusHandler()
+    {
+        return [this](const std::wstring& line, int items)
+        {
+            offThread |= std::this_thread::get_id() != callingThread;
+            statuses.emplace_back(line, items);
+            if (onStatusHook)
+                onStatusHook();
+        };
+    }
+    FolderScanResults scan(const std::set<FolderScanKey>& keys, const DeviceParallelOps& ops = {})
+    {
+        FolderScanResults r = traverseFoldersParallel(keys, ops, errorHandler(), statusHandler(), 25ms);
+        EXPECT_FALSE(offThread) << "a handler ran on a worker thread";
+        return r;
+    }
+};
+
+FolderScanKey key(const AbstractPath& path, FilterRef filter = test::nullFilter(), SymlinkHandling links = SymlinkHandling::exclude)
+{
+    return {path, std::move(filter), links};
+}
+
+TEST(FolderScan, EmptyKeySetStartsNothingAndReportsOnce)
+{
+    ScanRecorder rec;
+    EXPECT_TRUE(rec.scan({}).empty());
+    ASSERT_EQ(rec.statuses.size(), 1u);
+    EXPECT_EQ(rec.statuses[0], std::make_pair(std::wstring(), 0));
+}
+
+TEST(FolderScan, OneWorkerPerDeviceReadsAllItsKeysInOneTraversal)
+{
+    MemVolume a("a"), b("b"), c("c");
+    a.device.addFile(PathString("x/f1"), "1", 100);
+    a.device.addFile(PathString("y/f2"), "22", 200);
+    b.device.addFolder(PathString("z"));
+    c.device.addFolder(PathString("w"));
+
+    std::mutex lock;
+    std::map<std::string, std::set<std::string>> threadsByVolume;
+    for (const MemVolume* v : {&a, &b, &c})
+        v->device.setHook([&, v](const std::string& op, const AfsPath&)
+        {
+            if (op == "traverseFolders")
+            {
+                std::lock_guard g(lock);
+                threadsByVolume[v->display(PathString())].insert(test::currentThreadName());
+            }
+        });
+
+    ScanRecorder rec;
+    const FolderScanResults r = rec.scan({key(a.at(PathString("x"))), key(a.at(PathString("y"))), key(b.at(PathString("z"))), key(c.at(PathString("w")))});
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r.at(key(a.at(PathString("x")))).content.files.at(PathString("f1")).modTime, 100);
+    EXPECT_EQ(r.at(key(a.at(PathString("y")))).content.files.at(PathString("f2")).fileSize, 2u);
+
+    // workers are numbered in device order
+    std::vector<std::string> names;
+    for (const auto& [volume, threads] : threadsByVolume)
+    {
+        ASSERT_EQ(threads.size(), 1u) << volume;
+        names.push_back(*threads.begin());
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(names[i].substr(0, 13), "Compare[" + std::to_string(i + 1) + "/3] ") << names[i];
+    EXPECT_EQ(names[0], "Compare[1/3] " + a.display(PathString())) << "devices ordered by name";
+    EXPECT_EQ(rec.statuses.back().second, 2) << "f1 and f2: the base folders are no items";
+}
+
+TEST(FolderScan, FilterDecidesWhatIsRecordedCountedAndRead)
+{
+    MemVolume v("filter");
+    v.device.addFile(PathString("keep/deep/a.txt"), "a");
+    v.device.addFile(PathString("keep/b.dat"), "b");
+    v.device.addFile(PathString("drop/c.txt"), "c");
+    v.device.addFile(PathString("top.txt"), "t");
+
+    // "keep" itself fails the include but a file below it can pass; "drop" has nothing that could
+    ScanRecorder rec;
+    const FolderScanResults r = rec.scan({key(v.root, test::nameFilter("/keep/deep/*.txt|/top.txt", ""))});
+    const ScannedFolder& root = r.begin()->second.content;
+    EXPECT_EQ(root.files.count(PathString("top.txt")), 1u);
+    ASSERT_EQ(root.folders.count(PathString("keep")), 1u);
+    EXPECT_EQ(root.folders.count(PathString("drop")), 0u);
+    const ScannedFolder& keep = root.folders.at(PathString("keep")).content;
+    EXPECT_EQ(keep.files.count(PathString("b.dat")), 0u);
+    EXPECT_EQ(keep.folders.at(PathString("deep")).content.files.count(PathString("a.txt")), 1u);
+    EXPECT_EQ(rec.statuses.back().second, 2) << "top.txt and a.txt; the folders fail the filter";
+    for (const std::string& line : v.device.getCallLog("traverseFolders"))
+        EXPECT_EQ(line.find("drop"), std::string::npos) << "a folder without passing content is not read";
+}
+
+TEST(FolderScan, SymlinkHandlingTable)
+{
+    MemVolume v("links");
+    v.device.addFile(PathString("target.txt"), "12345", 50);
+    v.device.addFolder(PathString("dir/inner"));
+    v.device.addSymlink(PathString("lf"), PathString("target.txt"), false);
+    v.device.addSymlink(PathString("ld"), PathString("dir"), true);
+
+    struct Case
+    {
+        SymlinkHandling handling;
+        bool linksListed;
+        bool followedFile;
+        bool followedFolder;
+    };
+    for (const Case& c : {Case{SymlinkHandling::exclude, false, false, false}, Case{SymlinkHandling::direct, true, false, false},
+                          Case{SymlinkHandling::follow, false, true, true}})
+    {
+        ScanRecorder rec;
+        const ScannedFolder root = rec.scan({key(v.root, test::nullFilter(), c.handling)}).begin()->second.content;
+        SCOPED_TRACE(static_cast<int>(c.handling));
+        EXPECT_EQ(root.symlinks.count(PathString("lf")) == 1, c.linksListed);
+        EXPECT_EQ(root.symlinks.count(PathString("ld")) == 1, c.linksListed);
+        EXPECT_EQ(root.files.count(PathString("lf")) == 1, c.followedFile);
+        if (c.followedFile)
+        {
+            EXPECT_TRUE(root.files.at(PathString("lf")).isFollowedSymlink);
+            EXPECT_EQ(root.files.at(PathString("lf")).fileSize, 5u);
+        }
+        ASSERT_EQ(root.folders.count(PathString("ld")) == 1, c.followedFolder);
+        if (c.followedFolder)
+        {
+            EXPECT_TRUE(root.folders.at(PathString("ld")).followedLink);
+            EXPECT_EQ(root.folders.at(PathString("ld")).content.folders.count(PathString("inner")), 1u);
+        }
+    }
+}
+
+TEST(FolderScan, IgnoredErrorsAreRecordedRetriedOnesAreNot)
+{
+    MemVolume v("errors");
+    v.device.addFile(PathString("sub/f"), "x");
+
+    {
+        v.device.failOn("traverseFolders", PathString(), 1); // the base folder, once
+        ScanRecorder rec;
+        const FolderScanResult r = std::move(rec.scan({key(v.root)}).begin()->second);
+        ASSERT_EQ(rec.errors.size(), 1u);
+        EXPECT_EQ(rec.errors[0].retryNumber, 0u);
+        ASSERT_EQ(r.folderReadErrors.size(), 1u);
+        EXPECT_EQ(r.folderReadErrors.begin()->first, PathString()) << "the base folder under the empty path";
+        EXPECT_TRUE(r.content.folders.empty());
+    }
+    {
+        v.device.clearFailures();
+        v.device.failOn("traverseFolders", PathString("sub"), 2);
+        ScanRecorder rec;
+        rec.answers = {PhaseCallback::Response::retry, PhaseCallback::Response::retry};
+        const FolderScanResult r = std::move(rec.scan({key(v.root)}).begin()->second);
+        ASSERT_EQ(rec.errors.size(), 2u);
+        EXPECT_EQ(rec.errors[1].retryNumber, 1u);
+        EXPECT_TRUE(r.folderReadErrors.empty());
+        EXPECT_EQ(r.content.folders.at(PathString("sub")).content.files.count(PathString("f")), 1u);
+    }
+    {
+        v.device.clearFailures();
+        v.device.failOn("traverseFolders", PathString("sub"), 1);
+        ScanRecorder rec;
+        const FolderScanResult r = std::move(rec.scan({key(v.root)}).begin()->second);
+        EXPECT_EQ(r.folderReadErrors.count(PathString("sub")), 1u);
+        EXPECT_EQ(r.content.folders.count(PathString("sub")), 1u) << "the folder stays recorded, empty";
+    }
+}
+
+TEST(FolderScan, ErrorsOfTwoWorkersReachTheCallingThreadOneAfterTheOther)
+{
+    MemVolume a("erra"), b("errb");
+    std::atomic<int> inHandler{0};
+    bool overlapped = false;
+    a.device.failOn("traverseFolders", PathString(), 1);
+    b.device.failOn("traverseFolders", PathString(), 1);
+
+    ScanRecorder rec;
+    ScanErrorHandler inner = rec.errorHandler();
+    const FolderScanResults r = traverseFoldersParallel({key(a.root), key(b.root)}, {}, [&](const PhaseCallback::ErrorInfo& e)
+    {
+        overlapped |= inHandler.fetch_add(1) != 0;
+        std::this_thread::sleep_for(20ms);
+        const PhaseCallback::Response resp = inner(e);
+        inHandler.fetch_sub(1);
+        return resp;
+    }, rec.statusHandler(), 25ms);
+    EXPECT_FALSE(rec.offThread);
+    EXPECT_FALSE(overlapped);
+    ASSERT_EQ(rec.errors.size(), 2u);
+    for (const auto& [k, result] : r)
+        EXPECT_EQ(result.folderReadErrors.size(), 1u);
+}
+
+TEST(FolderScan, EndlessRecursionIsCutBelowLevel101)
+{
+    MemVolume v("deep");
+    PathString chain;
+    for (int i = 1; i <= 103; ++i)
+        chain += PathString(i == 1 ? "d" : "/d");
+    v.device.addFolder(chain);
+
+    ScanRecorder rec;
+    rec.answers = {PhaseCallback::Response::retry};
+    const FolderScanResult r = std::move(rec.scan({key(v.root)}).begin()->second);
+
+    PathString level102;
+    for (int i = 1; i <= 102; ++i)
+        level102 += PathString(i == 1 ? "d" : "/d");
+    ASSERT_EQ(rec.errors.size(), 2u) << "one retry, then ignored";
+    EXPECT_EQ(rec.errors[0].msg, L"Cannot read directory " + kiv::utfConvert<std::wstring>(v.display(level102)) + L".\n\nEndless recursion.");
+    EXPECT_EQ(rec.errors[1].retryNumber, 1u);
+    ASSERT_EQ(r.itemReadErrors.size(), 1u);
+    EXPECT_EQ(r.itemReadErrors.begin()->first, level102);
+
+    const ScannedFolder* f = &r.content;
+    for (int i = 1; i <= 102; ++i)
+        f = &f->folders.at(PathString("d")).content;
+    EXPECT_TRUE(f->folders.empty()) << "level 102 recorded, empty";
+}
+
+TEST(FolderScan, StatusLineCountsTheThreadsOfActiveWorkers)
+{
+    MemVolume a("st1"), b("st2");
+    for (int i = 0; i < 8; ++i)
+    {
+        a.device.addFile(PathString("f" + std::to_string(i)), "x");
+        b.device.addFile(PathString("g" + std::to_string(i)), "x");
+    }
+    test::MemFsOptions slow;
+    slow.latency = 60ms;
+    a.device.setOptions(slow);
+    b.device.setOptions(slow);
+    DeviceParallelOps ops;
+    setDeviceParallelOps(ops, b.root.afsDevice, 2);
+
+    ScanRecorder rec;
+    rec.scan({key(a.root), key(b.root)}, ops);
+    bool sawThreeThreads = false;
+    for (const auto& [line, items] : rec.statuses)
+        sawThreeThreads |= line.starts_with(L"[3 threads] ");
+    EXPECT_TRUE(sawThreeThreads);
+
+    ScanRecorder single;
+    single.scan({key(a.root)});
+    for (const auto& [line, items] : single.statuses)
+        EXPECT_FALSE(line.starts_with(L"[")) << "one device with one operation: the item alone";
+}
+
+TEST(FolderScan, CancelStopsAndJoinsTheWorkersWithinAboutOneInterval)
+{
+    MemVolume v("cancel");
+    v.device.addFolder(PathString("sub"));
+    std::atomic<int> workerInside = 0; // hooks entered and not yet left
+    v.device.setHook([&](const std::string& op, const AfsPath& path)
+    {
+        if (op == "traverseFolders" && !path.value.empty())
+        {
+            ++workerInside;
+            struct Mark { std::atomic<int>& count; ~Mark() { --count; } } mark{workerInside};
+            kiv::interruptibleSleep(30s);
+        }
+    });
+
+    struct Cancelled {};
+    ScanRecorder rec;
+    rec.onStatusHook = [] { throw Cancelled(); };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(rec.scan({key(v.root)}), Cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(workerInside, 0) << "the worker was stopped and joined before the scan returned";
+}
+
+TEST(FolderScan, UnexpectedWorkerExceptionReachesTheCaller)
+{
+    MemVolume a("boom"), b("calm");
+    b.device.addFolder(PathString("sub"));
+    a.device.setHook([](const std::string& op, const AfsPath&)
+    {
+        if (op == "traverseFolders")
+            throw std::logic_error("broken invariant");
+    });
+    std::atomic<int> calmInside = 0; // hooks entered and not yet left
+    b.device.setHook([&](const std::string& op, const AfsPath& path)
+    {
+        if (op == "traverseFolders" && !path.value.empty())
+        {
+            ++calmInside;
+            struct Mark { std::atomic<int>& count; ~Mark() { --count; } } mark{calmInside};
+            kiv::interruptibleSleep(30s);
+        }
+    });
+    ScanRecorder rec;
+    try
+    {
+        rec.scan({key(a.root), key(b.root)});
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const std::logic_error& e)
+    {
+        EXPECT_STREQ(e.what(), "broken invariant");
+    }
+    EXPECT_EQ(calmInside, 0) << "the other worker was stopped and joined first";
+}
+}
+}
