@@ -91,6 +91,12 @@ private:
     template <SelectSide side>
     DeletionHandler& getDelHandler() { return side == SelectSide::left ? delHandlerLeft_ : delHandlerRight_; }
 
+    // The copy from a given source path, with the optional verification.
+    AbstractFileSystem::FileCopyResult copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
+                                                    const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
+                                                    SyncStatReporter& statReporter);
+
+    ShadowCopy* const shadowCopyHandler_;
     DeletionHandler& delHandlerLeft_;
     DeletionHandler& delHandlerRight_;
     const bool verifyCopiedFiles_;

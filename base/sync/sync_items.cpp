@@ -1,5 +1,7 @@
 // What one work item does to one item of the comparison tree: files, symbolic links, folders, moves.
+#include "afs/native.h"
 #include "base/sync/copy_verification.h"
+#include "base/sync/shadow_copy.h"
 #include "base/sync/folder_pair_syncer.h"
 #include "base/sync/sync_statistics.h"
 #include "base/sync/unlocked_calls.h"
@@ -45,7 +47,7 @@ void markSyncedLinkOrFolder(FileSystemObject& item)
 }
 
 FolderPairSyncer::FolderPairSyncer(const SyncCtx& syncCtx, std::mutex& singleThread, AsyncCallback& acb)
-    : delHandlerLeft_(syncCtx.delHandlerLeft), delHandlerRight_(syncCtx.delHandlerRight), verifyCopiedFiles_(syncCtx.verifyCopiedFiles),
+    : shadowCopyHandler_(syncCtx.shadowCopyHandler), delHandlerLeft_(syncCtx.delHandlerLeft), delHandlerRight_(syncCtx.delHandlerRight), verifyCopiedFiles_(syncCtx.verifyCopiedFiles),
       copyFilePermissions_(syncCtx.copyFilePermissions), failSafeFileCopy_(syncCtx.failSafeFileCopy), singleThread_(singleThread), acb_(acb),
       txtCreatingFile_(translate(L"Creating file %x")), txtCreatingLink_(translate(L"Creating symbolic link %x")),
       txtCreatingFolder_(translate(L"Creating folder %x")), txtUpdatingFile_(translate(L"Updating file %x")),
@@ -74,6 +76,35 @@ void FolderPairSyncer::reportInfo(const std::wstring& rawText, const std::wstrin
 AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                            const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
                                                            SyncStatReporter& statReporter, const std::wstring& /*statusText*/)
+{
+    try
+    {
+        return copyFileOnce(sourcePath, sourceAttr, targetPath, onDeleteTargetFile, statReporter);
+    }
+    catch (const kiv::ErrorFileLocked&)
+    {
+        if (!shadowCopyHandler_)
+            throw;
+        const PathString nativePath = getNativeItemPath(sourcePath);
+        if (nativePath.empty())
+            throw;
+        ShadowCopy& shadowCopy = *shadowCopyHandler_;
+        const std::wstring txtCreating = translate(L"Creating a Volume Shadow Copy for %x...");
+        AsyncCallback& acb = acb_;
+        const PathString shadowPath = parallelScope([&shadowCopy, nativePath, txtCreating, &acb]
+        {
+            return shadowCopy.makeShadowCopy(nativePath, [&](const PathString& volumePath)
+            {
+                acb.setCurrentThreadStatus(kiv::replaceCopy(txtCreating, L"%x", kiv::quotePath(volumePath)));
+            });
+        }, singleThread_);
+        return copyFileOnce(createNativeItemPath(shadowPath), sourceAttr, targetPath, onDeleteTargetFile, statReporter);
+    }
+}
+
+AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
+                                                   const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
+                                                   SyncStatReporter& statReporter)
 {
     const AFS::StreamAttributes attr{sourceAttr.modTime, sourceAttr.fileSize, sourceAttr.filePrint};
     std::function<void()> onDeleteLocked;
