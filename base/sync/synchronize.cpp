@@ -65,7 +65,13 @@ public:
     ~OnFailure()
     {
         if (armed_ && std::uncaught_exceptions() > exceptionsInFlight_)
-            action_();
+            try
+            {
+                action_();
+            }
+            catch (...) // the exception in flight is the one to report
+            {
+            }
     }
     void dismiss() { armed_ = false; }
 

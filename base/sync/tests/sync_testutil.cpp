@@ -99,3 +99,15 @@ std::vector<std::string> describe(const MemVolume& volume)
     return out;
 }
 }
+
+namespace mrq::test
+{
+std::shared_ptr<BaseFolderPair> makePairWithOneCopy(MemVolume& left, MemVolume& right, const PathString& name)
+{
+    auto base = std::make_shared<BaseFolderPair>(left.root, FolderAvailability::available, right.root, FolderAvailability::available,
+                                                 std::make_shared<NullFilter>(), CompareVariant::timeAndSize, 2, std::vector<unsigned int>());
+    left.device.addFile(name, "data", 1000);
+    base->addFileLeftOnly(name, fileAttr(1000, 4)).setSyncDir(SyncDirection::right);
+    return base;
+}
+}

@@ -47,3 +47,32 @@ struct SyncFixture
 // Both sides' items of a volume with their contents ("a=x", folders "d/", links "l->t").
 std::vector<std::string> describe(const MemVolume& volume);
 }
+
+namespace mrq::test
+{
+// The process form of the recording callback: phases counted, everything else recorded by `rec`.
+struct ProcessRecorder : ProcessCallback
+{
+    void updateDataProcessed(int items, int64_t bytes) override { rec.updateDataProcessed(items, bytes); }
+    void updateDataTotal(int items, int64_t bytes) override { rec.updateDataTotal(items, bytes); }
+    void requestUiUpdate(bool force) override { rec.requestUiUpdate(force); }
+    void updateStatus(std::wstring&& msg) override { rec.updateStatus(std::move(msg)); }
+    void logMessage(const std::wstring& msg, MsgType type) override { rec.logMessage(msg, type); }
+    void reportWarning(const std::wstring& msg, bool& warningActive) override { rec.reportWarning(msg, warningActive); }
+    Response reportError(const ErrorInfo& errorInfo) override { return rec.reportError(errorInfo); }
+    void reportFatalError(const std::wstring& msg) override { rec.reportFatalError(msg); }
+    void initNewPhase(int itemsTotal, int64_t bytesTotal, ProcessPhase) override
+    {
+        ++phases;
+        rec.total = {itemsTotal, bytesTotal};
+        rec.processed = {};
+    }
+    void forceUiUpdateNoThrow() override {}
+
+    RecordingCallback rec;
+    int phases = 0;
+};
+
+// A folder pair on two fresh volumes with one file to copy to the right, as the comparison gives it.
+std::shared_ptr<BaseFolderPair> makePairWithOneCopy(MemVolume& left, MemVolume& right, const PathString& name = "a");
+}
