@@ -156,7 +156,7 @@ std::optional<time_t> parseVersionedFileName(const PathString& fileName, PathStr
 }
 
 void applyVersioningLimit(const std::set<VersioningLimitFolder>& folderLimits, const DeviceParallelOps& deviceParallelOps,
-                          PhaseCallback& callback)
+                          PhaseCallback& callback, std::optional<time_t> now)
 {
     std::set<VersioningLimitFolder> selected;
     std::set<AbstractPath> folders;
@@ -181,7 +181,7 @@ void applyVersioningLimit(const std::set<VersioningLimitFolder>& folderLimits, c
     }
 
     // age from the last local midnight, in whole days
-    kiv::TimeComp midnight = kiv::getLocalTime();
+    kiv::TimeComp midnight = now ? kiv::getLocalTime(*now) : kiv::getLocalTime();
     midnight.hour = midnight.minute = midnight.second = 0;
     const time_t lastMidnight = kiv::localToTimeT(midnight).value_or(0);
 

@@ -37,6 +37,7 @@ std::optional<time_t> parseVersionedFileName(const PathString& fileName, PathStr
 // A folder name that is exactly a time stamp.
 std::optional<time_t> parseTimeStampFolderName(const PathString& folderName);
 
+// now: the current time (tests); ages count from its last local midnight.
 void applyVersioningLimit(const std::set<VersioningLimitFolder>& folderLimits, const DeviceParallelOps& deviceParallelOps,
-                          PhaseCallback& callback);
+                          PhaseCallback& callback, std::optional<time_t> now = std::nullopt);
 }

@@ -85,16 +85,17 @@ TEST(VersioningLimit, CountsAndAgeDecideWhatStays)
 
 TEST(VersioningLimit, AgeCountsWholeDaysAcrossTheSpringChange)
 {
-    // 2026-03-29 is the spring change in Berlin: a day of 23 hours; the limit still counts 86,400 s steps
+    // 2026-03-29 has 23 hours in Berlin; two days of 86,400 s before 2026-03-30 00:00 CEST end at
+    // 2026-03-27 23:00:00 local time, not at midnight
     kiv::test::ScopedTimeZone tz(berlin);
-    const time_t midnight = lastMidnight();
+    const time_t now = *kiv::localToTimeT({2026, 3, 30, 12, 0, 0});
     const MemVolume versions("versions");
-    versions.device.addFile(PathString("a " + stamp(midnight - 2 * 86'400)), "keep");
-    versions.device.addFile(PathString("a " + stamp(midnight - 2 * 86'400 - 1)), "old");
+    versions.device.addFile("a 2026-03-27 230000", "at the limit");
+    versions.device.addFile("a 2026-03-27 225959", "older");
     RecordingCallback callback;
-    apply(versions, 2, 0, 0, callback);
+    applyVersioningLimit({{versions.root, 2, 0, 0}}, {}, callback, now);
     ASSERT_EQ(versions.device.listAll().size(), 1u);
-    EXPECT_EQ(toStdString(versions.device.listAll()[0]), "a " + stamp(midnight - 2 * 86'400));
+    EXPECT_EQ(toStdString(versions.device.listAll()[0]), "a 2026-03-27 230000");
 }
 
 TEST(VersioningLimit, BothFormsOfOneItemAreLimitedTogetherAndForeignFilesStay)
