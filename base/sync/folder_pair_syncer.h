@@ -15,6 +15,7 @@
 #include "base/sync/deletion_handler.h"
 
 #include <functional>
+#include <optional>
 #include <mutex>
 #include <string>
 
@@ -86,7 +87,8 @@ private:
 
     AbstractFileSystem::FileCopyResult copyFileWithCallback(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                             const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                            SyncStatReporter& statReporter, const std::wstring& statusText);
+                                                            SyncStatReporter& statReporter, const std::wstring& statusText,
+                                                            std::optional<bool> failSafeFileCopy = std::nullopt);
 
     template <SelectSide side>
     DeletionHandler& getDelHandler() { return side == SelectSide::left ? delHandlerLeft_ : delHandlerRight_; }
@@ -94,7 +96,11 @@ private:
     // The copy from a given source path, with the optional verification.
     AbstractFileSystem::FileCopyResult copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                     const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                    SyncStatReporter& statReporter);
+                                                    SyncStatReporter& statReporter, bool failSafeFileCopy);
+    // An overwrite whose old file needs no setting aside: the new data goes to a temporary beside the
+    // target, which then replaces it in one step, so the name never stands empty.
+    AbstractFileSystem::FileCopyResult overwriteReplacing(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
+                                                          const AbstractPath& targetPath, SyncStatReporter& statReporter);
 
     ShadowCopy* const shadowCopyHandler_;
     DeletionHandler& delHandlerLeft_;

@@ -1,4 +1,5 @@
 // What one work item does to one item of the comparison tree: files, symbolic links, folders, moves.
+#include "afs/abstract_copy.h"
 #include "afs/native.h"
 #include "base/sync/copy_verification.h"
 #include "base/sync/shadow_copy.h"
@@ -75,11 +76,13 @@ void FolderPairSyncer::reportInfo(const std::wstring& rawText, const std::wstrin
 
 AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                            const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                           SyncStatReporter& statReporter, const std::wstring& /*statusText*/)
+                                                           SyncStatReporter& statReporter, const std::wstring& /*statusText*/,
+                                                           std::optional<bool> failSafeFileCopy)
 {
+    const bool failSafe = failSafeFileCopy.value_or(failSafeFileCopy_);
     try
     {
-        return copyFileOnce(sourcePath, sourceAttr, targetPath, onDeleteTargetFile, statReporter);
+        return copyFileOnce(sourcePath, sourceAttr, targetPath, onDeleteTargetFile, statReporter, failSafe);
     }
     catch (const kiv::ErrorFileLocked&)
     {
@@ -98,13 +101,41 @@ AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& s
                 acb.setCurrentThreadStatus(kiv::replaceCopy(txtCreating, L"%x", kiv::quotePath(volumePath)));
             });
         }, singleThread_);
-        return copyFileOnce(createNativeItemPath(shadowPath), sourceAttr, targetPath, onDeleteTargetFile, statReporter);
+        return copyFileOnce(createNativeItemPath(shadowPath), sourceAttr, targetPath, onDeleteTargetFile, statReporter, failSafe);
     }
+}
+
+AFS::FileCopyResult FolderPairSyncer::overwriteReplacing(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
+                                                         const AbstractPath& targetPath, SyncStatReporter& statReporter)
+{
+    const std::optional<AbstractPath> parentPath = AFS::getParentPath(targetPath);
+    const AbstractPath tempPath = AFS::appendRelPath(*parentPath, makeFailSafeTempName(AFS::getItemName(targetPath)));
+    const AFS::FileCopyResult result = copyFileWithCallback(sourcePath, sourceAttr, tempPath, nullptr, statReporter, {}, false);
+    parallelScope([tempPath, targetPath]
+    {
+        try
+        {
+            AFS::flushFile(tempPath); // the old content must not give way to data still in a cache
+            AFS::renameFileReplacing(tempPath, targetPath);
+        }
+        catch (...)
+        {
+            try
+            {
+                AFS::removeFilePlain(tempPath);
+            }
+            catch (const kiv::FileError&)
+            {
+            }
+            throw;
+        }
+    }, singleThread_);
+    return result;
 }
 
 AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                    const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                   SyncStatReporter& statReporter)
+                                                   SyncStatReporter& statReporter, bool failSafeFileCopy)
 {
     const AFS::StreamAttributes attr{sourceAttr.modTime, sourceAttr.fileSize, sourceAttr.filePrint};
     std::function<void()> onDeleteLocked;
@@ -115,7 +146,6 @@ AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePat
             onDeleteTargetFile();
         };
     const bool copyFilePermissions = copyFilePermissions_;
-    const bool failSafeFileCopy = failSafeFileCopy_;
 
     const AFS::FileCopyResult result = parallelScope([&]
     {
@@ -259,9 +289,15 @@ void FolderPairSyncer::synchronizeFileInt(FilePair& file, SyncOperation syncOp)
                     delHandlerTrg.removeFileWithCallback({targetPathResolvedOld, attrTrg}, relPathTrg, true, statReporter, singleThread_);
             };
 
+            // a permanent removal has nothing to set aside: the old file is replaced in one step
+            const bool replaceInOneStep = failSafeFileCopy_ && !followedTrg && file.hasEqualItemNames() &&
+                                          delHandlerTrg.getDeletionPolicy() == DeletionPolicy::permanent &&
+                                          AFS::supportsReplacingRename(targetPathResolvedNew) && !AFS::copiesFilesAtomically(targetPathResolvedNew);
             const AFS::FileCopyResult result =
-                copyFileWithCallback(file.getAbstractPath<sideSrc>(), file.getAttributes<sideSrc>(), targetPathResolvedNew, onDeleteTargetFile,
-                                     statReporter, kiv::replaceCopy(txtUpdatingFile_, L"%x", quotedDisplayPath(targetPathResolvedOld)));
+                replaceInOneStep ? overwriteReplacing(file.getAbstractPath<sideSrc>(), file.getAttributes<sideSrc>(), targetPathResolvedNew, statReporter)
+                                 : copyFileWithCallback(file.getAbstractPath<sideSrc>(), file.getAttributes<sideSrc>(), targetPathResolvedNew,
+                                                        onDeleteTargetFile, statReporter,
+                                                        kiv::replaceCopy(txtUpdatingFile_, L"%x", quotedDisplayPath(targetPathResolvedOld)));
             statReporter.addProgress(1, 0);
             file.markSyncedTo<sideTrg>(result.fileSize, result.modTime, result.modTime, result.targetFilePrint, result.sourceFilePrint,
                                        followedTrg, file.isFollowedSymlink<sideSrc>());
