@@ -1,6 +1,7 @@
 // The three passes of a folder pair: which operation runs in which pass, the folder levels of work
 // items, the workers that share them and steal from each other, and the pump on the calling thread.
 #include "base/sync/folder_pair_syncer.h"
+#include "base/sync/work_stealing.h"
 
 #include "kiv/thread.h"
 #include "kiv/unicode_compare.h"
@@ -106,14 +107,7 @@ public:
                     longest = i;
             if (FolderLevel& victim = workers_[longest]; !victim.empty())
             {
-                // every second item, so both keep their order and a large folder is split in one go
-                const size_t n = victim.size();
-                for (size_t pos = 0; pos < n; ++pos)
-                {
-                    WorkItem item = std::move(victim.front());
-                    victim.pop_front();
-                    (pos % 2 == 0 ? ownQueue : victim).push_back(std::move(item));
-                }
+                stealEverySecond(victim, ownQueue);
                 continue;
             }
 

@@ -1,7 +1,10 @@
 // ctest-labels: tsan
 #include "base/sync/tests/sync_testutil.h"
 
+#include "base/sync/work_stealing.h"
 #include "kiv/thread.h"
+
+#include <deque>
 
 #include <gtest/gtest.h>
 
@@ -155,4 +158,13 @@ TEST(SyncPasses, WorkerFailureOtherThanAFileErrorReachesTheCaller)
             throw std::length_error("broken");
     });
     EXPECT_THROW(f.run(2), std::length_error);
+}
+
+TEST(SyncPasses, StealingDealsEverySecondItemToTheThief)
+{
+    std::deque<int> victim{0, 1, 2, 3, 4};
+    std::deque<int> thief;
+    stealEverySecond(victim, thief);
+    EXPECT_EQ(thief, (std::deque<int>{0, 2, 4}));
+    EXPECT_EQ(victim, (std::deque<int>{1, 3}));
 }
