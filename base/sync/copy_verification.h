@@ -1,0 +1,18 @@
+// Reading a copied file back and comparing it with its source before the copy counts as done. The
+// target is first flushed to its storage (local files: fsync). Every failure, a difference or a read
+// error, is one kiv::FileError "Data verification error:" with the cause as details.
+//
+//   equal files                => returns
+//   last byte differs          => "Data verification error:" / "... have different content."
+#pragma once
+
+#include "afs/abstract.h"
+
+namespace mrq
+{
+// The notification (may be empty) gets every block's bytes read; it may throw to interrupt.
+void verifyCopiedFile(const AbstractPath& sourcePath, const AbstractPath& targetPath, const kiv::IoCallback& notifyUnbufferedIO);
+
+// Byte for byte; the notification as above.
+bool haveSameFileContent(const AbstractPath& pathA, const AbstractPath& pathB, const kiv::IoCallback& notifyUnbufferedIO);
+}

@@ -1,0 +1,87 @@
+// Removal of one side's items during a synchronisation by the folder pair's policy: permanently, to
+// the recycle bin (one session per handler, opened on first use) or into the versioning folder. It
+// writes the status texts and log lines of planned deletions and counts them; removals before an
+// overwrite report and count nothing. A side without a recycle bin is warned about once per run and
+// its items are deleted permanently, each with a warning line. Failures other than a missing recycle
+// bin are kiv::FileError for the caller's retry or ignore. Called with the pass's single-thread lock
+// held; every storage call releases it.
+//
+//   "a/x.mwr_tmp" under any policy => deleted permanently      "a/x.MWR_TMP" => by the policy
+#pragma once
+
+#include "base/db/async_callback.h"
+#include "base/item_progress.h"
+#include "base/sync/file_versioner.h"
+#include "base/temp_copies.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace mrq
+{
+using SyncStatReporter = ItemStatReporter<AsyncCallback>;
+
+class DeletionHandler
+{
+public:
+    DeletionHandler(const AbstractPath& baseFolderPath, bool& recyclerMissingReportOnce, bool& warnRecyclerMissing,
+                    DeletionPolicy policy, const AbstractPath& versioningFolderPath, VersioningStyle versioningStyle,
+                    time_t syncStartTime);
+    DeletionHandler(const DeletionHandler&) = delete;
+    DeletionHandler& operator=(const DeletionHandler&) = delete;
+
+    void removeFileWithCallback(const FileDescriptor& file, const PathString& relativePath, bool beforeOverwrite,
+                                SyncStatReporter& statReporter, std::mutex& singleThread);
+    void removeSymlinkWithCallback(const AbstractPath& linkPath, const PathString& relativePath, bool beforeOverwrite,
+                                   SyncStatReporter& statReporter, std::mutex& singleThread);
+    void removeDirWithCallback(const AbstractPath& folderPath, const PathString& relativePath,
+                               SyncStatReporter& statReporter, std::mutex& singleThread);
+
+    // Completes the recycle bin's staging; on the driver's thread after the pair's passes.
+    void tryCleanup(PhaseCallback& callback);
+
+    DeletionPolicy getDeletionPolicy() const { return policy_; }
+
+private:
+    enum class ItemKind
+    {
+        file,
+        link,
+        folder,
+    };
+
+    void reportInfo(const std::wstring& text, const AbstractPath& itemPath, AsyncCallback& acb) const;
+    // Moves the item to the recycle bin; RecycleBinUnavailable when no session can be had.
+    void moveToRecycleBin(const AbstractPath& itemPath, const PathString& relativePath, std::mutex& singleThread);
+    void onRecyclerUnavailable(const kiv::RecycleBinUnavailable& e, ItemKind kind, const AbstractPath& itemPath, bool beforeOverwrite,
+                               AsyncCallback& acb);
+    const FileVersioner& getVersioner();
+    void removeFolderPermanently(const AbstractPath& folderPath, SyncStatReporter& statReporter, std::mutex& singleThread);
+
+    bool& recyclerMissingReportOnce_;
+    bool& warnRecyclerMissing_;
+    const DeletionPolicy policy_;
+    const AbstractPath baseFolderPath_;
+    std::unique_ptr<AbstractFileSystem::RecycleSession> recyclerSession_;
+    std::optional<kiv::RecycleBinUnavailable> recyclerUnavailable_;
+    std::mutex recyclerSessionLock_; // a session serves one caller at a time; workers share it
+    const AbstractPath versioningFolderPath_;
+    const VersioningStyle versioningStyle_;
+    const time_t syncStartTime_;
+    std::unique_ptr<FileVersioner> versioner_;
+
+    const std::wstring txtRemovingFile_;
+    const std::wstring txtRemovingSymlink_;
+    const std::wstring txtRemovingFolder_;
+    const std::wstring txtMovingFileXtoY_;
+    const std::wstring txtMovingFolderXtoY_;
+    std::wstring txtRemovingFileByPolicy_;
+    std::wstring txtRemovingSymlinkByPolicy_;
+    std::wstring txtRemovingFolderByPolicy_;
+};
+
+// "%x" replaced by the display path in double quotes.
+std::wstring replacePathPlaceholder(const std::wstring& text, const AbstractPath& itemPath);
+}

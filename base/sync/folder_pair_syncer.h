@@ -1,0 +1,126 @@
+// Carries out the planned operations of one folder pair in three passes on worker threads: moves,
+// then deletions and shrinking overwrites, then everything else. The comparison tree is changed only
+// by the worker that holds the pass's single-thread lock; every storage call releases it, so the
+// workers wait for storage side by side. Item failures (kiv::FileError) go to the caller's callback
+// as retry or ignore through the relay; an ignored item keeps its operation. The callback's cancel
+// stops and joins every worker and leaves runSync; a worker's unexpected exception reaches the caller.
+//
+//   threadCount 0                 => one worker
+//   overwrite with a smaller file => pass 1; equal or larger => pass 2
+//   workers                       => "Sync[1/n]" ... "Sync[n/n]"
+#pragma once
+
+#include "base/db/async_callback.h"
+#include "base/file_hierarchy.h"
+#include "base/sync/deletion_handler.h"
+
+#include <functional>
+#include <optional>
+#include <mutex>
+#include <string>
+
+namespace mrq
+{
+class ShadowCopy;
+
+struct SyncCtx
+{
+    bool verifyCopiedFiles = false;
+    bool copyFilePermissions = false;
+    bool failSafeFileCopy = true;
+    ShadowCopy* shadowCopyHandler = nullptr; // none: locked files cannot be copied
+    DeletionHandler& delHandlerLeft;
+    DeletionHandler& delHandlerRight;
+    size_t threadCount = 1;
+};
+
+enum class PassNo
+{
+    zero,  // moves
+    one,   // deletions, shrinking overwrites
+    two,   // everything else
+    never, // no work item
+};
+
+PassNo getPass(const FilePair& file);
+PassNo getPass(const SymlinkPair& link);
+PassNo getPass(const FolderPair& folder);
+
+class Workload;
+using WorkItem = std::function<void()>;
+
+class FolderPairSyncer
+{
+public:
+    static void runSync(const SyncCtx& syncCtx, BaseFolderPair& baseFolder, PhaseCallback& callback);
+
+    // One pass; public for tests of the order of work.
+    static void runPass(PassNo pass, const SyncCtx& syncCtx, BaseFolderPair& baseFolder, PhaseCallback& callback);
+
+private:
+    friend class Workload;
+
+    FolderPairSyncer(const SyncCtx& syncCtx, std::mutex& singleThread, AsyncCallback& acb);
+
+    // The folder levels of a pass below start, breadth first; each level: folders, files, links.
+    std::vector<std::vector<WorkItem>> getFolderLevelWorkItems(PassNo pass, ContainerObject& start, Workload& workload);
+
+    void reportInfo(const std::wstring& rawText, const AbstractPath& itemPath);
+    void reportInfo(const std::wstring& rawText, const std::wstring& textX, const std::wstring& textY);
+
+    void synchronizeFile(FilePair& file);
+    template <SelectSide sideTrg>
+    void synchronizeFileInt(FilePair& file, SyncOperation syncOp);
+
+    void synchronizeLink(SymlinkPair& link);
+    template <SelectSide sideTrg>
+    void synchronizeLinkInt(SymlinkPair& link, SyncOperation syncOp);
+
+    void synchronizeFolder(FolderPair& folder);
+    template <SelectSide sideTrg>
+    void synchronizeFolderInt(FolderPair& folder, SyncOperation syncOp);
+
+    // Moves: carried out now, or dissolved into a create and a delete for the later passes.
+    void prepareFileMove(FilePair& file);
+    template <SelectSide sideTrg>
+    void prepareFileMoveInt(FilePair& file);
+
+    AbstractFileSystem::FileCopyResult copyFileWithCallback(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
+                                                            const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
+                                                            SyncStatReporter& statReporter, const std::wstring& statusText,
+                                                            std::optional<bool> failSafeFileCopy = std::nullopt);
+
+    template <SelectSide side>
+    DeletionHandler& getDelHandler() { return side == SelectSide::left ? delHandlerLeft_ : delHandlerRight_; }
+
+    // The copy from a given source path, with the optional verification.
+    AbstractFileSystem::FileCopyResult copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
+                                                    const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
+                                                    SyncStatReporter& statReporter, bool failSafeFileCopy);
+    // An overwrite whose old file needs no setting aside: the new data goes to a temporary beside the
+    // target, which then replaces it in one step, so the name never stands empty.
+    AbstractFileSystem::FileCopyResult overwriteReplacing(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
+                                                          const AbstractPath& targetPath, SyncStatReporter& statReporter);
+
+    ShadowCopy* const shadowCopyHandler_;
+    DeletionHandler& delHandlerLeft_;
+    DeletionHandler& delHandlerRight_;
+    const bool verifyCopiedFiles_;
+    const bool copyFilePermissions_;
+    const bool failSafeFileCopy_;
+    std::mutex& singleThread_;
+    AsyncCallback& acb_;
+
+    const std::wstring txtCreatingFile_;
+    const std::wstring txtCreatingLink_;
+    const std::wstring txtCreatingFolder_;
+    const std::wstring txtUpdatingFile_;
+    const std::wstring txtUpdatingLink_;
+    const std::wstring txtVerifyingFile_;
+    const std::wstring txtRenamingFileXtoY_;
+    const std::wstring txtRenamingLinkXtoY_;
+    const std::wstring txtRenamingFolderXtoY_;
+    const std::wstring txtMovingFileXtoY_;
+    const std::wstring txtSourceItemNotExist_;
+};
+}

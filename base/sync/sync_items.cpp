@@ -1,0 +1,644 @@
+// What one work item does to one item of the comparison tree: files, symbolic links, folders, moves.
+#include "afs/abstract_copy.h"
+#include "afs/native.h"
+#include "base/sync/copy_verification.h"
+#include "base/sync/shadow_copy.h"
+#include "base/sync/folder_pair_syncer.h"
+#include "base/sync/sync_statistics.h"
+#include "base/sync/unlocked_calls.h"
+#include "base/item_progress.h"
+#include "base/sync_operation.h"
+#include "kiv/i18n.h"
+#include "kiv/string_tools.h"
+#include "kiv/thread.h"
+#include "kiv/unicode_compare.h"
+#include "kiv/utf.h"
+
+namespace mrq
+{
+using AFS = AbstractFileSystem;
+using kiv::translate;
+
+namespace
+{
+std::wstring quotedDisplayPath(const AbstractPath& ap)
+{
+    return kiv::quotePath(AFS::getDisplayPath(ap));
+}
+
+std::wstring quotedName(const PathString& name)
+{
+    return kiv::quotePath(kiv::utfConvert<std::wstring>(name));
+}
+
+// The item's parent folder does not exist on that side (its creation failed or was skipped).
+template <SelectSide side>
+bool parentMissingOn(FileSystemObject& item)
+{
+    const auto* parentFolder = dynamic_cast<const FolderPair*>(&item.parent());
+    return parentFolder && parentFolder->isEmpty<side>();
+}
+
+template <SelectSide sideTrg>
+void markSyncedLinkOrFolder(FileSystemObject& item)
+{
+    item.setItemName<sideTrg>(item.getItemName<getOtherSide<sideTrg>>());
+    item.setSyncDir(SyncDirection::none);
+}
+}
+
+FolderPairSyncer::FolderPairSyncer(const SyncCtx& syncCtx, std::mutex& singleThread, AsyncCallback& acb)
+    : shadowCopyHandler_(syncCtx.shadowCopyHandler), delHandlerLeft_(syncCtx.delHandlerLeft), delHandlerRight_(syncCtx.delHandlerRight), verifyCopiedFiles_(syncCtx.verifyCopiedFiles),
+      copyFilePermissions_(syncCtx.copyFilePermissions), failSafeFileCopy_(syncCtx.failSafeFileCopy), singleThread_(singleThread), acb_(acb),
+      txtCreatingFile_(translate(L"Creating file %x")), txtCreatingLink_(translate(L"Creating symbolic link %x")),
+      txtCreatingFolder_(translate(L"Creating folder %x")), txtUpdatingFile_(translate(L"Updating file %x")),
+      txtUpdatingLink_(translate(L"Updating symbolic link %x")), txtVerifyingFile_(translate(L"Verifying file %x")),
+      txtRenamingFileXtoY_(translate(L"Renaming file %x to %y")), txtRenamingLinkXtoY_(translate(L"Renaming symbolic link %x to %y")),
+      txtRenamingFolderXtoY_(translate(L"Renaming folder %x to %y")), txtMovingFileXtoY_(translate(L"Moving file %x to %y")),
+      txtSourceItemNotExist_(translate(L"Source item %x is not existing"))
+{
+}
+
+void FolderPairSyncer::reportInfo(const std::wstring& rawText, const AbstractPath& itemPath)
+{
+    const std::wstring msg = kiv::replaceCopy(rawText, L"%x", quotedDisplayPath(itemPath));
+    acb_.logInfo(msg);
+    acb_.setCurrentThreadStatus(msg);
+}
+
+void FolderPairSyncer::reportInfo(const std::wstring& rawText, const std::wstring& textX, const std::wstring& textY)
+{
+    std::wstring msg = kiv::replaceCopy(rawText, L"%x", textX);
+    kiv::replace(msg, L"%y", textY);
+    acb_.logInfo(msg);
+    acb_.setCurrentThreadStatus(msg);
+}
+
+AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
+                                                           const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
+                                                           SyncStatReporter& statReporter, const std::wstring& /*statusText*/,
+                                                           std::optional<bool> failSafeFileCopy)
+{
+    const bool failSafe = failSafeFileCopy.value_or(failSafeFileCopy_);
+    try
+    {
+        return copyFileOnce(sourcePath, sourceAttr, targetPath, onDeleteTargetFile, statReporter, failSafe);
+    }
+    catch (const kiv::ErrorFileLocked&)
+    {
+        if (!shadowCopyHandler_)
+            throw;
+        const PathString nativePath = getNativeItemPath(sourcePath);
+        if (nativePath.empty())
+            throw;
+        ShadowCopy& shadowCopy = *shadowCopyHandler_;
+        const std::wstring txtCreating = translate(L"Creating a Volume Shadow Copy for %x...");
+        AsyncCallback& acb = acb_;
+        const PathString shadowPath = parallelScope([&shadowCopy, nativePath, txtCreating, &acb]
+        {
+            return shadowCopy.makeShadowCopy(nativePath, [&](const PathString& volumePath)
+            {
+                acb.setCurrentThreadStatus(kiv::replaceCopy(txtCreating, L"%x", kiv::quotePath(volumePath)));
+            });
+        }, singleThread_);
+        return copyFileOnce(createNativeItemPath(shadowPath), sourceAttr, targetPath, onDeleteTargetFile, statReporter, failSafe);
+    }
+}
+
+AFS::FileCopyResult FolderPairSyncer::overwriteReplacing(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
+                                                         const AbstractPath& targetPath, SyncStatReporter& statReporter)
+{
+    const std::optional<AbstractPath> parentPath = AFS::getParentPath(targetPath);
+    const AbstractPath tempPath = AFS::appendRelPath(*parentPath, makeFailSafeTempName(AFS::getItemName(targetPath)));
+    const AFS::FileCopyResult result = copyFileWithCallback(sourcePath, sourceAttr, tempPath, nullptr, statReporter, {}, false);
+    parallelScope([tempPath, targetPath]
+    {
+        try
+        {
+            AFS::flushFile(tempPath); // the old content must not give way to data still in a cache
+            AFS::renameFileReplacing(tempPath, targetPath);
+        }
+        catch (...)
+        {
+            try
+            {
+                AFS::removeFilePlain(tempPath);
+            }
+            catch (const kiv::FileError&)
+            {
+            }
+            throw;
+        }
+    }, singleThread_);
+    return result;
+}
+
+AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
+                                                   const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
+                                                   SyncStatReporter& statReporter, bool failSafeFileCopy)
+{
+    const AFS::StreamAttributes attr{sourceAttr.modTime, sourceAttr.fileSize, sourceAttr.filePrint};
+    std::function<void()> onDeleteLocked;
+    if (onDeleteTargetFile)
+        onDeleteLocked = [this, &onDeleteTargetFile]
+        {
+            std::lock_guard lock(singleThread_);
+            onDeleteTargetFile();
+        };
+    const bool copyFilePermissions = copyFilePermissions_;
+
+    const AFS::FileCopyResult result = parallelScope([&]
+    {
+        return AFS::copyFileViaTemp(sourcePath, attr, targetPath, copyFilePermissions, failSafeFileCopy, onDeleteLocked,
+                                    [&statReporter](int64_t bytesDelta)
+        {
+            statReporter.addProgress(0, bytesDelta);
+            kiv::interruptionPoint();
+        });
+    }, singleThread_);
+
+    if (verifyCopiedFiles_)
+    {
+        reportInfo(txtVerifyingFile_, targetPath);
+        try
+        {
+            parallelScope([&] { verifyCopiedFile(sourcePath, targetPath, [](int64_t) { kiv::interruptionPoint(); }); }, singleThread_);
+        }
+        catch (...)
+        {
+            // a target that failed its check must not pass for a good copy
+            try
+            {
+                parallelScope([&] { AFS::removeFilePlain(targetPath); }, singleThread_);
+            }
+            catch (const kiv::FileError& e)
+            {
+                acb_.logInfo(e.toString(), PhaseCallback::MsgType::error);
+            }
+            throw;
+        }
+    }
+    return result;
+}
+
+//------------------------------------------------------------------------------------------------
+// files
+
+void FolderPairSyncer::synchronizeFile(FilePair& file)
+{
+    const SyncOperation syncOp = file.getSyncOperation();
+    if (const std::optional<SelectSide> sideTrg = getWrittenSide(syncOp))
+    {
+        if (*sideTrg == SelectSide::left)
+            synchronizeFileInt<SelectSide::left>(file, syncOp);
+        else
+            synchronizeFileInt<SelectSide::right>(file, syncOp);
+    }
+}
+
+template <SelectSide sideTrg>
+void FolderPairSyncer::synchronizeFileInt(FilePair& file, SyncOperation syncOp)
+{
+    constexpr SelectSide sideSrc = getOtherSide<sideTrg>;
+    DeletionHandler& delHandlerTrg = getDelHandler<sideTrg>();
+
+    switch (syncOp)
+    {
+        case SyncOperation::createNewLeft:
+        case SyncOperation::createNewRight:
+        {
+            if (parentMissingOn<sideTrg>(file))
+                return;
+            const AbstractPath targetPath = file.getAbstractPath<sideTrg>();
+            const AbstractPath sourcePath = file.getAbstractPath<sideSrc>();
+            reportInfo(txtCreatingFile_, targetPath);
+
+            SyncStatReporter statReporter(1, static_cast<int64_t>(file.getFileSize<sideSrc>()), acb_);
+            std::optional<AFS::FileCopyResult> result;
+            try
+            {
+                result = copyFileWithCallback(sourcePath, file.getAttributes<sideSrc>(), targetPath, nullptr, statReporter,
+                                              kiv::replaceCopy(txtCreatingFile_, L"%x", quotedDisplayPath(targetPath)));
+            }
+            catch (const kiv::FileError&)
+            {
+                if (parallelScope([sourcePath] { return AFS::getItemTypeIfExists(sourcePath).has_value(); }, singleThread_))
+                    throw;
+            }
+            if (!result) // deleted after the comparison: nothing left to copy
+            {
+                reportInfo(txtSourceItemNotExist_, sourcePath);
+                statReporter.addProgress(1, 0);
+                file.removeSide<sideSrc>();
+                return;
+            }
+            statReporter.addProgress(1, 0);
+            file.markSyncedTo<sideTrg>(result->fileSize, result->modTime, result->modTime, result->targetFilePrint, result->sourceFilePrint,
+                                       false, file.isFollowedSymlink<sideSrc>());
+            if (result->errorModTime)
+                acb_.logInfo(result->errorModTime->toString(), file.base().getCompVariant() == CompareVariant::timeAndSize
+                                                                   ? PhaseCallback::MsgType::warning : PhaseCallback::MsgType::info);
+            break;
+        }
+
+        case SyncOperation::deleteLeft:
+        case SyncOperation::deleteRight:
+        {
+            SyncStatReporter statReporter(1, 0, acb_);
+            if (file.isFollowedSymlink<sideTrg>())
+                delHandlerTrg.removeSymlinkWithCallback(file.getAbstractPath<sideTrg>(), file.getRelativePath<sideTrg>(), false, statReporter,
+                                                        singleThread_);
+            else
+                delHandlerTrg.removeFileWithCallback({file.getAbstractPath<sideTrg>(), file.getAttributes<sideTrg>()},
+                                                     file.getRelativePath<sideTrg>(), false, statReporter, singleThread_);
+            file.removeSide<sideTrg>();
+            break;
+        }
+
+        case SyncOperation::overwriteLeft:
+        case SyncOperation::overwriteRight:
+        {
+            const AbstractPath targetPathLogical = AFS::appendRelPath(file.parent().getAbstractPath<sideTrg>(), file.getItemName<sideSrc>());
+            AbstractPath targetPathResolvedOld = file.getAbstractPath<sideTrg>();
+            AbstractPath targetPathResolvedNew = targetPathLogical;
+            const bool followedTrg = file.isFollowedSymlink<sideTrg>();
+            if (followedTrg) // the data goes through the link into the file it points to
+            {
+                const AbstractPath linkPath = file.getAbstractPath<sideTrg>();
+                targetPathResolvedOld = targetPathResolvedNew =
+                    parallelScope([linkPath] { return AFS::getSymlinkTargetPath(linkPath); }, singleThread_);
+            }
+            reportInfo(txtUpdatingFile_, targetPathResolvedOld);
+
+            SyncStatReporter statReporter(1, static_cast<int64_t>(file.getFileSize<sideSrc>()), acb_);
+
+            if (followedTrg && !file.hasEqualItemNames())
+            {
+                const AbstractPath linkPath = file.getAbstractPath<sideTrg>();
+                parallelScope([linkPath, targetPathLogical] { AFS::moveAndRenameItem(linkPath, targetPathLogical); }, singleThread_);
+            }
+
+            FileAttributes attrTrg = file.getAttributes<sideTrg>();
+            attrTrg.isFollowedSymlink = false;
+            const PathString relPathTrg = file.getRelativePath<sideTrg>();
+            const std::function<void()> onDeleteTargetFile = [&]
+            {
+                if (followedTrg)
+                    delHandlerTrg.removeSymlinkWithCallback(targetPathResolvedOld, relPathTrg, true, statReporter, singleThread_);
+                else
+                    delHandlerTrg.removeFileWithCallback({targetPathResolvedOld, attrTrg}, relPathTrg, true, statReporter, singleThread_);
+            };
+
+            // a permanent removal has nothing to set aside: the old file is replaced in one step
+            const bool replaceInOneStep = failSafeFileCopy_ && !followedTrg && file.hasEqualItemNames() &&
+                                          delHandlerTrg.getDeletionPolicy() == DeletionPolicy::permanent &&
+                                          AFS::supportsReplacingRename(targetPathResolvedNew) && !AFS::copiesFilesAtomically(targetPathResolvedNew);
+            const AFS::FileCopyResult result =
+                replaceInOneStep ? overwriteReplacing(file.getAbstractPath<sideSrc>(), file.getAttributes<sideSrc>(), targetPathResolvedNew, statReporter)
+                                 : copyFileWithCallback(file.getAbstractPath<sideSrc>(), file.getAttributes<sideSrc>(), targetPathResolvedNew,
+                                                        onDeleteTargetFile, statReporter,
+                                                        kiv::replaceCopy(txtUpdatingFile_, L"%x", quotedDisplayPath(targetPathResolvedOld)));
+            statReporter.addProgress(1, 0);
+            file.markSyncedTo<sideTrg>(result.fileSize, result.modTime, result.modTime, result.targetFilePrint, result.sourceFilePrint,
+                                       followedTrg, file.isFollowedSymlink<sideSrc>());
+            if (result.errorModTime)
+                acb_.logInfo(result.errorModTime->toString(), file.base().getCompVariant() == CompareVariant::timeAndSize
+                                                                  ? PhaseCallback::MsgType::warning : PhaseCallback::MsgType::info);
+            break;
+        }
+
+        case SyncOperation::moveLeftTo:
+        case SyncOperation::moveRightTo:
+        {
+            FilePair* partner = file.getMovePartner();
+            if (!partner)
+                return;
+            const AbstractPath pathFrom = partner->getAbstractPath<sideTrg>();
+            const AbstractPath pathTo = file.getAbstractPath<sideTrg>();
+            reportInfo(txtMovingFileXtoY_, L"\n" + quotedDisplayPath(pathFrom), L"\n" + quotedDisplayPath(pathTo));
+
+            SyncStatReporter statReporter(1, 0, acb_);
+            parallelScope([pathFrom, pathTo] { AFS::moveAndRenameItem(pathFrom, pathTo); }, singleThread_);
+            statReporter.addProgress(1, 0);
+
+            const int64_t modTimeTrg = partner->getLastWriteTime<sideTrg>();
+            const uint64_t filePrintTrg = partner->getFilePrint<sideTrg>();
+            const bool followedTrg = partner->isFollowedSymlink<sideTrg>();
+            file.markSyncedTo<sideTrg>(file.getFileSize<sideSrc>(), modTimeTrg, file.getLastWriteTime<sideSrc>(), filePrintTrg,
+                                       file.getFilePrint<sideSrc>(), followedTrg, file.isFollowedSymlink<sideSrc>());
+            partner->removeSide<sideTrg>();
+            break;
+        }
+
+        case SyncOperation::renameLeft:
+        case SyncOperation::renameRight:
+        {
+            const AbstractPath targetPath = file.getAbstractPath<sideTrg>();
+            reportInfo(txtRenamingFileXtoY_, quotedDisplayPath(targetPath), quotedName(file.getItemName<sideSrc>()));
+            SyncStatReporter statReporter(1, 0, acb_);
+            if (!file.hasEqualItemNames())
+            {
+                const AbstractPath newPath = AFS::appendRelPath(file.parent().getAbstractPath<sideTrg>(), file.getItemName<sideSrc>());
+                parallelScope([targetPath, newPath] { AFS::moveAndRenameItem(targetPath, newPath); }, singleThread_);
+            }
+            statReporter.addProgress(1, 0);
+            file.markSyncedTo<sideTrg>(file.getFileSize<sideSrc>(), file.getLastWriteTime<sideTrg>(), file.getLastWriteTime<sideSrc>(),
+                                       file.getFilePrint<sideTrg>(), file.getFilePrint<sideSrc>(), file.isFollowedSymlink<sideTrg>(),
+                                       file.isFollowedSymlink<sideSrc>());
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+//------------------------------------------------------------------------------------------------
+// symbolic links
+
+void FolderPairSyncer::synchronizeLink(SymlinkPair& link)
+{
+    const SyncOperation syncOp = link.getSyncOperation();
+    if (const std::optional<SelectSide> sideTrg = getWrittenSide(syncOp))
+    {
+        if (*sideTrg == SelectSide::left)
+            synchronizeLinkInt<SelectSide::left>(link, syncOp);
+        else
+            synchronizeLinkInt<SelectSide::right>(link, syncOp);
+    }
+}
+
+template <SelectSide sideTrg>
+void FolderPairSyncer::synchronizeLinkInt(SymlinkPair& link, SyncOperation syncOp)
+{
+    constexpr SelectSide sideSrc = getOtherSide<sideTrg>;
+    DeletionHandler& delHandlerTrg = getDelHandler<sideTrg>();
+    const bool copyFilePermissions = copyFilePermissions_;
+
+    const auto markSynced = [&]
+    {
+        markSyncedLinkOrFolder<sideTrg>(link);
+        link.setContentResult(ContentResult::equal);
+    };
+
+    switch (syncOp)
+    {
+        case SyncOperation::createNewLeft:
+        case SyncOperation::createNewRight:
+        {
+            if (parentMissingOn<sideTrg>(link))
+                return;
+            const AbstractPath targetPath = link.getAbstractPath<sideTrg>();
+            const AbstractPath sourcePath = link.getAbstractPath<sideSrc>();
+            reportInfo(txtCreatingLink_, targetPath);
+            SyncStatReporter statReporter(1, 0, acb_);
+            bool sourceGone = false;
+            try
+            {
+                parallelScope([=] { AFS::copySymlink(sourcePath, targetPath, copyFilePermissions); }, singleThread_);
+            }
+            catch (const kiv::FileError&)
+            {
+                if (parallelScope([sourcePath] { return AFS::getItemTypeIfExists(sourcePath).has_value(); }, singleThread_))
+                    throw;
+                sourceGone = true;
+            }
+            if (sourceGone)
+            {
+                reportInfo(txtSourceItemNotExist_, sourcePath);
+                statReporter.addProgress(1, 0);
+                link.setContentResult(ContentResult::notCompared);
+                link.removeSide<sideSrc>();
+                return;
+            }
+            statReporter.addProgress(1, 0);
+            markSynced();
+            break;
+        }
+
+        case SyncOperation::deleteLeft:
+        case SyncOperation::deleteRight:
+        {
+            SyncStatReporter statReporter(1, 0, acb_);
+            delHandlerTrg.removeSymlinkWithCallback(link.getAbstractPath<sideTrg>(), link.getRelativePath<sideTrg>(), false, statReporter,
+                                                    singleThread_);
+            link.setContentResult(ContentResult::notCompared);
+            link.removeSide<sideTrg>();
+            break;
+        }
+
+        case SyncOperation::overwriteLeft:
+        case SyncOperation::overwriteRight:
+        {
+            reportInfo(txtUpdatingLink_, link.getAbstractPath<sideTrg>());
+            SyncStatReporter statReporter(1, 0, acb_);
+            delHandlerTrg.removeSymlinkWithCallback(link.getAbstractPath<sideTrg>(), link.getRelativePath<sideTrg>(), true, statReporter,
+                                                    singleThread_);
+            const AbstractPath sourcePath = link.getAbstractPath<sideSrc>();
+            const AbstractPath targetPath = AFS::appendRelPath(link.parent().getAbstractPath<sideTrg>(), link.getItemName<sideSrc>());
+            parallelScope([=] { AFS::copySymlink(sourcePath, targetPath, copyFilePermissions); }, singleThread_);
+            statReporter.addProgress(1, 0);
+            markSynced();
+            break;
+        }
+
+        case SyncOperation::renameLeft:
+        case SyncOperation::renameRight:
+        {
+            const AbstractPath targetPath = link.getAbstractPath<sideTrg>();
+            reportInfo(txtRenamingLinkXtoY_, quotedDisplayPath(targetPath), quotedName(link.getItemName<sideSrc>()));
+            SyncStatReporter statReporter(1, 0, acb_);
+            if (!link.hasEqualItemNames())
+            {
+                const AbstractPath newPath = AFS::appendRelPath(link.parent().getAbstractPath<sideTrg>(), link.getItemName<sideSrc>());
+                parallelScope([targetPath, newPath] { AFS::moveAndRenameItem(targetPath, newPath); }, singleThread_);
+            }
+            statReporter.addProgress(1, 0);
+            markSynced();
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+//------------------------------------------------------------------------------------------------
+// folders
+
+void FolderPairSyncer::synchronizeFolder(FolderPair& folder)
+{
+    const SyncOperation syncOp = folder.getSyncOperation();
+    if (const std::optional<SelectSide> sideTrg = getWrittenSide(syncOp))
+    {
+        if (*sideTrg == SelectSide::left)
+            synchronizeFolderInt<SelectSide::left>(folder, syncOp);
+        else
+            synchronizeFolderInt<SelectSide::right>(folder, syncOp);
+    }
+}
+
+template <SelectSide sideTrg>
+void FolderPairSyncer::synchronizeFolderInt(FolderPair& folder, SyncOperation syncOp)
+{
+    constexpr SelectSide sideSrc = getOtherSide<sideTrg>;
+    DeletionHandler& delHandlerTrg = getDelHandler<sideTrg>();
+    const bool copyFilePermissions = copyFilePermissions_;
+
+    switch (syncOp)
+    {
+        case SyncOperation::createNewLeft:
+        case SyncOperation::createNewRight:
+        {
+            if (parentMissingOn<sideTrg>(folder))
+                return;
+            const AbstractPath targetPath = folder.getAbstractPath<sideTrg>();
+            const AbstractPath sourcePath = folder.getAbstractPath<sideSrc>();
+            reportInfo(txtCreatingFolder_, targetPath);
+
+            if (!parallelScope([sourcePath] { return AFS::getItemTypeIfExists(sourcePath).has_value(); }, singleThread_))
+            {
+                // gone since the comparison: its subtree leaves the result and the totals
+                reportInfo(txtSourceItemNotExist_, sourcePath);
+                const SyncStatistics statsBefore(folder.getBase());
+                folder.removeSideRecursively<sideSrc>();
+                const SyncStatistics statsAfter(folder.getBase());
+                acb_.updateDataProcessed(1, 0);
+                acb_.updateDataTotal(statsAfter.getUpdateCount() - statsBefore.getUpdateCount() + 1,
+                                     statsAfter.getBytesToProcess() - statsBefore.getBytesToProcess());
+                return;
+            }
+
+            SyncStatReporter statReporter(1, 0, acb_);
+            try
+            {
+                parallelScope([=] { AFS::copyNewFolder(sourcePath, targetPath, copyFilePermissions); }, singleThread_);
+            }
+            catch (const kiv::FileError&)
+            {
+                // made by someone else meanwhile: as good as created
+                const std::optional<kiv::ItemType> type =
+                    parallelScope([targetPath] { return AFS::getItemTypeIfExists(targetPath); }, singleThread_);
+                if (type != kiv::ItemType::folder)
+                    throw;
+            }
+            statReporter.addProgress(1, 0);
+            markSyncedLinkOrFolder<sideTrg>(folder);
+            break;
+        }
+
+        case SyncOperation::deleteLeft:
+        case SyncOperation::deleteRight:
+        {
+            const SyncStatistics subStats(static_cast<const ContainerObject&>(folder));
+            SyncStatReporter statReporter(subStats.getUpdateCount() + 1, subStats.getBytesToProcess(), acb_);
+            if (folder.isFollowedSymlink<sideTrg>())
+                delHandlerTrg.removeSymlinkWithCallback(folder.getAbstractPath<sideTrg>(), folder.getRelativePath<sideTrg>(), false,
+                                                        statReporter, singleThread_);
+            else
+                delHandlerTrg.removeDirWithCallback(folder.getAbstractPath<sideTrg>(), folder.getRelativePath<sideTrg>(), statReporter,
+                                                    singleThread_);
+            folder.removeSideRecursively<sideTrg>();
+            break;
+        }
+
+        case SyncOperation::renameLeft:
+        case SyncOperation::renameRight:
+        {
+            const AbstractPath targetPath = folder.getAbstractPath<sideTrg>();
+            reportInfo(txtRenamingFolderXtoY_, quotedDisplayPath(targetPath), quotedName(folder.getItemName<sideSrc>()));
+            SyncStatReporter statReporter(1, 0, acb_);
+            if (!folder.hasEqualItemNames())
+            {
+                const AbstractPath newPath = AFS::appendRelPath(folder.parent().getAbstractPath<sideTrg>(), folder.getItemName<sideSrc>());
+                parallelScope([targetPath, newPath] { AFS::moveAndRenameItem(targetPath, newPath); }, singleThread_);
+            }
+            statReporter.addProgress(1, 0);
+            markSyncedLinkOrFolder<sideTrg>(folder);
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+//------------------------------------------------------------------------------------------------
+// moves
+
+void FolderPairSyncer::prepareFileMove(FilePair& file)
+{
+    const SyncOperation syncOp = file.getSyncOperation();
+    if (syncOp == SyncOperation::moveLeftTo)
+        prepareFileMoveInt<SelectSide::left>(file);
+    else if (syncOp == SyncOperation::moveRightTo)
+        prepareFileMoveInt<SelectSide::right>(file);
+}
+
+template <SelectSide sideTrg>
+void FolderPairSyncer::prepareFileMoveInt(FilePair& file)
+{
+    FilePair* partner = file.getMovePartner();
+    if (!partner)
+        return;
+
+    const auto moveErrorMessage = [&]
+    {
+        const AbstractPath pathFrom = partner->getAbstractPath<sideTrg>();
+        return generateMoveErrorMessage(pathFrom.afsDevice.ref(), pathFrom.afsPath, file.getAbstractPath<sideTrg>());
+    };
+
+    std::wstring fallbackReason;
+    const FolderPair* topMissing = nullptr;
+    for (const auto* folder = dynamic_cast<const FolderPair*>(&file.parent()); folder && folder->isEmpty<sideTrg>();
+         folder = dynamic_cast<const FolderPair*>(&folder->parent()))
+        topMissing = folder;
+
+    if (topMissing)
+        fallbackReason = moveErrorMessage() + L"\n\n" +
+                         kiv::replaceCopy(translate(L"Parent folder %x is not existing."), L"%x", quotedDisplayPath(topMissing->getAbstractPath<sideTrg>()));
+    else
+    {
+        const PathString& name = file.getItemName<sideTrg>();
+        const auto clashes = [&](const FileSystemObject& item) { return kiv::equalNoCase(item.getItemName<sideTrg>().view(), name.view()); };
+        bool clash = false;
+        for (const std::shared_ptr<FolderPair>& folder : file.parent().subfolders())
+            clash = clash || clashes(*folder);
+        for (const std::shared_ptr<SymlinkPair>& link : file.parent().symlinks())
+            clash = clash || clashes(*link);
+        if (clash)
+            fallbackReason = moveErrorMessage() + L"\n\n" +
+                             kiv::replaceCopy(translate(L"The name %x is already used by another item."), L"%x", quotedName(name));
+    }
+
+    if (!fallbackReason.empty())
+    {
+        acb_.logInfo(fallbackReason);
+        acb_.setCurrentThreadStatus(fallbackReason);
+    }
+    else
+    {
+        bool moveUnsupported = false;
+        const std::wstring errorText = runWithErrorRetry([&]
+        {
+            try
+            {
+                synchronizeFile(file);
+            }
+            catch (const kiv::ErrorMoveUnsupported& e)
+            {
+                acb_.logInfo(e.toString());
+                moveUnsupported = true;
+            }
+        }, acb_);
+        if (errorText.empty() && !moveUnsupported)
+            return;
+    }
+
+    // an ordinary create and delete in the later passes: correct the totals by the difference
+    const std::pair<int, int64_t> statsBefore = getCUD(file, *partner);
+    file.setMovePartner(nullptr);
+    const std::pair<int, int64_t> statsAfter = getCUD(file, *partner);
+    acb_.updateDataTotal(statsAfter.first - statsBefore.first, statsAfter.second - statsBefore.second);
+}
+}

@@ -1,0 +1,242 @@
+#include "base/sync/sync_statistics.h"
+
+#include "kiv/unicode_compare.h"
+#include "kiv/utf.h"
+
+namespace mrq
+{
+SyncStatistics::SyncStatistics(const FolderComparison& folderCmp)
+{
+    for (const std::shared_ptr<BaseFolderPair>& baseFolder : folderCmp)
+        recurse(*baseFolder);
+}
+
+SyncStatistics::SyncStatistics(const ContainerObject& container)
+{
+    recurse(container);
+}
+
+SyncStatistics::SyncStatistics(const FilePair& file)
+{
+    processFile(file);
+    ++rows_;
+}
+
+int SyncStatistics::getUpdateCount() const
+{
+    return createLeft_ + createRight_ + updateLeft_ + updateRight_ + deleteLeft_ + deleteRight_;
+}
+
+void SyncStatistics::recurse(const ContainerObject& container)
+{
+    for (const std::shared_ptr<FilePair>& file : container.files())
+        processFile(*file);
+    for (const std::shared_ptr<SymlinkPair>& link : container.symlinks())
+        processLink(*link);
+    for (const std::shared_ptr<FolderPair>& folder : container.subfolders())
+        processFolder(*folder);
+
+    rows_ += container.files().size() + container.symlinks().size() + container.subfolders().size();
+}
+
+void SyncStatistics::processFile(const FilePair& file)
+{
+    switch (file.getSyncOperation())
+    {
+        case SyncOperation::createNewLeft:
+            ++createLeft_;
+            bytesToProcess_ += static_cast<int64_t>(file.getFileSize<SelectSide::right>());
+            break;
+        case SyncOperation::createNewRight:
+            ++createRight_;
+            bytesToProcess_ += static_cast<int64_t>(file.getFileSize<SelectSide::left>());
+            break;
+        case SyncOperation::deleteLeft:
+            ++deleteLeft_;
+            break;
+        case SyncOperation::deleteRight:
+            ++deleteRight_;
+            break;
+        case SyncOperation::overwriteLeft:
+            ++updateLeft_;
+            bytesToProcess_ += static_cast<int64_t>(file.getFileSize<SelectSide::right>());
+            break;
+        case SyncOperation::overwriteRight:
+            ++updateRight_;
+            bytesToProcess_ += static_cast<int64_t>(file.getFileSize<SelectSide::left>());
+            break;
+        case SyncOperation::moveLeftTo:
+        case SyncOperation::renameLeft:
+            ++updateLeft_;
+            break;
+        case SyncOperation::moveRightTo:
+        case SyncOperation::renameRight:
+            ++updateRight_;
+            break;
+        case SyncOperation::unresolvedConflict:
+            addConflict(file);
+            break;
+        case SyncOperation::moveLeftFrom:
+        case SyncOperation::moveRightFrom:
+        case SyncOperation::doNothing:
+        case SyncOperation::equal:
+            break;
+    }
+}
+
+void SyncStatistics::processLink(const SymlinkPair& link)
+{
+    switch (link.getSyncOperation())
+    {
+        case SyncOperation::createNewLeft:
+            ++createLeft_;
+            break;
+        case SyncOperation::createNewRight:
+            ++createRight_;
+            break;
+        case SyncOperation::deleteLeft:
+            ++deleteLeft_;
+            break;
+        case SyncOperation::deleteRight:
+            ++deleteRight_;
+            break;
+        case SyncOperation::overwriteLeft:
+        case SyncOperation::renameLeft:
+            ++updateLeft_;
+            break;
+        case SyncOperation::overwriteRight:
+        case SyncOperation::renameRight:
+            ++updateRight_;
+            break;
+        case SyncOperation::unresolvedConflict:
+            addConflict(link);
+            break;
+        default:
+            break;
+    }
+}
+
+void SyncStatistics::processFolder(const FolderPair& folder)
+{
+    switch (folder.getSyncOperation())
+    {
+        case SyncOperation::createNewLeft:
+            ++createLeft_;
+            break;
+        case SyncOperation::createNewRight:
+            ++createRight_;
+            break;
+        case SyncOperation::deleteLeft:
+            ++deleteLeft_;
+            break;
+        case SyncOperation::deleteRight:
+            ++deleteRight_;
+            break;
+        case SyncOperation::renameLeft:
+            ++updateLeft_;
+            break;
+        case SyncOperation::renameRight:
+            ++updateRight_;
+            break;
+        case SyncOperation::unresolvedConflict:
+            addConflict(folder);
+            break;
+        default:
+            break;
+    }
+    recurse(folder);
+}
+
+void SyncStatistics::addConflict(const FileSystemObject& item)
+{
+    ++conflictCount_;
+    if (conflictPreview_.size() >= CONFLICTS_PREVIEW_MAX)
+        return;
+
+    const PathString relPathL = item.getRelativePath<SelectSide::left>();
+    const PathString relPathR = item.getRelativePath<SelectSide::right>();
+    std::wstring text = kiv::utfConvert<std::wstring>(relPathL);
+    if (kiv::getUnicodeNormalFormNonAscii(relPathL, false) != kiv::getUnicodeNormalFormNonAscii(relPathR, false))
+        text += L'\n' + kiv::utfConvert<std::wstring>(relPathR);
+    text += L": " + kiv::utfConvert<std::wstring>(item.getSyncDirConflict());
+    conflictPreview_.push_back(std::move(text));
+}
+
+std::pair<int, int64_t> getCUD(const FilePair& fileA, const FilePair& fileB)
+{
+    const SyncStatistics statsA(fileA);
+    const SyncStatistics statsB(fileB);
+    return {statsA.getUpdateCount() + statsB.getUpdateCount(), statsA.getBytesToProcess() + statsB.getBytesToProcess()};
+}
+
+bool isStrikinglyDifferent(const SyncStatistics& stats)
+{
+    const int createL = stats.createCount<SelectSide::left>();
+    const int createR = stats.createCount<SelectSide::right>();
+    const int deletes = stats.deleteCount<SelectSide::left>() + stats.deleteCount<SelectSide::right>();
+    const int updates = stats.updateCount<SelectSide::left>() + stats.updateCount<SelectSide::right>();
+
+    if ((createL == 0 || createR == 0) && updates == 0 && deletes == 0 && stats.conflictCount() == 0)
+        return false;
+
+    const int n = createL + createR + deletes;
+    if (n < 10)
+        return false;
+    return static_cast<double>(n) > 0.5 * static_cast<double>(stats.rowCount());
+}
+
+namespace
+{
+void addSpaceRequirements(const ContainerObject& container, int64_t& spaceLeft, int64_t& spaceRight)
+{
+    for (const std::shared_ptr<FilePair>& file : container.files())
+    {
+        const auto sizeL = static_cast<int64_t>(file->getFileSize<SelectSide::left>());
+        const auto sizeR = static_cast<int64_t>(file->getFileSize<SelectSide::right>());
+        // a file reached through a followed link stays where the link points: nothing is freed
+        const int64_t freedL = file->isFollowedSymlink<SelectSide::left>() ? 0 : sizeL;
+        const int64_t freedR = file->isFollowedSymlink<SelectSide::right>() ? 0 : sizeR;
+        switch (file->getSyncOperation())
+        {
+            case SyncOperation::createNewLeft:
+                spaceLeft += sizeR;
+                break;
+            case SyncOperation::createNewRight:
+                spaceRight += sizeL;
+                break;
+            case SyncOperation::deleteLeft:
+                spaceLeft -= freedL;
+                break;
+            case SyncOperation::deleteRight:
+                spaceRight -= freedR;
+                break;
+            case SyncOperation::overwriteLeft:
+                spaceLeft += sizeR - freedL;
+                break;
+            case SyncOperation::overwriteRight:
+                spaceRight += sizeL - freedR;
+                break;
+            default:
+                break;
+        }
+    }
+
+    for (const std::shared_ptr<FolderPair>& folder : container.subfolders())
+    {
+        const SyncOperation op = folder->getSyncOperation();
+        if ((op == SyncOperation::deleteLeft && folder->isFollowedSymlink<SelectSide::left>()) ||
+            (op == SyncOperation::deleteRight && folder->isFollowedSymlink<SelectSide::right>()))
+            continue;
+        addSpaceRequirements(*folder, spaceLeft, spaceRight);
+    }
+}
+}
+
+std::pair<int64_t, int64_t> getSpaceRequirements(const BaseFolderPair& baseFolder)
+{
+    int64_t spaceLeft = 0;
+    int64_t spaceRight = 0;
+    addSpaceRequirements(baseFolder, spaceLeft, spaceRight);
+    return {spaceLeft, spaceRight};
+}
+}

@@ -1,0 +1,77 @@
+// What the synchronisation of a compared result will do, counted before anything is written: items
+// created, updated and deleted per side, bytes to copy, rows, conflicts with the texts of the first
+// 25, plus two read-only evaluations of a folder pair (strikingly different, space needed per side).
+// Nothing here fails or touches storage.
+//
+//   a move (halves 6/7)           => one update on the destination's side, no bytes
+//   10 MB overwritten with 4 MB   => bytes +4 MB, that side's space -6 MB
+//   only creations on one side    => never strikingly different
+#pragma once
+
+#include "base/file_hierarchy.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mrq
+{
+class SyncStatistics
+{
+public:
+    explicit SyncStatistics(const FolderComparison& folderCmp);
+    explicit SyncStatistics(const ContainerObject& container);
+    explicit SyncStatistics(const FilePair& file);
+
+    int createCount() const { return createLeft_ + createRight_; }
+    template <SelectSide side>
+    int createCount() const { return selectParam<side>(createLeft_, createRight_); }
+    template <SelectSide side>
+    int updateCount() const { return selectParam<side>(updateLeft_, updateRight_); }
+    template <SelectSide side>
+    int deleteCount() const { return selectParam<side>(deleteLeft_, deleteRight_); }
+    int createCount(SelectSide side) const { return side == SelectSide::left ? createLeft_ : createRight_; }
+    int updateCount(SelectSide side) const { return side == SelectSide::left ? updateLeft_ : updateRight_; }
+    int deleteCount(SelectSide side) const { return side == SelectSide::left ? deleteLeft_ : deleteRight_; }
+
+    // Creations, updates and deletions of both sides; conflicts are no work.
+    int getUpdateCount() const;
+    // The pair writes on that side.
+    bool writesOn(SelectSide side) const { return createCount(side) + updateCount(side) + deleteCount(side) > 0; }
+
+    int64_t getBytesToProcess() const { return bytesToProcess_; }
+    uint64_t rowCount() const { return rows_; }
+    int conflictCount() const { return conflictCount_; }
+    const std::vector<std::wstring>& getConflictsPreview() const { return conflictPreview_; }
+
+    static constexpr size_t CONFLICTS_PREVIEW_MAX = 25;
+
+private:
+    SyncStatistics() = default;
+    void recurse(const ContainerObject& container);
+    void processFile(const FilePair& file);
+    void processLink(const SymlinkPair& link);
+    void processFolder(const FolderPair& folder);
+    void addConflict(const FileSystemObject& item);
+
+    int createLeft_ = 0;
+    int createRight_ = 0;
+    int updateLeft_ = 0;
+    int updateRight_ = 0;
+    int deleteLeft_ = 0;
+    int deleteRight_ = 0;
+    int64_t bytesToProcess_ = 0;
+    uint64_t rows_ = 0;
+    int conflictCount_ = 0;
+    std::vector<std::wstring> conflictPreview_;
+};
+
+// The work of the two halves of a move counted as ordinary files: (update count, bytes).
+std::pair<int, int64_t> getCUD(const FilePair& fileA, const FilePair& fileB);
+
+bool isStrikinglyDifferent(const SyncStatistics& stats);
+
+// Bytes each side needs (left, right); negative when a side gains space.
+std::pair<int64_t, int64_t> getSpaceRequirements(const BaseFolderPair& baseFolder);
+}

@@ -1,0 +1,141 @@
+// ctest-labels: tsan
+#include "base/sync/tests/sync_testutil.h"
+
+#include "afs/tests/native_paths.h"
+#include "kiv/tests/environment_testutil.h"
+#include "base/path_filter.h"
+#include "kiv/tests/sandbox_testutil.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+using namespace mrq;
+using namespace mrq::test;
+using Strings = std::vector<std::string>;
+using MsgType = PhaseCallback::MsgType;
+
+TEST(SyncDeletion, EachPolicyRemovesWhereItShould)
+{
+    kiv::test::ScopedTimeZone tz("CET-1CEST,M3.5.0,M10.5.0/3");
+    const struct
+    {
+        DeletionPolicy policy;
+        VersioningStyle style;
+        Strings versions;
+        size_t recycled;
+        const char* log;
+    } cases[] = {
+        {DeletionPolicy::permanent, VersioningStyle::replace, {}, 0, "Deleting file %x"},
+        {DeletionPolicy::recycleBin, VersioningStyle::replace, {}, 1, "Moving file %x to the recycle bin"},
+        {DeletionPolicy::versioning, VersioningStyle::timestampFile, {"d/", "d/a.txt 2026-03-01 093015.txt=old"}, 0, "Moving file %x to %v"},
+    };
+    for (const auto& c : cases)
+    {
+        SyncFixture f(c.policy, c.style);
+        f.right.device.addFolder("d");
+        FolderPair& folder = f.base->addFolder("d", {}, "d", {});
+        f.fileRightOnly("a.txt", "old", &folder);
+        f.run();
+
+        EXPECT_TRUE(describe(f.right) == Strings{"d/"});
+        EXPECT_EQ(describe(f.versions), c.versions);
+        EXPECT_EQ(f.right.device.getRecycled().size(), c.recycled);
+        std::wstring expected(c.log, c.log + std::strlen(c.log));
+        expected.replace(expected.find(L"%x"), 2, kiv::quotePath(AFS::getDisplayPath(f.right.at("d/a.txt"))));
+        if (const size_t pos = expected.find(L"%v"); pos != std::wstring::npos)
+            expected.replace(pos, 2, kiv::quotePath(AFS::getDisplayPath(f.versions.root)));
+        EXPECT_TRUE(f.logged(expected));
+        EXPECT_EQ(f.callback.processed.items, 1);
+    }
+}
+
+TEST(SyncDeletion, FailSafeTemporariesAreAlwaysDeletedForGood)
+{
+    SyncFixture f(DeletionPolicy::recycleBin);
+    f.fileRightOnly("x.mwr_tmp", "partial");
+    f.fileRightOnly("y.MWR_TMP", "user data");
+    f.run();
+
+    EXPECT_TRUE(describe(f.right).empty());
+    ASSERT_EQ(f.right.device.getRecycled().size(), 1u);
+    EXPECT_EQ(toStdString(f.right.device.getRecycled()[0]), "y.MWR_TMP");
+}
+
+TEST(SyncDeletion, NoRecycleBinWarnsOncePerRunAndDeletesEachItemPermanently)
+{
+    MemFsOptions noTrash;
+    noTrash.hasRecycleBin = false;
+    SyncFixture f(DeletionPolicy::recycleBin, VersioningStyle::replace, CompareVariant::timeAndSize, noTrash);
+    f.fileRightOnly("a", "1");
+    f.fileRightOnly("b", "2");
+    f.fileBoth("c", "new", "c", "old"); // the overwrite's removal: warned, but not logged as a deletion
+    f.run();
+
+    EXPECT_EQ(describe(f.right), Strings{"c=new"});
+    ASSERT_EQ(std::count(f.callback.callOrder.begin(), f.callback.callOrder.end(), "warning"), 1);
+    EXPECT_EQ(f.callback.warnings[0].rfind(L"Unable to move " + kiv::quotePath(AFS::getDisplayPath(f.right.at("a"))) + L" to the recycle bin.", 0), 0u)
+        << "the first item removed names the failure";
+    EXPECT_TRUE(f.callback.warnings[0].ends_with(L"\n\nIgnore and delete permanently each time recycle bin is unavailable?"));
+    const Strings expectedWarnings = {"Deleting file \"" + f.right.display("a") + "\" [Recycle bin unavailable]",
+                                      "Deleting file \"" + f.right.display("b") + "\" [Recycle bin unavailable]"};
+    Strings warningLines;
+    for (const std::wstring& w : f.logs(MsgType::warning))
+        warningLines.emplace_back(w.begin(), w.end());
+    EXPECT_EQ(warningLines, expectedWarnings);
+    EXPECT_TRUE(f.callback.errors.empty());
+}
+
+TEST(SyncDeletion, RemovalBeforeOverwriteLogsAndCountsNothing)
+{
+    SyncFixture f(DeletionPolicy::recycleBin);
+    f.fileBoth("a", "new", "a", "old");
+    f.run();
+
+    EXPECT_EQ(describe(f.right), Strings{"a=new"});
+    ASSERT_EQ(f.right.device.getRecycled().size(), 1u);
+    EXPECT_EQ(f.logs(), std::vector<std::wstring>{L"Updating file " + kiv::quotePath(AFS::getDisplayPath(f.right.at("a")))});
+    EXPECT_EQ(f.callback.processed.items, 1);
+}
+
+TEST(SyncDeletion, ConcurrentWorkersOpenOneSession)
+{
+    MemFsOptions slow;
+    slow.latency = std::chrono::milliseconds(1);
+    SyncFixture f(DeletionPolicy::recycleBin, VersioningStyle::replace, CompareVariant::timeAndSize, slow);
+    for (int i = 0; i < 40; ++i)
+        f.fileRightOnly(PathString("f" + std::to_string(i)), "x");
+    f.run(8);
+
+    EXPECT_TRUE(describe(f.right).empty());
+    EXPECT_EQ(f.right.device.getRecycled().size(), 40u);
+    EXPECT_EQ(f.right.device.getCallCount("createRecyclerSession"), 1u);
+}
+
+TEST(SyncDeletion, LocalTrashGetsFilesAndTheirOriginalPaths)
+{
+    kiv::test::TempFolder dataHome;
+    kiv::test::TempFolder leftFolder;
+    kiv::test::TempFolder rightFolder;
+    kiv::test::ScopedEnv dataHomeVariable("XDG_DATA_HOME", dataHome / "share");
+    kiv::test::writeFile(rightFolder / "gone.txt", "old");
+
+    bool warned = false;
+    bool warnSwitch = true;
+    const AbstractPath leftRoot = nativePath(leftFolder.path());
+    const AbstractPath rightRoot = nativePath(rightFolder.path());
+    auto base = std::make_shared<BaseFolderPair>(leftRoot, FolderAvailability::available, rightRoot, FolderAvailability::available,
+                                                 std::make_shared<NullFilter>(), CompareVariant::timeAndSize, 2, std::vector<unsigned int>());
+    base->addFileRightOnly("gone.txt", fileAttr(1, 3)).setSyncDir(SyncDirection::right);
+    DeletionHandler delLeft(leftRoot, warned, warnSwitch, DeletionPolicy::recycleBin, leftRoot, VersioningStyle::replace, 0);
+    DeletionHandler delRight(rightRoot, warned, warnSwitch, DeletionPolicy::recycleBin, leftRoot, VersioningStyle::replace, 0);
+    RecordingCallback callback;
+    FolderPairSyncer::runSync({false, false, true, nullptr, delLeft, delRight, 1}, *base, callback);
+    delRight.tryCleanup(callback);
+
+    ASSERT_TRUE(callback.errors.empty()) << std::string(callback.errors[0].msg.begin(), callback.errors[0].msg.end());
+    EXPECT_FALSE(kiv::test::exists(rightFolder / "gone.txt"));
+    EXPECT_EQ(kiv::test::readFile(dataHome / "share/Trash/files/gone.txt"), "old");
+    EXPECT_NE(kiv::test::readFile(dataHome / "share/Trash/info/gone.txt.trashinfo").find("\nPath=" + realPath(rightFolder.path()) + "/gone.txt\n"),
+              std::string::npos);
+}

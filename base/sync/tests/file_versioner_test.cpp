@@ -1,0 +1,152 @@
+#include "base/sync/file_versioner.h"
+
+#include "afs/tests/mem_fs_testutil.h"
+#include "kiv/tests/environment_testutil.h"
+
+#include <gtest/gtest.h>
+
+using namespace mrq;
+using namespace mrq::test;
+
+namespace
+{
+constexpr const char* berlin = "CET-1CEST,M3.5.0,M10.5.0/3";
+constexpr time_t START = 1772353815; // 2026-03-01 09:30:15 in Berlin
+
+std::string versionedRel(const FileVersioner& versioner, const MemVolume& volume, const char* rel)
+{
+    const AbstractPath path = versioner.generateVersionedPath(PathString(rel));
+    EXPECT_EQ(AFS::getDisplayPath(AFS::appendRelPath(volume.root, {})), AFS::getDisplayPath(volume.root));
+    return toStdString(path.afsPath.value).substr(toStdString(volume.root.afsPath.value).size());
+}
+}
+
+TEST(FileVersioner, VersionedNamesOfTheThreeStyles)
+{
+    kiv::test::ScopedTimeZone tz(berlin);
+    const MemVolume versions("versions");
+    const FileVersioner replace(versions.root, VersioningStyle::replace, START);
+    const FileVersioner folder(versions.root, VersioningStyle::timestampFolder, START);
+    const FileVersioner file(versions.root, VersioningStyle::timestampFile, START);
+
+    const struct
+    {
+        const char* rel;
+        const char* replace;
+        const char* folder;
+        const char* file;
+    } cases[] = {
+        {"Reports/summary.txt", "Reports/summary.txt", "2026-03-01 093015/Reports/summary.txt", "Reports/summary.txt 2026-03-01 093015.txt"},
+        {"Reports/README", "Reports/README", "2026-03-01 093015/Reports/README", "Reports/README 2026-03-01 093015"},
+        {"archive.tar.gz", "archive.tar.gz", "2026-03-01 093015/archive.tar.gz", "archive.tar.gz 2026-03-01 093015.gz"},
+        {"Project.old/.profile", "Project.old/.profile", "2026-03-01 093015/Project.old/.profile", "Project.old/.profile 2026-03-01 093015.profile"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(versionedRel(replace, versions, c.rel), c.replace);
+        EXPECT_EQ(versionedRel(folder, versions, c.rel), c.folder);
+        EXPECT_EQ(versionedRel(file, versions, c.rel), c.file);
+    }
+}
+
+TEST(FileVersioner, MovesCreatingParentsAndKeepsAVersionOfTheSameStamp)
+{
+    kiv::test::ScopedTimeZone tz(berlin);
+    const MemVolume base("base");
+    const MemVolume versions("versions");
+    const FileVersioner versioner(versions.root, VersioningStyle::timestampFile, START);
+
+    base.device.addFile("d/a.txt", "first", 10);
+    versioner.revisionFile({base.at("d/a.txt"), {10, 5, 0, false}}, "d/a.txt", nullptr);
+    base.device.addFile("d/a.txt", "second", 20);
+    versioner.revisionFile({base.at("d/a.txt"), {20, 6, 0, false}}, "d/a.txt", nullptr);
+
+    // the second version of this second must not take the place of the first one
+    EXPECT_EQ(versions.device.getContent("d/a.txt 2026-03-01 093015.txt"), "first");
+    EXPECT_EQ(versions.device.getContent("d/a.txt 2026-03-01 093016.txt"), "second");
+    EXPECT_FALSE(base.device.exists("d/a.txt"));
+
+    // a missing item is nothing to version
+    EXPECT_NO_THROW(versioner.revisionFile({base.at("gone"), {}}, "gone", nullptr));
+}
+
+TEST(FileVersioner, ReplaceStyleReplacesTheOlderVersion)
+{
+    const MemVolume base("base");
+    const MemVolume versions("versions");
+    const FileVersioner versioner(versions.root, VersioningStyle::replace, START);
+    versions.device.addFile("a", "older");
+    base.device.addFile("a", "newer");
+    versioner.revisionFile({base.at("a"), {0, 5, 0, false}}, "a", nullptr);
+    EXPECT_EQ(versions.device.getContent("a"), "newer");
+}
+
+TEST(FileVersioner, AcrossDevicesCopiesThenDeletes)
+{
+    MemFsOptions noMoves;
+    noMoves.supportsMoves = false;
+    const MemVolume base("base", noMoves);
+    const MemVolume versions("versions");
+    const FileVersioner versioner(versions.root, VersioningStyle::replace, START);
+    base.device.addFile("x/a", "data");
+    int64_t bytes = 0;
+    versioner.revisionFile({base.at("x/a"), {0, 4, 0, false}}, "x/a", [&](int64_t delta) { bytes += delta; });
+    EXPECT_EQ(versions.device.getContent("x/a"), "data");
+    EXPECT_FALSE(base.device.exists("x/a"));
+    EXPECT_EQ(bytes, 4);
+}
+
+TEST(FileVersioner, ItemInsideTheVersioningFolderIsRefused)
+{
+    const MemVolume base("base");
+    const FileVersioner versioner(base.at("Versions"), VersioningStyle::replace, START);
+    base.device.addFile("Versions/a", "x");
+    try
+    {
+        versioner.revisionFile({base.at("Versions/a"), {}}, "Versions/a", nullptr);
+        FAIL() << "no error";
+    }
+    catch (const kiv::FileError& e)
+    {
+        EXPECT_NE(e.toString().find(L"Item already located in the versioning folder."), std::wstring::npos);
+        EXPECT_EQ(e.toString().rfind(L"Cannot move", 0), 0u);
+    }
+    EXPECT_TRUE(base.device.exists("Versions/a"));
+}
+
+TEST(FileVersioner, FolderIsVersionedItemByItem)
+{
+    const MemVolume base("base");
+    const MemVolume versions("versions");
+    const FileVersioner versioner(versions.root, VersioningStyle::timestampFolder, START);
+    base.device.addFile("d/a", "1");
+    base.device.addFile("d/sub/b", "2");
+    base.device.addSymlink("d/l", "d/a", false);
+    int fileMoves = 0;
+    int folderMoves = 0;
+    versioner.revisionFolder(base.at("d"), "d", [&](const std::wstring&, const std::wstring&) { ++fileMoves; },
+                             [&](const std::wstring&, const std::wstring&) { ++folderMoves; }, nullptr);
+    EXPECT_FALSE(base.device.exists("d"));
+    EXPECT_EQ(fileMoves, 3);
+    EXPECT_EQ(folderMoves, 2);
+    EXPECT_EQ(versions.device.listAll().size(), 6u) << "stamp folder, d, d/a, d/l, d/sub, d/sub/b";
+
+    // a folder that is gone: only the folder notification
+    folderMoves = 0;
+    versioner.revisionFolder(base.at("gone"), "gone", nullptr, [&](const std::wstring&, const std::wstring&) { ++folderMoves; }, nullptr);
+    EXPECT_EQ(folderMoves, 1);
+}
+
+TEST(FileVersioner, UnconvertibleStartTimeIsAnError)
+{
+    const MemVolume versions("versions");
+    try
+    {
+        FileVersioner(versions.root, VersioningStyle::timestampFile, std::numeric_limits<time_t>::max());
+        FAIL() << "no error";
+    }
+    catch (const kiv::FileError& e)
+    {
+        EXPECT_EQ(e.toString().rfind(L"Unable to create time stamp for versioning:", 0), 0u);
+    }
+}

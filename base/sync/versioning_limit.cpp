@@ -1,0 +1,280 @@
+#include "base/sync/versioning_limit.h"
+
+#include "base/db/parallel_execute.h"
+#include "base/item_progress.h"
+#include "base/sync/file_versioner.h"
+#include "kiv/file_access.h"
+#include "kiv/i18n.h"
+#include "kiv/string_tools.h"
+#include "kiv/time.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <unordered_map>
+
+namespace mrq
+{
+using kiv::translate;
+
+bool operator<(const VersioningLimitFolder& lhs, const VersioningLimitFolder& rhs)
+{
+    const auto key = [](const VersioningLimitFolder& v)
+    {
+        return std::tuple(v.maxAgeDays, v.maxAgeDays > 0 ? v.minVersionCount : 0, v.maxVersionCount);
+    };
+    if (lhs.versioningFolder < rhs.versioningFolder)
+        return true;
+    if (rhs.versioningFolder < lhs.versioningFolder)
+        return false;
+    return key(lhs) < key(rhs);
+}
+
+namespace
+{
+constexpr size_t STAMP_LENGTH = 17; // "YYYY-MM-DD HHMMSS"
+
+std::optional<time_t> parseStamp(std::string_view text)
+{
+    if (text.size() != STAMP_LENGTH)
+        return std::nullopt;
+    const char pattern[] = "dddd-dd-dd dddddd";
+    for (size_t i = 0; i < STAMP_LENGTH; ++i)
+        if (pattern[i] == 'd' ? !kiv::isDigit(text[i]) : text[i] != pattern[i])
+            return std::nullopt;
+    const auto num = [&](size_t pos, size_t len)
+    {
+        int value = 0;
+        for (size_t i = pos; i < pos + len; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    return kiv::localToTimeT({num(0, 4), num(5, 2), num(8, 2), num(11, 2), num(13, 2), num(15, 2)});
+}
+
+struct VersionInfo
+{
+    time_t versionTime;
+    AbstractPath filePath;
+    bool isSymlink;
+};
+
+using VersionDetails = std::unordered_map<std::string, std::vector<VersionInfo>>; // item path below the base folder
+
+struct FolderScan
+{
+    std::map<AbstractPath, size_t> folderItemCount;
+    VersionDetails versions;
+};
+
+PathString joinRel(const PathString& parent, const PathString& name)
+{
+    return appendAfsPath(AfsPath(parent), name).value;
+}
+
+// One folder below the versioning folder; stampTime: inside a time-stamp folder (relBelowStamp then
+// names the versioned item's folder).
+void scanFolder(const AbstractPath& folder, const PathString& relBelowBase, std::optional<time_t> stampTime, bool isTop, FolderScan& scan,
+                PhaseCallback& callback)
+{
+    std::vector<AFS::FileInfo> files;
+    std::vector<AFS::FolderInfo> folders;
+    std::vector<AFS::SymlinkInfo> links;
+    const std::wstring errorText = runWithErrorRetry([&]
+    {
+        files.clear();
+        folders.clear();
+        links.clear();
+        AFS::traverseFolderFlat(folder, [&](const AFS::FileInfo& fi) { files.push_back(fi); },
+                                [&](const AFS::FolderInfo& fi) { folders.push_back(fi); },
+                                [&](const AFS::SymlinkInfo& si) { links.push_back(si); });
+    }, callback);
+    size_t& count = scan.folderItemCount[folder];
+    if (!errorText.empty())
+    {
+        ++count; // what could not be read keeps its folder
+        return;
+    }
+    count = std::max(count, files.size() + folders.size() + links.size());
+
+    const auto addItem = [&](const PathString& name, bool isSymlink)
+    {
+        const AbstractPath itemPath = AFS::appendRelPath(folder, name);
+        if (stampTime)
+            scan.versions[toStdString(joinRel(relBelowBase, name))].push_back({*stampTime, itemPath, isSymlink});
+        else
+        {
+            PathString originalName;
+            if (const std::optional<time_t> t = parseVersionedFileName(name, &originalName))
+                scan.versions[toStdString(joinRel(relBelowBase, originalName))].push_back({*t, itemPath, isSymlink});
+        }
+    };
+    for (const AFS::FileInfo& fi : files)
+        addItem(fi.itemName, false);
+    for (const AFS::SymlinkInfo& si : links)
+        addItem(si.itemName, true);
+    for (const AFS::FolderInfo& fi : folders)
+    {
+        const AbstractPath child = AFS::appendRelPath(folder, fi.itemName);
+        if (isTop && !stampTime)
+            if (const std::optional<time_t> t = parseTimeStampFolderName(fi.itemName))
+            {
+                scanFolder(child, PathString(), t, false, scan, callback);
+                continue;
+            }
+        scanFolder(child, joinRel(relBelowBase, fi.itemName), stampTime, false, scan, callback);
+    }
+}
+}
+
+std::optional<time_t> parseTimeStampFolderName(const PathString& folderName)
+{
+    return parseStamp(folderName.view());
+}
+
+std::optional<time_t> parseVersionedFileName(const PathString& fileName, PathString* originalName)
+{
+    const std::string_view name = fileName.view();
+    if (name.size() < STAMP_LENGTH + 2)
+        return std::nullopt;
+    for (size_t pos = 1; pos + 1 + STAMP_LENGTH <= name.size(); ++pos)
+    {
+        if (name[pos] != ' ')
+            continue;
+        const PathString original(name.substr(0, pos));
+        if (name.substr(pos + 1 + STAMP_LENGTH) != getVersioningExtension(original).view())
+            continue;
+        if (const std::optional<time_t> t = parseStamp(name.substr(pos + 1, STAMP_LENGTH)))
+        {
+            if (originalName)
+                *originalName = original;
+            return t;
+        }
+    }
+    return std::nullopt;
+}
+
+void applyVersioningLimit(const std::set<VersioningLimitFolder>& folderLimits, const DeviceParallelOps& deviceParallelOps,
+                          PhaseCallback& callback, std::optional<time_t> now)
+{
+    std::set<VersioningLimitFolder> selected;
+    std::set<AbstractPath> folders;
+    for (const VersioningLimitFolder& limit : folderLimits)
+        if (limit.maxAgeDays > 0 || limit.maxVersionCount > 0)
+        {
+            selected.insert(limit);
+            folders.insert(limit.versioningFolder);
+        }
+    if (selected.empty())
+        return;
+
+    std::map<AbstractPath, FolderScan> scans;
+    for (const AbstractPath& folder : folders)
+    {
+        bool exists = false;
+        if (!runWithErrorRetry([&] { exists = AFS::getItemTypeIfExists(folder).has_value(); }, callback).empty() || !exists)
+            continue; // a missing versioning folder has nothing to prune
+        FolderScan& scan = scans[folder];
+        scanFolder(folder, PathString(), std::nullopt, true, scan, callback);
+        ++scan.folderItemCount[folder]; // the versioning folder itself stays
+    }
+
+    // age from the last local midnight, in whole days
+    kiv::TimeComp midnight = now ? kiv::getLocalTime(*now) : kiv::getLocalTime();
+    midnight.hour = midnight.minute = midnight.second = 0;
+    const time_t lastMidnight = kiv::localToTimeT(midnight).value_or(0);
+
+    std::map<AbstractPath, bool> itemsToDelete; // path => isSymlink
+    for (const VersioningLimitFolder& limit : selected)
+    {
+        const auto it = scans.find(limit.versioningFolder);
+        if (it == scans.end())
+            continue;
+        for (auto& [itemPath, versions] : it->second.versions)
+        {
+            const size_t n = versions.size();
+            size_t keep = n;
+            if (limit.maxAgeDays > 0)
+            {
+                const time_t cutOff = lastMidnight - static_cast<time_t>(limit.maxAgeDays) * 86'400;
+                keep = static_cast<size_t>(std::count_if(versions.begin(), versions.end(), [&](const VersionInfo& v) { return v.versionTime >= cutOff; }));
+                if (limit.minVersionCount > 0 && keep < static_cast<size_t>(limit.minVersionCount))
+                    keep = static_cast<size_t>(limit.minVersionCount);
+            }
+            if (limit.maxVersionCount > 0 && keep > static_cast<size_t>(limit.maxVersionCount))
+                keep = static_cast<size_t>(limit.maxVersionCount);
+            if (keep < n)
+            {
+                std::vector<VersionInfo> sorted = versions;
+                if (keep > 0)
+                    std::nth_element(sorted.begin(), sorted.begin() + static_cast<ptrdiff_t>(n - keep), sorted.end(),
+                                     [](const VersionInfo& a, const VersionInfo& b) { return a.versionTime < b.versionTime; });
+                for (size_t i = 0; i < n - keep; ++i)
+                    itemsToDelete.emplace(sorted[i].filePath, sorted[i].isSymlink);
+            }
+        }
+    }
+
+    std::map<AbstractPath, size_t> folderItemCount;
+    for (auto& [folder, scan] : scans)
+        for (const auto& [path, count] : scan.folderItemCount)
+            folderItemCount[path] += count;
+    std::mutex countLock;
+
+    const std::wstring txtRemoving = translate(L"Removing old file versions:");
+    const std::wstring txtDeletingFolder = translate(L"Deleting folder %x");
+
+    // removes the folder and every parent this empties; each by the task that brought its count to zero
+    const std::function<void(const AbstractPath&, AsyncCallback&)> removeFolderAndEmptyParents = [&](const AbstractPath& start, AsyncCallback& acb)
+    {
+        for (AbstractPath folder = start;;)
+        {
+            acb.setCurrentThreadStatus(kiv::replaceCopy(txtDeletingFolder, L"%x", kiv::quotePath(AFS::getDisplayPath(folder))));
+            if (!runWithErrorRetry([&] { AFS::removeFolderPlainAt(folder); }, acb).empty())
+                return;
+            const std::optional<AbstractPath> parent = AFS::getParentPath(folder);
+            if (!parent)
+                return;
+            std::lock_guard lock(countLock);
+            size_t& count = folderItemCount[*parent];
+            if (count == 0 || --count != 0)
+                return;
+            folder = *parent;
+        }
+    };
+
+    std::vector<ParallelWorkItem> workload;
+    for (const auto& [folder, count] : folderItemCount)
+        if (count == 0)
+            workload.emplace_back(folder, [&removeFolderAndEmptyParents](ParallelContext& ctx) { removeFolderAndEmptyParents(ctx.itemPath, ctx.acb); });
+    for (const auto& [path, isSymlink] : itemsToDelete)
+        workload.emplace_back(path, [&, isSymlink](ParallelContext& ctx)
+        {
+            const std::wstring text = txtRemoving + L" " + AFS::getDisplayPath(ctx.itemPath);
+            ctx.acb.logInfo(text);
+            ctx.acb.setCurrentThreadStatus(text);
+            const AbstractPath versionPath = ctx.itemPath;
+            if (!runWithErrorRetry([&]
+                {
+                    if (isSymlink)
+                        AFS::removeSymlinkPlainAt(versionPath);
+                    else
+                        AFS::removeFileIfExists(versionPath);
+                }, ctx.acb).empty())
+                return;
+            const std::optional<AbstractPath> parent = AFS::getParentPath(versionPath);
+            if (!parent)
+                return;
+            {
+                std::lock_guard lock(countLock);
+                size_t& count = folderItemCount[*parent];
+                if (count == 0 || --count != 0)
+                    return;
+            }
+            removeFolderAndEmptyParents(*parent, ctx.acb);
+        });
+
+    massParallelExecute(workload, deviceParallelOps, PathString("Versioning Limit"), callback);
+}
+}
