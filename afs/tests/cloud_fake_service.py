@@ -10,7 +10,7 @@ State, steered with JSON bodies under /__test/:
   POST /__test/fault     {"path": prefix, "method": M, "status": S, "body": B, "delay": sec,
                           "stall": true, "drop": true, "location": url, "times": n}
   POST /__test/changes   {"pages": [reply, ...]}  replies of /drive/v3/changes, served in order
-  GET  /__test/log       every request so far: method, path, conn, auth, body (un-gzipped, text),
+  GET  /__test/log       every request so far but the steering ones: method, path, conn, auth, body (un-gzipped, text),
                           gzip, contentType
   GET  /__test/items     the items
   POST /__test/clearlog
@@ -46,6 +46,7 @@ def reset(config):
     STATE["drives"] = config.get("drives", [])
     STATE["quota"] = config.get("quota", {"usage": "100", "limit": "1000"})
     STATE["rootId"] = config.get("rootId", "root-1")
+    STATE["items"].setdefault(STATE["rootId"], {"name": "My Drive", "mimeType": FOLDER, "parents": []})
     FAULTS.clear()
     CHANGE_PAGES.clear()
     LOG.clear()
@@ -150,14 +151,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def handle_any(self):
         body = self.read_body()
         url = urllib.parse.urlsplit(self.path)
+        if url.path.startswith("/__test/"):
+            return self.steer(url.path, body)
         with LOCK:
             LOG.append({"method": self.command, "path": self.path, "conn": self.conn,
                         "auth": self.headers.get("Authorization", ""), "body": body.decode("latin-1"),
                         "gzip": self.headers.get("Content-Encoding") == "gzip",
                         "contentType": self.headers.get("Content-Type", ""),
                         "userAgent": self.headers.get("User-Agent", "")})
-        if url.path.startswith("/__test/"):
-            return self.steer(url.path, body)
         with LOCK:
             fault = next((f for f in FAULTS if self.path.startswith(f["path"])
                           and f.get("method", self.command) == self.command), None)
@@ -201,7 +202,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 CHANGE_PAGES.extend(json.loads(body)["pages"])
                 return self.json({})
             if path == "/__test/log":
-                return self.json(LOG[:-1])
+                return self.json(LOG)
             if path == "/__test/clearlog":
                 LOG.clear()
                 return self.json({})

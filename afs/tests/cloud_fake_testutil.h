@@ -52,12 +52,14 @@ private:
 // pool and the access token "tok-1".
 class CloudFakeTest : public testing::Test
 {
+public:
+    static CloudFakeService& service() { return *service_; }
+    static GdriveAccess access() { return {"tok-1", 10}; }
+
 protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
-    static CloudFakeService& service() { return *service_; }
-    static GdriveAccess access() { return {"tok-1", 10}; }
 
 private:
     static CloudFakeService* service_;

@@ -51,7 +51,7 @@ TEST_F(CloudHttpsTest, SessionReturnedLastIsLentFirst)
     const std::shared_ptr<GdriveHttpsPool> pool = globalGdriveHttpsPool.get();
     std::vector<int> connections;
     auto use = [&](kiv::HttpSession& session) {
-        session.perform("/__test/items", {}, {}, [](std::span<const char>) {}, nullptr, nullptr, 5);
+        session.perform("/drive/v3/about", {}, {}, [](std::span<const char>) {}, nullptr, nullptr, 5);
         connections.push_back(lastConnection());
     };
     // Nested: three sessions at once, given back in the order C, B, A.
@@ -71,8 +71,8 @@ TEST_F(CloudHttpsTest, SessionReturnedLastIsLentFirst)
 TEST_F(CloudHttpsTest, ServerNamesDifferingInCaseShareOneIdleList)
 {
     const std::string port = service().host().substr(service().host().find(':'));
-    get("localhost" + port, "/__test/items");
-    get("LocalHost" + port, "/__test/items");
+    get("localhost" + port, "/drive/v3/about");
+    get("LocalHost" + port, "/drive/v3/about");
     const kiv::JsonValue log = service().log();
     ASSERT_EQ(log.items.size(), 2u);
     EXPECT_EQ(log.items[0].getChildText("conn"), log.items[1].getChildText("conn"));
@@ -83,14 +83,14 @@ TEST_F(CloudHttpsTest, IdleSessionsAreClosed)
 {
     service().installPool({.idleLimit = 300ms, .cleanerInterval = 100ms});
     const std::shared_ptr<GdriveHttpsPool> pool = globalGdriveHttpsPool.get();
-    get(service().host(), "/__test/items");
+    get(service().host(), "/drive/v3/about");
     EXPECT_EQ(pool->idleCount(service().host()), 1u);
     std::this_thread::sleep_for(700ms);
     EXPECT_EQ(pool->idleCount(service().host()), 0u);
 
     // One whose last success lies beyond the limit when it comes back is not kept either.
     pool->access(service().host(), [&](kiv::HttpSession& session) {
-        session.perform("/__test/items", {}, {}, nullptr, nullptr, nullptr, 5);
+        session.perform("/drive/v3/about", {}, {}, nullptr, nullptr, nullptr, 5);
         std::this_thread::sleep_for(400ms);
     });
     EXPECT_EQ(pool->idleCount(service().host()), 0u);
@@ -101,7 +101,7 @@ TEST_F(CloudHttpsTest, CallbackExceptionReachesCallerAndSessionIsKept)
     struct Stop
     {
     };
-    EXPECT_THROW(googleHttpsRequest(service().host(), "/__test/items", {}, {}, [](std::span<const char>) { throw Stop(); },
+    EXPECT_THROW(googleHttpsRequest(service().host(), "/drive/v3/about", {}, {}, [](std::span<const char>) { throw Stop(); },
                                     nullptr, nullptr, 5),
                  Stop);
     EXPECT_EQ(globalGdriveHttpsPool.get()->idleCount(service().host()), 1u);
@@ -142,7 +142,7 @@ TEST_F(CloudHttpsTest, FailuresNameTheLibcurlCallAndCode)
 TEST_F(CloudHttpsTest, NoPoolNoRequest)
 {
     globalGdriveHttpsPool.set(nullptr);
-    EXPECT_EQ(cloudErrorText([] { get(service().host(), "/__test/items"); }),
+    EXPECT_EQ(cloudErrorText([] { get(service().host(), "/drive/v3/about"); }),
               L"Function call not allowed during init/shutdown. [googleHttpsRequest]");
     service().installPool();
     EXPECT_EQ(service().log().items.size(), 0u);
