@@ -3,6 +3,7 @@
 #include "afs/gdrive_endpoints.h"
 #include "kiv/file_access.h"
 #include "kiv/sys_error.h"
+#include "kiv/utf.h"
 #include "libcurl/curl_wrap.h"
 #include "libcurl/tests/https_server_testutil.h"
 
@@ -147,6 +148,14 @@ void CloudFakeTest::SetUp()
 {
     service().reset("{}");
     service().installPool();
+}
+
+std::string loggedBody(const kiv::JsonValue& entry)
+{
+    std::string bytes;
+    for (const wchar_t c : kiv::utfConvert<std::wstring>(entry.getChildText("body").value_or("")))
+        bytes += static_cast<char>(c);
+    return bytes;
 }
 
 std::wstring cloudErrorText(const std::function<void()>& operation)

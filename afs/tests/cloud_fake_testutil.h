@@ -65,6 +65,9 @@ private:
     static CloudFakeService* service_;
 };
 
+// The request body of one log entry, byte for byte (the log holds each byte as one character).
+std::string loggedBody(const kiv::JsonValue& entry);
+
 // The text of the SysError the operation throws; "<no error>" without one.
 std::wstring cloudErrorText(const std::function<void()>& operation);
 }
