@@ -14,9 +14,14 @@ State, steered with JSON bodies under /__test/:
                           gzip, contentType
   GET  /__test/items     the items
   POST /__test/clearlog
+OAuth: the sign-in page (client "test-client", S256 only) redirects to the loopback listener with a
+code; /token exchanges a code once for its redirect URI and verifier, and refreshes; /revoke takes the
+token from the form body.
 Replies of listings are chunked, and gzip-compressed when the client accepts gzip.
 """
+import base64
 import gzip
+import hashlib
 import http.server
 import itertools
 import json
@@ -46,6 +51,11 @@ def reset(config):
     STATE["drives"] = config.get("drives", [])
     STATE["quota"] = config.get("quota", {"usage": "100", "limit": "1000"})
     STATE["rootId"] = config.get("rootId", "root-1")
+    STATE["user"] = config.get("user", {"displayName": "Anna Lee", "emailAddress": "anna@example.com"})
+    STATE["client"] = ("test-client", "test-secret")
+    STATE["codes"] = {}
+    STATE["refresh"] = {}
+    STATE["expiresIn"] = config.get("expiresIn", 3600)
     STATE["items"].setdefault(STATE["rootId"], {"name": "My Drive", "mimeType": FOLDER, "parents": []})
     FAULTS.clear()
     CHANGE_PAGES.clear()
@@ -185,6 +195,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         q = {k: v[-1] for k, v in query.items()}
         if url.path.startswith("/upload-session/"):
             return self.upload_content(url.path, body)
+        if url.path in ("/o/oauth2/v2/auth", "/token", "/revoke"):
+            with LOCK:
+                return self.oauth(url.path, q, dict(urllib.parse.parse_qsl(body.decode(), keep_blank_values=True)))
         if self.headers.get("Authorization", "") not in ["Bearer " + t for t in STATE["tokens"]]:
             return self.error(401, "Invalid Credentials")
         with LOCK:
@@ -228,7 +241,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         items = STATE["items"]
         parts = path.strip("/").split("/")
         if path == "/drive/v3/about":
-            return self.json({"storageQuota": STATE["quota"]})
+            return self.json({"storageQuota": STATE["quota"], "user": STATE["user"]})
         if path == "/drive/v3/drives":
             return self.page(STATE["drives"], q, "drives")
         if path == "/drive/v3/changes/startPageToken":
@@ -304,6 +317,44 @@ class Handler(http.server.BaseHTTPRequestHandler):
                         item[key] = meta[key]
                 return self.json({"id": item_id, "name": item["name"], "parents": item["parents"]})
         self.error(404, "Not found: " + path)
+
+    def oauth(self, path, q, form):
+        client_id, secret = STATE["client"]
+        if path == "/o/oauth2/v2/auth":
+            redirect = q.get("redirect_uri", "")
+            if (q.get("client_id") != client_id or q.get("response_type") != "code"
+                    or q.get("code_challenge_method") != "S256" or not q.get("code_challenge")
+                    or not (redirect.startswith("http://127.0.0.1:") or redirect.startswith("http://[::1]:"))):
+                return self.reply(400, "bad authorization request")
+            code = "code-%d" % next(IDS)
+            STATE["codes"][code] = {"redirect": redirect, "challenge": q["code_challenge"], "used": False}
+            target = redirect + "/?" + urllib.parse.urlencode({"state": q.get("state", ""), "code": code})
+            return self.reply(302, "", [("Location", target)])
+        if path == "/token" and (form.get("client_id") != client_id or form.get("client_secret") != secret):
+            return self.json({"error": "invalid_client"}, 401)
+        if path == "/token" and form.get("grant_type") == "authorization_code":
+            entry = STATE["codes"].get(form.get("code", ""))
+            verifier = form.get("code_verifier", "").encode()
+            challenge = base64.urlsafe_b64encode(hashlib.sha256(verifier).digest()).rstrip(b"=").decode()
+            if (not entry or entry["used"] or entry["redirect"] != form.get("redirect_uri")
+                    or entry["challenge"] != challenge):
+                return self.json({"error": "invalid_grant"}, 400)
+            entry["used"] = True
+            token, refresh = "tok-%d" % next(IDS), "ref-%d" % next(IDS)
+            STATE["tokens"].add(token)
+            STATE["refresh"][refresh] = True
+            return self.json({"access_token": token, "refresh_token": refresh, "expires_in": STATE["expiresIn"],
+                              "token_type": "Bearer"})
+        if path == "/token" and form.get("grant_type") == "refresh_token":
+            if form.get("refresh_token") not in STATE["refresh"]:
+                return self.json({"error": "invalid_grant"}, 400)
+            token = "tok-%d" % next(IDS)
+            STATE["tokens"].add(token)
+            return self.json({"access_token": token, "expires_in": STATE["expiresIn"]})
+        if path == "/revoke" and form.get("token") in STATE["tokens"]:
+            STATE["tokens"].discard(form["token"])
+            return self.json({})
+        return self.json({"error": "invalid_request"}, 400)
 
     def upload_content(self, path, body):
         upload_id = path.split("/")[-1]
