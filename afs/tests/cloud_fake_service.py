@@ -54,7 +54,7 @@ def reset(config):
     STATE["user"] = config.get("user", {"displayName": "Anna Lee", "emailAddress": "anna@example.com"})
     STATE["client"] = ("test-client", "test-secret")
     STATE["codes"] = {}
-    STATE["refresh"] = {}
+    STATE["refresh"] = {token: True for token in config.get("refreshTokens", [])}
     STATE["expiresIn"] = config.get("expiresIn", 3600)
     STATE["items"].setdefault(STATE["rootId"], {"name": "My Drive", "mimeType": FOLDER, "parents": []})
     FAULTS.clear()
