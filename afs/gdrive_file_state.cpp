@@ -140,7 +140,7 @@ PathResolution GdriveFileState::resolvePath(const std::string& folderId, const k
         }
         currentPath = childPath;
     }
-    KIV_CHECK_CONTRACT(false);
+    throw std::logic_error("resolvePath: the walk ended without a result"); // the last part always returns
 }
 
 std::string GdriveFileState::requireItemId(const std::string& folderId, const kiv::PathString& relPath, bool followLeafShortcut)
