@@ -1,3 +1,4 @@
+// ctest-labels: net
 #include "afs/gdrive_file_state.h"
 #include "afs/tests/cloud_fake_testutil.h"
 #include "kiv/utf.h"

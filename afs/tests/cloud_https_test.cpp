@@ -1,4 +1,4 @@
-// ctest-labels: tsan
+// ctest-labels: tsan net
 #include "afs/gdrive_endpoints.h"
 #include "afs/gdrive_https.h"
 #include "afs/tests/cloud_fake_testutil.h"

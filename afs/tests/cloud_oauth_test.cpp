@@ -1,4 +1,4 @@
-// ctest-labels: tsan
+// ctest-labels: tsan net
 #include "afs/gdrive_oauth.h"
 #include "afs/tests/cloud_fake_testutil.h"
 #include "kiv/url_encoding.h"

@@ -1,3 +1,4 @@
+// ctest-labels: net
 #include "afs/gdrive_rest_read.h"
 #include "afs/tests/cloud_fake_testutil.h"
 #include "kiv/json.h"
