@@ -3,6 +3,7 @@
 #include "afs/gdrive_endpoints.h"
 #include "kiv/file_access.h"
 #include "kiv/sys_error.h"
+#include "kiv/url_encoding.h"
 #include "kiv/utf.h"
 #include "libcurl/curl_wrap.h"
 #include "libcurl/tests/https_server_testutil.h"
@@ -15,7 +16,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -148,6 +152,84 @@ void CloudFakeTest::SetUp()
 {
     service().reset("{}");
     service().installPool();
+}
+
+std::string queryValue(const std::string& url, const std::string& key)
+{
+    for (const auto& [k, v] : kiv::xWwwFormUrlDecode(url.substr(url.find('?') + 1)))
+        if (k == key)
+            return v;
+    return "<none>";
+}
+
+// The listener of a redirect URI "http://127.0.0.1:<port>" or "http://[::1]:<port>".
+int connectLoopback(const std::string& redirectUri)
+{
+    const auto port = htons(static_cast<uint16_t>(std::stoi(redirectUri.substr(redirectUri.rfind(':') + 1))));
+    const bool v6 = redirectUri.find("[::1]") != std::string::npos;
+    const int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = port;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in6 address6{};
+    address6.sin6_family = AF_INET6;
+    address6.sin6_port = port;
+    address6.sin6_addr = in6addr_loopback;
+    if ((v6 ? ::connect(fd, reinterpret_cast<sockaddr*>(&address6), sizeof(address6))
+            : ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address))) != 0)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string readAll(int fd)
+{
+    std::string reply;
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof(buffer), 0)) > 0;)
+        reply.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    return reply;
+}
+
+// What a browser sends for a request line (the raw bytes), and the reply it gets.
+std::string sendRaw(const std::string& redirectUri, const std::string& bytes, bool closeAfter)
+{
+    const int fd = connectLoopback(redirectUri);
+    if (fd < 0)
+        return "<refused>";
+    ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (closeAfter)
+        ::shutdown(fd, SHUT_WR);
+    return readAll(fd);
+}
+
+// Follows the sign-in page's redirect as a browser would: the Location of the fake's answer.
+std::string signInRedirectTarget(const std::string& authUrl)
+{
+    std::string location;
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, authUrl.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_CAINFO, CloudFakeTest::service().caFile().c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
+    curl_easy_perform(easy);
+    char* target = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &target);
+    if (target)
+        location = target;
+    curl_easy_cleanup(easy);
+    return location;
+}
+
+std::string completeSignIn(const std::string& authUrl)
+{
+    const std::string redirectUri = queryValue(authUrl, "redirect_uri");
+    const std::string target = signInRedirectTarget(authUrl);
+    return sendRaw(redirectUri, "GET " + target.substr(std::min(redirectUri.size(), target.size())) + " HTTP/1.1\r\n\r\n", false);
 }
 
 std::string loggedBody(const kiv::JsonValue& entry)

@@ -68,6 +68,19 @@ private:
 // The request body of one log entry, byte for byte (the log holds each byte as one character).
 std::string loggedBody(const kiv::JsonValue& entry);
 
+// A browser for the sign-in tests. The value of a query key of a URL ("<none>" without it):
+std::string queryValue(const std::string& url, const std::string& key);
+// A connection to the listener of a redirect URI "http://127.0.0.1:<port>" or "http://[::1]:<port>"; -1 if refused.
+int connectLoopback(const std::string& redirectUri);
+// Everything the peer sends until it closes; closes the socket.
+std::string readAll(int fd);
+// Sends the bytes (closing the sending side after them when asked) and returns the reply, "<refused>" without a listener.
+std::string sendRaw(const std::string& redirectUri, const std::string& bytes, bool closeAfter);
+// The Location the fake's sign-in page answers with.
+std::string signInRedirectTarget(const std::string& authUrl);
+// Follows the sign-in page's redirect to the listener, as a browser does; returns the listener's reply.
+std::string completeSignIn(const std::string& authUrl);
+
 // The text of the SysError the operation throws; "<no error>" without one.
 std::wstring cloudErrorText(const std::function<void()>& operation);
 }
