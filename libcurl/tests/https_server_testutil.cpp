@@ -36,8 +36,9 @@ std::vector<char*> makeArgv(const std::vector<std::string>& args)
     argv.push_back(nullptr);
     return argv;
 }
+}
 
-void makeCertificates(const std::string& dir)
+void makeTestCertificates(const std::string& dir)
 {
     const std::vector<std::string> ecKey{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
     auto makeCa = [&](const std::string& name) {
@@ -69,7 +70,6 @@ void makeCertificates(const std::string& dir)
                     dir + "/ca.key", "-CAcreateserial", "-out", dir + "/server.pem", "-days", "2", "-extfile",
                     extFile}) != 0)
         throw std::runtime_error("openssl: cannot sign the server certificate");
-}
 }
 
 int runProgram(const std::vector<std::string>& args)
@@ -171,7 +171,7 @@ TestHttpsServer::TestHttpsServer()
     folder_ = dirTemplate;
     caFile_ = folder_ + "/ca.pem";
     otherCaFile_ = folder_ + "/other-ca.pem";
-    makeCertificates(folder_);
+    makeTestCertificates(folder_);
 
     const char* sourceDir = std::getenv("MW_SOURCE_DIR");
     const std::string script = std::string(sourceDir ? sourceDir : ".") + "/libcurl/tests/https_test_server.py";

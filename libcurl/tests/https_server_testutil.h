@@ -58,6 +58,10 @@ private:
 // The text of the SysError that operation throws; "<no error>" when it throws none.
 std::wstring sysErrorText(const std::function<void()>& operation);
 
+// Makes ca.pem, other-ca.pem and server.pem/server.key (for 127.0.0.1 and localhost, signed by ca.pem)
+// in the folder with openssl; throws std::runtime_error on failure.
+void makeTestCertificates(const std::string& dir);
+
 // Runs a program with its arguments (standard output and error to /dev/null); returns its exit code.
 int runProgram(const std::vector<std::string>& argv);
 
