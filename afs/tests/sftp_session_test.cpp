@@ -288,12 +288,16 @@ TEST_F(SshdFixture, channelsOnSeveralSessionsAndTheWaitLimit)
     {
         return ::libssh2_sftp_init(sd.sshSession) ? 0 : ::libssh2_session_last_errno(sd.sshSession);
     };
+    // A session whose answer came at once has nothing to wait for: it is not counted, another one is.
     std::vector<SshSession*> all;
-    for (auto& s : sessions)
+    for (size_t i = 0; all.size() < 65 && i < 75; ++i)
     {
-        EXPECT_FALSE(s->tryNonBlocking(SshSession::sessionLevel, start, "libssh2_sftp_init", openChannel, 10));
-        all.push_back(s.get());
+        if (i >= sessions.size())
+            sessions.push_back(std::make_unique<SshSession>(id, 10, hostKeys()));
+        if (!sessions[i]->tryNonBlocking(SshSession::sessionLevel, start, "libssh2_sftp_init", openChannel, 10))
+            all.push_back(sessions[i].get());
     }
+    ASSERT_EQ(all.size(), 65u);
     try
     {
         SshSession::waitForTraffic(all, 10);
