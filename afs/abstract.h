@@ -7,9 +7,8 @@
 // (callers delete permanently). ThreadStopRequest and callers' own exceptions pass through unchanged.
 //
 //   a feature a back end lacks   => details "Operation not supported by device."
-//   an operation between classes => details "Operation not supported between different devices."
-//   device order between classes => by qualified class name: Ftp < Gdrive < Mtp < Native < Sftp (FileSystem);
-//                                   the back-end classes therefore all live directly in namespace mrq
+//   an operation between kinds   => details "Operation not supported between different devices."
+//   device order between kinds   => by DeviceKind: native < ftp < sftp < gdrive < mtp < memory
 #pragma once
 
 #include "afs/abstract_path.h"
@@ -52,6 +51,19 @@ struct DeviceLess
 {
     bool operator()(const AfsDevice& lhs, const AfsDevice& rhs) const;
 };
+
+// What a device is, in the device factory's fixed order: the order of devices of different kinds and
+// the test whether two devices may use each other's protected operations. Every back end states its own.
+enum class DeviceKind : unsigned char
+{
+    native,
+    ftp,
+    sftp,
+    gdrive,
+    mtp,
+    memory, // the in-memory device of the tests
+};
+inline constexpr size_t deviceKindCount = 6;
 
 // Asks the user for a password: (prompt, text of the last failure) -> password. May be empty.
 using RequestPasswordFun = std::function<PathString(const std::wstring& msg, const std::wstring& lastErrorMsg)>;
@@ -205,6 +217,9 @@ public:
 
     using TraverserWorkload = std::vector<std::pair<AfsPath, std::shared_ptr<TraverserCallback>>>;
 
+    explicit AbstractFileSystem(DeviceKind kind) : kind_(kind) {}
+    DeviceKind getDeviceKind() const { return kind_; }
+
     // ---- the device operations, in interface order
 
     virtual std::wstring getDisplayPath(const AfsPath& afsPath) const = 0;
@@ -255,12 +270,12 @@ public:
     virtual ~AbstractFileSystem() = default;
 
     virtual bool isNullDevice() const = 0; // the device's identity is empty: a folder not configured
-    // Only ever called with a device of the same class; equal exactly when both denote the same storage.
+    // Only ever called with a device of the same kind; equal exactly when both denote the same storage.
     virtual std::weak_ordering compareDeviceSameType(const AbstractFileSystem& other) const = 0;
 
 protected:
     // The operations below are called by the functions of this interface only for devices of one
-    // class; a back end may cast the other device to its own class.
+    // kind; a back end may cast the other device to its own class.
 
     // Default: "Cannot resolve symbolic link %x." / "Operation not supported by device."
     virtual bool equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const;
@@ -269,7 +284,7 @@ public:
     virtual bool supportsPermissions(const AfsPath& /*afsPath*/) const { return false; }
 
 protected:
-    // The target must not exist; a target on another device of this class gives ErrorMoveUnsupported.
+    // The target must not exist; a target on another device of this kind gives ErrorMoveUnsupported.
     virtual void moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const = 0;
     // Default: the stream copy; with copyFilePermissions "Cannot write permissions of %x." before anything.
     virtual FileCopyResult copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& attrSource,
@@ -332,7 +347,7 @@ public:
         return AbstractPath(ap.afsDevice, appendAfsPath(ap.afsPath, relPath));
     }
 
-    // Different classes by class name (bytes), the same class by its own comparison.
+    // Different kinds by kind, the same kind by the device's own comparison.
     static std::weak_ordering compareDevice(const AbstractFileSystem& lhs, const AbstractFileSystem& rhs);
     static bool sameAfsType(const AbstractFileSystem& lhs, const AbstractFileSystem& rhs);
 
@@ -355,12 +370,12 @@ public:
     // A file already gone (someone else removed it) is no error.
     static void removeFileIfExists(const AbstractPath& filePath);
 
-    // On one device; between classes ErrorMoveUnsupported before any device call.
+    // On one device; between kinds ErrorMoveUnsupported before any device call.
     static void moveAndRenameItem(const AbstractPath& pathFrom, const AbstractPath& pathTo);
 
     static void copySymlink(const AbstractPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions);
 
-    // Creates the target folder, on request with permissions; between classes only the plain folder.
+    // Creates the target folder, on request with permissions; between kinds only the plain folder.
     static void copyNewFolder(const AbstractPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions);
 
     static bool equalSymlinkContent(const AbstractPath& linkPathL, const AbstractPath& linkPathR);
@@ -376,6 +391,8 @@ public:
                                           const std::function<void()>& onDeleteTargetFile, const IoCallback& notifyUnbufferedIO);
 
 private:
+    const DeviceKind kind_;
+
     static FileCopyResult copyFileToTarget(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
                                            const AbstractPath& targetPath, bool copyFilePermissions,
                                            const IoCallback& notifyUnbufferedIO);

@@ -17,7 +17,7 @@ namespace mrq
 class NativeFileSystem : public AbstractFileSystem
 {
 public:
-    explicit NativeFileSystem(const PathString& rootPath) : rootPath_(rootPath) {}
+    explicit NativeFileSystem(const PathString& rootPath) : AbstractFileSystem(DeviceKind::native), rootPath_(rootPath) {}
 
     const PathString& getRootPath() const { return rootPath_; }
     // Empty for the null device.

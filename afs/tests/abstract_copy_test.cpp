@@ -14,11 +14,11 @@ namespace
 {
 using kiv::test::fileErrorText;
 
-// A second device class: copies to it go through streams, moves to it are refused.
+// A second kind of device: copies to it go through streams, moves to it are refused.
 class OtherMemFs : public MemFs
 {
 public:
-    using MemFs::MemFs;
+    explicit OtherMemFs(const std::string& volumeName) : MemFs(volumeName, DeviceKind::mtp) {}
 };
 
 std::string makeContent(size_t size)

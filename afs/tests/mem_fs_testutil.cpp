@@ -156,7 +156,7 @@ bool hasChildren(const MemFs::Volume& volume, const PathString& key)
 }
 }
 
-MemFs::MemFs(const std::string& volumeName) : volumeName_(volumeName), volume_(getVolume(volumeName)) {}
+MemFs::MemFs(const std::string& volumeName, DeviceKind kind) : AbstractFileSystem(kind), volumeName_(volumeName), volume_(getVolume(volumeName)) {}
 
 AbstractPath MemFs::makeRoot(const std::string& volumeName)
 {

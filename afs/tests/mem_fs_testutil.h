@@ -57,8 +57,8 @@ public:
     // "tryWrite", "finalize", "setModTime" (its failure becomes errorModTime) and "tryCleanup".
     using Hook = std::function<void(const std::string& operation, const AfsPath& afsPath)>;
 
-    // An empty name is the null device.
-    explicit MemFs(const std::string& volumeName);
+    // An empty name is the null device. A test that needs a second kind of device passes another kind.
+    explicit MemFs(const std::string& volumeName, DeviceKind kind = DeviceKind::memory);
 
     static AbstractPath makeRoot(const std::string& volumeName);
     static AbstractPath makePath(const std::string& volumeName, const PathString& relPath);

@@ -137,7 +137,7 @@ TEST(CopyItemsMemTest, targetPhraseGoesThroughTheDeviceFactory)
     TwoFolders folders(Storage::memory);
     RecordingCallback callback;
     // "mem:<volume>/<path>" phrases name the in-memory device while the test runs; "mem:!" fails
-    const PathPhraseHandler before = setPathPhraseHandler(DeviceClass::mtp, {
+    const BackEnd before = registerBackEnd({DeviceKind::memory, {
         [](const PathString& phrase) { return phrase.starts_with("mem:"); },
         [](const PathString& phrase)
         {
@@ -147,7 +147,7 @@ TEST(CopyItemsMemTest, targetPhraseGoesThroughTheDeviceFactory)
             const size_t slash = rest.find('/');
             return slash == PathString::npos ? MemFs::makeRoot(rest.c_str())
                                              : MemFs::makePath(std::string(rest.substr(0, slash).c_str()), rest.substr(slash + 1));
-        }});
+        }}, {}, {}});
     folders.putFile(L, "f.txt", "data");
     FilePair& f = folders.base().addFileLeftOnly("f.txt", fileAttr(4));
 
@@ -160,7 +160,7 @@ TEST(CopyItemsMemTest, targetPhraseGoesThroughTheDeviceFactory)
     EXPECT_EQ(callback.errors[0], L"Cannot resolve the phrase.\n\nMalformed.");
     EXPECT_TRUE(callback.statuses.size() == 1u);
 
-    setPathPhraseHandler(DeviceClass::mtp, before);
+    registerBackEnd(before);
 }
 
 TEST(CopyItemsMemTest, targetThatCannotBeDeletedShowsTheDeletionsError)

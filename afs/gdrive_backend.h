@@ -1,9 +1,12 @@
-// The process-wide session pools of the server and cloud back ends and the store of cloud sessions, in
-// the form that start-up and program end need before those back ends exist: a pool starts empty, and
-// with no sessions there is no cleaner thread to stop and nothing to close. The back ends fill these
-// classes with their sessions. Nothing here fails except allocation.
+// The cloud back end's registration and its process-wide state: the libcurl counter, the pool of HTTPS
+// sessions (checked against the certificate bundle "cacert.pem" of the resource folder) and the store
+// of signed-in accounts (files in the "GoogleDrive" folder of the configuration folder). Both start
+// empty. A failed save at program end or system shutdown goes to the extra log, never further.
 #pragma once
 
+#include "afs/device_factory.h"
+#include "afs/library_init.h"
+#include "kiv/globals.h"
 #include "kiv/path_string.h"
 
 #include <functional>
@@ -11,25 +14,6 @@
 
 namespace mrq
 {
-using kiv::PathString;
-
-class FtpSessionManager
-{
-public:
-    FtpSessionManager() = default;
-    FtpSessionManager(const FtpSessionManager&) = delete;
-    FtpSessionManager& operator=(const FtpSessionManager&) = delete;
-};
-
-class SftpSessionManager
-{
-public:
-    SftpSessionManager() = default;
-    SftpSessionManager(const SftpSessionManager&) = delete;
-    SftpSessionManager& operator=(const SftpSessionManager&) = delete;
-};
-
-// HTTPS sessions of the cloud back end, checked against the certificate bundle file.
 class HttpSessionManager
 {
 public:
@@ -62,7 +46,11 @@ private:
     const std::shared_ptr<std::function<void()>> onSystemShutdown_;
 };
 
-// Program end of the cloud back end: saves the sessions (a kiv::FileError goes to the extra log), then
-// empties the session store and the HTTPS pool.
-void gdriveTeardown();
+extern constinit kiv::Global<UniSessionCounter> globalGdriveLibCounter;
+extern constinit kiv::Global<HttpSessionManager> globalHttpSessionManager;
+extern constinit kiv::Global<GdrivePersistentSessions> globalGdriveSessions;
+
+// "gdrive:" phrases; start-up makes a new HTTPS pool and session store, teardown saves the sessions,
+// then empties the store and the pool.
+BackEnd gdriveBackEnd();
 }

@@ -1,8 +1,7 @@
-// Process-wide state of the storage back ends. Static initialisation starts libcurl and libssh2 once
-// for the whole process (one counted initialisation object per remote back end: FTP, cloud, SFTP);
-// every object that uses them holds a cookie of its back end's counter, and program end waits for the
-// last cookie before the libraries are released. The application's start-up creates the session pools
-// with initFileSystemBackEnds, its exit handler drops them with teardownFileSystemBackEnds.
+// The lifetime of libcurl and libssh2 in the process. Each remote back end's static initialisation
+// creates a counter and one counted initialisation object (FTP, cloud, SFTP); the first starts the
+// libraries once for the whole process. Every object that uses them holds a cookie of its back end's
+// counter, and program end waits for the last cookie before the libraries are released.
 // Errors: kiv::SysError for a cookie asked for while its counter is not there or no longer active.
 //
 //   cookie while the counter holder is empty (before start-up, after its destruction)
@@ -11,7 +10,6 @@
 //       => "Function call not allowed during init/shutdown. [UniSessionCounter::inc]"
 #pragma once
 
-#include "afs/session_pools.h"
 #include "kiv/globals.h"
 #include "kiv/path_string.h"
 #include "kiv/sys_error.h"
@@ -21,7 +19,7 @@
 #include <memory>
 #include <mutex>
 
-namespace kiv
+namespace mrq
 {
 struct UniSessionCounter
 {
@@ -44,14 +42,14 @@ private:
     const std::shared_ptr<UniSessionCounter> counter_;
 };
 
-std::shared_ptr<UniCounterCookie> getLibsshCurlUnifiedInitCookie(Global<UniSessionCounter>& counterHolder);
+std::shared_ptr<UniCounterCookie> getLibsshCurlUnifiedInitCookie(kiv::Global<UniSessionCounter>& counterHolder);
 
 // Keeps libcurl and libssh2 initialised while at least one of these lives, and the back end's counter
 // active. Its end refuses new cookies and waits until the back end's last cookie is released.
 class UniInitializer
 {
 public:
-    explicit UniInitializer(Global<UniSessionCounter>& counterHolder);
+    explicit UniInitializer(kiv::Global<UniSessionCounter>& counterHolder);
     ~UniInitializer();
     UniInitializer(const UniInitializer&) = delete;
     UniInitializer& operator=(const UniInitializer&) = delete;
@@ -69,30 +67,13 @@ public:
     ComInitializer(const ComInitializer&) = delete;
     ComInitializer& operator=(const ComInitializer&) = delete;
 };
+
+// Fills a back end's counter holder and registers its destruction at exit; the back end's
+// UniInitializer follows it in the same translation unit.
+template <kiv::Global<UniSessionCounter>& counter>
+bool createLibCounter()
+{
+    counter.set(std::make_unique<UniSessionCounter>());
+    return kiv::registerGlobalExit<counter>();
 }
-
-namespace mrq
-{
-struct BackEndFolders
-{
-    PathString resourceFolder; // the certificate bundle "cacert.pem" is in it
-    PathString configFolder;   // the cloud sessions are kept in its "GoogleDrive" folder
-};
-
-// Replaces every session pool and the cloud session store with new empty ones; the previous objects
-// are released. A failing constructor's exception passes on (the start-up logs it and goes on).
-void initFileSystemBackEnds(const BackEndFolders& folders);
-
-// Program end, after all work has ended: the cloud teardown (its sessions saved), then the SFTP and
-// the FTP pool emptied, which releases the cookies of their idle sessions.
-void teardownFileSystemBackEnds();
-
-// The holders, in the order static initialisation fills them.
-extern constinit kiv::Global<kiv::UniSessionCounter> globalFtpLibCounter;
-extern constinit kiv::Global<FtpSessionManager> globalFtpSessionManager;
-extern constinit kiv::Global<kiv::UniSessionCounter> globalGdriveLibCounter;
-extern constinit kiv::Global<HttpSessionManager> globalHttpSessionManager;
-extern constinit kiv::Global<GdrivePersistentSessions> globalGdriveSessions;
-extern constinit kiv::Global<kiv::UniSessionCounter> globalSftpLibCounter;
-extern constinit kiv::Global<SftpSessionManager> globalSftpSessionManager;
 }

@@ -1,5 +1,9 @@
 // ctest-labels: tsan
-#include "afs/init_backends.h"
+#include "afs/device_factory.h"
+#include "afs/ftp_backend.h"
+#include "afs/gdrive_backend.h"
+#include "afs/library_init.h"
+#include "afs/sftp_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +19,10 @@ using namespace mrq;
 
 namespace
 {
-constinit kiv::Global<kiv::UniSessionCounter> testLibCounter;
-constinit kiv::Global<kiv::UniSessionCounter> destroyedLibCounter;
+constinit kiv::Global<UniSessionCounter> testLibCounter;
+constinit kiv::Global<UniSessionCounter> destroyedLibCounter;
 
-std::wstring cookieError(kiv::Global<kiv::UniSessionCounter>& holder)
+std::wstring cookieError(kiv::Global<UniSessionCounter>& holder)
 {
     try
     {
@@ -36,13 +40,13 @@ TEST(UniSessionCounter, cookiesOutsideTheLibraryLifetimeAreRefused)
 {
     // the holder of the back end is empty: before static initialisation or after static destruction
     destroyedLibCounter.destroyAtExit();
-    destroyedLibCounter.set(std::make_unique<kiv::UniSessionCounter>()); // kept nothing: it is destroyed
+    destroyedLibCounter.set(std::make_unique<UniSessionCounter>()); // kept nothing: it is destroyed
     EXPECT_EQ(cookieError(destroyedLibCounter), L"Function call not allowed during init/shutdown. [getLibsshCurlUnifiedInitCookie]");
 
-    testLibCounter.set(std::make_unique<kiv::UniSessionCounter>());
+    testLibCounter.set(std::make_unique<UniSessionCounter>());
     EXPECT_EQ(cookieError(testLibCounter), L"Function call not allowed during init/shutdown. [UniSessionCounter::inc]"); // not yet active
     {
-        kiv::UniInitializer initializer(testLibCounter);
+        UniInitializer initializer(testLibCounter);
         EXPECT_EQ(cookieError(testLibCounter), L"");
     }
     // the initialisation object has ended
@@ -50,17 +54,17 @@ TEST(UniSessionCounter, cookiesOutsideTheLibraryLifetimeAreRefused)
     EXPECT_EQ(testLibCounter.get()->count, 0);
 
     // the back ends' own counters are active from static initialisation on
-    for (kiv::Global<kiv::UniSessionCounter>* holder : {&globalFtpLibCounter, &globalGdriveLibCounter, &globalSftpLibCounter})
+    for (kiv::Global<UniSessionCounter>* holder : {&globalFtpLibCounter, &globalGdriveLibCounter, &globalSftpLibCounter})
         EXPECT_EQ(cookieError(*holder), L"");
 }
 
 TEST(UniSessionCounter, endOfTheInitializerWaitsForTheLastCookie)
 {
-    testLibCounter.set(std::make_unique<kiv::UniSessionCounter>());
-    std::optional<kiv::UniInitializer> initializer;
+    testLibCounter.set(std::make_unique<UniSessionCounter>());
+    std::optional<UniInitializer> initializer;
     initializer.emplace(testLibCounter);
 
-    std::shared_ptr<kiv::UniCounterCookie> cookie = getLibsshCurlUnifiedInitCookie(testLibCounter);
+    std::shared_ptr<UniCounterCookie> cookie = getLibsshCurlUnifiedInitCookie(testLibCounter);
     EXPECT_EQ(testLibCounter.get()->count, 1);
 
     std::atomic<bool> released{false};

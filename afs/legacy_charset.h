@@ -1,0 +1,18 @@
+// The legacy character set of servers without UTF-8 support: which one (a process-wide setting) and the
+// conversion into it. Only wideToAnsi fails (kiv::SysError naming the iconv call).
+#pragma once
+
+#include <string>
+
+namespace mrq
+{
+// The character set of servers without UTF-8 support, as iconv names it; "WINDOWS-1252" until set.
+// Any thread, any time.
+void setLegacyCharset(const std::string& charsetName);
+std::string getLegacyCharset();
+
+// The text in the legacy character set. A character the set lacks fails with "Conversion failed."
+// rather than becoming a substitute, so a name is never silently changed on the server.
+//   L"caf\u00e9 \u20ac" => "caf\xe9 \x80"     L"\u4e2d" => SysError "Conversion failed. [iconv(...)]"
+std::string wideToAnsi(const std::wstring& text);
+}

@@ -1,0 +1,66 @@
+#include "afs/server_phrase_parts.h"
+
+#include "kiv/serialize.h"
+#include "kiv/string_tools.h"
+#include "kiv/utf.h"
+
+namespace mrq
+{
+PathString encodeBase64Utf8(const std::wstring& text)
+{
+    return PathString(kiv::encodeBase64(kiv::utfConvert<std::string>(text)).c_str());
+}
+
+std::wstring decodeBase64Utf8(const PathString& text)
+{
+    return kiv::utfConvert<std::wstring>(kiv::decodeBase64(std::string_view(text.c_str(), text.size())));
+}
+
+PathString decodePercentEscapes(PathString text)
+{
+    kiv::replace(text, "%40", '@');
+    kiv::replace(text, "%3A", ':');
+    kiv::replace(text, "%3a", ':');
+    kiv::replace(text, "%25", '%');
+    return text;
+}
+
+std::optional<ServerPort> splitServerPort(const PathString& server)
+{
+    std::string_view text = kiv::trimCopy(std::string_view(server.c_str(), server.size()));
+    std::string_view address = text;
+    int port = 0;
+
+    if (text.starts_with('['))
+    {
+        const size_t closing = text.rfind(']');
+        if (text.size() == 1 || closing == text.npos)
+            return std::nullopt;
+        address = text.substr(1, closing - 1);
+
+        const std::string_view rest = text.substr(closing + 1);
+        if (!rest.empty())
+        {
+            if (rest[0] != ':')
+                return std::nullopt;
+            const std::string_view portText = rest.substr(1);
+            if (!kiv::isDigitString(portText)) // an empty port text is port 0
+                return std::nullopt;
+            for (const char digit : portText)
+            {
+                port = port * 10 + (digit - '0');
+                if (port > 65535) // no port; reading on would overflow
+                    return std::nullopt;
+            }
+        }
+    }
+
+    if (address.find(':') == address.npos)
+        return std::nullopt;
+    for (const char ch : address)
+        if (!(kiv::isHexDigit(ch) || ch == ':'))
+            return std::nullopt;
+
+    return ServerPort{PathString(address.data(), address.size()), port};
+}
+}

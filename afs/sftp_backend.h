@@ -1,0 +1,25 @@
+// The SFTP back end's registration and its process-wide state: the libssh2 counter that keeps the
+// library alive while SFTP sessions live, and the session pool. The pool starts empty; with no sessions
+// there is no cleaner thread to stop and nothing to close. Nothing here fails except allocation.
+#pragma once
+
+#include "afs/device_factory.h"
+#include "afs/library_init.h"
+#include "kiv/globals.h"
+
+namespace mrq
+{
+class SftpSessionManager
+{
+public:
+    SftpSessionManager() = default;
+    SftpSessionManager(const SftpSessionManager&) = delete;
+    SftpSessionManager& operator=(const SftpSessionManager&) = delete;
+};
+
+extern constinit kiv::Global<UniSessionCounter> globalSftpLibCounter;
+extern constinit kiv::Global<SftpSessionManager> globalSftpSessionManager;
+
+// "sftp:" phrases; start-up makes a new pool, teardown empties it (releasing its idle sessions' cookies).
+BackEnd sftpBackEnd();
+}
