@@ -1,6 +1,6 @@
 #include "afs/native.h"
 
-#include "afs/native_icons.h"
+#include "afs/native_image_source.h"
 #include "afs/network_connector.h"
 #include "afs/path_aliases.h"
 #include "afs/path_macros.h"
@@ -95,12 +95,14 @@ AbstractPath NativeFileSystem::getSymlinkTargetPath(const AfsPath& afsPath) cons
 
 kiv::ImageHolder NativeFileSystem::getItemIcon(const AfsPath& afsPath, int pixelSize) const
 {
-    return getNativeItemIcon(getNativePath(afsPath), pixelSize);
+    const NativeImageFunction icon = getNativeImageSource().icon;
+    return icon ? icon(getNativePath(afsPath), pixelSize) : kiv::ImageHolder();
 }
 
 kiv::ImageHolder NativeFileSystem::getItemThumbnail(const AfsPath& afsPath, int pixelSize) const
 {
-    return getNativeItemThumbnail(getNativePath(afsPath), pixelSize);
+    const NativeImageFunction thumbnail = getNativeImageSource().thumbnail;
+    return thumbnail ? thumbnail(getNativePath(afsPath), pixelSize) : kiv::ImageHolder();
 }
 
 std::unique_ptr<AFS::InputStream> NativeFileSystem::openInputStream(const AfsPath& afsPath) const

@@ -1,5 +1,5 @@
 #include "afs/native.h"
-#include "afs/native_icons.h"
+#include "afs/icons/native_icons.h"
 #include "afs/tests/native_paths.h"
 
 #include "kiv/file_error.h"
@@ -80,6 +80,8 @@ std::string md5(const std::string& text)
 class NativeImages : public testing::Test
 {
 protected:
+    NativeImages() { useDesktopImagesForLocalItems(); }
+
     kiv::ImageHolder thumbnail(const std::string& path, int size)
     {
         return AFS::getItemThumbnail(nativePath(path), size);

@@ -1,6 +1,6 @@
-#include "afs/image_decoder.h"
+#include "afs/icons/image_decoder.h"
 
-#include "afs/image_decoder_gdk.h"
+#include "afs/icons/image_decoder_gdk.h"
 #include "kiv/sys_error.h"
 #include "kiv/utf.h"
 

@@ -3,7 +3,8 @@
 // thumbnail cache when an entry there is current (same URI, same modification time), else from
 // decoding the file itself (PNG, JPEG). Nothing is written: no cache entry and no temporary file is
 // ever made. Failures raise FileError "Cannot read file %x." with the cause as details; callers then
-// show a generic icon.
+// show a generic icon. A program with a user interface calls useDesktopImagesForLocalItems at start-up
+// so that the local device's getItemIcon and getItemThumbnail answer with these.
 //
 //   folder, 32               => the theme's folder icon at 32x32
 //   300x200 PNG, 64          => 64x43 thumbnail
@@ -19,4 +20,7 @@ kiv::ImageHolder getNativeItemIcon(const kiv::PathString& itemPath, int pixelSiz
 
 // Fitted into a square of pixelSize pixels, never enlarged.
 kiv::ImageHolder getNativeItemThumbnail(const kiv::PathString& itemPath, int pixelSize); // throw FileError
+
+// Installs the two functions above as the local device's image source.
+void useDesktopImagesForLocalItems();
 }

@@ -1,7 +1,8 @@
-#include "afs/native_icons.h"
+#include "afs/icons/native_icons.h"
 
-#include "afs/image_decoder.h"
-#include "afs/image_decoder_gdk.h"
+#include "afs/icons/image_decoder.h"
+#include "afs/icons/image_decoder_gdk.h"
+#include "afs/native_image_source.h"
 #include "kiv/file_access.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
@@ -117,5 +118,10 @@ kiv::ImageHolder getNativeItemThumbnail(const kiv::PathString& itemPath, int pix
     {
         throw kiv::FileError(kiv::formatFileMessage(L"Cannot read file %x.", itemPath), e.toString());
     }
+}
+
+void useDesktopImagesForLocalItems()
+{
+    setNativeImageSource({getNativeItemIcon, getNativeItemThumbnail});
 }
 }
