@@ -1,8 +1,8 @@
 #include "base/delete_items.h"
 
 #include "afs/native.h"
+#include "base/direction_rules.h"
 #include "base/item_progress.h"
-#include "base/algorithm.h"
 #include "kiv/file_error.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
