@@ -234,6 +234,13 @@ public:
     // None when the item or a parent folder is missing; throws only when existence cannot be decided.
     virtual std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const = 0;
 
+    // Where the item is kept, as the storage knows it: every link on the way to it is followed, the
+    // item itself is not. Two paths that lead to one item (through a link to a folder, a second mount
+    // of one folder) give equal values, also from two devices of the class; two names of one file
+    // (hard links) do not. None when the device cannot tell, or when a parent folder is missing.
+    // Default: none.
+    virtual std::optional<std::string> getItemIdentity(const AfsPath& /*afsPath*/) const { return std::nullopt; }
+
     virtual void createFolderPlain(const AfsPath& afsPath) const = 0; // one level; the parent must exist
     // The folder with all its content; each notification (may be empty) gets the display path of the
     // item about to be deleted. A missing folder is no error.
@@ -256,6 +263,11 @@ public:
     // set at finalize.
     virtual std::unique_ptr<OutputStreamImpl> openOutputStream(const AfsPath& afsPath, std::optional<uint64_t> streamSize,
                                                                std::optional<int64_t> modTime) const = 0;
+
+    // Waits until a finished file's data is on the device's storage, so that it survives a power cut
+    // once it replaces another item. Default: nothing (a device whose finished writes are durable, or
+    // that cannot be asked).
+    virtual void flushFile(const AfsPath& /*afsPath*/) const {}
 
     // Lists every folder of the workload and, as the callbacks ask, the folders below them, on up to
     // parallelOps (at least 1) worker threads; returns when all is done.
@@ -311,6 +323,10 @@ public:
     static ItemType getItemType(const AbstractPath& ap) { return ap.afsDevice.ref().getItemType(ap.afsPath); }
     static std::optional<ItemType> getItemTypeIfExists(const AbstractPath& ap) { return ap.afsDevice.ref().getItemTypeIfExists(ap.afsPath); }
     static void createFolderPlain(const AbstractPath& ap) { ap.afsDevice.ref().createFolderPlain(ap.afsPath); }
+    // Whether the two paths lead to one item: equal paths, or equal identities on devices of one
+    // class. What must not be deleted to make room for itself is checked with this.
+    //   "/base/self/a" with self -> /base vs "/base/a" => true      a hard link of /base/a => false
+    static bool isSameItem(const AbstractPath& lhs, const AbstractPath& rhs);
     static void removeFolderIfExistsRecursion(const AbstractPath& ap,
                                               const std::function<void(const std::wstring& displayPath)>& onBeforeFileDeletion,
                                               const std::function<void(const std::wstring& displayPath)>& onBeforeSymlinkDeletion,
@@ -328,6 +344,7 @@ public:
     // The device's stream in the checking wrapper, expecting streamSize bytes when given.
     static std::unique_ptr<OutputStream> openOutputStream(const AbstractPath& ap, std::optional<uint64_t> streamSize,
                                                           std::optional<int64_t> modTime);
+    static void flushFile(const AbstractPath& ap) { ap.afsDevice.ref().flushFile(ap.afsPath); }
     static int64_t getFreeDiskSpace(const AbstractPath& ap) { return ap.afsDevice.ref().getFreeDiskSpace(ap.afsPath); }
     static std::unique_ptr<RecycleSession> createRecyclerSession(const AbstractPath& ap) { return ap.afsDevice.ref().createRecyclerSession(ap.afsPath); }
     static void recycleItemAt(const AbstractPath& ap) { ap.afsDevice.ref().moveToRecycleBin(ap.afsPath); }
@@ -386,6 +403,9 @@ public:
     // that does not write atomically) the data goes to "<base>-<4 hex digits>.mwr_tmp" beside the
     // target, which replaces the target only when complete. onDeleteTargetFile (may be empty) runs
     // just before the old target would be replaced: the caller removes, recycles or versions it there.
+    // When a target exists at that moment, the temporary's data is flushed to the storage first, so
+    // that a power cut leaves the old or the new content, never an empty file; a new target needs no
+    // flush. Without onDeleteTargetFile the target must be new: the final move never replaces.
     static FileCopyResult copyFileViaTemp(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
                                           const AbstractPath& targetPath, bool copyFilePermissions, bool failSafeFileCopy,
                                           const std::function<void()>& onDeleteTargetFile, const IoCallback& notifyUnbufferedIO);

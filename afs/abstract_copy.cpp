@@ -38,6 +38,19 @@ void tryRemoveFile(const AbstractPath& filePath)
     }
 }
 
+// Existence that cannot be decided counts as existing: a needless flush only costs time.
+bool mayExist(const AbstractPath& itemPath)
+{
+    try
+    {
+        return AFS::getItemTypeIfExists(itemPath).has_value();
+    }
+    catch (const FileError&)
+    {
+        return true;
+    }
+}
+
 bool isUtf8Continuation(char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; }
 }
 
@@ -187,7 +200,11 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const Abs
     try
     {
         if (onDeleteTargetFile)
+        {
+            if (mayExist(targetPath))
+                flushFile(tempFilePath);
             onDeleteTargetFile();
+        }
         moveAndRenameItem(tempFilePath, targetPath);
     }
     catch (...)

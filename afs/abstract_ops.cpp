@@ -173,6 +173,21 @@ void AbstractFileSystem::createMissingFolders(const AbstractPath& folderPath)
     }
 }
 
+bool AbstractFileSystem::isSameItem(const AbstractPath& lhs, const AbstractPath& rhs)
+{
+    if (lhs == rhs)
+        return true;
+    const AbstractFileSystem& deviceL = lhs.afsDevice.ref();
+    const AbstractFileSystem& deviceR = rhs.afsDevice.ref();
+    if (!sameAfsType(deviceL, deviceR))
+        return false;
+    const std::optional<std::string> identityL = deviceL.getItemIdentity(lhs.afsPath);
+    if (!identityL)
+        return false;
+    const std::optional<std::string> identityR = deviceR.getItemIdentity(rhs.afsPath);
+    return identityR && *identityL == *identityR;
+}
+
 void AbstractFileSystem::removeFolderIfExistsRecursion(const AfsPath& afsPath,
                                                        const std::function<void(const std::wstring& displayPath)>& onBeforeFileDeletion,
                                                        const std::function<void(const std::wstring& displayPath)>& onBeforeSymlinkDeletion,

@@ -11,6 +11,7 @@
 #include "kiv/extra_log.h"
 #include "kiv/file_access.h"
 #include "kiv/file_copy.h"
+#include "kiv/file_flush.h"
 #include "kiv/file_io.h"
 #include "kiv/file_move.h"
 #include "kiv/file_path.h"
@@ -65,7 +66,56 @@ std::optional<AFS::ItemType> NativeFileSystem::getItemTypeIfExists(const AfsPath
     return kiv::getItemTypeIfExists(getNativePath(afsPath));
 }
 
+std::optional<std::string> NativeFileSystem::getItemIdentity(const AfsPath& afsPath) const
+{
+    const PathString itemPath = getNativePath(afsPath);
+    const std::optional<PathString> folderPath = kiv::getParentFolderPath(itemPath);
+    const std::optional<kiv::FileId> folderId = kiv::getFollowedFileIdIfExists(folderPath ? *folderPath : itemPath);
+    if (!folderId)
+        return std::nullopt;
+    std::string identity = std::to_string(folderId->deviceId) + ':' + std::to_string(folderId->inode);
+    if (folderPath)
+        identity += kiv::FILE_NAME_SEPARATOR + std::string(kiv::getItemName(itemPath).view());
+    return identity;
+}
+
 void NativeFileSystem::createFolderPlain(const AfsPath& afsPath) const { kiv::createDirectory(getNativePath(afsPath)); }
+
+void NativeFileSystem::removeFolderIfExistsRecursion(const AfsPath& afsPath,
+                                                     const std::function<void(const std::wstring& displayPath)>& onBeforeFileDeletion,
+                                                     const std::function<void(const std::wstring& displayPath)>& onBeforeSymlinkDeletion,
+                                                     const std::function<void(const std::wstring& displayPath)>& onBeforeFolderDeletion) const
+{
+    const PathString folderPath = getNativePath(afsPath);
+    std::optional<ItemType> type;
+    try
+    {
+        type = kiv::getItemTypeIfExists(folderPath);
+    }
+    catch (const kiv::FileError& e)
+    {
+        throw kiv::FileError(kiv::formatFileMessage(L"Cannot delete directory %x.", folderPath), toDetails(e));
+    }
+
+    const auto withDisplayPath = [](const std::function<void(const std::wstring& displayPath)>& notify) {
+        return notify ? [&notify](const PathString& itemPath) { notify(kiv::utfConvert<std::wstring>(itemPath)); }
+                      : std::function<void(const PathString&)>();
+    };
+    if (!type)
+    {
+        if (onBeforeFolderDeletion)
+            onBeforeFolderDeletion(getDisplayPath(afsPath));
+    }
+    else if (*type == ItemType::symlink)
+    {
+        if (onBeforeSymlinkDeletion)
+            onBeforeSymlinkDeletion(getDisplayPath(afsPath));
+        kiv::removeSymlinkPlain(folderPath);
+    }
+    else
+        kiv::removeDirectoryImpl(folderPath, {withDisplayPath(onBeforeFileDeletion), withDisplayPath(onBeforeSymlinkDeletion),
+                                              withDisplayPath(onBeforeFolderDeletion)});
+}
 
 void NativeFileSystem::removeFilePlain(const AfsPath& afsPath) const { kiv::removeFilePlain(getNativePath(afsPath)); }
 
@@ -115,6 +165,8 @@ std::unique_ptr<AFS::OutputStreamImpl> NativeFileSystem::openOutputStream(const 
 {
     return std::make_unique<OutputStreamNative>(getNativePath(afsPath), streamSize, modTime);
 }
+
+void NativeFileSystem::flushFile(const AfsPath& afsPath) const { kiv::flushFileToDisk(getNativePath(afsPath)); }
 
 void NativeFileSystem::traverseFolders(const TraverserWorkload& workload, size_t parallelOps) const
 {

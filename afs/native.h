@@ -30,8 +30,17 @@ public:
 
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
+    // The device and inode of the parent folder (every link followed) with the item's name.
+    std::optional<std::string> getItemIdentity(const AfsPath& afsPath) const override;
 
     void createFolderPlain(const AfsPath& afsPath) const override;
+    // Through descriptors opened without following links: a folder swapped for a link while the
+    // removal runs stops it, and a volume mounted inside the tree is not entered ("The folder is
+    // the mount point of another volume.").
+    void removeFolderIfExistsRecursion(const AfsPath& afsPath,
+                                       const std::function<void(const std::wstring& displayPath)>& onBeforeFileDeletion,
+                                       const std::function<void(const std::wstring& displayPath)>& onBeforeSymlinkDeletion,
+                                       const std::function<void(const std::wstring& displayPath)>& onBeforeFolderDeletion) const override;
     void removeFilePlain(const AfsPath& afsPath) const override;
     void removeSymlinkPlain(const AfsPath& afsPath) const override;
     void removeFolderPlain(const AfsPath& afsPath) const override;
@@ -44,6 +53,8 @@ public:
     std::unique_ptr<InputStream> openInputStream(const AfsPath& afsPath) const override;
     std::unique_ptr<OutputStreamImpl> openOutputStream(const AfsPath& afsPath, std::optional<uint64_t> streamSize,
                                                        std::optional<int64_t> modTime) const override;
+
+    void flushFile(const AfsPath& afsPath) const override;
 
     void traverseFolders(const TraverserWorkload& workload, size_t parallelOps) const override;
 

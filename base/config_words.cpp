@@ -58,6 +58,60 @@ constexpr std::pair<EmailNotifyCondition, std::string_view> emailNotifyCondition
     {EmailNotifyCondition::errorWarning, "ErrorWarning"},
     {EmailNotifyCondition::errorOnly, "ErrorOnly"},
 };
+constexpr std::pair<GridViewType, std::string_view> gridViewTypeWords[] = {
+    {GridViewType::difference, "Difference"},
+    {GridViewType::action, "Action"},
+};
+constexpr std::pair<BatchErrorHandling, std::string_view> batchErrorHandlingWords[] = {
+    {BatchErrorHandling::showPopup, "Show"},
+    {BatchErrorHandling::cancel, "Cancel"},
+};
+constexpr std::pair<PostBatchAction, std::string_view> postBatchActionWords[] = {
+    {PostBatchAction::none, "None"},
+    {PostBatchAction::sleep, "Sleep"},
+    {PostBatchAction::shutdown, "Shutdown"},
+};
+constexpr std::pair<ColorTheme, std::string_view> colorThemeWords[] = {
+    {ColorTheme::system, "Default"},
+    {ColorTheme::light, "Light"},
+    {ColorTheme::dark, "Dark"},
+};
+constexpr std::pair<LogFileFormat, std::string_view> logFileFormatWords[] = {
+    {LogFileFormat::html, "HTML"},
+    {LogFileFormat::text, "Text"},
+};
+constexpr std::pair<GridIconSize, std::string_view> gridIconSizeWords[] = {
+    {GridIconSize::small, "Small"},
+    {GridIconSize::medium, "Medium"},
+    {GridIconSize::large, "Large"},
+};
+constexpr std::pair<ItemPathFormat, std::string_view> itemPathFormatWords[] = {
+    {ItemPathFormat::itemName, "Item"},
+    {ItemPathFormat::relativePath, "Relative"},
+    {ItemPathFormat::fullPath, "Full"},
+};
+constexpr std::pair<ColumnTypeRim, std::string_view> columnTypeRimWords[] = {
+    {ColumnTypeRim::path, "Path"},
+    {ColumnTypeRim::size, "Size"},
+    {ColumnTypeRim::date, "Date"},
+    {ColumnTypeRim::extension, "Ext"},
+};
+constexpr std::pair<ColumnTypeCfg, std::string_view> columnTypeCfgWords[] = {
+    {ColumnTypeCfg::name, "Name"},
+    {ColumnTypeCfg::lastSync, "Last"},
+    {ColumnTypeCfg::lastLog, "Log"},
+};
+constexpr std::pair<ColumnTypeTree, std::string_view> columnTypeTreeWords[] = {
+    {ColumnTypeTree::folder, "Tree"},
+    {ColumnTypeTree::itemCount, "Count"},
+    {ColumnTypeTree::bytes, "Bytes"},
+};
+constexpr std::pair<SyncResult, std::string_view> syncResultWords[] = {
+    {SyncResult::finishedSuccess, "Success"},
+    {SyncResult::finishedWarning, "Warning"},
+    {SyncResult::finishedError, "Error"},
+    {SyncResult::aborted, "Stopped"},
+};
 
 WordTable<CompareVariant> wordsOf(CompareVariant*) { return compareVariantWords; }
 WordTable<SymlinkHandling> wordsOf(SymlinkHandling*) { return symlinkHandlingWords; }
@@ -68,6 +122,17 @@ WordTable<TimeSpanUnit> wordsOf(TimeSpanUnit*) { return timeSpanUnitWords; }
 WordTable<SizeUnit> wordsOf(SizeUnit*) { return sizeUnitWords; }
 WordTable<PostSyncCondition> wordsOf(PostSyncCondition*) { return postSyncConditionWords; }
 WordTable<EmailNotifyCondition> wordsOf(EmailNotifyCondition*) { return emailNotifyConditionWords; }
+WordTable<GridViewType> wordsOf(GridViewType*) { return gridViewTypeWords; }
+WordTable<BatchErrorHandling> wordsOf(BatchErrorHandling*) { return batchErrorHandlingWords; }
+WordTable<PostBatchAction> wordsOf(PostBatchAction*) { return postBatchActionWords; }
+WordTable<ColorTheme> wordsOf(ColorTheme*) { return colorThemeWords; }
+WordTable<LogFileFormat> wordsOf(LogFileFormat*) { return logFileFormatWords; }
+WordTable<GridIconSize> wordsOf(GridIconSize*) { return gridIconSizeWords; }
+WordTable<ItemPathFormat> wordsOf(ItemPathFormat*) { return itemPathFormatWords; }
+WordTable<ColumnTypeRim> wordsOf(ColumnTypeRim*) { return columnTypeRimWords; }
+WordTable<ColumnTypeCfg> wordsOf(ColumnTypeCfg*) { return columnTypeCfgWords; }
+WordTable<ColumnTypeTree> wordsOf(ColumnTypeTree*) { return columnTypeTreeWords; }
+WordTable<SyncResult> wordsOf(SyncResult*) { return syncResultWords; }
 }
 
 template <class Enum>
@@ -101,5 +166,16 @@ MW_CONFIG_WORDS(TimeSpanUnit)
 MW_CONFIG_WORDS(SizeUnit)
 MW_CONFIG_WORDS(PostSyncCondition)
 MW_CONFIG_WORDS(EmailNotifyCondition)
+MW_CONFIG_WORDS(GridViewType)
+MW_CONFIG_WORDS(BatchErrorHandling)
+MW_CONFIG_WORDS(PostBatchAction)
+MW_CONFIG_WORDS(ColorTheme)
+MW_CONFIG_WORDS(LogFileFormat)
+MW_CONFIG_WORDS(GridIconSize)
+MW_CONFIG_WORDS(ItemPathFormat)
+MW_CONFIG_WORDS(ColumnTypeRim)
+MW_CONFIG_WORDS(ColumnTypeCfg)
+MW_CONFIG_WORDS(ColumnTypeTree)
+MW_CONFIG_WORDS(SyncResult)
 #undef MW_CONFIG_WORDS
 }

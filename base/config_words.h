@@ -7,7 +7,10 @@
 //   parseConfigWord<CompareVariant>("timeandsize")      => none
 #pragma once
 
+#include "base/column_types.h"
+#include "base/settings_enums.h"
 #include "base/structures.h"
+#include "base/sync_result.h"
 
 #include <optional>
 #include <string_view>
@@ -15,7 +18,9 @@
 namespace mrq
 {
 // Defined for CompareVariant, SymlinkHandling, SyncDirection, DeletionPolicy, VersioningStyle,
-// TimeSpanUnit, SizeUnit, PostSyncCondition and EmailNotifyCondition.
+// TimeSpanUnit, SizeUnit, PostSyncCondition, EmailNotifyCondition, the enumerations of
+// settings_enums.h, ItemPathFormat, ColumnTypeRim and SyncResult. ColumnTypeCenter has no words: no
+// file stores it.
 template <class Enum>
 std::string_view getConfigWord(Enum value);
 

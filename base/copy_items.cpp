@@ -18,12 +18,14 @@ using StatReporter = ItemStatReporter<PhaseCallback>;
 // Runs copyItemPlain, handing it the deletion of an existing target. When the copy fails and the
 // target does not exist, a missing parent folder is taken as the cause: it is created and the copy
 // runs once more, with nothing to delete. A target that is the source itself (copied into the folder
-// it comes from) is never deleted: the copy then fails on the existing target instead of losing it.
+// it comes from, also through a link to that folder) is never deleted: the copy then fails on the
+// existing target instead of losing it.
 template <class Function>
 void copyItemWithOverwrite(const AbstractPath& sourcePath, const AbstractPath& targetPath, bool overwriteIfExists, Function copyItemPlain)
 {
     std::optional<kiv::FileError> deletionError;
-    const bool targetIsSource = sourcePath == targetPath;
+    // Decided by identity before anything is deleted: the paths' texts differ through a folder link.
+    const bool targetIsSource = overwriteIfExists && AFS::isSameItem(sourcePath, targetPath);
     const std::function<void()> deleteTargetItem = [&]
     {
         if (overwriteIfExists && !targetIsSource)

@@ -9,6 +9,7 @@
 #include "kiv/folder_create.h"
 #include "kiv/guid.h"
 #include "kiv/i18n.h"
+#include "kiv/item_name_limit.h"
 #include "kiv/private_folder.h"
 #include "kiv/string_tools.h"
 
@@ -58,12 +59,8 @@ PathString getTempFileName(const FileDescriptor& descr)
     appendLittleEndian(checksumInput, static_cast<uint32_t>(pathPhrase.size()));
     checksumInput.append(pathPhrase.c_str(), pathPhrase.size());
 
-    const PathString itemName = AFS::getItemName(descr.path);
-    const size_t dotPos = itemName.rfind('.');
-    const PathString stem = dotPos == PathString::npos ? itemName : itemName.substr(0, dotPos);
-    const PathString extension = dotPos == PathString::npos ? PathString() : itemName.substr(dotPos);
-
-    return stem + "~" + kiv::printNumber<PathString>("%04x", static_cast<unsigned int>(kiv::getCrc16(checksumInput))) + extension;
+    const PathString tag = "~" + kiv::printNumber<PathString>("%04x", static_cast<unsigned int>(kiv::getCrc16(checksumInput)));
+    return kiv::makeTaggedItemName(AFS::getItemName(descr.path).view(), tag.view());
 }
 
 TempFileBuffer::~TempFileBuffer()

@@ -51,6 +51,7 @@ private:
 };
 
 // The name of a version's copy in the buffer's folder: stem + "~" + four hexadecimal digits of a
-// checksum over the attributes and the path phrase + extension.
+// checksum over the attributes and the path phrase + extension; a long stem is shortened so that the
+// name fits the item-name limit (kiv::makeTaggedItemName).
 PathString getTempFileName(const FileDescriptor& descr);
 }

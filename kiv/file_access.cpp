@@ -328,6 +328,16 @@ FileId getFileId(const PathString& itemPath)
     return makeFileId(info);
 }
 
+std::optional<FileId> getFollowedFileIdIfExists(const PathString& itemPath)
+{
+    struct stat info;
+    if (::stat(itemPath.c_str(), &info) == 0)
+        return makeFileId(info);
+    if (errno == ENOENT || errno == ENOTDIR)
+        return std::nullopt;
+    throw FileError(formatFileMessage(L"Cannot read file attributes of %x.", itemPath), describeSystemError("stat", errno));
+}
+
 std::wstring formatFileMessage(const wchar_t* text, const PathString& itemPath)
 {
     return replaceCopy(translate(text), L"%x", quotePath(itemPath));

@@ -87,6 +87,8 @@ struct FileId
 };
 FileId makeFileId(const struct stat& itemInfo);
 FileId getFileId(const PathString& itemPath); // the item itself, a link not followed; throw FileError
+// The item the path leads to, every link followed; none when it or a parent folder is missing.
+std::optional<FileId> getFollowedFileIdIfExists(const PathString& itemPath); // throw FileError
 
 // The message of a file error: translate(text) with "%x" (and "%y") replaced in one pass, so that a
 // path that itself holds "%y" stays as it is. Paths are quoted; prepared texts are taken as they are.

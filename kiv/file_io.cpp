@@ -9,6 +9,7 @@
 #include "kiv/file_remove.h"
 #include "kiv/guid.h"
 #include "kiv/i18n.h"
+#include "kiv/item_name_limit.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 
@@ -46,6 +47,37 @@ void flushFolderToDisk(const PathString& filePath) noexcept
     }
     if (fd >= 0)
         ::close(fd);
+}
+
+// The item that writing through `path` must replace: the end of a chain of links, relative links
+// read from the folder holding them. A dangling link leads to the place it names, where the new file
+// is created; anything lstat cannot answer is left to the creation of the file to report.
+PathString resolveLinkChain(const PathString& path)
+{
+    constexpr int maxLinkHops = 40; // as the kernel allows
+    PathString current = path;
+    for (int hops = 0;; ++hops)
+    {
+        struct stat st{};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        if (hops == maxLinkHops)
+            throwFileError(L"Cannot write file %x.", path, "readlink", ELOOP);
+
+        PathString target;
+        try
+        {
+            target = getSymlinkTarget(current).targetPath;
+        }
+        catch (const SysError& e)
+        {
+            throw FileError(formatFileMessage(L"Cannot write file %x.", path), e.toString());
+        }
+        if (!target.view().starts_with(FILE_NAME_SEPARATOR))
+            if (const std::optional<PathString> folderPath = getParentFolderPath(current))
+                target = appendPath(*folderPath, target);
+        current = target;
+    }
 }
 }
 
@@ -227,10 +259,13 @@ void FileOutput::close()
 
 PathString makeTempFilePath(const PathString& path)
 {
-    PathString tempPath = path;
-    tempPath += '.';
-    tempPath += std::string_view(generateTempNameTag());
-    tempPath += ".tmp";
+    const std::string suffix = '.' + generateTempNameTag() + ".tmp";
+    const PathString::View text = path.view();
+    const size_t nameStart = text.rfind(FILE_NAME_SEPARATOR) + 1; // 0 without a separator
+
+    PathString tempPath(text.substr(0, nameStart));
+    tempPath += truncateItemName(text.substr(nameStart), MAX_ITEM_NAME_BYTES - suffix.size());
+    tempPath += suffix;
     return tempPath;
 }
 
@@ -241,8 +276,11 @@ std::string getFileContent(const PathString& path, const IoCallback& notifyUnbuf
                           notifyUnbufferedIO);
 }
 
-void setFileContent(const PathString& path, std::string_view bytes, const IoCallback& notifyUnbufferedIO)
+void setFileContent(const PathString& linkOrFilePath, std::string_view bytes, const IoCallback& notifyUnbufferedIO,
+                    mode_t newFileMode)
 {
+    // The temporary must lie next to the file it replaces, and a link must stay a link.
+    const PathString path = resolveLinkChain(linkOrFilePath);
     struct stat targetStat{};
     const bool replacesFile = ::stat(path.c_str(), &targetStat) == 0 && S_ISREG(targetStat.st_mode);
 
@@ -256,7 +294,7 @@ void setFileContent(const PathString& path, std::string_view bytes, const IoCall
         {
             tempPath = makeTempFilePath(path);
             // Created private first, so that a replaced secret is never readable by others for a moment.
-            createdOutput.emplace(tempPath, replacesFile ? 0600 : 0666);
+            createdOutput.emplace(tempPath, replacesFile ? 0600 : newFileMode);
         }
         catch (const ErrorTargetExisting&)
         {

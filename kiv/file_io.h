@@ -6,8 +6,8 @@
 //
 // No half-written file remains under a final name: an output is always created new (O_EXCL), an output
 // destroyed before its successful close() deletes the file it created (and only that file), and
-// setFileContent() writes "<target>.xxxx.tmp" (a taken name is drawn anew), fsyncs it, renames it over
-// the target and fsyncs the folder.
+// setFileContent() writes "<target>.xxxx.tmp" (a taken name is drawn anew; a long name is shortened), fsyncs it, renames it over
+// the target and fsyncs the folder; through a link, the target is the file the link leads to.
 #pragma once
 
 #include "kiv/file_access.h"
@@ -100,16 +100,22 @@ private:
 };
 
 // "<path>.xxxx.tmp" with four fresh random hexadecimal digits: a sibling whose name starts with the
-// target's full name.
-//   /data/cfg.xml => /data/cfg.xml.3fa2.tmp
+// target's name, shortened (item_name_limit.h) where the whole would pass the name limit.
+//   /data/cfg.xml             => /data/cfg.xml.3fa2.tmp
+//   /data/<255-byte name>     => /data/<its first 246 bytes>.3fa2.tmp
 PathString makeTempFilePath(const PathString& path);
 
 std::string getFileContent(const PathString& path, const IoCallback& notifyUnbufferedIO); // throw FileError
 
 // Replaces the file's content atomically: a reader sees either the old or the new content, and a
 // failure (also of the final rename) leaves the old content in place. A replaced file keeps its
-// permission bits.
-void setFileContent(const PathString& path, std::string_view bytes, const IoCallback& notifyUnbufferedIO); // throw FileError
+// permission bits; a new one gets newFileMode, subject to the umask. A symbolic link (or a chain of
+// them) stays: the file it leads to is replaced.
+//   ~/.cfg -> dotfiles/cfg        => dotfiles/cfg replaced through dotfiles/cfg.xxxx.tmp
+//   ~/.cfg -> dotfiles/new (none) => dotfiles/new created
+//   a -> b -> a                   => error naming a (ELOOP), nothing written
+void setFileContent(const PathString& linkOrFilePath, std::string_view bytes, const IoCallback& notifyUnbufferedIO,
+                    mode_t newFileMode = 0666); // throw FileError
 
 // Removes the file if possible; a failure only goes to the extra log.
 void tryRemoveFilePlain(const PathString& path) noexcept;

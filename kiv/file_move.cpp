@@ -7,6 +7,7 @@
 #include "kiv/file_path.h"
 #include "kiv/guid.h"
 #include "kiv/i18n.h"
+#include "kiv/item_name_limit.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 
@@ -98,15 +99,7 @@ bool isSameItem(const PathString& path1, const PathString& path2)
 void renameThroughTemporaryName(const PathString& pathFrom, const PathString& pathTo)
 {
     const auto [folder, itemName] = splitAtLastSeparator(pathFrom);
-    const size_t dotPos = itemName.rfind('.');
-    const std::string_view base = itemName.substr(0, dotPos);
-    const std::string_view extension = dotPos == std::string_view::npos ? std::string_view() : itemName.substr(dotPos);
-
-    PathString tempName(base);
-    tempName += '-';
-    tempName += generateTempNameTag().c_str();
-    tempName += extension;
-    const PathString tempPath = appendPath(PathString(folder), tempName);
+    const PathString tempPath = appendPath(PathString(folder), makeTaggedItemName(itemName, '-' + generateTempNameTag()));
 
     moveAndRenameImpl(pathFrom, tempPath, false);
     try

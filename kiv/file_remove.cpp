@@ -48,7 +48,13 @@ std::optional<uint64_t> getMountId(int folderFd)
     return info.stx_mnt_id;
 }
 
-void removeFolderContent(FolderReader& folder, const PathString& folderPath)
+void notifyBefore(const std::function<void(const PathString&)>& notify, const PathString& itemPath)
+{
+    if (notify)
+        notify(itemPath);
+}
+
+void removeFolderContent(FolderReader& folder, const PathString& folderPath, const RemovalNotifications& notify)
 {
     std::vector<std::string> fileNames;
     std::vector<std::string> linkNames;
@@ -74,9 +80,17 @@ void removeFolderContent(FolderReader& folder, const PathString& folderPath)
     }
 
     for (const std::string& name : fileNames)
-        unlinkItemAt(folder.fd(), name.c_str(), appendPath(folderPath, PathString(name.c_str())), L"Cannot delete file %x.");
+    {
+        const PathString filePath = appendPath(folderPath, PathString(name.c_str()));
+        notifyBefore(notify.onBeforeFile, filePath);
+        unlinkItemAt(folder.fd(), name.c_str(), filePath, L"Cannot delete file %x.");
+    }
     for (const std::string& name : linkNames)
-        unlinkItemAt(folder.fd(), name.c_str(), appendPath(folderPath, PathString(name.c_str())), L"Cannot delete symbolic link %x.");
+    {
+        const PathString linkPath = appendPath(folderPath, PathString(name.c_str()));
+        notifyBefore(notify.onBeforeSymlink, linkPath);
+        unlinkItemAt(folder.fd(), name.c_str(), linkPath, L"Cannot delete symbolic link %x.");
+    }
     fileNames = {};
     linkNames = {};
 
@@ -100,8 +114,9 @@ void removeFolderContent(FolderReader& folder, const PathString& folderPath)
             if (const std::optional<uint64_t> mountId = getMountId(subFolder->fd()); mountId && folderMountId && *mountId != *folderMountId)
                 throw FileError(formatFileMessage(L"Cannot delete directory %x.", subFolderPath),
                                 translate(L"The folder is the mount point of another volume."));
-            removeFolderContent(*subFolder, subFolderPath);
+            removeFolderContent(*subFolder, subFolderPath, notify);
         }
+        notifyBefore(notify.onBeforeFolder, subFolderPath);
         removeEmptyFolderAt(folder.fd(), name.c_str(), subFolderPath);
     }
 }
@@ -127,7 +142,7 @@ void removeSymlinkPlain(const PathString& linkPath)
     unlinkItemAt(AT_FDCWD, linkPath.c_str(), linkPath, L"Cannot delete symbolic link %x.");
 }
 
-void removeDirectoryImpl(const PathString& folderPath)
+void removeDirectoryImpl(const PathString& folderPath, const RemovalNotifications& notify)
 {
     {
         std::optional<FolderReader> folder;
@@ -139,8 +154,9 @@ void removeDirectoryImpl(const PathString& folderPath)
         {
             throw FileError(formatFileMessage(L"Cannot open directory %x.", folderPath), e.toString());
         }
-        removeFolderContent(*folder, folderPath);
+        removeFolderContent(*folder, folderPath, notify);
     }
+    notifyBefore(notify.onBeforeFolder, folderPath);
     removeDirectoryPlain(folderPath);
 }
 

@@ -107,11 +107,20 @@ NativeCopyResult copyFileUsing(const PathString& sourcePath, const PathString& t
     if (!S_ISREG(sourceInfo.fileAttributes))
         throw FileError(formatFileMessage(L"Cannot read file %x.", sourcePath), L"Not a regular file.");
 
-    FileOutput output(targetPath, sourceInfo.fileAttributes & 0777);
+    // Private while the data is written, so that a source that is a secret is never readable by
+    // others; its own bits only afterwards, set explicitly because the umask is for new files, not copies.
+    FileOutput output(targetPath, 0600);
     NativeCopyResult result{.fileSize = copyData(input, output, notifyUnbufferedIO),
                             .lastWriteTime = sourceInfo.lastWriteTime,
                             .sourceFileIndex = sourceInfo.fileIndex,
                             .targetFileIndex = output.getFileInfoBuffered().fileIndex};
+    if (::fchmod(output.getHandle(), sourceInfo.fileAttributes & 0777) != 0)
+    {
+        const int ec = errno;
+        // FAT and some network file systems keep no such bits: the copy stays private there.
+        if (ec != EPERM && ec != ENOTSUP && ec != EOPNOTSUPP && ec != ENOSYS)
+            throwFileError(L"Cannot write permissions of %x.", targetPath, "fchmod", ec);
+    }
     try
     {
         setFileTimeByHandle(output.getHandle(), sourceInfo.lastWriteTime, targetPath);

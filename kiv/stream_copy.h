@@ -2,8 +2,9 @@
 // frame that every local file copy shares (open the source, create the target, move the data, write
 // the modification time, close). A sparse source is copied range by range with SEEK_DATA/SEEK_HOLE,
 // so its holes stay holes. The target gets the source's modification time and rwx permission bits
-// (never set-id bits). Failures raise FileError naming the file; a target that was not finished is
-// deleted, and only the file this call created is ever deleted.
+// (never set-id bits; the umask does not apply), and stays private to the owner until its data is
+// written. Failures raise FileError naming the file; a target that was not finished is deleted, and
+// only the file this call created is ever deleted.
 #pragma once
 
 #include "kiv/file_access.h"

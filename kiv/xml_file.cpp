@@ -64,7 +64,7 @@ kiv::XmlDoc kiv::loadXml(const PathString& filePath)
     }
 }
 
-void kiv::saveXml(const XmlDoc& doc, const PathString& filePath)
+void kiv::saveXml(const XmlDoc& doc, const PathString& filePath, mode_t newFileMode)
 {
     const std::string text = serializeXml(doc, "\r\n", "    ");
     try
@@ -76,5 +76,5 @@ void kiv::saveXml(const XmlDoc& doc, const PathString& filePath)
     catch (const FileError&) // a vanished, locked or unreadable file is simply written
     {
     }
-    setFileContent(filePath, text, nullptr);
+    setFileContent(filePath, text, nullptr, newFileMode);
 }

@@ -10,12 +10,15 @@
 #include "kiv/path_string.h"
 #include "kiv/xml_doc.h"
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace kiv
 {
 XmlDoc loadXml(const PathString& filePath); // throw FileError
-void saveXml(const XmlDoc& doc, const PathString& filePath); // throw FileError
+// A new file gets newFileMode (subject to the umask); a rewritten one keeps its mode.
+void saveXml(const XmlDoc& doc, const PathString& filePath, mode_t newFileMode = 0666); // throw FileError
 
 // The whole file, refused as soon as its first 10 bytes show it is no XML file.
 std::string readFileCheckedAsXml(const PathString& filePath); // throw FileError

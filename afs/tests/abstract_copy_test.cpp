@@ -1,12 +1,17 @@
 #include "afs/abstract_copy.h"
 #include "afs/abstract.h"
 #include "afs/tests/mem_fs_testutil.h"
+#include "afs/tests/native_paths.h"
+#include "kiv/item_name_limit.h"
+#include "kiv/tests/long_names_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+
+#include <unistd.h>
 
 namespace mrq::test
 {
@@ -167,6 +172,59 @@ TEST(FailSafeCopy, TheOldTargetSurvivesAFailedRename)
     EXPECT_EQ(v.device.listAll(), (std::vector<PathString>{"dir", "dir/report.final.txt", "dir/source"}));
 }
 
+TEST(FailSafeCopy, FlushesTheTemporaryOnlyBeforeItReplacesAnExistingTarget)
+{
+    const struct
+    {
+        const char* label;
+        bool targetExists;
+        bool withBeforeReplace;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"replacement", true, true, {"flushFile <temp>", "before replace", "moveAndRenameItem <temp>"}},
+        {"new target, deletion offered", false, true, {"before replace", "moveAndRenameItem <temp>"}},
+        {"new target", false, false, {"moveAndRenameItem <temp>"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        MemVolume v("flush");
+        v.device.addFile("source", "new");
+        if (c.targetExists)
+            v.device.addFile("target", "old");
+
+        std::vector<std::string> order;
+        v.device.setHook([&](const std::string& operation, const AfsPath& afsPath) {
+            if (operation == "flushFile" || operation == "moveAndRenameItem")
+                order.push_back(operation + (afsPath.value.view().ends_with(".mwr_tmp") ? " <temp>" : " " + std::string(afsPath.value.view())));
+        });
+        const std::function<void()> beforeReplace = [&] {
+            order.push_back("before replace");
+            if (v.device.exists("target"))
+                v.device.remove("target");
+        };
+        AFS::copyFileViaTemp(v.at("source"), attributesOf(v.device, "source"), v.at("target"), false, true,
+                             c.withBeforeReplace ? beforeReplace : nullptr, nullptr);
+        EXPECT_EQ(order, c.expected);
+        EXPECT_EQ(v.device.getContent("target"), "new");
+    }
+
+    // A flush that fails stops the replacement before the old target is touched.
+    MemVolume v("flushFails");
+    v.device.addFile("source", "new");
+    v.device.addFile("target", "old");
+    v.device.failOn("flushFile");
+    bool beforeReplace = false;
+    EXPECT_EQ(fileErrorText([&] {
+                  AFS::copyFileViaTemp(v.at("source"), attributesOf(v.device, "source"), v.at("target"), false, true,
+                                       [&] { beforeReplace = true; }, nullptr);
+              }).substr(0, 19),
+              "Cannot write file \"");
+    EXPECT_FALSE(beforeReplace);
+    EXPECT_EQ(v.device.getContent("target"), "old");
+    EXPECT_EQ(v.device.listAll(), (std::vector<PathString>{"source", "target"}));
+}
+
 TEST(FailSafeCopy, AnAtomicDeviceIsWrittenDirectly)
 {
     MemFsOptions options;
@@ -211,6 +269,27 @@ TEST(FailSafeCopy, BetweenDeviceClassesByStream)
 
     EXPECT_THROW(AFS::moveAndRenameItem(source.at("file"), AFS::appendRelPath(otherRoot, "moved")), kiv::ErrorMoveUnsupported);
     EXPECT_EQ(source.device.getTotalCallCount() + target.getTotalCallCount(), 0u);
+}
+
+TEST(FailSafeCopy, NamesUpToTheLimitAreReplacedThroughAFittingTemporaryName)
+{
+    kiv::test::TempFolder tmp;
+    kiv::test::writeFile(tmp / "source", "new data");
+    const AFS::StreamAttributes sourceAttributes{0, 8, 0};
+    for (const kiv::test::LongNameCase& c : kiv::test::namesNearTheNameLimit())
+    {
+        const std::string tempName(makeFailSafeTempName(PathString(c.name.c_str(), c.name.size())).view());
+        EXPECT_LE(tempName.size(), kiv::MAX_ITEM_NAME_BYTES) << c.label;
+        EXPECT_TRUE(kiv::isValidUtf8(tempName)) << c.label;
+        EXPECT_TRUE(std::regex_match(tempName, std::regex(".*-[0-9a-f]{4}\\.mwr_tmp"))) << c.label;
+
+        kiv::test::writeFile(tmp / c.name, "old data");
+        AFS::copyFileViaTemp(nativePath(tmp / "source"), sourceAttributes, nativePath(tmp / c.name), false, true,
+                             [&] { AFS::removeFilePlain(nativePath(tmp / c.name)); }, nullptr);
+        EXPECT_EQ(kiv::test::readFile(tmp / c.name), "new data") << c.label;
+        EXPECT_EQ(kiv::test::listFolderNames(tmp.path()).size(), 2u) << c.label;
+        ASSERT_EQ(::unlink((tmp / c.name).c_str()), 0);
+    }
 }
 
 TEST(FailSafeCopy, TemporaryNameBase)

@@ -504,6 +504,36 @@ TEST_P(DeviceContract, SymbolicLinks)
     EXPECT_THROW(AFS::removeSymlinkPlainAt(at("target.txt")), kiv::FileError); // not a link
 }
 
+// One item reached by two paths (through a link to its folder) is the same item; a link is an item
+// of its own, never the one it points to.
+TEST_P(DeviceContract, SameItemThroughAFolderLink)
+{
+    if (lacks().symlinks)
+        GTEST_SKIP() << "the device has no symbolic links";
+
+    AFS::createFolderPlain(at("dir"));
+    writeFile("dir/a", "a");
+    writeFile("b", "b");
+    GetParam().createSymlink(at("self"), at("dir"), true);
+    GetParam().createSymlink(at("dir/linkToA"), at("dir/a"), false);
+    const struct
+    {
+        const char* lhs;
+        const char* rhs;
+        bool same;
+    } cases[] = {
+        {"self/a", "dir/a", true},
+        {"dir/a", "dir/a", true},
+        {"self/new", "dir/new", true}, // not there yet: the same place all the same
+        {"dir/a", "b", false},
+        {"dir/linkToA", "dir/a", false},
+        {"self", "dir", false},
+        {"missing/a", "dir/a", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AFS::isSameItem(at(c.lhs), at(c.rhs)), c.same) << c.lhs << " vs " << c.rhs;
+}
+
 TEST_P(DeviceContract, RecycleBin)
 {
     writeFile("gone.txt", "x");

@@ -433,6 +433,17 @@ std::optional<AbstractFileSystem::ItemType> MemFs::getItemTypeIfExists(const Afs
     return lookUpType(afsPath);
 }
 
+// The volume and the key the item is stored under: the folder links on the way resolved.
+std::optional<std::string> MemFs::getItemIdentity(const AfsPath& afsPath) const
+{
+    enter("getItemIdentity", afsPath, L"Cannot read file attributes of %x.");
+    std::lock_guard guard(volume_->lock);
+    const std::variant<PathString, int> key = canonicalKey(*volume_, afsPath.value);
+    if (std::holds_alternative<int>(key))
+        return std::nullopt;
+    return volumeName_ + '\0' + std::string(std::get<PathString>(key).view());
+}
+
 std::optional<AbstractFileSystem::ItemType> MemFs::lookUpType(const AfsPath& afsPath) const
 {
     std::lock_guard guard(volume_->lock);
@@ -767,6 +778,14 @@ void MemFs::traverseFolders(const TraverserWorkload& workload, size_t parallelOp
             }
         }
     }
+}
+
+void MemFs::flushFile(const AfsPath& afsPath) const
+{
+    enter("flushFile", afsPath, L"Cannot write file %x.");
+    std::lock_guard guard(volume_->lock);
+    if (findItemOrThrow(*this, *volume_, afsPath, L"Cannot write file %x.", "fsync")->second.type != ItemType::file)
+        throwItemError(*this, L"Cannot write file %x.", afsPath, "fsync", EINVAL);
 }
 
 int64_t MemFs::getFreeDiskSpace(const AfsPath& afsPath) const

@@ -103,6 +103,7 @@ public:
     bool copiesFilesAtomically() const override;
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
+    std::optional<std::string> getItemIdentity(const AfsPath& afsPath) const override;
     void createFolderPlain(const AfsPath& afsPath) const override;
     void removeFilePlain(const AfsPath& afsPath) const override;
     void removeSymlinkPlain(const AfsPath& afsPath) const override;
@@ -111,6 +112,7 @@ public:
     std::unique_ptr<InputStream> openInputStream(const AfsPath& afsPath) const override;
     std::unique_ptr<OutputStreamImpl> openOutputStream(const AfsPath& afsPath, std::optional<uint64_t> streamSize,
                                                        std::optional<int64_t> modTime) const override;
+    void flushFile(const AfsPath& afsPath) const override; // only checks that the file exists
     void traverseFolders(const TraverserWorkload& workload, size_t parallelOps) const override;
     int64_t getFreeDiskSpace(const AfsPath& afsPath) const override;
     std::unique_ptr<RecycleSession> createRecyclerSession(const AfsPath& baseFolderPath) const override;

@@ -4,13 +4,17 @@
 #include "afs/tests/device_contract_suite.h"
 #include "afs/tests/native_paths.h"
 #include "kiv/file_error.h"
+#include "kiv/tests/child_process_testutil.h"
 #include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
+#include "kiv/tests/syscall_testutil.h"
 #include "kiv/utf.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,6 +149,30 @@ TEST(NativeDevice, MoveBetweenMountsIsUnsupportedAndTouchesNothing)
     }));
 }
 
+// Items are the same by device and inode of their folder, whatever path leads there; another name of
+// one file stays an item of its own.
+TEST(NativeDevice, SameItemThroughASecondMountButNotAHardLink)
+{
+    TempFolder folder;
+    ASSERT_EQ(::mkdir((folder / "mnt").c_str(), 0755), 0);
+    EXPECT_CHILD_PASSES(kiv::test::runWithTmpfs(folder / "mnt", "size=64k", [&]() -> std::string {
+        const std::string dir = folder / "mnt/dir";
+        const std::string view = folder / "mnt/view";
+        if (::mkdir(dir.c_str(), 0755) != 0 || ::mkdir(view.c_str(), 0755) != 0)
+            return "cannot create the folders";
+        writeFile(dir + "/a", "a");
+        if (::link((dir + "/a").c_str(), (dir + "/hard").c_str()) != 0)
+            return "cannot create a hard link";
+        if (::mount(dir.c_str(), view.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return "SKIP: cannot bind-mount a folder";
+        if (!AFS::isSameItem(nativePath(view + "/a"), nativePath(dir + "/a")))
+            return "the file seen through the second mount is another item";
+        if (AFS::isSameItem(nativePath(dir + "/hard"), nativePath(dir + "/a")))
+            return "a hard link is taken for the same item";
+        return "";
+    }));
+}
+
 TEST(NativeDevice, CopiesKeepFileIdsAndLinksStayLinks)
 {
     TempFolder folder;
@@ -175,6 +203,39 @@ TEST(NativeDevice, CopiesKeepFileIdsAndLinksStayLinks)
     AFS::copyNewFolder(nativePath(folder.path()), nativePath(folder / "sub"), false);
     EXPECT_EQ(AFS::getItemType(nativePath(folder / "sub")), AFS::ItemType::folder);
     EXPECT_THROW(AFS::copyNewFolder(nativePath(folder.path()), nativePath(folder / "sub"), false), kiv::ErrorTargetExisting);
+}
+
+// The temporary's data reaches the disk before it replaces an existing file (and before the old file
+// is deleted or versioned); a new target is not flushed.
+TEST(NativeDevice, FailSafeCopyFlushesOnlyBeforeAReplacement)
+{
+    TempFolder folder;
+    writeFile(folder / "source", "new");
+    writeFile(folder / "existing", "old");
+    const auto traceCopyTo = [&](const std::string& name) {
+        return kiv::test::runInChild([&] {
+            const auto calls = kiv::test::traceFlushesAndRenames([&] {
+                AFS::copyFileViaTemp(nativePath(folder / "source"), {0, 3, 0}, nativePath(folder / name), false, true,
+                                     [&] { AFS::removeFileIfExists(nativePath(folder / name)); }, nullptr);
+            });
+            if (!calls)
+                return 77;
+            for (const std::string& call : *calls)
+                std::printf("%s ", call.c_str());
+            return 0;
+        });
+    };
+    const kiv::test::ChildResult replacing = traceCopyTo("existing");
+    if (replacing.exitCode == 77)
+        GTEST_SKIP() << "seccomp user notification not permitted here";
+    EXPECT_EQ(replacing.exitCode, 0);
+    EXPECT_EQ(replacing.output, "fsync(file) rename ");
+    EXPECT_EQ(readFile(folder / "existing"), "new");
+
+    const kiv::test::ChildResult creating = traceCopyTo("new");
+    EXPECT_EQ(creating.exitCode, 0);
+    EXPECT_EQ(creating.output, "rename ");
+    EXPECT_EQ(readFile(folder / "new"), "new");
 }
 
 TEST(NativeDevice, CopyWhosePermissionsCannotBeWrittenLeavesNoTarget)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <unistd.h>
+
 namespace mrq::seltest
 {
 namespace
@@ -130,6 +133,54 @@ TEST_P(CopyItemsTest, itemCopiedOntoItselfStaysWhenReplacing)
     EXPECT_EQ(folders.content(L, "dir/f.txt"), "only copy");
     ASSERT_TRUE(folders.exists(L, "dir/link"));
     EXPECT_EQ(AFS::getItemType(folders.path(L, "dir/link")), AFS::ItemType::symlink);
+}
+
+// The target folder is a link to the source's own folder: the targets are the sources under other
+// paths, and no item may be deleted to make room for itself.
+TEST_P(CopyItemsTest, itemCopiedOntoItselfThroughAFolderLinkStaysWhenReplacing)
+{
+    if (folders.isMemory())
+    {
+        test::MemFsOptions options = test::MemFs::of(folders.root(L)).getOptions();
+        options.atomicWrites = true;
+        test::MemFs::of(folders.root(L)).setOptions(options);
+    }
+    folders.putFile(L, "dir/f.txt", "only copy");
+    folders.putSymlink(L, "dir/link", "dir/f.txt", false);
+    folders.putSymlink(L, "self", "dir", true);
+    FolderPair& dir = folders.base().addFolderLeftOnly("dir", {});
+    FilePair& f = dir.addFileLeftOnly("f.txt", fileAttr(9));
+    SymlinkPair& link = dir.addSymlinkLeftOnly("link", {});
+
+    copyToAlternateFolder({&f, &link}, {}, folders.path(L, "self"), false, true /*overwriteIfExists*/, callback);
+
+    EXPECT_EQ(callback.errors.size(), 2u);
+    EXPECT_EQ(folders.content(L, "dir/f.txt"), "only copy");
+    ASSERT_TRUE(folders.exists(L, "dir/link"));
+    EXPECT_EQ(AFS::getItemType(folders.path(L, "dir/link")), AFS::ItemType::symlink);
+    std::vector<PathString> names;
+    AFS::traverseFolderFlat(folders.path(L, "dir"), [&](const AFS::FileInfo& fi) { names.push_back(fi.itemName); }, nullptr,
+                            [&](const AFS::SymlinkInfo& si) { names.push_back(si.itemName); });
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<PathString>{"f.txt", "link"})); // no temporary file left either
+}
+
+// Another name of the source's file (a hard link) is a target of its own: it is replaced as asked,
+// and the source keeps its content.
+TEST(CopyItemsLocalTest, hardLinkOfTheSourceIsReplacedWhenAsked)
+{
+    TwoFolders folders(Storage::local);
+    RecordingCallback callback;
+    folders.putFile(L, "f.txt", "source");
+    AFS::createMissingFolders(folders.other());
+    ASSERT_EQ(::link(getNativeItemPath(folders.path(L, "f.txt")).c_str(), getNativeItemPath(folders.other("f.txt")).c_str()), 0);
+    FilePair& f = folders.base().addFileLeftOnly("f.txt", fileAttr(6));
+
+    copyToAlternateFolder({&f}, {}, folders.other(), false, true /*overwriteIfExists*/, callback);
+
+    EXPECT_TRUE(callback.errors.empty());
+    EXPECT_EQ(TwoFolders::content(folders.other("f.txt")), "source");
+    EXPECT_EQ(folders.content(L, "f.txt"), "source");
 }
 
 TEST(CopyItemsMemTest, targetPhraseGoesThroughTheDeviceFactory)

@@ -3,11 +3,15 @@
 #include "base/tests/selected_items_fixture.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
+#include "kiv/item_name_limit.h"
+#include "kiv/tests/long_names_testutil.h"
+#include "kiv/utf.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <regex>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +61,36 @@ TEST_F(TempCopiesTest, fileNameKeepsStemAndExtensionAroundTheChecksum)
     EXPECT_NE(getTempFileName(descriptor("b/report.pdf", 1)), name);
     EXPECT_NE(getTempFileName(descriptor("a/report.pdf", 2)), name);
     EXPECT_NE(getTempFileName(descriptor("a/report.pdf", 1, 1'600'000'001)), name);
+}
+
+TEST_F(TempCopiesTest, namesUpToTheLimitFitAndAreCopied)
+{
+    const std::vector<kiv::test::LongNameCase> cases = kiv::test::namesNearTheNameLimit();
+    std::set<FileDescriptor> workLoad;
+    for (const kiv::test::LongNameCase& c : cases)
+    {
+        const PathString relPath("docs/" + c.name);
+        folders.putFile(L, relPath, c.label);
+        workLoad.insert(descriptor(relPath, c.label.size()));
+
+        const std::string name(getTempFileName(descriptor(relPath, c.label.size())).view());
+        EXPECT_LE(name.size(), kiv::MAX_ITEM_NAME_BYTES) << c.label;
+        EXPECT_TRUE(kiv::isValidUtf8(name)) << c.label;
+        const std::string extension = c.label.ends_with(".txt") ? ".txt" : "";
+        EXPECT_TRUE(std::regex_match(name, std::regex(".*~[0-9a-f]{4}" + extension))) << c.label;
+        // the stem loses what is over the limit and at most the rest of a character
+        const size_t stemBytes = name.size() - 5 - extension.size();
+        const size_t room = kiv::MAX_ITEM_NAME_BYTES - 5 - extension.size();
+        EXPECT_EQ(name.substr(0, stemBytes), c.name.substr(0, stemBytes)) << c.label;
+        EXPECT_LE(std::min(c.name.size() - extension.size(), room) - stemBytes, 3u) << c.label;
+    }
+
+    TempFileBuffer buffer;
+    buffer.createTempFiles(workLoad, callback);
+    EXPECT_TRUE(callback.errors.empty());
+    for (const kiv::test::LongNameCase& c : cases)
+        EXPECT_EQ(kiv::test::readFile(buffer.getTempPath(descriptor(PathString("docs/" + c.name), c.label.size())).c_str()), c.label);
+    EXPECT_EQ(kiv::test::listFolderNames(buffer.getFolderPath().c_str()).size(), cases.size()); // no temporary file left
 }
 
 TEST_F(TempCopiesTest, folderIsPrivateNewAndGoesWithTheBuffer)

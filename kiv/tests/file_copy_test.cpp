@@ -89,9 +89,34 @@ TEST_P(FileCopy, CopiesDataTimeAndModeAndReportsTheWholeSize)
     EXPECT_EQ(dst.st_mtim.tv_sec, 1'600'000'000);
     EXPECT_EQ(dst.st_mtim.tv_nsec, 123'456'789);
     EXPECT_EQ(result.lastWriteTime.tv_nsec, 123'456'789);
-    EXPECT_EQ(dst.st_mode & 0777, 0640u & ~[] { const mode_t m = ::umask(0); ::umask(m); return m; }());
+    EXPECT_EQ(dst.st_mode & 0777, 0640u);
     EXPECT_EQ(result.sourceFileIndex, src.st_ino);
     EXPECT_EQ(result.targetFileIndex, dst.st_ino);
+}
+
+// The umask is for files a user creates from nothing; a copy has the source's bits. While the data is
+// written, nobody but the owner may read it: the source may be a secret that is only later opened up.
+TEST_P(FileCopy, ModeIgnoresTheUmaskAndIsPrivateUntilTheDataIsWritten)
+{
+    struct UmaskRestorer
+    {
+        mode_t old = ::umask(0);
+        ~UmaskRestorer() { ::umask(old); }
+    } umaskRestorer;
+    for (const mode_t umask : {077u, 0u})
+        for (const mode_t mode : {0755u, 0644u, 0600u, 0444u, 0711u})
+        {
+            ::umask(umask);
+            const std::string target = tmp / ("dst" + std::to_string(umask) + "-" + std::to_string(mode));
+            test::writeFile(tmp / "src", patternData(3 * FILE_IO_BLOCK_SIZE));
+            ASSERT_EQ(::chmod((tmp / "src").c_str(), mode), 0);
+
+            mode_t modeWhileWriting = 0777;
+            copy(tmp / "src", target, [&](int64_t) { modeWhileWriting = test::lstatItem(target).st_mode & 0777; });
+            EXPECT_EQ(test::lstatItem(target).st_mode & 0777, mode) << std::oct << umask << " " << mode;
+            EXPECT_EQ(modeWhileWriting & 077, 0u) << std::oct << umask << " " << mode;
+            ASSERT_EQ(::unlink((tmp / "src").c_str()), 0);
+        }
 }
 
 TEST_P(FileCopy, EmptySource)

@@ -1,9 +1,13 @@
 #include "kiv/file_io.h"
 
 #include "kiv/file_error.h"
+#include "kiv/file_path.h"
+#include "kiv/item_name_limit.h"
 #include "kiv/tests/child_process_testutil.h"
+#include "kiv/tests/long_names_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/tests/syscall_testutil.h"
+#include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +203,31 @@ TEST(TempFilePath, FourFreshHexDigitsAfterTheTargetName)
     EXPECT_TRUE(differ);
 }
 
+TEST(SetFileContent, NamesUpToTheLimitAreWrittenAndReplaced)
+{
+    TempFolder tmp;
+    const std::regex tempSuffix(R"(.*\.[0-9a-f]{4}\.tmp)");
+    for (const test::LongNameCase& c : test::namesNearTheNameLimit())
+    {
+        const std::string tempName(getItemName(makeTempFilePath(test::native(tmp / c.name))).view());
+        EXPECT_LE(tempName.size(), MAX_ITEM_NAME_BYTES) << c.label;
+        EXPECT_TRUE(isValidUtf8(tempName)) << c.label;
+        EXPECT_TRUE(std::regex_match(tempName, tempSuffix)) << c.label;
+        const size_t keptBytes = tempName.size() - std::string_view(".xxxx.tmp").size();
+        EXPECT_EQ(tempName.substr(0, keptBytes), c.name.substr(0, keptBytes)) << c.label;
+        // a name that fits is kept whole; a longer one loses what is over the limit and at most the rest of a character
+        const size_t room = MAX_ITEM_NAME_BYTES - std::string_view(".xxxx.tmp").size();
+        EXPECT_LE(std::min(c.name.size(), room) - keptBytes, 3u) << c.label;
+        EXPECT_TRUE(c.name.size() > room || keptBytes == c.name.size()) << c.label;
+
+        setFileContent(test::native(tmp / c.name), "new", nullptr);
+        setFileContent(test::native(tmp / c.name), "replaced", nullptr);
+        EXPECT_EQ(test::readFile(tmp / c.name), "replaced") << c.label;
+        EXPECT_EQ(folderEntries(tmp.path()), std::vector<std::string>{c.name}) << c.label;
+        ASSERT_EQ(::unlink((tmp / c.name).c_str()), 0);
+    }
+}
+
 TEST(SetFileContent, WritesNewFilesAndReplacesOldOnesKeepingTheirMode)
 {
     TempFolder tmp;
@@ -217,6 +246,62 @@ TEST(SetFileContent, WritesNewFilesAndReplacesOldOnesKeepingTheirMode)
     EXPECT_EQ(test::readFile(tmp / "secret"), "new");
     EXPECT_EQ(test::lstatItem(tmp / "secret").st_mode & 07777, 0640u);
     EXPECT_EQ(folderEntries(tmp.path()), (std::vector<std::string>{"empty", "new", "secret"}));
+}
+
+// A settings file kept in a dotfiles folder and linked from where the program looks for it: the
+// write goes to the file the links lead to, and the links stay.
+TEST(SetFileContent, ThroughLinksReplacesTheFinalTargetAndKeepsTheLinks)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link name in "home" => stored text
+        const char* finalTarget; // below the temporary folder
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"absolute", {{"cfg", "@/dotfiles/cfg"}}, "dotfiles/cfg", true},
+        {"relative", {{"cfg", "../dotfiles/cfg"}}, "dotfiles/cfg", true},
+        {"chain", {{"cfg", "cfg2"}, {"cfg2", "../dotfiles/link"}}, "dotfiles/cfg", true},
+        {"dangling", {{"cfg", "../dotfiles/new"}}, "dotfiles/new", false},
+    };
+    for (const Case& c : cases)
+    {
+        TempFolder tmp;
+        ASSERT_EQ(::mkdir((tmp / "home").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir((tmp / "dotfiles").c_str(), 0755), 0);
+        test::writeFile(tmp / "dotfiles/cfg", "old", 0640);
+        ASSERT_EQ(::symlink("cfg", (tmp / "dotfiles/link").c_str()), 0);
+        for (auto [link, text] : c.links)
+        {
+            if (text[0] == '@')
+                text = tmp.path() + text.substr(1);
+            ASSERT_EQ(::symlink(text.c_str(), (tmp / ("home/" + link)).c_str()), 0);
+        }
+
+        setFileContent(test::native(tmp / "home/cfg"), "new", nullptr);
+
+        EXPECT_EQ(test::readFile(tmp / c.finalTarget), "new") << c.name;
+        if (c.targetExists)
+        {
+            EXPECT_EQ(test::lstatItem(tmp / c.finalTarget).st_mode & 0777, 0640u) << c.name;
+        }
+        for (const auto& [link, text] : c.links)
+            EXPECT_TRUE(S_ISLNK(test::lstatItem(tmp / ("home/" + link)).st_mode)) << c.name << " " << link;
+        EXPECT_EQ(folderEntries(tmp / "home").size(), c.links.size()) << c.name;
+        EXPECT_EQ(folderEntries(tmp / "dotfiles").size(), c.targetExists ? 2u : 3u) << c.name;
+    }
+}
+
+TEST(SetFileContent, LinkLoopIsAnErrorNamingTheItem)
+{
+    TempFolder tmp;
+    ASSERT_EQ(::symlink("b", (tmp / "a").c_str()), 0);
+    ASSERT_EQ(::symlink("a", (tmp / "b").c_str()), 0);
+    const std::string error = test::fileErrorText([&] { setFileContent(test::native(tmp / "a"), "new", nullptr); });
+    EXPECT_EQ(error.rfind("Cannot write file \"" + tmp / "a" + "\".", 0), 0u) << error;
+    EXPECT_NE(error.find("ELOOP"), std::string::npos) << error;
+    EXPECT_EQ(folderEntries(tmp.path()), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(SetFileContent, FailedRenameKeepsTheOldContentAndLeavesNoTemporaryFile)

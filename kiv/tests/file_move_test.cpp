@@ -2,6 +2,7 @@
 
 #include "kiv/file_error.h"
 #include "kiv/tests/child_process_testutil.h"
+#include "kiv/tests/long_names_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
@@ -130,6 +131,21 @@ TEST(FileMove, renameBetweenTwoNamesOfOneItemLosesNothing)
         EXPECT_EQ(test::readFile(dir / "a"), "content");
         EXPECT_EQ(test::readFile(dir / "b"), "content");
         EXPECT_EQ(countItems(dir.path()), 2u);
+    }
+}
+
+// The two-step rename goes through a temporary name made from the item's name: that must fit too.
+TEST(FileMove, renameBetweenTwoNamesOfOneItemWorksForNamesUpToTheLimit)
+{
+    for (const test::LongNameCase& c : test::namesNearTheNameLimit())
+    {
+        TempFolder dir;
+        test::writeFile(dir / c.name, "content");
+        ASSERT_EQ(::link((dir / c.name).c_str(), (dir / "b").c_str()), 0);
+        const std::string error = fileErrorText<ErrorTargetExisting>([&] { moveAndRename(native(dir / c.name), native(dir / "b"), false); });
+        EXPECT_EQ(error.rfind("Cannot rename ", 0), 0u) << c.label << ": " << error;
+        EXPECT_EQ(test::readFile(dir / c.name), "content") << c.label;
+        EXPECT_EQ(countItems(dir.path()), 2u) << c.label;
     }
 }
 

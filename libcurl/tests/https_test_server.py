@@ -17,6 +17,9 @@ Paths:
   /big?size=N          N bytes of a repeating pattern
   /headers             200 with header "X-Dup" twice
   /connections         the number of connections accepted so far on this listener
+  /reply/R/email_notify  200 with the percent-decoded body R; the request is recorded (either listener)
+  /captured            the recorded requests as a JSON array: method, path, user_agent, content_type,
+                       gzip (whether the body was gzip) and body (the body, un-gzipped, as text)
   /tunnels             the number of CONNECT tunnels opened so far through this listener
   CONNECT 127.0.0.1:P  a proxy tunnel to a port of this machine (other hosts are refused)
 """
@@ -32,6 +35,8 @@ import urllib.parse
 import zlib
 
 STOP = threading.Event()
+CAPTURED = []
+CAPTURED_LOCK = threading.Lock()
 STALL_LIMIT_SEC = 60
 
 
@@ -149,6 +154,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with self.server.lock:
                 count = self.server.tunnels
             self.reply(200, str(count).encode())
+        elif path.startswith("/reply/") and path.endswith("/email_notify"):
+            data = self.body()
+            is_gzip = data[:2] == b"\x1f\x8b"
+            text = gzip.decompress(data) if is_gzip else data
+            with CAPTURED_LOCK:
+                CAPTURED.append({"method": self.command, "path": path,
+                                 "user_agent": self.headers.get("User-Agent", ""),
+                                 "content_type": self.headers.get("Content-Type", ""),
+                                 "gzip": is_gzip, "body": text.decode("utf-8", "replace")})
+            reply = urllib.parse.unquote_to_bytes(path[len("/reply/"):-len("/email_notify")])
+            self.reply(200, reply)
+        elif path == "/captured":
+            self.body()
+            with CAPTURED_LOCK:
+                self.reply(200, json.dumps(CAPTURED).encode())
         elif path == "/connections":
             self.body()
             with self.server.lock:

@@ -1,0 +1,71 @@
+// Job files: the records of a window job (.mwr_gui) and a batch job (.mwr_batch), their elements with
+// the upgrades of every older format, reading and writing one file, and the job name shown for a file.
+// Reading follows the common frame (config_file.h): a FileError only for a file unusable as a whole,
+// otherwise the configuration with a warning text naming what kept its default. Writing raises the
+// FileError of the save. Nothing keeps state between calls; any thread may call.
+//
+//   getJobNameFromPath("/jobs/Backup.daily.mwr_batch") => "Backup.daily"
+//   getJobNameFromPath("/jobs/Backup")                 => "Backup"
+//   getJobNameFromPath("Backup.mwr_gui")               => "Backup"
+#pragma once
+
+#include "base/config/config_file.h"
+#include "base/settings_enums.h"
+#include "base/structures.h"
+
+#include <string>
+#include <utility>
+
+namespace mrq
+{
+struct MwrGuiConfig
+{
+    MainConfiguration mainCfg; // the notes are part of it
+    GridViewType gridViewType = GridViewType::action;
+};
+
+struct BatchSettings
+{
+    bool minimizeProgressDialog = false;
+    bool autoCloseSummary = false;
+    BatchErrorHandling errorHandling = BatchErrorHandling::showPopup;
+    PostBatchAction postBatchAction = PostBatchAction::none;
+};
+
+struct MwrBatchConfig
+{
+    MwrGuiConfig guiCfg;
+    BatchSettings batchCfg;
+};
+
+template <class Config>
+struct ConfigReadResult
+{
+    Config config;
+    std::wstring warning; // empty: the file was read completely
+};
+
+void writeLocalPairConfig(const LocalPairConfig& pair, const DeviceParallelOps& deviceParallelOps, const kiv::XmlOut& folderPairsOut);
+// The per-item reader of "FolderPairs": the first item becomes the first pair (and empties the list
+// of additional pairs), every later item is appended. itemIndex counts from 0.
+void readLocalPairConfig(const kiv::XmlIn& pairIn, size_t itemIndex, MainConfiguration& mainCfg, int formatVersion);
+
+void writeMainConfiguration(const MainConfiguration& mainCfg, const kiv::XmlOut& out);
+void readMainConfiguration(const kiv::XmlIn& in, MainConfiguration& mainCfg, int formatVersion);
+
+void writeGuiConfigElements(const MwrGuiConfig& guiCfg, const kiv::XmlOut& out);
+void readGuiConfigElements(const kiv::XmlIn& in, MwrGuiConfig& guiCfg, int formatVersion);
+void writeBatchConfigElements(const MwrBatchConfig& batchCfg, const kiv::XmlOut& out);
+void readBatchConfigElements(const kiv::XmlIn& in, MwrBatchConfig& batchCfg, int formatVersion);
+
+// The caller has loaded the file and checked its type.
+ConfigReadResult<MwrGuiConfig> readGuiConfigFile(const kiv::XmlDoc& doc, const PathString& filePath); // throw FileError
+ConfigReadResult<MwrBatchConfig> readBatchConfigByFormat(const kiv::XmlDoc& doc, const PathString& filePath); // throw FileError
+ConfigReadResult<MwrBatchConfig> readBatchConfigFile(const PathString& filePath); // throw FileError
+
+// newFileMode applies only when the file is created (getNewConfigFileMode); a rewrite keeps the mode.
+void writeGuiConfigFile(const MwrGuiConfig& guiCfg, const PathString& filePath, mode_t newFileMode = 0666); // throw FileError
+void writeBatchConfigFile(const MwrBatchConfig& batchCfg, const PathString& filePath, mode_t newFileMode = 0666); // throw FileError
+
+std::wstring getJobNameFromPath(const PathString& filePath);
+}

@@ -1,0 +1,53 @@
+// The "Compare", "Synchronize" and "Filter" elements of job files, written and read on the element the
+// caller gives (the job's or a folder pair's), the conversion of the older direction layouts, the
+// filter's clipboard text and the guarded access to the parallel-operation counts that the folder
+// phrases carry as "Threads". Reading never fails: what is missing or invalid is recorded in the
+// binding's log and keeps the default (config_file.h).
+//
+//   "Differences" present              => directions by difference; "Changes" is never looked at
+//   neither "Differences" nor "Changes" => by change, all "none"; "Changes" <Left>/<Right> recorded
+//   a phrase of a device this build cannot make => text kept, its "Threads" count dropped
+#pragma once
+
+#include "base/structures.h"
+#include "kiv/xml_bind.h"
+
+#include <optional>
+#include <string>
+
+namespace mrq
+{
+void writeCompConfig(const CompareSettings& cmpCfg, const kiv::XmlOut& out);
+void readCompConfig(const kiv::XmlIn& in, CompareSettings& cmpCfg);
+
+void writeSyncDirections(const SyncDirectionConfig& directions, const kiv::XmlOut& out);
+void readSyncDirections(const kiv::XmlIn& in, SyncDirectionConfig& directions, int formatVersion);
+
+void writeSyncConfig(const SyncSettings& syncCfg, const DeviceParallelOps& deviceParallelOps, const kiv::XmlOut& out);
+void readSyncConfig(const kiv::XmlIn& in, SyncSettings& syncCfg, DeviceParallelOps& deviceParallelOps, int formatVersion);
+
+// The steps older files need once their "Compare" and "Synchronize" are read: the old "Update" and
+// "Custom" variants of a comparison by content or size (format 19 and earlier) and the detection of
+// moved files of a mirror (format 22 and earlier). forFolderPair: "CustomDirections" is optional.
+void upgradeOldSyncConfig(const kiv::XmlIn& syncIn, CompareVariant compareVariant, SyncSettings& syncCfg, int formatVersion,
+                          bool forFolderPair);
+
+// left create <- left only, left update <- left newer, left delete <- right only, and mirrored.
+DirectionByChange convertToChangeDetection(const DirectionByDiff& diff);
+
+void writeFilterConfig(const FilterConfig& filter, const kiv::XmlOut& out);
+void readFilterConfig(const kiv::XmlIn& in, FilterConfig& filter);
+
+// The filter as a small XML document with root "Filter" for the clipboard; reading accepts any root
+// name and gives none for text that is no XML or misses any filter element.
+std::string filterConfigToXmlText(const FilterConfig& filter);
+std::optional<FilterConfig> filterConfigFromXmlText(const std::string& text);
+
+// The counts of the phrases' devices; a phrase whose device cannot be made counts 1 and stores nothing.
+size_t getParallelOpsForPhrase(const DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase);
+// Stores the larger of the count read and the one already held.
+void raiseParallelOpsForPhrase(DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase, size_t parallelOps);
+// The optional "Threads" attribute of a folder phrase element.
+void readThreadsAttribute(const kiv::XmlIn& in, const PathString& folderPhrase, DeviceParallelOps& deviceParallelOps);
+void writeThreadsAttribute(const kiv::XmlOut& out, const PathString& folderPhrase, const DeviceParallelOps& deviceParallelOps);
+}

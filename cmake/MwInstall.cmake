@@ -1,0 +1,51 @@
+# mw_install_layout(COMPONENT <name> PROGRAMS <targets...> [RESOURCES <files...>] [EXCLUDE_FROM_ALL]):
+# `cmake --install` lays out the installation folder <prefix>/lib/mirrorwright with the programs in
+# Bin/, the resources in Resources/ and an Uninstall script that removes exactly these items (and the
+# folders when nothing else is left in them). The Uninstall item also tells the programs that they
+# run as an installed copy, with their settings in the XDG configuration folder.
+function(mw_install_layout)
+  cmake_parse_arguments(arg "EXCLUDE_FROM_ALL" "COMPONENT" "PROGRAMS;RESOURCES" ${ARGN})
+  if(NOT arg_COMPONENT OR NOT arg_PROGRAMS)
+    message(FATAL_ERROR "mw_install_layout needs COMPONENT and PROGRAMS")
+  endif()
+  set(dest lib/mirrorwright)
+  set(options COMPONENT ${arg_COMPONENT})
+  if(arg_EXCLUDE_FROM_ALL)
+    list(APPEND options EXCLUDE_FROM_ALL)
+  endif()
+
+  install(TARGETS ${arg_PROGRAMS} RUNTIME DESTINATION ${dest}/Bin ${options})
+  install(DIRECTORY DESTINATION ${dest}/Resources ${options})
+  if(arg_RESOURCES)
+    install(FILES ${arg_RESOURCES} DESTINATION ${dest}/Resources ${options})
+  endif()
+
+  set(items "")
+  foreach(program IN LISTS arg_PROGRAMS)
+    string(APPEND items " \"Bin/$<TARGET_FILE_NAME:${program}>\"")
+  endforeach()
+  foreach(resource IN LISTS arg_RESOURCES)
+    get_filename_component(name ${resource} NAME)
+    string(APPEND items " \"Resources/${name}\"")
+  endforeach()
+
+  set(script ${CMAKE_BINARY_DIR}/install_layout/${arg_COMPONENT}/Uninstall)
+  # install(PROGRAMS) gives the installed script its execute bits
+  file(GENERATE OUTPUT ${script}
+       CONTENT "#!/bin/sh
+# Removes what the installation put into this folder; items added later stay, and so do the folders
+# that hold them.
+dir=$(CDPATH= cd -- \"$(dirname -- \"$0\")\" && pwd -P) || exit 1
+status=0
+for item in${items}; do
+    rm -f -- \"$dir/$item\" || status=1
+done
+for folder in Bin Resources; do
+    if [ -d \"$dir/$folder\" ]; then rmdir -- \"$dir/$folder\" 2>/dev/null; fi
+done
+rm -f -- \"$dir/Uninstall\" || status=1
+rmdir -- \"$dir\" 2>/dev/null
+exit $status
+")
+  install(PROGRAMS ${script} DESTINATION ${dest} ${options})
+endfunction()
