@@ -1,6 +1,5 @@
 #include "base/structures.h"
 #include "base/config_words.h"
-#include "afs/device_factory.h"
 #include "kiv/tests/environment_testutil.h"
 #include "kiv/time.h"
 
@@ -369,28 +368,5 @@ TEST(DeviceParallelOps, CountsPerDevice)
 
     ops.emplace(device("zero"), 0);
     EXPECT_EQ(getDeviceParallelOps(ops, device("zero")), 1u);
-}
-
-TEST(DeviceParallelOps, PhrasesNamingOneDeviceShareAnEntry)
-{
-    // a stand-in back end whose host names compare without case, like a server's
-    const BackEnd previous = registerBackEnd({DeviceKind::ftp,
-                                              {[](const PathString& phrase) { return phrase.view().substr(0, 6) == "ftp://"; },
-                                               [](const PathString& phrase) {
-                                                   const std::string_view rest = phrase.view().substr(6);
-                                                   const std::string host(rest.substr(0, rest.find('/')));
-                                                   return AbstractPath(device(host.c_str()), AfsPath());
-                                               }},
-                                              {},
-                                              {}});
-    DeviceParallelOps ops;
-    setDeviceParallelOpsForPhrase(ops, PathString("ftp://Server/dir"), 6);
-    EXPECT_EQ(getDeviceParallelOpsForPhrase(ops, PathString("ftp://SERVER/other")), 6u);
-    EXPECT_EQ(getDeviceParallelOps(ops, device("server")), 6u);
-    EXPECT_EQ(getDeviceParallelOpsForPhrase(ops, PathString("ftp://elsewhere")), 1u);
-    EXPECT_EQ(ops.size(), 1u);
-    setDeviceParallelOpsForPhrase(ops, PathString("ftp://server"), 0);
-    EXPECT_TRUE(ops.empty());
-    registerBackEnd(previous);
 }
 }

@@ -2,7 +2,7 @@
 
 #include "afs/device_factory.h"
 #include "base/config/tests/config_testutil.h"
-#include "base/device_parallel_ops.h"
+#include "base/config/parallel_ops_phrases.h"
 #include "kiv/file_error.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/xml.h"

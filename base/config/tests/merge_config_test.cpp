@@ -2,7 +2,7 @@
 
 #include "afs/device_factory.h"
 #include "afs/native.h"
-#include "base/device_parallel_ops.h"
+#include "base/config/parallel_ops_phrases.h"
 #include "kiv/tests/sandbox_testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "base/copy_items.h"
+#include "base/ops/copy_items.h"
 
 #include "afs/device_factory.h"
-#include "base/tests/selected_items_fixture.h"
+#include "base/ops/tests/selected_items_fixture.h"
 #include "kiv/file_error.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "base/copy_items.h"
+#include "base/ops/copy_items.h"
 
 #include "afs/device_factory.h"
 #include "base/item_progress.h"

@@ -1,4 +1,4 @@
-#include "base/delete_items.h"
+#include "base/ops/delete_items.h"
 
 #include "afs/native.h"
 #include "base/direction_rules.h"

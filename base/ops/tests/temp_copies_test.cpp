@@ -1,6 +1,6 @@
-#include "base/temp_copies.h"
+#include "base/ops/temp_copies.h"
 
-#include "base/tests/selected_items_fixture.h"
+#include "base/ops/tests/selected_items_fixture.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
 #include "kiv/item_name_limit.h"

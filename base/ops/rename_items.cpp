@@ -1,4 +1,4 @@
-#include "base/rename_items.h"
+#include "base/ops/rename_items.h"
 
 #include "afs/listed_name.h"
 #include "base/item_progress.h"

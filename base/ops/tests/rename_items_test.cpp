@@ -1,7 +1,7 @@
-#include "base/rename_items.h"
+#include "base/ops/rename_items.h"
 
 #include "base/structures.h"
-#include "base/tests/selected_items_fixture.h"
+#include "base/ops/tests/selected_items_fixture.h"
 
 #include <gtest/gtest.h>
 

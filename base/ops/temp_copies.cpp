@@ -1,4 +1,4 @@
-#include "base/temp_copies.h"
+#include "base/ops/temp_copies.h"
 
 #include "afs/native.h"
 #include "base/item_progress.h"
