@@ -229,4 +229,22 @@ SoftFilterLimits resolveSoftFilterUnits(unsigned int timeSpan, TimeSpanUnit unit
 
 // Program start plus 365 days: the comparison treats later (and negative) modification times as invalid.
 int64_t getFileTimeLimit();
+
+// The comparison and the synchronisation receive this group and clear a flag when the user chooses
+// not to see that warning again.
+struct WarningDialogs
+{
+    bool warnFolderNotExisting = true;
+    bool warnFoldersDifferInCase = true;
+    bool warnDependentFolderPair = true;
+    bool warnDependentBaseFolders = true;
+    bool warnSignificantDifference = true;
+    bool warnNotEnoughDiskSpace = true;
+    bool warnUnresolvedConflicts = true;
+    bool warnRecycleBinNotAvailable = true;
+    bool warnDirectoryLockFailed = true;
+    bool warnVersioningFolderPartOfSync = true;
+
+    bool operator==(const WarningDialogs&) const = default;
+};
 }

@@ -45,24 +45,6 @@ struct ConfirmationDialogs
     bool operator==(const ConfirmationDialogs&) const = default;
 };
 
-// The comparison and the synchronisation receive this group and clear a flag when the user chooses
-// not to see that warning again.
-struct WarningDialogs
-{
-    bool warnFolderNotExisting = true;
-    bool warnFoldersDifferInCase = true;
-    bool warnDependentFolderPair = true;
-    bool warnDependentBaseFolders = true;
-    bool warnSignificantDifference = true;
-    bool warnNotEnoughDiskSpace = true;
-    bool warnUnresolvedConflicts = true;
-    bool warnRecycleBinNotAvailable = true;
-    bool warnDirectoryLockFailed = true;
-    bool warnVersioningFolderPartOfSync = true;
-
-    bool operator==(const WarningDialogs&) const = default;
-};
-
 struct ViewFilterDefault
 {
     // categories
