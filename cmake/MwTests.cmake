@@ -1,7 +1,8 @@
 # mw_add_test_folder(<library>): every *_test.cpp in the calling folder becomes one GoogleTest executable
 # linked against <library>; its tests are registered with CTest. A first line "// ctest-labels: tsan"
 # marks a test file of concurrent code: the ThreadSanitizer build builds and runs only those. Tests see
-# the source and build folders as the macros MW_SOURCE_DIR and MW_BINARY_DIR (and $MW_SOURCE_DIR).
+# the source and build folders as the macros MW_SOURCE_DIR and MW_BINARY_DIR (and $MW_SOURCE_DIR), and
+# run with HOME, the XDG folders and TMPDIR in a fresh temporary folder of their own.
 function(mw_add_test_folder library)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB helper_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_testutil.cpp)
@@ -23,6 +24,9 @@ function(mw_add_test_folder library)
     if(NOT helper_sources)
       target_compile_definitions(${target} PRIVATE MW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MW_BINARY_DIR="${PROJECT_BINARY_DIR}")
     endif()
+    # Every test process, and the listing of its tests, runs through isolated-test: a home, XDG
+    # folders and a TMPDIR of its own. gtest_discover_tests puts a target's emulator in front of them.
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/isolated-test)
     # One ENVIRONMENT value only: the discovered tests' property list is flattened at ';'.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES LABELS ${library} TIMEOUT 300 ENVIRONMENT "MW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

@@ -3,6 +3,7 @@
 
 #include "kiv/file_error.h"
 #include "kiv/tests/polling_testutil.h"
+#include "kiv/tests/sandbox_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -159,8 +160,19 @@ TEST(NetworkConnector, ProcessConnectorAndLinuxFoldersNeedNothing)
     const std::shared_ptr<NetworkConnector> connector = getNetworkConnector();
     ASSERT_TRUE(connector);
     EXPECT_EQ(connector, getNetworkConnector());
-    EXPECT_NO_THROW(connector->connect(shareA));
-    EXPECT_NO_THROW(connectNetworkFolder("/mnt/nas/x", true));
+    // The system's connect step returns at once and leaves nothing behind: the same request again is
+    // a new attempt, not one that waits for the server.
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        connector->connect(shareA);
+        EXPECT_EQ(connector->getServerUseCount(getNetworkServerName(shareA.remoteName)), 0u);
+    }
+    EXPECT_EQ(connector->getJoinedCallerCount(), 0u);
+
+    // A local folder is never connected: nothing is created for it.
+    const kiv::test::TempFolder dir;
+    connectNetworkFolder(kiv::test::native(dir / "nas/x"), true);
+    EXPECT_TRUE(kiv::test::listFolderNames(dir.path()).empty());
 }
 }
 }

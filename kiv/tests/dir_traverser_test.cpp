@@ -118,7 +118,7 @@ TEST(DirTraverser, failuresNameTheFolder)
         EXPECT_EQ(fileErrorText([&] { traverseFolder(native(dir / name), noop, noop, noop); }).rfind("Cannot open directory \"" + dir / name + "\".\n\n", 0), 0u)
             << name;
 
-    ASSERT_EQ(::mkdir((dir / "closed").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((dir / "closed").c_str(), 0), 0);
     EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {
         const std::string text = fileErrorText([&] { traverseFolder(native(dir / "closed"), noop, noop, noop); });
         return text.rfind("Cannot open directory \"" + dir / "closed" + "\".\n\n", 0) == 0 && text.find("EACCES") != std::string::npos ? "" : text;

@@ -75,6 +75,7 @@ TEST_F(FileAccessTest, inaccessibleItemIsToldApartFromMissing)
 {
     ASSERT_EQ(::mkdir((dir / "closed").c_str(), 0700), 0);
     test::writeFile(dir / "closed/secret", "s");
+    ASSERT_EQ(::chmod((dir / "closed").c_str(), 0), 0);
 
     EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {
         if (getItemTypeIfExists(native(dir / "closed")) != ItemType::folder)

@@ -239,7 +239,7 @@ TEST_P(FileCopy, RefusedTimeWriteIsReportedNotRaised)
 
 TEST_P(FileCopy, UnreadableSourceIsAnErrorAndCreatesNothing)
 {
-    test::writeFile(tmp / "src", "secret", 0600);
+    test::writeFile(tmp / "src", "secret", 0200);
     ASSERT_EQ(::chmod(tmp.path().c_str(), 0777), 0); // the unprivileged user could create the target
     const CopyFunction copyFunction = GetParam();
     EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {

@@ -360,6 +360,7 @@ TEST(SetFileContent, UnwritableFolderNamesTheTemporaryFile)
     TempFolder tmp;
     ASSERT_EQ(::mkdir((tmp / "ro").c_str(), 0755), 0);
     test::writeFile(tmp / "ro/cfg", "old");
+    ASSERT_EQ(::chmod((tmp / "ro").c_str(), 0555), 0);
     EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {
         try
         {

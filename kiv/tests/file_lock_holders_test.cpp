@@ -86,11 +86,14 @@ TEST(FileLockHolders, lockOwnerIsFoundWhereItsDescriptorsAreHidden)
 {
     TempFolder dir;
     test::writeFile(dir / "locked", "content");
-    const test::FileHolder holder(dir / "locked", test::FileHolder::Kind::lockedBySleep);
-    // Another user's descriptors and program path cannot be read, but its lock is listed for everyone.
+    const test::FileHolder holder(dir / "locked", test::FileHolder::Kind::lockedOutOfSight);
+    // The holder's descriptors and program path cannot be read, but its lock is listed for everyone,
+    // named by the kernel's name of the process: the one it inherited from this program.
+    std::string kernelName = test::readFile("/proc/self/comm");
+    kernelName.pop_back();
     EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {
         const std::string holders = utfConvert<std::string>(getLockingProcesses(native(dir / "locked"), true));
-        return holders == "sleep" ? "" : "holders: " + holders;
+        return holders == kernelName ? "" : "holders: " + holders;
     }));
 }
 

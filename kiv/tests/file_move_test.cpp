@@ -4,6 +4,7 @@
 #include "kiv/tests/child_process_testutil.h"
 #include "kiv/tests/long_names_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
+#include "kiv/tests/syscall_testutil.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -115,6 +117,53 @@ TEST(FileMove, noReplaceNeverOverwritesARacingCreator)
         ASSERT_EQ(exists(dir / "source"), !moved) << "round " << round;
         ::unlink(target.c_str());
         ::unlink((dir / "source").c_str());
+    }
+}
+
+// File systems that refuse RENAME_NOREPLACE (EINVAL, as NFS does): files move by a hard link, and
+// where that is refused too, or for folders, a check comes before the rename. Neither replaces a
+// target; a plain rename would replace a file, a link and an empty folder alike.
+TEST(FileMove, whereNoReplaceRenamesAreRefusedNoTargetIsReplaced)
+{
+    for (const bool linksRefused : {false, true})
+    {
+        TempFolder dir;
+        test::writeFile(dir / "file", "new");
+        ASSERT_EQ(::symlink("file", (dir / "link").c_str()), 0);
+        ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+        test::writeFile(dir / "folder/inner", "i");
+        test::writeFile(dir / "oldFile", "old");
+        ASSERT_EQ(::mkdir((dir / "emptyFolder").c_str(), 0755), 0);
+
+        EXPECT_CHILD_PASSES(test::runInOwnProcess([&]() -> std::string {
+            if (!test::failSystemCall(SYS_renameat2, EINVAL) || (linksRefused && !test::failSystemCall(SYS_linkat, EPERM)))
+                return "SKIP: seccomp not permitted here";
+            const struct
+            {
+                const char* from;
+                const char* to;
+            } refused[] = {{"file", "oldFile"}, {"link", "oldFile"}, {"folder", "emptyFolder"}, {"file", "emptyFolder"}, {"folder", "oldFile"}};
+            for (const auto& [from, to] : refused)
+            {
+                const std::string text = fileErrorText<ErrorTargetExisting>([&] { moveAndRename(native(dir / from), native(dir / to), false); });
+                if (text.find("EEXIST") == std::string::npos)
+                    return std::string(from) + " -> " + to + ": " + text;
+            }
+            if (test::readFile(dir / "oldFile") != "old" || !test::listFolderNames(dir / "emptyFolder").empty() || test::readFile(dir / "link") != "new" ||
+                test::readFile(dir / "folder/inner") != "i")
+                return "an item was replaced or changed";
+
+            // Free targets are still reached, each item as itself.
+            for (const char* name : {"file", "link", "folder"})
+                moveAndRename(native(dir / name), native(dir / name + "Moved"), false);
+            if (exists(dir / "file") || exists(dir / "link") || exists(dir / "folder") || test::readFile(dir / "fileMoved") != "new" ||
+                test::readFile(dir / "folderMoved/inner") != "i")
+                return "the moves to free names did not happen";
+            char target[16] = {};
+            return ::readlink((dir / "linkMoved").c_str(), target, sizeof(target) - 1) == 4 && std::string(target) == "file" ? "" : "the link was not moved as a link";
+        }));
+        if (HasFatalFailure() || IsSkipped())
+            return;
     }
 }
 

@@ -2,12 +2,16 @@
 
 #include "kiv/file_error.h"
 #include "kiv/tests/sandbox_testutil.h"
+#include "kiv/tests/syscall_testutil.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <dirent.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace kiv;
@@ -20,11 +24,10 @@ namespace
 {
 void makeFolder(const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path; }
 void makeLink(const std::string& target, const std::string& path) { ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path; }
-}
 
-TEST(FileRemove, treeRemovalNeverFollowsLinksOutOfTheTree)
+// dir/tree with files, folders and links to the outside; dir/outside holds keep.txt.
+void makeTreeWithLinksOut(const TempFolder& dir)
 {
-    TempFolder dir;
     makeFolder(dir / "outside");
     test::writeFile(dir / "outside/keep.txt", "keep");
     makeFolder(dir / "tree");
@@ -37,9 +40,46 @@ TEST(FileRemove, treeRemovalNeverFollowsLinksOutOfTheTree)
     makeLink(dir / "outside", dir / "tree/linkToOutside");
     makeLink("../../outside/keep.txt", dir / "tree/sub/linkToOutsideFile");
     makeLink("missing", dir / "tree/dangling");
+}
+}
+
+TEST(FileRemove, treeRemovalNeverFollowsLinksOutOfTheTree)
+{
+    TempFolder dir;
+    makeTreeWithLinksOut(dir);
 
     removeFolderRecursively(native(dir / "tree"));
     EXPECT_FALSE(exists(dir / "tree"));
+    EXPECT_EQ(test::readFile(dir / "outside/keep.txt"), "keep");
+}
+
+// Some file systems list no types (DT_UNKNOWN): each item's own type is asked then, that of a link
+// and not of what it points to.
+TEST(FileRemove, itemsListedWithoutTypeAreTakenForWhatTheyAre)
+{
+    TempFolder dir;
+    makeTreeWithLinksOut(dir);
+
+    EXPECT_CHILD_PASSES(test::runInOwnProcess([&]() -> std::string {
+        int untypedEntries = 0;
+        const auto listWithoutTypes = [&](const test::SystemCall& call) -> std::optional<int64_t> {
+            char* const buffer = reinterpret_cast<char*>(call.args[1]);
+            const long filled = ::syscall(SYS_getdents64, call.args[0], buffer, call.args[2]);
+            if (filled < 0)
+                return -errno;
+            for (long pos = 0; pos < filled; pos += reinterpret_cast<dirent64*>(buffer + pos)->d_reclen, ++untypedEntries)
+                reinterpret_cast<dirent64*>(buffer + pos)->d_type = DT_UNKNOWN;
+            return filled;
+        };
+        std::string error;
+        if (!test::interceptSystemCalls({SYS_getdents64}, listWithoutTypes, [&] { error = fileErrorText([&] { removeFolderRecursively(native(dir / "tree")); }); }))
+            return "SKIP: seccomp user notification not permitted here";
+        if (error != "no error")
+            return error;
+        if (untypedEntries < 10)
+            return "the listing was not reached: " + std::to_string(untypedEntries) + " entries";
+        return exists(dir / "tree") ? "the tree is still there" : "";
+    }));
     EXPECT_EQ(test::readFile(dir / "outside/keep.txt"), "keep");
 }
 
@@ -88,9 +128,9 @@ TEST(FileRemove, firstFailureStopsTheRemovalAndNamesTheItem)
     test::writeFile(dir / "tree/a", "a");
     makeFolder(dir / "tree/locked");
     test::writeFile(dir / "tree/locked/stuck", "s");
-    ASSERT_EQ(::chown((dir / "tree").c_str(), 65534, 65534), 0);
-    ASSERT_EQ(::chown((dir / "tree/a").c_str(), 65534, 65534), 0);
-    ASSERT_EQ(::chmod((dir / "tree/locked").c_str(), 0555), 0); // root's, not writable by others
+    for (const char* mine : {"tree", "tree/a"})
+        ASSERT_EQ(::chown((dir / mine).c_str(), test::unprivilegedUid(), test::unprivilegedGid()), 0);
+    ASSERT_EQ(::chmod((dir / "tree/locked").c_str(), 0555), 0); // not writable, not even by its owner
 
     EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {
         const std::string text = fileErrorText([&] { removeFolderRecursively(native(dir / "tree")); });

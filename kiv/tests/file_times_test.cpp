@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -88,6 +89,8 @@ TEST(SetFileTime, ReadOnlyFileAndOpenDescriptor)
 
 TEST(SetFileTime, RefusedWriteGivesTheModificationTimeError)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to own a file that an unprivileged user may write";
     TempFolder tmp;
     test::writeFile(tmp / "roots", "x", 0666); // writable, but the time is only the owner's to set
     EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {
@@ -132,7 +135,8 @@ TEST(CopyItemPermissions, ModeOwnerAclsAndXattrs)
     TempFolder tmp;
     test::writeFile(tmp / "src", "x");
     test::writeFile(tmp / "dst", "x");
-    ASSERT_EQ(::chown((tmp / "src").c_str(), 65534, 65534), 0);
+    // Another owner only root can give; otherwise the caller's own owner must survive the copy.
+    ASSERT_EQ(::chown((tmp / "src").c_str(), test::unprivilegedUid(), test::unprivilegedGid()), 0);
     if (!setAcl(tmp / "src", ACL_TYPE_ACCESS, "u::rwx,u:65534:r--,g::r-x,m::r-x,o::---"))
         GTEST_SKIP() << "the test folder's file system keeps no ACLs";
     ASSERT_EQ(::chmod((tmp / "src").c_str(), 02750), 0); // last: a change of owner clears set-id bits
@@ -141,11 +145,41 @@ TEST(CopyItemPermissions, ModeOwnerAclsAndXattrs)
     copyItemPermissions(test::native(tmp / "src"), test::native(tmp / "dst"), LinkHandling::follow);
 
     const struct stat dst = test::lstatItem(tmp / "dst");
-    EXPECT_EQ(dst.st_uid, 65534u);
-    EXPECT_EQ(dst.st_gid, 65534u);
+    EXPECT_EQ(dst.st_uid, test::unprivilegedUid());
+    EXPECT_EQ(dst.st_gid, test::unprivilegedGid());
     EXPECT_EQ(dst.st_mode & 07777, 02750u);
     EXPECT_EQ(aclText(tmp / "dst", ACL_TYPE_ACCESS), aclText(tmp / "src", ACL_TYPE_ACCESS));
     EXPECT_EQ(xattrValue(tmp / "dst", "user.origin"), "left");
+}
+
+// An empty value needs no second read: one asked for with a size of 0 would give the size anew, and a
+// value grown in between would be copied as that many zero bytes.
+TEST(CopyItemPermissions, EmptyXattrIsCopiedEmpty)
+{
+    TempFolder tmp;
+    test::writeFile(tmp / "src", "x");
+    test::writeFile(tmp / "dst", "x");
+    if (::setxattr((tmp / "src").c_str(), "user.empty", "", 0, 0) != 0)
+        GTEST_SKIP() << "the test folder's file system keeps no xattrs";
+
+    EXPECT_CHILD_PASSES(test::runInOwnProcess([&]() -> std::string {
+        int reads = 0;
+        // The value grows when it is read a second time.
+        const auto growOnSecondRead = [&](const test::SystemCall& call) -> std::optional<int64_t> {
+            if (reinterpret_cast<const char*>(call.args[0]) == tmp / "src" && std::string(reinterpret_cast<const char*>(call.args[1])) == "user.empty" &&
+                ++reads == 2)
+                ::setxattr((tmp / "src").c_str(), "user.empty", "grown", 5, 0);
+            return std::nullopt;
+        };
+        if (!test::interceptSystemCalls({SYS_getxattr, SYS_lgetxattr}, growOnSecondRead, [&] {
+                copyItemPermissions(test::native(tmp / "src"), test::native(tmp / "dst"), LinkHandling::follow);
+            }))
+            return "SKIP: seccomp user notification not permitted here";
+        if (reads == 0)
+            return "the value was never read";
+        const std::string copied = xattrValue(tmp / "dst", "user.empty");
+        return copied == "" ? "" : "copied as \"" + copied + "\" (" + std::to_string(copied.size()) + " bytes)";
+    }));
 }
 
 TEST(CopyItemPermissions, DefaultAclOfFolders)
@@ -171,22 +205,23 @@ TEST(CopyItemPermissions, LinkItselfOrItsTarget)
     test::writeFile(tmp / "file", "x");
     ASSERT_EQ(::chmod((tmp / "file").c_str(), 0604), 0);
     ASSERT_EQ(::symlink("file", (tmp / "srcLink").c_str()), 0);
-    ASSERT_EQ(::lchown((tmp / "srcLink").c_str(), 65534, 65534), 0);
+    const uid_t linkOwner = test::unprivilegedUid(); // another user's under root
+    ASSERT_EQ(::lchown((tmp / "srcLink").c_str(), linkOwner, test::unprivilegedGid()), 0);
     test::writeFile(tmp / "dst", "x");
     test::writeFile(tmp / "linked", "x");
     ASSERT_EQ(::symlink("linked", (tmp / "dstLink").c_str()), 0);
 
     copyItemPermissions(test::native(tmp / "srcLink"), test::native(tmp / "dst"), LinkHandling::follow); // the target file's
     EXPECT_EQ(test::lstatItem(tmp / "dst").st_mode & 07777, 0604u);
-    EXPECT_EQ(test::lstatItem(tmp / "dst").st_uid, 0u);
+    EXPECT_EQ(test::lstatItem(tmp / "dst").st_uid, ::geteuid());
 
     copyItemPermissions(test::native(tmp / "srcLink"), test::native(tmp / "dstLink"), LinkHandling::direct); // the link's own
-    EXPECT_EQ(test::lstatItem(tmp / "dstLink").st_uid, 65534u);
-    EXPECT_EQ(test::lstatItem(tmp / "linked").st_uid, 0u);
+    EXPECT_EQ(test::lstatItem(tmp / "dstLink").st_uid, linkOwner);
+    EXPECT_EQ(test::lstatItem(tmp / "linked").st_uid, ::geteuid());
 
     copyItemPermissions(test::native(tmp / "srcLink"), test::native(tmp / "dst"), LinkHandling::direct); // a link's mode means nothing
     EXPECT_EQ(test::lstatItem(tmp / "dst").st_mode & 07777, 0604u);
-    EXPECT_EQ(test::lstatItem(tmp / "dst").st_uid, 65534u);
+    EXPECT_EQ(test::lstatItem(tmp / "dst").st_uid, linkOwner);
 }
 
 TEST(CopyItemPermissions, TargetThatKeepsNoAclsOrXattrsGetsTheModeAlone)
@@ -213,6 +248,8 @@ TEST(CopyItemPermissions, TargetThatKeepsNoAclsOrXattrsGetsTheModeAlone)
 
 TEST(CopyItemPermissions, OwnerChangeRefusedToAnUnprivilegedUser)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the source and the target two different owners";
     TempFolder tmp;
     test::writeFile(tmp / "src", "x"); // owned by root
     test::writeFile(tmp / "dst", "x");

@@ -109,7 +109,7 @@ TEST(CreateDirectoryIfMissing, ThreadsCreatingTheSameFoldersAllSucceed)
 TEST(CreateDirectoryIfMissing, UnwritableParentIsAnError)
 {
     TempFolder tmp;
-    ASSERT_EQ(::mkdir((tmp / "ro").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((tmp / "ro").c_str(), 0555), 0);
     EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {
         try
         {

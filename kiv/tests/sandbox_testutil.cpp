@@ -1,5 +1,6 @@
 #include "kiv/tests/sandbox_testutil.h"
 
+#include "kiv/file_access.h"
 #include "kiv/tests/child_process_testutil.h"
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,9 +25,9 @@ namespace kiv::test
 {
 TempFolder::TempFolder()
 {
-    char pattern[] = "/tmp/mwtest-XXXXXX";
-    if (!::mkdtemp(pattern))
-        throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+    std::string pattern = std::string(getTempFolderPath().c_str()) + "/mwtest-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
     path_ = pattern;
     ::chmod(path_.c_str(), 0755);
 }
@@ -92,25 +94,29 @@ FileHolder::FileHolder(const std::string& path, Kind kind)
     pid_ = ::fork();
     if (pid_ == 0)
     {
-        const int fd = ::open(path.c_str(), kind == Kind::lockedBySleep ? O_RDWR : O_RDONLY);
-        if (kind == Kind::lockedBySleep)
+        const int fd = ::open(path.c_str(), kind == Kind::lockedOutOfSight ? O_RDWR : O_RDONLY);
+        switch (kind)
         {
-            struct flock lock = {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            if (::fcntl(fd, F_SETLK, &lock) != 0)
+            case Kind::openBySleep:
+                ::dup2(fd, STDIN_FILENO);
+                ::execlp("sleep", "sleep", "300", static_cast<char*>(nullptr));
                 ::_exit(127);
+            case Kind::mappedOnly:
+                if (::mmap(nullptr, 1, PROT_READ, MAP_SHARED, fd, 0) == MAP_FAILED)
+                    ::_exit(127);
+                ::close(fd);
+                break;
+            case Kind::lockedOutOfSight:
+            {
+                struct flock lock = {};
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+                // No exec here: it would make the process dumpable again.
+                if (::fcntl(fd, F_SETLK, &lock) != 0 || ::prctl(PR_SET_DUMPABLE, 0) != 0)
+                    ::_exit(127);
+                break;
+            }
         }
-        if (kind != Kind::mappedOnly)
-        {
-            ::dup2(fd, STDIN_FILENO);
-            ::execlp("sleep", "sleep", "300", static_cast<char*>(nullptr)); // record locks survive exec
-            ::_exit(127);
-        }
-        void* mapping = ::mmap(nullptr, 1, PROT_READ, MAP_SHARED, fd, 0);
-        ::close(fd);
-        if (mapping == MAP_FAILED)
-            ::_exit(127);
         ::close(readyPipe[1]);
         for (;;)
             ::pause();
@@ -123,7 +129,7 @@ FileHolder::FileHolder(const std::string& path, Kind kind)
     ::close(readyPipe[0]);
     // exec closes the pipe a moment before the kernel renames the process: wait for the new name,
     // which the tests expect to see among the holders.
-    if (kind != Kind::mappedOnly)
+    if (kind == Kind::openBySleep)
         for (int i = 0; i < 30'000 && readFile("/proc/" + std::to_string(pid_) + "/comm") != "sleep\n"; ++i)
             ::usleep(1000);
 }
@@ -154,9 +160,10 @@ std::string runBody(const ChildBody& body)
         return "unknown exception";
     }
 }
+}
 
 // The body's text goes out through the child's standard output.
-std::string runReportingChild(const ChildBody& body)
+std::string runInOwnProcess(const ChildBody& body)
 {
     const ChildResult result = runInChild([&]() -> int {
         const std::string text = runBody(body);
@@ -167,15 +174,25 @@ std::string runReportingChild(const ChildBody& body)
         return "child ended abnormally (" + std::to_string(result.exitCode) + "): " + result.output;
     return result.output;
 }
+
+uid_t unprivilegedUid()
+{
+    return ::geteuid() == 0 ? 65534 : ::geteuid();
+}
+
+gid_t unprivilegedGid()
+{
+    return ::geteuid() == 0 ? 65534 : ::getegid();
 }
 
 std::string runAsNobody(const ChildBody& body)
 {
-    return runReportingChild([&]() -> std::string {
+    return runInOwnProcess([&]() -> std::string {
         if (::geteuid() == 0)
         {
-            const gid_t nobody = 65534;
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 || ::setresuid(nobody, nobody, nobody) != 0)
+            const uid_t uid = unprivilegedUid();
+            const gid_t gid = unprivilegedGid();
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
                 return std::string("SKIP: cannot drop to an unprivileged user: ") + std::strerror(errno);
         }
         return body();
@@ -184,7 +201,7 @@ std::string runAsNobody(const ChildBody& body)
 
 std::string runWithTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions, const ChildBody& body)
 {
-    return runReportingChild([&]() -> std::string {
+    return runInOwnProcess([&]() -> std::string {
         if (::unshare(CLONE_NEWNS) != 0)
             return std::string("SKIP: no mount namespace allowed: ") + std::strerror(errno);
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)

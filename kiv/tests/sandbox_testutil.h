@@ -3,6 +3,9 @@
 // child as an unprivileged user (root ignores modes) or in a mount namespace of its own with a small
 // tmpfs. A body returns "" on success, else a failure text; "SKIP: reason" when the child cannot be
 // set up here. EXPECT_CHILD_PASSES turns that into a failure or a skipped test.
+//
+// An unprivileged body runs as nobody under root and as the caller otherwise, so a test takes rights
+// away with modes that bind the owner too (a folder 0555 or 0000, a file 0200), not by ownership.
 #pragma once
 
 #include "kiv/file_error.h"
@@ -11,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <type_traits>
 #include <vector>
 
@@ -21,7 +25,9 @@ namespace kiv::test
 class TempFolder
 {
 public:
-    TempFolder(); // readable and searchable by every user, so that an unprivileged child can reach in
+    // In $TMPDIR (/tmp without it); readable and searchable by every user, so that an unprivileged
+    // child can reach in.
+    TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -62,16 +68,17 @@ bool exists(const std::string& path); // lstat: a dangling link exists
 std::vector<std::string> listFolderNames(const std::string& folder); // without "." and ".."; empty when unreadable
 
 // A child process that holds a file until the object ends: "sleep" with the file as its standard
-// input (with a write lock on it, if asked), or a fork of this program that keeps only a memory
-// mapping of it. The file is held once the constructor returns.
+// input, or a fork of this program that keeps only a memory mapping of it, or one that holds a write
+// lock on it and is not dumpable, so that without CAP_SYS_PTRACE, even as its own user, its
+// descriptors, mappings and program path cannot be read. The file is held once the constructor returns.
 class FileHolder
 {
 public:
     enum class Kind
     {
         openBySleep,
-        lockedBySleep,
         mappedOnly,
+        lockedOutOfSight,
     };
     FileHolder(const std::string& path, Kind kind);
     ~FileHolder();
@@ -85,7 +92,13 @@ private:
 using ChildBody = std::function<std::string()>;
 
 // The body's exceptions are caught in the child and reported as failures.
-std::string runAsNobody(const ChildBody& body); // uid and gid 65534, no supplementary groups
+// Only a process of its own: for bodies that change their process for good (a seccomp filter).
+std::string runInOwnProcess(const ChildBody& body);
+// As uid and gid 65534 without supplementary groups when the test runs as root, else as the caller.
+std::string runAsNobody(const ChildBody& body);
+// The user and group runAsNobody's body runs as.
+uid_t unprivilegedUid();
+gid_t unprivilegedGid();
 // A private mount namespace with a tmpfs of the given options (such as "size=64k") at mountPoint,
 // which must exist.
 std::string runWithTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions, const ChildBody& body);

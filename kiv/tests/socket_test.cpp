@@ -1,5 +1,6 @@
 #include "kiv/socket.h"
 
+#include "kiv/file_access.h"
 #include "kiv/sys_error.h"
 #include "kiv/tests/child_process_testutil.h"
 
@@ -61,13 +62,13 @@ bool replaceEtcFiles(const std::vector<std::pair<std::string, std::string>>& fil
         return false;
     for (const auto& [target, content] : files)
     {
-        char tempPath[] = "/tmp/mw-etc-XXXXXX";
-        const int fd = ::mkstemp(tempPath);
+        std::string tempPath = std::string(kiv::getTempFolderPath().c_str()) + "/mw-etc-XXXXXX";
+        const int fd = ::mkstemp(tempPath.data());
         const bool written = fd >= 0 && ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
         if (fd >= 0)
             ::close(fd);
-        const bool mounted = written && ::mount(tempPath, target.c_str(), nullptr, MS_BIND, nullptr) == 0;
-        ::unlink(tempPath);
+        const bool mounted = written && ::mount(tempPath.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        ::unlink(tempPath.c_str());
         if (!mounted)
             return false;
     }

@@ -117,7 +117,16 @@ TEST(ComputerModel, noDmiTableGivesEmptyTexts)
     EXPECT_EQ(impl::readComputerModel(PathString(dmi / "missing")), ComputerModel());
     test::writeFile(dmi / "sys_vendor", "Vendor\n");
     EXPECT_EQ(impl::readComputerModel(PathString(dmi.path())), (ComputerModel{L"", L"Vendor"}));
-    EXPECT_NO_THROW(getComputerModel());
+}
+
+TEST(ComputerModel, comesFromTheSystemsDmiTable)
+{
+    const ComputerModel model = getComputerModel();
+    EXPECT_EQ(model, impl::readComputerModel(PathString("/sys/class/dmi/id")));
+    if (!test::exists("/sys/class/dmi/id/product_name") && !test::exists("/sys/class/dmi/id/sys_vendor"))
+    {
+        EXPECT_EQ(model, ComputerModel()); // virtual machines, ARM boards, containers
+    }
 }
 
 TEST(ProcessList, holdsThisProcessAndItsChildren)

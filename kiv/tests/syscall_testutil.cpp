@@ -10,6 +10,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <future>
 #include <iterator>
 #include <memory>
@@ -32,47 +34,45 @@ bool failSystemCall(long syscallNumber, int errorCode)
            ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
 }
 
-std::optional<std::vector<std::string>> traceFlushesAndRenames(const std::function<void()>& body)
+bool interceptSystemCalls(const std::vector<long>& syscallNumbers, const SystemCallHook& hook, const std::function<void()>& body)
 {
-    constexpr uint32_t traced[] = {SYS_fsync, SYS_fdatasync, SYS_rename, SYS_renameat, SYS_renameat2};
     std::vector<sock_filter> filter{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
-    for (const uint32_t nr : traced)
+    for (const long nr : syscallNumbers)
     {
-        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, nr, 0, 1));
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(nr), 0, 1));
         filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF));
     }
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
 
-    struct Record
+    struct State
     {
-        std::mutex lock;
-        std::vector<std::string> calls;
+        SystemCallHook hook;
+        std::atomic<bool> bodyRunning = true;
     };
-    const auto record = std::make_shared<Record>(); // shared: the supervisor may outlive this call
+    const auto state = std::make_shared<State>(); // shared: the supervisor outlives this call
+    state->hook = hook;
     std::promise<int> listenerPromise;
     // Started before the filter exists, so the supervisor's own calls are not filtered.
-    std::thread supervisor([record, listener = listenerPromise.get_future()]() mutable {
+    std::thread supervisor([state, listener = listenerPromise.get_future()]() mutable {
         const int fd = listener.get();
         for (;;)
         {
             seccomp_notif request{};
             if (::ioctl(fd, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0)
                 return; // the listener was closed
-            std::string call = request.data.nr == SYS_fsync ? "fsync" : request.data.nr == SYS_fdatasync ? "fdatasync" : "rename";
-            if (request.data.nr == SYS_fsync || request.data.nr == SYS_fdatasync)
-            {
-                struct stat st{};
-                // The descriptor table is shared with the traced thread.
-                call += ::fstat(static_cast<int>(request.data.args[0]), &st) == 0 && S_ISDIR(st.st_mode) ? "(folder)" : "(file)";
-            }
-            {
-                std::lock_guard guard(record->lock);
-                record->calls.push_back(call);
-            }
+            SystemCall call;
+            call.number = request.data.nr;
+            std::copy(std::begin(request.data.args), std::end(request.data.args), call.args);
+            const std::optional<int64_t> result = state->bodyRunning ? state->hook(call) : std::nullopt;
             seccomp_notif_resp response{};
             response.id = request.id;
-            response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+            if (!result)
+                response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+            else if (*result < 0)
+                response.error = static_cast<int32_t>(*result);
+            else
+                response.val = *result;
             ::ioctl(fd, SECCOMP_IOCTL_NOTIF_SEND, &response);
         }
     });
@@ -84,14 +84,41 @@ std::optional<std::vector<std::string>> traceFlushesAndRenames(const std::functi
     if (listenerFd < 0)
     {
         supervisor.join();
-        return std::nullopt;
+        return false;
     }
-    body();
     // The filter outlives the body, so the supervisor cannot be woken by closing the listener;
     // leave it blocked: the caller is a child process about to end.
     supervisor.detach();
-    std::lock_guard guard(record->lock);
-    return record->calls;
+    struct EndOfBody
+    {
+        State& state;
+        // Intercepted calls wait for the hook's answer, so none of the body's is left in it now.
+        ~EndOfBody() { state.bodyRunning = false; }
+    };
+    const EndOfBody endOfBody{*state};
+    body();
+    return true;
+}
+
+std::optional<std::vector<std::string>> traceFlushesAndRenames(const std::function<void()>& body)
+{
+    std::mutex lock;
+    std::vector<std::string> calls;
+    const auto record = [&](const SystemCall& c) -> std::optional<int64_t> {
+        std::string text = c.number == SYS_fsync ? "fsync" : c.number == SYS_fdatasync ? "fdatasync" : "rename";
+        if (c.number == SYS_fsync || c.number == SYS_fdatasync)
+        {
+            struct stat st{};
+            text += ::fstat(static_cast<int>(c.args[0]), &st) == 0 && S_ISDIR(st.st_mode) ? "(folder)" : "(file)";
+        }
+        std::lock_guard guard(lock);
+        calls.push_back(text);
+        return std::nullopt;
+    };
+    if (!interceptSystemCalls({SYS_fsync, SYS_fdatasync, SYS_rename, SYS_renameat, SYS_renameat2}, record, body))
+        return std::nullopt;
+    std::lock_guard guard(lock);
+    return calls;
 }
 
 bool mountPrivateRamfs(const std::string& mountPoint)

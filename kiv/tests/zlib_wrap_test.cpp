@@ -1,5 +1,8 @@
 #include "kiv/zlib_wrap.h"
 
+#include "kiv/file_access.h"
+#include "kiv/shell_execute.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -51,14 +54,14 @@ std::string withSizeField(uint64_t size, std::string_view stream)
 // Decompresses with Python's gzip module: an independent reader of the format.
 std::string gunzipWithPython(const std::string& gz)
 {
-    char path[] = "/tmp/mw_gzip_XXXXXX";
-    const int fd = ::mkstemp(path);
+    std::string path = std::string(kiv::getTempFolderPath().c_str()) + "/mw_gzip_XXXXXX";
+    const int fd = ::mkstemp(path.data());
     EXPECT_GE(fd, 0);
     EXPECT_EQ(::write(fd, gz.data(), gz.size()), static_cast<ssize_t>(gz.size()));
     ::close(fd);
-    const std::string command = std::string("python3 -c \"import gzip,sys; "
+    const std::string command = std::string("/usr/bin/python3 -c \"import gzip,sys; "
                                             "sys.stdout.buffer.write(gzip.decompress(open(sys.argv[1],'rb').read()))\" ") +
-                                path;
+                                kiv::quoteCommandArg(path.c_str()).c_str();
     std::string out;
     if (FILE* pipe = ::popen(command.c_str(), "r"))
     {
@@ -68,7 +71,7 @@ std::string gunzipWithPython(const std::string& gz)
             out.append(buffer, n);
         EXPECT_EQ(::pclose(pipe), 0) << "python3 gzip failed";
     }
-    ::unlink(path);
+    ::unlink(path.c_str());
     return out;
 }
 }

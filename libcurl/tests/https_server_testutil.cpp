@@ -1,5 +1,6 @@
 #include "libcurl/tests/https_server_testutil.h"
 
+#include "kiv/file_access.h"
 #include "kiv/sys_error.h"
 #include "kiv/utf.h"
 #include "libcurl/curl_wrap.h"
@@ -164,9 +165,9 @@ TestHttpsServer::TestHttpsServer()
 {
     disableEnvironmentProxies();
 
-    char dirTemplate[] = "/tmp/mw-https-test-XXXXXX";
-    if (!::mkdtemp(dirTemplate))
-        throw std::runtime_error("mkdtemp failed");
+    std::string dirTemplate = std::string(kiv::getTempFolderPath().c_str()) + "/mw-https-test-XXXXXX";
+    if (!::mkdtemp(dirTemplate.data()))
+        throw std::runtime_error("mkdtemp failed: " + dirTemplate);
     folder_ = dirTemplate;
     caFile_ = folder_ + "/ca.pem";
     otherCaFile_ = folder_ + "/other-ca.pem";
@@ -184,9 +185,9 @@ TestHttpsServer::TestHttpsServer()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-    const std::vector<std::string> args{"python3", script, folder_ + "/server.pem", folder_ + "/server.key"};
+    const std::vector<std::string> args{"/usr/bin/python3", script, folder_ + "/server.pem", folder_ + "/server.key"};
     std::vector<char*> argv = makeArgv(args);
-    const int rc = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(toChild[0]);
     ::close(fromChild[1]);
