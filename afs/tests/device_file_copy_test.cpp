@@ -1,5 +1,5 @@
-#include "afs/abstract_copy.h"
 #include "afs/abstract.h"
+#include "afs/fail_safe_temp_name.h"
 #include "afs/tests/mem_fs_testutil.h"
 #include "afs/tests/native_paths.h"
 #include "kiv/item_name_limit.h"

@@ -1,11 +1,10 @@
 // Streams and file copy over any device: the checking output stream, the unbuffered stream copy and
 // the fail-safe copy through a temporary sibling.
-#include "afs/abstract_copy.h"
-
 #include "afs/abstract.h"
+
+#include "afs/fail_safe_temp_name.h"
 #include "kiv/extra_log.h"
 #include "kiv/format_unit.h"
-#include "kiv/guid.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 
@@ -17,8 +16,6 @@ using kiv::FileError;
 
 namespace
 {
-constexpr size_t FAIL_SAFE_BASE_MAX = 200;
-
 std::wstring unexpectedSizeText(uint64_t actual, uint64_t expected)
 {
     return kiv::translate(L"Unexpected size of data stream:") + L' ' + kiv::formatNumber(static_cast<int64_t>(actual)) + L'\n' +
@@ -50,8 +47,6 @@ bool mayExist(const AbstractPath& itemPath)
         return true;
     }
 }
-
-bool isUtf8Continuation(char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; }
 }
 
 AbstractFileSystem::OutputStream::OutputStream(std::unique_ptr<OutputStreamImpl>&& impl, const AbstractPath& filePath,
@@ -213,34 +208,5 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const Abs
         throw;
     }
     return result;
-}
-
-kiv::PathString getFailSafeTempBase(const kiv::PathString& itemName)
-{
-    kiv::PathString::View base = itemName.view();
-    if (const size_t dotPos = base.rfind('.'); dotPos != base.npos)
-        base = base.substr(0, dotPos);
-
-    while (base.size() > FAIL_SAFE_BASE_MAX)
-    {
-        size_t codePoints = 0;
-        for (char ch : base)
-            codePoints += !isUtf8Continuation(ch);
-
-        size_t keep = codePoints / 2;
-        size_t cutPos = 0;
-        for (; cutPos < base.size(); ++cutPos)
-            if (!isUtf8Continuation(base[cutPos]) && keep-- == 0)
-                break;
-        if (cutPos >= base.size()) // no code point starts at all: bytes count
-            cutPos = base.size() / 2;
-        base = base.substr(0, cutPos);
-    }
-    return kiv::PathString(base);
-}
-
-kiv::PathString makeFailSafeTempName(const kiv::PathString& itemName)
-{
-    return getFailSafeTempBase(itemName) + '-' + kiv::generateTempNameTag().c_str() + ".mwr_tmp";
 }
 }
