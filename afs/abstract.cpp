@@ -10,6 +10,12 @@ namespace mrq
 namespace
 {
 std::wstring notSupportedByDevice() { return kiv::translate(L"Operation not supported by device."); }
+
+[[noreturn]] void throwRecycleBinUnavailable(const AbstractFileSystem& device, const AfsPath& afsPath)
+{
+    throw kiv::RecycleBinUnavailable(kiv::replaceCopy(kiv::translate(L"The recycle bin is not available for %x."), L"%x",
+                                                      kiv::quotePath(device.getDisplayPath(afsPath))));
+}
 }
 
 bool operator==(const AbstractPath& lhs, const AbstractPath& rhs)
@@ -100,14 +106,26 @@ kiv::ImageHolder AbstractFileSystem::getItemThumbnail(const AfsPath& /*afsPath*/
 
 std::unique_ptr<AbstractFileSystem::RecycleSession> AbstractFileSystem::createRecyclerSession(const AfsPath& baseFolderPath) const
 {
-    throw kiv::RecycleBinUnavailable(kiv::replaceCopy(kiv::translate(L"The recycle bin is not available for %x."), L"%x",
-                                                      kiv::quotePath(getDisplayPath(baseFolderPath))));
+    throwRecycleBinUnavailable(*this, baseFolderPath);
 }
 
 void AbstractFileSystem::moveToRecycleBin(const AfsPath& afsPath) const
 {
-    throw kiv::RecycleBinUnavailable(kiv::replaceCopy(kiv::translate(L"The recycle bin is not available for %x."), L"%x",
-                                                      kiv::quotePath(getDisplayPath(afsPath))));
+    throwRecycleBinUnavailable(*this, afsPath);
+}
+
+std::unique_ptr<AbstractFileSystem::RecycleSession> AbstractFileSystem::createRecyclerSession(const AbstractPath& ap)
+{
+    if (!getCapabilities(ap).recycleBin)
+        throwRecycleBinUnavailable(ap.afsDevice.ref(), ap.afsPath);
+    return ap.afsDevice.ref().createRecyclerSession(ap.afsPath);
+}
+
+void AbstractFileSystem::recycleItemAt(const AbstractPath& ap)
+{
+    if (!getCapabilities(ap).recycleBin)
+        throwRecycleBinUnavailable(ap.afsDevice.ref(), ap.afsPath);
+    ap.afsDevice.ref().moveToRecycleBin(ap.afsPath);
 }
 
 bool AbstractFileSystem::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& /*linkPathR*/) const

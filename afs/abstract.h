@@ -65,6 +65,32 @@ enum class DeviceKind : unsigned char
 };
 inline constexpr size_t deviceKindCount = 6;
 
+// What a device can do: one record per device, stated by its back end (getCapabilities) and read by
+// the functions of this interface, by callers and by the contract suite alike. The functions refuse
+// what the record does not promise before the device is asked, each in its usual way:
+//
+//   symlinks     false => link operations: "Operation not supported by device."
+//   recycleBin   false => createRecyclerSession, recycleItemAt: RecycleBinUnavailable
+//   moves        false => moveAndRenameItem: ErrorMoveUnsupported
+//   freeSpace    false => getFreeDiskSpace: -1 (unknown)
+//   atomicWrites true  => copyFileViaTemp writes the target directly
+//   permissions  false => supportsPermissions false (a copy with permissions fails)
+struct DeviceCapabilities
+{
+    bool symlinks = false;            // links are listed as links, copied, compared and resolved
+    bool recycleBin = false;          // a folder may still lack a usable bin (RecycleBinUnavailable then)
+    bool moves = false;               // moves and renames within the device
+    bool modTimes = false;            // a finished file keeps the modification time given to it
+    int modTimeResolutionSeconds = 1; // the steps in which the device keeps times
+    bool permissions = false;         // copies can carry the items' permissions
+    bool atomicWrites = false;        // a new file only becomes visible once complete
+    bool freeSpace = false;           // getFreeDiskSpace gives a figure
+    bool replacingFileRename = false; // a file can take another file's name, replacing it in one step
+    bool hardLinks = false;           // one file may have several names
+
+    bool operator==(const DeviceCapabilities&) const = default;
+};
+
 // Asks the user for a password: (prompt, text of the last failure) -> password. May be empty.
 using RequestPasswordFun = std::function<PathString(const std::wstring& msg, const std::wstring& lastErrorMsg)>;
 
@@ -227,8 +253,8 @@ public:
     virtual PathString getPathPhrase(const AfsPath& afsPath) const = 0;
     virtual std::vector<PathString> getPathPhraseAliases(const AfsPath& afsPath) const; // default: {getPathPhrase}
     virtual void authenticateAccess(const RequestPasswordFun& requestPassword) const = 0;
-    // A new file only becomes visible once complete, so copies need no temporary file.
-    virtual bool copiesFilesAtomically() const { return false; }
+    // Default: nothing promised.
+    virtual DeviceCapabilities getCapabilities() const { return {}; }
 
     virtual ItemType getItemType(const AfsPath& afsPath) const = 0; // a link is not followed
     // None when the item or a parent folder is missing; throws only when existence cannot be decided.
@@ -273,6 +299,7 @@ public:
     // parallelOps (at least 1) worker threads; returns when all is done.
     virtual void traverseFolders(const TraverserWorkload& workload, size_t parallelOps) const = 0;
 
+    // Asked only when the record promises a figure.
     virtual int64_t getFreeDiskSpace(const AfsPath& /*afsPath*/) const { return -1; } // -1: unknown
 
     // Default for both: RecycleBinUnavailable "The recycle bin is not available for %x."
@@ -292,10 +319,6 @@ protected:
     // Default: "Cannot resolve symbolic link %x." / "Operation not supported by device."
     virtual bool equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const;
 
-public:
-    virtual bool supportsPermissions(const AfsPath& /*afsPath*/) const { return false; }
-
-protected:
     // The target must not exist; a target on another device of this kind gives ErrorMoveUnsupported.
     virtual void moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const = 0;
     // Default: the stream copy; with copyFilePermissions "Cannot write permissions of %x." before anything.
@@ -319,7 +342,8 @@ public:
     static PathString getPathPhrase(const AbstractPath& ap) { return ap.afsDevice.ref().getPathPhrase(ap.afsPath); }
     static std::vector<PathString> getPathPhraseAliases(const AbstractPath& ap) { return ap.afsDevice.ref().getPathPhraseAliases(ap.afsPath); }
     static bool isNullDevice(const AbstractPath& ap) { return ap.afsDevice.ref().isNullDevice(); }
-    static bool copiesFilesAtomically(const AbstractPath& ap) { return ap.afsDevice.ref().copiesFilesAtomically(); }
+    static DeviceCapabilities getCapabilities(const AbstractPath& ap) { return ap.afsDevice.ref().getCapabilities(); }
+    static bool copiesFilesAtomically(const AbstractPath& ap) { return getCapabilities(ap).atomicWrites; }
     static ItemType getItemType(const AbstractPath& ap) { return ap.afsDevice.ref().getItemType(ap.afsPath); }
     static std::optional<ItemType> getItemTypeIfExists(const AbstractPath& ap) { return ap.afsDevice.ref().getItemTypeIfExists(ap.afsPath); }
     static void createFolderPlain(const AbstractPath& ap) { ap.afsDevice.ref().createFolderPlain(ap.afsPath); }
@@ -337,7 +361,7 @@ public:
     static void removeFilePlain(const AbstractPath& ap) { ap.afsDevice.ref().removeFilePlain(ap.afsPath); }
     static void removeSymlinkPlainAt(const AbstractPath& ap) { ap.afsDevice.ref().removeSymlinkPlain(ap.afsPath); }
     static void removeFolderPlainAt(const AbstractPath& ap) { ap.afsDevice.ref().removeFolderPlain(ap.afsPath); }
-    static AbstractPath getSymlinkTargetPath(const AbstractPath& ap) { return ap.afsDevice.ref().getSymlinkTargetPath(ap.afsPath); }
+    static AbstractPath getSymlinkTargetPath(const AbstractPath& ap);
     static kiv::ImageHolder getItemIcon(const AbstractPath& ap, int pixelSize) { return ap.afsDevice.ref().getItemIcon(ap.afsPath, pixelSize); }
     static kiv::ImageHolder getItemThumbnail(const AbstractPath& ap, int pixelSize) { return ap.afsDevice.ref().getItemThumbnail(ap.afsPath, pixelSize); }
     static std::unique_ptr<InputStream> openInputStream(const AbstractPath& ap) { return ap.afsDevice.ref().openInputStream(ap.afsPath); }
@@ -345,10 +369,10 @@ public:
     static std::unique_ptr<OutputStream> openOutputStream(const AbstractPath& ap, std::optional<uint64_t> streamSize,
                                                           std::optional<int64_t> modTime);
     static void flushFile(const AbstractPath& ap) { ap.afsDevice.ref().flushFile(ap.afsPath); }
-    static int64_t getFreeDiskSpace(const AbstractPath& ap) { return ap.afsDevice.ref().getFreeDiskSpace(ap.afsPath); }
-    static std::unique_ptr<RecycleSession> createRecyclerSession(const AbstractPath& ap) { return ap.afsDevice.ref().createRecyclerSession(ap.afsPath); }
-    static void recycleItemAt(const AbstractPath& ap) { ap.afsDevice.ref().moveToRecycleBin(ap.afsPath); }
-    static bool supportsPermissions(const AbstractPath& ap) { return ap.afsDevice.ref().supportsPermissions(ap.afsPath); }
+    static int64_t getFreeDiskSpace(const AbstractPath& ap) { return getCapabilities(ap).freeSpace ? ap.afsDevice.ref().getFreeDiskSpace(ap.afsPath) : -1; }
+    static std::unique_ptr<RecycleSession> createRecyclerSession(const AbstractPath& ap);
+    static void recycleItemAt(const AbstractPath& ap);
+    static bool supportsPermissions(const AbstractPath& ap) { return getCapabilities(ap).permissions; }
     // Passes every failure through.
     static void recycleItemIfExists(RecycleSession& session, const AbstractPath& itemPath, const PathString& logicalRelPath)
     {

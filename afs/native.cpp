@@ -190,7 +190,28 @@ std::weak_ordering NativeFileSystem::compareDeviceSameType(const AbstractFileSys
     return kiv::compareNativePath(rootPath_, asNative(other).rootPath_);
 }
 
-bool NativeFileSystem::supportsPermissions(const AfsPath& afsPath) const { return kiv::supportsPermissions(getNativePath(afsPath)); }
+DeviceCapabilities NativeFileSystem::getCapabilities() const
+{
+    if (isNullDevice())
+        return {};
+    std::call_once(permissionsChecked_, [this] {
+        try
+        {
+            permissions_ = kiv::supportsPermissions(rootPath_);
+        }
+        catch (const kiv::FileError&) // a root that is not there (yet): nothing can be copied onto it anyway
+        {
+        }
+    });
+    return {.symlinks = true,
+            .recycleBin = true,
+            .moves = true,
+            .modTimes = true,
+            .modTimeResolutionSeconds = 1,
+            .permissions = permissions_,
+            .atomicWrites = false,
+            .freeSpace = true};
+}
 
 bool NativeFileSystem::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const
 {

@@ -12,6 +12,8 @@
 
 #include "afs/abstract.h"
 
+#include <mutex>
+
 namespace mrq
 {
 class NativeFileSystem : public AbstractFileSystem
@@ -27,6 +29,9 @@ public:
     PathString getPathPhrase(const AfsPath& afsPath) const override;
     std::vector<PathString> getPathPhraseAliases(const AfsPath& afsPath) const override;
     void authenticateAccess(const RequestPasswordFun& requestPassword) const override;
+    // Links, recycle bin, moves, times, free space; permissions unless the volume's file system has
+    // none (FAT, exFAT, ISO 9660, UDF; asked once per device).
+    DeviceCapabilities getCapabilities() const override;
 
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
@@ -66,8 +71,6 @@ public:
     bool isNullDevice() const override { return rootPath_.empty(); }
     std::weak_ordering compareDeviceSameType(const AbstractFileSystem& other) const override;
 
-    bool supportsPermissions(const AfsPath& afsPath) const override;
-
 protected:
     // Link kinds do not exist on Linux: equal exactly when the stored target texts are equal byte for byte.
     bool equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const override;
@@ -80,6 +83,8 @@ protected:
 
 private:
     const PathString rootPath_;
+    mutable std::once_flag permissionsChecked_;
+    mutable bool permissions_ = false;
 };
 
 // Never fails: a text without root becomes the root of a device of its own.

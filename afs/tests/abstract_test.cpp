@@ -243,6 +243,7 @@ TEST(AbstractFileSystem, TextsOfTheUnsupportedDefaults)
 
     EXPECT_FALSE(AFS::getItemIcon(link, 16));
     EXPECT_FALSE(AFS::getItemThumbnail(link, 128));
+    EXPECT_EQ(AFS::getCapabilities(link), DeviceCapabilities{});
     EXPECT_EQ(AFS::getFreeDiskSpace(link), -1);
     EXPECT_FALSE(AFS::copiesFilesAtomically(link));
     EXPECT_FALSE(AFS::supportsPermissions(link));

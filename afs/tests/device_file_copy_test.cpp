@@ -228,7 +228,7 @@ TEST(FailSafeCopy, FlushesTheTemporaryOnlyBeforeItReplacesAnExistingTarget)
 TEST(FailSafeCopy, AnAtomicDeviceIsWrittenDirectly)
 {
     MemFsOptions options;
-    options.atomicWrites = true;
+    options.capabilities.atomicWrites = true;
     MemVolume v("atomic", options);
     v.device.addFile("source", "content");
 

@@ -414,9 +414,9 @@ void MemFs::authenticateAccess(const RequestPasswordFun& /*requestPassword*/) co
     enter("authenticateAccess", AfsPath(), L"Unable to connect to %x.");
 }
 
-bool MemFs::copiesFilesAtomically() const
+DeviceCapabilities MemFs::getCapabilities() const
 {
-    return getOptions().atomicWrites;
+    return isNullDevice() ? DeviceCapabilities() : getOptions().capabilities;
 }
 
 AbstractFileSystem::ItemType MemFs::getItemType(const AfsPath& afsPath) const
@@ -509,8 +509,6 @@ void MemFs::removeFolderPlain(const AfsPath& afsPath) const
 
 AbstractPath MemFs::getSymlinkTargetPath(const AfsPath& afsPath) const
 {
-    if (!getOptions().supportsSymlinks)
-        return AbstractFileSystem::getSymlinkTargetPath(afsPath);
     enter("getSymlinkTargetPath", afsPath, L"Cannot determine final path for %x.");
     std::lock_guard guard(volume_->lock);
     const std::variant<PathString, int> key = resolvedKey(*volume_, afsPath.value);
@@ -585,7 +583,7 @@ public:
 
     ~MemOutputStream() override
     {
-        if (finalized_ || options_.atomicWrites)
+        if (finalized_ || options_.capabilities.atomicWrites)
             return;
         std::lock_guard guard(volume_->lock);
         if (const auto it = volume_->items.find(key_); it != volume_->items.end() && it->second.filePrint == filePrint_)
@@ -600,7 +598,7 @@ public:
         const size_t count = std::min(bytesToWrite, options_.outputBlockSize);
         device_.enter("tryWrite", afsPath_, L"Cannot write file %x.", std::to_string(count));
         content_.append(static_cast<const char*>(buffer), count);
-        if (!options_.atomicWrites)
+        if (!options_.capabilities.atomicWrites)
         {
             std::lock_guard guard(volume_->lock);
             const auto it = volume_->items.find(key_);
@@ -628,7 +626,7 @@ public:
         {
             std::lock_guard guard(volume_->lock);
             MemFs::Node node{kiv::ItemType::file, content_, errorModTime ? 0 : modTime_.value_or(0), filePrint_};
-            if (options_.atomicWrites)
+            if (options_.capabilities.atomicWrites)
             {
                 if (!volume_->items.try_emplace(key_, node).second)
                     throw kiv::ErrorTargetExisting(formatItemMessage(device_, L"Cannot write file %x.", afsPath_),
@@ -671,7 +669,7 @@ std::unique_ptr<AbstractFileSystem::OutputStreamImpl> MemFs::openOutputStream(co
         throwItemError<kiv::ErrorTargetExisting>(*this, L"Cannot write file %x.", afsPath, "open", EEXIST);
 
     const FingerPrint filePrint = volume_->nextFilePrint++;
-    if (!volume_->options.atomicWrites) // visible while it is written, as on a local disk
+    if (!volume_->options.capabilities.atomicWrites) // visible while it is written, as on a local disk
         volume_->items.emplace(itemKey, Node{ItemType::file, {}, 0, filePrint});
     return std::make_unique<MemOutputStream>(*this, volume_, afsPath, itemKey, filePrint, modTime, volume_->options);
 }
@@ -821,16 +819,12 @@ private:
 
 std::unique_ptr<AbstractFileSystem::RecycleSession> MemFs::createRecyclerSession(const AfsPath& baseFolderPath) const
 {
-    if (!getOptions().hasRecycleBin)
-        return AbstractFileSystem::createRecyclerSession(baseFolderPath);
     enter("createRecyclerSession", baseFolderPath, L"Unable to move %x to the recycle bin.");
     return std::make_unique<MemRecycleSession>(*this);
 }
 
 void MemFs::moveToRecycleBin(const AfsPath& afsPath) const
 {
-    if (!getOptions().hasRecycleBin)
-        return AbstractFileSystem::moveToRecycleBin(afsPath);
     enter("moveToRecycleBin", afsPath, L"Unable to move %x to the recycle bin.");
     std::lock_guard guard(volume_->lock);
     const auto it = findItemOrThrow(*this, *volume_, afsPath, L"Unable to move %x to the recycle bin.", "rename");
@@ -854,8 +848,6 @@ std::weak_ordering MemFs::compareDeviceSameType(const AbstractFileSystem& other)
 
 bool MemFs::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const
 {
-    if (!getOptions().supportsSymlinks)
-        return AbstractFileSystem::equalSymlinkContentForSameAfsType(linkPathL, linkPathR);
     enter("equalSymlinkContent", linkPathL, L"Cannot resolve symbolic link %x.");
 
     const auto readLink = [](const MemFs& device, const AfsPath& afsPath) {
@@ -876,8 +868,6 @@ void MemFs::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const Abstr
     const std::wstring message = generateMoveErrorMessage(*this, pathFrom, pathTo);
     if (compareDevice(*this, pathTo.afsDevice.ref()) != 0)
         throw kiv::ErrorMoveUnsupported(message, kiv::translate(L"Operation not supported between different devices."));
-    if (!getOptions().supportsMoves)
-        throw kiv::ErrorMoveUnsupported(message, kiv::translate(L"Operation not supported by device."));
 
     std::lock_guard guard(volume_->lock);
     const std::variant<PathString, int> keyFrom = canonicalKey(*volume_, pathFrom.value);
@@ -907,8 +897,6 @@ void MemFs::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const Abstr
 
 void MemFs::copySymlinkForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const
 {
-    if (!getOptions().supportsSymlinks)
-        return AbstractFileSystem::copySymlinkForSameAfsType(sourcePath, targetPath, copyFilePermissions);
     enter("copySymlink", sourcePath, L"Cannot copy symbolic link %x.");
 
     const std::wstring message = kiv::formatFileMessage(L"Cannot copy symbolic link %x to %y.", L'\n' + kiv::quotePath(getDisplayPath(sourcePath)),

@@ -23,16 +23,15 @@ namespace mrq::test
 {
 struct MemFsOptions
 {
-    bool hasRecycleBin = true;
-    bool supportsMoves = true;    // false: every move and rename gives ErrorMoveUnsupported
-    bool atomicWrites = false;    // copiesFilesAtomically(); a file being written stays invisible until finalised
-    bool supportsSymlinks = true; // false: link operations keep the interface's unsupported defaults
+    // What the device promises; the interface refuses a missing capability before MemFs is asked. With
+    // atomicWrites a file being written stays invisible until finalised.
+    DeviceCapabilities capabilities{.symlinks = true, .recycleBin = true, .moves = true, .modTimes = true};
     size_t inputBlockSize = 4096;
     size_t outputBlockSize = 4096;
     size_t maxReadPerCall = 0; // tryRead hands out at most this many bytes (0: as many as asked)
     bool attributesFast = true; // input streams answer tryGetAttributesFast
     std::chrono::milliseconds latency{0}; // slept at the start of every counted operation
-    int64_t freeDiskSpace = -1;
+    int64_t freeDiskSpace = 0; // the figure when capabilities.freeSpace
 };
 
 class MemFs : public AbstractFileSystem
@@ -100,7 +99,7 @@ public:
     std::wstring getDisplayPath(const AfsPath& afsPath) const override;
     PathString getPathPhrase(const AfsPath& afsPath) const override;
     void authenticateAccess(const RequestPasswordFun& requestPassword) const override;
-    bool copiesFilesAtomically() const override;
+    DeviceCapabilities getCapabilities() const override;
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
     std::optional<std::string> getItemIdentity(const AfsPath& afsPath) const override;

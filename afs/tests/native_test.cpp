@@ -1,3 +1,4 @@
+// ctest-labels: tsan
 #include "afs/native.h"
 
 #include "afs/device_factory.h"

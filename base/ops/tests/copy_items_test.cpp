@@ -118,7 +118,7 @@ TEST_P(CopyItemsTest, itemCopiedOntoItselfStaysWhenReplacing)
     if (folders.isMemory())
     {
         test::MemFsOptions options = test::MemFs::of(folders.root(L)).getOptions();
-        options.atomicWrites = true;
+        options.capabilities.atomicWrites = true;
         test::MemFs::of(folders.root(L)).setOptions(options);
     }
     folders.putFile(L, "dir/f.txt", "only copy");
@@ -142,7 +142,7 @@ TEST_P(CopyItemsTest, itemCopiedOntoItselfThroughAFolderLinkStaysWhenReplacing)
     if (folders.isMemory())
     {
         test::MemFsOptions options = test::MemFs::of(folders.root(L)).getOptions();
-        options.atomicWrites = true;
+        options.capabilities.atomicWrites = true;
         test::MemFs::of(folders.root(L)).setOptions(options);
     }
     folders.putFile(L, "dir/f.txt", "only copy");

@@ -250,7 +250,9 @@ TEST_F(DeleteItemsMemTest, recycleBinTakesFolderAsOneItem)
 
 TEST_F(DeleteItemsMemTest, missingRecycleBinWarnsOnceAndDeletesEveryItemPermanently)
 {
-    left().setOptions({.hasRecycleBin = false});
+    test::MemFsOptions withoutBin;
+    withoutBin.capabilities.recycleBin = false;
+    left().setOptions(withoutBin);
     folders.putFile(L, "a", "1");
     folders.putFile(L, "dir/b", "2");
     folders.putSymlink(L, "link", "a", false);
