@@ -1,5 +1,6 @@
 #include "afs/native.h"
 
+#include "afs/mount_points.h"
 #include "afs/native_image_source.h"
 #include "afs/network_connector.h"
 #include "afs/path_aliases.h"
@@ -233,7 +234,8 @@ void NativeFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, 
     if (compareDeviceSameType(pathTo.afsDevice.ref()) != 0)
         throw kiv::ErrorMoveUnsupported(generateMoveErrorMessage(*this, pathFrom, pathTo),
                                         kiv::translate(L"Operation not supported between different devices."));
-    // Two mounts below one root are one device here: the rename itself reports EXDEV as ErrorMoveUnsupported.
+    // A volume mounted below the device's folders is not in the table the device was made with: the
+    // rename itself reports EXDEV as ErrorMoveUnsupported.
     kiv::moveAndRename(getNativePath(pathFrom), getNativePathOf(pathTo), false /*replaceExisting*/);
 }
 
@@ -309,7 +311,10 @@ void NativeFileSystem::copySymlinkForSameAfsType(const AfsPath& sourcePath, cons
 AbstractPath createNativeItemPath(const PathString& nativePath)
 {
     if (const std::optional<kiv::PathComponents> components = kiv::parsePathComponents(nativePath))
-        return AbstractPath(kiv::makeSharedRef<NativeFileSystem>(components->rootPath), AfsPath(components->relPath));
+    {
+        const kiv::PathComponents onVolume = splitAtMountPoint(*components, getMountPoints());
+        return AbstractPath(kiv::makeSharedRef<NativeFileSystem>(onVolume.rootPath), AfsPath(onVolume.relPath));
+    }
     return AbstractPath(kiv::makeSharedRef<NativeFileSystem>(nativePath), AfsPath());
 }
 

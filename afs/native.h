@@ -1,13 +1,15 @@
-// The local device: everything the system reaches by a file-system path. An item's native path is the
-// device root joined with its AfsPath; every operation hands that path to the base library's file
-// access, whose FileError messages (naming the quoted native path) pass unchanged. Paths are compared
-// byte for byte: Linux names are case-sensitive and '\' is an ordinary character of a name.
+// The local device: everything the system reaches by a file-system path, one device per mounted
+// volume, rooted at its mount point (afs/mount_points.h). An item's native path is the device root
+// joined with its AfsPath; every operation hands that path to the base library's file access, whose
+// FileError messages (naming the quoted native path) pass unchanged. Paths are compared byte for
+// byte: Linux names are case-sensitive and '\' is an ordinary character of a name.
 //
-//   createNativeItemPath("/data/x")   => root "/", AfsPath data/x
+//   createNativeItemPath("/data/x")   => root "/", AfsPath data/x (no volume mounted at /data)
+//   createNativeItemPath("/mnt/usb/x") => root "/mnt/usb", AfsPath x (a volume mounted there)
 //   createNativeItemPath("C:\Data\x") => root "C:", AfsPath Data/x (a Windows root: names no Linux folder)
 //   createNativeItemPath("")          => the null device (a folder that is not configured)
 //   createNativeItemPath("rel/path")  => a device whose root is "rel/path", empty AfsPath
-//   move between two mounts below "/" => ErrorMoveUnsupported, nothing touched
+//   move between two volumes          => ErrorMoveUnsupported (two devices: callers copy and delete)
 #pragma once
 
 #include "afs/abstract.h"
