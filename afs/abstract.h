@@ -75,6 +75,7 @@ inline constexpr size_t deviceKindCount = 6;
 //   freeSpace    false => getFreeDiskSpace: -1 (unknown)
 //   atomicWrites true  => copyFileViaTemp writes the target directly
 //   permissions  false => supportsPermissions false (a copy with permissions fails)
+//   replacingFileRename false => renameFileReplacing: ErrorMoveUnsupported
 struct DeviceCapabilities
 {
     bool symlinks = false;            // links are listed as links, copied, compared and resolved
@@ -85,7 +86,7 @@ struct DeviceCapabilities
     bool permissions = false;         // copies can carry the items' permissions
     bool atomicWrites = false;        // a new file only becomes visible once complete
     bool freeSpace = false;           // getFreeDiskSpace gives a figure
-    bool replacingFileRename = false; // a file can take another file's name, replacing it in one step
+    bool replacingFileRename = false; // renameFileReplacing: a file takes another file's name in one step
     bool hardLinks = false;           // one file may have several names
 
     bool operator==(const DeviceCapabilities&) const = default;
@@ -256,6 +257,12 @@ public:
     // Default: nothing promised.
     virtual DeviceCapabilities getCapabilities() const { return {}; }
 
+    // Called only when the record promises replacingFileRename: a file renamed over an existing file in
+    // one step, so that a crash leaves the old or the new file under the name, never none. The target's
+    // parent must exist; an existing target file is replaced. Default: ErrorMoveUnsupported
+    // "Operation not supported by device."
+    virtual void renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const;
+
     virtual ItemType getItemType(const AfsPath& afsPath) const = 0; // a link is not followed
     // None when the item or a parent folder is missing; throws only when existence cannot be decided.
     virtual std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const = 0;
@@ -344,6 +351,10 @@ public:
     static bool isNullDevice(const AbstractPath& ap) { return ap.afsDevice.ref().isNullDevice(); }
     static DeviceCapabilities getCapabilities(const AbstractPath& ap) { return ap.afsDevice.ref().getCapabilities(); }
     static bool copiesFilesAtomically(const AbstractPath& ap) { return getCapabilities(ap).atomicWrites; }
+    static bool supportsReplacingRename(const AbstractPath& ap) { return getCapabilities(ap).replacingFileRename; }
+    // Both paths on one device; else ErrorMoveUnsupported before any device call, also when the
+    // record promises no replacing rename.
+    static void renameFileReplacing(const AbstractPath& pathFrom, const AbstractPath& pathTo);
     static ItemType getItemType(const AbstractPath& ap) { return ap.afsDevice.ref().getItemType(ap.afsPath); }
     static std::optional<ItemType> getItemTypeIfExists(const AbstractPath& ap) { return ap.afsDevice.ref().getItemTypeIfExists(ap.afsPath); }
     static void createFolderPlain(const AbstractPath& ap) { ap.afsDevice.ref().createFolderPlain(ap.afsPath); }

@@ -260,6 +260,24 @@ void AbstractFileSystem::moveAndRenameItem(const AbstractPath& pathFrom, const A
     pathFrom.afsDevice.ref().moveAndRenameItemForSameAfsType(pathFrom.afsPath, pathTo);
 }
 
+void AbstractFileSystem::renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const
+{
+    throw kiv::ErrorMoveUnsupported(kiv::formatFileMessage(L"Cannot move %x to %y.", kiv::quotePath(getDisplayPath(pathFrom)),
+                                                           kiv::quotePath(getDisplayPath(pathTo))),
+                                    kiv::translate(L"Operation not supported by device."));
+}
+
+void AbstractFileSystem::renameFileReplacing(const AbstractPath& pathFrom, const AbstractPath& pathTo)
+{
+    if (compareDevice(pathFrom.afsDevice.ref(), pathTo.afsDevice.ref()) != 0)
+        throw kiv::ErrorMoveUnsupported(generateMoveErrorMessage(pathFrom.afsDevice.ref(), pathFrom.afsPath, pathTo),
+                                        notSupportedBetweenDevices());
+    const AbstractFileSystem& device = pathFrom.afsDevice.ref();
+    if (!getCapabilities(pathFrom).replacingFileRename)
+        return device.AbstractFileSystem::renameFileReplacing(pathFrom.afsPath, pathTo.afsPath);
+    device.renameFileReplacing(pathFrom.afsPath, pathTo.afsPath);
+}
+
 std::wstring generateMoveErrorMessage(const AbstractFileSystem& deviceFrom, const AfsPath& pathFrom, const AbstractPath& pathTo)
 {
     const std::optional<AfsPath> parentFrom = getParentAfsPath(pathFrom);

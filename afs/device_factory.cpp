@@ -2,6 +2,7 @@
 
 #include "afs/ftp_backend.h"
 #include "afs/gdrive_backend.h"
+#include "afs/mtp_backend.h"
 #include "afs/native.h"
 #include "afs/sftp_backend.h"
 #include "kiv/i18n.h"
@@ -16,11 +17,6 @@ namespace mrq
 namespace
 {
 using BackEndTable = std::array<BackEnd, deviceKindCount>; // indexed by DeviceKind
-
-BackEnd mtpBackEnd()
-{
-    return {DeviceKind::mtp, {acceptsScheme("mtp:"), notAvailableInThisBuild(L"Portable devices are not available in this build.")}, {}, {}};
-}
 
 kiv::Protected<BackEndTable>& backEndTable()
 {

@@ -211,7 +211,8 @@ DeviceCapabilities NativeFileSystem::getCapabilities() const
             .modTimeResolutionSeconds = 1,
             .permissions = permissions_,
             .atomicWrites = false,
-            .freeSpace = true};
+            .freeSpace = true,
+            .replacingFileRename = true};
 }
 
 bool NativeFileSystem::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const
@@ -237,6 +238,11 @@ void NativeFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, 
     // A volume mounted below the device's folders is not in the table the device was made with: the
     // rename itself reports EXDEV as ErrorMoveUnsupported.
     kiv::moveAndRename(getNativePath(pathFrom), getNativePathOf(pathTo), false /*replaceExisting*/);
+}
+
+void NativeFileSystem::renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const
+{
+    kiv::renameFileReplacingDurably(getNativePath(pathFrom), getNativePath(pathTo));
 }
 
 AFS::FileCopyResult NativeFileSystem::copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& /*attrSource*/,

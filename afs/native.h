@@ -73,6 +73,8 @@ public:
     bool isNullDevice() const override { return rootPath_.empty(); }
     std::weak_ordering compareDeviceSameType(const AbstractFileSystem& other) const override;
 
+    void renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const override;
+
 protected:
     // Link kinds do not exist on Linux: equal exactly when the stored target texts are equal byte for byte.
     bool equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const override;

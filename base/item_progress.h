@@ -22,9 +22,10 @@
 namespace mrq
 {
 // Empty when the operation succeeded, else the text of the file error that was ignored. A retry runs
-// the whole operation again.
-template <class Function>
-std::wstring runWithErrorRetry(Function operation, PhaseCallback& callback)
+// the whole operation again. The reporter is anything with PhaseCallback's reportError: the callback
+// itself on the thread that runs the operation, the worker relay on a worker thread.
+template <class Function, class ErrorReporter>
+std::wstring runWithErrorRetry(Function operation, ErrorReporter& callback)
 {
     for (uint64_t retryNumber = 0;; ++retryNumber)
     {

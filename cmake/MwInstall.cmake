@@ -1,12 +1,14 @@
-# mw_install_layout(COMPONENT <name> PROGRAMS <targets...> [RESOURCES <files...>] [EXCLUDE_FROM_ALL]):
+# mw_install_layout(COMPONENT <name> [PROGRAMS <targets...>] [LAUNCHERS <targets...>] [RESOURCES <files...>]
+#                   [EXCLUDE_FROM_ALL]):
 # `cmake --install` lays out the installation folder <prefix>/lib/mirrorwright with the programs in
-# Bin/, the resources in Resources/ and an Uninstall script that removes exactly these items (and the
-# folders when nothing else is left in them). The Uninstall item also tells the programs that they
-# run as an installed copy, with their settings in the XDG configuration folder.
+# Bin/, the launchers that start them in the folder itself, the resources in Resources/ and an
+# Uninstall script that removes exactly these items (and the folders when nothing else is left in
+# them). The Uninstall item also tells the programs that they run as an installed copy, with their
+# settings in the XDG configuration folder.
 function(mw_install_layout)
-  cmake_parse_arguments(arg "EXCLUDE_FROM_ALL" "COMPONENT" "PROGRAMS;RESOURCES" ${ARGN})
-  if(NOT arg_COMPONENT OR NOT arg_PROGRAMS)
-    message(FATAL_ERROR "mw_install_layout needs COMPONENT and PROGRAMS")
+  cmake_parse_arguments(arg "EXCLUDE_FROM_ALL" "COMPONENT" "PROGRAMS;LAUNCHERS;RESOURCES" ${ARGN})
+  if(NOT arg_COMPONENT OR NOT (arg_PROGRAMS OR arg_LAUNCHERS))
+    message(FATAL_ERROR "mw_install_layout needs COMPONENT and PROGRAMS or LAUNCHERS")
   endif()
   set(dest lib/mirrorwright)
   set(options COMPONENT ${arg_COMPONENT})
@@ -14,7 +16,12 @@ function(mw_install_layout)
     list(APPEND options EXCLUDE_FROM_ALL)
   endif()
 
-  install(TARGETS ${arg_PROGRAMS} RUNTIME DESTINATION ${dest}/Bin ${options})
+  if(arg_PROGRAMS)
+    install(TARGETS ${arg_PROGRAMS} RUNTIME DESTINATION ${dest}/Bin ${options})
+  endif()
+  if(arg_LAUNCHERS)
+    install(TARGETS ${arg_LAUNCHERS} RUNTIME DESTINATION ${dest} ${options})
+  endif()
   install(DIRECTORY DESTINATION ${dest}/Resources ${options})
   if(arg_RESOURCES)
     install(FILES ${arg_RESOURCES} DESTINATION ${dest}/Resources ${options})
@@ -23,6 +30,9 @@ function(mw_install_layout)
   set(items "")
   foreach(program IN LISTS arg_PROGRAMS)
     string(APPEND items " \"Bin/$<TARGET_FILE_NAME:${program}>\"")
+  endforeach()
+  foreach(launcher IN LISTS arg_LAUNCHERS)
+    string(APPEND items " \"$<TARGET_FILE_NAME:${launcher}>\"")
   endforeach()
   foreach(resource IN LISTS arg_RESOURCES)
     get_filename_component(name ${resource} NAME)

@@ -4,7 +4,7 @@
 #     abstract paths, or a header of an engine folder;
 #   - a file of an engine folder includes a header of a folder its layer may not use;
 #   - a library of an engine folder links a library of a folder its layer may not use, or the
-#     desktop's icons (afs/icons, GTK);
+#     desktop's icons (afs/icons, kiv/icons: GTK);
 #   - base/ holds a folder that the table below does not name.
 # Tests and fuzzers (tests/, fuzz/ and *_tests/ folders) may use anything.
 
@@ -19,12 +19,12 @@ set(MW_LAYER_FOLDERS db compare sync config log ops)
 set(MW_MODEL_AFS_HEADERS abstract.h abstract_path.h)
 
 # The layer of a path below <root>: "model" (base/'s top), an engine folder's name, "exempt" (tests,
-# fuzzers), "below" (kiv/, libcurl/, afs/ without its icons), "icons" or "above" (everything else).
+# fuzzers), "below" (kiv/, libcurl/, afs/ without their icons), "icons" or "above" (everything else).
 function(mw_layer_of root path out)
   file(RELATIVE_PATH rel "${root}" "${path}")
   if(rel MATCHES "(^|/)(tests|fuzz|[A-Za-z0-9_]+_tests)(/|$)")
     set(${out} exempt PARENT_SCOPE)
-  elseif(rel MATCHES "^afs/icons(/|$)")
+  elseif(rel MATCHES "^(afs|kiv)/icons(/|$)")
     set(${out} icons PARENT_SCOPE)
   elseif(rel MATCHES "^(kiv|libcurl|afs)(/|$)")
     set(${out} below PARENT_SCOPE)

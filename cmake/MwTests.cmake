@@ -2,7 +2,9 @@
 # linked against <library>; its tests are registered with CTest. A first line "// ctest-labels: tsan"
 # marks a test file of concurrent code: the ThreadSanitizer build builds and runs only those. Tests see
 # the source and build folders as the macros MW_SOURCE_DIR and MW_BINARY_DIR (and $MW_SOURCE_DIR), and
-# run with HOME, the XDG folders and TMPDIR in a fresh temporary folder of their own.
+# run with HOME, the XDG folders and TMPDIR in a fresh temporary folder of their own and without a display. Every test is
+# labelled with the library and with the words of the file's "// ctest-labels:" line (such as "gui"
+# for tests that start their own X server: ctest -L gui, -LE gui).
 function(mw_add_test_folder library)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB helper_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_testutil.cpp)
@@ -17,6 +19,17 @@ function(mw_add_test_folder library)
     if(MW_SANITIZE STREQUAL "thread" AND NOT label_line)
       continue()
     endif()
+    file(STRINGS ${source} labels_line LIMIT_COUNT 1 REGEX "^// ctest-labels: ")
+    set(labels ${library})
+    if(labels_line)
+      string(REGEX REPLACE "^// ctest-labels: *" "" file_labels "${labels_line}")
+      string(REGEX REPLACE "[ ,]+" ";" file_labels "${file_labels}")
+      list(APPEND labels ${file_labels})
+    endif()
+    # The discovered tests' property list is flattened at ';' on three levels (cmake 3.25): seven
+    # backslashes keep the labels one list value.
+    set(escaped_semicolon [=[\\\\\\\;]=])
+    string(REPLACE ";" "${escaped_semicolon}" labels "${labels}")
     get_filename_component(name ${source} NAME_WE)
     set(target ${library}_${name})
     add_executable(${target} ${source})
@@ -29,6 +42,6 @@ function(mw_add_test_folder library)
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/isolated-test)
     # One ENVIRONMENT value only: the discovered tests' property list is flattened at ';'.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS ${library} TIMEOUT 300 ENVIRONMENT "MW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+                         PROPERTIES LABELS "${labels}" TIMEOUT 300 ENVIRONMENT "MW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endforeach()
 endfunction()

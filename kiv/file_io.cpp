@@ -329,6 +329,22 @@ void setFileContent(const PathString& linkOrFilePath, std::string_view bytes, co
     flushFolderToDisk(path);
 }
 
+void renameFileReplacingDurably(const PathString& pathFrom, const PathString& pathTo)
+{
+    {
+        const int fd = ::open(pathFrom.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            throwFileError(L"Cannot open file %x.", pathFrom, "open", errno);
+        const int rv = ::fsync(fd);
+        const int ec = errno;
+        ::close(fd);
+        if (rv != 0 && ec != EINVAL && ec != EROFS)
+            throwFileError(L"Cannot write file %x.", pathFrom, "fsync", ec);
+    }
+    moveAndRenameImpl(pathFrom, pathTo, true /*replaceExisting*/);
+    flushFolderToDisk(pathTo);
+}
+
 void tryRemoveFilePlain(const PathString& path) noexcept
 {
     try

@@ -117,6 +117,11 @@ std::string getFileContent(const PathString& path, const IoCallback& notifyUnbuf
 void setFileContent(const PathString& linkOrFilePath, std::string_view bytes, const IoCallback& notifyUnbufferedIO,
                     mode_t newFileMode = 0666); // throw FileError
 
+// Renames a complete file over the target, so that a crash at any moment leaves the old or the new
+// file under the target's name: the file's data reaches the disk first, the folder entry afterwards
+// (a folder that cannot be flushed is only logged).
+void renameFileReplacingDurably(const PathString& pathFrom, const PathString& pathTo); // throw FileError, ErrorMoveUnsupported
+
 // Removes the file if possible; a failure only goes to the extra log.
 void tryRemoveFilePlain(const PathString& path) noexcept;
 }

@@ -30,6 +30,10 @@ public:
     const unsigned char* getRgb() const { return rgb_.get(); }
     const unsigned char* getAlpha() const { return alpha_.get(); }
 
+    // Hand the malloc'ed buffers to a new owner (which frees them with std::free).
+    unsigned char* releaseRgb() { return rgb_.release(); }
+    unsigned char* releaseAlpha() { return alpha_.release(); }
+
 private:
     struct FreeDeleter
     {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -334,6 +335,47 @@ private:
     size_t threadCountMax_;
     PathString groupName_;
 };
+
+// Transforms every item on a thread group of at most as many threads as the machine has hardware
+// threads (and one per item), waiting on the calling thread; the results keep the items' order. The
+// first exception a transform raised is rethrown on the calling thread once all have finished.
+//   no items => no thread, an empty result
+template <class Item, class Transform>
+auto parallelTransform(const std::vector<Item>& items, Transform transform, const PathString& groupName)
+{
+    using Result = std::invoke_result_t<Transform&, const Item&>;
+    std::vector<std::optional<Result>> results(items.size());
+    if (!items.empty())
+    {
+        std::mutex lockFailure;
+        std::exception_ptr firstFailure;
+        {
+            ThreadGroup<std::function<void()>> group(std::min<size_t>(items.size(), std::max(1u, std::thread::hardware_concurrency())), groupName);
+            for (size_t i = 0; i < items.size(); ++i)
+                group.run([&, i]
+                {
+                    try
+                    {
+                        results[i] = transform(items[i]);
+                    }
+                    catch (...)
+                    {
+                        std::lock_guard guard(lockFailure);
+                        if (!firstFailure)
+                            firstFailure = std::current_exception();
+                    }
+                });
+            group.wait();
+        }
+        if (firstFailure)
+            std::rethrow_exception(firstFailure);
+    }
+    std::vector<Result> output;
+    output.reserve(results.size());
+    for (std::optional<Result>& result : results)
+        output.push_back(std::move(*result));
+    return output;
+}
 
 // Runs the function on a new detached plain thread (not interruptible) and returns its future; an
 // exception thrown by the function, ThreadStopRequest included, is rethrown by the future's get.

@@ -96,6 +96,19 @@ GdkPixbuf* fitPixbufIntoBox(GdkPixbuf* pixbuf, int boxSize)
 }
 }
 
+namespace
+{
+kiv::ImageHolder orientAndFit(GdkPixbuf* pixbuf, int boxSize)
+{
+    // Applies the EXIF orientation of camera pictures; a new reference either way.
+    const PixbufPtr oriented(gdk_pixbuf_apply_embedded_orientation(pixbuf));
+    if (!oriented)
+        throw kiv::SysError(kiv::formatSystemErrorText("gdk_pixbuf_apply_embedded_orientation", L"", L""));
+    const PixbufPtr fitted(impl::fitPixbufIntoBox(oriented.get(), boxSize));
+    return impl::copyPixbufToImage(fitted.get());
+}
+}
+
 kiv::ImageHolder decodeImageFile(const kiv::PathString& filePath, int boxSize, std::vector<std::pair<std::string, std::string>>* textValues)
 {
     boxSize = std::max(boxSize, 1);
@@ -106,11 +119,30 @@ kiv::ImageHolder decodeImageFile(const kiv::PathString& filePath, int boxSize, s
             const char* text = gdk_pixbuf_get_option(pixbuf.get(), ("tEXt::" + key).c_str());
             value = text ? text : "";
         }
-    // Applies the EXIF orientation of camera pictures; a new reference either way.
-    const PixbufPtr oriented(gdk_pixbuf_apply_embedded_orientation(pixbuf.get()));
-    if (!oriented)
-        throw kiv::SysError(kiv::formatSystemErrorText("gdk_pixbuf_apply_embedded_orientation", L"", L""));
-    const PixbufPtr fitted(impl::fitPixbufIntoBox(oriented.get(), boxSize));
-    return impl::copyPixbufToImage(fitted.get());
+    return orientAndFit(pixbuf.get(), boxSize);
+}
+
+kiv::ImageHolder decodeImageData(std::string_view data, int boxSize)
+{
+    // The format from the content's signature: only the two accepted decoders ever see the bytes.
+    const char* format = data.starts_with("\x89PNG\r\n\x1a\n") ? "png" : data.starts_with("\xff\xd8\xff") ? "jpeg" : nullptr;
+    if (!format)
+        throw kiv::SysError(kiv::formatSystemErrorText("gdk_pixbuf_loader_new_with_type", L"", L"Unsupported image format."));
+
+    GError* error = nullptr;
+    const impl::GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type(format, &error));
+    if (!loader)
+        impl::throwGError("gdk_pixbuf_loader_new_with_type", error);
+    const bool written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(data.data()), data.size(), &error);
+    GError* closeError = nullptr;
+    const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &closeError : nullptr); // always closed, once
+    if (!written)
+        impl::throwGError("gdk_pixbuf_loader_write", error);
+    if (!closed)
+        impl::throwGError("gdk_pixbuf_loader_close", closeError);
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get()); // owned by the loader
+    if (!pixbuf)
+        impl::throwGError("gdk_pixbuf_loader_get_pixbuf", nullptr);
+    return orientAndFit(pixbuf, std::max(boxSize, 1));
 }
 }

@@ -11,6 +11,7 @@
 #include "kiv/path_string.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,4 +21,7 @@ namespace mrq
 // chunks to read (such as "Thumb::MTime"), each value filled in, empty when absent.
 kiv::ImageHolder decodeImageFile(const kiv::PathString& filePath, int boxSize,
                                  std::vector<std::pair<std::string, std::string>>* textValues = nullptr); // throw SysError
+
+// The same for a file's content in memory (a file on a device that has no local path).
+kiv::ImageHolder decodeImageData(std::string_view data, int boxSize); // throw SysError
 }

@@ -2,19 +2,19 @@
 
 #include "afs/icons/image_decoder.h"
 #include "afs/icons/image_decoder_gdk.h"
+#include "afs/mtp.h"
 #include "afs/native_image_source.h"
 #include "kiv/file_access.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
+#include "kiv/icons/shell_icons.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 #include "kiv/sys_info.h"
 #include "kiv/utf.h"
 
 #include <gio/gio.h>
-#include <gtk/gtk.h>
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -23,29 +23,6 @@ namespace mrq
 {
 namespace
 {
-using impl::GObjectPtr;
-using impl::throwGError;
-
-kiv::ImageHolder loadThemeIcon(GIcon* icon, int pixelSize)
-{
-    // One theme object for the process; GTK objects are not thread-safe, the lock makes them usable
-    // from any thread. Made on its own, it needs no display connection.
-    static std::mutex themeLock;
-    static GtkIconTheme* const theme = gtk_icon_theme_new();
-
-    std::lock_guard guard(themeLock);
-    // The content type's icon already names its generic fallbacks.
-    GObjectPtr<GtkIconInfo> iconInfo(gtk_icon_theme_lookup_by_gicon(theme, icon, pixelSize, GTK_ICON_LOOKUP_FORCE_SIZE));
-    if (!iconInfo)
-        throw kiv::SysError(L"Icon not available.");
-    GError* error = nullptr;
-    GObjectPtr<GdkPixbuf> pixbuf(gtk_icon_info_load_icon(iconInfo.get(), &error));
-    if (!pixbuf)
-        throwGError("gtk_icon_info_load_icon", error);
-    const GObjectPtr<GdkPixbuf> fitted(impl::fitPixbufIntoBox(pixbuf.get(), pixelSize));
-    return impl::copyPixbufToImage(fitted.get());
-}
-
 // The cache entry that matches the file: its URI and modification time are checked, so a changed or
 // replaced file never shows an old picture.
 std::optional<kiv::ImageHolder> tryThumbnailCache(const kiv::PathString& filePath, int pixelSize)
@@ -90,15 +67,7 @@ kiv::ImageHolder getNativeItemIcon(const kiv::PathString& itemPath, int pixelSiz
 {
     try
     {
-        GObjectPtr<GFile> file(g_file_new_for_path(itemPath.c_str()));
-        GError* error = nullptr;
-        GObjectPtr<GFileInfo> fileInfo(g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_ICON, G_FILE_QUERY_INFO_NONE, nullptr, &error));
-        if (!fileInfo)
-            throwGError("g_file_query_info", error);
-        GIcon* icon = g_file_info_get_icon(fileInfo.get()); // owned by fileInfo
-        if (!icon)
-            throw kiv::SysError(L"Icon not available.");
-        return loadThemeIcon(icon, pixelSize);
+        return kiv::getFileIcon(itemPath, pixelSize);
     }
     catch (const kiv::SysError& e)
     {
@@ -120,8 +89,9 @@ kiv::ImageHolder getNativeItemThumbnail(const kiv::PathString& itemPath, int pix
     }
 }
 
-void useDesktopImagesForLocalItems()
+void useDesktopImages()
 {
     setNativeImageSource({getNativeItemIcon, getNativeItemThumbnail});
+    setMtpImageDecoder(decodeImageData);
 }
 }

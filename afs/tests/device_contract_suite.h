@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,6 +48,10 @@ struct DeviceContractParam
     std::function<void(const AbstractPath& linkPath, const AbstractPath& targetPath, bool toFolder)> createSymlink;
     // A folder of another storage of the same kind (another volume, server or account).
     std::function<AbstractPath()> otherStorage;
+    // What some devices of a kind do that the record cannot know in advance:
+    bool ignoresGivenTimes = false;          // keeps the time of the write, not the one given (some phones)
+    bool removesMissingFilesSilently = false; // removeFilePlain of a missing file succeeds (portable devices)
+    bool phrasesSplitAtBackslash = false;     // '\' separates in the back end's phrases: no name in a phrase holds one
 };
 
 inline void PrintTo(const DeviceContractParam& param, std::ostream* os) { *os << param.name; }
@@ -62,6 +67,7 @@ protected:
     void TearDown() override { folder_.reset(); }
 
     DeviceCapabilities caps() const { return AFS::getCapabilities(root()); }
+    bool keepsTimes() const { return caps().modTimes && !GetParam().ignoresGivenTimes; }
     AbstractPath at(const PathString& relPath) const { return AFS::appendRelPath(root(), relPath); }
 
     void writeFile(const PathString& relPath, const std::string& content, int64_t modTime = 1'600'000'000)
@@ -179,7 +185,10 @@ TEST_P(DeviceContract, StreamsRoundTripWithSizeAndTime)
         EXPECT_GE(stream->getBlockSize(), 1u);
         stream->write(content.data(), content.size(), [&](int64_t delta) { notified += delta; });
         const AFS::FinalizeResult result = stream->finalize(nullptr);
-        EXPECT_FALSE(result.errorModTime);
+        if (keepsTimes())
+        {
+            EXPECT_FALSE(result.errorModTime);
+        }
     }
     EXPECT_EQ(notified, static_cast<int64_t>(content.size()));
     EXPECT_EQ(readFile("big.bin"), content);
@@ -188,7 +197,7 @@ TEST_P(DeviceContract, StreamsRoundTripWithSizeAndTime)
     if (const std::optional<AFS::StreamAttributes> attr = input->tryGetAttributesFast())
     {
         EXPECT_EQ(attr->fileSize, content.size());
-        if (caps().modTimes)
+        if (keepsTimes())
         {
             EXPECT_EQ(attr->modTime, 1'500'000'000);
         }
@@ -198,7 +207,7 @@ TEST_P(DeviceContract, StreamsRoundTripWithSizeAndTime)
         listed = true;
         EXPECT_EQ(fi.itemName, "big.bin");
         EXPECT_EQ(fi.fileSize, content.size());
-        if (caps().modTimes)
+        if (keepsTimes())
         {
             EXPECT_EQ(fi.modTime, 1'500'000'000);
         }
@@ -340,7 +349,7 @@ TEST_P(DeviceContract, CopyFileToNewAndOverExistingTarget)
     EXPECT_EQ(result.fileSize, 11u);
     EXPECT_EQ(progress, 11);
     EXPECT_EQ(readFile("copy.txt"), "new content");
-    if (caps().modTimes)
+    if (keepsTimes())
     {
         EXPECT_EQ(result.modTime, 1'400'000'000);
         EXPECT_FALSE(result.errorModTime);
@@ -439,15 +448,18 @@ TEST_P(DeviceContract, DeleteFilesLinksAndTrees)
     writeFile("f", "x");
     AFS::removeFilePlain(at("f"));
     EXPECT_EQ(typeOf("f"), std::nullopt);
-    try
-    {
+    if (GetParam().removesMissingFilesSilently)
         AFS::removeFilePlain(at("f"));
-        ADD_FAILURE() << "removeFilePlain of a missing file";
-    }
-    catch (const kiv::FileError& e)
-    {
-        EXPECT_TRUE(namesItem(e, at("f")));
-    }
+    else
+        try
+        {
+            AFS::removeFilePlain(at("f"));
+            ADD_FAILURE() << "removeFilePlain of a missing file";
+        }
+        catch (const kiv::FileError& e)
+        {
+            EXPECT_TRUE(namesItem(e, at("f")));
+        }
     AFS::removeFileIfExists(at("f")); // already gone: no error
 
     AFS::createFolderPlain(at("tree"));
@@ -577,11 +589,12 @@ TEST_P(DeviceContract, PathPhrasesRoundTrip)
                            "trailing ", " leading", "dots..."};
     EXPECT_EQ(createAbstractPath(AFS::getPathPhrase(root())), root());
     for (const char* name : names)
-        for (const PathString& relPath : {PathString(name), PathString("sub/") + name + "/deeper"})
-        {
-            const AbstractPath path = at(relPath);
-            EXPECT_EQ(createAbstractPath(AFS::getPathPhrase(path)), path) << relPath.c_str() << " => " << AFS::getPathPhrase(path).c_str();
-        }
+        if (!(GetParam().phrasesSplitAtBackslash && std::strchr(name, '\\')))
+            for (const PathString& relPath : {PathString(name), PathString("sub/") + name + "/deeper"})
+            {
+                const AbstractPath path = at(relPath);
+                EXPECT_EQ(createAbstractPath(AFS::getPathPhrase(path)), path) << relPath.c_str() << " => " << AFS::getPathPhrase(path).c_str();
+            }
 }
 
 // Two separately made devices for one storage are one key; another storage is another.
@@ -619,14 +632,14 @@ TEST_P(DeviceContract, CopyToAndFromAnotherDevice)
     AFS::StreamAttributes attr{modTime, 11, 0};
     if (fast)
         attr = *fast;
-    if (caps().modTimes && fast)
+    if (keepsTimes() && fast)
     {
         EXPECT_EQ(fast->modTime, modTime);
     }
     const AFS::FileCopyResult out = AFS::copyFileViaTemp(at("in.txt"), attr, mem.at("out.txt"), false, false, nullptr, nullptr);
     EXPECT_EQ(out.fileSize, 11u);
     EXPECT_EQ(mem.device.getContent("out.txt"), "from memory");
-    if (caps().modTimes)
+    if (keepsTimes())
     {
         EXPECT_EQ(mem.device.getNode("out.txt")->modTime, modTime);
     }
@@ -718,8 +731,20 @@ TEST_P(DeviceContract, CapabilitiesAreKept)
     }
     EXPECT_EQ(readFile("w"), "x");
 
-    // No device offers these two yet; a back end that does has them checked here once they exist.
-    EXPECT_FALSE(c.replacingFileRename);
+    writeFile("old", "old");
+    if (c.replacingFileRename)
+    {
+        AFS::renameFileReplacing(at("w"), at("old"));
+        EXPECT_EQ(readFile("old"), "x");
+        EXPECT_EQ(typeOf("w"), std::nullopt);
+    }
+    else
+    {
+        EXPECT_TRUE(endsWith(errorText([&] { AFS::renameFileReplacing(at("w"), at("old")); }), L"Operation not supported by device."));
+        EXPECT_EQ(readFile("old"), "old");
+    }
+
+    // No device offers hard links yet; the back end that does gets its operation checked here.
     EXPECT_FALSE(c.hardLinks);
 }
 }

@@ -5,6 +5,9 @@
 #include "afs/library_init.h"
 #include "afs/sftp_backend.h"
 
+#include "afs/device_factory.h"
+#include "afs/mtp_device.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -120,6 +123,8 @@ TEST(InitFileSystemBackEnds, secondStartUpReplacesThePoolsAndTeardownEmptiesThem
     ASSERT_FALSE(ftp.expired() || sftp.expired() || http.expired() || gdrive.expired());
     EXPECT_EQ(http.lock()->getCaCertFilePath(), "/opt/mw/Resources/cacert.pem");
     EXPECT_EQ(gdrive.lock()->getSessionFolderPath(), "/home/me/.config/Mirrorwright/GoogleDrive");
+    EXPECT_TRUE(getMtpDeviceLayer()); // libmtp started, whether or not a device is plugged in
+    EXPECT_EQ(AbstractFileSystem::getDisplayPath(createAbstractPath("mtp:Phone\\Card")), L"mtp:/Phone/Card");
 
     initFileSystemBackEnds({"/other/Resources", "/other/config"});
     EXPECT_TRUE(ftp.expired() && sftp.expired() && http.expired() && gdrive.expired()); // the first ones are released
@@ -130,4 +135,5 @@ TEST(InitFileSystemBackEnds, secondStartUpReplacesThePoolsAndTeardownEmptiesThem
     teardownFileSystemBackEnds();
     EXPECT_FALSE(globalFtpSessionManager.get() || globalSftpSessionManager.get() || globalHttpSessionManager.get() ||
                  globalGdriveSessions.get());
+    EXPECT_FALSE(getMtpDeviceLayer());
 }

@@ -166,4 +166,26 @@ TEST(MemFs, WritesAreVisibleWhileWrittenUnlessAtomic)
     EXPECT_EQ(result.errorModTime->toString(), L"Cannot write modification time of \"mem:visibility/h\".\n\nInjected failure.");
     EXPECT_TRUE(device.exists("h"));
 }
+TEST(MemFs, ReplacingRenameOnlyWithItsOptionAndSnapshotsRestoreTheItems)
+{
+    const MemVolume vol("replace");
+    vol.device.addFile("new", "new");
+    vol.device.addFile("db", "old");
+    EXPECT_FALSE(AFS::supportsReplacingRename(vol.root));
+    EXPECT_THROW(AFS::renameFileReplacing(vol.at("new"), vol.at("db")), kiv::ErrorMoveUnsupported);
+    const MemFs::Snapshot before = vol.device.getSnapshot();
+
+    MemFsOptions options;
+    options.capabilities.replacingFileRename = true;
+    vol.device.setOptions(options);
+    AFS::renameFileReplacing(vol.at("new"), vol.at("db"));
+    EXPECT_EQ(vol.device.listAll(), std::vector<PathString>{"db"});
+    EXPECT_EQ(vol.device.getContent("db"), "new");
+    EXPECT_EQ(vol.device.getCallCount("renameFileReplacing"), 1u);
+    EXPECT_THROW(AFS::renameFileReplacing(vol.at("missing"), vol.at("db")), kiv::FileError);
+
+    vol.device.restoreSnapshot(before);
+    EXPECT_EQ(vol.device.getContent("db"), "old");
+    EXPECT_EQ(vol.device.getContent("new"), "new");
+}
 }

@@ -414,6 +414,13 @@ void MemFs::authenticateAccess(const RequestPasswordFun& /*requestPassword*/) co
     enter("authenticateAccess", AfsPath(), L"Unable to connect to %x.");
 }
 
+MemFsOptions withCapability(bool DeviceCapabilities::*capability, bool value)
+{
+    MemFsOptions options;
+    options.capabilities.*capability = value;
+    return options;
+}
+
 DeviceCapabilities MemFs::getCapabilities() const
 {
     return isNullDevice() ? DeviceCapabilities() : getOptions().capabilities;
@@ -893,6 +900,46 @@ void MemFs::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const Abstr
     eraseTree(*volume_, from);
     for (auto& [path, node] : moved)
         volume_->items.emplace(path, std::move(node));
+}
+
+
+void MemFs::renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const
+{
+    enter("renameFileReplacing", pathFrom, L"Cannot move %x.");
+    const std::wstring message = kiv::formatFileMessage(L"Cannot move %x to %y.", kiv::quotePath(getDisplayPath(pathFrom)),
+                                                        kiv::quotePath(getDisplayPath(pathTo)));
+    std::lock_guard guard(volume_->lock);
+    const std::variant<PathString, int> keyFrom = canonicalKey(*volume_, pathFrom.value);
+    const std::variant<PathString, int> keyTo = canonicalKey(*volume_, pathTo.value);
+    if (const int* errorCode = std::get_if<int>(&keyFrom))
+        throw FileError(message, kiv::describeSystemError("rename", *errorCode));
+    if (const int* errorCode = std::get_if<int>(&keyTo))
+        throw FileError(message, kiv::describeSystemError("rename", *errorCode));
+    const PathString& from = std::get<PathString>(keyFrom);
+    const PathString& to = std::get<PathString>(keyTo);
+
+    const auto itFrom = volume_->items.find(from);
+    if (itFrom == volume_->items.end() || itFrom->second.type != ItemType::file)
+        throw FileError(message, kiv::describeSystemError("rename", itFrom == volume_->items.end() ? ENOENT : EISDIR));
+    if (const auto itTo = volume_->items.find(to); itTo != volume_->items.end() && itTo->second.type == ItemType::folder)
+        throw FileError(message, kiv::describeSystemError("rename", EISDIR));
+    if (from == to)
+        return;
+    Node node = std::move(itFrom->second);
+    volume_->items.erase(itFrom);
+    volume_->items[to] = std::move(node);
+}
+
+MemFs::Snapshot MemFs::getSnapshot() const
+{
+    std::lock_guard guard(volume_->lock);
+    return volume_->items;
+}
+
+void MemFs::restoreSnapshot(const Snapshot& snapshot) const
+{
+    std::lock_guard guard(volume_->lock);
+    volume_->items = snapshot;
 }
 
 void MemFs::copySymlinkForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const

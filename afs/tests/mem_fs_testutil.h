@@ -34,6 +34,9 @@ struct MemFsOptions
     int64_t freeDiskSpace = 0; // the figure when capabilities.freeSpace
 };
 
+// The default options with one capability of the record set (or cleared).
+MemFsOptions withCapability(bool DeviceCapabilities::*capability, bool value = true);
+
 class MemFs : public AbstractFileSystem
 {
 public:
@@ -52,7 +55,7 @@ public:
     // another writer. The names: the device operations as in the interface (getItemType,
     // getItemTypeIfExists, createFolderPlain, removeFilePlain, ..., moveToRecycleBin; moves are
     // "moveAndRenameItem", link copies "copySymlink", link comparison "equalSymlinkContent"),
-    // "traverseFolders" once per folder listed, and the stream and session calls "tryRead",
+    // "renameFileReplacing", "traverseFolders" once per folder listed, and the stream and session calls "tryRead",
     // "tryWrite", "finalize", "setModTime" (its failure becomes errorModTime) and "tryCleanup".
     using Hook = std::function<void(const std::string& operation, const AfsPath& afsPath)>;
 
@@ -82,6 +85,11 @@ public:
     void addListedName(const PathString& folderRelPath, const PathString& itemName) const;
     void remove(const PathString& relPath) const; // with everything below
 
+    // Every item of the volume: what a process killed at this moment leaves on the device.
+    using Snapshot = std::map<PathString, Node>;
+    Snapshot getSnapshot() const;
+    void restoreSnapshot(const Snapshot& snapshot) const; // the items only; options, hooks and counts stay
+
     bool exists(const PathString& relPath) const;
     std::optional<Node> getNode(const PathString& relPath) const;
     std::string getContent(const PathString& relPath) const; // a contract violation when no file
@@ -100,6 +108,7 @@ public:
     PathString getPathPhrase(const AfsPath& afsPath) const override;
     void authenticateAccess(const RequestPasswordFun& requestPassword) const override;
     DeviceCapabilities getCapabilities() const override;
+    void renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const override;
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
     std::optional<std::string> getItemIdentity(const AfsPath& afsPath) const override;

@@ -272,3 +272,23 @@ TEST(NativeDevice, CopyWhosePermissionsCannotBeWrittenLeavesNoTarget)
     }));
 }
 }
+
+namespace mrq::test
+{
+TEST(NativeDevice, ReplacingRenamePutsTheFileOverTheTarget)
+{
+    const TempFolder folder;
+    writeFile(folder / "new", "new content");
+    writeFile(folder / "db", "old content");
+    ASSERT_TRUE(AFS::supportsReplacingRename(nativePath(folder / "db")));
+
+    AFS::renameFileReplacing(nativePath(folder / "new"), nativePath(folder / "db"));
+    EXPECT_EQ(readFile(folder / "db"), "new content");
+    EXPECT_FALSE(exists(folder / "new"));
+
+    AFS::renameFileReplacing(nativePath(folder / "db"), nativePath(folder / "fresh")); // no target: a plain rename
+    EXPECT_EQ(readFile(folder / "fresh"), "new content");
+    EXPECT_THROW(AFS::renameFileReplacing(nativePath(folder / "missing"), nativePath(folder / "fresh")), kiv::FileError);
+    EXPECT_EQ(readFile(folder / "fresh"), "new content");
+}
+}

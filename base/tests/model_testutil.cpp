@@ -16,8 +16,32 @@ std::shared_ptr<BaseFolderPair> makeBaseFolderPair(CompareVariant cmpVar, int fi
                                             std::make_shared<NullFilter>(), cmpVar, fileTimeTolerance, ignoreTimeShiftMinutes);
 }
 
+void RecordingCallback::countCall(const char* kind)
+{
+    callingThreads.insert(std::this_thread::get_id());
+    if (*kind)
+        callOrder.push_back(kind);
+    if (cancelAtCall && ++callCount_ == *cancelAtCall)
+        throw CancelProcess();
+}
+
+void RecordingCallback::updateDataProcessed(int items, int64_t bytes)
+{
+    callingThreads.insert(std::this_thread::get_id());
+    processed.items += items;
+    processed.bytes += bytes;
+}
+
+void RecordingCallback::updateDataTotal(int items, int64_t bytes)
+{
+    callingThreads.insert(std::this_thread::get_id());
+    total.items += items;
+    total.bytes += bytes;
+}
+
 void RecordingCallback::requestUiUpdate(bool /*force*/)
 {
+    callingThreads.insert(std::this_thread::get_id());
     if (cancelRequested)
         throw CancelProcess();
 }
@@ -25,6 +49,7 @@ void RecordingCallback::requestUiUpdate(bool /*force*/)
 void RecordingCallback::updateStatus(std::wstring&& msg)
 {
     statusTexts.push_back(std::move(msg));
+    countCall("status");
     requestUiUpdate(false);
 }
 
@@ -32,20 +57,35 @@ void RecordingCallback::logMessage(const std::wstring& msg, MsgType type)
 {
     if (type == MsgType::warning)
         warnings.push_back(msg);
+    logMessages.emplace_back(msg, type);
+    countCall("log");
     requestUiUpdate(false);
 }
 
-void RecordingCallback::reportWarning(const std::wstring& msg, bool& /*warningActive*/)
+void RecordingCallback::reportWarning(const std::wstring& msg, bool& warningActive)
 {
     warnings.push_back(msg);
+    countCall("warning");
+    if (clearWarningSwitch)
+        warningActive = false;
 }
 
-PhaseCallback::Response RecordingCallback::reportError(const ErrorInfo& /*errorInfo*/)
+PhaseCallback::Response RecordingCallback::reportError(const ErrorInfo& errorInfo)
 {
-    return Response::ignore;
+    errors.push_back(errorInfo);
+    countCall("error");
+    if (errorAnswers.empty())
+        return Response::ignore;
+    const Response answer = errorAnswers.front();
+    errorAnswers.erase(errorAnswers.begin());
+    return answer;
 }
 
-void RecordingCallback::reportFatalError(const std::wstring& /*msg*/) {}
+void RecordingCallback::reportFatalError(const std::wstring& msg)
+{
+    fatalErrors.push_back(msg);
+    countCall("fatal");
+}
 
 Utf8String conflictText(const wchar_t* reason)
 {

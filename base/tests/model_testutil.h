@@ -7,6 +7,9 @@
 #include "base/process_callback.h"
 
 #include <functional>
+#include <optional>
+#include <set>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,12 +28,14 @@ inline FileAttributes fileAttr(int64_t modTime, uint64_t fileSize, uint64_t file
     return {modTime, fileSize, filePrint, false};
 }
 
-// Records every log message and status; cancels (throws CancelProcess) at a UI update on request.
+// Records every message, status, error and fatal error and the thread of each call. Answers errors
+// from a script (then ignore), and cancels (throws CancelProcess) at a UI update on request or at the
+// given call.
 class RecordingCallback : public PhaseCallback
 {
 public:
-    void updateDataProcessed(int, int64_t) override {}
-    void updateDataTotal(int, int64_t) override {}
+    void updateDataProcessed(int items, int64_t bytes) override;
+    void updateDataTotal(int items, int64_t bytes) override;
     void requestUiUpdate(bool force) override;
     void updateStatus(std::wstring&& msg) override;
     void logMessage(const std::wstring& msg, MsgType type) override;
@@ -38,9 +43,27 @@ public:
     Response reportError(const ErrorInfo& errorInfo) override;
     void reportFatalError(const std::wstring& msg) override;
 
+    // Answers "retry" `times` times, then ignore.
+    void retryErrors(size_t times) { errorAnswers.assign(times, Response::retry); }
+
     bool cancelRequested = false;
+    std::optional<size_t> cancelAtCall; // 1 for the first reporting call (not the amounts)
+    std::vector<Response> errorAnswers; // consumed from the front; ignore once empty
+    bool clearWarningSwitch = false;    // the user asks not to see the warning again
+
     std::vector<std::wstring> warnings;
     std::vector<std::wstring> statusTexts;
+    std::vector<std::pair<std::wstring, MsgType>> logMessages;
+    std::vector<ErrorInfo> errors;
+    std::vector<std::wstring> fatalErrors;
+    std::vector<std::string> callOrder; // "log", "error", "warning", "fatal", "status" in call order
+    std::set<std::thread::id> callingThreads;
+    ProgressStats processed;
+    ProgressStats total;
+
+private:
+    void countCall(const char* kind);
+    size_t callCount_ = 0;
 };
 
 // The texts of the direction conflicts, for comparisons with syncDirConflict.

@@ -629,3 +629,38 @@ TEST(AsyncFirstResult, OwnerMayGoAwayBeforeItsJobsFinish)
     release->open();
     EXPECT_TRUE(reported->waitFor(promptly));
 }
+
+TEST(ParallelTransform, ResultsKeepTheItemOrderOnNamedWorkers)
+{
+    EXPECT_TRUE(kiv::parallelTransform(std::vector<int>{}, [](int i) { return i; }, "Compress").empty());
+
+    std::vector<int> items(50);
+    for (int i = 0; i < 50; ++i)
+        items[i] = i;
+    std::mutex lock;
+    std::set<std::string> workerNames;
+    const std::vector<std::string> results = kiv::parallelTransform(items, [&](int i)
+    {
+        std::lock_guard guard(lock);
+        workerNames.insert(std::string(kiv::getThreadName(::gettid()).view()));
+        return std::to_string(i * i);
+    }, "Compress sync.mwr_db");
+    ASSERT_EQ(results.size(), 50u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(results[i], std::to_string(i * i));
+    for (const std::string& name : workerNames)
+        EXPECT_EQ(name.rfind("Compress sync.mwr_db[", 0), 0u) << name;
+}
+
+TEST(ParallelTransform, FirstFailureIsRethrownAfterAllHaveRun)
+{
+    std::atomic<int> ran{0};
+    EXPECT_THROW(kiv::parallelTransform(std::vector<int>{0, 1, 2, 3}, [&](int i)
+    {
+        ++ran;
+        if (i % 2 == 1)
+            throw kiv::SysError(L"failed");
+        return i;
+    }, "Decompress"), kiv::SysError);
+    EXPECT_EQ(ran, 4);
+}

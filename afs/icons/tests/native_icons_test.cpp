@@ -80,7 +80,7 @@ std::string md5(const std::string& text)
 class NativeImages : public testing::Test
 {
 protected:
-    NativeImages() { useDesktopImagesForLocalItems(); }
+    NativeImages() { useDesktopImages(); }
 
     kiv::ImageHolder thumbnail(const std::string& path, int size)
     {

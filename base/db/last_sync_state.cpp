@@ -1,0 +1,309 @@
+#include "base/db/last_sync_state.h"
+
+#include "base/db/db_state_update.h"
+#include "base/db/db_stream.h"
+#include "base/db/parallel_execute.h"
+#include "base/item_progress.h"
+#include "kiv/extra_log.h"
+#include "kiv/format_unit.h"
+#include "kiv/guid.h"
+#include "kiv/i18n.h"
+#include "kiv/string_tools.h"
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace mrq
+{
+namespace
+{
+constexpr SelectSide L = SelectSide::left;
+constexpr SelectSide R = SelectSide::right;
+
+// The progress of one database file's read or write, as the worker's status text.
+class StreamStatusNotifier
+{
+public:
+    StreamStatusNotifier(const wchar_t* statusText, const AbstractPath& dbPath, AsyncCallback& acb) :
+        statusPrefix_(kiv::replaceCopy(kiv::translate(statusText), L"%x", kiv::quotePath(AFS::getDisplayPath(dbPath))) + L" "), acb_(acb)
+    {
+    }
+
+    void operator()(int64_t bytesDelta)
+    {
+        bytesTotal_ += bytesDelta;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastUpdate_ >= std::chrono::milliseconds(25))
+        {
+            lastUpdate_ = now;
+            acb_.setCurrentThreadStatus(statusPrefix_ + kiv::formatFileSize(bytesTotal_));
+        }
+    }
+
+private:
+    std::wstring statusPrefix_;
+    int64_t bytesTotal_ = 0;
+    AsyncCallback& acb_;
+    std::chrono::steady_clock::time_point lastUpdate_{};
+};
+
+bool bothFoldersExist(const BaseFolderPair& baseFolder)
+{
+    return baseFolder.getFolderAvailability<L>() == FolderAvailability::available &&
+           baseFolder.getFolderAvailability<R>() == FolderAvailability::available;
+}
+
+std::wstring makeCorruptedMessage(const std::wstring& displayPathL, const std::wstring& displayPathR)
+{
+    return kiv::replaceCopy(kiv::translate(L"Cannot read database file %x."), L"%x", kiv::quotePath(displayPathL) + L", " + kiv::quotePath(displayPathR));
+}
+
+// "sync.mwr_db.3fa0.mwr_tmp" beside the database file.
+AbstractPath makeTempDatabasePath(const AbstractPath& dbPath)
+{
+    const std::optional<AbstractPath> parent = AFS::getParentPath(dbPath);
+    KIV_CHECK_CONTRACT(parent);
+    return AFS::appendRelPath(*parent, AFS::getItemName(dbPath) + "." + PathString(kiv::generateTempNameTag()) + ".mwr_tmp");
+}
+}
+
+std::optional<std::pair<DbSessionMap::iterator, DbSessionMap::iterator>> findCommonSession(DbSessionMap& sessionsL, DbSessionMap& sessionsR,
+                                                                                          const std::wstring& displayPathL,
+                                                                                          const std::wstring& displayPathR)
+{
+    std::optional<std::pair<DbSessionMap::iterator, DbSessionMap::iterator>> common;
+    for (auto itL = sessionsL.begin(); itL != sessionsL.end(); ++itL)
+        if (const auto itR = sessionsR.find(itL->first); itR != sessionsR.end() && itL->second.isLead != itR->second.isLead)
+        {
+            if (common)
+                throw kiv::FileError(makeCorruptedMessage(displayPathL, displayPathR),
+                                     kiv::translate(L"File content is corrupted.") + L" (multiple common sessions found)");
+            common = {itL, itR};
+        }
+    return common;
+}
+
+LastSyncStates loadLastSynchronousState(const std::vector<const BaseFolderPair*>& baseFolders, const DeviceParallelOps& deviceParallelOps,
+                                        PhaseCallback& callback)
+{
+    std::set<AbstractPath> dbPaths; // a folder of several pairs is read once
+    for (const BaseFolderPair* baseFolder : baseFolders)
+        if (bothFoldersExist(*baseFolder))
+        {
+            dbPaths.insert(makeDatabaseFilePath<L>(*baseFolder));
+            dbPaths.insert(makeDatabaseFilePath<R>(*baseFolder));
+        }
+
+    std::mutex lockSessions;
+    std::map<AbstractPath, DbSessionMap> sessionsByPath;
+    std::vector<ParallelWorkItem> workload;
+    for (const AbstractPath& dbPath : dbPaths)
+        workload.emplace_back(dbPath, [&](ParallelContext& ctx)
+        {
+            StreamStatusNotifier notifier(L"Loading file %x...", ctx.itemPath, ctx.acb);
+            runWithErrorRetry([&]
+            {
+                try
+                {
+                    DbSessionMap sessions = parseSyncDbContainer(ctx.itemPath, std::ref(notifier));
+                    std::lock_guard guard(lockSessions);
+                    sessionsByPath.emplace(ctx.itemPath, std::move(sessions));
+                }
+                catch (const FileErrorDatabaseNotExisting&) {} // the first synchronisation
+            }, ctx.acb);
+        });
+    massParallelExecute(workload, deviceParallelOps, "Load sync.mwr_db", callback);
+
+    LastSyncStates states;
+    for (const BaseFolderPair* baseFolder : baseFolders)
+        if (bothFoldersExist(*baseFolder))
+        {
+            const AbstractPath dbPathL = makeDatabaseFilePath<L>(*baseFolder);
+            const AbstractPath dbPathR = makeDatabaseFilePath<R>(*baseFolder);
+            const auto itL = sessionsByPath.find(dbPathL);
+            const auto itR = sessionsByPath.find(dbPathR);
+            if (itL == sessionsByPath.end() || itR == sessionsByPath.end())
+                continue;
+            const std::wstring displayPathL = AFS::getDisplayPath(dbPathL);
+            const std::wstring displayPathR = AFS::getDisplayPath(dbPathR);
+            try
+            {
+                if (const auto common = findCommonSession(itL->second, itR->second, displayPathL, displayPathR))
+                    states.emplace(baseFolder, StreamParser::parseHalves(common->first->second.isLead, common->first->second.stream,
+                                                                         common->second->second.stream, displayPathL, displayPathR));
+            }
+            catch (const kiv::FileError& e)
+            {
+                callback.reportFatalError(e.toString());
+            }
+        }
+    return states;
+}
+
+void saveLastSynchronousState(const BaseFolderPair& baseFolder, bool failSafe, const DeviceParallelOps& deviceParallelOps,
+                              PhaseCallback& callback)
+{
+    const AbstractPath dbPathL = makeDatabaseFilePath<L>(baseFolder);
+    const AbstractPath dbPathR = makeDatabaseFilePath<R>(baseFolder);
+    const std::wstring displayPathL = AFS::getDisplayPath(dbPathL);
+    const std::wstring displayPathR = AFS::getDisplayPath(dbPathR);
+
+    struct Side
+    {
+        DbSessionMap sessions;
+        bool loaded = false;
+        bool saved = false;
+        std::optional<AbstractPath> pendingTempPath;
+    };
+    Side sideL, sideR;
+
+    // Leftover temporary files go, however the save is left.
+    struct TempFileCleanup
+    {
+        Side& sideL;
+        Side& sideR;
+        const int exceptionsInFlight = std::uncaught_exceptions();
+        ~TempFileCleanup()
+        {
+            for (Side* side : {&sideL, &sideR})
+                if (side->pendingTempPath)
+                    try
+                    {
+                        AFS::removeFilePlain(*side->pendingTempPath);
+                    }
+                    catch (const kiv::FileError& e)
+                    {
+                        kiv::logExtraError(e.toString());
+                    }
+                    catch (...) // swallowed while an exception leaves the save; recorded otherwise
+                    {
+                        if (std::uncaught_exceptions() == exceptionsInFlight)
+                            kiv::logExtraError(AFS::formatMessage(L"Cannot delete file %x.", *side->pendingTempPath));
+                    }
+        }
+    } cleanup{sideL, sideR};
+
+    auto loadTask = [](Side& side)
+    {
+        return [&side](ParallelContext& ctx)
+        {
+            StreamStatusNotifier notifier(L"Loading file %x...", ctx.itemPath, ctx.acb);
+            side.loaded = runWithErrorRetry([&]
+            {
+                try
+                {
+                    side.sessions = parseSyncDbContainer(ctx.itemPath, std::ref(notifier));
+                }
+                catch (const FileErrorDatabaseNotExisting&) {} // the first synchronisation
+                catch (const FileErrorDatabaseCorrupted&) {}   // replaced by the save
+            }, ctx.acb).empty();
+        };
+    };
+    massParallelExecute({{dbPathL, loadTask(sideL)}, {dbPathR, loadTask(sideR)}}, deviceParallelOps, "Load sync.mwr_db", callback);
+    if (!sideL.loaded || !sideR.loaded)
+        return; // an ignored read error: the old files stay as they are
+
+    InSyncFolder state;
+    std::optional<std::string> commonSessionId;
+    try
+    {
+        if (const auto common = findCommonSession(sideL.sessions, sideR.sessions, displayPathL, displayPathR))
+        {
+            commonSessionId = common->first->first;
+            state = *StreamParser::parseHalves(common->first->second.isLead, common->first->second.stream, common->second->second.stream,
+                                               displayPathL, displayPathR);
+        }
+    }
+    catch (const kiv::FileError& e)
+    {
+        callback.reportFatalError(e.toString());
+        if (!commonSessionId)
+        {
+            // Several common sessions: none of them can ever be read again, and kept they would make
+            // every later load of the pair fail the same way.
+            for (auto itL = sideL.sessions.begin(); itL != sideL.sessions.end();)
+            {
+                const auto itR = sideR.sessions.find(itL->first);
+                if (itR != sideR.sessions.end() && itL->second.isLead != itR->second.isLead)
+                {
+                    sideR.sessions.erase(itR);
+                    itL = sideL.sessions.erase(itL);
+                }
+                else
+                    ++itL;
+            }
+        }
+    }
+
+    SyncStateUpdater::execute(baseFolder, state);
+
+    std::string streamL, streamR;
+    if (!runWithErrorRetry([&] { StreamGenerator::generateHalves(state, displayPathL, displayPathR, streamL, streamR); }, callback).empty())
+        return;
+
+    if (commonSessionId)
+    {
+        const DbSession& sessionL = sideL.sessions.at(*commonSessionId);
+        const DbSession& sessionR = sideR.sessions.at(*commonSessionId);
+        if (sessionL.isLead && sessionL.stream == streamL && !sessionR.isLead && sessionR.stream == streamR)
+            return; // unchanged
+        sideL.sessions.erase(*commonSessionId);
+        sideR.sessions.erase(*commonSessionId);
+    }
+    const std::string sessionId = kiv::generateGuid();
+    sideL.sessions[sessionId] = DbSession{true, std::move(streamL)};
+    sideR.sessions[sessionId] = DbSession{false, std::move(streamR)};
+
+    auto saveTask = [failSafe](Side& side)
+    {
+        return [&side, failSafe](ParallelContext& ctx)
+        {
+            StreamStatusNotifier notifier(L"Saving file %x...", ctx.itemPath, ctx.acb);
+            side.saved = runWithErrorRetry([&]
+            {
+                if (failSafe && !AFS::copiesFilesAtomically(ctx.itemPath))
+                {
+                    const AbstractPath tempPath = makeTempDatabasePath(ctx.itemPath);
+                    writeSyncDbContainer(side.sessions, tempPath, std::ref(notifier));
+                    side.pendingTempPath = tempPath;
+                }
+                else
+                {
+                    AFS::removeFileIfExists(ctx.itemPath);
+                    writeSyncDbContainer(side.sessions, ctx.itemPath, std::ref(notifier));
+                }
+            }, ctx.acb).empty();
+        };
+    };
+    massParallelExecute({{dbPathL, saveTask(sideL)}, {dbPathR, saveTask(sideR)}}, deviceParallelOps, "Save sync.mwr_db", callback);
+
+    if (sideL.saved && sideR.saved)
+    {
+        auto moveTask = [](Side& side)
+        {
+            return [&side](ParallelContext& ctx)
+            {
+                runWithErrorRetry([&]
+                {
+                    if (AFS::supportsReplacingRename(ctx.itemPath))
+                        AFS::renameFileReplacing(*side.pendingTempPath, ctx.itemPath); // never a moment without a database file
+                    else
+                    {
+                        AFS::removeFileIfExists(ctx.itemPath);
+                        AFS::moveAndRenameItem(*side.pendingTempPath, ctx.itemPath);
+                    }
+                    side.pendingTempPath.reset();
+                }, ctx.acb);
+            };
+        };
+        std::vector<ParallelWorkItem> workload;
+        if (sideL.pendingTempPath)
+            workload.emplace_back(dbPathL, moveTask(sideL));
+        if (sideR.pendingTempPath)
+            workload.emplace_back(dbPathR, moveTask(sideR));
+        massParallelExecute(workload, deviceParallelOps, "Move sync.mwr_db", callback);
+    }
+}
+}

@@ -1,0 +1,33 @@
+# wxWidgets 3.2 through wx-config: two interface targets, mw::wxbase (streams, zip, locale and
+# translations: usable without a display) and mw::wxcore (images, device contexts, windows). The
+# headers are system headers, so their warnings do not fail our -Werror build.
+find_program(MW_WX_CONFIG NAMES wx-config REQUIRED)
+
+function(mw_wx_target name components)
+  execute_process(COMMAND ${MW_WX_CONFIG} --cxxflags ${components} OUTPUT_VARIABLE cxxflags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${MW_WX_CONFIG} --libs ${components} OUTPUT_VARIABLE libs OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  separate_arguments(cxxflags UNIX_COMMAND "${cxxflags}")
+  separate_arguments(libs UNIX_COMMAND "${libs}")
+  add_library(${name} INTERFACE)
+  foreach(flag IN LISTS cxxflags)
+    if(flag MATCHES "^-I(.*)")
+      target_include_directories(${name} SYSTEM INTERFACE ${CMAKE_MATCH_1})
+    elseif(flag STREQUAL "-DwxUSE_GUI=0")
+      # left out: a target may link both, and the GUI headers must stay whole for it
+    elseif(flag MATCHES "^-D(.*)")
+      target_compile_definitions(${name} INTERFACE ${CMAKE_MATCH_1})
+    else()
+      target_compile_options(${name} INTERFACE ${flag})
+    endif()
+  endforeach()
+  target_link_libraries(${name} INTERFACE ${libs})
+endfunction()
+
+execute_process(COMMAND ${MW_WX_CONFIG} --version OUTPUT_VARIABLE MW_WX_VERSION OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(MW_WX_VERSION VERSION_LESS 3.2)
+  message(FATAL_ERROR "wxWidgets 3.2 or later needed, wx-config reports ${MW_WX_VERSION}")
+endif()
+mw_wx_target(mw_wxbase base)
+mw_wx_target(mw_wxcore core,base)
+add_library(mw::wxbase ALIAS mw_wxbase)
+add_library(mw::wxcore ALIAS mw_wxcore)

@@ -1,0 +1,124 @@
+#include "launcher/launcher_run.h"
+
+#include "launcher/build_choice.h"
+
+#include "kiv/file_error.h"
+#include "kiv/file_path.h"
+#include "kiv/shell_execute.h"
+#include "kiv/sys_error.h"
+#include "kiv/sys_info.h"
+#include "kiv/utf.h"
+
+#include <cerrno>
+#include <string>
+
+#include <fcntl.h>
+#include <syslog.h>
+#include <unistd.h>
+
+namespace mrq
+{
+namespace
+{
+std::wstring cannotStart(std::string_view programName)
+{
+    return L"Cannot start " + kiv::utfConvert<std::wstring>(programName) + L".";
+}
+
+// The kernel resolves every link in /proc/self/exe, so a launcher reached through a link finds the
+// Bin folder beside its real file.
+PathString getInstallFolder(std::string_view programName)
+{
+    try
+    {
+        return kiv::getParentFolderPath(kiv::getProcessPath()).value_or(PathString());
+    }
+    catch (const kiv::FileError& e)
+    {
+        throw kiv::FileError(cannotStart(programName), e.toString());
+    }
+}
+
+std::string getMachine(std::string_view programName)
+{
+    try
+    {
+        return getMachineName();
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(cannotStart(programName), e.toString());
+    }
+}
+
+[[noreturn]] void startBuild(const PathString& buildPath, int argc, char* argv[])
+{
+    std::vector<char*> buildArgv;
+    buildArgv.push_back(const_cast<char*>(buildPath.c_str()));
+    for (int i = 1; i < argc; ++i)
+        buildArgv.push_back(argv[i]);
+    buildArgv.push_back(nullptr);
+
+    ::execv(buildPath.c_str(), buildArgv.data());
+    const int errorCode = kiv::getLastError();
+
+    std::vector<kiv::Utf8String> items{buildPath};
+    for (int i = 1; i < argc; ++i)
+        items.emplace_back(argv[i]);
+    throw kiv::FileError(L"Cannot start " + formatCommandLine(items), kiv::describeSystemError("execv", errorCode));
+}
+}
+
+std::wstring formatCommandLine(const std::vector<kiv::Utf8String>& items)
+{
+    kiv::Utf8String commandLine;
+    for (const kiv::Utf8String& item : items)
+    {
+        if (!commandLine.empty())
+            commandLine += kiv::Utf8String(" ");
+        commandLine += kiv::quoteCommandArg(item);
+    }
+    return kiv::utfConvert<std::wstring>(commandLine);
+}
+
+void showLauncherError(std::string_view programName, const std::wstring& text)
+{
+    const std::string line = "Error: " + kiv::utfConvert<std::string>(text) + "\n";
+    if (::fcntl(STDERR_FILENO, F_GETFD) != -1)
+    {
+        const char* data = line.data();
+        size_t remaining = line.size();
+        while (remaining > 0)
+        {
+            const ssize_t written = ::write(STDERR_FILENO, data, remaining);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                break;
+            data += written;
+            remaining -= static_cast<size_t>(written);
+        }
+        if (remaining == 0)
+            return;
+    }
+    const std::string ident(programName);
+    ::openlog(ident.c_str(), LOG_PID, LOG_USER);
+    ::syslog(LOG_ERR, "%s", line.c_str());
+    ::closelog();
+}
+
+int runLauncher(std::string_view programName, int argc, char* argv[])
+{
+    try
+    {
+        const PathString installFolder = getInstallFolder(programName);
+        const PathString buildPath = selectProgramBuild(programName, installFolder, getMachine(programName));
+        startBuild(buildPath, argc, argv);
+    }
+    catch (const kiv::FileError& e)
+    {
+        showLauncherError(programName, e.toString());
+    }
+    return LAUNCHER_ERROR_EXIT_CODE;
+}
+}

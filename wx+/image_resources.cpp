@@ -1,0 +1,205 @@
+#include "wx+/image_resources.h"
+
+#include "Ruvex/ruvex.h"
+#include "kiv/dpi_scale.h"
+#include "kiv/image_holder.h"
+#include "kiv/protected.h"
+#include "kiv/thread.h"
+#include "wx+/extract_image.h"
+#include "wx+/image_tools.h"
+#include "wx+/resource_archive.h"
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace kiv
+{
+namespace
+{
+using ScalerResults = Protected<std::vector<std::pair<std::string, ImageHolder>>>;
+
+// The task reads the source pixels through raw pointers: the job keeps the source images alive.
+std::function<void()> makeScalerTask(const std::string& name, const wxImage& img, int factor, ScalerResults& results)
+{
+    const bool ok = img.IsOk(); // an entry that did not decode yields an empty result
+    return [name, width = ok ? img.GetWidth() : 0, height = ok ? img.GetHeight() : 0, rgb = ok ? img.GetData() : nullptr,
+            alpha = ok ? img.GetAlpha() : nullptr, factor, &results] {
+        ImageHolder scaled = scaleImageByFactor(width, height, rgb, alpha, factor);
+        results.access([&](auto& list) { list.emplace_back(name, std::move(scaled)); });
+    };
+}
+
+int roundToInt(double v) { return static_cast<int>(std::round(v)); }
+
+struct ScalerJob
+{
+    ScalerJob(int f, size_t threads) : factor(f), threadGroup(threads, "Ruvex Scaler") {}
+
+    const int factor;
+    std::vector<wxImage> sourceImages;
+    ScalerResults results;
+    ThreadGroup<std::function<void()>> threadGroup; // last: stopped and joined before the rest goes
+};
+
+class ImageBuffer
+{
+public:
+    explicit ImageBuffer(const PathString& archivePath)
+    {
+        const std::vector<ResourceFile> files = readResourceArchive(archivePath, ".png", FolderEntries::ignore);
+
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+
+        const int factor = std::clamp(static_cast<int>(std::ceil(getDpiScaleFactor())), 1, 6);
+        if (factor > 1)
+            job_.emplace(factor, std::max<size_t>(std::thread::hardware_concurrency(), 1));
+
+        for (const ResourceFile& file : files)
+        {
+            const std::string_view fileName(file.name.c_str(), file.name.size());
+            if (!fileName.ends_with(".png"))
+                continue;
+            wxImage img;
+            {
+                const wxLogNull noDecoderMessages; // a broken picture is an empty one, not a message box
+                wxMemoryInputStream stream(file.content.data(), file.content.size());
+                img.LoadFile(stream, wxBITMAP_TYPE_PNG);
+            }
+            ensureAlphaChannel(img);
+            const std::string name(fileName.substr(0, fileName.rfind('.')));
+            imagesRaw_.try_emplace(name, img);
+            if (job_)
+            {
+                job_->sourceImages.push_back(img);
+                job_->threadGroup.run(makeScalerTask(name, img, job_->factor, job_->results));
+            }
+            else
+                imagesScaled_.try_emplace(name, img);
+        }
+    }
+
+    ~ImageBuffer()
+    {
+        imagesOut_.clear();
+        job_.reset();
+    }
+
+    const wxImage& getImage(const std::string& name, int maxWidth, int maxHeight)
+    {
+        const double scale = getDpiScaleFactor();
+        static const wxImage empty;
+        auto itRaw = imagesRaw_.find(name);
+        const wxImage& raw = itRaw != imagesRaw_.end() ? itRaw->second : empty;
+        const int rawWidth = raw.IsOk() ? raw.GetWidth() : 0;
+        const int rawHeight = raw.IsOk() ? raw.GetHeight() : 0;
+
+        int h = roundToInt(scale * rawHeight);
+        if (maxWidth >= 0 && maxWidth < roundToInt(scale * rawWidth))
+            h = intDivRound(maxWidth * rawHeight, rawWidth);
+        if (maxHeight >= 0 && maxHeight < h)
+            h = maxHeight;
+
+        const auto key = std::make_pair(h, name);
+        if (auto it = imagesOut_.find(key); it != imagesOut_.end())
+            return it->second;
+
+        wxImage img;
+        if (rawHeight < h)
+        {
+            if (rawHeight >= 0.9 * h)
+                img = resizeImage(raw, intDivRound(h * rawWidth, rawHeight), h);
+            else
+                img = fitImage(getScaledImage(name), -1, h);
+        }
+        else
+        {
+            int width = rawWidth, height = rawHeight;
+            if (h >= 0 && h < rawHeight)
+            {
+                width = intDivRound(h * rawWidth, rawHeight);
+                height = h;
+            }
+            img = width == rawWidth && height == rawHeight ? raw : resizeImage(raw, width, height);
+        }
+        return imagesOut_.emplace(key, img).first->second;
+    }
+
+private:
+    const wxImage& getScaledImage(const std::string& name)
+    {
+        if (job_)
+        {
+            job_->threadGroup.wait();
+            std::unordered_map<std::string, wxImage> scaled;
+            job_->results.access([&](auto& list) {
+                for (auto& [imgName, holder] : list)
+                    if (!scaled.contains(imgName))
+                        scaled.emplace(imgName, extractWxImage(std::move(holder)));
+            });
+            imagesScaled_ = std::move(scaled);
+            job_.reset();
+        }
+        static const wxImage empty;
+        auto it = imagesScaled_.find(name);
+        return it != imagesScaled_.end() ? it->second : empty;
+    }
+
+    std::unordered_map<std::string, wxImage> imagesRaw_;
+    std::unordered_map<std::string, wxImage> imagesScaled_;
+    std::optional<ScalerJob> job_;
+    std::map<std::pair<int, std::string>, wxImage> imagesOut_;
+};
+
+// Released by the application's exit, or at the latest at process end.
+std::unique_ptr<ImageBuffer>& globalBuffer()
+{
+    static std::unique_ptr<ImageBuffer> buffer;
+    return buffer;
+}
+}
+
+void loadImageResources(const PathString& archivePath)
+{
+    releaseImageResources();
+    globalBuffer() = std::make_unique<ImageBuffer>(archivePath);
+}
+
+void releaseImageResources()
+{
+    globalBuffer().reset();
+}
+
+const wxImage& loadImage(std::string_view name, int maxWidth, int maxHeight)
+{
+    static const wxImage empty;
+    if (!globalBuffer())
+        return empty;
+    return globalBuffer()->getImage(std::string(name), maxWidth, maxHeight);
+}
+
+const wxImage& loadImage(std::string_view name, int maxSize)
+{
+    return loadImage(name, maxSize, maxSize);
+}
+
+const wxImage& loadImage(std::string_view name)
+{
+    return loadImage(name, -1, -1);
+}
+
+int scaleByDpi(int value)
+{
+    return roundToInt(getDpiScaleFactor() * value);
+}
+}
