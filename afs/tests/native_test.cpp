@@ -211,6 +211,9 @@ TEST(NativeDevice, CopiesKeepFileIdsAndLinksStayLinks)
 // is deleted or versioned); a new target is not flushed.
 TEST(NativeDevice, FailSafeCopyFlushesOnlyBeforeAReplacement)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the system-call tracer answers from another thread through the kernel, which ThreadSanitizer cannot see";
+#endif
     TempFolder folder;
     writeFile(folder / "source", "new");
     writeFile(folder / "existing", "old");
