@@ -1,5 +1,10 @@
 #include "afs/sftp_backend.h"
 
+#include "afs/sftp_device.h"
+#include "afs/sftp_phrase.h"
+#include "afs/sftp_session_pool.h"
+#include "kiv/file_path.h"
+
 namespace mrq
 {
 // Static initialisation in this order; each holder registers its exit function before the next object,
@@ -16,11 +21,20 @@ namespace
 const bool sftpSessionManagerRegistered = kiv::registerGlobalExit<globalSftpSessionManager>();
 }
 
+namespace
+{
+void startUp(const BackEndFolders& folders)
+{
+    globalSftpSessionManager.set(std::make_unique<SftpSessionManager>(SshHostKeyStore{kiv::appendPath(folders.configFolder, "known_hosts")}));
+    registerBackEnd({DeviceKind::sftp, {isSftpPathPhrase, parseSftpPathPhrase}, startUp, [] { globalSftpSessionManager.set(nullptr); }});
+}
+}
+
 BackEnd sftpBackEnd()
 {
     return {DeviceKind::sftp,
             {acceptsScheme("sftp:"), notAvailableInThisBuild(L"SFTP is not available in this build.")},
-            [](const BackEndFolders&) { globalSftpSessionManager.set(std::make_unique<SftpSessionManager>()); },
+            startUp,
             [] { globalSftpSessionManager.set(nullptr); }};
 }
 }

@@ -9,17 +9,13 @@
 
 namespace mrq
 {
-class SftpSessionManager
-{
-public:
-    SftpSessionManager() = default;
-    SftpSessionManager(const SftpSessionManager&) = delete;
-    SftpSessionManager& operator=(const SftpSessionManager&) = delete;
-};
+class SftpSessionManager; // afs/sftp_session_pool.h
 
 extern constinit kiv::Global<UniSessionCounter> globalSftpLibCounter;
 extern constinit kiv::Global<SftpSessionManager> globalSftpSessionManager;
 
-// "sftp:" phrases; start-up makes a new pool, teardown empties it (releasing its idle sessions' cookies).
+// "sftp:" phrases: until start-up "SFTP is not available in this build.", then the back end's own.
+// Start-up makes a new pool (host keys recorded in "known_hosts" of the configuration folder),
+// teardown empties it (releasing its idle sessions' cookies).
 BackEnd sftpBackEnd();
 }

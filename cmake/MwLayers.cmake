@@ -19,14 +19,15 @@ set(MW_LAYER_FOLDERS db compare sync config log ops)
 set(MW_MODEL_AFS_HEADERS abstract.h abstract_path.h)
 
 # The layer of a path below <root>: "model" (base/'s top), an engine folder's name, "exempt" (tests,
-# fuzzers), "below" (kiv/, libcurl/, afs/ without their icons), "icons" or "above" (everything else).
+# fuzzers), "below" (kiv/, libcurl/, localization/, afs/ without their icons), "icons" or "above"
+# (everything else).
 function(mw_layer_of root path out)
   file(RELATIVE_PATH rel "${root}" "${path}")
   if(rel MATCHES "(^|/)(tests|fuzz|[A-Za-z0-9_]+_tests)(/|$)")
     set(${out} exempt PARENT_SCOPE)
   elseif(rel MATCHES "^(afs|kiv)/icons(/|$)")
     set(${out} icons PARENT_SCOPE)
-  elseif(rel MATCHES "^(kiv|libcurl|afs)(/|$)")
+  elseif(rel MATCHES "^(kiv|libcurl|afs|localization)(/|$)")
     set(${out} below PARENT_SCOPE)
   elseif(rel STREQUAL "base" OR rel MATCHES "^base/[^/]+\\.[a-z]+$")
     set(${out} model PARENT_SCOPE)

@@ -77,8 +77,8 @@ int openNullDevice()
     return moveAboveStdio(fd, "fcntl(F_DUPFD_CLOEXEC)");
 }
 
-// outputFd < 0: the child writes to our standard output and error.
-pid_t spawnProcess(const PathString& program, const std::vector<Utf8String>& arguments, int stdinFd, int outputFd)
+// outputFd < 0: the child writes to our standard output and error. envp null: our environment.
+pid_t spawnProcess(const PathString& program, const std::vector<Utf8String>& arguments, int stdinFd, int outputFd, char* const* envp = nullptr)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -120,8 +120,8 @@ pid_t spawnProcess(const PathString& program, const std::vector<Utf8String>& arg
     pid_t pid = -1;
     const bool searchPath = program.view().find(FILE_NAME_SEPARATOR) == std::string_view::npos;
     if (rv == 0)
-        rv = searchPath ? ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
-                        : ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+        rv = searchPath ? ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), envp ? envp : environ)
+                        : ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp ? envp : environ);
 
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
@@ -327,19 +327,53 @@ bool showItemOverDbus(const PathString& itemPath)
 }
 }
 
-ConsoleResult runConsoleCommand(const PathString& programPath, const std::vector<Utf8String>& arguments, TimeoutMs timeout)
+namespace
 {
+// Our environment with the entries replaced or added; the strings live in the returned storage.
+std::vector<std::string> buildChildEnvironment(const EnvironmentEntries& extraEnvironment)
+{
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry)
+    {
+        const std::string_view text(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        if (std::none_of(extraEnvironment.begin(), extraEnvironment.end(), [&](const auto& extra) { return extra.first.view() == name; }))
+            entries.emplace_back(text);
+    }
+    for (const auto& [name, value] : extraEnvironment)
+        entries.push_back(std::string(name.view()) + '=' + std::string(value.view()));
+    return entries;
+}
+
+ConsoleResult runConsoleCommandWithEnvironment(const PathString& programPath, const std::vector<Utf8String>& arguments, TimeoutMs timeout,
+                                               const EnvironmentEntries& extraEnvironment)
+{
+    std::vector<std::string> environment;
+    std::vector<char*> envp;
+    if (!extraEnvironment.empty())
+    {
+        environment = buildChildEnvironment(extraEnvironment);
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+    }
     const FdGuard outputFile(createOutputFile());
     const FdGuard nullDevice(openNullDevice());
-    const pid_t pid = spawnProcess(programPath, arguments, nullDevice.get(), outputFile.get());
+    const pid_t pid = spawnProcess(programPath, arguments, nullDevice.get(), outputFile.get(), envp.empty() ? nullptr : envp.data());
     const int32_t exitCode = waitForProcess(pid, timeout);
     return {exitCode, readWholeFile(outputFile.get())};
 }
+}
 
-ShellCommandResult runShellCommand(const Utf8String& commandLine, TimeoutMs timeout)
+ConsoleResult runConsoleCommand(const PathString& programPath, const std::vector<Utf8String>& arguments, TimeoutMs timeout)
+{
+    return runConsoleCommandWithEnvironment(programPath, arguments, timeout, {});
+}
+
+ShellCommandResult runShellCommand(const Utf8String& commandLine, TimeoutMs timeout, const EnvironmentEntries& extraEnvironment)
 {
     // "--": a command line that starts with '-' is still the command, never an option of the shell.
-    const ConsoleResult result = runConsoleCommand("/bin/sh", {"-c", "--", commandLine}, timeout);
+    const ConsoleResult result = runConsoleCommandWithEnvironment("/bin/sh", {"-c", "--", commandLine}, timeout, extraEnvironment);
     return {result.exitCode, decodeCommandOutput(result.output)};
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kiv
@@ -41,9 +42,14 @@ struct ShellCommandResult
 // other file descriptor.
 ConsoleResult runConsoleCommand(const PathString& programPath, const std::vector<Utf8String>& arguments, TimeoutMs timeout);
 
+// Variables for a child's environment only (name, value): this process's own stays untouched, since
+// setenv is unsafe while other threads may read the environment.
+using EnvironmentEntries = std::vector<std::pair<Utf8String, Utf8String>>;
+
 // The user's own command line, run by "/bin/sh -c". Values that go into such a line belong in
-// quoteCommandArg. A non-zero exit code is no error here.
-ShellCommandResult runShellCommand(const Utf8String& commandLine, TimeoutMs timeout);
+// quoteCommandArg, or in extraEnvironment (a same-named variable of ours is replaced) to be referred
+// to as "$name". A non-zero exit code is no error here.
+ShellCommandResult runShellCommand(const Utf8String& commandLine, TimeoutMs timeout, const EnvironmentEntries& extraEnvironment = {});
 
 // Valid UTF-8 (a U+FFFD in it counts as invalid) is decoded as UTF-8; other bytes through the
 // locale's character set (LC_CTYPE), and when that fails too, as UTF-8 with U+FFFD for what is invalid.

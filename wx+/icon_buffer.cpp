@@ -196,23 +196,24 @@ std::optional<wxImage> IconBuffer::retrieveFileIcon(const AbstractPath& item)
             return getIconByExtension(name);
         }
     }
+    // Trimmed before the worker is woken, so that what the new work loads is never trimmed at once.
+    impl_->trim();
     {
         std::lock_guard lock(impl_->queueLock);
         impl_->queue.push_back(item);
     }
     impl_->wakeWorker();
-    impl_->trim();
     return std::nullopt;
 }
 
 void IconBuffer::setWorkload(const std::vector<AbstractPath>& items)
 {
+    impl_->trim();
     {
         std::lock_guard lock(impl_->queueLock);
         impl_->queue = items;
     }
     impl_->wakeWorker();
-    impl_->trim();
 }
 
 wxImage IconBuffer::getIconByExtension(const kiv::PathString& filePath)

@@ -6,7 +6,8 @@
 //   value, which may hold percent signs itself, is never expanded again;
 // - a resolved phrase is empty only for a phrase that expands to blanks, and is otherwise an absolute
 //   path without empty, "." or ".." steps, or the unresolved folder with one name below it;
-// - every alias of a full path in which nothing expands resolves to that path again.
+// - every alias of a full path that names itself (nothing expands, not a Windows form) resolves to
+//   that path again.
 #include "afs/path_aliases.h"
 #include "afs/path_macros.h"
 #include "afs/resolve_path.h"
@@ -139,8 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!phrase.empty() && (!isNormalAbsolute(full.view()) || mrq::getLexicalFullPath(full) != full))
         std::abort();
 
-    // a full path with nothing that expands: the folder that the aliases must name again
-    if (isNormalAbsolute(phrase.view()) && mrq::expandMacros(phrase) == phrase)
+    // a full path with nothing that expands, and not one that reads as written on Windows (such as
+    // "/\?\x"): the folder that the aliases must name again
+    if (isNormalAbsolute(phrase.view()) && mrq::expandMacros(phrase) == phrase && resolved == phrase)
         for (const PathString& alias : mrq::getFolderPathAliases(phrase, volumes))
             if (mrq::resolvePathPhrase(alias, volumes) != phrase)
                 std::abort();

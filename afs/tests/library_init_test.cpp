@@ -7,6 +7,7 @@
 
 #include "afs/device_factory.h"
 #include "afs/mtp_device.h"
+#include "afs/sftp_session_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,7 @@ TEST(InitFileSystemBackEnds, secondStartUpReplacesThePoolsAndTeardownEmptiesThem
     EXPECT_EQ(gdrive.lock()->getSessionFolderPath(), "/home/me/.config/Mirrorwright/GoogleDrive");
     EXPECT_TRUE(getMtpDeviceLayer()); // libmtp started, whether or not a device is plugged in
     EXPECT_EQ(AbstractFileSystem::getDisplayPath(createAbstractPath("mtp:Phone\\Card")), L"mtp:/Phone/Card");
+    EXPECT_EQ(sftp.lock()->getHostKeyStore().knownHostsFilePath, "/home/me/.config/Mirrorwright/known_hosts");
 
     initFileSystemBackEnds({"/other/Resources", "/other/config"});
     EXPECT_TRUE(ftp.expired() && sftp.expired() && http.expired() && gdrive.expired()); // the first ones are released

@@ -9,11 +9,11 @@
 #include "base/config/config_history.h"
 #include "base/config/dpi_layout.h"
 #include "base/config/external_apps.h"
-#include "base/config/language_table.h"
 #include "base/config/stored_path_macros.h"
 #include "base/process_callback.h"
 #include "base/settings_enums.h"
 #include "base/structures.h"
+#include "localization/translations.h"
 
 #include <cstdint>
 #include <string>
@@ -102,7 +102,7 @@ struct GlobalConfig
 {
     explicit GlobalConfig(const SettingsEnvironment& env);
 
-    LanguageId programLanguage = getDefaultLanguage();
+    wxLanguage programLanguage = getDefaultLanguage();
     ColorTheme appColorTheme = ColorTheme::system;
     bool failSafeFileCopy = true;
     bool copyLockedFiles = false;

@@ -7,7 +7,10 @@
 #include "kiv/utf.h"
 #include "kiv/xml_file.h"
 
+#include <wx/uilocale.h>
+
 #include <algorithm>
+#include <optional>
 
 namespace mrq
 {
@@ -20,20 +23,31 @@ PathString toFilterKey(const PathString& phrase)
     return kiv::getUpperCase(key);
 }
 
-void writeLanguage(LanguageId language, const kiv::XmlOut& out)
+// Settings files hold the canonical names of the toolkit's language table ("en_US"), the only form
+// that stays the same when the table's descriptions change.
+void writeLanguage(wxLanguage language, const kiv::XmlOut& out)
 {
-    std::string_view code = getLanguageCanonicalName(language);
+    wxString code = wxUILocale::GetLanguageCanonicalName(language); // empty for "default", "unknown" and strays
     if (code.empty())
-        code = getLanguageCanonicalName(LANGUAGE_ENGLISH_US);
-    out.writeAttribute("Code", std::string(code));
+        code = wxUILocale::GetLanguageCanonicalName(wxLANGUAGE_ENGLISH_US);
+    out.writeAttribute("Code", code.utf8_string());
 }
 
-void readLanguage(const kiv::XmlIn& in, LanguageId& language)
+// A canonical name or a description, in any letter case.
+std::optional<wxLanguage> findLanguage(const std::wstring& nameOrDescription)
+{
+    if (const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(wxString(nameOrDescription)))
+        return static_cast<wxLanguage>(info->Language);
+    return std::nullopt;
+}
+
+void readLanguage(const kiv::XmlIn& in, wxLanguage& language)
 {
     if (in.hasAttribute("Name"))
     {
         std::wstring name;
         in.readAttribute("Name", name);
+        // The descriptions older files stored where the toolkit's table now has other words.
         static constexpr std::pair<std::wstring_view, std::wstring_view> oldNames[] = {
             {L"English (US)", L"en_US"},         {L"Chinese (Simplified)", L"zh_CN"}, {L"Chinese (Traditional)", L"zh_TW"},
             {L"English (U.K.)", L"en_GB"},       {L"Norwegian (Bokmal)", L"no"},      {L"Portuguese (Brazilian)", L"pt_BR"},
@@ -41,14 +55,14 @@ void readLanguage(const kiv::XmlIn& in, LanguageId& language)
         for (const auto& [oldName, code] : oldNames)
             if (name == oldName)
                 name = code;
-        if (const std::optional<LanguageId> found = findLanguage(name))
+        if (const std::optional<wxLanguage> found = findLanguage(name))
             language = *found;
         return;
     }
     std::wstring code;
     if (!in.readAttribute("Code", code))
         return;
-    if (const std::optional<LanguageId> found = findLanguage(code))
+    if (const std::optional<wxLanguage> found = findLanguage(code))
         language = *found;
     else
         in.logFailedAttribute("Code");

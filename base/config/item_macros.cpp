@@ -10,13 +10,6 @@ namespace mrq
 {
 namespace
 {
-enum class ShellContext
-{
-    unquoted,
-    singleQuotes,
-    doubleQuotes,
-};
-
 std::string quoteForContext(std::string_view value, ShellContext context)
 {
     std::string out;
@@ -43,13 +36,42 @@ std::string quoteForContext(std::string_view value, ShellContext context)
     return out;
 }
 
-std::string_view macroAt(std::string_view text)
+size_t itemMacroAt(std::string_view text)
 {
     for (const std::string_view macro : itemMacros)
         if (text.starts_with(macro))
-            return macro;
-    return {};
+            return macro.size();
+    return 0;
 }
+}
+
+std::string replaceShellMacros(std::string_view cmdLine, const ShellMacroMatcher& matchMacro, const ShellMacroReplacer& replace)
+{
+    std::string out;
+    ShellContext context = ShellContext::unquoted;
+    for (size_t pos = 0; pos < cmdLine.size();)
+    {
+        const char ch = cmdLine[pos];
+        if (const size_t length = matchMacro(cmdLine.substr(pos)); length != 0)
+        {
+            out += replace(cmdLine.substr(pos, length), context);
+            pos += length;
+            continue;
+        }
+        if (ch == '\\' && context != ShellContext::singleQuotes && pos + 1 < cmdLine.size())
+        {
+            out.append(cmdLine, pos, 2);
+            pos += 2;
+            continue;
+        }
+        if (ch == '\'' && context != ShellContext::doubleQuotes)
+            context = context == ShellContext::singleQuotes ? ShellContext::unquoted : ShellContext::singleQuotes;
+        else if (ch == '"' && context != ShellContext::singleQuotes)
+            context = context == ShellContext::doubleQuotes ? ShellContext::unquoted : ShellContext::doubleQuotes;
+        out += ch;
+        ++pos;
+    }
+    return out;
 }
 
 PathString expandItemMacros(const PathString& cmdLine, const ItemMacroValues& getValues)
@@ -61,37 +83,18 @@ PathString expandItemMacros(const PathString& cmdLine, const ItemMacroValues& ge
         kiv::replace(text, "'" + std::string(macro) + "'", macro);
     }
 
-    std::string out;
-    ShellContext context = ShellContext::unquoted;
-    for (size_t pos = 0; pos < text.size();)
-    {
-        const char ch = text[pos];
-        if (const std::string_view macro = macroAt(std::string_view(text).substr(pos)); !macro.empty())
+    const std::string out = replaceShellMacros(text, itemMacroAt, [&](std::string_view macro, ShellContext context) {
+        std::string values;
+        bool first = true;
+        for (const PathString& value : getValues(macro))
         {
-            bool first = true;
-            for (const PathString& value : getValues(macro))
-            {
-                if (!first)
-                    out += ' ';
-                first = false;
-                out += quoteForContext(value.view(), context);
-            }
-            pos += macro.size();
-            continue;
+            if (!first)
+                values += ' ';
+            first = false;
+            values += quoteForContext(value.view(), context);
         }
-        if (ch == '\\' && context != ShellContext::singleQuotes && pos + 1 < text.size())
-        {
-            out.append(text, pos, 2);
-            pos += 2;
-            continue;
-        }
-        if (ch == '\'' && context != ShellContext::doubleQuotes)
-            context = context == ShellContext::singleQuotes ? ShellContext::unquoted : ShellContext::singleQuotes;
-        else if (ch == '"' && context != ShellContext::singleQuotes)
-            context = context == ShellContext::doubleQuotes ? ShellContext::unquoted : ShellContext::doubleQuotes;
-        out += ch;
-        ++pos;
-    }
+        return values;
+    });
     return PathString(out.c_str(), out.size());
 }
 }

@@ -12,6 +12,7 @@
 #include "kiv/path_string.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,4 +24,20 @@ using kiv::PathString;
 using ItemMacroValues = std::function<std::vector<PathString>(std::string_view macro)>;
 
 PathString expandItemMacros(const PathString& cmdLine, const ItemMacroValues& getValues);
+
+// Where a place of a command line stands for a POSIX shell.
+enum class ShellContext
+{
+    unquoted,
+    singleQuotes,
+    doubleQuotes,
+};
+
+// The length of the macro at the start of the text, 0 for none.
+using ShellMacroMatcher = std::function<size_t(std::string_view text)>;
+using ShellMacroReplacer = std::function<std::string(std::string_view macro, ShellContext context)>;
+
+// Walks the command line as a shell reads its quotes and backslashes and replaces every macro found
+// by what the replacer gives for that context; the rest is copied unchanged.
+std::string replaceShellMacros(std::string_view cmdLine, const ShellMacroMatcher& matchMacro, const ShellMacroReplacer& replace);
 }

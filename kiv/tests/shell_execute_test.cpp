@@ -86,6 +86,18 @@ TEST(ShellExecute, argumentsReachTheProgramVerbatimWithoutShell)
     EXPECT_EQ(result.output, "a b|$HOME|\"q\"|`x`||");
 }
 
+TEST(ShellExecute, extraEnvironmentReachesOnlyTheChildByteExact)
+{
+    ::setenv("MW_TEST_REPLACED", "ours", 1);
+    const ShellCommandResult result = runShellCommand("printf '%s|%s|%s' \"$MW_TEST_VALUE\" \"$MW_TEST_REPLACED\" \"$PATH\"", std::nullopt,
+                                                      {{"MW_TEST_VALUE", "a\"; $(x) `y` \xFF\nz"}, {"MW_TEST_REPLACED", "theirs"}});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, decodeCommandOutput(std::string("a\"; $(x) `y` \xFF\nz|theirs|") + std::getenv("PATH")));
+    EXPECT_STREQ(std::getenv("MW_TEST_REPLACED"), "ours");
+    EXPECT_EQ(std::getenv("MW_TEST_VALUE"), nullptr);
+    ::unsetenv("MW_TEST_REPLACED");
+}
+
 TEST(ShellExecute, childGetsOnlyTheStandardDescriptors)
 {
     const int leaky = ::open("/dev/null", O_RDONLY); // deliberately without O_CLOEXEC

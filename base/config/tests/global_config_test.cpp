@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/uilocale.h>
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -34,7 +36,9 @@ std::string settingsText(const GlobalConfig& cfg, const SettingsEnvironment& env
 // The text of a default record with edits applied; every search text must be found.
 std::string editedSettings(const std::vector<std::pair<std::string, std::string>>& edits)
 {
-    std::string text = settingsText(GlobalConfig(testEnvironment()));
+    GlobalConfig cfg(testEnvironment());
+    cfg.programLanguage = wxLANGUAGE_ENGLISH_US; // the same text whatever the machine's locale
+    std::string text = settingsText(cfg);
     for (const auto& [search, replacement] : edits)
     {
         const size_t pos = text.find(search);
@@ -43,6 +47,17 @@ std::string editedSettings(const std::vector<std::pair<std::string, std::string>
             text.replace(pos, search.size(), replacement);
     }
     return text;
+}
+
+wxLanguage languageNamed(const char* canonicalName)
+{
+    const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(canonicalName);
+    return info ? static_cast<wxLanguage>(info->Language) : wxLANGUAGE_UNKNOWN;
+}
+
+std::string canonicalName(wxLanguage language)
+{
+    return wxUILocale::GetLanguageCanonicalName(language).utf8_string();
 }
 
 struct ReadResult
@@ -150,7 +165,7 @@ TEST(GlobalConfig, environmentOfThisProcess)
 TEST(GlobalSettingsFile, writtenFileReadsBackTheSameWithoutWarning)
 {
     GlobalConfig cfg(testEnvironment());
-    cfg.programLanguage = *findLanguage(L"de_DE");
+    cfg.programLanguage = languageNamed("de_DE");
     cfg.appColorTheme = ColorTheme::dark;
     cfg.fileTimeTolerance = 3600;
     cfg.logFormat = LogFileFormat::text;
@@ -199,7 +214,7 @@ TEST(GlobalSettingsFile, writtenFileReadsBackTheSameWithoutWarning)
 TEST(GlobalSettingsFile, writtenDefaultsEqualTheGoldenFile)
 {
     GlobalConfig cfg(testEnvironment("/usr/bin/meld"));
-    cfg.programLanguage = LANGUAGE_ENGLISH_US; // the machine's locale plays no part
+    cfg.programLanguage = wxLANGUAGE_ENGLISH_US; // the machine's locale plays no part
     cfg.dpiLayouts[100];
     ConfigFileItem& item = cfg.mainDlg.cfgHistory.emplace_back();
     item.cfgFilePath = "/opt/mw/Jobs/Nightly.mwr_batch";
@@ -289,7 +304,13 @@ TEST(GlobalSettingsFile, olderFormatsAndUnreadableValues)
          {{"XmlFormat=\"28\"", "XmlFormat=\"21\""}},
          L"<Mirrorwright> <NotificationSound>\n<Mirrorwright> <DefaultExclusionFilter>", [](const GlobalConfig& c) { EXPECT_EQ(c.defaultFilter, getDefaultFilter()); }},
         {"old language name", {{"<Language Code=\"en_US\"/>", "<Language Name=\"English (U.K.)\"/>"}}, L"",
-         [](const GlobalConfig& c) { EXPECT_EQ(getLanguageCanonicalName(c.programLanguage), "en_GB"); }},
+         [](const GlobalConfig& c) { EXPECT_EQ(canonicalName(c.programLanguage), "en_GB"); }},
+        {"old Norwegian name", {{"<Language Code=\"en_US\"/>", "<Language Name=\"Norwegian (Bokmal)\"/>"}}, L"",
+         [](const GlobalConfig& c) { EXPECT_EQ(canonicalName(c.programLanguage), "no"); }},
+        {"old name that is a description", {{"<Language Code=\"en_US\"/>", "<Language Name=\"german\"/>"}}, L"",
+         [](const GlobalConfig& c) { EXPECT_EQ(canonicalName(c.programLanguage), "de"); }},
+        {"language code", {{"<Language Code=\"en_US\"/>", "<Language Code=\"pt_BR\"/>"}}, L"",
+         [](const GlobalConfig& c) { EXPECT_EQ(canonicalName(c.programLanguage), "pt_BR"); }},
         {"unknown language name", {{"<Language Code=\"en_US\"/>", "<Language Name=\"Klingon\"/>"}}, L"",
          [](const GlobalConfig& c) { EXPECT_EQ(c.programLanguage, getDefaultLanguage()); }},
         {"unknown language code", {{"<Language Code=\"en_US\"/>", "<Language Code=\"xx_YY\"/>"}}, L"<Mirrorwright> <Language> @Code",
@@ -412,22 +433,20 @@ TEST(GlobalConfig, nonDefaultSettingsAreLoggedOnce)
     }), "0:Using non-default global settings:\n    Copy locked files: Enabled\n    Lock directories during sync: Disabled|");
     EXPECT_EQ(describe([](GlobalConfig& c)
     {
-        c.programLanguage = *findLanguage(L"fr_FR");
+        c.programLanguage = languageNamed("fr_FR");
         c.logFolderPath = "/elsewhere";
     }), "");
 }
 
-TEST(Languages, defaultLanguageFollowsTheLocale)
+TEST(GlobalSettingsFile, aLanguageWithoutCanonicalNameIsWrittenAsEnglish)
 {
-    const struct
+    // wxLANGUAGE_USER_DEFINED: no language was added to the table
+    for (const wxLanguage language : {wxLANGUAGE_DEFAULT, wxLANGUAGE_UNKNOWN, wxLANGUAGE_USER_DEFINED})
     {
-        const char* locale;
-        const char* expected;
-    } cases[] = {{"pt_BR.UTF-8", "pt_BR"}, {"de_AT.UTF-8@euro", "de_DE"}, {"C", "en_US"}, {"", "en_US"}, {"nb_NO", "en_US"}, {"no_NO", "no"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(getLanguageCanonicalName(mapLocaleToLanguage(c.locale)), c.expected) << c.locale;
-    EXPECT_EQ(findLanguage(L"German"), findLanguage(L"de_DE"));
-    EXPECT_EQ(getLanguageCanonicalName(0), "");
+        GlobalConfig cfg(testEnvironment());
+        cfg.programLanguage = language;
+        EXPECT_NE(settingsText(cfg).find("<Language Code=\"en_US\"/>"), std::string::npos) << language;
+    }
 }
 
 // The C library's newlocale keeps its copy of LOCPATH when LOCPATH is set (a few bytes per call); the

@@ -150,9 +150,16 @@ TEST(MassParallelExecute, unexpectedTaskExceptionReachesTheCallerAfterAllWorkers
     const MemVolume a("a");
     const MemVolume b("b");
     std::atomic<int> ended{0};
+    std::atomic<bool> started{false};
+    const auto runner = runUntilStopped(ended);
     const std::vector<ParallelWorkItem> workload{
-        {a.at("x"), runUntilStopped(ended)},
-        {b.at("x"), [](ParallelContext&) { throw kiv::SysError(L"back end failure"); }},
+        {a.at("x"), [&](ParallelContext& ctx) { started = true; runner(ctx); }},
+        {b.at("x"), [&](ParallelContext&) {
+             // Only once the other task runs, so that there is a running worker to be ended first.
+             while (!started)
+                 kiv::interruptibleSleep(1ms);
+             throw kiv::SysError(L"back end failure");
+         }},
     };
     RecordingCallback callback;
     try

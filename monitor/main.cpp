@@ -1,0 +1,86 @@
+// Nightwatcher's process entry. The configuration window and the tray come with the desktop program;
+// until then every session monitors the way a session without a display does.
+#include "monitor/headless_monitor.h"
+#include "monitor/monitor_app.h"
+#include "monitor/monitor_config.h"
+
+#include "base/config/program_folders.h"
+#include "localization/translations.h"
+
+#include "kiv/extra_log.h"
+#include "kiv/file_error.h"
+#include "kiv/file_path.h"
+#include "kiv/i18n.h"
+#include "kiv/process_exit.h"
+#include "kiv/utf.h"
+
+#include <new>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t EXIT_CODE_OUT_OF_MEMORY = 4;
+
+int runNightwatcher(int argc, char* argv[])
+{
+    // Errors recorded outside any run are shown together when the process ends.
+    kiv::impl::installExtraLogConsumer(nwt::showExtraLog);
+
+    // A start-up step that fails is reported at the end; the later steps still run.
+    try
+    {
+        mrq::initTranslations(kiv::appendPath(mrq::getResourceDirPath(), "Languages.zip"));
+    }
+    catch (const kiv::FileError& e)
+    {
+        kiv::logExtraError(e.toString());
+    }
+
+    // The main program's settings name the language.
+    nwt::GlobalUiSettings uiSettings;
+    try
+    {
+        uiSettings = nwt::readGlobalUiSettings();
+    }
+    catch (const kiv::FileError& e)
+    {
+        kiv::logExtraError(e.toString());
+    }
+    try
+    {
+        mrq::setLanguage(uiSettings.language);
+    }
+    catch (const kiv::FileError& e)
+    {
+        kiv::logExtraError(e.toString());
+    }
+
+    std::vector<kiv::PathString> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    kiv::PathString configFile;
+    try
+    {
+        configFile = nwt::getConfigFileFromCommandLine(arguments);
+    }
+    catch (const kiv::FileError& e)
+    {
+        nwt::showErrorMessage(e.toString());
+        return 0;
+    }
+    return nwt::runHeadlessMonitor(configFile);
+}
+}
+
+int main(int argc, char* argv[])
+{
+    try
+    {
+        return runNightwatcher(argc, argv);
+    }
+    catch (const std::bad_alloc& e)
+    {
+        nwt::showErrorMessage(kiv::translate(L"Out of memory.") + L"\n\n" + kiv::utfConvert<std::wstring>(std::string(e.what())));
+        kiv::terminateProcess(EXIT_CODE_OUT_OF_MEMORY);
+    }
+}

@@ -1,0 +1,167 @@
+#include "monitor/monitor_config.h"
+
+#include <wx/uilocale.h>
+
+#include "base/config/config_file.h"
+#include "base/config/program_folders.h"
+#include "kiv/file_access.h"
+#include "kiv/file_error.h"
+#include "kiv/file_path.h"
+#include "kiv/i18n.h"
+#include "kiv/shell_execute.h"
+#include "kiv/string_tools.h"
+#include "kiv/xml_bind.h"
+#include "kiv/xml_file.h"
+
+#include <set>
+
+namespace nwt
+{
+namespace
+{
+constexpr int XML_FORMAT_REAL = 2;
+constexpr std::string_view XML_TYPE_REAL = "REAL";
+
+kiv::FileError invalidConfiguration(const PathString& filePath)
+{
+    return kiv::FileError(kiv::replaceCopy(kiv::translate(L"File %x does not contain a valid configuration."), L"%x", kiv::quotePath(filePath)));
+}
+
+kiv::FileError invalidConfiguration(const PathString& filePath, const kiv::XmlIn& in)
+{
+    return kiv::FileError(invalidConfiguration(filePath).toString(),
+                          kiv::translate(L"The following XML elements could not be read:") + L"\n" + in.failedElements());
+}
+
+ConfigWithWarning importBatchJob(const kiv::XmlDoc& doc, const PathString& jobPath, const PathString& launcherPath) // throw FileError
+{
+    const kiv::XmlIn in(doc);
+    std::set<PathString> phrases; // Linux paths differing in case are different folders
+    in.child("FolderPairs").readList([&](const kiv::XmlIn& pair) {
+        PathString left;
+        PathString right;
+        if (pair.child("Left").readValue(left))
+            phrases.insert(left);
+        if (pair.child("Right").readValue(right))
+            phrases.insert(right);
+    });
+    if (!in.failedElements().empty())
+        throw invalidConfiguration(jobPath, in);
+
+    ConfigWithWarning result;
+    for (const PathString& phrase : phrases)
+        if (!kiv::trimCopy(phrase.view()).empty())
+            result.config.directories.push_back(phrase);
+    // POSIX quoting: a job named "a$(x).mwr_batch" must stay a name
+    result.config.commandline = kiv::quoteCommandArg(launcherPath) + " " + kiv::quoteCommandArg(jobPath);
+    return result;
+}
+}
+
+std::string getXmlTypeOfDoc(const kiv::XmlDoc& doc)
+{
+    return mrq::getXmlTypeOfDoc(doc);
+}
+
+PathString getLauncherPath()
+{
+    return kiv::appendPath(mrq::getInstallDirPath(), "Mirrorwright");
+}
+
+void impl::writeConfig(const MwrRealConfig& config, const PathString& filePath, const PathString& configDir)
+{
+    kiv::XmlDoc doc = mrq::makeConfigDoc(XML_TYPE_REAL, XML_FORMAT_REAL);
+    const kiv::XmlOut out(doc);
+    out.child("Directories").writeList(config.directories, "Item");
+    out.child("Delay").writeValue(config.delay);
+    out.child("Commandline").writeValue(config.commandline);
+    kiv::saveXml(doc, filePath, mrq::getNewConfigFileMode(filePath, configDir));
+}
+
+void writeConfig(const MwrRealConfig& config, const PathString& filePath)
+{
+    impl::writeConfig(config, filePath, mrq::getConfigDirPath());
+}
+
+ConfigWithWarning readMonitorConfig(const PathString& filePath)
+{
+    const kiv::XmlDoc doc = kiv::loadXml(filePath);
+    if (getXmlTypeOfDoc(doc) != XML_TYPE_REAL)
+        throw invalidConfiguration(filePath);
+
+    ConfigWithWarning result;
+    result.warning = mrq::readConfigContent(doc, filePath, XML_FORMAT_REAL, [&](const kiv::XmlIn& in, int /*formatVersion*/) {
+        in.child("Directories").readValue(result.config.directories);
+        in.child("Delay").readValue(result.config.delay);
+        in.child("Commandline").readValue(result.config.commandline);
+    }, [&] { writeConfig(result.config, filePath); });
+    return result;
+}
+
+ConfigWithWarning impl::readConfig(const PathString& filePath, const std::function<PathString()>& getLauncherPath)
+{
+    const kiv::XmlDoc doc = kiv::loadXml(filePath);
+    if (getXmlTypeOfDoc(doc) == mrq::XML_TYPE_BATCH)
+        return importBatchJob(doc, filePath, getLauncherPath());
+    return readMonitorConfig(filePath);
+}
+
+ConfigWithWarning readConfig(const PathString& filePath)
+{
+    return impl::readConfig(filePath, [] { return getLauncherPath(); });
+}
+
+GlobalUiSettings impl::readGlobalUiSettings(const PathString& configDir)
+{
+    GlobalUiSettings settings;
+    const PathString filePath = kiv::appendPath(configDir, "GlobalSettings.xml");
+    kiv::XmlDoc doc;
+    try
+    {
+        doc = kiv::loadXml(filePath);
+    }
+    catch (const kiv::FileError&)
+    {
+        if (kiv::getItemTypeIfExists(filePath))
+            throw;
+        return settings;
+    }
+    if (getXmlTypeOfDoc(doc) != mrq::XML_TYPE_GLOBAL)
+        throw invalidConfiguration(filePath);
+
+    const kiv::XmlIn in(doc);
+    const kiv::XmlIn language = in.child("Language");
+    std::wstring code;
+    if (language.readAttribute("Code", code))
+    {
+        // Canonical names only, as the main program writes them.
+        if (const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(wxString(code)))
+            settings.language = static_cast<wxLanguage>(info->Language);
+        else
+            language.logFailedAttribute("Code");
+    }
+
+    const kiv::XmlIn theme = in.child("ColorTheme");
+    std::string appearance;
+    if (theme.readAttribute("Appearance", appearance))
+    {
+        const std::string_view value = kiv::trimCopy(std::string_view(appearance));
+        if (value == "Default")
+            settings.colorTheme = 0;
+        else if (value == "Light")
+            settings.colorTheme = 1;
+        else if (value == "Dark")
+            settings.colorTheme = 2;
+        else
+            theme.logFailedAttribute("Appearance");
+    }
+    if (!in.failedElements().empty())
+        throw invalidConfiguration(filePath, in);
+    return settings;
+}
+
+GlobalUiSettings readGlobalUiSettings()
+{
+    return impl::readGlobalUiSettings(mrq::getConfigDirPath());
+}
+}
