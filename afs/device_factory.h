@@ -27,7 +27,8 @@ struct PathPhraseHandler
 struct BackEndFolders
 {
     PathString resourceFolder; // the certificate bundle "cacert.pem" is in it
-    PathString configFolder;   // the cloud sessions are kept in its "GoogleDrive" folder
+    PathString configFolder;   // the cloud sessions are kept in its "GoogleDrive" folder, SSH host keys in
+                               // "known_hosts", the key file that seals stored passwords too
 };
 
 struct BackEnd

@@ -1,5 +1,13 @@
 #include "afs/ftp_backend.h"
 
+#include "afs/ftp_device.h"
+#include "afs/ftp_path_phrase.h"
+#include "afs/ftp_session_pool.h"
+#include "kiv/file_path.h"
+#include "kiv/secret_store.h"
+
+#include <unistd.h>
+
 namespace mrq
 {
 // Static initialisation in this order; each holder registers its exit function before the next object,
@@ -16,11 +24,22 @@ namespace
 const bool ftpSessionManagerRegistered = kiv::registerGlobalExit<globalFtpSessionManager>();
 }
 
+namespace
+{
+void startUp(const BackEndFolders& folders)
+{
+    kiv::setSecretKeyFolder([configFolder = folders.configFolder] { return configFolder; });
+    const PathString caCertFile = kiv::appendPath(folders.resourceFolder, "cacert.pem");
+    globalFtpSessionManager.set(std::make_unique<FtpSessionManager>(::access(caCertFile.c_str(), F_OK) == 0 ? caCertFile : PathString()));
+    registerBackEnd({DeviceKind::ftp, {isFtpPathPhrase, parseFtpPathPhrase}, startUp, [] { globalFtpSessionManager.set(nullptr); }});
+}
+}
+
 BackEnd ftpBackEnd()
 {
     return {DeviceKind::ftp,
             {acceptsScheme("ftp:"), notAvailableInThisBuild(L"FTP is not available in this build.")},
-            [](const BackEndFolders&) { globalFtpSessionManager.set(std::make_unique<FtpSessionManager>()); },
+            startUp,
             [] { globalFtpSessionManager.set(nullptr); }};
 }
 }

@@ -29,17 +29,14 @@ std::string getLegacyCharset()
     return legacyCharset().access([](const std::string& charset) { return charset; });
 }
 
-std::string wideToAnsi(const std::wstring& text)
+namespace
 {
-    if (text.empty())
-        return {};
-
-    std::string input = kiv::utfConvert<std::string>(text);
-    const std::string charset = getLegacyCharset();
-    const std::string functionText = "iconv(" + input + ", UTF-8 -> " + charset + ")";
-
+// Strict conversion between two character sets: a character the target lacks, or a byte sequence the
+// source does not define, fails with "Conversion failed." naming functionText.
+std::string convertCharset(std::string input, const char* fromCharset, const char* toCharset, const std::string& functionText)
+{
     // Without "//TRANSLIT" iconv refuses what the target set lacks instead of finding a look-alike.
-    const iconv_t converter = ::iconv_open(charset.c_str(), "UTF-8");
+    const iconv_t converter = ::iconv_open(toCharset, fromCharset);
     if (converter == reinterpret_cast<iconv_t>(-1))
         KIV_THROW_LAST_SYS_ERROR(functionText);
     struct CloseConverter
@@ -70,11 +67,32 @@ std::string wideToAnsi(const std::wstring& text)
             outLeft = output.size() - used;
             continue;
         }
-        if (errno == EILSEQ)
+        if (errno == EILSEQ || errno == EINVAL)
             throw kiv::SysError(kiv::formatSystemErrorText(functionText, L"", L"Conversion failed."));
         KIV_THROW_LAST_SYS_ERROR(functionText);
     }
     output.resize(out - output.data());
     return output;
+}
+
+}
+
+std::string wideToAnsi(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    std::string input = kiv::utfConvert<std::string>(text);
+    const std::string charset = getLegacyCharset();
+    const std::string functionText = "iconv(" + input + ", UTF-8 -> " + charset + ")";
+    return convertCharset(std::move(input), "UTF-8", charset.c_str(), functionText);
+}
+
+std::string ansiToUtf8(std::string_view bytes)
+{
+    if (bytes.empty())
+        return {};
+    const std::string charset = getLegacyCharset();
+    const std::string functionText = "iconv(" + kiv::utfConvert<std::string>(kiv::utfConvert<std::wstring>(bytes)) + ", " + charset + " -> UTF-8)";
+    return convertCharset(std::string(bytes), charset.c_str(), "UTF-8", functionText);
 }
 }

@@ -1,5 +1,6 @@
 #include "afs/server_phrase_parts.h"
 
+#include "kiv/secret_store.h"
 #include "kiv/serialize.h"
 #include "kiv/string_tools.h"
 #include "kiv/utf.h"
@@ -14,6 +15,27 @@ PathString encodeBase64Utf8(const std::wstring& text)
 std::wstring decodeBase64Utf8(const PathString& text)
 {
     return kiv::utfConvert<std::wstring>(kiv::decodeBase64(std::string_view(text.c_str(), text.size())));
+}
+
+PathString encodeStoredPassword(const PathString& password)
+{
+    return PathString(kiv::encodeBase64(kiv::sealSecret(password.view())).c_str());
+}
+
+std::optional<PathString> decodeStoredPassword(const PathString& pass64)
+{
+    const std::string bytes = kiv::decodeBase64(pass64.view());
+    if (kiv::isSealedSecret(bytes))
+    {
+        if (const std::optional<std::string> plain = kiv::openSecret(bytes))
+            return PathString(*plain);
+        return std::nullopt;
+    }
+    // CryptProtectData's blob: version 1, then the provider GUID df9d8cd0-1501-11d1-8c7a-00c04fc297eb.
+    static constexpr std::string_view dpapiHeader("\x01\x00\x00\x00\xd0\x8c\x9d\xdf\x01\x15\xd1\x11\x8c\x7a\x00\xc0\x4f\xc2\x97\xeb", 20);
+    if (bytes.starts_with(dpapiHeader))
+        return std::nullopt;
+    return PathString(bytes);
 }
 
 PathString decodePercentEscapes(PathString text)

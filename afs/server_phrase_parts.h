@@ -1,5 +1,6 @@
-// The parts of server path phrases that the FTP and SFTP back ends share: the Base64 password option,
-// percent escapes in user names and IPv6 server addresses. Pure text functions: nothing fails.
+// The parts of server path phrases that the FTP and SFTP back ends share: the Base64 password option
+// and the stored (sealed) password, percent escapes in user names and IPv6 server addresses. Only
+// sealing a password fails (what kiv/secret_store.h throws); the rest are pure text functions.
 //
 //   encodeBase64Utf8(L"pw")            => "cHc="          decodeBase64Utf8("cHc=") => L"pw"
 //   decodePercentEscapes("a%2540b")    => "a%40b"         (decoded once, "%25" last)
@@ -20,6 +21,14 @@ using kiv::PathString;
 PathString encodeBase64Utf8(const std::wstring& text);
 // The inverse: characters outside the alphabet are skipped, decoding stops at "=".
 std::wstring decodeBase64Utf8(const PathString& text);
+
+// The "pass64=" value written for a password: Base64 of the password sealed by the secret store
+// (kiv/secret_store.h); throws what sealing throws. Reading accepts that form and, from older phrases,
+// plain Base64 of the UTF-8 password. A sealed blob that does not open (another user's key, altered),
+// or a Windows data-protection blob, gives none: the user is asked rather than garbage sent.
+//   decodeStoredPassword(encodeBase64("pw")) => "pw"
+PathString encodeStoredPassword(const PathString& password);
+std::optional<PathString> decodeStoredPassword(const PathString& pass64);
 
 // Replaces, in this order and each everywhere: "%40" by "@", "%3A" and "%3a" by ":", "%25" by "%".
 PathString decodePercentEscapes(PathString text);

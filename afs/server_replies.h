@@ -27,6 +27,13 @@ private:
     int32_t code_;
 };
 
+// The server refused the login: another password (or passphrase) may help. FTP and SFTP.
+class SysErrorPassword : public kiv::SysError
+{
+public:
+    using kiv::SysError::SysError;
+};
+
 // code: the status number of the FTP reply.
 class SysErrorFtpProtocol : public SysErrorProtocol
 {

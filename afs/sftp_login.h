@@ -78,10 +78,4 @@ std::wstring formatSftpStatusCode(unsigned long sftpStatusCode);
 // the code is the SFTP protocol error), the library's message and the function name in brackets.
 std::wstring formatSshErrorText(std::string_view functionName, int sshCode, const std::string& sshMessage,
                                 unsigned long sftpStatus);
-
-class SysErrorPassword : public kiv::SysError
-{
-public:
-    using kiv::SysError::SysError;
-};
 }

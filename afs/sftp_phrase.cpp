@@ -43,8 +43,13 @@ PathString formatSftpPathPhrase(const SftpLogin& login, const AfsPath& afsPath)
         phrase += "|keyfile=" + login.keyFilePath;
     else if (login.authType == SftpAuthType::agent)
         phrase += "|agent";
-    if (login.authType != SftpAuthType::agent && (!login.password || !login.password->empty()))
-        phrase += "|pwprompt";
+    if (login.authType != SftpAuthType::agent)
+    {
+        if (!login.password)
+            phrase += "|pwprompt";
+        else if (!login.password->empty())
+            phrase += "|pass64=" + encodeStoredPassword(*login.password);
+    }
     return phrase;
 }
 
@@ -73,7 +78,7 @@ void parseSftpPhraseOption(SftpLogin& login, const PathString& option)
     else if (piece == "agent")
         login.authType = SftpAuthType::agent;
     else if (piece.starts_with("pass64="))
-        login.password = PathString(kiv::decodeBase64(afterFirstEqualSign(text).view()));
+        login.password = decodeStoredPassword(afterFirstEqualSign(text)); // none: a blob that does not open asks
     else if (piece == "pwprompt")
         login.password = std::nullopt;
     else if (piece == "zlib")

@@ -52,6 +52,7 @@ struct DeviceContractParam
     bool ignoresGivenTimes = false;          // keeps the time of the write, not the one given (some phones)
     bool removesMissingFilesSilently = false; // removeFilePlain of a missing file succeeds (portable devices)
     bool phrasesSplitAtBackslash = false;     // '\' separates in the back end's phrases: no name in a phrase holds one
+    bool createsFilesInBackground = false;    // an unfinished write may not have reached the device yet (background uploads)
 };
 
 inline void PrintTo(const DeviceContractParam& param, std::ostream* os) { *os << param.name; }
@@ -726,7 +727,10 @@ TEST_P(DeviceContract, CapabilitiesAreKept)
     {
         auto stream = AFS::openOutputStream(at("w"), 1, std::nullopt);
         stream->write("x", 1, nullptr);
-        EXPECT_EQ(typeOf("w").has_value(), !c.atomicWrites);
+        if (c.atomicWrites || !GetParam().createsFilesInBackground)
+        {
+            EXPECT_EQ(typeOf("w").has_value(), !c.atomicWrites);
+        }
         stream->finalize(nullptr);
     }
     EXPECT_EQ(readFile("w"), "x");

@@ -38,3 +38,20 @@ TEST(LegacyCharset, wideToAnsiFailsOnCharactersTheSetLacks)
     }
     setLegacyCharset("WINDOWS-1252");
 }
+
+TEST(LegacyCharset, ansiToUtf8FailsOnBytesTheSetLeavesUndefined)
+{
+    ASSERT_EQ(getLegacyCharset(), "WINDOWS-1252");
+    EXPECT_EQ(ansiToUtf8(""), "");
+    EXPECT_EQ(ansiToUtf8("caf\xe9 \x80"), "caf\xc3\xa9 \xe2\x82\xac");
+    try
+    {
+        ansiToUtf8("a\x81"); // undefined in Windows-1252
+        ADD_FAILURE() << "converted";
+    }
+    catch (const kiv::SysError& e)
+    {
+        EXPECT_EQ(e.toString().find(L"Conversion failed. [iconv("), 0u) << e.toString();
+        EXPECT_NE(e.toString().find(L"WINDOWS-1252 -> UTF-8)]"), std::wstring::npos);
+    }
+}

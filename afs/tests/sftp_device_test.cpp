@@ -8,6 +8,7 @@
 #include "afs/sftp_streams.h"
 #include "afs/tests/device_contract_suite.h"
 #include "afs/tests/sshd_testutil.h"
+#include "kiv/secret_store.h"
 #include "kiv/tests/sandbox_testutil.h"
 
 #include <sys/stat.h>
@@ -50,12 +51,20 @@ ServerP& serverP()
 
 std::string localPathOf(const AbstractPath& ap) { return "/" + std::string(ap.afsPath.value.view()); }
 
+// The phrase of a login with a password holds it sealed, under a key file of the tests' own.
+void useTestKeyFolder()
+{
+    static kiv::test::TempFolder keys;
+    kiv::setSecretKeyFolder([] { return kiv::test::native(keys / "cfg"); });
+}
+
 DeviceContractParam makeSftpParam()
 {
     DeviceContractParam param;
     param.name = "Sftp";
     param.makeTestFolder = []
     {
+        useTestKeyFolder();
         ServerP& p = serverP();
         {
             // what the access check before a comparison does: this login becomes the server's active one
@@ -218,6 +227,9 @@ TEST_F(SftpDevice, creationHomeProbeAndFactory)
     EXPECT_EQ(readSftpPathPhrase("sftp://h|timeout=0").login.timeoutSec, 0);
 
     const BackEnd before = registerBackEnd({DeviceKind::sftp, {isSftpPathPhrase, parseSftpPathPhrase}, {}, {}});
+    // the phrase holds the password sealed under a key file of its own
+    kiv::test::TempFolder keys;
+    kiv::setSecretKeyFolder([&] { return kiv::test::native(keys / "cfg"); });
     const AbstractPath ap = createAbstractPath(formatSftpPathPhrase(login, at("x").afsPath));
     EXPECT_EQ(AFS::getDisplayPath(ap), AFS::getDisplayPath(at("x")));
     EXPECT_TRUE(AFS::isNullDevice(createAbstractPath("sftp://")));

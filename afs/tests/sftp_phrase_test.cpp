@@ -1,6 +1,10 @@
 #include "afs/sftp_phrase.h"
 
 #include "kiv/file_path.h"
+#include "kiv/secret_store.h"
+#include "kiv/serialize.h"
+#include "kiv/string_tools.h"
+#include "kiv/tests/sandbox_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +34,6 @@ TEST(SftpPhrase, writtenForms)
     options.password = std::nullopt;
     SftpLogin agent = loginOf("host", 0, "");
     agent.authType = SftpAuthType::agent;
-    SftpLogin secret = loginOf("host", 0, "me");
-    secret.password = PathString("never in a phrase");
 
     const std::pair<std::pair<SftpLogin, AfsPath>, const char*> cases[] = {
         {{escaped, AfsPath("a/b")}, "sftp://a%25b%40c%3Ad@host:2222/a/b"},
@@ -40,7 +42,6 @@ TEST(SftpPhrase, writtenForms)
         {{loginOf("::1", 0, ""), AfsPath()}, "sftp://::1"},
         {{options, AfsPath()}, "sftp://me@host|timeout=0|chan=4|zlib|keyfile=/k/id|pwprompt"},
         {{agent, AfsPath()}, "sftp://host|agent"},
-        {{secret, AfsPath()}, "sftp://me@host|pwprompt"}, // kept in memory only
     };
     for (const auto& [input, expected] : cases)
         EXPECT_EQ(formatSftpPathPhrase(input.first, input.second), expected);
@@ -105,4 +106,24 @@ TEST(SftpPhrase, readingIsLenient)
     p = read("sftp://host|keyfile=~/.ssh/id_ed25519");
     EXPECT_EQ(p.login.authType, SftpAuthType::keyFile);
     EXPECT_EQ(kiv::toStdString(p.login.keyFilePath), home + "/.ssh/id_ed25519");
+}
+
+TEST(SftpPhrase, passwordIsStoredSealed)
+{
+    kiv::test::TempFolder tmp;
+    kiv::setSecretKeyFolder([&] { return kiv::test::native(tmp / "cfg"); });
+
+    SftpLogin secret = loginOf("host", 0, "me");
+    secret.password = PathString("s3cret:|@");
+    const PathString phrase = formatSftpPathPhrase(secret, AfsPath());
+    EXPECT_TRUE(phrase.view().starts_with("sftp://me@host|pass64=")) << phrase.c_str();
+    EXPECT_EQ(phrase.view().find("s3cret"), std::string_view::npos);
+    const std::string pass64(kiv::afterFirst(phrase.view(), '=', kiv::IfNotFoundReturn::none));
+    EXPECT_TRUE(kiv::isSealedSecret(kiv::decodeBase64(pass64)));
+    EXPECT_EQ(readSftpPathPhrase(phrase).login, secret);
+
+    // a sealed blob that does not open asks for the password instead of sending garbage
+    std::string altered = kiv::decodeBase64(pass64);
+    altered.back() ^= 1;
+    EXPECT_EQ(readSftpPathPhrase(PathString("sftp://me@host|pass64=" + kiv::encodeBase64(altered))).login.password, std::nullopt);
 }

@@ -1,0 +1,227 @@
+// mwbench ftp PORT USER HOME CAFILE: the FTP back end against one curl process on the same local server
+// (bench/net-bench starts the tests' ProFTPD and passes its details; the password comes in
+// MW_FTP_PASSWORD). In one run, best of several interleaved rounds each:
+//   traversal of 200 folders / 10,000 files: curl lists every folder with MLSD on one connection;
+//                                            ours with 1 and with 4 connections
+//   2,000 files of 4 KiB up and down:        one curl process for all, ours one stream after another
+//   one 512 MiB file up and down:            curl against one stream each way
+// HOME is the login's folder as the disk sees it; the fixture is made there (owned by the server's
+// user) and removed at the end.
+#include "bench/bench_registry.h"
+
+#include "afs/ftp_device.h"
+#include "afs/ftp_session_pool.h"
+#include "afs/ftp_backend.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <spawn.h>
+
+extern char** environ;
+
+namespace
+{
+using namespace mrq;
+using AFS = AbstractFileSystem;
+
+double secondsOf(const std::function<void()>& operation)
+{
+    const auto start = std::chrono::steady_clock::now();
+    operation();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// curl with its arguments in a config file (the password stays off the command line).
+void runCurl(const std::string& configFile)
+{
+    const char* argv[] = {"curl", "--silent", "--show-error", "--fail", "--config", configFile.c_str(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        throw std::runtime_error("cannot start curl");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("curl failed: " + configFile);
+}
+
+void own(const std::string& path)
+{
+    if (::lchown(path.c_str(), 65534, 65534) != 0)
+        throw std::runtime_error("lchown " + path);
+}
+
+void writeDiskFile(const std::string& path, size_t size)
+{
+    std::ofstream(path, std::ios::binary) << std::string(size, 'd');
+    own(path);
+}
+
+struct CountingCallback : AFS::TraverserCallback
+{
+    explicit CountingCallback(size_t& files) : files_(files) {}
+    void onFile(const AFS::FileInfo&) override { ++files_; }
+    HandleLink onSymlink(const AFS::SymlinkInfo&) override { return HandleLink::skip; }
+    std::shared_ptr<TraverserCallback> onFolder(const AFS::FolderInfo&) override { return std::make_shared<CountingCallback>(files_); }
+    HandleError reportFolderError(const ErrorInfo& e) override { throw kiv::FileError(e.msg); }
+    HandleError reportItemError(const ErrorInfo& e, const PathString&) override { throw kiv::FileError(e.msg); }
+    size_t& files_;
+};
+
+void printRatio(const char* what, double ours, double peer, const char* goal)
+{
+    std::printf("%-44s ours %8.3f s   curl %8.3f s   ratio %5.2f   (goal %s)\n", what, ours, peer, ours / peer, goal);
+}
+
+int runFtp(const std::vector<std::string>& args)
+{
+    const char* password = std::getenv("MW_FTP_PASSWORD");
+    if (args.size() != 4 || !password)
+    {
+        std::cerr << "usage: MW_FTP_PASSWORD=... mwbench ftp PORT USER HOME CAFILE\n";
+        return 2;
+    }
+    FtpLogin login;
+    login.server = "127.0.0.1";
+    login.port = std::stoi(args[0]);
+    login.user = PathString(args[1]);
+    login.password = PathString(password);
+    const std::string home = args[2];
+    globalFtpSessionManager.set(std::make_unique<FtpSessionManager>(PathString(args[3])));
+    const auto device = kiv::makeSharedRef<FtpFileSystem>(login);
+    const std::string base = "ftp://127.0.0.1:" + args[0] + "/";
+    const std::string work = home + "/bench";
+    const std::string curlAuth = "user = \"" + args[1] + ":" + password + "\"\n";
+    ::mkdir(work.c_str(), 0755);
+    own(work);
+
+    // ---- traversal
+    const std::string tree = work + "/tree";
+    ::mkdir(tree.c_str(), 0755);
+    own(tree);
+    std::string listConfig = curlAuth + "request = \"MLSD\"\noutput = \"/dev/null\"\n";
+    for (int d = 0; d < 200; ++d)
+    {
+        const std::string folder = tree + "/d" + std::to_string(d);
+        ::mkdir(folder.c_str(), 0755);
+        own(folder);
+        for (int f = 0; f < 50; ++f)
+            writeDiskFile(folder + "/f" + std::to_string(f), 1);
+        listConfig += "url = \"" + base + "bench/tree/d" + std::to_string(d) + "/\"\noutput = \"/dev/null\"\n";
+    }
+    listConfig = curlAuth + "url = \"" + base + "bench/tree/\"\nrequest = \"MLSD\"\noutput = \"/dev/null\"\n" + listConfig.substr(curlAuth.size());
+    const std::string listConfigFile = work + "/list.curl";
+    std::ofstream(listConfigFile) << listConfig;
+
+    const auto traverseOurs = [&](size_t parallelOps)
+    {
+        size_t files = 0;
+        device.ref().traverseFolders({{AfsPath("bench/tree"), std::make_shared<CountingCallback>(files)}}, parallelOps);
+        if (files != 10'000)
+            throw std::runtime_error("traversal found " + std::to_string(files) + " files");
+    };
+    traverseOurs(4); // warm: FEAT, first logins
+    // Interleaved rounds, so that a busy moment of the machine does not fall on one side only.
+    double curlList = 1e9, ours1 = 1e9, ours4 = 1e9;
+    for (int round = 0; round < 5; ++round)
+    {
+        curlList = std::min(curlList, secondsOf([&] { runCurl(listConfigFile); }));
+        ours1 = std::min(ours1, secondsOf([&] { traverseOurs(1); }));
+        ours4 = std::min(ours4, secondsOf([&] { traverseOurs(4); }));
+    }
+    printRatio("traversal 200 folders / 10,000 files, 1 conn", ours1, curlList, "<= 1.5");
+    std::printf("%-44s ours %8.3f s   1 conn %6.3f s   ratio %5.2f   (goal <= 0.75)\n", "traversal, 4 connections", ours4, ours1, ours4 / ours1);
+
+    // ---- many small files
+    const std::string small = work + "/small";
+    ::mkdir(small.c_str(), 0755);
+    own(small);
+    const std::string localSmall = work + "/local-small";
+    ::mkdir(localSmall.c_str(), 0755);
+    std::string upConfig = curlAuth, downConfig = curlAuth;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const std::string name = "s" + std::to_string(i);
+        std::ofstream(localSmall + "/" + name, std::ios::binary) << std::string(4096, 's');
+        upConfig += "upload-file = \"" + localSmall + "/" + name + "\"\nurl = \"" + base + "bench/small/c" + name + "\"\n";
+        downConfig += "url = \"" + base + "bench/small/c" + name + "\"\noutput = \"" + localSmall + "/d" + name + "\"\n";
+    }
+    std::ofstream(work + "/up.curl") << upConfig;
+    std::ofstream(work + "/down.curl") << downConfig;
+    const std::string removeCurlCopies = "rm -f '" + small + "'/c*";
+    const std::string removeOurCopies = "rm -f '" + small + "'/o*";
+    double curlSmall = 1e9, oursSmall = 1e9;
+    for (int round = 0; round < 3; ++round)
+    {
+        curlSmall = std::min(curlSmall, secondsOf([&] { runCurl(work + "/up.curl"); runCurl(work + "/down.curl"); }));
+        std::system(removeCurlCopies.c_str());
+        const std::string data(4096, 's');
+        oursSmall = std::min(oursSmall, secondsOf([&]
+        {
+            for (int i = 0; i < 2000; ++i)
+            {
+                auto out = AFS::openOutputStream(AbstractPath(device, AfsPath(PathString("bench/small/o" + std::to_string(i)))), data.size(), std::nullopt);
+                out->write(data.data(), data.size(), nullptr);
+                out->finalize(nullptr);
+            }
+            std::vector<char> block(65536);
+            for (int i = 0; i < 2000; ++i)
+            {
+                auto in = AFS::openInputStream(AbstractPath(device, AfsPath(PathString("bench/small/o" + std::to_string(i)))));
+                while (in->tryRead(block.data(), block.size(), nullptr) != 0)
+                    ;
+            }
+        }));
+        std::system(removeOurCopies.c_str());
+    }
+    printRatio("2,000 files of 4 KiB up and down", oursSmall, curlSmall, "<= 2");
+
+    // ---- one big file
+    const std::string bigLocal = work + "/big-local";
+    {
+        std::ofstream out(bigLocal, std::ios::binary);
+        const std::string chunk(1 << 20, 'B');
+        for (int i = 0; i < 512; ++i)
+            out << chunk;
+    }
+    std::ofstream(work + "/bigup.curl") << curlAuth + "upload-file = \"" + bigLocal + "\"\nurl = \"" + base + "bench/cbig\"\n";
+    std::ofstream(work + "/bigdown.curl") << curlAuth + "url = \"" + base + "bench/cbig\"\noutput = \"/dev/null\"\n";
+    double curlBig = 1e9, oursBig = 1e9;
+    for (int round = 0; round < 3; ++round)
+    {
+        curlBig = std::min(curlBig, secondsOf([&] { runCurl(work + "/bigup.curl"); runCurl(work + "/bigdown.curl"); }));
+        ::unlink((home + "/bench/cbig").c_str());
+        oursBig = std::min(oursBig, secondsOf([&]
+        {
+            const AbstractPath target(device, AfsPath("bench/obig"));
+            {
+                FILE* f = std::fopen(bigLocal.c_str(), "rb");
+                auto out = AFS::openOutputStream(target, 512u << 20, std::nullopt);
+                std::vector<char> block(1 << 16);
+                while (const size_t n = std::fread(block.data(), 1, block.size(), f))
+                    out->write(block.data(), n, nullptr);
+                std::fclose(f);
+                out->finalize(nullptr);
+            }
+            auto in = AFS::openInputStream(target);
+            std::vector<char> block(1 << 16);
+            while (in->tryRead(block.data(), block.size(), nullptr) != 0)
+                ;
+        }));
+        ::unlink((home + "/bench/obig").c_str());
+    }
+    printRatio("one 512 MiB file up and down", oursBig, curlBig, "<= 1.2");
+
+    std::system(("rm -rf '" + work + "'").c_str());
+    globalFtpSessionManager.set(nullptr);
+    return 0;
+}
+
+const mwbench::BenchCommand ftpCommand{"ftp", "PORT USER HOME CAFILE: the FTP back end against curl on a local server", runFtp};
+}
