@@ -4,39 +4,18 @@
 #include "kiv/string_tools.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <cxxabi.h>
-#include <mutex>
-#include <typeindex>
-#include <typeinfo>
-#include <unordered_map>
 
 namespace mrq
 {
 namespace
 {
-// The class's qualified name ("mrq::NativeFileSystem"): the device order between back ends. Demangled
-// once per class; the table is never destroyed, so devices compared during exit still find it.
-const std::string& getClassName(const AbstractFileSystem& device)
-{
-    static auto& lock = *new std::mutex;
-    static auto& names = *new std::unordered_map<std::type_index, std::string>;
-
-    std::lock_guard guard(lock);
-    auto [it, inserted] = names.try_emplace(std::type_index(typeid(device)));
-    if (inserted)
-    {
-        const char* mangled = typeid(device).name();
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-        it->second = demangled ? demangled : mangled;
-        std::free(demangled);
-    }
-    return it->second;
-}
-
 std::wstring notSupportedByDevice() { return kiv::translate(L"Operation not supported by device."); }
+
+[[noreturn]] void throwRecycleBinUnavailable(const AbstractFileSystem& device, const AfsPath& afsPath)
+{
+    throw kiv::RecycleBinUnavailable(kiv::replaceCopy(kiv::translate(L"The recycle bin is not available for %x."), L"%x",
+                                                      kiv::quotePath(device.getDisplayPath(afsPath))));
+}
 }
 
 bool operator==(const AbstractPath& lhs, const AbstractPath& rhs)
@@ -58,7 +37,7 @@ bool DeviceLess::operator()(const AfsDevice& lhs, const AfsDevice& rhs) const
 
 bool AbstractFileSystem::sameAfsType(const AbstractFileSystem& lhs, const AbstractFileSystem& rhs)
 {
-    return typeid(lhs) == typeid(rhs);
+    return lhs.getDeviceKind() == rhs.getDeviceKind();
 }
 
 std::weak_ordering AbstractFileSystem::compareDevice(const AbstractFileSystem& lhs, const AbstractFileSystem& rhs)
@@ -67,8 +46,7 @@ std::weak_ordering AbstractFileSystem::compareDevice(const AbstractFileSystem& l
         return std::weak_ordering::equivalent;
     if (sameAfsType(lhs, rhs))
         return lhs.compareDeviceSameType(rhs);
-    const int cmp = std::strcmp(getClassName(lhs).c_str(), getClassName(rhs).c_str());
-    return cmp < 0 ? std::weak_ordering::less : std::weak_ordering::greater;
+    return lhs.getDeviceKind() < rhs.getDeviceKind() ? std::weak_ordering::less : std::weak_ordering::greater;
 }
 
 std::optional<AbstractPath> AbstractFileSystem::getParentPath(const AbstractPath& ap)
@@ -128,14 +106,26 @@ kiv::ImageHolder AbstractFileSystem::getItemThumbnail(const AfsPath& /*afsPath*/
 
 std::unique_ptr<AbstractFileSystem::RecycleSession> AbstractFileSystem::createRecyclerSession(const AfsPath& baseFolderPath) const
 {
-    throw kiv::RecycleBinUnavailable(kiv::replaceCopy(kiv::translate(L"The recycle bin is not available for %x."), L"%x",
-                                                      kiv::quotePath(getDisplayPath(baseFolderPath))));
+    throwRecycleBinUnavailable(*this, baseFolderPath);
 }
 
 void AbstractFileSystem::moveToRecycleBin(const AfsPath& afsPath) const
 {
-    throw kiv::RecycleBinUnavailable(kiv::replaceCopy(kiv::translate(L"The recycle bin is not available for %x."), L"%x",
-                                                      kiv::quotePath(getDisplayPath(afsPath))));
+    throwRecycleBinUnavailable(*this, afsPath);
+}
+
+std::unique_ptr<AbstractFileSystem::RecycleSession> AbstractFileSystem::createRecyclerSession(const AbstractPath& ap)
+{
+    if (!getCapabilities(ap).recycleBin)
+        throwRecycleBinUnavailable(ap.afsDevice.ref(), ap.afsPath);
+    return ap.afsDevice.ref().createRecyclerSession(ap.afsPath);
+}
+
+void AbstractFileSystem::recycleItemAt(const AbstractPath& ap)
+{
+    if (!getCapabilities(ap).recycleBin)
+        throwRecycleBinUnavailable(ap.afsDevice.ref(), ap.afsPath);
+    ap.afsDevice.ref().moveToRecycleBin(ap.afsPath);
 }
 
 bool AbstractFileSystem::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& /*linkPathR*/) const

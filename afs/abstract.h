@@ -7,9 +7,8 @@
 // (callers delete permanently). ThreadStopRequest and callers' own exceptions pass through unchanged.
 //
 //   a feature a back end lacks   => details "Operation not supported by device."
-//   an operation between classes => details "Operation not supported between different devices."
-//   device order between classes => by qualified class name: Ftp < Gdrive < Mtp < Native < Sftp (FileSystem);
-//                                   the back-end classes therefore all live directly in namespace mrq
+//   an operation between kinds   => details "Operation not supported between different devices."
+//   device order between kinds   => by DeviceKind: native < ftp < sftp < gdrive < mtp < memory
 #pragma once
 
 #include "afs/abstract_path.h"
@@ -51,6 +50,46 @@ bool operator<(const AbstractPath& lhs, const AbstractPath& rhs);
 struct DeviceLess
 {
     bool operator()(const AfsDevice& lhs, const AfsDevice& rhs) const;
+};
+
+// What a device is, in the device factory's fixed order: the order of devices of different kinds and
+// the test whether two devices may use each other's protected operations. Every back end states its own.
+enum class DeviceKind : unsigned char
+{
+    native,
+    ftp,
+    sftp,
+    gdrive,
+    mtp,
+    memory, // the in-memory device of the tests
+};
+inline constexpr size_t deviceKindCount = 6;
+
+// What a device can do: one record per device, stated by its back end (getCapabilities) and read by
+// the functions of this interface, by callers and by the contract suite alike. The functions refuse
+// what the record does not promise before the device is asked, each in its usual way:
+//
+//   symlinks     false => link operations: "Operation not supported by device."
+//   recycleBin   false => createRecyclerSession, recycleItemAt: RecycleBinUnavailable
+//   moves        false => moveAndRenameItem: ErrorMoveUnsupported
+//   freeSpace    false => getFreeDiskSpace: -1 (unknown)
+//   atomicWrites true  => copyFileViaTemp writes the target directly
+//   permissions  false => supportsPermissions false (a copy with permissions fails)
+//   replacingFileRename false => renameFileReplacing: ErrorMoveUnsupported
+struct DeviceCapabilities
+{
+    bool symlinks = false;            // links are listed as links, copied, compared and resolved
+    bool recycleBin = false;          // a folder may still lack a usable bin (RecycleBinUnavailable then)
+    bool moves = false;               // moves and renames within the device
+    bool modTimes = false;            // a finished file keeps the modification time given to it
+    int modTimeResolutionSeconds = 1; // the steps in which the device keeps times
+    bool permissions = false;         // copies can carry the items' permissions
+    bool atomicWrites = false;        // a new file only becomes visible once complete
+    bool freeSpace = false;           // getFreeDiskSpace gives a figure
+    bool replacingFileRename = false; // renameFileReplacing: a file takes another file's name in one step
+    bool hardLinks = false;           // one file may have several names
+
+    bool operator==(const DeviceCapabilities&) const = default;
 };
 
 // Asks the user for a password: (prompt, text of the last failure) -> password. May be empty.
@@ -205,6 +244,9 @@ public:
 
     using TraverserWorkload = std::vector<std::pair<AfsPath, std::shared_ptr<TraverserCallback>>>;
 
+    explicit AbstractFileSystem(DeviceKind kind) : kind_(kind) {}
+    DeviceKind getDeviceKind() const { return kind_; }
+
     // ---- the device operations, in interface order
 
     virtual std::wstring getDisplayPath(const AfsPath& afsPath) const = 0;
@@ -212,13 +254,12 @@ public:
     virtual PathString getPathPhrase(const AfsPath& afsPath) const = 0;
     virtual std::vector<PathString> getPathPhraseAliases(const AfsPath& afsPath) const; // default: {getPathPhrase}
     virtual void authenticateAccess(const RequestPasswordFun& requestPassword) const = 0;
-    // A new file only becomes visible once complete, so copies need no temporary file.
-    virtual bool copiesFilesAtomically() const { return false; }
+    // Default: nothing promised.
+    virtual DeviceCapabilities getCapabilities() const { return {}; }
 
-    // A file can be renamed over an existing file in one step, so that a crash leaves the old or the
-    // new file under the name, never none.
-    virtual bool supportsReplacingRename() const { return false; }
-    // The target's parent must exist; an existing target file is replaced. Default: ErrorMoveUnsupported
+    // Called only when the record promises replacingFileRename: a file renamed over an existing file in
+    // one step, so that a crash leaves the old or the new file under the name, never none. The target's
+    // parent must exist; an existing target file is replaced. Default: ErrorMoveUnsupported
     // "Operation not supported by device."
     virtual void renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const;
 
@@ -265,6 +306,7 @@ public:
     // parallelOps (at least 1) worker threads; returns when all is done.
     virtual void traverseFolders(const TraverserWorkload& workload, size_t parallelOps) const = 0;
 
+    // Asked only when the record promises a figure.
     virtual int64_t getFreeDiskSpace(const AfsPath& /*afsPath*/) const { return -1; } // -1: unknown
 
     // Default for both: RecycleBinUnavailable "The recycle bin is not available for %x."
@@ -274,21 +316,17 @@ public:
     virtual ~AbstractFileSystem() = default;
 
     virtual bool isNullDevice() const = 0; // the device's identity is empty: a folder not configured
-    // Only ever called with a device of the same class; equal exactly when both denote the same storage.
+    // Only ever called with a device of the same kind; equal exactly when both denote the same storage.
     virtual std::weak_ordering compareDeviceSameType(const AbstractFileSystem& other) const = 0;
 
 protected:
     // The operations below are called by the functions of this interface only for devices of one
-    // class; a back end may cast the other device to its own class.
+    // kind; a back end may cast the other device to its own class.
 
     // Default: "Cannot resolve symbolic link %x." / "Operation not supported by device."
     virtual bool equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const;
 
-public:
-    virtual bool supportsPermissions(const AfsPath& /*afsPath*/) const { return false; }
-
-protected:
-    // The target must not exist; a target on another device of this class gives ErrorMoveUnsupported.
+    // The target must not exist; a target on another device of this kind gives ErrorMoveUnsupported.
     virtual void moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const = 0;
     // Default: the stream copy; with copyFilePermissions "Cannot write permissions of %x." before anything.
     virtual FileCopyResult copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& attrSource,
@@ -311,9 +349,11 @@ public:
     static PathString getPathPhrase(const AbstractPath& ap) { return ap.afsDevice.ref().getPathPhrase(ap.afsPath); }
     static std::vector<PathString> getPathPhraseAliases(const AbstractPath& ap) { return ap.afsDevice.ref().getPathPhraseAliases(ap.afsPath); }
     static bool isNullDevice(const AbstractPath& ap) { return ap.afsDevice.ref().isNullDevice(); }
-    static bool copiesFilesAtomically(const AbstractPath& ap) { return ap.afsDevice.ref().copiesFilesAtomically(); }
-    static bool supportsReplacingRename(const AbstractPath& ap) { return ap.afsDevice.ref().supportsReplacingRename(); }
-    // Both paths on one device; else ErrorMoveUnsupported before any device call.
+    static DeviceCapabilities getCapabilities(const AbstractPath& ap) { return ap.afsDevice.ref().getCapabilities(); }
+    static bool copiesFilesAtomically(const AbstractPath& ap) { return getCapabilities(ap).atomicWrites; }
+    static bool supportsReplacingRename(const AbstractPath& ap) { return getCapabilities(ap).replacingFileRename; }
+    // Both paths on one device; else ErrorMoveUnsupported before any device call, also when the
+    // record promises no replacing rename.
     static void renameFileReplacing(const AbstractPath& pathFrom, const AbstractPath& pathTo);
     static ItemType getItemType(const AbstractPath& ap) { return ap.afsDevice.ref().getItemType(ap.afsPath); }
     static std::optional<ItemType> getItemTypeIfExists(const AbstractPath& ap) { return ap.afsDevice.ref().getItemTypeIfExists(ap.afsPath); }
@@ -332,7 +372,7 @@ public:
     static void removeFilePlain(const AbstractPath& ap) { ap.afsDevice.ref().removeFilePlain(ap.afsPath); }
     static void removeSymlinkPlainAt(const AbstractPath& ap) { ap.afsDevice.ref().removeSymlinkPlain(ap.afsPath); }
     static void removeFolderPlainAt(const AbstractPath& ap) { ap.afsDevice.ref().removeFolderPlain(ap.afsPath); }
-    static AbstractPath getSymlinkTargetPath(const AbstractPath& ap) { return ap.afsDevice.ref().getSymlinkTargetPath(ap.afsPath); }
+    static AbstractPath getSymlinkTargetPath(const AbstractPath& ap);
     static kiv::ImageHolder getItemIcon(const AbstractPath& ap, int pixelSize) { return ap.afsDevice.ref().getItemIcon(ap.afsPath, pixelSize); }
     static kiv::ImageHolder getItemThumbnail(const AbstractPath& ap, int pixelSize) { return ap.afsDevice.ref().getItemThumbnail(ap.afsPath, pixelSize); }
     static std::unique_ptr<InputStream> openInputStream(const AbstractPath& ap) { return ap.afsDevice.ref().openInputStream(ap.afsPath); }
@@ -340,10 +380,10 @@ public:
     static std::unique_ptr<OutputStream> openOutputStream(const AbstractPath& ap, std::optional<uint64_t> streamSize,
                                                           std::optional<int64_t> modTime);
     static void flushFile(const AbstractPath& ap) { ap.afsDevice.ref().flushFile(ap.afsPath); }
-    static int64_t getFreeDiskSpace(const AbstractPath& ap) { return ap.afsDevice.ref().getFreeDiskSpace(ap.afsPath); }
-    static std::unique_ptr<RecycleSession> createRecyclerSession(const AbstractPath& ap) { return ap.afsDevice.ref().createRecyclerSession(ap.afsPath); }
-    static void recycleItemAt(const AbstractPath& ap) { ap.afsDevice.ref().moveToRecycleBin(ap.afsPath); }
-    static bool supportsPermissions(const AbstractPath& ap) { return ap.afsDevice.ref().supportsPermissions(ap.afsPath); }
+    static int64_t getFreeDiskSpace(const AbstractPath& ap) { return getCapabilities(ap).freeSpace ? ap.afsDevice.ref().getFreeDiskSpace(ap.afsPath) : -1; }
+    static std::unique_ptr<RecycleSession> createRecyclerSession(const AbstractPath& ap);
+    static void recycleItemAt(const AbstractPath& ap);
+    static bool supportsPermissions(const AbstractPath& ap) { return getCapabilities(ap).permissions; }
     // Passes every failure through.
     static void recycleItemIfExists(RecycleSession& session, const AbstractPath& itemPath, const PathString& logicalRelPath)
     {
@@ -359,7 +399,7 @@ public:
         return AbstractPath(ap.afsDevice, appendAfsPath(ap.afsPath, relPath));
     }
 
-    // Different classes by class name (bytes), the same class by its own comparison.
+    // Different kinds by kind, the same kind by the device's own comparison.
     static std::weak_ordering compareDevice(const AbstractFileSystem& lhs, const AbstractFileSystem& rhs);
     static bool sameAfsType(const AbstractFileSystem& lhs, const AbstractFileSystem& rhs);
 
@@ -382,12 +422,12 @@ public:
     // A file already gone (someone else removed it) is no error.
     static void removeFileIfExists(const AbstractPath& filePath);
 
-    // On one device; between classes ErrorMoveUnsupported before any device call.
+    // On one device; between kinds ErrorMoveUnsupported before any device call.
     static void moveAndRenameItem(const AbstractPath& pathFrom, const AbstractPath& pathTo);
 
     static void copySymlink(const AbstractPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions);
 
-    // Creates the target folder, on request with permissions; between classes only the plain folder.
+    // Creates the target folder, on request with permissions; between kinds only the plain folder.
     static void copyNewFolder(const AbstractPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions);
 
     static bool equalSymlinkContent(const AbstractPath& linkPathL, const AbstractPath& linkPathR);
@@ -406,6 +446,8 @@ public:
                                           const std::function<void()>& onDeleteTargetFile, const IoCallback& notifyUnbufferedIO);
 
 private:
+    const DeviceKind kind_;
+
     static FileCopyResult copyFileToTarget(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
                                            const AbstractPath& targetPath, bool copyFilePermissions,
                                            const IoCallback& notifyUnbufferedIO);

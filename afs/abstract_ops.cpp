@@ -254,6 +254,9 @@ void AbstractFileSystem::moveAndRenameItem(const AbstractPath& pathFrom, const A
     if (!sameAfsType(pathFrom.afsDevice.ref(), pathTo.afsDevice.ref()))
         throw kiv::ErrorMoveUnsupported(generateMoveErrorMessage(pathFrom.afsDevice.ref(), pathFrom.afsPath, pathTo),
                                         notSupportedBetweenDevices());
+    if (!getCapabilities(pathFrom).moves)
+        throw kiv::ErrorMoveUnsupported(generateMoveErrorMessage(pathFrom.afsDevice.ref(), pathFrom.afsPath, pathTo),
+                                        kiv::translate(L"Operation not supported by device."));
     pathFrom.afsDevice.ref().moveAndRenameItemForSameAfsType(pathFrom.afsPath, pathTo);
 }
 
@@ -269,7 +272,10 @@ void AbstractFileSystem::renameFileReplacing(const AbstractPath& pathFrom, const
     if (compareDevice(pathFrom.afsDevice.ref(), pathTo.afsDevice.ref()) != 0)
         throw kiv::ErrorMoveUnsupported(generateMoveErrorMessage(pathFrom.afsDevice.ref(), pathFrom.afsPath, pathTo),
                                         notSupportedBetweenDevices());
-    pathFrom.afsDevice.ref().renameFileReplacing(pathFrom.afsPath, pathTo.afsPath);
+    const AbstractFileSystem& device = pathFrom.afsDevice.ref();
+    if (!getCapabilities(pathFrom).replacingFileRename)
+        return device.AbstractFileSystem::renameFileReplacing(pathFrom.afsPath, pathTo.afsPath);
+    device.renameFileReplacing(pathFrom.afsPath, pathTo.afsPath);
 }
 
 std::wstring generateMoveErrorMessage(const AbstractFileSystem& deviceFrom, const AfsPath& pathFrom, const AbstractPath& pathTo)
@@ -291,7 +297,10 @@ void AbstractFileSystem::copySymlink(const AbstractPath& sourcePath, const Abstr
         throw FileError(kiv::formatFileMessage(L"Cannot copy symbolic link %x to %y.", L'\n' + kiv::quotePath(getDisplayPath(sourcePath)),
                                                L'\n' + kiv::quotePath(getDisplayPath(targetPath))),
                         notSupportedBetweenDevices());
-    sourcePath.afsDevice.ref().copySymlinkForSameAfsType(sourcePath.afsPath, targetPath, copyFilePermissions);
+    const AbstractFileSystem& device = sourcePath.afsDevice.ref();
+    if (!getCapabilities(sourcePath).symlinks)
+        return device.AbstractFileSystem::copySymlinkForSameAfsType(sourcePath.afsPath, targetPath, copyFilePermissions);
+    device.copySymlinkForSameAfsType(sourcePath.afsPath, targetPath, copyFilePermissions);
 }
 
 void AbstractFileSystem::copyNewFolder(const AbstractPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions)
@@ -308,6 +317,17 @@ bool AbstractFileSystem::equalSymlinkContent(const AbstractPath& linkPathL, cons
 {
     if (!sameAfsType(linkPathL.afsDevice.ref(), linkPathR.afsDevice.ref()))
         return false;
-    return linkPathL.afsDevice.ref().equalSymlinkContentForSameAfsType(linkPathL.afsPath, linkPathR);
+    const AbstractFileSystem& device = linkPathL.afsDevice.ref();
+    if (!getCapabilities(linkPathL).symlinks)
+        return device.AbstractFileSystem::equalSymlinkContentForSameAfsType(linkPathL.afsPath, linkPathR);
+    return device.equalSymlinkContentForSameAfsType(linkPathL.afsPath, linkPathR);
+}
+
+AbstractPath AbstractFileSystem::getSymlinkTargetPath(const AbstractPath& ap)
+{
+    const AbstractFileSystem& device = ap.afsDevice.ref();
+    if (!getCapabilities(ap).symlinks)
+        return device.AbstractFileSystem::getSymlinkTargetPath(ap.afsPath);
+    return device.getSymlinkTargetPath(ap.afsPath);
 }
 }

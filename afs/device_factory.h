@@ -1,8 +1,9 @@
-// The device factory: turns a folder path phrase into an AbstractPath by asking the back ends in a fixed
-// order whether the phrase is theirs; the first that accepts it makes the device and the relative path.
-// Order: local, FTP, SFTP, cloud, portable device; a phrase that none accepts is made a local path.
-// Every call makes a new device object; two calls with one phrase give equal paths.
-// Each back end plugs its entry in; until it does, its entry recognises its phrases and fails with
+// The device factory and the registry of back ends. The factory turns a folder path phrase into an
+// AbstractPath by asking the back ends in DeviceKind order whether the phrase is theirs; the first that
+// accepts it makes the device and the relative path, and a phrase that none accepts is made a local
+// path. Every call makes a new device object; two calls with one phrase give equal paths.
+// A back end joins with one registration: its phrase handler, and the start-up and teardown of its
+// session pools. Until a back end is in the build, its entry recognises its phrases and fails with
 // kiv::FileError "... is not available in this build.", so nothing waits for a back end that is missing.
 //
 //   ""  or blanks          => the local entry (the null device)
@@ -17,24 +18,45 @@
 
 namespace mrq
 {
-enum class DeviceClass
-{
-    native, // asked first, and made of every phrase that no entry accepts
-    ftp,
-    sftp,
-    gdrive,
-    mtp,
-};
-
 struct PathPhraseHandler
 {
     std::function<bool(const PathString& phrase)> acceptsPhrase;
     std::function<AbstractPath(const PathString& phrase)> createPath; // errors of a malformed phrase pass on
 };
 
-// Puts a back end's entry in place of the current one, which is returned. Any thread.
-PathPhraseHandler setPathPhraseHandler(DeviceClass deviceClass, const PathPhraseHandler& handler);
+struct BackEndFolders
+{
+    PathString resourceFolder; // the certificate bundle "cacert.pem" is in it
+    PathString configFolder;   // the cloud sessions are kept in its "GoogleDrive" folder, SSH host keys in
+                               // "known_hosts", the key file that seals stored passwords too
+};
+
+struct BackEnd
+{
+    DeviceKind kind = DeviceKind::native;
+    PathPhraseHandler phrases; // a back end without one makes no device from phrases
+    // Creates the back end's session pools anew (the previous ones are released); may be empty.
+    std::function<void(const BackEndFolders& folders)> startUp;
+    // Program end, after all work has ended: saves what must be kept and empties the pools; may be empty.
+    std::function<void()> teardown;
+};
+
+// Puts a back end in the place of its kind; the previous entry is returned. Any thread.
+BackEnd registerBackEnd(const BackEnd& backEnd);
 
 // Fails only where the accepting entry fails (a malformed remote phrase, a back end not in this build).
 AbstractPath createAbstractPath(const PathString& pathPhrase);
+
+// Every back end's start-up, in kind order. A failing start-up's exception passes on (the program's
+// start-up logs it and goes on); the back ends after it are then not started.
+void initFileSystemBackEnds(const BackEndFolders& folders);
+
+// Every back end's teardown, in reverse kind order: the cloud (its sessions saved), SFTP, FTP.
+void teardownFileSystemBackEnds();
+
+// The phrase test of the remote back ends: the scheme at the start of the trimmed phrase, any letter case.
+//   acceptsScheme("ftp:")("  FTP://host") => true     acceptsScheme("ftp:")("/data/ftp:x") => false
+std::function<bool(const PathString&)> acceptsScheme(const char* scheme);
+// The entry of a back end that is not in this build: "Cannot access %x." with the given details.
+std::function<AbstractPath(const PathString&)> notAvailableInThisBuild(const wchar_t* details);
 }

@@ -64,6 +64,13 @@ std::wstring FtpFileSystem::getDisplayPath(const AfsPath& afsPath) const { retur
 
 PathString FtpFileSystem::getPathPhrase(const AfsPath& afsPath) const { return formatFtpPathPhrase(login_, afsPath); }
 
+DeviceCapabilities FtpFileSystem::getCapabilities() const
+{
+    if (isNullDevice())
+        return {};
+    return {.moves = true, .modTimes = true};
+}
+
 std::weak_ordering FtpFileSystem::compareDeviceSameType(const AbstractFileSystem& other) const
 {
     const FtpLogin& rhs = static_cast<const FtpFileSystem&>(other).login_;
@@ -300,11 +307,6 @@ AfsDevice makeFtpDevice(const FtpLogin& login)
     return kiv::makeSharedRef<FtpFileSystem>(cleaned);
 }
 
-void registerFtpBackEnd()
-{
-    setPathPhraseHandler(DeviceClass::ftp, PathPhraseHandler{isFtpPathPhrase, parseFtpPathPhrase});
-}
-
 FtpLogin getFtpLoginOfDevice(const AfsDevice& device)
 {
     if (const auto* ftp = dynamic_cast<const FtpFileSystem*>(&device.ref()))
@@ -333,7 +335,7 @@ AfsPath getFtpHomePath(const FtpLogin& login)
                 const std::string reply = session.runSingleFtpCommand("PWD", true /*requestUtf8*/);
                 const auto unexpected = [&] { return kiv::SysError(L"Unexpected FTP response. (" + kiv::utfConvert<std::wstring>(reply) + L")"); };
                 std::optional<std::string> name;
-                for (const std::string_view line : kiv::splitLines(reply))
+                for (const std::string_view line : splitLines(reply))
                     if (line.starts_with("257 "))
                     {
                         const size_t open = line.find('"');

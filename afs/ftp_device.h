@@ -21,7 +21,7 @@ namespace mrq
 class FtpFileSystem : public AbstractFileSystem
 {
 public:
-    explicit FtpFileSystem(const FtpLogin& login) : login_(login) {}
+    explicit FtpFileSystem(const FtpLogin& login) : AbstractFileSystem(DeviceKind::ftp), login_(login) {}
 
     const FtpLogin& getLogin() const { return login_; }
 
@@ -43,6 +43,9 @@ public:
 
     void traverseFolders(const TraverserWorkload& workload, size_t parallelOps) const override;
 
+    // No links and no recycle bin; a server without MFMT keeps the time of the upload, which the write
+    // reports as its time error.
+    DeviceCapabilities getCapabilities() const override;
     bool isNullDevice() const override { return login_.server.empty(); }
     std::weak_ordering compareDeviceSameType(const AbstractFileSystem& other) const override;
 
@@ -75,8 +78,6 @@ AbstractPath parseFtpPathPhrase(const PathString& phrase);
 // address without brackets or port, a time-out of at least 1.
 AfsDevice makeFtpDevice(const FtpLogin& login);
 FtpLogin getFtpLoginOfDevice(const AfsDevice& device); // the default login for a device of another kind
-// Plugs "ftp:" phrases into the device factory (afs/device_factory.h); start-up calls it.
-void registerFtpBackEnd();
 // The login's home folder on the server; "Cannot determine final path for %x.".
 AfsPath getFtpHomePath(const FtpLogin& login);
 }

@@ -57,7 +57,7 @@ bool isAscii(std::string_view text)
 FtpSession::Features parseFeatResponse(std::string_view reply)
 {
     FtpSession::Features features;
-    const std::vector<std::string_view> lines = kiv::splitLines(reply);
+    const std::vector<std::string_view> lines = splitLines(reply);
     auto it = std::find_if(lines.begin(), lines.end(), [](std::string_view line)
     {
         return kiv::startsWithAsciiNoCase(line, "211-") || kiv::startsWithAsciiNoCase(line, "211 ");
@@ -151,7 +151,7 @@ PathString FtpSession::decodeServerText(std::string_view serverBytes)
             throwEncodingError(serverBytes, L"UTF-8");
         return PathString(serverBytes);
     }
-    return PathString(kiv::ansiToUtf8(serverBytes));
+    return PathString(ansiToUtf8(serverBytes));
 }
 
 std::string FtpSession::encodeServerText(std::string_view utf8Text)
@@ -178,6 +178,6 @@ std::string FtpSession::encodeServerText(std::string_view utf8Text)
     }
     if (encoding_ == ServerEncoding::utf8)
         return std::string(utf8Text);
-    return kiv::wideToAnsi(kiv::utfConvert<std::wstring>(utf8Text));
+    return wideToAnsi(kiv::utfConvert<std::wstring>(utf8Text));
 }
 }

@@ -1,6 +1,8 @@
 #include "afs/ftp_listing.h"
 
-#include "afs/remote_helpers.h"
+#include "afs/legacy_charset.h"
+#include "afs/server_paths.h"
+#include "afs/server_replies.h"
 #include "kiv/string_tools.h"
 #include "kiv/time.h"
 #include "kiv/utf.h"
@@ -319,7 +321,7 @@ int getUtcYearOrFail(time_t now)
 std::vector<FtpItem> parseUnixListing(std::string_view reply, time_t now, const FtpNameDecoder& decode)
 {
     const int nowYear = getUtcYearOrFail(now);
-    std::vector<std::string_view> lines = kiv::splitLines(reply);
+    std::vector<std::string_view> lines = splitLines(reply);
     if (!lines.empty() && lines.front().size() >= 6 && lines.front().starts_with("total "))
         lines.erase(lines.begin());
 
@@ -341,7 +343,7 @@ std::vector<FtpItem> parseDosListing(std::string_view reply, time_t now, const F
 {
     const int nowYear = getUtcYearOrFail(now);
     std::vector<FtpItem> items;
-    for (const std::string_view line : kiv::splitLines(reply))
+    for (const std::string_view line : splitLines(reply))
         parseLine(line, L"", [&]
         {
             LineReader reader(line);
@@ -414,7 +416,7 @@ std::vector<FtpItem> parseDosListing(std::string_view reply, time_t now, const F
 
 time_t parseMdtmResponse(std::string_view reply)
 {
-    for (const std::string_view line : kiv::splitLines(reply))
+    for (const std::string_view line : splitLines(reply))
         if (line.starts_with("213 "))
         {
             const kiv::TimeComp tc = parseFactTime(line.substr(4));

@@ -22,7 +22,7 @@ int compareServerNames(const PathString& lhs, const PathString& rhs)
 
 std::string_view lastNonEmptyLine(std::string_view text)
 {
-    const std::vector<std::string_view> lines = kiv::splitLines(text);
+    const std::vector<std::string_view> lines = splitLines(text);
     for (auto it = lines.rbegin(); it != lines.rend(); ++it)
         if (const std::string_view line = kiv::trimCopy(*it); !line.empty())
             return line;
@@ -90,7 +90,7 @@ FtpSession::FtpSession(const FtpSessionCfg& cfg, const PathString& caCertFile, c
     : cfg_(cfg),
       caCertFile_(caCertFile.view()),
       clock_(clock),
-      libCookie_(kiv::getLibsshCurlUnifiedInitCookie(globalFtpLibCounter)),
+      libCookie_(getLibsshCurlUnifiedInitCookie(globalFtpLibCounter)),
       lastSuccessfulUse_(clock())
 {
 }
@@ -219,7 +219,7 @@ std::string FtpSession::runSingleFtpCommand(const std::string& command, bool req
 void FtpSession::testConnection()
 {
     const std::string reply = runSingleFtpCommand("*FEAT", false /*requestUtf8*/);
-    for (const std::string_view line : kiv::splitLines(reply))
+    for (const std::string_view line : splitLines(reply))
         if (line.starts_with("211 ") || line.starts_with("500 ") || line.starts_with("550 "))
             return;
     throw kiv::SysError(L"Unexpected FTP response. (" + kiv::utfConvert<std::wstring>(reply) + L")");
@@ -251,7 +251,7 @@ std::optional<std::string> FtpSession::getEntryPath()
 int getLastReplyCode(std::string_view reply)
 {
     int code = 0;
-    for (const std::string_view line : kiv::splitLines(reply))
+    for (const std::string_view line : splitLines(reply))
         if (line.size() >= 4 && kiv::isDigit(line[0]) && kiv::isDigit(line[1]) && kiv::isDigit(line[2]) && line[3] == ' ')
             code = kiv::stringTo<int>(line);
     return code;

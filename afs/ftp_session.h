@@ -13,8 +13,11 @@
 #pragma once
 
 #include "afs/abstract_path.h"
-#include "afs/init_backends.h"
-#include "afs/remote_helpers.h"
+#include "afs/ftp_backend.h"
+#include "afs/legacy_charset.h"
+#include "afs/server_paths.h"
+#include "afs/server_phrase_parts.h"
+#include "afs/server_replies.h"
 #include "libcurl/curl_wrap.h"
 
 #include <chrono>
@@ -144,7 +147,7 @@ private:
     ServerEncoding encoding_ = ServerEncoding::unknown;
     std::optional<Features> features_;
     std::optional<AfsPath> homePath_;
-    const std::shared_ptr<kiv::UniCounterCookie> libCookie_;
+    const std::shared_ptr<UniCounterCookie> libCookie_;
     std::chrono::steady_clock::time_point lastSuccessfulUse_;
     std::weak_ptr<const int> timeoutSec_;
 };

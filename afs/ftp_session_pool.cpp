@@ -1,6 +1,6 @@
 #include "afs/ftp_session_pool.h"
 
-#include "afs/init_backends.h"
+#include "afs/ftp_backend.h"
 
 #include <thread>
 

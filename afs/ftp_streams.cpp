@@ -301,7 +301,7 @@ std::string askFileSize(FtpSession& session, const AfsPath& afsPath)
 
 bool hasReply(std::string_view replies, std::string_view code)
 {
-    for (const std::string_view line : kiv::splitLines(replies))
+    for (const std::string_view line : splitLines(replies))
         if (line.starts_with(code))
             return true;
     return false;

@@ -95,7 +95,7 @@ std::vector<FtpItem> readFtpFolder(const FtpLogin& login, const AfsPath& folderP
         const FtpNameDecoder decode = [&](std::string_view bytes) { return session.decodeServerText(bytes); };
         if (mlsd)
         {
-            for (const std::string_view line : kiv::splitLines(sink.bytes))
+            for (const std::string_view line : splitLines(sink.bytes))
             {
                 FtpItem item = parseMlstLine(line, decode);
                 if (item.itemName != "." && item.itemName != "..")
@@ -121,7 +121,7 @@ FtpItem getFtpSymlinkInfo(const FtpLogin& login, const AfsPath& linkPath)
             ensureFtpBinaryMode(session);
             const std::string pathBytes = session.getServerPathBytes(linkPath);
             const std::string sizeReply = session.runSingleFtpCommand("*SIZE " + pathBytes, true /*requestUtf8*/);
-            for (const std::string_view line : kiv::splitLines(sizeReply))
+            for (const std::string_view line : splitLines(sizeReply))
             {
                 if (line.starts_with("550 "))
                 {

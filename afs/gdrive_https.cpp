@@ -1,7 +1,8 @@
 #include "afs/gdrive_https.h"
 
 #include "afs/gdrive_endpoints.h"
-#include "afs/init_backends.h"
+#include "afs/gdrive_backend.h"
+#include "afs/library_init.h"
 #include "kiv/i18n.h"
 #include "kiv/json.h"
 #include "kiv/string_tools.h"
@@ -82,7 +83,7 @@ void GdriveHttpsPool::access(const std::string& server, const std::function<void
     if (!session)
     {
         session = std::make_unique<PooledSession>();
-        session->initCookie = kiv::getLibsshCurlUnifiedInitCookie(globalGdriveLibCounter);
+        session->initCookie = getLibsshCurlUnifiedInitCookie(globalGdriveLibCounter);
         session->session = std::make_unique<kiv::HttpSession>(kiv::utfConvert<std::wstring>(server), caCertFilePath_);
     }
 

@@ -24,13 +24,10 @@
 #include <string_view>
 #include <vector>
 
-namespace kiv
-{
-class UniCounterCookie;
-}
-
 namespace mrq
 {
+class UniCounterCookie; // afs/library_init.h
+
 // What every call to the drive's API receives: the OAuth access token and the time-out in seconds for
 // connecting and for a stalled transfer.
 struct GdriveAccess
@@ -65,7 +62,7 @@ public:
 private:
     struct PooledSession
     {
-        std::shared_ptr<kiv::UniCounterCookie> initCookie;
+        std::shared_ptr<UniCounterCookie> initCookie;
         std::unique_ptr<kiv::HttpSession> session;
     };
     struct IdleList

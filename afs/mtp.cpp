@@ -257,6 +257,13 @@ void MtpFileSystem::traverseFolders(const TraverserWorkload& workload, size_t pa
     runMtpTraverser(deviceName_, workload, parallelOps);
 }
 
+DeviceCapabilities MtpFileSystem::getCapabilities() const
+{
+    if (isNullDevice())
+        return {};
+    return {.moves = true, .modTimes = true, .modTimeResolutionSeconds = 2, .freeSpace = true};
+}
+
 int64_t MtpFileSystem::getFreeDiskSpace(const AfsPath& afsPath) const
 {
     try

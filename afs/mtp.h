@@ -25,13 +25,16 @@ namespace mrq
 class MtpFileSystem : public AbstractFileSystem
 {
 public:
-    explicit MtpFileSystem(const PathString& deviceName) : deviceName_(deviceName) {}
+    explicit MtpFileSystem(const PathString& deviceName) : AbstractFileSystem(DeviceKind::mtp), deviceName_(deviceName) {}
 
     const PathString& getDeviceName() const { return deviceName_; }
 
     std::wstring getDisplayPath(const AfsPath& afsPath) const override;
     PathString getPathPhrase(const AfsPath& afsPath) const override;
     void authenticateAccess(const RequestPasswordFun& /*requestPassword*/) const override {}
+    // Moves and renames (a device without moves refuses them itself), times in steps of two seconds
+    // (some devices keep only even seconds), free space; no links, no recycle bin, no permissions.
+    DeviceCapabilities getCapabilities() const override;
 
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;

@@ -6,6 +6,7 @@
 #include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace mrq
@@ -21,6 +22,22 @@ std::wstring formatNameMessage(const wchar_t* text, std::string_view name)
 std::wstring formatFolderMessage(const AfsPath& folderPath)
 {
     return formatNameMessage(L"Cannot read directory %x.", folderPath.value.empty() ? std::string_view("/") : getAfsItemName(folderPath).view());
+}
+
+// Whether any of the objects is still in the folder; a folder that cannot be listed again counts as
+// holding them.
+bool stillListed(MtpDevice& device, const std::string& folderId, const std::vector<std::string>& objectIds)
+{
+    try
+    {
+        const std::vector<std::string> childIds = device.getChildIds(folderId);
+        return std::any_of(objectIds.begin(), objectIds.end(),
+                           [&](const std::string& id) { return std::find(childIds.begin(), childIds.end(), id) != childIds.end(); });
+    }
+    catch (const kiv::SysError&)
+    {
+        return true;
+    }
 }
 
 std::vector<PathString> splitNames(const AfsPath& relPath)
@@ -80,6 +97,7 @@ MtpItemLocation locateMtpItem(MtpDevice& device, const AfsPath& relPath)
         }
 
         std::optional<kiv::SysError> firstReadError;
+        std::vector<std::string> unreadIds;
         std::optional<std::pair<std::string, MtpProperties>> match;
         for (const std::string& childId : childIds) // all of them: a second match must be found
         {
@@ -92,6 +110,7 @@ MtpItemLocation locateMtpItem(MtpDevice& device, const AfsPath& relPath)
             {
                 if (!firstReadError)
                     firstReadError = kiv::SysError(formatFolderMessage(parentPath) + L'\n' + e.toString());
+                unreadIds.push_back(childId);
                 continue;
             }
             const std::optional<std::string> childName = getMtpItemName(props);
@@ -104,8 +123,10 @@ MtpItemLocation locateMtpItem(MtpDevice& device, const AfsPath& relPath)
 
         if (!match)
         {
-            if (firstReadError)
-                throw *firstReadError; // the item sought might be the unreadable one
+            // The item sought might be an unreadable one, unless all of those have gone meanwhile (removed
+            // by another thread or program between the listing and the reading).
+            if (firstReadError && stillListed(device, parentId, unreadIds))
+                throw *firstReadError;
             return {parentId, MtpItemType::folder, parentPath, std::vector<PathString>(names.begin() + static_cast<ptrdiff_t>(pos), names.end())};
         }
 

@@ -1,6 +1,7 @@
 #include "afs/native.h"
 
-#include "afs/native_icons.h"
+#include "afs/mount_points.h"
+#include "afs/native_image_source.h"
 #include "afs/network_connector.h"
 #include "afs/path_aliases.h"
 #include "afs/path_macros.h"
@@ -145,12 +146,14 @@ AbstractPath NativeFileSystem::getSymlinkTargetPath(const AfsPath& afsPath) cons
 
 kiv::ImageHolder NativeFileSystem::getItemIcon(const AfsPath& afsPath, int pixelSize) const
 {
-    return getNativeItemIcon(getNativePath(afsPath), pixelSize);
+    const NativeImageFunction icon = getNativeImageSource().icon;
+    return icon ? icon(getNativePath(afsPath), pixelSize) : kiv::ImageHolder();
 }
 
 kiv::ImageHolder NativeFileSystem::getItemThumbnail(const AfsPath& afsPath, int pixelSize) const
 {
-    return getNativeItemThumbnail(getNativePath(afsPath), pixelSize);
+    const NativeImageFunction thumbnail = getNativeImageSource().thumbnail;
+    return thumbnail ? thumbnail(getNativePath(afsPath), pixelSize) : kiv::ImageHolder();
 }
 
 std::unique_ptr<AFS::InputStream> NativeFileSystem::openInputStream(const AfsPath& afsPath) const
@@ -188,7 +191,29 @@ std::weak_ordering NativeFileSystem::compareDeviceSameType(const AbstractFileSys
     return kiv::compareNativePath(rootPath_, asNative(other).rootPath_);
 }
 
-bool NativeFileSystem::supportsPermissions(const AfsPath& afsPath) const { return kiv::supportsPermissions(getNativePath(afsPath)); }
+DeviceCapabilities NativeFileSystem::getCapabilities() const
+{
+    if (isNullDevice())
+        return {};
+    std::call_once(permissionsChecked_, [this] {
+        try
+        {
+            permissions_ = kiv::supportsPermissions(rootPath_);
+        }
+        catch (const kiv::FileError&) // a root that is not there (yet): nothing can be copied onto it anyway
+        {
+        }
+    });
+    return {.symlinks = true,
+            .recycleBin = true,
+            .moves = true,
+            .modTimes = true,
+            .modTimeResolutionSeconds = 1,
+            .permissions = permissions_,
+            .atomicWrites = false,
+            .freeSpace = true,
+            .replacingFileRename = true};
+}
 
 bool NativeFileSystem::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const
 {
@@ -210,7 +235,8 @@ void NativeFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, 
     if (compareDeviceSameType(pathTo.afsDevice.ref()) != 0)
         throw kiv::ErrorMoveUnsupported(generateMoveErrorMessage(*this, pathFrom, pathTo),
                                         kiv::translate(L"Operation not supported between different devices."));
-    // Two mounts below one root are one device here: the rename itself reports EXDEV as ErrorMoveUnsupported.
+    // A volume mounted below the device's folders is not in the table the device was made with: the
+    // rename itself reports EXDEV as ErrorMoveUnsupported.
     kiv::moveAndRename(getNativePath(pathFrom), getNativePathOf(pathTo), false /*replaceExisting*/);
 }
 
@@ -291,7 +317,10 @@ void NativeFileSystem::copySymlinkForSameAfsType(const AfsPath& sourcePath, cons
 AbstractPath createNativeItemPath(const PathString& nativePath)
 {
     if (const std::optional<kiv::PathComponents> components = kiv::parsePathComponents(nativePath))
-        return AbstractPath(kiv::makeSharedRef<NativeFileSystem>(components->rootPath), AfsPath(components->relPath));
+    {
+        const kiv::PathComponents onVolume = splitAtMountPoint(*components, getMountPoints());
+        return AbstractPath(kiv::makeSharedRef<NativeFileSystem>(onVolume.rootPath), AfsPath(onVolume.relPath));
+    }
     return AbstractPath(kiv::makeSharedRef<NativeFileSystem>(nativePath), AfsPath());
 }
 

@@ -1,23 +1,27 @@
-// The local device: everything the system reaches by a file-system path. An item's native path is the
-// device root joined with its AfsPath; every operation hands that path to the base library's file
-// access, whose FileError messages (naming the quoted native path) pass unchanged. Paths are compared
-// byte for byte: Linux names are case-sensitive and '\' is an ordinary character of a name.
+// The local device: everything the system reaches by a file-system path, one device per mounted
+// volume, rooted at its mount point (afs/mount_points.h). An item's native path is the device root
+// joined with its AfsPath; every operation hands that path to the base library's file access, whose
+// FileError messages (naming the quoted native path) pass unchanged. Paths are compared byte for
+// byte: Linux names are case-sensitive and '\' is an ordinary character of a name.
 //
-//   createNativeItemPath("/data/x")   => root "/", AfsPath data/x
+//   createNativeItemPath("/data/x")   => root "/", AfsPath data/x (no volume mounted at /data)
+//   createNativeItemPath("/mnt/usb/x") => root "/mnt/usb", AfsPath x (a volume mounted there)
 //   createNativeItemPath("C:\Data\x") => root "C:", AfsPath Data/x (a Windows root: names no Linux folder)
 //   createNativeItemPath("")          => the null device (a folder that is not configured)
 //   createNativeItemPath("rel/path")  => a device whose root is "rel/path", empty AfsPath
-//   move between two mounts below "/" => ErrorMoveUnsupported, nothing touched
+//   move between two volumes          => ErrorMoveUnsupported (two devices: callers copy and delete)
 #pragma once
 
 #include "afs/abstract.h"
+
+#include <mutex>
 
 namespace mrq
 {
 class NativeFileSystem : public AbstractFileSystem
 {
 public:
-    explicit NativeFileSystem(const PathString& rootPath) : rootPath_(rootPath) {}
+    explicit NativeFileSystem(const PathString& rootPath) : AbstractFileSystem(DeviceKind::native), rootPath_(rootPath) {}
 
     const PathString& getRootPath() const { return rootPath_; }
     // Empty for the null device.
@@ -27,6 +31,9 @@ public:
     PathString getPathPhrase(const AfsPath& afsPath) const override;
     std::vector<PathString> getPathPhraseAliases(const AfsPath& afsPath) const override;
     void authenticateAccess(const RequestPasswordFun& requestPassword) const override;
+    // Links, recycle bin, moves, times, free space; permissions unless the volume's file system has
+    // none (FAT, exFAT, ISO 9660, UDF; asked once per device).
+    DeviceCapabilities getCapabilities() const override;
 
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
@@ -66,8 +73,6 @@ public:
     bool isNullDevice() const override { return rootPath_.empty(); }
     std::weak_ordering compareDeviceSameType(const AbstractFileSystem& other) const override;
 
-    bool supportsPermissions(const AfsPath& afsPath) const override;
-    bool supportsReplacingRename() const override { return true; }
     void renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const override;
 
 protected:
@@ -82,6 +87,8 @@ protected:
 
 private:
     const PathString rootPath_;
+    mutable std::once_flag permissionsChecked_;
+    mutable bool permissions_ = false;
 };
 
 // Never fails: a text without root becomes the root of a device of its own.

@@ -338,6 +338,13 @@ void SftpFileSystem::traverseFolders(const TraverserWorkload& workload, size_t p
     traverseSftpFolders(login_, workload, parallelOps);
 }
 
+DeviceCapabilities SftpFileSystem::getCapabilities() const
+{
+    if (isNullDevice())
+        return {};
+    return {.symlinks = true, .moves = true, .modTimes = true};
+}
+
 std::weak_ordering SftpFileSystem::compareDeviceSameType(const AbstractFileSystem& other) const
 {
     const SftpLogin& rhs = static_cast<const SftpFileSystem&>(other).login_;
@@ -522,8 +529,4 @@ int probeSftpChannelLimit(const SftpLogin& login)
     }
 }
 
-void registerSftpBackEnd()
-{
-    setPathPhraseHandler(DeviceClass::sftp, PathPhraseHandler{isSftpPathPhrase, parseSftpPathPhrase});
-}
 }

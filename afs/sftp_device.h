@@ -18,7 +18,7 @@ namespace mrq
 class SftpFileSystem : public AbstractFileSystem
 {
 public:
-    explicit SftpFileSystem(const SftpLogin& login) : login_(login) {}
+    explicit SftpFileSystem(const SftpLogin& login) : AbstractFileSystem(DeviceKind::sftp), login_(login) {}
 
     const SftpLogin& getLogin() const { return login_; }
 
@@ -26,6 +26,8 @@ public:
     PathString getPathPhrase(const AfsPath& afsPath) const override;
     std::vector<PathString> getPathPhraseAliases(const AfsPath& afsPath) const override;
     void authenticateAccess(const RequestPasswordFun& requestPassword) const override;
+    // Links, moves and times; no recycle bin, no permissions, no free-space figure.
+    DeviceCapabilities getCapabilities() const override;
 
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
@@ -68,7 +70,4 @@ AfsDevice makeSftpDevice(const SftpLogin& login); // the setup's fields cleaned 
 SftpLogin getSftpLoginOfDevice(const AbstractFileSystem& device);
 AfsPath getSftpHomePath(const AbstractFileSystem& device); // FileError
 int probeSftpChannelLimit(const SftpLogin& login);         // FileError
-
-// Puts the SFTP entry into the device factory.
-void registerSftpBackEnd();
 }

@@ -1,6 +1,6 @@
 // The login of an SFTP folder, the identity of the SSH session made from it, the display text of an
 // SFTP item, and the error texts formed from libssh2 error codes and SFTP status codes. Nothing here
-// touches the network and nothing fails except allocation. SysErrorSftpProtocol (afs/remote_helpers.h)
+// touches the network and nothing fails except allocation. SysErrorSftpProtocol (afs/server_replies.h)
 // carries a server's SFTP status; SysErrorPassword says another password or passphrase may help.
 //
 //   formatSshStatusCode(-18)  => "LIBSSH2_ERROR_AUTHENTICATION_FAILED"   formatSshStatusCode(-56) => "SSH status -56"
@@ -9,7 +9,9 @@
 #pragma once
 
 #include "afs/abstract_path.h"
-#include "afs/remote_helpers.h"
+#include "afs/server_paths.h"
+#include "afs/server_phrase_parts.h"
+#include "afs/server_replies.h"
 
 #include <cstdint>
 #include <optional>

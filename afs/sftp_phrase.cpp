@@ -1,7 +1,6 @@
 #include "afs/sftp_phrase.h"
 
 #include "afs/path_macros.h"
-#include "afs/remote_helpers.h"
 #include "afs/resolve_path.h"
 #include "kiv/serialize.h"
 #include "kiv/string_tools.h"

@@ -1,6 +1,6 @@
 #include "afs/sftp_session.h"
 
-#include "afs/init_backends.h"
+#include "afs/sftp_backend.h"
 #include "kiv/file_error.h"
 #include "kiv/file_io.h"
 #include "kiv/format_unit.h"
@@ -218,7 +218,7 @@ std::optional<std::wstring> detectPublicKeyFile(std::string_view content)
 
 SshSession::SshSession(const SshSessionId& identity, int timeoutSec, const SshHostKeyStore& hostKeys) : identity_(identity)
 {
-    libsshCurlUnifiedInitCookie_ = kiv::getLibsshCurlUnifiedInitCookie(globalSftpLibCounter);
+    libsshCurlUnifiedInitCookie_ = getLibsshCurlUnifiedInitCookie(globalSftpLibCounter);
     try
     {
         connectAndAuthenticate(timeoutSec, hostKeys);

@@ -24,13 +24,10 @@
 using LIBSSH2_SESSION = struct _LIBSSH2_SESSION;
 using LIBSSH2_SFTP = struct _LIBSSH2_SFTP;
 
-namespace kiv
-{
-class UniCounterCookie;
-}
 
 namespace mrq
 {
+class UniCounterCookie; // afs/library_init.h
 using SshClock = std::chrono::steady_clock;
 
 // Where the recorded host keys are kept; one file per installation, written with mode 0600.
@@ -114,7 +111,7 @@ private:
     bool possiblyCorrupted_ = false;
     NonBlockInfo nbInfo_; // session-level command
     const SshSessionId identity_;
-    std::shared_ptr<kiv::UniCounterCookie> libsshCurlUnifiedInitCookie_;
+    std::shared_ptr<UniCounterCookie> libsshCurlUnifiedInitCookie_;
     SshClock::time_point lastSuccessfulUseTime_;
 };
 

@@ -1,6 +1,6 @@
 #include "afs/sftp_session_pool.h"
 
-#include "afs/init_backends.h"
+#include "afs/sftp_backend.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>

@@ -1,6 +1,7 @@
 #include "base/algorithm.h"
 
 #include "base/db_directions.h"
+#include "base/direction_rules.h"
 #include "base/model_update.h"
 #include "base/path_filter.h"
 #include "base/sync_operation.h"
@@ -175,16 +176,6 @@ std::optional<PathNesting> findUnfilteredPathNesting(const AbstractPath& pathA, 
 //--------------------------------------------------------------------------------------------------
 // sync directions
 
-bool isTemporaryItemName(const PathString& itemName)
-{
-    return itemName.ends_with(".mwr_tmp");
-}
-
-Utf8String getDirectionConflictText(const wchar_t* reason)
-{
-    return kiv::utfConvert<Utf8String>(kiv::translate(L"Cannot determine sync-direction:") + L"\n    " + kiv::translate(reason));
-}
-
 bool allElementsEqual(const ContainerObject& con)
 {
     auto isEqual = [](const FileSystemObject& item) { return item.getCategory() == CompareCategory::equal; };
@@ -198,13 +189,6 @@ bool allElementsEqual(const ContainerObject& con)
         if (!isEqual(*folder) || !allElementsEqual(*folder))
             return false;
     return true;
-}
-
-void setSyncDirectionRec(SyncDirection dir, FileSystemObject& item)
-{
-    if (item.getCategory() != CompareCategory::equal)
-        item.setSyncDir(dir);
-    visitFSObject(item, [&](FolderPair& folder) { setSyncDirectionRecursive(dir, folder); }, [](FilePair&) {}, [](SymlinkPair&) {});
 }
 
 namespace
@@ -222,9 +206,12 @@ public:
     void recurse(ContainerObject& con) const
     {
         for (const std::shared_ptr<FilePair>& file : con.files())
-            processItem(*file, true);
+            if (const std::optional<SyncDirection> leftover = getLeftoverDirection(*file))
+                file->setSyncDir(*leftover);
+            else
+                processItem(*file);
         for (const std::shared_ptr<SymlinkPair>& link : con.symlinks())
-            processItem(*link, false);
+            processItem(*link);
         for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
             processFolder(*folder);
     }
@@ -239,7 +226,7 @@ private:
             item.setSyncDirConflict(conflictText);
     }
 
-    void processItem(FileSystemObject& item, bool tempRule) const
+    void processItem(FileSystemObject& item) const
     {
         switch (item.getCategory())
         {
@@ -249,10 +236,10 @@ private:
                 setIfUnambiguous(item, txtNames_);
                 break;
             case CompareCategory::leftOnly:
-                item.setSyncDir(tempRule && isTemporaryItemName(item.getItemName<SelectSide::left>()) ? SyncDirection::left : dirs_.leftOnly);
+                item.setSyncDir(dirs_.leftOnly);
                 break;
             case CompareCategory::rightOnly:
-                item.setSyncDir(tempRule && isTemporaryItemName(item.getItemName<SelectSide::right>()) ? SyncDirection::right : dirs_.rightOnly);
+                item.setSyncDir(dirs_.rightOnly);
                 break;
             case CompareCategory::leftNewer:
                 item.setSyncDir(dirs_.leftNewer);
@@ -274,12 +261,10 @@ private:
 
     void processFolder(FolderPair& folder) const
     {
-        const CompareCategory category = folder.getCategory();
-        if (category == CompareCategory::leftOnly && isTemporaryItemName(folder.getItemName<SelectSide::left>()))
-            return setSyncDirectionRec(SyncDirection::left, folder);
-        if (category == CompareCategory::rightOnly && isTemporaryItemName(folder.getItemName<SelectSide::right>()))
-            return setSyncDirectionRec(SyncDirection::right, folder);
+        if (const std::optional<SyncDirection> leftover = getLeftoverDirection(folder))
+            return setSyncDirectionRec(*leftover, folder);
 
+        const CompareCategory category = folder.getCategory();
         switch (category)
         {
             case CompareCategory::differentNames:

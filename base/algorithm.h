@@ -6,7 +6,6 @@
 //
 //   findPathNesting(/data, /data/sub)  => outer /data, relative path "sub"
 //   findPathNesting(/data, /data)      => outer: the first path, relative path ""
-//   leftOnly "a.mwr_tmp"               => direction left (a leftover temporary file is deleted)
 #pragma once
 
 #include "base/direction_map.h"
@@ -71,16 +70,7 @@ public:
     static void execute(BaseFolderPair& baseFolder, const DirectionByDiff& dirs);
 };
 
-// The direction for the item unless it is equal, and for a folder for everything below it that is
-// not equal; conflict texts are cleared.
-void setSyncDirectionRec(SyncDirection dir, FileSystemObject& item);
-
 // Every item below the container has category equal.
 bool allElementsEqual(const ContainerObject& con);
 
-// "Cannot determine sync-direction:" + line feed + four spaces + the reason, all translated.
-Utf8String getDirectionConflictText(const wchar_t* reason);
-
-// Leftovers of an interrupted run are removed from their side.
-bool isTemporaryItemName(const PathString& itemName);
 }

@@ -1,6 +1,6 @@
 #include "base/db_directions.h"
 
-#include "base/algorithm.h"
+#include "base/direction_rules.h"
 #include "base/model_update.h"
 #include "base/time_compare.h"
 #include "kiv/file_error.h"
@@ -184,10 +184,8 @@ private:
             return;
         if (category == CompareCategory::conflict)
             return file.setSyncDirConflict(file.getCategoryNote());
-        if (category == CompareCategory::leftOnly && isTemporaryItemName(file.getItemName<SelectSide::left>()))
-            return file.setSyncDir(SyncDirection::left);
-        if (category == CompareCategory::rightOnly && isTemporaryItemName(file.getItemName<SelectSide::right>()))
-            return file.setSyncDir(SyncDirection::right);
+        if (const std::optional<SyncDirection> leftover = getLeftoverDirection(file))
+            return file.setSyncDir(*leftover);
 
         const auto [dbLeft, dbRight] = lookUpBoth(dbFolder ? &dbFolder->files : nullptr, file);
         if (dbLeft && dbRight && dbLeft != dbRight)
@@ -222,10 +220,8 @@ private:
     void processDir(FolderPair& folder, const InSyncFolder* dbFolder) const
     {
         const CompareCategory category = folder.getCategory();
-        if (category == CompareCategory::leftOnly && isTemporaryItemName(folder.getItemName<SelectSide::left>()))
-            return setSyncDirectionRec(SyncDirection::left, folder);
-        if (category == CompareCategory::rightOnly && isTemporaryItemName(folder.getItemName<SelectSide::right>()))
-            return setSyncDirectionRec(SyncDirection::right, folder);
+        if (const std::optional<SyncDirection> leftover = getLeftoverDirection(folder))
+            return setSyncDirectionRec(*leftover, folder);
 
         const auto [dbLeft, dbRight] = lookUpBoth(dbFolder ? &dbFolder->folders : nullptr, folder);
         if (dbLeft && dbRight && dbLeft != dbRight)

@@ -1,7 +1,5 @@
 #include "base/device_parallel_ops.h"
 
-#include "afs/device_factory.h"
-
 namespace mrq
 {
 size_t getDeviceParallelOps(const DeviceParallelOps& deviceParallelOps, const AfsDevice& afsDevice)
@@ -18,15 +16,5 @@ void setDeviceParallelOps(DeviceParallelOps& deviceParallelOps, const AfsDevice&
         deviceParallelOps.erase(afsDevice);
     else
         deviceParallelOps.insert_or_assign(afsDevice, parallelOps);
-}
-
-size_t getDeviceParallelOpsForPhrase(const DeviceParallelOps& deviceParallelOps, const PathString& folderPathPhrase)
-{
-    return getDeviceParallelOps(deviceParallelOps, createAbstractPath(folderPathPhrase).afsDevice);
-}
-
-void setDeviceParallelOpsForPhrase(DeviceParallelOps& deviceParallelOps, const PathString& folderPathPhrase, size_t parallelOps)
-{
-    setDeviceParallelOps(deviceParallelOps, createAbstractPath(folderPathPhrase).afsDevice, parallelOps);
 }
 }

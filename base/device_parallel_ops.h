@@ -1,6 +1,6 @@
 // How many file operations may run at once on each storage device: a map keyed by device, so that two
-// separately created device objects for the same storage share one entry. The device forms do not
-// fail; the phrase forms pass on the kiv::FileError of a phrase that names no usable device.
+// separately created device objects for the same storage share one entry. Nothing here fails; the
+// forms by path phrase are the configuration's (base/config/parallel_ops_phrases.h).
 //
 //   set(map, dev, 1)  => the entry is removed; get(map, dev) => 1
 //   set(null device)  => no change
@@ -19,8 +19,4 @@ using DeviceParallelOps = std::map<AfsDevice, size_t, DeviceLess>;
 size_t getDeviceParallelOps(const DeviceParallelOps& deviceParallelOps, const AfsDevice& afsDevice);
 // A count below 2 removes the entry; the null device never gets one.
 void setDeviceParallelOps(DeviceParallelOps& deviceParallelOps, const AfsDevice& afsDevice, size_t parallelOps);
-
-// The same for the device a folder path phrase names.
-size_t getDeviceParallelOpsForPhrase(const DeviceParallelOps& deviceParallelOps, const PathString& folderPathPhrase);
-void setDeviceParallelOpsForPhrase(DeviceParallelOps& deviceParallelOps, const PathString& folderPathPhrase, size_t parallelOps);
 }

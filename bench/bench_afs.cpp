@@ -21,7 +21,7 @@ using mrq::AfsPath;
 class ZeroDevice : public AbstractFileSystem
 {
 public:
-    ZeroDevice(size_t blockSize, uint64_t fileSize) : blockSize_(blockSize), fileSize_(fileSize) {}
+    ZeroDevice(size_t blockSize, uint64_t fileSize) : AbstractFileSystem(mrq::DeviceKind::memory), blockSize_(blockSize), fileSize_(fileSize) {}
 
     std::wstring getDisplayPath(const AfsPath& afsPath) const override { return std::wstring(afsPath.value.begin(), afsPath.value.end()); }
     kiv::PathString getPathPhrase(const AfsPath& afsPath) const override { return afsPath.value; }

@@ -11,7 +11,7 @@
 
 #include "afs/ftp_device.h"
 #include "afs/ftp_session_pool.h"
-#include "afs/init_backends.h"
+#include "afs/ftp_backend.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -5,7 +5,7 @@
 #include "bench/bench_registry.h"
 
 #include "base/config/job_config.h"
-#include "base/device_parallel_ops.h"
+#include "base/config/parallel_ops_phrases.h"
 #include "kiv/xml.h"
 
 #include <algorithm>

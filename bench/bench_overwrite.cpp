@@ -5,7 +5,7 @@
 // disk; the figures are the mean time per overwrite and their ratio.
 #include "bench/bench_registry.h"
 
-#include "afs/abstract_copy.h"
+#include "afs/fail_safe_temp_name.h"
 #include "afs/native.h"
 #include "kiv/file_path.h"
 #include "kiv/file_remove.h"

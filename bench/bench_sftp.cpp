@@ -7,7 +7,7 @@
 #include "bench/bench_registry.h"
 
 #include "afs/abstract.h"
-#include "afs/init_backends.h"
+#include "afs/sftp_backend.h"
 #include "afs/sftp_device.h"
 #include "afs/sftp_session_pool.h"
 #include "kiv/file_error.h"

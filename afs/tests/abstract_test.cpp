@@ -16,6 +16,7 @@ using kiv::PathString;
 class StubDevice : public AbstractFileSystem
 {
 public:
+    explicit StubDevice(DeviceKind kind = DeviceKind::memory) : AbstractFileSystem(kind) {}
     std::wstring getDisplayPath(const AfsPath& afsPath) const override { return L"stub:" + std::wstring(afsPath.value.begin(), afsPath.value.end()); }
     PathString getPathPhrase(const AfsPath& afsPath) const override { return "stub:" + afsPath.value; }
     void authenticateAccess(const RequestPasswordFun&) const override {}
@@ -40,11 +41,11 @@ protected:
     void moveAndRenameItemForSameAfsType(const AfsPath&, const AbstractPath&) const override { throw std::logic_error("unused"); }
 };
 
-// Stand-ins named like the back ends: the order between classes goes by the class name.
+// Stand-ins of the back ends: the order between kinds goes by the kind.
 class FtpFileSystem : public StubDevice
 {
 public:
-    FtpFileSystem(std::string server, int port, std::string user) : server_(std::move(server)), port_(port), user_(std::move(user)) {}
+    FtpFileSystem(std::string server, int port, std::string user) : StubDevice(DeviceKind::ftp), server_(std::move(server)), port_(port), user_(std::move(user)) {}
     std::weak_ordering compareDeviceSameType(const AbstractFileSystem& other) const override
     {
         const auto& rhs = static_cast<const FtpFileSystem&>(other);
@@ -60,7 +61,7 @@ private:
 class SftpFileSystem : public StubDevice
 {
 public:
-    SftpFileSystem(std::string server, int port) : server_(std::move(server)), port_(port) {}
+    SftpFileSystem(std::string server, int port) : StubDevice(DeviceKind::sftp), server_(std::move(server)), port_(port) {}
     std::weak_ordering compareDeviceSameType(const AbstractFileSystem& other) const override
     {
         const auto& rhs = static_cast<const SftpFileSystem&>(other);
@@ -75,7 +76,7 @@ private:
 class NativeFileSystem : public StubDevice
 {
 public:
-    explicit NativeFileSystem(PathString root) : root_(std::move(root)) {}
+    explicit NativeFileSystem(PathString root) : StubDevice(DeviceKind::native), root_(std::move(root)) {}
     std::weak_ordering compareDeviceSameType(const AbstractFileSystem& other) const override
     {
         return root_ <=> static_cast<const NativeFileSystem&>(other).root_;
@@ -146,8 +147,8 @@ TEST(AbstractPath, DeviceOrderAndIdentity)
         {"ftp default port", ftp21, ftpNoPort, 0},
         {"ftp user is exact", ftp21, ftpOtherUser, 1},
         {"ftp port", ftp21, ftp2121, -1},
-        {"ftp before native", ftp2121, native1, -1},
-        {"native after ftp", native1, ftp21, 1},
+        {"native before ftp", native1, ftp2121, -1},
+        {"ftp after native", ftp21, native1, 1},
         {"native before sftp", native1, sftp22, -1},
         {"ftp before sftp", ftpOtherUser, sftp21, -1},
         {"native separate objects", native1, native2, 0},
@@ -167,7 +168,7 @@ TEST(AbstractPath, DeviceOrderAndIdentity)
     EXPECT_EQ(makePath(native1, "x"), makePath(native2, "x"));
     EXPECT_FALSE(makePath(native1, "x") == makePath(native1, "X"));
     EXPECT_FALSE(makePath(native1, "x") == makePath(nativeOther, "x"));
-    EXPECT_TRUE(makePath(ftp21, "z") < makePath(native1, "a")); // device first
+    EXPECT_TRUE(makePath(native1, "z") < makePath(ftp21, "a")); // device first
     EXPECT_TRUE(makePath(native1, "a/b") < makePath(native2, "a\xC3\xA4"));
     EXPECT_TRUE(makePath(native1, "a") < makePath(native2, "a/b")); // a prefix first
 
@@ -242,6 +243,7 @@ TEST(AbstractFileSystem, TextsOfTheUnsupportedDefaults)
 
     EXPECT_FALSE(AFS::getItemIcon(link, 16));
     EXPECT_FALSE(AFS::getItemThumbnail(link, 128));
+    EXPECT_EQ(AFS::getCapabilities(link), DeviceCapabilities{});
     EXPECT_EQ(AFS::getFreeDiskSpace(link), -1);
     EXPECT_FALSE(AFS::copiesFilesAtomically(link));
     EXPECT_FALSE(AFS::supportsPermissions(link));

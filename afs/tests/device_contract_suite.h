@@ -1,11 +1,13 @@
 // The contract every device must keep, written once against the device interface: item types and
 // existence, folder creation, listing, streams, copy, move, rename, delete, and the errors with their
-// texts. A back end's test file includes this header once and instantiates the suite with a factory
-// of fresh test folders and the capabilities the device lacks, inside namespace mrq::test (the macro
-// takes no qualified names):
+// texts, phrases, device identity, copies to and from another kind of device, and use from many threads
+// at once. What a device can do comes from its capability record: a missing capability is checked for
+// its refusal, a promised one for working. A back end's test file includes this header once and
+// instantiates the suite with a factory of fresh test folders, inside namespace mrq::test (the macro
+// takes no qualified names); its phrases must be registered with the device factory:
 //
 //   INSTANTIATE_TEST_SUITE_P(Native, DeviceContract, testing::Values(DeviceContractParam{
-//       "Native", [] { return DeviceTestFolder{...}; }, createSymlinkFunction, {.recycleBin = true}}),
+//       "Native", [] { return DeviceTestFolder{...}; }, createSymlinkFunction, otherStorageFunction}),
 //       deviceContractName);
 //
 // The tests are defined in this header (not in a helper library, whose unreferenced tests the linker
@@ -13,12 +15,16 @@
 #pragma once
 
 #include "afs/abstract.h"
+#include "afs/device_factory.h"
+#include "afs/tests/mem_fs_testutil.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -28,16 +34,6 @@
 
 namespace mrq::test
 {
-// What a device cannot do; the tests of a missing capability check the refusal instead.
-struct DeviceLacks
-{
-    bool symlinks = false;      // no links can be created for the tests (createSymlink empty)
-    bool recycleBin = false;    // recycling gives RecycleBinUnavailable
-    bool moves = false;         // moves and renames give ErrorMoveUnsupported
-    bool modTime = false;       // a finalised file does not keep the given modification time
-    bool missingFileError = false; // removing a missing file succeeds (portable devices)
-};
-
 struct DeviceTestFolder
 {
     AbstractPath path;            // an existing, empty folder for one test, named by its final path (no links on the way)
@@ -48,9 +44,15 @@ struct DeviceContractParam
 {
     std::string name;
     std::function<DeviceTestFolder()> makeTestFolder;
-    // Creates a symbolic link to the target on the same device; empty when lacks.symlinks.
+    // Creates a symbolic link to the target on the same device; may be empty when the device has none.
     std::function<void(const AbstractPath& linkPath, const AbstractPath& targetPath, bool toFolder)> createSymlink;
-    DeviceLacks lacks;
+    // A folder of another storage of the same kind (another volume, server or account).
+    std::function<AbstractPath()> otherStorage;
+    // What some devices of a kind do that the record cannot know in advance:
+    bool ignoresGivenTimes = false;          // keeps the time of the write, not the one given (some phones)
+    bool removesMissingFilesSilently = false; // removeFilePlain of a missing file succeeds (portable devices)
+    bool phrasesSplitAtBackslash = false;     // '\' separates in the back end's phrases: no name in a phrase holds one
+    bool createsFilesInBackground = false;    // an unfinished write may not have reached the device yet (background uploads)
 };
 
 inline void PrintTo(const DeviceContractParam& param, std::ostream* os) { *os << param.name; }
@@ -65,7 +67,8 @@ protected:
     void SetUp() override { folder_ = GetParam().makeTestFolder(); }
     void TearDown() override { folder_.reset(); }
 
-    const DeviceLacks& lacks() const { return GetParam().lacks; }
+    DeviceCapabilities caps() const { return AFS::getCapabilities(root()); }
+    bool keepsTimes() const { return caps().modTimes && !GetParam().ignoresGivenTimes; }
     AbstractPath at(const PathString& relPath) const { return AFS::appendRelPath(root(), relPath); }
 
     void writeFile(const PathString& relPath, const std::string& content, int64_t modTime = 1'600'000'000)
@@ -92,6 +95,8 @@ protected:
         std::vector<std::string> files;   // "name size"
         std::vector<std::string> folders;
         std::vector<std::string> links;
+
+        bool operator==(const Listing&) const = default;
     };
     Listing list(const PathString& relPath)
     {
@@ -181,7 +186,7 @@ TEST_P(DeviceContract, StreamsRoundTripWithSizeAndTime)
         EXPECT_GE(stream->getBlockSize(), 1u);
         stream->write(content.data(), content.size(), [&](int64_t delta) { notified += delta; });
         const AFS::FinalizeResult result = stream->finalize(nullptr);
-        if (!lacks().modTime)
+        if (keepsTimes())
         {
             EXPECT_FALSE(result.errorModTime);
         }
@@ -193,7 +198,7 @@ TEST_P(DeviceContract, StreamsRoundTripWithSizeAndTime)
     if (const std::optional<AFS::StreamAttributes> attr = input->tryGetAttributesFast())
     {
         EXPECT_EQ(attr->fileSize, content.size());
-        if (!lacks().modTime)
+        if (keepsTimes())
         {
             EXPECT_EQ(attr->modTime, 1'500'000'000);
         }
@@ -203,7 +208,7 @@ TEST_P(DeviceContract, StreamsRoundTripWithSizeAndTime)
         listed = true;
         EXPECT_EQ(fi.itemName, "big.bin");
         EXPECT_EQ(fi.fileSize, content.size());
-        if (!lacks().modTime)
+        if (keepsTimes())
         {
             EXPECT_EQ(fi.modTime, 1'500'000'000);
         }
@@ -253,7 +258,7 @@ TEST_P(DeviceContract, ListingReportsEveryKindOnTheCallingThread)
     writeFile("a.txt", "12");
     writeFile("sub/b.txt", "123");
     writeFile("sub/deeper/c.txt", "1234");
-    if (!lacks().symlinks)
+    if (caps().symlinks)
     {
         GetParam().createSymlink(at("linkToFile"), at("a.txt"), false);
         GetParam().createSymlink(at("linkToFolder"), at("sub"), true);
@@ -262,7 +267,7 @@ TEST_P(DeviceContract, ListingReportsEveryKindOnTheCallingThread)
     const Listing top = list("");
     EXPECT_EQ(top.files, std::vector<std::string>{"a.txt 2"});
     EXPECT_EQ(top.folders, std::vector<std::string>{"sub"});
-    EXPECT_EQ(top.links, lacks().symlinks ? std::vector<std::string>{} : std::vector<std::string>({"linkToFile", "linkToFolder"}));
+    EXPECT_EQ(top.links, !caps().symlinks ? std::vector<std::string>{} : std::vector<std::string>({"linkToFile", "linkToFolder"}));
 
     // Recursion as the callbacks ask, links followed, every call on this thread.
     struct Recorder : AFS::TraverserCallback
@@ -298,7 +303,7 @@ TEST_P(DeviceContract, ListingReportsEveryKindOnTheCallingThread)
     std::sort(items.begin(), items.end());
 
     std::vector<std::string> expected = {"a.txt 2", "sub/", "sub/b.txt 3", "sub/deeper/", "sub/deeper/c.txt 4"};
-    if (!lacks().symlinks)
+    if (caps().symlinks)
         expected.insert(expected.end(), {"linkToFile (followed) 2", "linkToFolder/ (followed)", "linkToFolder/b.txt 3",
                                          "linkToFolder/deeper/", "linkToFolder/deeper/c.txt 4"});
     std::sort(expected.begin(), expected.end());
@@ -345,14 +350,22 @@ TEST_P(DeviceContract, CopyFileToNewAndOverExistingTarget)
     EXPECT_EQ(result.fileSize, 11u);
     EXPECT_EQ(progress, 11);
     EXPECT_EQ(readFile("copy.txt"), "new content");
-    if (!lacks().modTime)
+    if (keepsTimes())
     {
         EXPECT_EQ(result.modTime, 1'400'000'000);
         EXPECT_FALSE(result.errorModTime);
     }
 
-    // Fail-safe over an existing target: replaced only once complete, no temporary file left.
+    // Fail-safe over an existing target: replaced only once complete, no temporary file left. A device
+    // that neither writes atomically nor moves cannot do that: the copy fails and the target stays.
     writeFile("target.txt", "old");
+    if (!caps().moves && !caps().atomicWrites)
+    {
+        EXPECT_THROW(AFS::copyFileViaTemp(at("source.txt"), attr, at("target.txt"), false, true, [] {}, nullptr), kiv::ErrorMoveUnsupported);
+        EXPECT_EQ(readFile("target.txt"), "old");
+        EXPECT_EQ(list("").files, (std::vector<std::string>{"copy.txt 11", "source.txt 11", "target.txt 3"}));
+        return;
+    }
     bool deleted = false;
     AFS::copyFileViaTemp(at("source.txt"), attr, at("target.txt"), false, true, [&] {
         EXPECT_EQ(readFile("target.txt"), "old");
@@ -378,7 +391,7 @@ TEST_P(DeviceContract, MoveAndRename)
     const std::wstring renameMessage = L"Cannot rename " + kiv::quotePath(AFS::getDisplayPath(at("a.txt"))) + L" to \"b.txt\".";
     const std::wstring moveMessage = L"Cannot move \n" + kiv::quotePath(AFS::getDisplayPath(at("a.txt"))) + L" to \n" +
                                      kiv::quotePath(AFS::getDisplayPath(at("dir/a.txt"))) + L".";
-    if (lacks().moves)
+    if (!caps().moves)
     {
         for (const auto& [to, message] : {std::pair{"b.txt", renameMessage}, std::pair{"dir/a.txt", moveMessage}})
             try
@@ -436,7 +449,7 @@ TEST_P(DeviceContract, DeleteFilesLinksAndTrees)
     writeFile("f", "x");
     AFS::removeFilePlain(at("f"));
     EXPECT_EQ(typeOf("f"), std::nullopt);
-    if (lacks().missingFileError)
+    if (GetParam().removesMissingFilesSilently)
         AFS::removeFilePlain(at("f"));
     else
         try
@@ -455,7 +468,7 @@ TEST_P(DeviceContract, DeleteFilesLinksAndTrees)
     writeFile("tree/sub/file", "1");
     writeFile("tree/file", "2");
     EXPECT_THROW(AFS::removeFolderPlainAt(at("tree")), kiv::FileError); // not empty
-    if (!lacks().symlinks)
+    if (caps().symlinks)
     {
         AFS::createFolderPlain(at("keep"));
         writeFile("keep/precious", "3");
@@ -468,12 +481,12 @@ TEST_P(DeviceContract, DeleteFilesLinksAndTrees)
     };
     AFS::removeFolderIfExistsRecursion(at("tree"), record(L"file "), record(L"link "), record(L"folder "));
     EXPECT_EQ(typeOf("tree"), std::nullopt);
-    if (!lacks().symlinks)
+    if (caps().symlinks)
     {
         EXPECT_EQ(readFile("keep/precious"), "3"); // links are removed, never followed
     }
     EXPECT_EQ(notified.back(), L"folder " + AFS::getDisplayPath(at("tree")));
-    EXPECT_EQ(notified.size(), lacks().symlinks ? 4u : 5u);
+    EXPECT_EQ(notified.size(), !caps().symlinks ? 4u : 5u);
 
     notified.clear();
     AFS::removeFolderIfExistsRecursion(at("tree"), record(L"file "), record(L"link "), record(L"folder "));
@@ -486,7 +499,7 @@ TEST_P(DeviceContract, DeleteFilesLinksAndTrees)
 
 TEST_P(DeviceContract, SymbolicLinks)
 {
-    if (lacks().symlinks)
+    if (!caps().symlinks)
         GTEST_SKIP() << "the device has no symbolic links";
 
     writeFile("target.txt", "t");
@@ -515,7 +528,7 @@ TEST_P(DeviceContract, SymbolicLinks)
 // of its own, never the one it points to.
 TEST_P(DeviceContract, SameItemThroughAFolderLink)
 {
-    if (lacks().symlinks)
+    if (!caps().symlinks)
         GTEST_SKIP() << "the device has no symbolic links";
 
     AFS::createFolderPlain(at("dir"));
@@ -544,7 +557,7 @@ TEST_P(DeviceContract, SameItemThroughAFolderLink)
 TEST_P(DeviceContract, RecycleBin)
 {
     writeFile("gone.txt", "x");
-    if (lacks().recycleBin)
+    if (!caps().recycleBin)
     {
         try
         {
@@ -568,5 +581,174 @@ TEST_P(DeviceContract, RecycleBin)
     AFS::recycleItemIfExists(*session, at("never.txt"), "never.txt"); // missing: nothing to do
     session->tryCleanup(nullptr);
     EXPECT_EQ(typeOf("later.txt"), std::nullopt);
+}
+
+// A phrase names its item again: odd characters of names survive the way through the phrase.
+TEST_P(DeviceContract, PathPhrasesRoundTrip)
+{
+    const char* names[] = {"with blanks", "100% sure", "a%b", "back\\slash", "na\xC3\xAFve \xE4\xB8\xAD", "bad\xFF\xFE utf8",
+                           "trailing ", " leading", "dots..."};
+    EXPECT_EQ(createAbstractPath(AFS::getPathPhrase(root())), root());
+    for (const char* name : names)
+        if (!(GetParam().phrasesSplitAtBackslash && std::strchr(name, '\\')))
+            for (const PathString& relPath : {PathString(name), PathString("sub/") + name + "/deeper"})
+            {
+                const AbstractPath path = at(relPath);
+                EXPECT_EQ(createAbstractPath(AFS::getPathPhrase(path)), path) << relPath.c_str() << " => " << AFS::getPathPhrase(path).c_str();
+            }
+}
+
+// Two separately made devices for one storage are one key; another storage is another.
+TEST_P(DeviceContract, DeviceIdentity)
+{
+    const AbstractPath again = createAbstractPath(AFS::getPathPhrase(root()));
+    std::map<AfsDevice, int, DeviceLess> keys;
+    keys[root().afsDevice] = 1;
+    keys[again.afsDevice] = 2;
+    EXPECT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[root().afsDevice], 2);
+    if (GetParam().otherStorage)
+    {
+        const AbstractPath other = GetParam().otherStorage();
+        keys[other.afsDevice] = 3;
+        EXPECT_EQ(keys.size(), 2u);
+        EXPECT_FALSE(other == root());
+    }
+}
+
+// A file copied from the in-memory device and back keeps its content, and its time where both
+// devices promise times.
+TEST_P(DeviceContract, CopyToAndFromAnotherDevice)
+{
+    const MemVolume mem("contract-copy");
+    const int64_t modTime = 1'300'000'000;
+    mem.device.addFile("in.txt", "from memory", modTime);
+
+    const AFS::FileCopyResult in = AFS::copyFileViaTemp(mem.at("in.txt"), {modTime, 11, 0}, at("in.txt"), false, false, nullptr, nullptr);
+    EXPECT_EQ(in.fileSize, 11u);
+    EXPECT_EQ(readFile("in.txt"), "from memory");
+
+    const auto input = AFS::openInputStream(at("in.txt"));
+    const std::optional<AFS::StreamAttributes> fast = input->tryGetAttributesFast();
+    AFS::StreamAttributes attr{modTime, 11, 0};
+    if (fast)
+        attr = *fast;
+    if (keepsTimes() && fast)
+    {
+        EXPECT_EQ(fast->modTime, modTime);
+    }
+    const AFS::FileCopyResult out = AFS::copyFileViaTemp(at("in.txt"), attr, mem.at("out.txt"), false, false, nullptr, nullptr);
+    EXPECT_EQ(out.fileSize, 11u);
+    EXPECT_EQ(mem.device.getContent("out.txt"), "from memory");
+    if (keepsTimes())
+    {
+        EXPECT_EQ(mem.device.getNode("out.txt")->modTime, modTime);
+    }
+}
+
+// Every operation may run on any number of threads: eight of them write, list, read and remove
+// items of their own on one device at once.
+TEST_P(DeviceContract, EightThreadsAtOnce)
+{
+    constexpr int threadCount = 8;
+    constexpr int filesPerThread = 12;
+    std::vector<std::string> failures(threadCount);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back([&, t] {
+            try
+            {
+                const PathString folder = PathString("t") + std::to_string(t).c_str();
+                AFS::createFolderPlain(at(folder));
+                for (int i = 0; i < filesPerThread; ++i)
+                    writeFile(folder + "/f" + std::to_string(i).c_str(), std::string(100 + t * 10 + i, 'a' + t));
+                if (list(folder).files.size() != filesPerThread)
+                    failures[t] = "listing";
+                for (int i = 0; i < filesPerThread; ++i)
+                    if (readFile(folder + "/f" + std::to_string(i).c_str()) != std::string(100 + t * 10 + i, 'a' + t))
+                        failures[t] = "content";
+                AFS::removeFilePlain(at(folder + "/f0"));
+                AFS::removeFolderIfExistsRecursion(at(folder), nullptr, nullptr, nullptr);
+                if (AFS::getItemTypeIfExists(at(folder)))
+                    failures[t] = "removal";
+            }
+            catch (const kiv::FileError& e)
+            {
+                failures[t] = kiv::utfConvert<std::string>(e.toString());
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, std::vector<std::string>(threadCount));
+    EXPECT_EQ(list(""), Listing{});
+}
+
+// What the record promises works; what it leaves out is refused with the interface's texts.
+TEST_P(DeviceContract, CapabilitiesAreKept)
+{
+    const DeviceCapabilities c = caps();
+    const auto errorText = [](const std::function<void()>& operation) {
+        try
+        {
+            operation();
+        }
+        catch (const kiv::FileError& e)
+        {
+            return e.toString();
+        }
+        return std::wstring(L"no error");
+    };
+    const auto endsWith = [](const std::wstring& text, const std::wstring& tail) { return text.ends_with(tail); };
+    writeFile("f", "data");
+    AFS::createFolderPlain(at("dir"));
+
+    if (c.freeSpace)
+        EXPECT_GE(AFS::getFreeDiskSpace(root()), 0);
+    else
+        EXPECT_EQ(AFS::getFreeDiskSpace(root()), -1);
+
+    if (c.permissions)
+        AFS::copyNewFolder(at("dir"), at("dirWithPermissions"), true);
+    else
+        EXPECT_EQ(errorText([&] { AFS::copyNewFolder(at("dir"), at("dirWithPermissions"), true); }).find(L"Cannot write permissions of"), 0u);
+    EXPECT_EQ(typeOf("dirWithPermissions"), ItemType::folder);
+
+    if (!c.symlinks)
+        for (const std::function<void()>& operation : std::initializer_list<std::function<void()>>{
+                 [&] { AFS::getSymlinkTargetPath(at("f")); },
+                 [&] { AFS::copySymlink(at("f"), at("g"), false); },
+                 [&] { AFS::equalSymlinkContent(at("f"), at("f")); },
+             })
+        {
+            const std::wstring text = errorText(operation);
+            EXPECT_TRUE(endsWith(text, L"Operation not supported by device.")) << kiv::utfConvert<std::string>(text);
+        }
+
+    {
+        auto stream = AFS::openOutputStream(at("w"), 1, std::nullopt);
+        stream->write("x", 1, nullptr);
+        if (c.atomicWrites || !GetParam().createsFilesInBackground)
+        {
+            EXPECT_EQ(typeOf("w").has_value(), !c.atomicWrites);
+        }
+        stream->finalize(nullptr);
+    }
+    EXPECT_EQ(readFile("w"), "x");
+
+    writeFile("old", "old");
+    if (c.replacingFileRename)
+    {
+        AFS::renameFileReplacing(at("w"), at("old"));
+        EXPECT_EQ(readFile("old"), "x");
+        EXPECT_EQ(typeOf("w"), std::nullopt);
+    }
+    else
+    {
+        EXPECT_TRUE(endsWith(errorText([&] { AFS::renameFileReplacing(at("w"), at("old")); }), L"Operation not supported by device."));
+        EXPECT_EQ(readFile("old"), "old");
+    }
+
+    // No device offers hard links yet; the back end that does gets its operation checked here.
+    EXPECT_FALSE(c.hardLinks);
 }
 }

@@ -17,7 +17,7 @@ class LocalEntryScope
 public:
     LocalEntryScope()
     {
-        previous_ = setPathPhraseHandler(DeviceClass::native, {
+        previous_ = registerBackEnd({DeviceKind::native, {
             [](const PathString& phrase) {
                 const PathString trimmed = kiv::trimCopy(phrase);
                 return trimmed.empty() || trimmed.c_str()[0] == '/';
@@ -26,12 +26,12 @@ public:
                 const PathString trimmed = kiv::trimCopy(phrase);
                 return trimmed.empty() ? MemFs::makeRoot("") : MemFs::makePath("local", normalizeAfsPath(trimmed).value);
             },
-        });
+        }, {}, {}});
     }
-    ~LocalEntryScope() { setPathPhraseHandler(DeviceClass::native, previous_); }
+    ~LocalEntryScope() { registerBackEnd(previous_); }
 
 private:
-    PathPhraseHandler previous_;
+    BackEnd previous_;
 };
 
 // The details of the entry's failure, or "local:<display path>" when a path was made.
@@ -85,16 +85,16 @@ TEST(DeviceFactory, aPluggedInBackEndTakesItsPhrases)
 {
     LocalEntryScope local;
     std::vector<std::string> seen;
-    const PathPhraseHandler previous = setPathPhraseHandler(DeviceClass::sftp, {
+    const BackEnd previous = registerBackEnd({DeviceKind::sftp, {
         [](const PathString& phrase) { return kiv::startsWithAsciiNoCase(kiv::trimCopy(phrase), "sftp:"); },
         [&](const PathString& phrase) {
             seen.push_back(phrase.c_str());
             return MemFs::makePath("sftp-host", "dir");
         },
-    });
+    }, {}, {}});
     EXPECT_EQ(AbstractFileSystem::getDisplayPath(createAbstractPath("sftp://host/dir")), L"mem:sftp-host/dir");
     EXPECT_EQ(route("ftp://host/dir"), L"FTP is not available in this build."); // the others stay as they were
-    setPathPhraseHandler(DeviceClass::sftp, previous);
+    registerBackEnd(previous);
 
     EXPECT_EQ(seen, std::vector<std::string>{"sftp://host/dir"});
     EXPECT_EQ(route("sftp://host/dir"), L"SFTP is not available in this build.");

@@ -3,9 +3,10 @@
 
 #include "afs/ftp_path_phrase.h"
 #include "afs/ftp_session_pool.h"
-#include "afs/init_backends.h"
+#include "afs/ftp_backend.h"
 #include "afs/tests/device_contract_suite.h"
 #include "afs/tests/ftp_server_testutil.h"
+#include "kiv/secret_store.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
@@ -77,8 +78,16 @@ void skipUnlessProftpd(bool& skipped)
         GTEST_SKIP() << reason;
 }
 
+// The phrase of a login with a password holds it sealed, under a key file of the tests' own.
+void useTestKeyFolder()
+{
+    static kiv::test::TempFolder keys;
+    kiv::setSecretKeyFolder([] { return kiv::test::native(keys / "cfg"); });
+}
+
 DeviceTestFolder makeFolder(ServerSetup setup)
 {
+    useTestKeyFolder();
     bool skipped = false;
     skipUnlessProftpd(skipped);
     if (skipped)
@@ -89,11 +98,15 @@ DeviceTestFolder makeFolder(ServerSetup setup)
 }
 }
 
+// "ftp:" phrases are the back end's own in this program, as after the program's start-up.
+const BackEnd ftpPhrases = registerBackEnd({DeviceKind::ftp, {isFtpPathPhrase, parseFtpPathPhrase}, {}, {}});
+
 INSTANTIATE_TEST_SUITE_P(Ftp, DeviceContract,
-                         testing::Values(DeviceContractParam{"ProftpdMlsd", [] { return makeFolder(ServerSetup::a); }, nullptr,
-                                                             {.symlinks = true, .recycleBin = true}},
-                                         DeviceContractParam{"ProftpdListTls", [] { return makeFolder(ServerSetup::b); }, nullptr,
-                                                             {.symlinks = true, .recycleBin = true, .modTime = true}}),
+                         testing::Values(DeviceContractParam{.name = "ProftpdMlsd", .makeTestFolder = [] { return makeFolder(ServerSetup::a); },
+                                                             .createsFilesInBackground = true},
+                                         // without MFMT the server keeps the time of the upload
+                                         DeviceContractParam{.name = "ProftpdListTls", .makeTestFolder = [] { return makeFolder(ServerSetup::b); },
+                                                             .ignoresGivenTimes = true, .createsFilesInBackground = true}),
                          deviceContractName);
 }
 

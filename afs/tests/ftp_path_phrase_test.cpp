@@ -1,6 +1,6 @@
 #include "afs/ftp_path_phrase.h"
 
-#include "afs/init_backends.h"
+#include "afs/device_factory.h"
 
 #include "kiv/secret_store.h"
 #include "kiv/serialize.h"

@@ -1,7 +1,7 @@
 // ctest-labels: tsan
 #include "afs/ftp_session_pool.h"
 
-#include "afs/init_backends.h"
+#include "afs/ftp_backend.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // ctest-labels: net
 #include "afs/ftp_session_pool.h"
 
-#include "afs/init_backends.h"
+#include "afs/ftp_backend.h"
 #include "afs/tests/ftp_server_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"

@@ -1,14 +1,14 @@
+// ctest-labels: tsan
 #include "afs/tests/device_contract_suite.h"
 #include "afs/tests/mem_fs_testutil.h"
 
 #include <gtest/gtest.h>
 
-
 namespace mrq::test
 {
 namespace
 {
-DeviceContractParam makeMemFsParam(const std::string& name, const MemFsOptions& options, const DeviceLacks& lacks)
+DeviceContractParam makeMemFsParam(const std::string& name, const MemFsOptions& options)
 {
     DeviceContractParam param;
     param.name = name;
@@ -18,21 +18,38 @@ DeviceContractParam makeMemFsParam(const std::string& name, const MemFsOptions& 
         MemFs::of(folder).addFolder(folder.afsPath.value);
         return DeviceTestFolder{folder, folder.afsDevice.ptr()};
     };
-    if (!lacks.symlinks)
-        param.createSymlink = [](const AbstractPath& linkPath, const AbstractPath& targetPath, bool toFolder) {
-            MemFs::of(linkPath).addSymlink(linkPath.afsPath.value, targetPath.afsPath.value, toFolder);
-        };
-    param.lacks = lacks;
+    param.createSymlink = [](const AbstractPath& linkPath, const AbstractPath& targetPath, bool toFolder) {
+        MemFs::of(linkPath).addSymlink(linkPath.afsPath.value, targetPath.afsPath.value, toFolder);
+    };
+    param.otherStorage = [name] { return MemFs::makeRoot(uniqueVolumeName(name + "-other-")); };
     return param;
 }
+
+// The full device with one capability taken away (or, for atomic writes and free space, added).
+DeviceContractParam makeVariant(const std::string& name, bool DeviceCapabilities::*capability)
+{
+    MemFsOptions options;
+    options.capabilities.*capability = !(options.capabilities.*capability);
+    options.freeDiskSpace = 1'000'000;
+    return makeMemFsParam(name, options);
+}
+
+// "mem:<volume>/<path>" phrases name the in-memory device in this program.
+const BackEnd memFsPhrases = registerBackEnd({DeviceKind::memory,
+                                              {[](const PathString& phrase) { return phrase.starts_with("mem:"); },
+                                               [](const PathString& phrase) {
+                                                   const PathString rest = phrase.substr(4);
+                                                   const size_t slash = rest.find('/');
+                                                   return MemFs::makePath(std::string(rest.substr(0, slash).c_str()),
+                                                                          slash == PathString::npos ? PathString() : rest.substr(slash + 1));
+                                               }},
+                                              {},
+                                              {}});
 
 MemFsOptions bareOptions()
 {
     MemFsOptions options;
-    options.hasRecycleBin = false;
-    options.supportsMoves = false;
-    options.supportsSymlinks = false;
-    options.atomicWrites = true;
+    options.capabilities = {.modTimes = true, .atomicWrites = true};
     options.inputBlockSize = 7;
     options.outputBlockSize = 5;
     options.maxReadPerCall = 3;
@@ -42,8 +59,13 @@ MemFsOptions bareOptions()
 }
 
 INSTANTIATE_TEST_SUITE_P(MemFs, DeviceContract,
-                         testing::Values(makeMemFsParam("MemFs", {}, {}),
-                                         makeMemFsParam("MemFsBare", bareOptions(), {.symlinks = true, .recycleBin = true, .moves = true})),
+                         testing::Values(makeMemFsParam("MemFs", {}), makeMemFsParam("MemFsBare", bareOptions()),
+                                         makeVariant("MemFsWithoutLinks", &DeviceCapabilities::symlinks),
+                                         makeVariant("MemFsWithoutRecycleBin", &DeviceCapabilities::recycleBin),
+                                         makeVariant("MemFsWithoutMoves", &DeviceCapabilities::moves),
+                                         makeVariant("MemFsWithoutTimes", &DeviceCapabilities::modTimes),
+                                         makeVariant("MemFsAtomic", &DeviceCapabilities::atomicWrites),
+                                         makeVariant("MemFsFreeSpace", &DeviceCapabilities::freeSpace)),
                          deviceContractName);
 
 TEST(MemFs, OneNameIsOneDeviceWithOneVolume)
@@ -128,7 +150,7 @@ TEST(MemFs, WritesAreVisibleWhileWrittenUnlessAtomic)
     EXPECT_EQ(device.getNode("f")->modTime, 7);
 
     MemFsOptions options;
-    options.atomicWrites = true;
+    options.capabilities.atomicWrites = true;
     device.setOptions(options);
     EXPECT_TRUE(AFS::copiesFilesAtomically(root));
     auto stream = AFS::openOutputStream(AFS::appendRelPath(root, "g"), 3, std::nullopt);
@@ -154,7 +176,7 @@ TEST(MemFs, ReplacingRenameOnlyWithItsOptionAndSnapshotsRestoreTheItems)
     const MemFs::Snapshot before = vol.device.getSnapshot();
 
     MemFsOptions options;
-    options.supportsReplacingRename = true;
+    options.capabilities.replacingFileRename = true;
     vol.device.setOptions(options);
     AFS::renameFileReplacing(vol.at("new"), vol.at("db"));
     EXPECT_EQ(vol.device.listAll(), std::vector<PathString>{"db"});

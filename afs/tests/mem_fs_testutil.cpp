@@ -156,7 +156,7 @@ bool hasChildren(const MemFs::Volume& volume, const PathString& key)
 }
 }
 
-MemFs::MemFs(const std::string& volumeName) : volumeName_(volumeName), volume_(getVolume(volumeName)) {}
+MemFs::MemFs(const std::string& volumeName, DeviceKind kind) : AbstractFileSystem(kind), volumeName_(volumeName), volume_(getVolume(volumeName)) {}
 
 AbstractPath MemFs::makeRoot(const std::string& volumeName)
 {
@@ -420,9 +420,16 @@ void MemFs::authenticateAccess(const RequestPasswordFun& requestPassword) const
         throw FileError(formatItemMessage(*this, L"Unable to connect to %x.", AfsPath()), L"Login failed.");
 }
 
-bool MemFs::copiesFilesAtomically() const
+MemFsOptions withCapability(bool DeviceCapabilities::*capability, bool value)
 {
-    return getOptions().atomicWrites;
+    MemFsOptions options;
+    options.capabilities.*capability = value;
+    return options;
+}
+
+DeviceCapabilities MemFs::getCapabilities() const
+{
+    return isNullDevice() ? DeviceCapabilities() : getOptions().capabilities;
 }
 
 AbstractFileSystem::ItemType MemFs::getItemType(const AfsPath& afsPath) const
@@ -515,8 +522,6 @@ void MemFs::removeFolderPlain(const AfsPath& afsPath) const
 
 AbstractPath MemFs::getSymlinkTargetPath(const AfsPath& afsPath) const
 {
-    if (!getOptions().supportsSymlinks)
-        return AbstractFileSystem::getSymlinkTargetPath(afsPath);
     enter("getSymlinkTargetPath", afsPath, L"Cannot determine final path for %x.");
     std::lock_guard guard(volume_->lock);
     const std::variant<PathString, int> key = resolvedKey(*volume_, afsPath.value);
@@ -591,7 +596,7 @@ public:
 
     ~MemOutputStream() override
     {
-        if (finalized_ || options_.atomicWrites)
+        if (finalized_ || options_.capabilities.atomicWrites)
             return;
         std::lock_guard guard(volume_->lock);
         if (const auto it = volume_->items.find(key_); it != volume_->items.end() && it->second.filePrint == filePrint_)
@@ -606,7 +611,7 @@ public:
         const size_t count = std::min(bytesToWrite, options_.outputBlockSize);
         device_.enter("tryWrite", afsPath_, L"Cannot write file %x.", std::to_string(count));
         content_.append(static_cast<const char*>(buffer), count);
-        if (!options_.atomicWrites)
+        if (!options_.capabilities.atomicWrites)
         {
             std::lock_guard guard(volume_->lock);
             const auto it = volume_->items.find(key_);
@@ -634,7 +639,7 @@ public:
         {
             std::lock_guard guard(volume_->lock);
             MemFs::Node node{kiv::ItemType::file, content_, errorModTime ? 0 : modTime_.value_or(0), filePrint_};
-            if (options_.atomicWrites)
+            if (options_.capabilities.atomicWrites)
             {
                 if (!volume_->items.try_emplace(key_, node).second)
                     throw kiv::ErrorTargetExisting(formatItemMessage(device_, L"Cannot write file %x.", afsPath_),
@@ -677,7 +682,7 @@ std::unique_ptr<AbstractFileSystem::OutputStreamImpl> MemFs::openOutputStream(co
         throwItemError<kiv::ErrorTargetExisting>(*this, L"Cannot write file %x.", afsPath, "open", EEXIST);
 
     const FingerPrint filePrint = volume_->nextFilePrint++;
-    if (!volume_->options.atomicWrites) // visible while it is written, as on a local disk
+    if (!volume_->options.capabilities.atomicWrites) // visible while it is written, as on a local disk
         volume_->items.emplace(itemKey, Node{ItemType::file, {}, 0, filePrint});
     return std::make_unique<MemOutputStream>(*this, volume_, afsPath, itemKey, filePrint, modTime, volume_->options);
 }
@@ -827,16 +832,12 @@ private:
 
 std::unique_ptr<AbstractFileSystem::RecycleSession> MemFs::createRecyclerSession(const AfsPath& baseFolderPath) const
 {
-    if (!getOptions().hasRecycleBin)
-        return AbstractFileSystem::createRecyclerSession(baseFolderPath);
     enter("createRecyclerSession", baseFolderPath, L"Unable to move %x to the recycle bin.");
     return std::make_unique<MemRecycleSession>(*this);
 }
 
 void MemFs::moveToRecycleBin(const AfsPath& afsPath) const
 {
-    if (!getOptions().hasRecycleBin)
-        return AbstractFileSystem::moveToRecycleBin(afsPath);
     enter("moveToRecycleBin", afsPath, L"Unable to move %x to the recycle bin.");
     std::lock_guard guard(volume_->lock);
     const auto it = findItemOrThrow(*this, *volume_, afsPath, L"Unable to move %x to the recycle bin.", "rename");
@@ -860,8 +861,6 @@ std::weak_ordering MemFs::compareDeviceSameType(const AbstractFileSystem& other)
 
 bool MemFs::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const
 {
-    if (!getOptions().supportsSymlinks)
-        return AbstractFileSystem::equalSymlinkContentForSameAfsType(linkPathL, linkPathR);
     enter("equalSymlinkContent", linkPathL, L"Cannot resolve symbolic link %x.");
 
     const auto readLink = [](const MemFs& device, const AfsPath& afsPath) {
@@ -882,8 +881,6 @@ void MemFs::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const Abstr
     const std::wstring message = generateMoveErrorMessage(*this, pathFrom, pathTo);
     if (compareDevice(*this, pathTo.afsDevice.ref()) != 0)
         throw kiv::ErrorMoveUnsupported(message, kiv::translate(L"Operation not supported between different devices."));
-    if (!getOptions().supportsMoves)
-        throw kiv::ErrorMoveUnsupported(message, kiv::translate(L"Operation not supported by device."));
 
     std::lock_guard guard(volume_->lock);
     const std::variant<PathString, int> keyFrom = canonicalKey(*volume_, pathFrom.value);
@@ -911,12 +908,9 @@ void MemFs::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const Abstr
         volume_->items.emplace(path, std::move(node));
 }
 
-bool MemFs::supportsReplacingRename() const { return getOptions().supportsReplacingRename; }
 
 void MemFs::renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const
 {
-    if (!getOptions().supportsReplacingRename)
-        return AbstractFileSystem::renameFileReplacing(pathFrom, pathTo);
     enter("renameFileReplacing", pathFrom, L"Cannot move %x.");
     const std::wstring message = kiv::formatFileMessage(L"Cannot move %x to %y.", kiv::quotePath(getDisplayPath(pathFrom)),
                                                         kiv::quotePath(getDisplayPath(pathTo)));
@@ -956,8 +950,6 @@ void MemFs::restoreSnapshot(const Snapshot& snapshot) const
 
 void MemFs::copySymlinkForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const
 {
-    if (!getOptions().supportsSymlinks)
-        return AbstractFileSystem::copySymlinkForSameAfsType(sourcePath, targetPath, copyFilePermissions);
     enter("copySymlink", sourcePath, L"Cannot copy symbolic link %x.");
 
     const std::wstring message = kiv::formatFileMessage(L"Cannot copy symbolic link %x to %y.", L'\n' + kiv::quotePath(getDisplayPath(sourcePath)),

@@ -23,21 +23,22 @@ namespace mrq::test
 {
 struct MemFsOptions
 {
-    bool hasRecycleBin = true;
-    bool supportsMoves = true;    // false: every move and rename gives ErrorMoveUnsupported
-    bool atomicWrites = false;    // copiesFilesAtomically(); a file being written stays invisible until finalised
-    bool supportsSymlinks = true; // false: link operations keep the interface's unsupported defaults
-    bool supportsReplacingRename = false; // renameFileReplacing replaces a file in one step
+    // What the device promises; the interface refuses a missing capability before MemFs is asked. With
+    // atomicWrites a file being written stays invisible until finalised.
+    DeviceCapabilities capabilities{.symlinks = true, .recycleBin = true, .moves = true, .modTimes = true};
     size_t inputBlockSize = 4096;
     size_t outputBlockSize = 4096;
     size_t maxReadPerCall = 0; // tryRead hands out at most this many bytes (0: as many as asked)
     bool attributesFast = true; // input streams answer tryGetAttributesFast
     std::chrono::milliseconds latency{0}; // slept at the start of every counted operation
-    int64_t freeDiskSpace = -1;
+    int64_t freeDiskSpace = 0; // the figure when capabilities.freeSpace
     // Non-empty: the log-in asks the password function for this password ("Password for <root>:")
     // and fails with "Login failed." without a function or on another answer.
     PathString loginPassword;
 };
+
+// The default options with one capability of the record set (or cleared).
+MemFsOptions withCapability(bool DeviceCapabilities::*capability, bool value = true);
 
 class MemFs : public AbstractFileSystem
 {
@@ -61,8 +62,8 @@ public:
     // "tryWrite", "finalize", "setModTime" (its failure becomes errorModTime) and "tryCleanup".
     using Hook = std::function<void(const std::string& operation, const AfsPath& afsPath)>;
 
-    // An empty name is the null device.
-    explicit MemFs(const std::string& volumeName);
+    // An empty name is the null device. A test that needs a second kind of device passes another kind.
+    explicit MemFs(const std::string& volumeName, DeviceKind kind = DeviceKind::memory);
 
     static AbstractPath makeRoot(const std::string& volumeName);
     static AbstractPath makePath(const std::string& volumeName, const PathString& relPath);
@@ -109,8 +110,7 @@ public:
     std::wstring getDisplayPath(const AfsPath& afsPath) const override;
     PathString getPathPhrase(const AfsPath& afsPath) const override;
     void authenticateAccess(const RequestPasswordFun& requestPassword) const override;
-    bool copiesFilesAtomically() const override;
-    bool supportsReplacingRename() const override;
+    DeviceCapabilities getCapabilities() const override;
     void renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const override;
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;

@@ -1,6 +1,6 @@
 #include "afs/mtp.h"
 
-#include "afs/image_decoder.h"
+#include "afs/icons/image_decoder.h"
 #include "afs/native.h"
 #include "afs/tests/mtp_emulator_testutil.h"
 #include "kiv/extra_log.h"
@@ -78,7 +78,7 @@ TEST(MtpPhrase, DevicesDifferingInCaseAreOneAndTheEmptyNameIsTheNullDevice)
     EXPECT_FALSE(mtpPath("mtp:/Phone/Card") == mtpPath("mtp:/Phone/CARD")); // relative paths compare exactly
     EXPECT_TRUE(AFS::isNullDevice(mtpPath("mtp:")));
     EXPECT_FALSE(AFS::isNullDevice(mtpPath("mtp:/Phone")));
-    EXPECT_TRUE(AFS::compareDevice(mtpPath("mtp:/Phone").afsDevice.ref(), createNativeItemPath("/data").afsDevice.ref()) < 0);
+    EXPECT_TRUE(AFS::compareDevice(mtpPath("mtp:/Phone").afsDevice.ref(), createNativeItemPath("/data").afsDevice.ref()) > 0);
 }
 
 class MtpDeviceTest : public testing::Test

@@ -27,28 +27,32 @@ struct MtpTestFolder
     ScopedMtpEmulator emulator;
 };
 
-DeviceContractParam makeMtpParam(const std::string& name, MtpEmulatedDeviceOptions options, const DeviceLacks& lacks)
+DeviceContractParam makeMtpParam(const std::string& name, MtpEmulatedDeviceOptions options)
 {
     DeviceContractParam param;
     param.name = name;
     param.makeTestFolder = [options] {
         static std::atomic<int> counter = 0;
         MtpEmulatedDeviceOptions deviceOptions = options;
+        deviceOptions.freeSpace = 1'000'000'000; // the record promises a figure where the device reports one
         deviceOptions.friendlyName = "Phone " + std::to_string(++counter);
         auto folder = std::make_shared<MtpTestFolder>(deviceOptions);
         return DeviceTestFolder{createMtpItemPath(PathString(("mtp:/" + deviceOptions.friendlyName + "/Card").c_str())), folder};
     };
-    param.lacks = lacks;
+    param.ignoresGivenTimes = options.ignoresTimes;
+    param.removesMissingFilesSilently = true;
+    param.phrasesSplitAtBackslash = true;
     return param;
 }
+
+// "mtp:" phrases are the back end's own in this program, as after the program's start-up.
+const BackEnd mtpPhrases = registerBackEnd({DeviceKind::mtp, {isMtpPathPhrase, createMtpItemPath}, {}, {}});
 
 // libmtp's devices neither delete recursively nor, for many, move: the capable variant still
 // deletes item by item like them.
 INSTANTIATE_TEST_SUITE_P(Mtp, DeviceContract,
-                         testing::Values(makeMtpParam("Capable", {.capabilities = {false, true}},
-                                                      {.symlinks = true, .recycleBin = true, .missingFileError = true}),
-                                         makeMtpParam("IgnoringTimes", {.capabilities = {false, true}, .blockSize = 7, .ignoresTimes = true},
-                                                      {.symlinks = true, .recycleBin = true, .modTime = true, .missingFileError = true})),
+                         testing::Values(makeMtpParam("Capable", {.capabilities = {false, true}}),
+                                         makeMtpParam("IgnoringTimes", {.capabilities = {false, true}, .blockSize = 7, .ignoresTimes = true})),
                          deviceContractName);
 }
 }

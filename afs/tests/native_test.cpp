@@ -1,3 +1,4 @@
+// ctest-labels: tsan
 #include "afs/native.h"
 
 #include "afs/device_factory.h"
@@ -52,6 +53,7 @@ DeviceContractParam makeNativeParam()
     param.createSymlink = [](const AbstractPath& linkPath, const AbstractPath& targetPath, bool /*toFolder*/) {
         ASSERT_EQ(::symlink(getNativeItemPath(targetPath).c_str(), getNativeItemPath(linkPath).c_str()), 0);
     };
+    param.otherStorage = [] { return createNativeItemPath("/proc"); }; // a volume of its own on every Linux
     return param;
 }
 }
@@ -138,9 +140,9 @@ TEST(NativeDevice, MoveBetweenMountsIsUnsupportedAndTouchesNothing)
             AFS::moveAndRenameItem(nativePath(folder / "a.txt"), nativePath(folder / "mnt/a.txt"));
             return "the move across mounts succeeded";
         }
-        catch (const kiv::ErrorMoveUnsupported& e)
+        catch (const kiv::ErrorMoveUnsupported& e) // the new mount is a volume of its own: another device
         {
-            if (e.toString().find(L"EXDEV") == std::wstring::npos)
+            if (e.toString().find(L"Operation not supported between different devices.") == std::wstring::npos)
                 return "details: " + kiv::utfConvert<std::string>(e.toString());
         }
         if (readFile(folder / "a.txt") != "a" || exists(folder / "mnt/a.txt"))
@@ -209,6 +211,9 @@ TEST(NativeDevice, CopiesKeepFileIdsAndLinksStayLinks)
 // is deleted or versioned); a new target is not flushed.
 TEST(NativeDevice, FailSafeCopyFlushesOnlyBeforeAReplacement)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the system-call tracer answers from another thread through the kernel, which ThreadSanitizer cannot see";
+#endif
     TempFolder folder;
     writeFile(folder / "source", "new");
     writeFile(folder / "existing", "old");

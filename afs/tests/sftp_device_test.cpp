@@ -2,7 +2,7 @@
 #include "afs/sftp_device.h"
 
 #include "afs/device_factory.h"
-#include "afs/init_backends.h"
+#include "afs/sftp_backend.h"
 #include "afs/sftp_phrase.h"
 #include "afs/sftp_session_pool.h"
 #include "afs/sftp_streams.h"
@@ -51,12 +51,20 @@ ServerP& serverP()
 
 std::string localPathOf(const AbstractPath& ap) { return "/" + std::string(ap.afsPath.value.view()); }
 
+// The phrase of a login with a password holds it sealed, under a key file of the tests' own.
+void useTestKeyFolder()
+{
+    static kiv::test::TempFolder keys;
+    kiv::setSecretKeyFolder([] { return kiv::test::native(keys / "cfg"); });
+}
+
 DeviceContractParam makeSftpParam()
 {
     DeviceContractParam param;
     param.name = "Sftp";
     param.makeTestFolder = []
     {
+        useTestKeyFolder();
         ServerP& p = serverP();
         {
             // what the access check before a comparison does: this login becomes the server's active one
@@ -75,7 +83,6 @@ DeviceContractParam makeSftpParam()
     {
         ASSERT_EQ(::symlink(localPathOf(targetPath).c_str(), localPathOf(linkPath).c_str()), 0);
     };
-    param.lacks.recycleBin = true;
     return param;
 }
 
@@ -86,6 +93,9 @@ std::vector<DeviceContractParam> sftpParams()
     return {makeSftpParam()};
 }
 }
+
+// "sftp:" phrases are the back end's own in this program, as after the program's start-up.
+const BackEnd sftpPhrases = registerBackEnd({DeviceKind::sftp, {isSftpPathPhrase, parseSftpPathPhrase}, {}, {}});
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DeviceContract);
 INSTANTIATE_TEST_SUITE_P(Sftp, DeviceContract, testing::ValuesIn(sftpParams()), deviceContractName);
@@ -216,13 +226,14 @@ TEST_F(SftpDevice, creationHomeProbeAndFactory)
     EXPECT_EQ(getSftpLoginOfDevice(makeSftpDevice(fields).ref()).server, "2001:db8::1");
     EXPECT_EQ(readSftpPathPhrase("sftp://h|timeout=0").login.timeoutSec, 0);
 
-    registerSftpBackEnd();
+    const BackEnd before = registerBackEnd({DeviceKind::sftp, {isSftpPathPhrase, parseSftpPathPhrase}, {}, {}});
     // the phrase holds the password sealed under a key file of its own
     kiv::test::TempFolder keys;
     kiv::setSecretKeyFolder([&] { return kiv::test::native(keys / "cfg"); });
     const AbstractPath ap = createAbstractPath(formatSftpPathPhrase(login, at("x").afsPath));
     EXPECT_EQ(AFS::getDisplayPath(ap), AFS::getDisplayPath(at("x")));
     EXPECT_TRUE(AFS::isNullDevice(createAbstractPath("sftp://")));
+    registerBackEnd(before);
 }
 
 TEST_F(SftpDevice, passwordPromptLoop)

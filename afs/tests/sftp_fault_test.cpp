@@ -1,7 +1,7 @@
 // ctest-labels: net
 #include "afs/sftp_device.h"
 
-#include "afs/init_backends.h"
+#include "afs/sftp_backend.h"
 #include "afs/sftp_session_pool.h"
 #include "afs/sftp_streams.h"
 #include "afs/tests/sshd_testutil.h"

@@ -1,7 +1,7 @@
 // ctest-labels: tsan net
 #include "afs/sftp_session_pool.h"
 
-#include "afs/init_backends.h"
+#include "afs/sftp_backend.h"
 #include "afs/tests/sshd_testutil.h"
 #include "kiv/tests/polling_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"

@@ -1,9 +1,9 @@
 #include "base/config/settings_elements.h"
 
-#include "base/config/config_file.h"
-#include "base/config/time_shift_list.h"
 #include "afs/device_factory.h"
-#include "base/device_parallel_ops.h"
+#include "base/config/config_file.h"
+#include "base/config/parallel_ops_phrases.h"
+#include "base/config/time_shift_list.h"
 #include "kiv/file_error.h"
 #include "kiv/string_tools.h"
 #include "kiv/xml.h"

@@ -12,7 +12,7 @@
 #include "base/db/async_callback.h"
 #include "base/item_progress.h"
 #include "base/sync/file_versioner.h"
-#include "base/temp_copies.h"
+#include "base/file_descriptor.h"
 
 #include <memory>
 #include <mutex>

@@ -12,7 +12,7 @@
 
 #include "afs/abstract.h"
 #include "base/structures.h"
-#include "base/temp_copies.h"
+#include "base/file_descriptor.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,5 +1,5 @@
 // What one work item does to one item of the comparison tree: files, symbolic links, folders, moves.
-#include "afs/abstract_copy.h"
+#include "afs/fail_safe_temp_name.h"
 #include "afs/native.h"
 #include "base/sync/copy_verification.h"
 #include "base/sync/shadow_copy.h"

@@ -2,6 +2,7 @@
 
 #include "afs/tests/mem_fs_testutil.h"
 #include "base/algorithm.h"
+#include "base/direction_rules.h"
 #include "base/path_filter.h"
 
 namespace mrq::test

@@ -1,6 +1,5 @@
 #include "base/structures.h"
 #include "base/config_words.h"
-#include "afs/device_factory.h"
 #include "kiv/tests/environment_testutil.h"
 #include "kiv/time.h"
 
@@ -23,7 +22,7 @@ constexpr SyncDirection right = SyncDirection::right;
 class NamedDevice : public AbstractFileSystem
 {
 public:
-    explicit NamedDevice(std::string name) : name_(std::move(name)) {}
+    explicit NamedDevice(std::string name) : AbstractFileSystem(DeviceKind::ftp), name_(std::move(name)) {}
     std::wstring getDisplayPath(const AfsPath&) const override { return L""; }
     PathString getPathPhrase(const AfsPath&) const override { return PathString(); }
     void authenticateAccess(const RequestPasswordFun&) const override {}
@@ -369,26 +368,5 @@ TEST(DeviceParallelOps, CountsPerDevice)
 
     ops.emplace(device("zero"), 0);
     EXPECT_EQ(getDeviceParallelOps(ops, device("zero")), 1u);
-}
-
-TEST(DeviceParallelOps, PhrasesNamingOneDeviceShareAnEntry)
-{
-    // a stand-in back end whose host names compare without case, like a server's
-    const PathPhraseHandler previous = setPathPhraseHandler(
-        DeviceClass::ftp, PathPhraseHandler{[](const PathString& phrase) { return phrase.view().substr(0, 6) == "ftp://"; },
-                                            [](const PathString& phrase) {
-                                                const std::string_view rest = phrase.view().substr(6);
-                                                const std::string host(rest.substr(0, rest.find('/')));
-                                                return AbstractPath(device(host.c_str()), AfsPath());
-                                            }});
-    DeviceParallelOps ops;
-    setDeviceParallelOpsForPhrase(ops, PathString("ftp://Server/dir"), 6);
-    EXPECT_EQ(getDeviceParallelOpsForPhrase(ops, PathString("ftp://SERVER/other")), 6u);
-    EXPECT_EQ(getDeviceParallelOps(ops, device("server")), 6u);
-    EXPECT_EQ(getDeviceParallelOpsForPhrase(ops, PathString("ftp://elsewhere")), 1u);
-    EXPECT_EQ(ops.size(), 1u);
-    setDeviceParallelOpsForPhrase(ops, PathString("ftp://server"), 0);
-    EXPECT_TRUE(ops.empty());
-    setPathPhraseHandler(DeviceClass::ftp, previous);
 }
 }

@@ -1,4 +1,5 @@
 #include "base/algorithm.h"
+#include "base/direction_rules.h"
 #include "base/tests/model_testutil.h"
 
 #include <gtest/gtest.h>

@@ -166,3 +166,11 @@ TEST(CalendarTime, FileTimeToTimeT)
     for (const auto& c : cases)
         EXPECT_EQ(fileTimeToTimeT(c.fileTime), c.t) << c.fileTime;
 }
+
+TEST(UtcToTimeT, calendarTimesThroughTheCycle)
+{
+    EXPECT_EQ(utcToTimeT({1970, 1, 1, 0, 0, 0}), 0);
+    EXPECT_EQ(utcToTimeT({2400, 1, 1, 0, 0, 0}), 13569465600);
+    EXPECT_EQ(utcToTimeT({1570, 1, 1, 0, 0, 0}), -12622780800); // through the 400-year cycle
+    EXPECT_EQ(utcToTimeT({0, 0, 0, 0, 0, 0}), std::nullopt);
+}

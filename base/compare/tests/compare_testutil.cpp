@@ -37,7 +37,7 @@ FolderPairCfg makePairCfg(const std::string& left, const std::string& right, Com
 
 MemPhrases::MemPhrases(std::chrono::milliseconds delay)
 {
-    previous_ = setPathPhraseHandler(DeviceClass::mtp, {
+    previous_ = registerBackEnd({DeviceKind::mtp, {
         [](const PathString& phrase) { return phrase.view().starts_with("mem:"); },
         [this, delay](const PathString& phrase)
         {
@@ -48,8 +48,8 @@ MemPhrases::MemPhrases(std::chrono::milliseconds delay)
             return MemFs::makePath(std::string(rest.substr(0, slash)),
                                    slash == std::string_view::npos ? PathString() : PathString(rest.substr(slash + 1)));
         },
-    });
+    }, {}, {}});
 }
 
-MemPhrases::~MemPhrases() { setPathPhraseHandler(DeviceClass::mtp, previous_); }
+MemPhrases::~MemPhrases() { registerBackEnd(previous_); }
 }

@@ -70,7 +70,7 @@ public:
     std::atomic<int> resolved{0};
 
 private:
-    PathPhraseHandler previous_;
+    BackEnd previous_;
 };
 
 // A pair configuration with the defaults of a new folder pair.

@@ -2,7 +2,7 @@
 
 #include "afs/device_factory.h"
 #include "base/config/tests/config_testutil.h"
-#include "base/device_parallel_ops.h"
+#include "base/config/parallel_ops_phrases.h"
 #include "kiv/file_error.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/xml.h"
@@ -397,14 +397,17 @@ TEST(JobFiles, filesOfTheConfigurationFolderArePrivateAndRewritesKeepTheMode)
 
 TEST(JobFiles, phraseOfAnUnavailableDeviceKeepsItsTextAndDropsItsCount)
 {
-    const PathPhraseHandler previous = setPathPhraseHandler(
-        DeviceClass::mtp, {[](const PathString& phrase) { return phrase.view().starts_with("mtp:"); },
-                           [](const PathString& phrase) -> AbstractPath { throw kiv::FileError(L"Cannot access " + kiv::quotePath(phrase)); }});
+    const BackEnd previous = registerBackEnd(
+        {DeviceKind::mtp,
+         {[](const PathString& phrase) { return phrase.view().starts_with("mtp:"); },
+          [](const PathString& phrase) -> AbstractPath { throw kiv::FileError(L"Cannot access " + kiv::quotePath(phrase)); }},
+         {},
+         {}});
     const kiv::XmlDoc doc = kiv::parseXml(currentJobText("<Left/>", "<Left Threads=\"4\">mtp:Phone/DCIM</Left>"));
     MwrGuiConfig cfg;
     const kiv::XmlIn in(doc);
     readGuiConfigElements(in, cfg, XML_FORMAT_GUI);
-    setPathPhraseHandler(DeviceClass::mtp, previous);
+    registerBackEnd(previous);
 
     EXPECT_EQ(in.failedElements(), L"");
     EXPECT_EQ(cfg.mainCfg.firstPair.folderPhraseLeft, PathString("mtp:Phone/DCIM"));

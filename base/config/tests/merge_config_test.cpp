@@ -2,7 +2,7 @@
 
 #include "afs/device_factory.h"
 #include "afs/native.h"
-#include "base/device_parallel_ops.h"
+#include "base/config/parallel_ops_phrases.h"
 #include "kiv/tests/sandbox_testutil.h"
 
 #include <gtest/gtest.h>
@@ -122,9 +122,11 @@ TEST(MergeConfig, jobWideValues)
     setDeviceParallelOpsForPhrase(a.mainCfg.deviceParallelOps, "/x", 3);
     setDeviceParallelOpsForPhrase(b.mainCfg.deviceParallelOps, "/x", 5);
     // a second device: phrases "mtp:..." made devices of their own for this test
-    const PathPhraseHandler previous = setPathPhraseHandler(
-        DeviceClass::mtp, {[](const PathString& phrase) { return phrase.view().starts_with("mtp:"); },
-                           [](const PathString& phrase) { return createNativeItemPath(phrase); }});
+    const BackEnd previous = registerBackEnd({DeviceKind::mtp,
+                                              {[](const PathString& phrase) { return phrase.view().starts_with("mtp:"); },
+                                               [](const PathString& phrase) { return createNativeItemPath(phrase); }},
+                                              {},
+                                              {}});
     setDeviceParallelOpsForPhrase(b.mainCfg.deviceParallelOps, "mtp:y", 2);
 
     const MwrGuiConfig merged = mergeMainConfigurations({a, b, c});
@@ -141,7 +143,7 @@ TEST(MergeConfig, jobWideValues)
     EXPECT_EQ(getDeviceParallelOpsForPhrase(merged.mainCfg.deviceParallelOps, "/x"), 5u);
     EXPECT_EQ(getDeviceParallelOpsForPhrase(merged.mainCfg.deviceParallelOps, "mtp:y"), 2u);
     EXPECT_EQ(merged.mainCfg.deviceParallelOps.size(), 2u);
-    setPathPhraseHandler(DeviceClass::mtp, previous);
+    registerBackEnd(previous);
 
     // without any address the condition is the last configuration's
     b.mainCfg.emailAddress.clear();

@@ -1,7 +1,7 @@
 #include "base/config/settings_elements.h"
 
 #include "base/config/time_shift_list.h"
-#include "base/device_parallel_ops.h"
+#include "base/config/parallel_ops_phrases.h"
 #include "kiv/xml.h"
 
 #include <gtest/gtest.h>

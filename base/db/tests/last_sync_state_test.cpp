@@ -27,6 +27,7 @@ using test::fileAttr;
 using test::MemFs;
 using test::MemFsOptions;
 using test::MemVolume;
+using test::withCapability;
 using test::RecordingCallback;
 using test::syncFile;
 constexpr SelectSide L = SelectSide::left;
@@ -288,8 +289,8 @@ TEST(LastSyncState, replacingRenameOrAtomicDeviceDecideTheWayOfWriting)
         size_t replacingRenames;
     } cases[] = {
         {"fail-safe, plain device: temporary file, then remove and move", {}, true, 1, 1, 0},
-        {"fail-safe, replacing rename: temporary file renamed over the old one", {.supportsReplacingRename = true}, true, 1, 0, 1},
-        {"fail-safe, atomic device: written directly", {.atomicWrites = true}, true, 0, 1, 0},
+        {"fail-safe, replacing rename: temporary file renamed over the old one", withCapability(&DeviceCapabilities::replacingFileRename), true, 1, 0, 1},
+        {"fail-safe, atomic device: written directly", withCapability(&DeviceCapabilities::atomicWrites), true, 0, 1, 0},
         {"not fail-safe: written directly", {}, false, 0, 1, 0},
     };
     for (const auto& c : cases)
@@ -358,7 +359,8 @@ TEST(LastSyncState, saveKilledAtAnyStorageCallLeavesOldOrNewFiles)
         for (size_t killAt = 1;; ++killAt)
         {
             SCOPED_TRACE("first save " + std::to_string(firstSave) + ", killed at call " + std::to_string(killAt));
-            const MemVolume left("left", {.supportsReplacingRename = true}), right("right", {.supportsReplacingRename = true});
+            const MemFsOptions replacing = withCapability(&DeviceCapabilities::replacingFileRename);
+            const MemVolume left("left", replacing), right("right", replacing);
             const auto base = makePair(left, right);
             addEqualFile(*base, "f", 1, 1);
             RecordingCallback callback;

@@ -69,7 +69,7 @@ TEST(CrashSafety, KilledAtAnyStorageCallEveryFileIsOldOrNewAndOneRerunFinishes)
   {
     SCOPED_TRACE(replacingRename ? "with a replacing rename" : "without a replacing rename");
     MemFsOptions options;
-    options.supportsReplacingRename = replacingRename;
+    options.capabilities.replacingFileRename = replacingRename;
     std::vector<MemFs::Snapshot> killPoints;
     {
         SyncFixture f(DeletionPolicy::permanent, VersioningStyle::replace, CompareVariant::timeAndSize, options);

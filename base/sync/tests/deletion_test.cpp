@@ -65,7 +65,7 @@ TEST(SyncDeletion, FailSafeTemporariesAreAlwaysDeletedForGood)
 TEST(SyncDeletion, NoRecycleBinWarnsOncePerRunAndDeletesEachItemPermanently)
 {
     MemFsOptions noTrash;
-    noTrash.hasRecycleBin = false;
+    noTrash.capabilities.recycleBin = false;
     SyncFixture f(DeletionPolicy::recycleBin, VersioningStyle::replace, CompareVariant::timeAndSize, noTrash);
     f.fileRightOnly("a", "1");
     f.fileRightOnly("b", "2");

@@ -84,7 +84,7 @@ TEST(FileVersioner, ReplaceStyleReplacesTheOlderVersion)
 TEST(FileVersioner, AcrossDevicesCopiesThenDeletes)
 {
     MemFsOptions noMoves;
-    noMoves.supportsMoves = false;
+    noMoves.capabilities.moves = false;
     const MemVolume base("base", noMoves);
     const MemVolume versions("versions");
     const FileVersioner versioner(versions.root, VersioningStyle::replace, START);

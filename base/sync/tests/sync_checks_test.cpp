@@ -130,6 +130,7 @@ TEST(PreSyncChecks, StrikingDifferenceAndFreeSpace)
 {
     Checks c;
     MemFsOptions small;
+    small.capabilities.freeSpace = true;
     small.freeDiskSpace = 10;
     MemVolume a("a");
     MemVolume b("b", small);

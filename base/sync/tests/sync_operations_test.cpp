@@ -265,7 +265,7 @@ TEST(SyncOperations, MoveFallbacksLogTheirReasonAndAddTheCopy)
         {"no moves", [](SyncFixture& f, FilePair*& dest)
          {
              MemFsOptions options;
-             options.supportsMoves = false;
+             options.capabilities.moves = false;
              f.right.device.setOptions(options);
              f.failSafeFileCopy = false; // a temporary file could not be renamed into place either
              f.left.device.addFile("new", "data", 1000);

@@ -1,0 +1,212 @@
+// Streams and file copy over any device: the checking output stream, the unbuffered stream copy and
+// the fail-safe copy through a temporary sibling.
+#include "afs/abstract.h"
+
+#include "afs/fail_safe_temp_name.h"
+#include "kiv/extra_log.h"
+#include "kiv/format_unit.h"
+#include "kiv/i18n.h"
+#include "kiv/string_tools.h"
+
+#include <cstring>
+
+namespace mrq
+{
+using kiv::FileError;
+
+namespace
+{
+std::wstring unexpectedSizeText(uint64_t actual, uint64_t expected)
+{
+    return kiv::translate(L"Unexpected size of data stream:") + L' ' + kiv::formatNumber(static_cast<int64_t>(actual)) + L'\n' +
+           kiv::translate(L"Expected:") + L' ' + kiv::formatNumber(static_cast<int64_t>(expected));
+}
+
+// After a failure: the error the user sees is the first one; the clean-up's own failure is only logged.
+void tryRemoveFile(const AbstractPath& filePath)
+{
+    try
+    {
+        AFS::removeFilePlain(filePath);
+    }
+    catch (const FileError& e)
+    {
+        kiv::logExtraError(e.toString());
+    }
+}
+
+// Existence that cannot be decided counts as existing: a needless flush only costs time.
+bool mayExist(const AbstractPath& itemPath)
+{
+    try
+    {
+        return AFS::getItemTypeIfExists(itemPath).has_value();
+    }
+    catch (const FileError&)
+    {
+        return true;
+    }
+}
+}
+
+AbstractFileSystem::OutputStream::OutputStream(std::unique_ptr<OutputStreamImpl>&& impl, const AbstractPath& filePath,
+                                               std::optional<uint64_t> streamSize) :
+    impl_(std::move(impl)), filePath_(filePath), streamSize_(streamSize) {}
+
+size_t AbstractFileSystem::OutputStream::tryWrite(const void* buffer, size_t bytesToWrite, const IoCallback& notifyUnbufferedIO)
+{
+    const size_t bytesWritten = impl_->tryWrite(buffer, bytesToWrite, notifyUnbufferedIO);
+    KIV_CHECK_CONTRACT(0 < bytesWritten && bytesWritten <= bytesToWrite);
+    bytesWrittenTotal_ += bytesWritten;
+    return bytesWritten;
+}
+
+void AbstractFileSystem::OutputStream::write(const void* buffer, size_t bytesToWrite, const IoCallback& notifyUnbufferedIO)
+{
+    const size_t blockSize = getBlockSize();
+    KIV_CHECK_CONTRACT(blockSize > 0);
+    auto it = static_cast<const std::byte*>(buffer);
+    const auto end = it + bytesToWrite;
+    while (it != end)
+        it += tryWrite(it, std::min(blockSize, static_cast<size_t>(end - it)), notifyUnbufferedIO);
+}
+
+AbstractFileSystem::FinalizeResult AbstractFileSystem::OutputStream::finalize(const IoCallback& notifyUnbufferedIO)
+{
+    if (streamSize_ && *streamSize_ != bytesWrittenTotal_)
+        throw FileError(formatMessage(L"Cannot write file %x.", filePath_), unexpectedSizeText(bytesWrittenTotal_, *streamSize_));
+    return impl_->finalize(notifyUnbufferedIO);
+}
+
+std::unique_ptr<AbstractFileSystem::OutputStream> AbstractFileSystem::openOutputStream(const AbstractPath& ap, std::optional<uint64_t> streamSize,
+                                                                                       std::optional<int64_t> modTime)
+{
+    return std::make_unique<OutputStream>(ap.afsDevice.ref().openOutputStream(ap.afsPath, streamSize, modTime), ap, streamSize);
+}
+
+AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileAsStream(const AfsPath& sourcePath, const StreamAttributes& attrSource,
+                                                                        const AbstractPath& targetPath, const IoCallback& notifyUnbufferedIO) const
+{
+    int64_t totalUnbufferedIO = 0;
+    const IoCallback notifyDivided = kiv::IOCallbackDivider(notifyUnbufferedIO, totalUnbufferedIO);
+
+    const std::unique_ptr<InputStream> streamIn = openInputStream(sourcePath);
+    const StreamAttributes attr = streamIn->tryGetAttributesFast().value_or(attrSource);
+
+    const std::unique_ptr<OutputStream> streamOut = openOutputStream(targetPath, attr.fileSize, attr.modTime);
+
+    const size_t blockSizeIn = streamIn->getBlockSize();
+    const size_t blockSizeOut = streamOut->getBlockSize();
+    KIV_CHECK_CONTRACT(blockSizeIn > 0 && blockSizeOut > 0);
+
+    // Room for a whole input block while less than one output block is pending.
+    uint64_t bytesRead = 0;
+    {
+        const size_t bufferSize = blockSizeIn + blockSizeOut - 1;
+        const std::unique_ptr<std::byte[]> buffer(new std::byte[bufferSize]);
+        size_t fill = 0;
+        for (;;)
+        {
+            const size_t bytesDelta = streamIn->tryRead(buffer.get() + fill, blockSizeIn, notifyDivided);
+            if (bytesDelta == 0)
+                break;
+            KIV_CHECK_CONTRACT(bytesDelta <= blockSizeIn);
+            bytesRead += bytesDelta;
+            fill += bytesDelta;
+
+            if (fill >= blockSizeOut)
+            {
+                size_t written = 0;
+                while (fill - written >= blockSizeOut)
+                    written += streamOut->tryWrite(buffer.get() + written, blockSizeOut, notifyDivided);
+                std::memmove(buffer.get(), buffer.get() + written, fill - written);
+                fill -= written;
+            }
+        }
+        for (size_t written = 0; written < fill;)
+            written += streamOut->tryWrite(buffer.get() + written, fill - written, notifyDivided);
+    }
+
+    // A source that delivers other than it announced: the unfinalised target is discarded.
+    if (bytesRead != attr.fileSize)
+        throw FileError(kiv::replaceCopy(kiv::translate(L"Cannot read file %x."), L"%x", kiv::quotePath(getDisplayPath(sourcePath))),
+                        unexpectedSizeText(bytesRead, attr.fileSize) + L" [unbufferedStreamCopy]");
+
+    const FinalizeResult finalResult = streamOut->finalize(notifyDivided);
+
+    if (totalUnbufferedIO != static_cast<int64_t>(2 * bytesRead))
+    {
+        tryRemoveFile(targetPath);
+        throw FileError(formatMessage(L"Cannot write file %x.", targetPath),
+                        unexpectedSizeText(totalUnbufferedIO, 2 * bytesRead) + L" [IOCallbackDivider]");
+    }
+
+    FileCopyResult result;
+    result.fileSize = attr.fileSize;
+    result.modTime = attr.modTime;
+    result.sourceFilePrint = attr.filePrint;
+    result.targetFilePrint = finalResult.filePrint;
+    result.errorModTime = finalResult.errorModTime;
+    return result;
+}
+
+AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& attrSource,
+                                                                              const AbstractPath& targetPath, bool copyFilePermissions,
+                                                                              const IoCallback& notifyUnbufferedIO) const
+{
+    if (copyFilePermissions)
+        throw FileError(formatMessage(L"Cannot write permissions of %x.", targetPath), kiv::translate(L"Operation not supported by device."));
+    return copyFileAsStream(sourcePath, attrSource, targetPath, notifyUnbufferedIO);
+}
+
+AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileToTarget(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
+                                                                        const AbstractPath& targetPath, bool copyFilePermissions,
+                                                                        const IoCallback& notifyUnbufferedIO)
+{
+    const AbstractFileSystem& sourceDevice = sourcePath.afsDevice.ref();
+    if (sameAfsType(sourceDevice, targetPath.afsDevice.ref()))
+        return sourceDevice.copyFileForSameAfsType(sourcePath.afsPath, attrSource, targetPath, copyFilePermissions, notifyUnbufferedIO);
+
+    if (copyFilePermissions)
+        throw FileError(formatMessage(L"Cannot write permissions of %x.", targetPath),
+                        kiv::translate(L"Operation not supported between different devices."));
+    return sourceDevice.copyFileAsStream(sourcePath.afsPath, attrSource, targetPath, notifyUnbufferedIO);
+}
+
+AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
+                                                                       const AbstractPath& targetPath, bool copyFilePermissions,
+                                                                       bool failSafeFileCopy, const std::function<void()>& onDeleteTargetFile,
+                                                                       const IoCallback& notifyUnbufferedIO)
+{
+    if (!failSafeFileCopy || copiesFilesAtomically(targetPath))
+    {
+        if (onDeleteTargetFile)
+            onDeleteTargetFile();
+        return copyFileToTarget(sourcePath, attrSource, targetPath, copyFilePermissions, notifyUnbufferedIO);
+    }
+
+    const std::optional<AbstractPath> parentPath = getParentPath(targetPath);
+    if (!parentPath)
+        throw FileError(formatMessage(L"Cannot write file %x.", targetPath), L"Path is device root.");
+
+    const AbstractPath tempFilePath = appendRelPath(*parentPath, makeFailSafeTempName(getItemName(targetPath)));
+
+    const FileCopyResult result = copyFileToTarget(sourcePath, attrSource, tempFilePath, copyFilePermissions, notifyUnbufferedIO);
+    try
+    {
+        if (onDeleteTargetFile)
+        {
+            if (mayExist(targetPath))
+                flushFile(tempFilePath);
+            onDeleteTargetFile();
+        }
+        moveAndRenameItem(tempFilePath, targetPath);
+    }
+    catch (...)
+    {
+        tryRemoveFile(tempFilePath);
+        throw;
+    }
+    return result;
+}
+}

@@ -1,0 +1,79 @@
+// The lifetime of libcurl and libssh2 in the process. Each remote back end's static initialisation
+// creates a counter and one counted initialisation object (FTP, cloud, SFTP); the first starts the
+// libraries once for the whole process. Every object that uses them holds a cookie of its back end's
+// counter, and program end waits for the last cookie before the libraries are released.
+// Errors: kiv::SysError for a cookie asked for while its counter is not there or no longer active.
+//
+//   cookie while the counter holder is empty (before start-up, after its destruction)
+//       => "Function call not allowed during init/shutdown. [getLibsshCurlUnifiedInitCookie]"
+//   cookie after the back end's initialisation object has ended
+//       => "Function call not allowed during init/shutdown. [UniSessionCounter::inc]"
+#pragma once
+
+#include "kiv/globals.h"
+#include "kiv/path_string.h"
+#include "kiv/sys_error.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace mrq
+{
+struct UniSessionCounter
+{
+    std::mutex lock;
+    int32_t count = 0;   // live cookies
+    bool active = false; // new cookies may be handed out
+    std::condition_variable changed;
+};
+
+// One unit of a counter's count, for the lifetime of an object that uses libcurl or libssh2.
+class UniCounterCookie
+{
+public:
+    explicit UniCounterCookie(const std::shared_ptr<UniSessionCounter>& counter) : counter_(counter) {} // counted already
+    ~UniCounterCookie();
+    UniCounterCookie(const UniCounterCookie&) = delete;
+    UniCounterCookie& operator=(const UniCounterCookie&) = delete;
+
+private:
+    const std::shared_ptr<UniSessionCounter> counter_;
+};
+
+std::shared_ptr<UniCounterCookie> getLibsshCurlUnifiedInitCookie(kiv::Global<UniSessionCounter>& counterHolder);
+
+// Keeps libcurl and libssh2 initialised while at least one of these lives, and the back end's counter
+// active. Its end refuses new cookies and waits until the back end's last cookie is released.
+class UniInitializer
+{
+public:
+    explicit UniInitializer(kiv::Global<UniSessionCounter>& counterHolder);
+    ~UniInitializer();
+    UniInitializer(const UniInitializer&) = delete;
+    UniInitializer& operator=(const UniInitializer&) = delete;
+
+private:
+    const std::shared_ptr<UniSessionCounter> counter_;
+};
+
+// Linux has no COM: the thread needs no preparation, so this object does nothing. Kept so that the
+// portable-device and shell code keeps its per-thread start-up in one place.
+class ComInitializer
+{
+public:
+    ComInitializer() = default;
+    ComInitializer(const ComInitializer&) = delete;
+    ComInitializer& operator=(const ComInitializer&) = delete;
+};
+
+// Fills a back end's counter holder and registers its destruction at exit; the back end's
+// UniInitializer follows it in the same translation unit.
+template <kiv::Global<UniSessionCounter>& counter>
+bool createLibCounter()
+{
+    counter.set(std::make_unique<UniSessionCounter>());
+    return kiv::registerGlobalExit<counter>();
+}
+}

@@ -1,0 +1,141 @@
+// ctest-labels: tsan
+#include "afs/device_factory.h"
+#include "afs/ftp_backend.h"
+#include "afs/gdrive_backend.h"
+#include "afs/library_init.h"
+#include "afs/sftp_backend.h"
+
+#include "afs/device_factory.h"
+#include "afs/mtp_device.h"
+#include "afs/sftp_session_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace mrq;
+
+namespace
+{
+constinit kiv::Global<UniSessionCounter> testLibCounter;
+constinit kiv::Global<UniSessionCounter> destroyedLibCounter;
+
+std::wstring cookieError(kiv::Global<UniSessionCounter>& holder)
+{
+    try
+    {
+        getLibsshCurlUnifiedInitCookie(holder);
+    }
+    catch (const kiv::SysError& e)
+    {
+        return e.toString();
+    }
+    return L"";
+}
+}
+
+TEST(UniSessionCounter, cookiesOutsideTheLibraryLifetimeAreRefused)
+{
+    // the holder of the back end is empty: before static initialisation or after static destruction
+    destroyedLibCounter.destroyAtExit();
+    destroyedLibCounter.set(std::make_unique<UniSessionCounter>()); // kept nothing: it is destroyed
+    EXPECT_EQ(cookieError(destroyedLibCounter), L"Function call not allowed during init/shutdown. [getLibsshCurlUnifiedInitCookie]");
+
+    testLibCounter.set(std::make_unique<UniSessionCounter>());
+    EXPECT_EQ(cookieError(testLibCounter), L"Function call not allowed during init/shutdown. [UniSessionCounter::inc]"); // not yet active
+    {
+        UniInitializer initializer(testLibCounter);
+        EXPECT_EQ(cookieError(testLibCounter), L"");
+    }
+    // the initialisation object has ended
+    EXPECT_EQ(cookieError(testLibCounter), L"Function call not allowed during init/shutdown. [UniSessionCounter::inc]");
+    EXPECT_EQ(testLibCounter.get()->count, 0);
+
+    // the back ends' own counters are active from static initialisation on
+    for (kiv::Global<UniSessionCounter>* holder : {&globalFtpLibCounter, &globalGdriveLibCounter, &globalSftpLibCounter})
+        EXPECT_EQ(cookieError(*holder), L"");
+}
+
+TEST(UniSessionCounter, endOfTheInitializerWaitsForTheLastCookie)
+{
+    testLibCounter.set(std::make_unique<UniSessionCounter>());
+    std::optional<UniInitializer> initializer;
+    initializer.emplace(testLibCounter);
+
+    std::shared_ptr<UniCounterCookie> cookie = getLibsshCurlUnifiedInitCookie(testLibCounter);
+    EXPECT_EQ(testLibCounter.get()->count, 1);
+
+    std::atomic<bool> released{false};
+    std::thread session([&released, cookie = std::move(cookie)]() mutable {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the end has to wait for this
+        released = true;
+        cookie.reset();
+    });
+    initializer.reset();
+    EXPECT_TRUE(released.load());
+    EXPECT_EQ(testLibCounter.get()->count, 0);
+    session.join();
+}
+
+// The whole road of a process: a session of the FTP back end still alive when main returns holds up the
+// static destruction until it ends.
+TEST(UniSessionCounter, programEndWaitsForALiveCookie)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+    {
+        ::close(fds[0]);
+        std::thread([fd = fds[1], cookie = getLibsshCurlUnifiedInitCookie(globalFtpLibCounter)]() mutable {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const bool written = ::write(fd, "released", 8) == 8;
+            cookie.reset();
+            static_cast<void>(written);
+        }).detach();
+        std::exit(0); // runs the static destructors
+    }
+    ::close(fds[1]);
+    std::string received;
+    char buffer[16];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof(buffer))) > 0;)
+        received.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(received, "released");
+}
+
+TEST(InitFileSystemBackEnds, secondStartUpReplacesThePoolsAndTeardownEmptiesThem)
+{
+    initFileSystemBackEnds({"/opt/mw/Resources", "/home/me/.config/Mirrorwright"});
+    const std::weak_ptr<FtpSessionManager> ftp = globalFtpSessionManager.get();
+    const std::weak_ptr<SftpSessionManager> sftp = globalSftpSessionManager.get();
+    const std::weak_ptr<HttpSessionManager> http = globalHttpSessionManager.get();
+    const std::weak_ptr<GdrivePersistentSessions> gdrive = globalGdriveSessions.get();
+    ASSERT_FALSE(ftp.expired() || sftp.expired() || http.expired() || gdrive.expired());
+    EXPECT_EQ(http.lock()->getCaCertFilePath(), "/opt/mw/Resources/cacert.pem");
+    EXPECT_EQ(gdrive.lock()->getSessionFolderPath(), "/home/me/.config/Mirrorwright/GoogleDrive");
+    EXPECT_TRUE(getMtpDeviceLayer()); // libmtp started, whether or not a device is plugged in
+    EXPECT_EQ(AbstractFileSystem::getDisplayPath(createAbstractPath("mtp:Phone\\Card")), L"mtp:/Phone/Card");
+    EXPECT_EQ(sftp.lock()->getHostKeyStore().knownHostsFilePath, "/home/me/.config/Mirrorwright/known_hosts");
+
+    initFileSystemBackEnds({"/other/Resources", "/other/config"});
+    EXPECT_TRUE(ftp.expired() && sftp.expired() && http.expired() && gdrive.expired()); // the first ones are released
+    ASSERT_TRUE(globalFtpSessionManager.get() && globalSftpSessionManager.get() && globalHttpSessionManager.get() &&
+                globalGdriveSessions.get());
+    EXPECT_EQ(globalHttpSessionManager.get()->getCaCertFilePath(), "/other/Resources/cacert.pem");
+
+    teardownFileSystemBackEnds();
+    EXPECT_FALSE(globalFtpSessionManager.get() || globalSftpSessionManager.get() || globalHttpSessionManager.get() ||
+                 globalGdriveSessions.get());
+    EXPECT_FALSE(getMtpDeviceLayer());
+}

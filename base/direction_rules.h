@@ -1,0 +1,30 @@
+// The rules that both direction passes (by category and by change since the last synchronisation)
+// apply alike: leftovers of an interrupted run and the conflict texts. Nothing here fails.
+//
+//   file leftOnly "a-1f2e.mwr_tmp"    => direction left (a leftover temporary file is deleted)
+//   folder rightOnly "b.mwr_tmp"      => direction right for it and everything below it
+//   link leftOnly "c.mwr_tmp"         => no rule (a link is never a temporary item of ours)
+#pragma once
+
+#include "base/file_hierarchy.h"
+#include "base/structures.h"
+
+#include <optional>
+
+namespace mrq
+{
+// The name of the items an interrupted run leaves behind: temporary copies and recycle-bin folders.
+bool isTemporaryItemName(const PathString& itemName);
+
+// The direction that removes a leftover temporary file or folder from the one side that has it; none
+// for every other item.
+std::optional<SyncDirection> getLeftoverDirection(const FilePair& file);
+std::optional<SyncDirection> getLeftoverDirection(const FolderPair& folder);
+
+// The direction for the item unless it is equal, and for a folder for everything below it that is
+// not equal; conflict texts are cleared.
+void setSyncDirectionRec(SyncDirection dir, FileSystemObject& item);
+
+// "Cannot determine sync-direction:" + line feed + four spaces + the reason, all translated.
+Utf8String getDirectionConflictText(const wchar_t* reason);
+}
