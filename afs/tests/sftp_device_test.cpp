@@ -7,6 +7,7 @@
 #include "afs/sftp_session_pool.h"
 #include "afs/sftp_streams.h"
 #include "afs/tests/device_contract_suite.h"
+#include "afs/tests/libssh2_leak_suppression.h"
 #include "afs/tests/sshd_testutil.h"
 #include "kiv/secret_store.h"
 #include "kiv/tests/sandbox_testutil.h"

@@ -4,6 +4,7 @@
 #include "afs/sftp_backend.h"
 #include "afs/sftp_session_pool.h"
 #include "afs/sftp_streams.h"
+#include "afs/tests/libssh2_leak_suppression.h"
 #include "afs/tests/sshd_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 

@@ -2,6 +2,7 @@
 #include "afs/sftp_session_pool.h"
 
 #include "afs/sftp_backend.h"
+#include "afs/tests/libssh2_leak_suppression.h"
 #include "afs/tests/sshd_testutil.h"
 #include "kiv/tests/polling_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"

@@ -1,6 +1,7 @@
 // ctest-labels: net
 #include "afs/sftp_session.h"
 
+#include "afs/tests/libssh2_leak_suppression.h"
 #include "afs/tests/sshd_testutil.h"
 #include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"

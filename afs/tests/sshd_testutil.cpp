@@ -292,9 +292,3 @@ void SshAgent::add(const std::string& privateKeyFile)
     runTool("SSH_AUTH_SOCK=" + quoteShell(socket_) + " /usr/bin/ssh-add -q " + quoteShell(privateKeyFile));
 }
 }
-
-// Debian 12's libssh2 (1.10) loses two OpenSSL numbers per login with a private key from memory; the
-// leak checker of the sanitizer build is told so that it still reports everything else. libssh2 has
-// no frame pointers: only the slow unwinder sees the function in the allocation's stack.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libssh2_userauth_publickey_frommemory\n"; }
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
