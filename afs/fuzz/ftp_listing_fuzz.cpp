@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 0:
             {
                 std::vector<mrq::FtpItem> items;
-                for (const std::string_view line : splitLines(reply))
+                for (const std::string_view line : mrq::splitLines(reply))
                     if (mrq::FtpItem item = mrq::parseMlstLine(line, decode); item.itemName != "." && item.itemName != "..")
                         items.push_back(std::move(item));
                 checkNames(items);
