@@ -1,6 +1,7 @@
 // mwbench copy SRC DST: copyNewFile of one file against cp on the same disk, in one run. Each copy is
 // made three times, alternating with cp, and the fastest time of each counts; the targets are removed
 // after each copy.
+#include "bench/bench_timing.h"
 #include "bench/bench_registry.h"
 
 #include "kiv/file_copy.h"
@@ -17,24 +18,8 @@ extern char** environ;
 
 namespace
 {
-double secondsOf(const std::function<void()>& operation)
-{
-    const auto start = std::chrono::steady_clock::now();
-    operation();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void runCp(const std::string& source, const std::string& target)
-{
-    const char* argv[] = {"cp", "--", source.c_str(), target.c_str(), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        throw std::runtime_error("cannot start cp");
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("cp failed");
-}
+using mwbench::secondsOf;
+using mwbench::runCp;
 
 int runCopy(const std::vector<std::string>& args)
 {

@@ -1,6 +1,7 @@
 // The file view over a generated comparison tree: construction plus the first filter, and every column's
 // sort, each against std::sort (std::stable_sort for the stable orders) of the same keys in a plain
 // vector, measured in the same run; also the heap the view takes per row.
+#include "bench/bench_timing.h"
 #include "bench/bench_registry.h"
 
 #include "afs/device_factory.h"
@@ -22,19 +23,14 @@
 
 namespace
 {
+using mwbench::secondsOf;
+
 using namespace mrq;
 
 size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
-}
-
-double secondsOf(const std::function<void()>& operation)
-{
-    const auto start = std::chrono::steady_clock::now();
-    operation();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 const char* const words[] = {"report", "Image", "notes", "backup", "Track", "invoice", "draft", "photo", "data", "Scan",

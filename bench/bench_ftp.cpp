@@ -7,6 +7,7 @@
 //   one 512 MiB file up and down:            curl against one stream each way
 // HOME is the login's folder as the disk sees it; the fixture is made there (owned by the server's
 // user) and removed at the end.
+#include "bench/bench_timing.h"
 #include "bench/bench_registry.h"
 
 #include "afs/ftp_device.h"
@@ -28,15 +29,10 @@ extern char** environ;
 
 namespace
 {
+using mwbench::secondsOf;
+
 using namespace mrq;
 using AFS = AbstractFileSystem;
-
-double secondsOf(const std::function<void()>& operation)
-{
-    const auto start = std::chrono::steady_clock::now();
-    operation();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // curl with its arguments in a config file (the password stays off the command line).
 void runCurl(const std::string& configFile)

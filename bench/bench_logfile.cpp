@@ -1,6 +1,7 @@
 // mwbench logfile [DIR] [ENTRIES]: saveLogFile of a run log with many entries (text and HTML) against cp
 // of the file it wrote, in one run and on the same disk (DIR: a folder of the temporary folder by default). Each is made three times, alternating with
 // cp, and the fastest time counts; the files are removed afterwards.
+#include "bench/bench_timing.h"
 #include "bench/bench_registry.h"
 
 #include "afs/native.h"
@@ -21,24 +22,8 @@ extern char** environ;
 
 namespace
 {
-double secondsOf(const std::function<void()>& operation)
-{
-    const auto start = std::chrono::steady_clock::now();
-    operation();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void runCp(const std::string& source, const std::string& target)
-{
-    const char* argv[] = {"cp", "--", source.c_str(), target.c_str(), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        throw std::runtime_error("cannot start cp");
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("cp failed");
-}
+using mwbench::secondsOf;
+using mwbench::runCp;
 
 std::vector<kiv::LogEntry> makeLog(size_t count)
 {

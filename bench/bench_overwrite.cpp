@@ -3,6 +3,7 @@
 // before it replaces the old one, and as often by the same steps without the flush (temporary copy,
 // deletion of the old file, rename). The two alternate, one overwrite each, so that both see the same
 // disk; the figures are the mean time per overwrite and their ratio.
+#include "bench/bench_timing.h"
 #include "bench/bench_registry.h"
 
 #include "afs/fail_safe_temp_name.h"
@@ -19,15 +20,10 @@
 
 namespace
 {
+using mwbench::secondsOf;
+
 using mrq::AbstractFileSystem;
 using mrq::AbstractPath;
-
-double secondsOf(const std::function<void()>& operation)
-{
-    const auto start = std::chrono::steady_clock::now();
-    operation();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void writeFile(const std::string& path, const std::string& content)
 {
