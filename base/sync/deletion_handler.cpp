@@ -1,5 +1,6 @@
 #include "base/sync/deletion_handler.h"
 
+#include "base/direction_rules.h"
 #include "base/sync/unlocked_calls.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
@@ -11,13 +12,6 @@ using kiv::translate;
 
 namespace
 {
-const char TEMP_FILE_ENDING[] = ".mwr_tmp";
-
-bool isFailSafeTempFile(const PathString& relativePath)
-{
-    return relativePath.view().ends_with(TEMP_FILE_ENDING);
-}
-
 std::wstring quoted(const std::wstring& displayPath)
 {
     return kiv::quotePath(displayPath);
@@ -123,7 +117,7 @@ void DeletionHandler::removeFileWithCallback(const FileDescriptor& file, const P
     const AbstractPath filePath = file.path;
     const auto removePermanently = [&] { parallelScope([filePath] { AbstractFileSystem::removeFileIfExists(filePath); }, singleThread); };
 
-    if (policy_ == DeletionPolicy::permanent || isFailSafeTempFile(relativePath))
+    if (policy_ == DeletionPolicy::permanent || isTemporaryItemName(relativePath))
     {
         if (!beforeOverwrite)
             reportInfo(txtRemovingFile_, filePath, acb);
