@@ -522,6 +522,14 @@ TEST_F(BatchStatusHandlerTest, fatalErrorPopupAnswers)
         EXPECT_EQ(dialogs.popups[0].type, kiv::DialogInfoType::error);
         EXPECT_EQ(dialogs.popups[0].labels, (std::vector<std::wstring>{L"&Ignore", L"Ignore &all"}));
     }
+
+    // minimised to the notification area: the popup stands on its own
+    dialogs = {};
+    makeHandler({.showProgress = false});
+    dialogs.answers = {ConfirmationButton::accept};
+    EXPECT_TRUE(runEngine([&](ProcessCallback& cb) { cb.reportFatalError(L"Database is corrupt."); }));
+    ASSERT_EQ(dialogs.popups.size(), 1u);
+    EXPECT_EQ(dialogs.popups[0].parent, nullptr);
 }
 
 TEST_F(BatchStatusHandlerTest, errorStatsCountEachEntryOnce)
