@@ -132,7 +132,9 @@ TEST(CrashHandler, crashingChildWritesReportAndExitsWithCode4)
         const size_t modules = report.find("\nModules:\n");
         ASSERT_NE(backtrace, std::string::npos) << report;
         ASSERT_NE(modules, std::string::npos) << report;
-        EXPECT_NE(report.substr(backtrace, modules - backtrace).find("kiv_crash_handler_test("), std::string::npos) << report;
+        // A frame of the program itself: "prog(+0x…)" when position-independent, "prog[0x…]" otherwise.
+        EXPECT_TRUE(std::regex_search(report.substr(backtrace, modules - backtrace), std::regex("/kiv_crash_handler_test[(\\[]")))
+            << report;
         // File names only, each a path of its own line: no address ranges, offsets or inodes.
         const std::string moduleList = report.substr(modules + 10);
         EXPECT_NE(moduleList.find("/libc.so.6\n"), std::string::npos) << moduleList;
