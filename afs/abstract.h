@@ -76,6 +76,7 @@ inline constexpr size_t deviceKindCount = 6;
 //   atomicWrites true  => copyFileViaTemp writes the target directly
 //   permissions  false => supportsPermissions false (a copy with permissions fails)
 //   replacingFileRename false => renameFileReplacing: ErrorMoveUnsupported
+//   hardLinks    false => createHardLink: ErrorMoveUnsupported (callers copy instead)
 struct DeviceCapabilities
 {
     bool symlinks = false;            // links are listed as links, copied, compared and resolved
@@ -205,6 +206,10 @@ public:
         virtual ~RecycleSession() = default;
         // logicalRelPath: the item's path relative to the session's base folder.
         virtual void recycleItemIfExists(const AbstractPath& itemPath, const PathString& logicalRelPath) = 0;
+        // Gives the recycle bin a second name of the file (a hard link, or a copy where the storage cannot
+        // link) and leaves the file in place: the caller then replaces it in one step, so that its name
+        // never stands empty. A file already gone is no error.
+        virtual void recycleFileCopyIfExists(const AbstractPath& filePath, const PathString& logicalRelPath) = 0;
         // Completes pending moves and removes temporary folders; the notification may be empty.
         virtual void tryCleanup(const std::function<void(const std::wstring& displayPath)>& notifyDeletionStatus) = 0;
     };
@@ -262,6 +267,12 @@ public:
     // parent must exist; an existing target file is replaced. Default: ErrorMoveUnsupported
     // "Operation not supported by device."
     virtual void renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const;
+
+    // Called only when the record promises hardLinks: a second name linkPath for the existing file
+    // (not followed when it is a link); the new name's parent must exist and the name must be free
+    // (ErrorTargetExisting). Where this storage cannot link after all: ErrorMoveUnsupported. Default:
+    // ErrorMoveUnsupported "Cannot create hard link %x to %y." / "Operation not supported by device."
+    virtual void createHardLink(const AfsPath& existingFilePath, const AfsPath& linkPath) const;
 
     virtual ItemType getItemType(const AfsPath& afsPath) const = 0; // a link is not followed
     // None when the item or a parent folder is missing; throws only when existence cannot be decided.
@@ -355,6 +366,10 @@ public:
     // Both paths on one device; else ErrorMoveUnsupported before any device call, also when the
     // record promises no replacing rename.
     static void renameFileReplacing(const AbstractPath& pathFrom, const AbstractPath& pathTo);
+    static bool supportsHardLinks(const AbstractPath& ap) { return getCapabilities(ap).hardLinks; }
+    // Both paths on one device; else ErrorMoveUnsupported before any device call, also when the
+    // record promises no hard links.
+    static void createHardLink(const AbstractPath& existingFilePath, const AbstractPath& linkPath);
     static ItemType getItemType(const AbstractPath& ap) { return ap.afsDevice.ref().getItemType(ap.afsPath); }
     static std::optional<ItemType> getItemTypeIfExists(const AbstractPath& ap) { return ap.afsDevice.ref().getItemTypeIfExists(ap.afsPath); }
     static void createFolderPlain(const AbstractPath& ap) { ap.afsDevice.ref().createFolderPlain(ap.afsPath); }

@@ -278,6 +278,32 @@ void AbstractFileSystem::renameFileReplacing(const AbstractPath& pathFrom, const
     device.renameFileReplacing(pathFrom.afsPath, pathTo.afsPath);
 }
 
+namespace
+{
+std::wstring hardLinkErrorMessage(const std::wstring& existingDisplayPath, const std::wstring& linkDisplayPath)
+{
+    return kiv::trimCopy(kiv::formatFileMessage(L"Cannot create hard link %x to %y.", L'\n' + kiv::quotePath(linkDisplayPath),
+                                                L'\n' + kiv::quotePath(existingDisplayPath)));
+}
+}
+
+void AbstractFileSystem::createHardLink(const AfsPath& existingFilePath, const AfsPath& linkPath) const
+{
+    throw kiv::ErrorMoveUnsupported(hardLinkErrorMessage(getDisplayPath(existingFilePath), getDisplayPath(linkPath)),
+                                    kiv::translate(L"Operation not supported by device."));
+}
+
+void AbstractFileSystem::createHardLink(const AbstractPath& existingFilePath, const AbstractPath& linkPath)
+{
+    if (compareDevice(existingFilePath.afsDevice.ref(), linkPath.afsDevice.ref()) != 0)
+        throw kiv::ErrorMoveUnsupported(hardLinkErrorMessage(getDisplayPath(existingFilePath), getDisplayPath(linkPath)),
+                                        notSupportedBetweenDevices());
+    const AbstractFileSystem& device = existingFilePath.afsDevice.ref();
+    if (!getCapabilities(existingFilePath).hardLinks)
+        return device.AbstractFileSystem::createHardLink(existingFilePath.afsPath, linkPath.afsPath);
+    device.createHardLink(existingFilePath.afsPath, linkPath.afsPath);
+}
+
 std::wstring generateMoveErrorMessage(const AbstractFileSystem& deviceFrom, const AfsPath& pathFrom, const AbstractPath& pathTo)
 {
     const std::optional<AfsPath> parentFrom = getParentAfsPath(pathFrom);

@@ -212,7 +212,8 @@ DeviceCapabilities NativeFileSystem::getCapabilities() const
             .permissions = permissions_,
             .atomicWrites = false,
             .freeSpace = true,
-            .replacingFileRename = true};
+            .replacingFileRename = true,
+            .hardLinks = true};
 }
 
 bool NativeFileSystem::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const
@@ -243,6 +244,11 @@ void NativeFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, 
 void NativeFileSystem::renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const
 {
     kiv::renameFileReplacingDurably(getNativePath(pathFrom), getNativePath(pathTo));
+}
+
+void NativeFileSystem::createHardLink(const AfsPath& existingFilePath, const AfsPath& linkPath) const
+{
+    kiv::createHardLink(getNativePath(existingFilePath), getNativePath(linkPath));
 }
 
 AFS::FileCopyResult NativeFileSystem::copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& /*attrSource*/,

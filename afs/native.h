@@ -74,6 +74,7 @@ public:
     std::weak_ordering compareDeviceSameType(const AbstractFileSystem& other) const override;
 
     void renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const override;
+    void createHardLink(const AfsPath& existingFilePath, const AfsPath& linkPath) const override;
 
 protected:
     // Link kinds do not exist on Linux: equal exactly when the stored target texts are equal byte for byte.

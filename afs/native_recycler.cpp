@@ -2,6 +2,7 @@
 
 #include "afs/native.h"
 #include "kiv/file_access.h"
+#include "kiv/file_copy.h"
 #include "kiv/file_error.h"
 #include "kiv/file_move.h"
 #include "kiv/file_path.h"
@@ -135,6 +136,45 @@ void RecycleSessionNative::recycleItemIfExists(const AbstractPath& itemPath, con
     {
         if (!itemIsGone(itemPathNative))
             kiv::moveToRecycleBin(itemPathNative);
+    }
+}
+
+void RecycleSessionNative::recycleFileCopyIfExists(const AbstractPath& filePath, const PathString& logicalRelPath)
+{
+    const PathString filePathNative = getNativeItemPath(filePath);
+    KIV_CHECK_CONTRACT(!filePathNative.empty() && !baseFolderPath_.empty());
+
+    PathString tempFolder;
+    {
+        std::lock_guard guard(lock_);
+        tempFolder = getTempFolder();
+    }
+    const PathString targetPath = kiv::appendPath(tempFolder, logicalRelPath);
+    const PathString recordedPath = getRecordedPath(filePathNative);
+
+    const auto linkIntoTempFolder = [&] {
+        try
+        {
+            kiv::createHardLink(filePathNative, targetPath);
+        }
+        catch (const kiv::ErrorMoveUnsupported&) // another mount below the base folder, or no hard links there
+        {
+            kiv::copyNewFile(filePathNative, targetPath, nullptr);
+        }
+        std::lock_guard guard(lock_);
+        itemsToRecycle_.push_back({targetPath, recordedPath});
+    };
+    try
+    {
+        linkIntoTempFolder();
+    }
+    catch (const kiv::FileError&)
+    {
+        if (itemIsGone(filePathNative))
+            return;
+        if (const std::optional<PathString> targetFolder = kiv::getParentFolderPath(targetPath))
+            kiv::createDirectoryIfMissing(*targetFolder);
+        linkIntoTempFolder();
     }
 }
 

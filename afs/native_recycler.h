@@ -6,6 +6,7 @@
 //
 //   item a/b.txt                       => <base>/RecycleBin~3fa2.mwr_tmp/a/b.txt, trashed at clean-up as <base>/a/b.txt
 //   item already gone                  => nothing happens, no error
+//   copy of a/b.txt kept               => a hard link <base>/RecycleBin~3fa2.mwr_tmp/a/b.txt (a copy across mounts)
 //   item on another mount below base   => to the trash at once
 //   item inside a leftover RecycleBin~XXXX.mwr_tmp => to the trash at once
 #pragma once
@@ -28,6 +29,8 @@ public:
 
     // May run on several threads at once; the moves themselves run outside the lock.
     void recycleItemIfExists(const AbstractPath& itemPath, const PathString& logicalRelPath) override; // throw RecycleBinUnavailable, FileError
+    // The second name goes to the same place in the temporary folder as a moved item would.
+    void recycleFileCopyIfExists(const AbstractPath& filePath, const PathString& logicalRelPath) override; // throw RecycleBinUnavailable, FileError
     // Failures leave the lists as they are, so a second call tries the same work again.
     void tryCleanup(const std::function<void(const std::wstring& displayPath)>& notifyDeletionStatus) override; // throw FileError
 

@@ -406,6 +406,11 @@ public:
     template <SelectSide side>
     bool isFollowedSymlink() const { return getAttributes<side>().isFollowedSymlink; }
 
+    // A completed creation or rename on the target side: the source's name there, both flags as
+    // given, no direction.
+    template <SelectSide sideTrg>
+    void markSyncedTo(bool isFollowedSymlinkTrg, bool isFollowedSymlinkSrc);
+
     // Folders: the same as passFileFilter with the filter's folder decision.
     bool passDirFilter(const PathFilter& filter, bool* childItemMightMatch) const;
 
@@ -541,6 +546,11 @@ public:
     void removeSide();
     void removeLeftSide() { removeSide<SelectSide::left>(); }
     void removeRightSide() { removeSide<SelectSide::right>(); }
+
+    // A completed copy or rename of the link onto the target side: the source's name there, the two
+    // times as given, equal, no direction.
+    template <SelectSide sideTrg>
+    void markSyncedTo(int64_t modTimeTrg, int64_t modTimeSrc);
 
 private:
     ContentResult contentResult_ = ContentResult::notCompared;

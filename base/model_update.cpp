@@ -110,6 +110,35 @@ void FilePair::markSyncedTo(uint64_t fileSize, int64_t modTimeTrg, int64_t modTi
     setSyncDir(SyncDirection::none);
 }
 
+template <SelectSide sideTrg>
+void SymlinkPair::markSyncedTo(int64_t modTimeTrg, int64_t modTimeSrc)
+{
+    constexpr SelectSide sideSrc = getOtherSide<sideTrg>;
+    selectParam<sideTrg>(modTimeLeft_, modTimeRight_) = modTimeTrg;
+    selectParam<sideSrc>(modTimeLeft_, modTimeRight_) = modTimeSrc;
+
+    const PathString& nameSrc = getStoredItemName<sideSrc>();
+    setItemName<sideTrg>(nameSrc.empty() ? getStoredItemName<sideTrg>() : nameSrc);
+
+    contentResult_ = ContentResult::equal;
+    setStoredCategoryNote(Utf8String());
+    setSyncDir(SyncDirection::none);
+}
+
+template <SelectSide sideTrg>
+void FolderPair::markSyncedTo(bool isFollowedSymlinkTrg, bool isFollowedSymlinkSrc)
+{
+    constexpr SelectSide sideSrc = getOtherSide<sideTrg>;
+    selectParam<sideTrg>(attributesLeft_, attributesRight_).isFollowedSymlink = isFollowedSymlinkTrg;
+    selectParam<sideSrc>(attributesLeft_, attributesRight_).isFollowedSymlink = isFollowedSymlinkSrc;
+
+    const PathString& nameSrc = getStoredItemName<sideSrc>();
+    setItemName<sideTrg>(nameSrc.empty() ? getStoredItemName<sideTrg>() : nameSrc);
+
+    setStoredCategoryNote(Utf8String());
+    setSyncDir(SyncDirection::none);
+}
+
 template void FileSystemObject::setItemName<SelectSide::left>(const PathString&);
 template void FileSystemObject::setItemName<SelectSide::right>(const PathString&);
 template void FileSystemObject::removeSide<SelectSide::left>();
@@ -122,6 +151,10 @@ template void ContainerObject::removeSideRecursively<SelectSide::left>();
 template void ContainerObject::removeSideRecursively<SelectSide::right>();
 template void FilePair::markSyncedTo<SelectSide::left>(uint64_t, int64_t, int64_t, uint64_t, uint64_t, bool, bool);
 template void FilePair::markSyncedTo<SelectSide::right>(uint64_t, int64_t, int64_t, uint64_t, uint64_t, bool, bool);
+template void SymlinkPair::markSyncedTo<SelectSide::left>(int64_t, int64_t);
+template void SymlinkPair::markSyncedTo<SelectSide::right>(int64_t, int64_t);
+template void FolderPair::markSyncedTo<SelectSide::left>(bool, bool);
+template void FolderPair::markSyncedTo<SelectSide::right>(bool, bool);
 
 //--------------------------------------------------------------------------------------------------
 

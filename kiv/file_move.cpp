@@ -129,6 +129,21 @@ std::wstring makeMoveErrorMessage(const PathString& pathFrom, const PathString& 
     return trimCopy(formatFileMessage(L"Cannot move %x to %y.", L'\n' + quotePath(pathFrom), L'\n' + quotePath(pathTo)));
 }
 
+void createHardLink(const PathString& existingFilePath, const PathString& linkPath)
+{
+    if (::linkat(AT_FDCWD, existingFilePath.c_str(), AT_FDCWD, linkPath.c_str(), 0) == 0)
+        return;
+    const int ec = errno;
+    const std::wstring message =
+        trimCopy(formatFileMessage(L"Cannot create hard link %x to %y.", L'\n' + quotePath(linkPath), L'\n' + quotePath(existingFilePath)));
+    const std::wstring details = describeSystemError("linkat", ec);
+    if (ec == EXDEV || ec == EPERM || ec == ENOTSUP || ec == EMLINK)
+        throw ErrorMoveUnsupported(message, details);
+    if (ec == EEXIST)
+        throw ErrorTargetExisting(message, details);
+    throw FileError(message, details);
+}
+
 void moveAndRenameImpl(const PathString& pathFrom, const PathString& pathTo, bool replaceExisting)
 {
     RenameFailure failure;

@@ -21,6 +21,12 @@ void moveAndRename(const PathString& pathFrom, const PathString& pathTo, bool re
 // One rename with the error handling above, no case handling.
 void moveAndRenameImpl(const PathString& pathFrom, const PathString& pathTo, bool replaceExisting); // throw ErrorTargetExisting, ErrorMoveUnsupported, FileError
 
+// A second name for an existing file (the file itself, a link is not followed). What the file system
+// cannot link (another file system, none of hard links, too many links) is ErrorMoveUnsupported, so
+// the caller copies instead; an existing name is ErrorTargetExisting.
+//   "Cannot create hard link %x to %y." (%x the new name, %y the file), details naming "linkat"
+void createHardLink(const PathString& existingFilePath, const PathString& linkPath); // throw ErrorTargetExisting, ErrorMoveUnsupported, FileError
+
 // "Cannot rename %x to %y." (%y the new name only) when both paths share their folder, else
 // "Cannot move %x to %y." with each path on a line of its own.
 std::wstring makeMoveErrorMessage(const PathString& pathFrom, const PathString& pathTo);

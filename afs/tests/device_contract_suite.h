@@ -748,7 +748,16 @@ TEST_P(DeviceContract, CapabilitiesAreKept)
         EXPECT_EQ(readFile("old"), "old");
     }
 
-    // No device offers hard links yet; the back end that does gets its operation checked here.
-    EXPECT_FALSE(c.hardLinks);
+    if (c.hardLinks)
+    {
+        AFS::createHardLink(at("old"), at("second"));
+        EXPECT_EQ(readFile("second"), readFile("old"));
+        EXPECT_THROW(AFS::createHardLink(at("old"), at("second")), kiv::ErrorTargetExisting);
+    }
+    else
+    {
+        EXPECT_TRUE(endsWith(errorText([&] { AFS::createHardLink(at("old"), at("second")); }), L"Operation not supported by device."));
+        EXPECT_EQ(typeOf("second"), std::nullopt);
+    }
 }
 }

@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(MemFs, DeviceContract,
                                          makeVariant("MemFsWithoutMoves", &DeviceCapabilities::moves),
                                          makeVariant("MemFsWithoutTimes", &DeviceCapabilities::modTimes),
                                          makeVariant("MemFsAtomic", &DeviceCapabilities::atomicWrites),
-                                         makeVariant("MemFsFreeSpace", &DeviceCapabilities::freeSpace)),
+                                         makeVariant("MemFsFreeSpace", &DeviceCapabilities::freeSpace),
+                                         makeVariant("MemFsHardLinks", &DeviceCapabilities::hardLinks)),
                          deviceContractName);
 
 TEST(MemFs, OneNameIsOneDeviceWithOneVolume)

@@ -820,6 +820,12 @@ public:
             AbstractFileSystem::recycleItemAt(itemPath);
     }
 
+    void recycleFileCopyIfExists(const AbstractPath& filePath, const PathString& /*logicalRelPath*/) override
+    {
+        if (AbstractFileSystem::getItemTypeIfExists(filePath))
+            MemFs::of(filePath).keepCopyInRecycleBin(filePath.afsPath);
+    }
+
     void tryCleanup(const std::function<void(const std::wstring& displayPath)>& /*notifyDeletionStatus*/) override
     {
         device_.enter("tryCleanup", AfsPath(), L"Unable to move %x to the recycle bin.");
@@ -843,6 +849,36 @@ void MemFs::moveToRecycleBin(const AfsPath& afsPath) const
     const auto it = findItemOrThrow(*this, *volume_, afsPath, L"Unable to move %x to the recycle bin.", "rename");
     eraseTree(*volume_, PathString(it->first));
     volume_->recycled.push_back(afsPath.value);
+}
+
+void MemFs::keepCopyInRecycleBin(const AfsPath& afsPath) const
+{
+    enter("keepCopyInRecycleBin", afsPath, L"Unable to move %x to the recycle bin.");
+    std::lock_guard guard(volume_->lock);
+    findItemOrThrow(*this, *volume_, afsPath, L"Unable to move %x to the recycle bin.", "link");
+    volume_->recycled.push_back(afsPath.value);
+}
+
+void MemFs::createHardLink(const AfsPath& existingFilePath, const AfsPath& linkPath) const
+{
+    enter("createHardLink", linkPath, L"Cannot create hard link %x.");
+    const std::wstring message = kiv::trimCopy(kiv::formatFileMessage(L"Cannot create hard link %x to %y.",
+                                                                      L'\n' + kiv::quotePath(getDisplayPath(linkPath)),
+                                                                      L'\n' + kiv::quotePath(getDisplayPath(existingFilePath))));
+    std::lock_guard guard(volume_->lock);
+    const std::variant<PathString, int> keyFrom = canonicalKey(*volume_, existingFilePath.value);
+    const std::variant<PathString, int> keyTo = canonicalKey(*volume_, linkPath.value);
+    if (const int* errorCode = std::get_if<int>(&keyFrom))
+        throw FileError(message, kiv::describeSystemError("linkat", *errorCode));
+    if (const int* errorCode = std::get_if<int>(&keyTo))
+        throw FileError(message, kiv::describeSystemError("linkat", *errorCode));
+    const auto itFrom = volume_->items.find(std::get<PathString>(keyFrom));
+    if (itFrom == volume_->items.end())
+        throw FileError(message, kiv::describeSystemError("linkat", ENOENT));
+    if (itFrom->second.type == ItemType::folder)
+        throw kiv::ErrorMoveUnsupported(message, kiv::describeSystemError("linkat", EPERM));
+    if (!volume_->items.try_emplace(std::get<PathString>(keyTo), itFrom->second).second)
+        throw kiv::ErrorTargetExisting(message, kiv::describeSystemError("linkat", EEXIST));
 }
 
 // ---- identity

@@ -58,7 +58,7 @@ public:
     // another writer. The names: the device operations as in the interface (getItemType,
     // getItemTypeIfExists, createFolderPlain, removeFilePlain, ..., moveToRecycleBin; moves are
     // "moveAndRenameItem", link copies "copySymlink", link comparison "equalSymlinkContent"),
-    // "renameFileReplacing", "traverseFolders" once per folder listed, and the stream and session calls "tryRead",
+    // "renameFileReplacing", "createHardLink", "traverseFolders" once per folder listed, and the stream and session calls "tryRead",
     // "tryWrite", "finalize", "setModTime" (its failure becomes errorModTime) and "tryCleanup".
     using Hook = std::function<void(const std::string& operation, const AfsPath& afsPath)>;
 
@@ -98,6 +98,8 @@ public:
     std::string getContent(const PathString& relPath) const; // a contract violation when no file
     std::vector<PathString> listAll() const;                 // every item, in path order
     std::vector<PathString> getRecycled() const;             // the items moved to the recycle bin, in order
+    // A recycle session's kept copy of a file: recorded among the recycled items, the file stays.
+    void keepCopyInRecycleBin(const AfsPath& afsPath) const; // counted and logged as "keepCopyInRecycleBin"
 
     size_t getCallCount(const std::string& operation) const;
     size_t getTotalCallCount() const;
@@ -112,6 +114,8 @@ public:
     void authenticateAccess(const RequestPasswordFun& requestPassword) const override;
     DeviceCapabilities getCapabilities() const override;
     void renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const override;
+    // The node is copied: files never change in place here, so a copy behaves as a second name would.
+    void createHardLink(const AfsPath& existingFilePath, const AfsPath& linkPath) const override;
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
     std::optional<std::string> getItemIdentity(const AfsPath& afsPath) const override;

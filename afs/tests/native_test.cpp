@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,5 +294,67 @@ TEST(NativeDevice, ReplacingRenamePutsTheFileOverTheTarget)
     EXPECT_EQ(readFile(folder / "fresh"), "new content");
     EXPECT_THROW(AFS::renameFileReplacing(nativePath(folder / "missing"), nativePath(folder / "fresh")), kiv::FileError);
     EXPECT_EQ(readFile(folder / "fresh"), "new content");
+}
+}
+
+namespace mrq::test
+{
+TEST(NativeDevice, HardLinkIsASecondNameOfTheFileAndItsFailuresNameBothItems)
+{
+    const TempFolder folder;
+    writeFile(folder / "file", "data");
+    ASSERT_TRUE(AFS::supportsHardLinks(nativePath(folder / "file")));
+
+    AFS::createHardLink(nativePath(folder / "file"), nativePath(folder / "second"));
+    struct stat first{};
+    struct stat second{};
+    ASSERT_EQ(::stat((folder / "file").c_str(), &first), 0);
+    ASSERT_EQ(::stat((folder / "second").c_str(), &second), 0);
+    EXPECT_EQ(first.st_ino, second.st_ino);
+    EXPECT_EQ(first.st_nlink, 2u);
+
+    const auto errorOf = [&](const char* from, const char* to) -> std::string
+    {
+        try
+        {
+            AFS::createHardLink(nativePath(folder / from), nativePath(folder / to));
+        }
+        catch (const kiv::ErrorTargetExisting& e)
+        {
+            return "existing: " + kiv::utfConvert<std::string>(e.toString());
+        }
+        catch (const kiv::FileError& e)
+        {
+            return kiv::utfConvert<std::string>(e.toString());
+        }
+        return {};
+    };
+    const std::string existing = errorOf("file", "second");
+    EXPECT_EQ(existing.find("existing: Cannot create hard link"), 0u) << existing;
+    const std::string noParent = errorOf("file", "missing/link");
+    for (const std::string& part : {folder / "missing/link", folder / "file", std::string("ENOENT"), std::string("linkat")})
+        EXPECT_NE(noParent.find(part), std::string::npos) << part << " in " << noParent;
+
+    // between devices the interface refuses before any call, and the caller copies instead
+    EXPECT_THROW(AFS::createHardLink(nativePath(folder / "file"), MemFs::makePath(uniqueVolumeName("linkTarget"), "x")), kiv::ErrorMoveUnsupported);
+}
+
+TEST(NativeDevice, HardLinkRefusedByTheFileSystemAsksForACopy)
+{
+    const TempFolder folder;
+    writeFile(folder / "file", "data");
+    EXPECT_CHILD_PASSES(kiv::test::runInOwnProcess([&]() -> std::string {
+        if (!kiv::test::failSystemCall(SYS_linkat, EPERM))
+            return "SKIP: seccomp not permitted here";
+        try
+        {
+            AFS::createHardLink(nativePath(folder / "file"), nativePath(folder / "second"));
+        }
+        catch (const kiv::ErrorMoveUnsupported& e)
+        {
+            return kiv::utfConvert<std::string>(e.toString()).find("EPERM") == std::string::npos ? "no EPERM in the details" : "";
+        }
+        return "no ErrorMoveUnsupported";
+    }));
 }
 }

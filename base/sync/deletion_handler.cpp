@@ -62,7 +62,7 @@ void DeletionHandler::reportInfo(const std::wstring& text, const AbstractPath& i
     acb.setCurrentThreadStatus(msg);
 }
 
-void DeletionHandler::moveToRecycleBin(const AbstractPath& itemPath, const PathString& relativePath, std::mutex& singleThread)
+AbstractFileSystem::RecycleSession& DeletionHandler::getRecyclerSession(const AbstractPath& itemPath)
 {
     if (!recyclerSession_ && !recyclerUnavailable_)
         try
@@ -77,8 +77,12 @@ void DeletionHandler::moveToRecycleBin(const AbstractPath& itemPath, const PathS
     if (recyclerUnavailable_)
         throw kiv::RecycleBinUnavailable(AbstractFileSystem::formatMessage(L"Unable to move %x to the recycle bin.", itemPath),
                                          kiv::replaceCopy(recyclerUnavailable_->toString(), L"\n\n", L"\n"));
+    return *recyclerSession_;
+}
 
-    AbstractFileSystem::RecycleSession& session = *recyclerSession_;
+void DeletionHandler::moveToRecycleBin(const AbstractPath& itemPath, const PathString& relativePath, std::mutex& singleThread)
+{
+    AbstractFileSystem::RecycleSession& session = getRecyclerSession(itemPath);
     parallelScope([&session, itemPath, relativePath, this]
     {
         std::lock_guard sessionLock(recyclerSessionLock_);
@@ -154,6 +158,39 @@ void DeletionHandler::removeFileWithCallback(const FileDescriptor& file, const P
 
     if (!beforeOverwrite)
         statReporter.addProgress(1, 0);
+}
+
+void DeletionHandler::keepBeforeReplace(const FileDescriptor& file, const PathString& relativePath, SyncStatReporter& statReporter,
+                                        std::mutex& singleThread)
+{
+    if (policy_ == DeletionPolicy::permanent || isTemporaryItemName(relativePath))
+        return;
+    if (policy_ == DeletionPolicy::recycleBin)
+    {
+        try
+        {
+            AbstractFileSystem::RecycleSession& session = getRecyclerSession(file.path);
+            parallelScope([&session, filePath = file.path, relativePath, this]
+            {
+                std::lock_guard sessionLock(recyclerSessionLock_);
+                session.recycleFileCopyIfExists(filePath, relativePath);
+            }, singleThread);
+        }
+        catch (const kiv::RecycleBinUnavailable& e)
+        {
+            onRecyclerUnavailable(e, ItemKind::file, file.path, true, statReporter.callback()); // permanent: nothing to keep
+        }
+        return;
+    }
+    const FileVersioner& versioner = getVersioner();
+    parallelScope([&versioner, file, relativePath, &statReporter]
+    {
+        versioner.keepVersionOfFile(file, relativePath, [&statReporter](int64_t bytesDelta)
+        {
+            statReporter.addProgress(0, bytesDelta);
+            kiv::interruptionPoint();
+        });
+    }, singleThread);
 }
 
 void DeletionHandler::removeSymlinkWithCallback(const AbstractPath& linkPath, const PathString& relativePath, bool beforeOverwrite,

@@ -39,6 +39,13 @@ public:
     void removeDirWithCallback(const AbstractPath& folderPath, const PathString& relativePath,
                                SyncStatReporter& statReporter, std::mutex& singleThread);
 
+    // Before an overwrite that replaces the file in one step: what the policy keeps of the old file,
+    // while the file stays in place: a version or a recycle-bin entry by a second name of it (a copy
+    // where the storage cannot link); nothing under the permanent policy or for a temporary item. Like
+    // every removal before an overwrite it reports and counts nothing.
+    void keepBeforeReplace(const FileDescriptor& file, const PathString& relativePath, SyncStatReporter& statReporter,
+                           std::mutex& singleThread);
+
     // Completes the recycle bin's staging; on the driver's thread after the pair's passes.
     void tryCleanup(PhaseCallback& callback);
 
@@ -55,6 +62,7 @@ private:
     void reportInfo(const std::wstring& text, const AbstractPath& itemPath, AsyncCallback& acb) const;
     // Moves the item to the recycle bin; RecycleBinUnavailable when no session can be had.
     void moveToRecycleBin(const AbstractPath& itemPath, const PathString& relativePath, std::mutex& singleThread);
+    AbstractFileSystem::RecycleSession& getRecyclerSession(const AbstractPath& itemPath); // throw RecycleBinUnavailable
     void onRecyclerUnavailable(const kiv::RecycleBinUnavailable& e, ItemKind kind, const AbstractPath& itemPath, bool beforeOverwrite,
                                AsyncCallback& acb);
     const FileVersioner& getVersioner();

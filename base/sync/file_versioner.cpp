@@ -101,6 +101,18 @@ void FileVersioner::revisionFile(const FileDescriptor& file, const PathString& r
         revisionFileImpl(file, relativePath, nullptr, notifyUnbufferedIO);
 }
 
+void FileVersioner::keepVersionOfFile(const FileDescriptor& file, const PathString& relativePath, const kiv::IoCallback& notifyUnbufferedIO) const
+{
+    checkPathConflict(file.path, relativePath);
+    if (AbstractFileSystem::getItemTypeIfExists(file.path) != kiv::ItemType::file)
+        return revisionFile(file, relativePath, notifyUnbufferedIO); // gone, or no longer a file: nothing to replace in one step
+    const AbstractFileSystem::StreamAttributes attr{file.attr.modTime, file.attr.fileSize, file.attr.filePrint};
+    moveExistingItemToVersioning(file.path, relativePath, [&](const AbstractPath& target)
+    {
+        AbstractFileSystem::copyFileViaTemp(file.path, attr, target, false, false, nullptr, notifyUnbufferedIO);
+    }, nullptr, Placement::keepSource);
+}
+
 void FileVersioner::revisionSymlink(const AbstractPath& linkPath, const PathString& relativePath) const
 {
     checkPathConflict(linkPath, relativePath);
@@ -142,7 +154,22 @@ bool FileVersioner::prepareTarget(const AbstractPath& target)
     return true;
 }
 
-void FileVersioner::moveReplacing(const AbstractPath& source, const AbstractPath& target, const CopyFun& copy) const
+void FileVersioner::placeItem(const AbstractPath& source, const AbstractPath& target, Placement placement)
+{
+    if (placement == Placement::keepSource)
+        AbstractFileSystem::createHardLink(source, target);
+    else
+        AbstractFileSystem::moveAndRenameItem(source, target);
+}
+
+void FileVersioner::copyItem(const AbstractPath& source, const AbstractPath& target, const CopyFun& copy, Placement placement)
+{
+    copy(target);
+    if (placement == Placement::moveSource)
+        AbstractFileSystem::removeFilePlain(source);
+}
+
+void FileVersioner::moveReplacing(const AbstractPath& source, const AbstractPath& target, const CopyFun& copy, Placement placement) const
 {
     std::optional<FileError> deletionError;
     try
@@ -166,7 +193,7 @@ void FileVersioner::moveReplacing(const AbstractPath& source, const AbstractPath
 
     try
     {
-        AbstractFileSystem::moveAndRenameItem(source, target);
+        placeItem(source, target, placement);
     }
     catch (const kiv::ErrorMoveUnsupported&)
     {
@@ -179,32 +206,32 @@ void FileVersioner::moveReplacing(const AbstractPath& source, const AbstractPath
             fixTargetPathIssues(e);
             copy(target);
         }
-        AbstractFileSystem::removeFilePlain(source);
+        if (placement == Placement::moveSource)
+            AbstractFileSystem::removeFilePlain(source);
     }
     catch (const FileError& e)
     {
         fixTargetPathIssues(e);
         try
         {
-            AbstractFileSystem::moveAndRenameItem(source, target);
+            placeItem(source, target, placement);
         }
         catch (const kiv::ErrorMoveUnsupported&)
         {
-            copy(target);
-            AbstractFileSystem::removeFilePlain(source);
+            copyItem(source, target, copy, placement);
         }
     }
 }
 
 void FileVersioner::moveExistingItemToVersioning(const AbstractPath& source, const PathString& relativePath, const CopyFun& copy,
-                                                 const MoveNotification& onBeforeMove) const
+                                                 const MoveNotification& onBeforeMove, Placement placement) const
 {
     if (versioningStyle_ == VersioningStyle::replace)
     {
         const AbstractPath target = generateVersionedPath(relativePath);
         if (onBeforeMove)
             onBeforeMove(AbstractFileSystem::getDisplayPath(source), AbstractFileSystem::getDisplayPath(target));
-        moveReplacing(source, target, copy);
+        moveReplacing(source, target, copy, placement);
         return;
     }
 
@@ -222,12 +249,11 @@ void FileVersioner::moveExistingItemToVersioning(const AbstractPath& source, con
             {
                 try
                 {
-                    AbstractFileSystem::moveAndRenameItem(source, target);
+                    placeItem(source, target, placement);
                 }
                 catch (const kiv::ErrorMoveUnsupported&)
                 {
-                    copy(target);
-                    AbstractFileSystem::removeFilePlain(source);
+                    copyItem(source, target, copy, placement);
                 }
                 return;
             }

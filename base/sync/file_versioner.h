@@ -36,6 +36,10 @@ public:
     // A missing item is no error; a link is versioned as a link.
     void revisionFile(const FileDescriptor& file, const PathString& relativePath, const kiv::IoCallback& notifyUnbufferedIO) const;
     void revisionSymlink(const AbstractPath& linkPath, const PathString& relativePath) const;
+    // The version of a file that is about to be replaced in one step: a second name of the file (a
+    // hard link; a copy where the storage cannot link) at the versioned path, the file itself staying
+    // in place. An item that is no longer a file is versioned as revisionFile does.
+    void keepVersionOfFile(const FileDescriptor& file, const PathString& relativePath, const kiv::IoCallback& notifyUnbufferedIO) const;
     // Item by item, then the emptied folder; the first error ends it, what was moved stays moved.
     void revisionFolder(const AbstractPath& folderPath, const PathString& relativePath,
                         const MoveNotification& onBeforeFileMove, const MoveNotification& onBeforeFolderMove,
@@ -48,6 +52,11 @@ public:
 
 private:
     using CopyFun = std::function<void(const AbstractPath& target)>;
+    enum class Placement
+    {
+        moveSource, // the item leaves its place (rename, else copy and delete)
+        keepSource, // the item stays (hard link, else copy)
+    };
 
     void checkPathConflict(const AbstractPath& itemPath, const PathString& relativePath) const;
     void revisionFileImpl(const FileDescriptor& file, const PathString& relativePath, const MoveNotification& onBeforeFileMove,
@@ -56,8 +65,11 @@ private:
     void revisionFolderImpl(const AbstractPath& folderPath, const PathString& relativePath, const MoveNotification& onBeforeFileMove,
                             const MoveNotification& onBeforeFolderMove, const kiv::IoCallback& notifyUnbufferedIO) const;
     void moveExistingItemToVersioning(const AbstractPath& source, const PathString& relativePath, const CopyFun& copy,
-                                      const MoveNotification& onBeforeMove) const;
-    void moveReplacing(const AbstractPath& source, const AbstractPath& target, const CopyFun& copy) const;
+                                      const MoveNotification& onBeforeMove, Placement placement = Placement::moveSource) const;
+    void moveReplacing(const AbstractPath& source, const AbstractPath& target, const CopyFun& copy, Placement placement) const;
+    // ErrorMoveUnsupported where the storage can do neither: the caller copies instead.
+    static void placeItem(const AbstractPath& source, const AbstractPath& target, Placement placement);
+    static void copyItem(const AbstractPath& source, const AbstractPath& target, const CopyFun& copy, Placement placement);
     // Creates the target's parents when nothing is at the target; false when the target is taken.
     static bool prepareTarget(const AbstractPath& target);
 

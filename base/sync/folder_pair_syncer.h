@@ -12,8 +12,10 @@
 
 #include "base/db/async_callback.h"
 #include "base/file_hierarchy.h"
+#include "base/item_progress.h"
 #include "base/sync/deletion_handler.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <mutex>
@@ -32,6 +34,7 @@ struct SyncCtx
     DeletionHandler& delHandlerLeft;
     DeletionHandler& delHandlerRight;
     size_t threadCount = 1;
+    SteadyClockFun clock = std::chrono::steady_clock::now; // times the percentage of long copies
 };
 
 enum class PassNo
@@ -93,14 +96,17 @@ private:
     template <SelectSide side>
     DeletionHandler& getDelHandler() { return side == SelectSide::left ? delHandlerLeft_ : delHandlerRight_; }
 
-    // The copy from a given source path, with the optional verification.
+    // The copy from a given source path, with the optional verification; a long copy shows its
+    // percentage after the status text.
     AbstractFileSystem::FileCopyResult copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                     const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                    SyncStatReporter& statReporter, bool failSafeFileCopy);
-    // An overwrite whose old file needs no setting aside: the new data goes to a temporary beside the
-    // target, which then replaces it in one step, so the name never stands empty.
+                                                    SyncStatReporter& statReporter, const std::wstring& statusText, bool failSafeFileCopy);
+    // The new data goes to a temporary beside the target; keepOldFile sets aside what the policy keeps
+    // of the old file while it stays in place; then the temporary replaces it in one step, so the name
+    // never stands empty. Any failure removes the temporary.
     AbstractFileSystem::FileCopyResult overwriteReplacing(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
-                                                          const AbstractPath& targetPath, SyncStatReporter& statReporter);
+                                                          const AbstractPath& targetPath, const std::function<void()>& keepOldFile,
+                                                          SyncStatReporter& statReporter, const std::wstring& statusText);
 
     ShadowCopy* const shadowCopyHandler_;
     DeletionHandler& delHandlerLeft_;
@@ -110,6 +116,7 @@ private:
     const bool failSafeFileCopy_;
     std::mutex& singleThread_;
     AsyncCallback& acb_;
+    const SteadyClockFun clock_;
 
     const std::wstring txtCreatingFile_;
     const std::wstring txtCreatingLink_;

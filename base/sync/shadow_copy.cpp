@@ -3,6 +3,9 @@
 #include "kiv/file_access.h"
 #include "kiv/file_error.h"
 #include "kiv/i18n.h"
+#include "kiv/thread.h"
+
+#include <chrono>
 
 namespace mrq
 {
@@ -88,10 +91,8 @@ PathString ShadowCopy::makeShadowCopy(const PathString& itemPath, const std::fun
         }
         catch (const kiv::SysError& e)
         {
-            {
-                std::lock_guard lock(lock_);
-                inProgress_.erase(volumePath); // not remembered: the next request tries again
-            }
+            std::lock_guard lock(lock_);
+            inProgress_.erase(volumePath); // not remembered: the next request tries again
             creation->set_exception(std::make_exception_ptr(SnapshotFailure{e.toString()}));
         }
         catch (...)
@@ -99,10 +100,17 @@ PathString ShadowCopy::makeShadowCopy(const PathString& itemPath, const std::fun
             {
                 std::lock_guard lock(lock_);
                 inProgress_.erase(volumePath);
+                creation->set_exception(std::current_exception());
             }
-            creation->set_exception(std::current_exception());
+            creationEnded_.notify_all();
             throw;
         }
+        creationEnded_.notify_all();
+    }
+    else // a worker asked to stop must not sit out another thread's creation
+    {
+        std::unique_lock lock(lock_);
+        kiv::interruptibleWait(creationEnded_, lock, [&] { return pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     }
 
     try

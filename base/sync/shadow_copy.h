@@ -6,6 +6,7 @@
 // unavailable.
 //
 //   two requests on one volume          => one snapshot, two paths inside it
+//   a waiter's thread asked to stop     => ThreadStopRequest at once; the creation goes on
 //   provider fails                      => FileError "The Volume Shadow Copy Service could not create a
 //                                          snapshot of "<file>"." / the provider's text
 #pragma once
@@ -13,6 +14,7 @@
 #include "kiv/path_string.h"
 #include "kiv/sys_error.h"
 
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <map>
@@ -43,7 +45,8 @@ public:
     explicit ShadowCopy(std::unique_ptr<SnapshotProvider> provider) : provider_(std::move(provider)) {}
 
     // The item's path inside the snapshot; notifyCreating (may be empty) gets the volume path whenever
-    // the request has to wait for a snapshot. throw FileError, ThreadStopRequest
+    // the request has to wait for a snapshot. A request waiting for another thread's creation ends with
+    // ThreadStopRequest as soon as its thread is asked to stop. throw FileError, ThreadStopRequest
     PathString makeShadowCopy(const PathString& itemPath, const std::function<void(const PathString& volumePath)>& notifyCreating);
 
 private:
@@ -51,5 +54,6 @@ private:
     std::mutex lock_;
     std::map<PathString, PathString> finished_;                        // volume => snapshot root
     std::map<PathString, std::shared_future<PathString>> inProgress_; // volume => the creation under way
+    std::condition_variable_any creationEnded_; // its future is ready, under lock_
 };
 }

@@ -38,18 +38,11 @@ bool parentMissingOn(FileSystemObject& item)
     const auto* parentFolder = dynamic_cast<const FolderPair*>(&item.parent());
     return parentFolder && parentFolder->isEmpty<side>();
 }
-
-template <SelectSide sideTrg>
-void markSyncedLinkOrFolder(FileSystemObject& item)
-{
-    item.setItemName<sideTrg>(item.getItemName<getOtherSide<sideTrg>>());
-    item.setSyncDir(SyncDirection::none);
-}
 }
 
 FolderPairSyncer::FolderPairSyncer(const SyncCtx& syncCtx, std::mutex& singleThread, AsyncCallback& acb)
     : shadowCopyHandler_(syncCtx.shadowCopyHandler), delHandlerLeft_(syncCtx.delHandlerLeft), delHandlerRight_(syncCtx.delHandlerRight), verifyCopiedFiles_(syncCtx.verifyCopiedFiles),
-      copyFilePermissions_(syncCtx.copyFilePermissions), failSafeFileCopy_(syncCtx.failSafeFileCopy), singleThread_(singleThread), acb_(acb),
+      copyFilePermissions_(syncCtx.copyFilePermissions), failSafeFileCopy_(syncCtx.failSafeFileCopy), singleThread_(singleThread), acb_(acb), clock_(syncCtx.clock),
       txtCreatingFile_(translate(L"Creating file %x")), txtCreatingLink_(translate(L"Creating symbolic link %x")),
       txtCreatingFolder_(translate(L"Creating folder %x")), txtUpdatingFile_(translate(L"Updating file %x")),
       txtUpdatingLink_(translate(L"Updating symbolic link %x")), txtVerifyingFile_(translate(L"Verifying file %x")),
@@ -76,13 +69,13 @@ void FolderPairSyncer::reportInfo(const std::wstring& rawText, const std::wstrin
 
 AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                            const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                           SyncStatReporter& statReporter, const std::wstring& /*statusText*/,
+                                                           SyncStatReporter& statReporter, const std::wstring& statusText,
                                                            std::optional<bool> failSafeFileCopy)
 {
     const bool failSafe = failSafeFileCopy.value_or(failSafeFileCopy_);
     try
     {
-        return copyFileOnce(sourcePath, sourceAttr, targetPath, onDeleteTargetFile, statReporter, failSafe);
+        return copyFileOnce(sourcePath, sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, failSafe);
     }
     catch (const kiv::ErrorFileLocked&)
     {
@@ -101,42 +94,47 @@ AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& s
                 acb.setCurrentThreadStatus(kiv::replaceCopy(txtCreating, L"%x", kiv::quotePath(volumePath)));
             });
         }, singleThread_);
-        return copyFileOnce(createNativeItemPath(shadowPath), sourceAttr, targetPath, onDeleteTargetFile, statReporter, failSafe);
+        return copyFileOnce(createNativeItemPath(shadowPath), sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, failSafe);
     }
 }
 
 AFS::FileCopyResult FolderPairSyncer::overwriteReplacing(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
-                                                         const AbstractPath& targetPath, SyncStatReporter& statReporter)
+                                                         const AbstractPath& targetPath, const std::function<void()>& keepOldFile,
+                                                         SyncStatReporter& statReporter, const std::wstring& statusText)
 {
     const std::optional<AbstractPath> parentPath = AFS::getParentPath(targetPath);
     const AbstractPath tempPath = AFS::appendRelPath(*parentPath, makeFailSafeTempName(AFS::getItemName(targetPath)));
-    const AFS::FileCopyResult result = copyFileWithCallback(sourcePath, sourceAttr, tempPath, nullptr, statReporter, {}, false);
-    parallelScope([tempPath, targetPath]
+    const AFS::FileCopyResult result = copyFileWithCallback(sourcePath, sourceAttr, tempPath, nullptr, statReporter, statusText, false);
+    const auto removeTemp = [tempPath]
     {
         try
         {
-            AFS::flushFile(tempPath); // the old content must not give way to data still in a cache
-            AFS::renameFileReplacing(tempPath, targetPath);
+            AFS::removeFilePlain(tempPath);
         }
-        catch (...)
+        catch (const kiv::FileError&)
         {
-            try
-            {
-                AFS::removeFilePlain(tempPath);
-            }
-            catch (const kiv::FileError&)
-            {
-            }
-            throw;
         }
-    }, singleThread_);
+    };
+    try
+    {
+        // the old content must not give way to data still in a cache
+        parallelScope([tempPath] { AFS::flushFile(tempPath); }, singleThread_);
+        keepOldFile();
+        parallelScope([tempPath, targetPath] { AFS::renameFileReplacing(tempPath, targetPath); }, singleThread_);
+    }
+    catch (...)
+    {
+        parallelScope(removeTemp, singleThread_);
+        throw;
+    }
     return result;
 }
 
 AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                    const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                   SyncStatReporter& statReporter, bool failSafeFileCopy)
+                                                   SyncStatReporter& statReporter, const std::wstring& statusText, bool failSafeFileCopy)
 {
+    ItemPercentReporter<AsyncCallback> percentReporter(statusText, static_cast<int64_t>(sourceAttr.fileSize), statReporter, clock_);
     const AFS::StreamAttributes attr{sourceAttr.modTime, sourceAttr.fileSize, sourceAttr.filePrint};
     std::function<void()> onDeleteLocked;
     if (onDeleteTargetFile)
@@ -150,9 +148,9 @@ AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePat
     const AFS::FileCopyResult result = parallelScope([&]
     {
         return AFS::copyFileViaTemp(sourcePath, attr, targetPath, copyFilePermissions, failSafeFileCopy, onDeleteLocked,
-                                    [&statReporter](int64_t bytesDelta)
+                                    [&percentReporter](int64_t bytesDelta)
         {
-            statReporter.addProgress(0, bytesDelta);
+            percentReporter.addBytes(bytesDelta);
             kiv::interruptionPoint();
         });
     }, singleThread_);
@@ -281,20 +279,26 @@ void FolderPairSyncer::synchronizeFileInt(FilePair& file, SyncOperation syncOp)
             FileAttributes attrTrg = file.getAttributes<sideTrg>();
             attrTrg.isFollowedSymlink = false;
             const PathString relPathTrg = file.getRelativePath<sideTrg>();
+            // Through a followed link the old content is the file the link points to: it goes as a file
+            // (asked to remove it as a link, the storage would refuse a file).
             const std::function<void()> onDeleteTargetFile = [&]
             {
-                if (followedTrg)
-                    delHandlerTrg.removeSymlinkWithCallback(targetPathResolvedOld, relPathTrg, true, statReporter, singleThread_);
-                else
-                    delHandlerTrg.removeFileWithCallback({targetPathResolvedOld, attrTrg}, relPathTrg, true, statReporter, singleThread_);
+                delHandlerTrg.removeFileWithCallback({targetPathResolvedOld, attrTrg}, relPathTrg, true, statReporter, singleThread_);
             };
 
-            // a permanent removal has nothing to set aside: the old file is replaced in one step
+            // The old file is replaced in one step, so its name never stands empty: what the policy keeps
+            // of it is set aside first by a second name (nothing for a permanent removal).
             const bool replaceInOneStep = failSafeFileCopy_ && !followedTrg && file.hasEqualItemNames() &&
-                                          delHandlerTrg.getDeletionPolicy() == DeletionPolicy::permanent &&
-                                          AFS::supportsReplacingRename(targetPathResolvedNew) && !AFS::copiesFilesAtomically(targetPathResolvedNew);
+                                          AFS::supportsReplacingRename(targetPathResolvedNew) && !AFS::copiesFilesAtomically(targetPathResolvedNew) &&
+                                          (delHandlerTrg.getDeletionPolicy() == DeletionPolicy::permanent || AFS::supportsHardLinks(targetPathResolvedNew));
+            const std::function<void()> keepOldFile = [&]
+            {
+                delHandlerTrg.keepBeforeReplace({targetPathResolvedOld, attrTrg}, relPathTrg, statReporter, singleThread_);
+            };
             const AFS::FileCopyResult result =
-                replaceInOneStep ? overwriteReplacing(file.getAbstractPath<sideSrc>(), file.getAttributes<sideSrc>(), targetPathResolvedNew, statReporter)
+                replaceInOneStep ? overwriteReplacing(file.getAbstractPath<sideSrc>(), file.getAttributes<sideSrc>(), targetPathResolvedNew,
+                                                      keepOldFile, statReporter,
+                                                      kiv::replaceCopy(txtUpdatingFile_, L"%x", quotedDisplayPath(targetPathResolvedOld)))
                                  : copyFileWithCallback(file.getAbstractPath<sideSrc>(), file.getAttributes<sideSrc>(), targetPathResolvedNew,
                                                         onDeleteTargetFile, statReporter,
                                                         kiv::replaceCopy(txtUpdatingFile_, L"%x", quotedDisplayPath(targetPathResolvedOld)));
@@ -375,11 +379,7 @@ void FolderPairSyncer::synchronizeLinkInt(SymlinkPair& link, SyncOperation syncO
     DeletionHandler& delHandlerTrg = getDelHandler<sideTrg>();
     const bool copyFilePermissions = copyFilePermissions_;
 
-    const auto markSynced = [&]
-    {
-        markSyncedLinkOrFolder<sideTrg>(link);
-        link.setContentResult(ContentResult::equal);
-    };
+    const auto markSynced = [&] { link.markSyncedTo<sideTrg>(link.getLastWriteTime<sideSrc>(), link.getLastWriteTime<sideSrc>()); };
 
     switch (syncOp)
     {
@@ -407,7 +407,6 @@ void FolderPairSyncer::synchronizeLinkInt(SymlinkPair& link, SyncOperation syncO
             {
                 reportInfo(txtSourceItemNotExist_, sourcePath);
                 statReporter.addProgress(1, 0);
-                link.setContentResult(ContentResult::notCompared);
                 link.removeSide<sideSrc>();
                 return;
             }
@@ -422,7 +421,6 @@ void FolderPairSyncer::synchronizeLinkInt(SymlinkPair& link, SyncOperation syncO
             SyncStatReporter statReporter(1, 0, acb_);
             delHandlerTrg.removeSymlinkWithCallback(link.getAbstractPath<sideTrg>(), link.getRelativePath<sideTrg>(), false, statReporter,
                                                     singleThread_);
-            link.setContentResult(ContentResult::notCompared);
             link.removeSide<sideTrg>();
             break;
         }
@@ -454,7 +452,7 @@ void FolderPairSyncer::synchronizeLinkInt(SymlinkPair& link, SyncOperation syncO
                 parallelScope([targetPath, newPath] { AFS::moveAndRenameItem(targetPath, newPath); }, singleThread_);
             }
             statReporter.addProgress(1, 0);
-            markSynced();
+            link.markSyncedTo<sideTrg>(link.getLastWriteTime<sideTrg>(), link.getLastWriteTime<sideSrc>());
             break;
         }
 
@@ -523,7 +521,7 @@ void FolderPairSyncer::synchronizeFolderInt(FolderPair& folder, SyncOperation sy
                     throw;
             }
             statReporter.addProgress(1, 0);
-            markSyncedLinkOrFolder<sideTrg>(folder);
+            folder.markSyncedTo<sideTrg>(false, folder.isFollowedSymlink<sideSrc>());
             break;
         }
 
@@ -554,7 +552,7 @@ void FolderPairSyncer::synchronizeFolderInt(FolderPair& folder, SyncOperation sy
                 parallelScope([targetPath, newPath] { AFS::moveAndRenameItem(targetPath, newPath); }, singleThread_);
             }
             statReporter.addProgress(1, 0);
-            markSyncedLinkOrFolder<sideTrg>(folder);
+            folder.markSyncedTo<sideTrg>(folder.isFollowedSymlink<sideTrg>(), folder.isFollowedSymlink<sideSrc>());
             break;
         }
 

@@ -1,6 +1,9 @@
 #include "base/sync/versioning_limit.h"
 
+#include "base/compare/folder_scan.h"
+#include "base/compare/folder_status.h"
 #include "base/db/parallel_execute.h"
+#include "base/path_filter.h"
 #include "base/item_progress.h"
 #include "base/sync/file_versioner.h"
 #include "kiv/file_access.h"
@@ -62,69 +65,83 @@ struct VersionInfo
 
 using VersionDetails = std::unordered_map<std::string, std::vector<VersionInfo>>; // item path below the base folder
 
-struct FolderScan
-{
-    std::map<AbstractPath, size_t> folderItemCount;
-    VersionDetails versions;
-};
+using FolderItemCount = std::map<AbstractPath, size_t>;
 
 PathString joinRel(const PathString& parent, const PathString& name)
 {
     return appendAfsPath(AfsPath(parent), name).value;
 }
 
-// One folder below the versioning folder; stampTime: inside a time-stamp folder (relBelowStamp then
-// names the versioned item's folder).
-void scanFolder(const AbstractPath& folder, const PathString& relBelowBase, std::optional<time_t> stampTime, bool isTop, FolderScan& scan,
-                PhaseCallback& callback)
+// The versions below one scanned folder and the number of children of every folder; stampTime: the
+// folder lies in a time-stamp folder (relBelowBase then names the versioned item's folder).
+void findFileVersions(const ScannedFolder& content, const AbstractPath& folder, const PathString& relBelowBase,
+                      std::optional<time_t> stampTime, bool isTop, VersionDetails& versions, FolderItemCount& folderItemCount)
 {
-    std::vector<AFS::FileInfo> files;
-    std::vector<AFS::FolderInfo> folders;
-    std::vector<AFS::SymlinkInfo> links;
-    const std::wstring errorText = runWithErrorRetry([&]
-    {
-        files.clear();
-        folders.clear();
-        links.clear();
-        AFS::traverseFolderFlat(folder, [&](const AFS::FileInfo& fi) { files.push_back(fi); },
-                                [&](const AFS::FolderInfo& fi) { folders.push_back(fi); },
-                                [&](const AFS::SymlinkInfo& si) { links.push_back(si); });
-    }, callback);
-    size_t& count = scan.folderItemCount[folder];
-    if (!errorText.empty())
-    {
-        ++count; // what could not be read keeps its folder
-        return;
-    }
-    count = std::max(count, files.size() + folders.size() + links.size());
+    size_t& count = folderItemCount[folder];
+    count = std::max(count, content.files.size() + content.symlinks.size() + content.folders.size());
 
     const auto addItem = [&](const PathString& name, bool isSymlink)
     {
         const AbstractPath itemPath = AFS::appendRelPath(folder, name);
         if (stampTime)
-            scan.versions[toStdString(joinRel(relBelowBase, name))].push_back({*stampTime, itemPath, isSymlink});
+            versions[toStdString(joinRel(relBelowBase, name))].push_back({*stampTime, itemPath, isSymlink});
         else
         {
             PathString originalName;
             if (const std::optional<time_t> t = parseVersionedFileName(name, &originalName))
-                scan.versions[toStdString(joinRel(relBelowBase, originalName))].push_back({*t, itemPath, isSymlink});
+                versions[toStdString(joinRel(relBelowBase, originalName))].push_back({*t, itemPath, isSymlink});
         }
     };
-    for (const AFS::FileInfo& fi : files)
-        addItem(fi.itemName, false);
-    for (const AFS::SymlinkInfo& si : links)
-        addItem(si.itemName, true);
-    for (const AFS::FolderInfo& fi : folders)
+    for (const auto& [name, attr] : content.files)
+        addItem(name, false);
+    for (const auto& [name, attr] : content.symlinks)
+        addItem(name, true);
+    for (const auto& [name, sub] : content.folders)
     {
-        const AbstractPath child = AFS::appendRelPath(folder, fi.itemName);
+        const AbstractPath child = AFS::appendRelPath(folder, name);
         if (isTop && !stampTime)
-            if (const std::optional<time_t> t = parseTimeStampFolderName(fi.itemName))
+            if (const std::optional<time_t> t = parseTimeStampFolderName(name))
             {
-                scanFolder(child, PathString(), t, false, scan, callback);
+                findFileVersions(sub.content, child, PathString(), t, false, versions, folderItemCount);
                 continue;
             }
-        scanFolder(child, joinRel(relBelowBase, fi.itemName), stampTime, false, scan, callback);
+        findFileVersions(sub.content, child, joinRel(relBelowBase, name), stampTime, false, versions, folderItemCount);
     }
+}
+
+// Folders that could not be read, or hold an item that could not be, are never removed.
+void protectUnreadFolders(const AbstractPath& versioningFolder, const FolderScanResult& result, FolderItemCount& folderItemCount)
+{
+    for (const auto& [relPath, msg] : result.folderReadErrors)
+        ++folderItemCount[AFS::appendRelPath(versioningFolder, relPath)];
+    for (const auto& [relPath, msg] : result.itemReadErrors)
+    {
+        const size_t sep = relPath.view().rfind(kiv::FILE_NAME_SEPARATOR);
+        ++folderItemCount[sep == std::string_view::npos ? versioningFolder : AFS::appendRelPath(versioningFolder, PathString(relPath.view().substr(0, sep)))];
+    }
+}
+
+// The existing versioning folders; a missing one is skipped, one that cannot be checked is an error
+// for the user to retry or ignore.
+std::set<AbstractPath> checkVersioningFolderStatus(const std::set<AbstractPath>& folders, const DeviceParallelOps& deviceParallelOps,
+                                                   PhaseCallback& callback)
+{
+    std::set<AbstractPath> existing;
+    runWithErrorRetry([&]
+    {
+        const FolderStatus status = getFolderStatusParallel(folders, deviceParallelOps, false /*authenticate*/, nullptr, callback);
+        existing = status.existing;
+        if (status.failedChecks.empty())
+            return;
+        std::wstring msg = translate(L"Cannot find the following folders:") + L"\n";
+        for (const auto& [folder, error] : status.failedChecks)
+            msg += L"\n" + AFS::getDisplayPath(folder);
+        msg += L"\n" + std::wstring(43, L'_');
+        for (const auto& [folder, error] : status.failedChecks)
+            msg += L"\n\n" + kiv::replaceCopy(error.toString(), L"\n\n", L"\n");
+        throw kiv::FileError(msg);
+    }, callback);
+    return existing;
 }
 }
 
@@ -169,15 +186,24 @@ void applyVersioningLimit(const std::set<VersioningLimitFolder>& folderLimits, c
     if (selected.empty())
         return;
 
-    std::map<AbstractPath, FolderScan> scans;
-    for (const AbstractPath& folder : folders)
+    const std::set<AbstractPath> existing = checkVersioningFolderStatus(folders, deviceParallelOps, callback);
+
+    std::set<FolderScanKey> keys;
+    for (const AbstractPath& folder : existing)
+        keys.insert({folder, std::make_shared<NullFilter>(), SymlinkHandling::direct});
+    const std::wstring txtSearching = translate(L"Searching for old file versions:") + L" ";
+    const FolderScanResults scanned = traverseFoldersParallel(
+        keys, deviceParallelOps, [&](const PhaseCallback::ErrorInfo& errorInfo) { return callback.reportError(errorInfo); },
+        [&](const std::wstring& statusLine, int /*itemsScanned*/) { callback.updateStatus(txtSearching + statusLine); },
+        std::chrono::milliseconds(25));
+
+    std::map<AbstractPath, VersionDetails> versionDetails;
+    FolderItemCount folderItemCount;
+    for (const auto& [key, result] : scanned)
     {
-        bool exists = false;
-        if (!runWithErrorRetry([&] { exists = AFS::getItemTypeIfExists(folder).has_value(); }, callback).empty() || !exists)
-            continue; // a missing versioning folder has nothing to prune
-        FolderScan& scan = scans[folder];
-        scanFolder(folder, PathString(), std::nullopt, true, scan, callback);
-        ++scan.folderItemCount[folder]; // the versioning folder itself stays
+        findFileVersions(result.content, key.folderPath, PathString(), std::nullopt, true, versionDetails[key.folderPath], folderItemCount);
+        ++folderItemCount[key.folderPath]; // the versioning folder itself stays
+        protectUnreadFolders(key.folderPath, result, folderItemCount);
     }
 
     // age from the last local midnight, in whole days
@@ -188,10 +214,10 @@ void applyVersioningLimit(const std::set<VersioningLimitFolder>& folderLimits, c
     std::map<AbstractPath, bool> itemsToDelete; // path => isSymlink
     for (const VersioningLimitFolder& limit : selected)
     {
-        const auto it = scans.find(limit.versioningFolder);
-        if (it == scans.end())
+        const auto it = versionDetails.find(limit.versioningFolder);
+        if (it == versionDetails.end())
             continue;
-        for (auto& [itemPath, versions] : it->second.versions)
+        for (auto& [itemPath, versions] : it->second)
         {
             const size_t n = versions.size();
             size_t keep = n;
@@ -216,10 +242,6 @@ void applyVersioningLimit(const std::set<VersioningLimitFolder>& folderLimits, c
         }
     }
 
-    std::map<AbstractPath, size_t> folderItemCount;
-    for (auto& [folder, scan] : scans)
-        for (const auto& [path, count] : scan.folderItemCount)
-            folderItemCount[path] += count;
     std::mutex countLock;
 
     const std::wstring txtRemoving = translate(L"Removing old file versions:");

@@ -8,6 +8,7 @@
 //   maxAgeDays 1 => kept: stamped from yesterday 00:00:00 local time on
 //   maxAgeDays 30, minVersionCount 5, three old versions => all kept
 //   maxVersionCount 2, five versions => the three oldest removed
+//   versioning folder missing        => skipped      its check fails => one "Cannot find the following folders:" question
 #pragma once
 
 #include "afs/abstract.h"

@@ -2,6 +2,7 @@
 #include "base/sync/shadow_copy.h"
 
 #include "kiv/file_error.h"
+#include "kiv/thread.h"
 
 #include <gtest/gtest.h>
 
@@ -95,4 +96,50 @@ TEST(ShadowCopy, LinuxHasNone)
     {
         EXPECT_EQ(e.toString(), L"The Volume Shadow Copy Service could not create a snapshot of \"/home/x\".\n\nShadow copies are not available on Linux.");
     }
+}
+
+// A worker asked to stop does not sit out another worker's snapshot creation; the creation goes on
+// and later requests still get its snapshot.
+TEST(ShadowCopy, AWaiterStopsAtOnceWhenItsThreadIsAskedTo)
+{
+    auto provider = std::make_unique<FakeSnapshots>();
+    FakeSnapshots& fake = *provider;
+    fake.released = false;
+    ShadowCopy shadowCopy(std::move(provider));
+
+    PathString first;
+    std::thread creator([&] { first = shadowCopy.makeShadowCopy("/vol/a", nullptr); });
+    while (fake.creations == 0)
+        std::this_thread::yield();
+
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> returned{false};
+    kiv::InterruptibleThread waiter([&]
+    {
+        try
+        {
+            shadowCopy.makeShadowCopy("/vol/b", [&](const PathString&) { waiting = true; });
+            returned = true;
+        }
+        catch (const kiv::ThreadStopRequest&)
+        {
+            stopped = true;
+        }
+    });
+    while (!waiting)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // inside the wait
+    waiter.requestStop();
+    for (int i = 0; i < 500 && !stopped; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool stoppedWhileCreating = stopped;
+    fake.released = true; // a waiter that did not stop returns now instead of hanging the test
+    waiter.join();
+    creator.join();
+    EXPECT_TRUE(stoppedWhileCreating);
+    EXPECT_FALSE(returned);
+    EXPECT_EQ(toStdString(first), "/snap1/vol/a");
+    EXPECT_EQ(toStdString(shadowCopy.makeShadowCopy("/vol/b", nullptr)), "/snap1/vol/b");
+    EXPECT_EQ(fake.creations, 1);
 }

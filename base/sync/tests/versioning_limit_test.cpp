@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
+#include <thread>
+
 using namespace mrq;
 using namespace mrq::test;
 
@@ -156,4 +160,41 @@ TEST(VersioningLimit, ReadErrorsProtectTheirFoldersAndAMissingFolderIsSkipped)
     applyVersioningLimit({{versions.at("missing"), 1, 0, 0}}, {}, quiet);
     EXPECT_TRUE(quiet.errors.empty());
     EXPECT_TRUE(quiet.logMessages.empty());
+}
+
+// A versioning folder whose existence cannot be checked is one question for all such folders; ignored,
+// the others are still pruned, retried, the folder is checked again. All storage work runs on the
+// phase's worker threads.
+TEST(VersioningLimit, FoldersThatCannotBeCheckedAreAskedAboutTogether)
+{
+    kiv::test::ScopedTimeZone tz(berlin);
+    for (const bool retry : {false, true})
+    {
+        SCOPED_TRACE(retry ? "retry" : "ignore");
+        const MemVolume good("versionsGood");
+        const MemVolume bad("versionsBad");
+        good.device.addFile("f 2001-01-01 000000", "old");
+        bad.device.addFile("f 2001-01-01 000000", "old");
+        bad.device.failOn("getItemTypeIfExists", {}, 1);
+        std::mutex threadsLock;
+        std::set<std::thread::id> storageThreads;
+        good.device.setHook([&](const std::string&, const AfsPath&)
+        {
+            std::lock_guard lock(threadsLock);
+            storageThreads.insert(std::this_thread::get_id());
+        });
+        RecordingCallback callback;
+        if (retry)
+            callback.retryErrors(1);
+        applyVersioningLimit({{good.root, 1, 0, 0}, {bad.root, 1, 0, 0}}, {}, callback);
+
+        ASSERT_EQ(callback.errors.size(), 1u);
+        const std::wstring badRoot = AFS::getDisplayPath(bad.root);
+        const std::wstring expected = L"Cannot find the following folders:\n\n" + badRoot + L"\n" + std::wstring(43, L'_') +
+                                      L"\n\nCannot read file attributes of \"" + badRoot + L"\".\nInjected failure.";
+        EXPECT_EQ(callback.errors[0].msg, expected);
+        EXPECT_FALSE(good.device.exists("f 2001-01-01 000000"));
+        EXPECT_EQ(bad.device.exists("f 2001-01-01 000000"), !retry);
+        EXPECT_FALSE(storageThreads.contains(std::this_thread::get_id())) << "checks, scan and removal run on worker threads";
+    }
 }
