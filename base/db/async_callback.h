@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -34,7 +35,9 @@ public:
 
     // ---- worker side
 
-    // Waits for the log slot only, not until the message is shown.
+    // Queued in order behind the messages of every worker, not shown yet; waits only while the queue
+    // is full (a main thread that falls behind holds the workers back).
+    static constexpr size_t MAX_PENDING_LOG_MESSAGES = 1000;
     void logInfo(const std::wstring& msg, PhaseCallback::MsgType type = PhaseCallback::MsgType::info);
     void reportWarning(const std::wstring& msg, bool& warningActive);
     PhaseCallback::Response reportError(const PhaseCallback::ErrorInfo& errorInfo);
@@ -85,7 +88,7 @@ private:
     std::condition_variable_any conditionReadyForNewRequest_;
     std::condition_variable_any conditionNewRequest_;
     std::condition_variable_any conditionHaveResponse_;
-    std::optional<LogRequest> logRequest_;
+    std::deque<LogRequest> logRequests_;
     std::optional<PhaseCallback::ErrorInfo> errorRequest_;
     std::optional<PhaseCallback::Response> errorResponse_;
     std::optional<WarningRequest> warningRequest_;
