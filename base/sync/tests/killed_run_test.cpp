@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

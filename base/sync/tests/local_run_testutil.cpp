@@ -7,6 +7,7 @@
 #include "kiv/tests/sandbox_testutil.h"
 
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace mrq::test
