@@ -215,6 +215,8 @@ TEST(KilledRun, EveryFileIsOldOrNewAndOneRerunFinishesTheJob)
             for (const auto& [path, data] : tree)
                 EXPECT_FALSE(isTemporary(path)) << path << " left over after the re-run";
         EXPECT_EQ(readTree(f.right.path()), f.newRight);
+        for (const std::string& side : {f.left.path(), f.right.path()})
+            EXPECT_NO_THROW(parseSyncDbContainerBytes(kiv::test::readFile(side + "/" + SYNC_DB_FILE_NAME))) << "the re-run's database";
 
         EXPECT_EQ(LocalRun(f.left.path(), f.right.path(), mirrorByChange()).pendingWork(), 0) << "nothing left to do";
     }
