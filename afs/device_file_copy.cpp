@@ -9,6 +9,7 @@
 #include "kiv/string_tools.h"
 
 #include <cstring>
+#include <typeinfo>
 
 namespace mrq
 {
@@ -191,7 +192,19 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const Abs
 
     const AbstractPath tempFilePath = appendRelPath(*parentPath, makeFailSafeTempName(getItemName(targetPath)));
 
-    const FileCopyResult result = copyFileToTarget(sourcePath, attrSource, tempFilePath, copyFilePermissions, notifyUnbufferedIO);
+    FileCopyResult result;
+    try
+    {
+        result = copyFileToTarget(sourcePath, attrSource, tempFilePath, copyFilePermissions, notifyUnbufferedIO);
+    }
+    catch (const FileError& e)
+    {
+        // The user knows the item, not its temporary: "Cannot write file "a-3fa0.mwr_tmp"." names "a".
+        const std::wstring tempText = kiv::quotePath(getDisplayPath(tempFilePath));
+        if (typeid(e) != typeid(FileError) || e.toString().find(tempText) == std::wstring::npos)
+            throw;
+        throw FileError(kiv::replaceCopy(e.toString(), tempText, kiv::quotePath(getDisplayPath(targetPath))));
+    }
     try
     {
         if (onDeleteTargetFile)

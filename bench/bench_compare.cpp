@@ -7,6 +7,7 @@
 //   mwbench compare /tmp/L /tmp/R
 //   mwbench compare --create-content /tmp/a /tmp/b 1024
 //   mwbench compare --content /tmp/a /tmp/b
+#include "bench/bench_callback.h"
 #include "bench/bench_registry.h"
 
 #include "afs/device_factory.h"
@@ -34,29 +35,6 @@ extern char** environ;
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-class QuietCallback : public mrq::ProcessCallback
-{
-public:
-    void initNewPhase(int, int64_t, mrq::ProcessPhase) override {}
-    void forceUiUpdateNoThrow() override {}
-    void updateDataProcessed(int, int64_t) override {}
-    void updateDataTotal(int, int64_t) override {}
-    void requestUiUpdate(bool) override {}
-    void updateStatus(std::wstring&&) override {}
-    void logMessage(const std::wstring& msg, MsgType type) override
-    {
-        if (type != MsgType::info)
-            std::fprintf(stderr, "%s\n", kiv::utfConvert<std::string>(msg).c_str());
-    }
-    void reportWarning(const std::wstring& msg, bool&) override { std::fprintf(stderr, "warning: %s\n", kiv::utfConvert<std::string>(msg).c_str()); }
-    Response reportError(const ErrorInfo& e) override
-    {
-        std::fprintf(stderr, "error: %s\n", kiv::utfConvert<std::string>(e.msg).c_str());
-        return Response::ignore;
-    }
-    void reportFatalError(const std::wstring& msg) override { std::fprintf(stderr, "fatal: %s\n", kiv::utfConvert<std::string>(msg).c_str()); }
-};
 
 struct ItemCounts
 {
@@ -99,7 +77,7 @@ CompareRun compareOnce(const std::string& left, const std::string& right, size_t
 
     mrq::WarningDialogs warnings;
     std::unique_ptr<mrq::LockHolder> locks;
-    QuietCallback callback;
+    mwbench::QuietCallback callback;
     malloc_trim(0);
     const size_t heapBefore = heapInUse();
     const Clock::time_point start = Clock::now();

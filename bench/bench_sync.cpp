@@ -1,41 +1,40 @@
-// The synchronisation's workers against a slow device: 1,000 files created on an in-memory device
-// that takes 20 ms for every call, with 8 workers. The peer is the ideal overlap, the device's calls
-// times 20 ms divided by 8; the run should take at most 1.5 times that.
+// The synchronisation against its peers.
+//   mwbench sync --latency [FILES]   1,000 files created on an in-memory device that takes 20 ms for
+//       every call, with 8 workers, against the ideal overlap (the device's calls times 20 ms / 8);
+//       limit 1.5.
+//   mwbench sync --create L [FILES]  a source tree of 100,000 files of 1,000 bytes, 100 per folder
+//   mwbench sync --once L R [OPS]    one mirror of L into R with 8 (or OPS) parallel operations, for
+//       a profiler
+//   mwbench sync L WORK              against rsync -a in the same run, fastest of three alternating:
+//       the first mirror of L into WORK, comparison included, with 8 parallel operations (limit 0.8;
+//       1 operation reported); the re-run that finds nothing to do (limit 0.5); then one 1 GiB file
+//       made in WORK against cp (limit 1.05). WORK is emptied afterwards.
+#include "bench/bench_callback.h"
 #include "bench/bench_registry.h"
+#include "bench/bench_timing.h"
 
+#include "afs/device_factory.h"
 #include "afs/tests/mem_fs_testutil.h"
+#include "base/compare/pair_settings.h"
+#include "base/compare/run_comparison.h"
 #include "base/path_filter.h"
 #include "base/sync/folder_pair_syncer.h"
+#include "base/sync/sync_statistics.h"
+#include "base/sync/synchronize.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
-class QuietCallback : public mrq::PhaseCallback
-{
-public:
-    void updateDataProcessed(int, int64_t) override {}
-    void updateDataTotal(int, int64_t) override {}
-    void requestUiUpdate(bool) override {}
-    void updateStatus(std::wstring&&) override {}
-    void logMessage(const std::wstring&, MsgType) override {}
-    void reportWarning(const std::wstring&, bool&) override {}
-    Response reportError(const ErrorInfo& errorInfo) override
-    {
-        std::fprintf(stderr, "error: %ls\n", errorInfo.msg.c_str());
-        return Response::ignore;
-    }
-    void reportFatalError(const std::wstring& msg) override { std::fprintf(stderr, "fatal error: %ls\n", msg.c_str()); }
-};
-
 int runSyncLatency(const std::vector<std::string>& args)
 {
-    if (args.empty() || args[0] != "--latency")
-    {
-        std::fprintf(stderr, "usage: mwbench sync --latency [FILES]\n");
-        return 2;
-    }
     const int files = args.size() > 1 ? std::stoi(args[1]) : 1000;
     constexpr size_t workers = 8;
     const std::chrono::milliseconds latency(20);
@@ -57,7 +56,7 @@ int runSyncLatency(const std::vector<std::string>& args)
     bool warnSwitch = true;
     mrq::DeletionHandler delLeft(left.root, warned, warnSwitch, mrq::DeletionPolicy::permanent, left.root, mrq::VersioningStyle::replace, 0);
     mrq::DeletionHandler delRight(right.root, warned, warnSwitch, mrq::DeletionPolicy::permanent, right.root, mrq::VersioningStyle::replace, 0);
-    QuietCallback callback;
+    mwbench::QuietCallback callback;
     const auto start = std::chrono::steady_clock::now();
     mrq::FolderPairSyncer::runSync({false, false, true, nullptr, delLeft, delRight, workers}, base, callback);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -70,6 +69,181 @@ int runSyncLatency(const std::vector<std::string>& args)
     return wall <= 1.5 * ideal ? 0 : 1;
 }
 
-const mwbench::BenchCommand syncCommand{"sync", "--latency [FILES]: creates on a 20 ms device with 8 workers against the ideal overlap",
-                                        runSyncLatency};
+using mwbench::runProgram;
+using mwbench::secondsOf;
+
+int createTree(const std::string& root, int files)
+{
+    const std::string content(1000, 'x');
+    constexpr int filesPerFolder = 100;
+    if (::mkdir(root.c_str(), 0755) != 0)
+        return std::perror(root.c_str()), 1;
+    std::string folder;
+    for (int i = 0; i < files; ++i)
+    {
+        if (i % filesPerFolder == 0)
+        {
+            const int d = i / filesPerFolder;
+            const std::string parent = root + "/p" + std::to_string(d / 100);
+            if (d % 100 == 0 && ::mkdir(parent.c_str(), 0755) != 0)
+                return std::perror(parent.c_str()), 1;
+            folder = parent + "/d" + std::to_string(d);
+            if (::mkdir(folder.c_str(), 0755) != 0)
+                return std::perror(folder.c_str()), 1;
+        }
+        const std::string file = folder + "/file" + std::to_string(i % filesPerFolder) + ".dat";
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()))
+            return std::perror(file.c_str()), 1;
+        ::close(fd);
+    }
+    std::printf("created %s with %d files, %d per folder\n", root.c_str(), files, filesPerFolder);
+    return 0;
+}
+
+struct MirrorRun
+{
+    double seconds = 0;
+    int work = 0; // what the comparison found to do
+};
+
+// Comparison and synchronisation as the program runs them: mirror, nothing deleted to the trash.
+MirrorRun mirrorOnce(const std::string& left, const std::string& right, size_t parallelOps)
+{
+    mrq::MainConfiguration cfg;
+    cfg.firstPair.folderPhraseLeft = mrq::PathString(left);
+    cfg.firstPair.folderPhraseRight = mrq::PathString(right);
+    cfg.syncSettings.directions = mrq::getDefaultDirections(mrq::SyncVariant::mirror);
+    cfg.syncSettings.deletionPolicy = mrq::DeletionPolicy::permanent;
+    for (const std::string& folder : {left, right})
+        mrq::setDeviceParallelOps(cfg.deviceParallelOps, mrq::createAbstractPath(mrq::PathString(folder)).afsDevice, parallelOps);
+
+    mwbench::QuietCallback callback;
+    MirrorRun run;
+    run.seconds = secondsOf([&]
+    {
+        mrq::WarningDialogs compareWarnings;
+        compareWarnings.warnFolderNotExisting = false; // the first mirror makes its target
+        std::unique_ptr<mrq::LockHolder> locks;
+        mrq::FolderComparison result = mrq::runComparison(compareWarnings, 2, {}, false, false, locks, mrq::makeFolderPairCompareConfigs(cfg),
+                                                          cfg.deviceParallelOps, callback);
+        run.work = mrq::SyncStatistics(result).getUpdateCount();
+        mrq::SyncWarnings syncWarnings;
+        mrq::synchronize(std::chrono::system_clock::now(), {}, mrq::makeFolderPairSyncConfigs(cfg), result, cfg.deviceParallelOps,
+                         syncWarnings, callback);
+    });
+    if (callback.errorCount > 0)
+        throw std::runtime_error("the synchronisation reported errors");
+    return run;
+}
+
+void removeTree(const std::string& path) { runProgram({"rm", "-rf", "--", path}); }
+
+double rsyncOnce(const std::string& left, const std::string& right)
+{
+    return secondsOf([&] { runProgram({"rsync", "-a", "--", left + "/", right + "/"}); });
+}
+
+bool reportRatio(const char* what, double ours, double peer, const char* peerName, double limit)
+{
+    std::printf("%-28s %8.3f s, %s %8.3f s, ratio %.2f (limit %.2f)\n", what, ours, peerName, peer, ours / peer, limit);
+    return ours <= limit * peer;
+}
+
+int writeBigFile(const std::string& path, int mebibytes)
+{
+    std::vector<char> block(1 << 20);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return std::perror(path.c_str()), 1;
+    for (int i = 0; i < mebibytes; ++i)
+    {
+        for (size_t k = 0; k < block.size(); k += 8)
+            block[k] = static_cast<char>((i * 131 + k) * 2654435761u >> 24);
+        if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size()))
+            return std::perror(path.c_str()), ::close(fd), 1;
+    }
+    ::close(fd);
+    return 0;
+}
+
+int runSyncLocal(const std::string& source, const std::string& work)
+{
+    if (::mkdir(work.c_str(), 0755) != 0 && errno != EEXIST)
+        return std::perror(work.c_str()), 1;
+    const std::string oursTarget = work + "/mirror";
+    const std::string rsyncTarget = work + "/rsync";
+    bool withinLimits = true;
+
+    runProgram({"find", source}, true); // warm
+    double best8 = 1e9, best1 = 1e9, bestRsync = 1e9;
+    int work8 = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        removeTree(oursTarget);
+        const MirrorRun run8 = mirrorOnce(source, oursTarget, 8);
+        best8 = std::min(best8, run8.seconds);
+        work8 = run8.work;
+        removeTree(rsyncTarget);
+        bestRsync = std::min(bestRsync, rsyncOnce(source, rsyncTarget));
+        removeTree(oursTarget);
+        best1 = std::min(best1, mirrorOnce(source, oursTarget, 1).seconds);
+    }
+    std::printf("first mirror: %d items to create\n", work8);
+    withinLimits &= reportRatio("first mirror, 8 operations", best8, bestRsync, "rsync -a", 0.8);
+    std::printf("%-28s %8.3f s, ratio %.2f\n", "first mirror, 1 operation", best1, best1 / bestRsync);
+
+    double bestAgain = 1e9, bestRsyncAgain = 1e9;
+    for (int i = 0; i < 3; ++i)
+    {
+        const MirrorRun again = mirrorOnce(source, oursTarget, 8);
+        if (again.work != 0)
+            return std::fprintf(stderr, "the re-run found %d items to do\n", again.work), 1;
+        bestAgain = std::min(bestAgain, again.seconds);
+        bestRsyncAgain = std::min(bestRsyncAgain, rsyncOnce(source, rsyncTarget));
+    }
+    withinLimits &= reportRatio("re-run, nothing to do", bestAgain, bestRsyncAgain, "rsync -a", 0.5);
+    removeTree(oursTarget);
+    removeTree(rsyncTarget);
+
+    const std::string bigSource = work + "/big-source";
+    const std::string bigOurs = work + "/big-mirror";
+    const std::string bigCp = work + "/big-cp";
+    if (::mkdir(bigSource.c_str(), 0755) != 0 || writeBigFile(bigSource + "/file", 1024) != 0)
+        return std::perror(bigSource.c_str()), 1;
+    double bestBig = 1e9, bestCp = 1e9;
+    for (int i = 0; i < 3; ++i)
+    {
+        removeTree(bigOurs);
+        bestBig = std::min(bestBig, mirrorOnce(bigSource, bigOurs, 8).seconds);
+        removeTree(bigCp);
+        bestCp = std::min(bestCp, secondsOf([&] { mwbench::runCp(bigSource + "/file", bigCp); }));
+    }
+    withinLimits &= reportRatio("one 1 GiB file", bestBig, bestCp, "cp", 1.05);
+    for (const std::string& path : {bigSource, bigOurs, bigCp})
+        removeTree(path);
+    return withinLimits ? 0 : 1;
+}
+
+int runSync(const std::vector<std::string>& args)
+{
+    if (!args.empty() && args[0] == "--latency")
+        return runSyncLatency(args);
+    if (args.size() >= 2 && args[0] == "--create")
+        return createTree(args[1], args.size() > 2 ? std::stoi(args[2]) : 100'000);
+    if (args.size() >= 3 && args[0] == "--once")
+    {
+        const MirrorRun run = mirrorOnce(args[1], args[2], args.size() > 3 ? std::stoul(args[3]) : 8);
+        std::printf("one mirror: %d items, %.3f s\n", run.work, run.seconds);
+        return 0;
+    }
+    if (args.size() == 2 && !args[0].starts_with("--"))
+        return runSyncLocal(args[0], args[1]);
+    std::fprintf(stderr, "usage: mwbench sync --latency [FILES] | --create L [FILES] | --once L R [OPS] | L WORK\n");
+    return 2;
+}
+
+const mwbench::BenchCommand syncCommand{"sync", "--latency [FILES] | --create L [FILES] | --once L R [OPS] | L WORK: the synchronisation "
+                                                "against the ideal overlap, rsync -a and cp",
+                                        runSync};
 }

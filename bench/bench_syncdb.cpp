@@ -1,6 +1,7 @@
 // The sync database with a large state: one save and one load of a folder pair whose last synchronous
 // state holds ITEMS files (1,000 per folder) in two local temporary folders, and the parallel
 // compression of the stream's six blocks against the same blocks compressed one after another.
+#include "bench/bench_callback.h"
 #include "bench/bench_registry.h"
 
 #include "afs/native.h"
@@ -21,23 +22,6 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-class QuietCallback : public mrq::PhaseCallback
-{
-public:
-    void updateDataProcessed(int, int64_t) override {}
-    void updateDataTotal(int, int64_t) override {}
-    void requestUiUpdate(bool) override {}
-    void updateStatus(std::wstring&&) override {}
-    void logMessage(const std::wstring&, MsgType) override {}
-    void reportWarning(const std::wstring&, bool&) override {}
-    Response reportError(const ErrorInfo& errorInfo) override
-    {
-        std::fprintf(stderr, "error: %ls\n", errorInfo.msg.c_str());
-        return Response::ignore;
-    }
-    void reportFatalError(const std::wstring& msg) override { std::fprintf(stderr, "fatal error: %ls\n", msg.c_str()); }
-};
 
 mrq::PathString makeTempFolder(const char* name)
 {
@@ -68,7 +52,7 @@ int runSyncDb(const std::vector<std::string>& args)
         }
     }
 
-    QuietCallback callback;
+    mwbench::QuietCallback callback;
     Clock::time_point start = Clock::now();
     mrq::saveLastSynchronousState(base, true, {}, callback);
     const double saveSeconds = secondsSince(start);

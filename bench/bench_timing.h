@@ -1,10 +1,12 @@
-// What several benchmarks share: the wall-clock time of one operation, and cp as the peer of a copy.
-// runCp throws std::runtime_error when cp cannot start or fails.
+// What several benchmarks share: the wall-clock time of one operation, and other programs as peers
+// (cp for a copy, rsync for a mirror). runProgram and runCp throw std::runtime_error when the program
+// cannot start or does not end with exit code 0.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mwbench
 {
@@ -15,5 +17,8 @@ inline double secondsOf(const std::function<void()>& operation)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void runCp(const std::string& source, const std::string& target);
+// The program is looked up in PATH; its standard output goes to /dev/null when asked.
+void runProgram(const std::vector<std::string>& argv, bool discardOutput = false);
+
+inline void runCp(const std::string& source, const std::string& target) { runProgram({"cp", "--", source, target}); }
 }

@@ -9,17 +9,26 @@ namespace mrq
 {
 namespace
 {
-uint32_t currentThreadId() { return static_cast<uint32_t>(::gettid()); }
+uint32_t currentThreadId()
+{
+    // asked several times per synchronised item: one system call per thread, not per question
+    thread_local const uint32_t threadId = static_cast<uint32_t>(::gettid());
+    return threadId;
+}
 }
 
 void AsyncCallback::logInfo(const std::wstring& msg, PhaseCallback::MsgType type)
 {
+    bool wasIdle = false;
     {
         std::unique_lock lock(requestLock_);
-        kiv::interruptibleWait(conditionReadyForNewRequest_, lock, [this] { return !logRequest_; });
-        logRequest_ = LogRequest{msg, type};
+        kiv::interruptibleWait(conditionReadyForNewRequest_, lock, [this] { return logRequests_.size() < MAX_PENDING_LOG_MESSAGES; });
+        wasIdle = logRequests_.empty();
+        logRequests_.push_back(LogRequest{msg, type});
     }
-    conditionNewRequest_.notify_all();
+    // A message behind others needs no wake-up of its own: the starting thread forwards the whole queue.
+    if (wasIdle)
+        conditionNewRequest_.notify_all();
 }
 
 void AsyncCallback::reportWarning(const std::wstring& msg, bool& warningActive)
@@ -129,7 +138,7 @@ void AsyncCallback::notifyAllDone()
 
 bool AsyncCallback::requestPending() const
 {
-    return logRequest_ || (errorRequest_ && !errorResponse_) || (warningRequest_ && !warningResponse_) || allDone_ || taskFailure_;
+    return !logRequests_.empty() || (errorRequest_ && !errorResponse_) || (warningRequest_ && !warningResponse_) || allDone_ || taskFailure_;
 }
 
 ProgressStats AsyncCallback::pumpUntilDone(std::chrono::milliseconds updateInterval, PhaseCallback& callback)
@@ -148,12 +157,16 @@ ProgressStats AsyncCallback::pumpUntilDone(std::chrono::milliseconds updateInter
                 if (taskFailure_)
                     std::rethrow_exception(taskFailure_);
 
-                if (logRequest_)
+                if (!logRequests_.empty())
                 {
-                    const LogRequest request = std::move(*logRequest_);
-                    logRequest_.reset();
-                    conditionReadyForNewRequest_.notify_all();
-                    callback.logMessage(request.msg, request.type);
+                    if (logRequests_.size() >= MAX_PENDING_LOG_MESSAGES)
+                        conditionReadyForNewRequest_.notify_all();
+                    while (!logRequests_.empty())
+                    {
+                        const LogRequest request = std::move(logRequests_.front());
+                        logRequests_.pop_front();
+                        callback.logMessage(request.msg, request.type);
+                    }
                 }
                 if (errorRequest_ && !errorResponse_)
                 {

@@ -1,7 +1,8 @@
 // The relay between worker threads and the run's PhaseCallback, which may only be called on the thread
-// that started the run: workers post log messages, warnings and errors and wait for the answers, set a
-// status text per thread and add progress counts; the starting thread sits in pumpUntilDone, forwards
-// each request as soon as it arrives and, once per interval, one status text and the summed counts.
+// that started the run: workers queue log messages, post warnings and errors and wait for the answers,
+// set a status text per thread and add progress counts; the starting thread sits in pumpUntilDone,
+// forwards each request as soon as it arrives and, once per interval, one status text and the summed
+// counts.
 // Every wait of a worker is interruptible (ThreadStopRequest); what the callback throws (its cancel)
 // leaves pumpUntilDone. A task's unexpected exception, handed over with reportTaskFailure, is rethrown
 // by pumpUntilDone on the starting thread.
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -34,7 +36,9 @@ public:
 
     // ---- worker side
 
-    // Waits for the log slot only, not until the message is shown.
+    // Queued in order behind the messages of every worker, not shown yet; waits only while the queue
+    // is full (a main thread that falls behind holds the workers back).
+    static constexpr size_t MAX_PENDING_LOG_MESSAGES = 1000;
     void logInfo(const std::wstring& msg, PhaseCallback::MsgType type = PhaseCallback::MsgType::info);
     void reportWarning(const std::wstring& msg, bool& warningActive);
     PhaseCallback::Response reportError(const PhaseCallback::ErrorInfo& errorInfo);
@@ -85,7 +89,7 @@ private:
     std::condition_variable_any conditionReadyForNewRequest_;
     std::condition_variable_any conditionNewRequest_;
     std::condition_variable_any conditionHaveResponse_;
-    std::optional<LogRequest> logRequest_;
+    std::deque<LogRequest> logRequests_;
     std::optional<PhaseCallback::ErrorInfo> errorRequest_;
     std::optional<PhaseCallback::Response> errorResponse_;
     std::optional<WarningRequest> warningRequest_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -208,6 +209,47 @@ TEST(AsyncCallback, cancelInThePumpStopsAWaitingWorker)
     } // the worker is stopped and joined here
     EXPECT_TRUE(stopped);
     EXPECT_EQ(answer, PhaseCallback::Response::retry);
+}
+
+// Log messages queue without waiting for the starting thread, each worker's in its order, until the
+// queue is full: then the worker waits for the pump.
+TEST(AsyncCallback, logMessagesQueueInOrderUpToTheLimit)
+{
+    AsyncCallback acb;
+    constexpr size_t perWorker = AsyncCallback::MAX_PENDING_LOG_MESSAGES;
+    std::atomic<size_t> posted{0};
+    std::atomic<int> running{2};
+    auto worker = [&](wchar_t name)
+    {
+        for (size_t i = 0; i < perWorker; ++i)
+        {
+            acb.logInfo(name + std::to_wstring(i));
+            ++posted;
+        }
+        if (--running == 0)
+            acb.notifyAllDone();
+    };
+    std::thread a(worker, L'a');
+    std::thread b(worker, L'b');
+    while (posted < AsyncCallback::MAX_PENDING_LOG_MESSAGES)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(posted, AsyncCallback::MAX_PENDING_LOG_MESSAGES) << "a full queue holds the workers back";
+
+    RecordingCallback callback;
+    acb.pumpUntilDone(10s, callback);
+    a.join();
+    b.join();
+
+    std::map<wchar_t, size_t> next;
+    for (const auto& [msg, type] : callback.logMessages)
+    {
+        EXPECT_EQ(msg, msg[0] + std::to_wstring(next[msg[0]])) << "out of order";
+        ++next[msg[0]];
+    }
+    EXPECT_EQ(next[L'a'], perWorker);
+    EXPECT_EQ(next[L'b'], perWorker);
+    EXPECT_EQ(callback.callingThreads, std::set{std::this_thread::get_id()});
 }
 }
 }
