@@ -1,0 +1,73 @@
+// What a standard popup shows and what the user answered: the kind of popup, its texts, an optional
+// check box bound to a flag of the caller, and the alert sound played while it waits. Plain values
+// without any widget, so that code deciding what to ask can be built and tested without a display.
+//
+//   setDetailText(L"\n  disk full \n") => detailText L"disk full"
+//   setCheckBox(flag, L"&Don't show this warning again", ConfirmationButton::decline)
+//       => the decline button is disabled while the box is ticked
+#pragma once
+
+#include "kiv/path_string.h"
+#include "kiv/string_tools.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kiv
+{
+enum class DialogInfoType : int32_t
+{
+    info = 0,
+    warning, // title "Warning" unless the configuration sets one
+    error,   // title "Error" unless the configuration sets one
+};
+
+// The button that closed a popup; a popup offers only the buttons it was given a label for.
+enum class ConfirmationButton : int32_t
+{
+    cancel = 0,
+    accept,
+    acceptAll,
+    decline,
+};
+
+struct PopupDialogCfg
+{
+    PopupDialogCfg& setTitle(const std::wstring& text)
+    {
+        title = text;
+        return *this;
+    }
+    PopupDialogCfg& setMainText(const std::wstring& text)
+    {
+        mainText = text;
+        return *this;
+    }
+    PopupDialogCfg& setDetailText(const std::wstring& text)
+    {
+        detailText = trimCopy(text);
+        return *this;
+    }
+    // value is read before the popup shows and written back unless it closes with cancel.
+    PopupDialogCfg& setCheckBox(bool& value, const std::wstring& label, ConfirmationButton disabledWhenChecked = ConfirmationButton::cancel)
+    {
+        checkBoxValue = &value;
+        checkBoxLabel = label;
+        buttonDisabledWhenChecked = disabledWhenChecked;
+        return *this;
+    }
+    PopupDialogCfg& alertWhenPending(const PathString& soundFilePath)
+    {
+        soundFileAlertPending = soundFilePath;
+        return *this;
+    }
+
+    std::wstring title;
+    std::wstring mainText;
+    std::wstring detailText;
+    std::wstring checkBoxLabel;
+    bool* checkBoxValue = nullptr; // no check box without it
+    ConfirmationButton buttonDisabledWhenChecked = ConfirmationButton::cancel; // cancel: none is disabled
+    PathString soundFileAlertPending;
+};
+}
