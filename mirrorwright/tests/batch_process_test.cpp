@@ -1,0 +1,248 @@
+// Batch runs of the real program from a temporary installation: what reaches standard output and
+// standard error, the exit code, and what the run leaves in the folders, the log folder and the
+// settings.
+#include "mirrorwright/tests/installation_testutil.h"
+
+#include "base/db/dir_lock.h"
+#include "kiv/json.h"
+#include "kiv/utf.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <regex>
+
+using namespace mrq;
+using namespace mrq::test;
+using kiv::test::exists;
+using kiv::test::native;
+using kiv::test::readFile;
+using kiv::test::writeFile;
+
+namespace
+{
+const std::vector<std::string> summaryKeys{"syncResult",     "startTime",  "totalTimeSec",   "errors",        "warnings",
+                                           "totalItems",     "totalBytes", "processedItems", "processedBytes", "logFile"};
+
+// The summary's members in their order; fails the test when the text is not exactly one JSON object
+// in the printed layout.
+kiv::JsonValue parseSummary(const std::string& out)
+{
+    EXPECT_TRUE(out.starts_with("{\n    \"syncResult\": \"") && out.ends_with("\"\n}\n")) << out;
+    const kiv::JsonValue summary = kiv::parseJson(out);
+    std::vector<std::string> keys;
+    for (const auto& [name, value] : summary.members)
+        keys.push_back(name);
+    EXPECT_EQ(keys, summaryKeys) << out;
+    return summary;
+}
+
+std::string member(const kiv::JsonValue& summary, const char* name) { return summary.getChildText(name).value_or("<missing>"); }
+
+void makeSource(const TestInstallation& inst)
+{
+    std::filesystem::create_directories(inst / "L/sub");
+    std::filesystem::create_directories(inst / "R");
+    writeFile(inst / "L/a.txt", "alpha");
+    writeFile(inst / "L/sub/b.txt", "beta!");
+}
+}
+
+TEST(BatchRun, MirrorRunPrintsTheSummaryOnceWritesItsLogAndSettingsAndEndsWith0)
+{
+    TestInstallation inst;
+    makeSource(inst);
+    inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
+    const std::string job = inst.writeJob("mirror.mwr_batch", inst.makeJob(inst / "L", inst / "R"));
+
+    const ProcessResult r = inst.run({job});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const kiv::JsonValue summary = parseSummary(r.out);
+    EXPECT_EQ(member(summary, "syncResult"), "success");
+    EXPECT_EQ(member(summary, "errors"), "0");
+    EXPECT_EQ(member(summary, "warnings"), "0");
+    EXPECT_EQ(member(summary, "processedItems"), "3"); // two files and a folder
+    EXPECT_EQ(member(summary, "processedBytes"), "10");
+    EXPECT_EQ(member(summary, "totalItems"), "3");
+    EXPECT_EQ(member(summary, "totalBytes"), "10");
+    EXPECT_TRUE(std::regex_match(member(summary, "startTime"), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\+00:00)"))) << r.out;
+    EXPECT_TRUE(member(summary, "logFile").starts_with(inst.logFolder() + "/mirror ")) << r.out;
+    EXPECT_TRUE(exists(member(summary, "logFile")));
+
+    EXPECT_EQ(inst.folderContent(inst / "R"), (std::vector<std::string>{"a.txt=alpha", "sub/", "sub/b.txt=beta!"}));
+    EXPECT_NE(r.err.find("Synchronizing"), std::string::npos) << r.err; // progress goes to standard error only
+    EXPECT_FALSE(inst.readGlobalConfig(inst.configFolder() + "/GlobalSettings.xml").mainDlg.cfgHistory.size() > 0)
+        << "a job that is not in the list is not added";
+    // no process error log: nothing was recorded outside the run
+    for (const std::string& name : kiv::test::listFolderNames(inst.configFolder()))
+        EXPECT_FALSE(name.starts_with("ErrorLog ")) << name;
+}
+
+TEST(BatchRun, StartTimeCarriesTheLocalOffset)
+{
+    for (const auto& [zone, offset] : std::vector<std::pair<std::string, std::string>>{
+             {"UTC", "\\+00:00"}, {"Asia/Kolkata", "\\+05:30"}, {"America/St_Johns", "-0[23]:30"}})
+    {
+        TestInstallation inst;
+        makeSource(inst);
+        inst.extraEnvironment = {"TZ=" + zone};
+        const ProcessResult r = inst.run({inst.writeJob("tz.mwr_batch", inst.makeJob(inst / "L", inst / "R"))});
+        const std::string startTime = member(parseSummary(r.out), "startTime");
+        EXPECT_TRUE(std::regex_match(startTime, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)" + offset))) << zone << ": " << startTime;
+    }
+}
+
+// A job that cannot be used: the reason on standard error naming the file, exit code 4, nothing on
+// standard output, and nothing written anywhere.
+TEST(BatchRun, UnusableJobsFailTheLaunchAndTouchNothing)
+{
+    TestInstallation inst;
+    makeSource(inst);
+    const std::string valid = readFile(inst.writeJob("valid.mwr_batch", inst.makeJob(inst / "L", inst / "R")));
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = valid;
+        const size_t pos = text.find(from);
+        EXPECT_NE(pos, std::string::npos) << from;
+        return pos == std::string::npos ? text : text.replace(pos, from.size(), to);
+    };
+    const std::string errorsElement = valid.substr(valid.find("<Errors "), valid.find("/>", valid.find("<Errors ")) + 2 - valid.find("<Errors "));
+
+    const struct
+    {
+        const char* name;
+        std::string content; // empty: no file
+        std::string expectedError;
+    } cases[] = {
+        {"text.mwr_batch", "not xml at all", "does not contain a valid configuration."},
+        {"type.mwr_batch", replaced("XmlType=\"BATCH\"", "XmlType=\"GUI\""), "does not contain a valid configuration."},
+        {"errors.mwr_batch", replaced(errorsElement, ""), "is incomplete. The missing elements have been set to their default values.\n\n"
+                                                          "The following XML elements could not be read:\n<Mirrorwright> <Errors>\n"},
+        {"flag.mwr_batch", replaced("AutoClose=\"true\"", "AutoClose=\"True\""), "<Mirrorwright> <Batch> <ProgressDialog> @AutoClose\n"},
+        {"enum.mwr_batch", replaced("<ErrorDialog>Cancel<", "<ErrorDialog>cancel<"), "<Mirrorwright> <Batch> <ErrorDialog>\n"},
+        {"missing.mwr_batch", "", "Cannot open file"},
+        {"job.mwr_txt", valid, "Unexpected file extension: \"mwr_txt\"\nExpected: mwr_gui, mwr_batch, xml\n"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string path = inst / c.name;
+        if (!c.content.empty())
+            writeFile(path, c.content);
+        const std::vector<std::string> configBefore = inst.folderContent(inst.configFolder());
+
+        const ProcessResult r = inst.run({path});
+        EXPECT_EQ(r.exitCode, 4) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_TRUE(r.err.starts_with("Error: ")) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find("\"" + path + "\""), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.expectedError), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_TRUE(r.err.ends_with("\n") && !r.err.ends_with("\n\n")) << c.name;
+
+        EXPECT_EQ(inst.folderContent(inst / "R"), std::vector<std::string>()) << c.name;
+        EXPECT_EQ(inst.folderContent(inst / "L"), (std::vector<std::string>{"a.txt=alpha", "sub/", "sub/b.txt=beta!"})) << c.name;
+        EXPECT_EQ(inst.folderContent(inst.configFolder()), configBefore) << c.name << ": no settings, log or error log";
+        if (!c.content.empty())
+        {
+            EXPECT_EQ(readFile(path), c.content) << c.name;
+        }
+    }
+}
+
+// What ends a run and what follows it: the exit code, the summary's result and the entries of the
+// text log.
+TEST(BatchRun, ExitCodeFollowsTheResultTheCommandAndTheEmail)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(MwrBatchConfig& job, const TestInstallation& inst)> change;
+        int expectedExitCode;
+        const char* expectedResult;
+        std::vector<std::string> expectedInLog;
+        std::vector<std::string> notInLog;
+    } cases[] = {
+        {"clean with a command", [](MwrBatchConfig& job, const TestInstallation&) { job.guiCfg.mainCfg.postSyncCommand = L"  true  "; },
+         0, "success", {"Executing command: true [Exit code 0]"}, {}},
+        {"command still running after 100 ms",
+         [](MwrBatchConfig& job, const TestInstallation&) { job.guiCfg.mainCfg.postSyncCommand = L"sleep 2"; },
+         0, "success", {"Executing command: sleep 2\n"}, {"Executing command: sleep 2 ["}},
+        {"failing command", [](MwrBatchConfig& job, const TestInstallation&) { job.guiCfg.mainCfg.postSyncCommand = L"echo out; exit 1"; },
+         2, "success", {"Command \"echo out; exit 1\" failed.", "Exit code 1: out"}, {}},
+        {"command only on errors", [](MwrBatchConfig& job, const TestInstallation&) {
+             job.guiCfg.mainCfg.postSyncCommand = L"exit 1";
+             job.guiCfg.mainCfg.postSyncCondition = PostSyncCondition::errors;
+         },
+         0, "success", {}, {"Command"}},
+        {"warning: two way without a database",
+         [](MwrBatchConfig& job, const TestInstallation&) { job.guiCfg.mainCfg.syncSettings.directions = getDefaultDirections(SyncVariant::twoWay); },
+         1, "warning", {"Database file is not available"}, {}},
+        {"warning and a failed e-mail", [](MwrBatchConfig& job, const TestInstallation&) {
+             job.guiCfg.mainCfg.syncSettings.directions = getDefaultDirections(SyncVariant::twoWay);
+             job.guiCfg.mainCfg.emailAddress = " no-at-sign ";
+             job.guiCfg.mainCfg.emailCondition = EmailNotifyCondition::errorWarning;
+         },
+         2, "warning", {"Sending email notification to no-at-sign", "Cannot send notification email to"}, {}},
+        {"error under ignore errors", [](MwrBatchConfig& job, const TestInstallation& inst) {
+             job.guiCfg.mainCfg.firstPair.folderPhraseRight = native(inst / "file.txt/R");
+             job.guiCfg.mainCfg.ignoreErrors = true;
+         },
+         2, "error", {}, {"Stopped"}},
+        {"stop at the first error", [](MwrBatchConfig& job, const TestInstallation& inst) {
+             job.guiCfg.mainCfg.firstPair.folderPhraseRight = native(inst / "file.txt/R");
+             job.guiCfg.mainCfg.postSyncCommand = L"echo ran > " + kiv::utfConvert<std::wstring>(inst / "command-ran");
+         },
+         3, "cancelled", {"Stopped"}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        TestInstallation inst;
+        makeSource(inst);
+        writeFile(inst / "file.txt", "a file where a folder is expected");
+        inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
+        MwrBatchConfig job = inst.makeJob(inst / "L", inst / "R");
+        c.change(job, inst);
+
+        const auto started = std::chrono::steady_clock::now();
+        const ProcessResult r = inst.run({inst.writeJob("job.mwr_batch", job)});
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.name << ": a command is not waited for";
+        EXPECT_EQ(r.exitCode, c.expectedExitCode) << c.name << "\n" << r.err;
+        const kiv::JsonValue summary = parseSummary(r.out);
+        EXPECT_EQ(member(summary, "syncResult"), c.expectedResult) << c.name;
+
+        const std::vector<std::string> logs = inst.logFiles(inst.logFolder());
+        ASSERT_EQ(logs.size(), 1u) << c.name;
+        for (const std::string& text : c.expectedInLog)
+            EXPECT_NE(logs[0].find(text), std::string::npos) << c.name << ": " << text << "\n" << logs[0];
+        for (const std::string& text : c.notInLog)
+            EXPECT_EQ(logs[0].find(text), std::string::npos) << c.name << ": " << text << "\n" << logs[0];
+        if (c.expectedExitCode == 3)
+        {
+            EXPECT_TRUE(exists(inst / "command-ran")) << "a first-error stop still runs the command";
+        }
+    }
+}
+
+// A job that would wait for a user runs as one that needs none, and says so first in its log.
+TEST(BatchRun, JobNeedingAUserRunsWithAutoCloseAndStopAtFirstError)
+{
+    TestInstallation inst;
+    makeSource(inst);
+    writeFile(inst / "file.txt", "");
+    inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
+    MwrBatchConfig job = inst.makeJob(inst / "L", inst / "file.txt/R");
+    job.batchCfg.autoCloseSummary = false;
+    job.batchCfg.errorHandling = BatchErrorHandling::showPopup;
+
+    const ProcessResult r = inst.run({inst.writeJob("job.mwr_batch", job)});
+    EXPECT_EQ(r.exitCode, 3) << r.err; // stopped at the first error instead of asking
+    const std::vector<std::string> logs = inst.logFiles(inst.logFolder());
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string note = "The following batch options have been changed because the current process does not allow user interaction:";
+    const size_t notePos = logs[0].find(note);
+    ASSERT_NE(notePos, std::string::npos) << logs[0];
+    EXPECT_NE(logs[0].find("Auto-close: Enabled", notePos), std::string::npos) << logs[0];
+    EXPECT_NE(logs[0].find("Errors: Stop synchronization at first error", notePos), std::string::npos) << logs[0];
+    std::smatch firstEntry;
+    ASSERT_TRUE(std::regex_search(logs[0], firstEntry, std::regex(R"(\[\d\d:\d\d:\d\d\]  Info:  )")));
+    EXPECT_EQ(static_cast<size_t>(firstEntry.position(0) + firstEntry.length(0)), notePos) << "the note is the first entry\n" << logs[0];
+}
