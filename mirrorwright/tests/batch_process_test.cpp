@@ -12,6 +12,9 @@
 #include <csignal>
 #include <filesystem>
 #include <regex>
+#include <thread>
+
+#include <cstring>
 
 using namespace mrq;
 using namespace mrq::test;
@@ -245,4 +248,125 @@ TEST(BatchRun, JobNeedingAUserRunsWithAutoCloseAndStopAtFirstError)
     std::smatch firstEntry;
     ASSERT_TRUE(std::regex_search(logs[0], firstEntry, std::regex(R"(\[\d\d:\d\d:\d\d\]  Info:  )")));
     EXPECT_EQ(static_cast<size_t>(firstEntry.position(0) + firstEntry.length(0)), notePos) << "the note is the first entry\n" << logs[0];
+}
+
+namespace
+{
+// Another run's lock on the left folder, held by this process until the object ends.
+struct ForeignLock
+{
+    explicit ForeignLock(const std::string& folder) :
+        lock(std::make_unique<DirLock>(native(folder), PathString("sync.mwr_lock"), DirLockStatusCallback(), std::chrono::milliseconds(25))) {}
+    std::unique_ptr<DirLock> lock;
+};
+}
+
+// The locks of a run: a second run on the same folders waits for them, and ends cleanly when told to
+// while it waits.
+TEST(BatchRun, RunWaitsForAnotherRunsLockAndEndsOnASignalWhileWaiting)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    {
+        TestInstallation inst;
+        makeSource(inst);
+        inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
+        const std::string job = inst.writeJob("job.mwr_batch", inst.makeJob(inst / "L", inst / "R"));
+        {
+            ForeignLock other(inst / "L");
+            inst.start({job});
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            EXPECT_EQ(inst.folderContent(inst / "R"), std::vector<std::string>()) << "nothing synchronised while the lock is held";
+            inst.signal(signal);
+            const ProcessResult r = inst.wait(std::chrono::seconds(10));
+            EXPECT_EQ(r.exitCode, 3) << strsignal(signal) << "\n" << r.err;
+            EXPECT_EQ(member(parseSummary(r.out), "syncResult"), "cancelled");
+            const std::vector<std::string> logs = inst.logFiles(inst.logFolder());
+            ASSERT_EQ(logs.size(), 1u);
+            EXPECT_NE(logs[0].find("Stopped"), std::string::npos) << logs[0];
+        }
+        // the other run's lock is gone with it; the cancelled run left none of its own
+        EXPECT_FALSE(exists(inst / "L/sync.mwr_lock"));
+        EXPECT_FALSE(exists(inst / "R/sync.mwr_lock"));
+        EXPECT_EQ(inst.folderContent(inst / "R"), std::vector<std::string>());
+    }
+
+    TestInstallation inst;
+    makeSource(inst);
+    const std::string job = inst.writeJob("job.mwr_batch", inst.makeJob(inst / "L", inst / "R"));
+    {
+        ForeignLock other(inst / "L");
+        inst.start({job});
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        EXPECT_EQ(inst.folderContent(inst / "R"), std::vector<std::string>());
+    }
+    const ProcessResult r = inst.wait(std::chrono::seconds(20));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(inst.folderContent(inst / "R"), (std::vector<std::string>{"a.txt=alpha", "sub/", "sub/b.txt=beta!"}));
+}
+
+TEST(BatchRun, SecondSignalEndsAtOnceWithoutSummary)
+{
+    TestInstallation inst;
+    makeSource(inst);
+    const std::string job = inst.writeJob("job.mwr_batch", inst.makeJob(inst / "L", inst / "R"));
+    ForeignLock other(inst / "L");
+    inst.start({job});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // two different signals: two of one kind may arrive as one
+    inst.signal(SIGTERM);
+    inst.signal(SIGINT);
+    const ProcessResult r = inst.wait(std::chrono::seconds(10));
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(inst.logFiles(inst.logFolder()), std::vector<std::string>());
+}
+
+// End actions go to logind (the fake one on the test's private bus), after the summary and the saved
+// settings; the process then ends with the run's exit code.
+TEST(BatchRun, EndActionsReachLogindAfterSummaryAndSettings)
+{
+    {
+        TestInstallation inst;
+        if (!inst.logind())
+            GTEST_SKIP() << "no private dbus-daemon can be started here";
+        makeSource(inst);
+        const std::string settings = inst.configFolder() + "/GlobalSettings.xml";
+        MwrBatchConfig job = inst.makeJob(inst / "L", inst / "R");
+        job.batchCfg.postBatchAction = PostBatchAction::shutdown;
+        job.guiCfg.mainCfg.syncSettings.directions = getDefaultDirections(SyncVariant::twoWay); // a warning: exit code 1
+
+        const ProcessResult r = inst.run({inst.writeJob("job.mwr_batch", job)});
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(member(parseSummary(r.out), "syncResult"), "warning");
+        EXPECT_TRUE(exists(settings));
+        EXPECT_EQ(inst.logind()->calls(), std::vector<std::string>{"PowerOffWithFlags(t 1)"});
+    }
+    {
+        TestInstallation inst;
+        if (!inst.logind())
+            GTEST_SKIP() << "no private dbus-daemon can be started here";
+        inst.logind()->failWith("org.freedesktop.login1.OperationInProgress", "busy right now");
+        makeSource(inst);
+        inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
+        MwrBatchConfig job = inst.makeJob(inst / "L", inst / "R");
+        job.batchCfg.postBatchAction = PostBatchAction::sleep;
+
+        // A failed sleep: an error of the run (after its log was written), so it also goes to
+        // standard error and the process error log; the summary counts it.
+        const ProcessResult r = inst.run({inst.writeJob("job.mwr_batch", job)});
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        const kiv::JsonValue summary = parseSummary(r.out);
+        EXPECT_EQ(member(summary, "errors"), "1");
+        EXPECT_NE(r.err.find("Error: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("busy right now"), std::string::npos) << r.err;
+        size_t errorLogs = 0;
+        for (const std::string& name : kiv::test::listFolderNames(inst.configFolder()))
+            if (name.starts_with("ErrorLog "))
+            {
+                ++errorLogs;
+                EXPECT_NE(readFile(inst.configFolder() + '/' + name).find("busy right now"), std::string::npos);
+            }
+        EXPECT_EQ(errorLogs, 1u);
+        EXPECT_EQ(inst.logind()->calls(), std::vector<std::string>{"SuspendWithFlags(t 1)"});
+    }
 }
