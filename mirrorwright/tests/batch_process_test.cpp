@@ -370,3 +370,187 @@ TEST(BatchRun, EndActionsReachLogindAfterSummaryAndSettings)
         EXPECT_EQ(inst.logind()->calls(), std::vector<std::string>{"SuspendWithFlags(t 1)"});
     }
 }
+
+// The command line as the program reads it: what runs, what fails with which text, which settings
+// file is used.
+TEST(BatchRun, CommandLineDecidesWhatRuns)
+{
+    TestInstallation inst;
+    makeSource(inst);
+    std::filesystem::create_directories(inst / "L2");
+    writeFile(inst / "L2/c.txt", "gamma");
+    const std::string job = inst.writeJob("job.mwr_batch", inst.makeJob(inst / "L", inst / "R"));
+    std::filesystem::copy_file(job, inst / "UPPER.MWR_BATCH");
+    MwrBatchConfig withPairSettings = inst.makeJob(inst / "L", inst / "R");
+    withPairSettings.guiCfg.mainCfg.firstPair.localFilter.exclude = PathString("*.tmp");
+    const std::string pairJob = inst.writeJob("pair.mwr_batch", withPairSettings);
+    writeFile(inst / "corrupt.xml", "<?xml version=\"1.0\"?><Mirrorwright XmlType=\"GUI\" XmlFormat=\"28\"/>");
+    const std::string mainWindow = "Error: The main window cannot be shown without a display. A batch job (.mwr_batch) runs without one.\n";
+    const std::string dirpair = "Error: A left and a right directory path are expected after -dirpair.\n";
+
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int expectedExitCode;
+        std::string expectedErr; // for exit code 4: the whole standard error
+        std::vector<std::string> expectedRight; // empty: nothing synchronised
+    } cases[] = {
+        {{job, "/?"}, 0, "", {}},
+        {{"--HELP", "no-such.txt"}, 0, "", {}},
+        {{inst / "notes.txt", "-h"}, 4,
+         "Error: Cannot open file \"" + inst / "notes.txt" + "\".\n\nUnexpected file extension: \"txt\"\nExpected: mwr_gui, mwr_batch, xml\n", {}},
+        {{"-DIRPAIR", inst / "L"}, 4, dirpair, {}},
+        {{"-DirPair", inst / "L", "-Edit", job}, 4, dirpair, {}},
+        {{"-dirpair", inst / "L", inst / "R", job, inst / "UPPER.MWR_BATCH"}, 4,
+         "Error: Directories cannot be set for more than one configuration file.\n", {}},
+        {{"-DirPair", inst / "L", inst / "R", pairJob}, 4,
+         "Error: The config file must not contain settings at directory pair level when directories are set via command line.\n", {}},
+        {{job, inst / "corrupt.xml"}, 4, "Error: File \"" + inst / "corrupt.xml" + "\" does not contain a valid configuration.\n", {}},
+        {{}, 4, mainWindow, {}},
+        {{"-Edit", job}, 4, mainWindow, {}},
+        {{job, inst / "UPPER.MWR_BATCH"}, 4, mainWindow, {}},
+        {{"-DirPair", inst / "L", inst / "R"}, 4, mainWindow, {}},
+        {{inst / "UPPER.MWR_BATCH", inst / "first.xml", inst / "second.xml"}, 0, "", {"a.txt=alpha", "sub/", "sub/b.txt=beta!"}},
+        {{"-dirpair", inst / "L2", inst / "R", job}, 0, "", {"c.txt=gamma"}},
+    };
+    for (const auto& c : cases)
+    {
+        std::string label;
+        for (const std::string& arg : c.arguments)
+            label += arg + ' ';
+        std::filesystem::remove_all(inst / "R");
+        std::filesystem::create_directories(inst / "R");
+
+        const ProcessResult r = inst.run(c.arguments);
+        EXPECT_EQ(r.exitCode, c.expectedExitCode) << label << "\n" << r.err;
+        if (c.expectedExitCode == 4)
+        {
+            EXPECT_EQ(r.err, c.expectedErr) << label;
+            EXPECT_EQ(r.out, "") << label;
+        }
+        else if (c.expectedRight.empty()) // help
+        {
+            EXPECT_TRUE(r.out.starts_with("Syntax:\n\nMirrorwright\n    [config files: *.mwr_gui/*.mwr_batch]\n")) << label << r.out;
+            EXPECT_TRUE(r.out.ends_with("\nglobal config file:\nPath to an alternate GlobalSettings.xml file.\n")) << label << r.out;
+        }
+        else
+            parseSummary(r.out);
+        EXPECT_EQ(inst.folderContent(inst / "R"), c.expectedRight) << label;
+    }
+    // the last .xml named is the settings file: the run saved it, the other one was never written
+    EXPECT_TRUE(exists(inst / "second.xml"));
+    EXPECT_FALSE(exists(inst / "first.xml"));
+}
+
+// Errors recorded outside a run reach the process error log at a normal end; a run takes them into
+// its own log instead.
+TEST(BatchRun, StartUpErrorsGoToOneErrorLogOrIntoTheRunLog)
+{
+    const auto errorLogs = [](const TestInstallation& inst) {
+        std::vector<std::string> texts;
+        for (const std::string& name : kiv::test::listFolderNames(inst.configFolder()))
+            if (std::regex_match(name, std::regex(R"(ErrorLog \d{4}-\d\d-\d\d \d{6}\.\d{3}\.xml)")))
+                texts.push_back(readFile(inst.configFolder() + '/' + name));
+        return texts;
+    };
+    const auto breakTranslations = [](const TestInstallation& inst) {
+        std::filesystem::remove(inst / "Resources");
+        std::filesystem::create_directories(inst / "Resources");
+        writeFile(inst / "Resources/Languages.zip", "not a zip archive");
+    };
+    {
+        TestInstallation inst;
+        EXPECT_EQ(inst.run({"-h"}).exitCode, 0);
+        EXPECT_EQ(errorLogs(inst), std::vector<std::string>());
+    }
+    {
+        TestInstallation inst;
+        breakTranslations(inst);
+        EXPECT_EQ(inst.run({"-h"}).exitCode, 0);
+        const std::vector<std::string> logs = errorLogs(inst);
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find("Languages.zip"), std::string::npos) << logs[0];
+    }
+    {
+        TestInstallation inst;
+        breakTranslations(inst);
+        makeSource(inst);
+        inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
+        const ProcessResult r = inst.run({inst.writeJob("job.mwr_batch", inst.makeJob(inst / "L", inst / "R"))});
+        EXPECT_EQ(r.exitCode, 2) << r.err; // the start-up error is an error of the run
+        EXPECT_EQ(errorLogs(inst), std::vector<std::string>());
+        const std::vector<std::string> logs = inst.logFiles(inst.logFolder());
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find("Languages.zip"), std::string::npos) << logs[0];
+    }
+}
+
+// Where the log goes when its folder cannot be written, and the record of the run in the settings.
+TEST(BatchRun, LogFolderFallbackAndLastRunRecord)
+{
+    TestInstallation inst;
+    makeSource(inst);
+    writeFile(inst / "file.txt", "");
+    const std::string settings = inst.configFolder() + "/GlobalSettings.xml";
+    const std::string job = inst / "job.mwr_batch";
+    GlobalConfig cfg = inst.makeGlobalConfig();
+    ConfigFileItem other;
+    other.cfgFilePath = native(inst / "other.mwr_batch");
+    ConfigFileItem listed;
+    listed.cfgFilePath = native(job);
+    cfg.mainDlg.cfgHistory = {other, listed};
+    inst.writeGlobalConfig(cfg, settings);
+
+    MwrBatchConfig batch = inst.makeJob(inst / "L", inst / "R");
+    batch.guiCfg.mainCfg.logFolderPhrase = native(inst / "file.txt/logs");
+    inst.writeJob("job.mwr_batch", batch);
+
+    const ProcessResult r = inst.run({job});
+    EXPECT_EQ(r.exitCode, 2) << r.err; // the failed log folder is an error of the run
+    const kiv::JsonValue summary = parseSummary(r.out);
+    const std::string logFile = member(summary, "logFile");
+    EXPECT_TRUE(logFile.starts_with(inst.logFolder() + "/job ")) << logFile;
+    ASSERT_TRUE(exists(logFile));
+    EXPECT_NE(readFile(logFile).find(inst / "file.txt/logs"), std::string::npos) << "the first failure is in the log";
+
+    const std::vector<ConfigFileItem> history = inst.readGlobalConfig(settings).mainDlg.cfgHistory;
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].lastSyncTime, 0) << "another job's record stays";
+    EXPECT_EQ(history[1].logResult, SyncResult::finishedSuccess); // decided before the log failed
+    EXPECT_EQ(kiv::utfConvert<std::string>(AFS::getDisplayPath(history[1].logFilePath)), logFile);
+    EXPECT_EQ(history[1].itemsProcessed, 3);
+    EXPECT_EQ(history[1].bytesProcessed, 10);
+    EXPECT_EQ(history[1].errors, std::stoi(member(summary, "errors")));
+    EXPECT_EQ(history[1].warnings, 0);
+    EXPECT_GT(history[1].lastSyncTime, 0);
+}
+
+// A complete job of an older format on storage the program cannot write still runs; the failed
+// upgrade is an error of the run, not a launch failure.
+TEST(BatchRun, OldFormatJobOnReadOnlyStorageRuns)
+{
+    TestInstallation inst;
+    makeSource(inst);
+    std::filesystem::create_directories(inst / "jobs");
+    std::string text = readFile(inst.writeJob("jobs/old.mwr_batch", inst.makeJob(inst / "L", inst / "R")));
+    text.replace(text.find("XmlFormat=\"23\""), 14, "XmlFormat=\"22\"");
+    text.insert(text.find("<Synchronize>") + 13, "<DetectMovedFiles>false</DetectMovedFiles>"); // format 22 has it
+    writeFile(inst / "jobs/old.mwr_batch", text);
+    inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
+    inst.unprivileged = true;
+    inst.openToEveryone();
+    std::filesystem::permissions(inst / "jobs/old.mwr_batch", std::filesystem::perms::owner_read | std::filesystem::perms::others_read |
+                                                                  std::filesystem::perms::group_read);
+    std::filesystem::permissions(inst / "jobs", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec |
+                                                    std::filesystem::perms::group_read | std::filesystem::perms::group_exec);
+
+    const ProcessResult r = inst.run({inst / "jobs/old.mwr_batch"});
+    std::filesystem::permissions(inst / "jobs", std::filesystem::perms::all);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(inst.folderContent(inst / "R"), (std::vector<std::string>{"a.txt=alpha", "sub/", "sub/b.txt=beta!"}));
+    const std::vector<std::string> logs = inst.logFiles(inst.logFolder());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("Cannot write file \"" + inst / "jobs/old.mwr_batch"), std::string::npos) << logs[0];
+    EXPECT_EQ(readFile(inst / "jobs/old.mwr_batch"), text);
+}

@@ -112,6 +112,8 @@ void TestInstallation::start(const std::vector<std::string>& arguments)
     envp.push_back(nullptr);
 
     std::vector<std::string> args{program};
+    if (unprivileged && ::geteuid() == 0)
+        args = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& arg : args)
@@ -133,10 +135,22 @@ void TestInstallation::start(const std::vector<std::string>& arguments)
     ::sigemptyset(&none);
     ::posix_spawnattr_setsigmask(&attributes, &none);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    const int rv = ::posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    const int rv = ::posix_spawn(&pid_, args[0].c_str(), &actions, &attributes, argv.data(), envp.data());
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     ASSERT_EQ(rv, 0);
+}
+
+void TestInstallation::openToEveryone() const
+{
+    namespace fs = std::filesystem;
+    const fs::perms file = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
+                           fs::perms::others_read | fs::perms::others_write;
+    fs::permissions(tmp_.path(), fs::perms::all);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(tmp_.path()))
+        // the program is a hard link of the build tree's: its mode (0755) is left alone
+        if (!entry.is_symlink() && entry.path() != fs::path(tmp_ / "Bin/Mirrorwright_x64"))
+            fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : file);
 }
 
 void TestInstallation::signal(int number) const { ::kill(pid_, number); }

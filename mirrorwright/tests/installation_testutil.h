@@ -44,6 +44,9 @@ public:
 
     // Extra "NAME=value" entries of the child's environment (such as "TZ=Asia/Kolkata").
     std::vector<std::string> extraEnvironment;
+    // Under root the child runs as nobody, so that modes bind it; everything below the installation
+    // is then made writable for everyone first (a test takes rights away afterwards).
+    bool unprivileged = false;
 
     // A job over two folders, Mirror variant, auto-close, stop at the first error.
     MwrBatchConfig makeJob(const std::string& left, const std::string& right) const;
@@ -52,6 +55,9 @@ public:
     GlobalConfig makeGlobalConfig() const;
     void writeGlobalConfig(const GlobalConfig& cfg, const std::string& filePath) const;
     GlobalConfig readGlobalConfig(const std::string& filePath) const;
+
+    // For an unprivileged child under root: every folder 0777, every file 0666 but the program.
+    void openToEveryone() const;
 
     // Runs the program to its end (30 s at most).
     ProcessResult run(const std::vector<std::string>& arguments);
