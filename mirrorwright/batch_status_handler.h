@@ -38,7 +38,9 @@ namespace mrq
 struct BatchUi
 {
     SyncProgressDialogFactory createProgressDialog; // empty: the headless sink on standard error
-    BatchDialogs* dialogs = nullptr;                // not owned; null: no popup is ever shown
+    // Not owned. Null: no popup and no sound; where the job asks for a popup, the run stops as at its
+    // first error, since nobody is there to answer.
+    BatchDialogs* dialogs = nullptr;
     std::function<void()> suspendSystem;            // empty: kiv::suspendSystem; throws FileError
     // The count-down of automatic retries and end actions; empty: delayAndCountDown.
     std::function<void(std::chrono::nanoseconds delay, const std::function<void(const std::wstring& msg)>& notifyStatus)> countDown;
