@@ -270,7 +270,9 @@ TEST(BatchRun, RunWaitsForAnotherRunsLockAndEndsOnASignalWhileWaiting)
         TestInstallation inst;
         makeSource(inst);
         inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
-        const std::string job = inst.writeJob("job.mwr_batch", inst.makeJob(inst / "L", inst / "R"));
+        MwrBatchConfig batch = inst.makeJob(inst / "L", inst / "R");
+        batch.guiCfg.mainCfg.postSyncCommand = L"echo ran > " + kiv::utfConvert<std::wstring>(inst / "command-ran");
+        const std::string job = inst.writeJob("job.mwr_batch", batch);
         {
             ForeignLock other(inst / "L");
             inst.start({job});
@@ -283,6 +285,7 @@ TEST(BatchRun, RunWaitsForAnotherRunsLockAndEndsOnASignalWhileWaiting)
             const std::vector<std::string> logs = inst.logFiles(inst.logFolder());
             ASSERT_EQ(logs.size(), 1u);
             EXPECT_NE(logs[0].find("Stopped"), std::string::npos) << logs[0];
+            EXPECT_FALSE(exists(inst / "command-ran")) << "a user's cancel skips the command";
         }
         // the other run's lock is gone with it; the cancelled run left none of its own
         EXPECT_FALSE(exists(inst / "L/sync.mwr_lock"));
