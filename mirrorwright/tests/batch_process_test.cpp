@@ -11,7 +11,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 #include <cstring>
@@ -39,6 +38,17 @@ kiv::JsonValue parseSummary(const std::string& out)
         keys.push_back(name);
     EXPECT_EQ(keys, summaryKeys) << out;
     return summary;
+}
+
+// '#' in the pattern stands for one digit, every other character for itself.
+bool fitsPattern(std::string_view text, std::string_view pattern)
+{
+    if (text.size() != pattern.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (pattern[i] == '#' ? !(text[i] >= '0' && text[i] <= '9') : text[i] != pattern[i])
+            return false;
+    return true;
 }
 
 std::string member(const kiv::JsonValue& summary, const char* name) { return summary.getChildText(name).value_or("<missing>"); }
@@ -69,7 +79,7 @@ TEST(BatchRun, MirrorRunPrintsTheSummaryOnceWritesItsLogAndSettingsAndEndsWith0)
     EXPECT_EQ(member(summary, "processedBytes"), "10");
     EXPECT_EQ(member(summary, "totalItems"), "3");
     EXPECT_EQ(member(summary, "totalBytes"), "10");
-    EXPECT_TRUE(std::regex_match(member(summary, "startTime"), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\+00:00)"))) << r.out;
+    EXPECT_TRUE(fitsPattern(member(summary, "startTime"), "####-##-##T##:##:##+00:00")) << r.out;
     EXPECT_TRUE(member(summary, "logFile").starts_with(inst.logFolder() + "/mirror ")) << r.out;
     EXPECT_TRUE(exists(member(summary, "logFile")));
 
@@ -85,14 +95,14 @@ TEST(BatchRun, MirrorRunPrintsTheSummaryOnceWritesItsLogAndSettingsAndEndsWith0)
 TEST(BatchRun, StartTimeCarriesTheLocalOffset)
 {
     for (const auto& [zone, offset] : std::vector<std::pair<std::string, std::string>>{
-             {"UTC", "\\+00:00"}, {"Asia/Kolkata", "\\+05:30"}, {"America/St_Johns", "-0[23]:30"}})
+             {"UTC", "+00:00"}, {"Asia/Kolkata", "+05:30"}, {"America/St_Johns", "-0#:30"}})
     {
         TestInstallation inst;
         makeSource(inst);
         inst.extraEnvironment = {"TZ=" + zone};
         const ProcessResult r = inst.run({inst.writeJob("tz.mwr_batch", inst.makeJob(inst / "L", inst / "R"))});
         const std::string startTime = member(parseSummary(r.out), "startTime");
-        EXPECT_TRUE(std::regex_match(startTime, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)" + offset))) << zone << ": " << startTime;
+        EXPECT_TRUE(fitsPattern(startTime, "####-##-##T##:##:##" + offset)) << zone << ": " << startTime; // St. John's: -02:30 in summer
     }
 }
 
@@ -245,9 +255,10 @@ TEST(BatchRun, JobNeedingAUserRunsWithAutoCloseAndStopAtFirstError)
     ASSERT_NE(notePos, std::string::npos) << logs[0];
     EXPECT_NE(logs[0].find("Auto-close: Enabled", notePos), std::string::npos) << logs[0];
     EXPECT_NE(logs[0].find("Errors: Stop synchronization at first error", notePos), std::string::npos) << logs[0];
-    std::smatch firstEntry;
-    ASSERT_TRUE(std::regex_search(logs[0], firstEntry, std::regex(R"(\[\d\d:\d\d:\d\d\]  Info:  )")));
-    EXPECT_EQ(static_cast<size_t>(firstEntry.position(0) + firstEntry.length(0)), notePos) << "the note is the first entry\n" << logs[0];
+    // the list of errors and warnings comes first; in the full list that follows, the note starts
+    const size_t firstInfo = logs[0].find("]  Info:  ");
+    EXPECT_EQ(firstInfo + 10, notePos) << logs[0];
+    EXPECT_LT(notePos, logs[0].rfind("Cannot find the following folders")) << "the note comes before the run's own entries\n" << logs[0];
 }
 
 namespace
@@ -452,7 +463,7 @@ TEST(BatchRun, StartUpErrorsGoToOneErrorLogOrIntoTheRunLog)
     const auto errorLogs = [](const TestInstallation& inst) {
         std::vector<std::string> texts;
         for (const std::string& name : kiv::test::listFolderNames(inst.configFolder()))
-            if (std::regex_match(name, std::regex(R"(ErrorLog \d{4}-\d\d-\d\d \d{6}\.\d{3}\.xml)")))
+            if (fitsPattern(name, "ErrorLog ####-##-## ######.###.xml"))
                 texts.push_back(readFile(inst.configFolder() + '/' + name));
         return texts;
     };
