@@ -132,6 +132,8 @@ class Installation:
 
 def measure(command, env=None, check_json=False):
     """Wall time in seconds and peak RSS in KiB of one run."""
+    # Written-back data of the set-up is not charged to whichever tool flushes first.
+    os.sync()
     with tempfile.NamedTemporaryFile("r") as rss:
         start = time.perf_counter()
         result = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", rss.name] + command, env=env,

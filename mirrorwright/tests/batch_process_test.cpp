@@ -1,3 +1,4 @@
+// ctest-labels: tsan
 // Batch runs of the real program from a temporary installation: what reaches standard output and
 // standard error, the exit code, and what the run leaves in the folders, the log folder and the
 // settings.
