@@ -32,12 +32,14 @@ enum class ExitCode : int32_t
     exception = 4,  // out of memory, or the launch failed
 };
 
-// What the process learns from outside while it runs: whether it was told to end (a signal).
+// What the process learns from outside while it runs: whether it was told to end (a signal), and
+// whether it was told twice, so that it ends at once and prints nothing more.
 class EndRequests
 {
 public:
     virtual ~EndRequests() = default;
     virtual bool endRequested() const = 0;
+    virtual bool endsAtOnce() const = 0;
 };
 
 class Application

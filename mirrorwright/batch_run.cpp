@@ -263,6 +263,10 @@ void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString&
     }
     catch (CancelProcess&) {}
 
+    // Told twice to end: the signal watcher ends the process; nothing more is run, written or printed.
+    if (endRequests_.endsAtOnce())
+        return;
+
     const BatchStatusHandler::Result finished = statusHandler.finishRun();
     const ProcessSummary& summary = finished.summary;
     std::vector<kiv::LogEntry>& log = finished.errorLog.ref();
@@ -367,6 +371,8 @@ void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString&
     if (endRequests_.endRequested())
         raiseExitCode(ExitCode::cancelled);
 
+    if (endRequests_.endsAtOnce())
+        return;
     writeToStandardOutput(formatBatchSummaryJson(summary, logStats.errorCount, logStats.warningCount, AFS::getDisplayPath(logFilePath)));
 
     try

@@ -52,6 +52,17 @@ void blockEndSignals()
         throw kiv::SysErrorCode("signal(SIGPIPE)", errno);
 }
 
+bool EndSignalWatcher::endsAtOnce() const
+{
+    int count = signalCount_;
+    sigset_t pending;
+    if (::sigpending(&pending) == 0)
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            if (::sigismember(&pending, signal) == 1)
+                ++count;
+    return count >= 2;
+}
+
 EndSignalWatcher::EndSignalWatcher() : signalFd_(openSignalFd()), stopFd_(openEventFd()), watcher_([this] { watch(); }) {}
 
 EndSignalWatcher::~EndSignalWatcher()

@@ -26,6 +26,9 @@ public:
     EndSignalWatcher& operator=(const EndSignalWatcher&) = delete;
 
     bool endRequested() const override { return signalCount_ > 0; }
+    // Also true while the second signal still waits to be read: the watcher may be slower than the
+    // run's next output.
+    bool endsAtOnce() const override;
 
 private:
     void watch();

@@ -357,10 +357,9 @@ TEST(BatchRun, EndActionsReachLogindAfterSummaryAndSettings)
         EXPECT_EQ(inst.logind()->calls(), std::vector<std::string>{"PowerOffWithFlags(t 1)"});
     }
     {
-        TestInstallation inst;
+        TestInstallation inst(LogindFailure{"org.freedesktop.login1.OperationInProgress", "busy right now"});
         if (!inst.logind())
             GTEST_SKIP() << "no private dbus-daemon can be started here";
-        inst.logind()->failWith("org.freedesktop.login1.OperationInProgress", "busy right now");
         makeSource(inst);
         inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
         MwrBatchConfig job = inst.makeJob(inst / "L", inst / "R");

@@ -28,7 +28,7 @@ SettingsEnvironment environmentOf(const TestInstallation& inst)
 }
 }
 
-TestInstallation::TestInstallation()
+TestInstallation::TestInstallation(const std::optional<LogindFailure>& logindFailure)
 {
     namespace fs = std::filesystem;
     fs::create_directories(tmp_ / "Bin");
@@ -41,6 +41,8 @@ TestInstallation::TestInstallation()
     kiv::test::writeFile(tmp_ / "Uninstall", "");
     for (const char* folder : {"home", "cfg/Mirrorwright", "data", "cache", "tmp"})
         fs::create_directories(tmp_ / folder);
+    if (logindFailure) // before the fake serves its first call
+        logind_.failWith(logindFailure->name, logindFailure->message);
     busStarted_ = logind_.startPrivateBus();
 }
 

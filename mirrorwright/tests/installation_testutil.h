@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,17 @@ struct ProcessResult
     std::string err;
 };
 
+// An error the fake logind answers every power call with: name and message.
+struct LogindFailure
+{
+    std::string name;
+    std::string message;
+};
+
 class TestInstallation
 {
 public:
-    TestInstallation();
+    explicit TestInstallation(const std::optional<LogindFailure>& logindFailure = std::nullopt);
     ~TestInstallation();
 
     std::string operator/(const std::string& name) const { return tmp_ / name; }
