@@ -178,8 +178,8 @@ TEST(BatchRun, ExitCodeFollowsTheResultTheCommandAndTheEmail)
         {"clean with a command", [](MwrBatchConfig& job, const TestInstallation&) { job.guiCfg.mainCfg.postSyncCommand = L"  true  "; },
          0, "success", {"Executing command: true [Exit code 0]"}, {}},
         {"command still running after 100 ms",
-         [](MwrBatchConfig& job, const TestInstallation&) { job.guiCfg.mainCfg.postSyncCommand = L"sleep 2"; },
-         0, "success", {"Executing command: sleep 2\n"}, {"Executing command: sleep 2 ["}},
+         [](MwrBatchConfig& job, const TestInstallation&) { job.guiCfg.mainCfg.postSyncCommand = L"sleep 10"; },
+         0, "success", {"Executing command: sleep 10\n"}, {"Executing command: sleep 10 ["}},
         {"failing command", [](MwrBatchConfig& job, const TestInstallation&) { job.guiCfg.mainCfg.postSyncCommand = L"echo out; exit 1"; },
          2, "success", {"Command \"echo out; exit 1\" failed.", "Exit code 1: out"}, {}},
         {"command only on errors", [](MwrBatchConfig& job, const TestInstallation&) {
@@ -218,7 +218,7 @@ TEST(BatchRun, ExitCodeFollowsTheResultTheCommandAndTheEmail)
 
         const auto started = std::chrono::steady_clock::now();
         const ProcessResult r = inst.run({inst.writeJob("job.mwr_batch", job)});
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.name << ": a command is not waited for";
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8)) << c.name << ": a command is not waited for";
         EXPECT_EQ(r.exitCode, c.expectedExitCode) << c.name << "\n" << r.err;
         const kiv::JsonValue summary = parseSummary(r.out);
         EXPECT_EQ(member(summary, "syncResult"), c.expectedResult) << c.name;
