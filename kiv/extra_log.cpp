@@ -16,14 +16,21 @@ void logMsg(std::vector<LogEntry>& log, const std::wstring& message, MessageType
     log.push_back({static_cast<int64_t>(time), type, utfConvert<Utf8String>(message)});
 }
 
-void logExtraError(const std::wstring& message)
+namespace
+{
+void logExtra(const std::wstring& message, MessageType type)
 {
     if (const std::shared_ptr<Protected<impl::ExtraLog>> extraLog = impl::getExtraLog())
     {
         const time_t now = std::time(nullptr);
-        extraLog->access([&](impl::ExtraLog& log) { logMsg(log.entries, message, MessageType::error, now); });
+        extraLog->access([&](impl::ExtraLog& log) { logMsg(log.entries, message, type, now); });
     }
 }
+}
+
+void logExtraError(const std::wstring& message) { logExtra(message, MessageType::error); }
+
+void logExtraInfo(const std::wstring& message) { logExtra(message, MessageType::info); }
 
 namespace impl
 {

@@ -35,6 +35,9 @@ void logMsg(std::vector<LogEntry>& log, const std::wstring& message, MessageType
 
 // Appends an error entry with the current time to the extra log.
 void logExtraError(const std::wstring& message);
+// Appends an info entry: something did not work out that changes nothing about a run's result (a
+// courtesy the system could not grant), so it is told without making the run fail.
+void logExtraInfo(const std::wstring& message);
 
 namespace impl
 {

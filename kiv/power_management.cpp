@@ -197,8 +197,9 @@ ProcessPriorityScope::ProcessPriorityScope(bool backgroundWanted) : state_(std::
     }
     catch (const SysError& e)
     {
-        // No logind or no system bus (containers, minimal systems): the run goes on without the lock.
-        logExtraError(translate(sleepMessage) + L"\n\n" + e.toString());
+        // No logind or no system bus (containers, minimal systems): the run goes on without the lock,
+        // and its result does not suffer for a courtesy the system cannot grant.
+        logExtraInfo(translate(sleepMessage) + L"\n\n" + e.toString());
     }
 
     if (backgroundWanted)

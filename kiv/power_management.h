@@ -4,7 +4,7 @@
 // runs (a logind "sleep" inhibitor lock) and, when asked, moves every thread of the process to the
 // idle I/O class and the lowest CPU priority; it puts back what it changed when it ends. Its
 // constructor throws FileError only for the priority change; a missing logind or system bus is
-// logged to the extra log and the run goes on.
+// logged to the extra log as information (not an error of the run) and the run goes on.
 //
 //   activatePrivilege(L"SeBackupPrivilege")   => CAP_DAC_READ_SEARCH
 //   activatePrivilege(L"CAP_SYS_NICE")        => CAP_SYS_NICE

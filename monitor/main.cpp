@@ -1,5 +1,6 @@
 // Nightwatcher's process entry. The configuration window and the tray come with the desktop program;
-// until then every session monitors the way a session without a display does.
+// until then every session monitors the way a session without a display does, and one with a display
+// is told so on standard error.
 #include "monitor/headless_monitor.h"
 #include "monitor/monitor_app.h"
 #include "monitor/monitor_config.h"
@@ -10,12 +11,16 @@
 #include "kiv/extra_log.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
+#include "kiv/headless_session.h"
 #include "kiv/i18n.h"
 #include "kiv/process_exit.h"
 #include "kiv/utf.h"
 
 #include <new>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -67,6 +72,11 @@ int runNightwatcher(int argc, char* argv[])
     {
         nwt::showErrorMessage(e.toString());
         return 0;
+    }
+    if (!kiv::isHeadlessSession())
+    {
+        const std::string note = kiv::utfConvert<std::string>(kiv::translate(L"Nightwatcher has no window in this build: monitoring without one.")) + "\n";
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, note.data(), note.size());
     }
     return nwt::runHeadlessMonitor(configFile);
 }

@@ -3,16 +3,13 @@
 #include "afs/resolve_path.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
+#include "kiv/headless_session.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/time.h"
 #include "kiv/utf.h"
 
-#include <cstdlib>
 #include <cstdio>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace nwt
 {
@@ -21,12 +18,6 @@ namespace
 bool endsWithAsciiNoCase(std::string_view text, std::string_view ending)
 {
     return text.size() >= ending.size() && kiv::equalAsciiNoCase(text.substr(text.size() - ending.size()), ending);
-}
-
-bool hasValue(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && *value;
 }
 }
 
@@ -52,13 +43,7 @@ PathString getConfigFileFromCommandLine(const std::vector<PathString>& arguments
     return configFiles.empty() ? PathString() : configFiles.front();
 }
 
-void showErrorMessage(const std::wstring& text)
-{
-    if (::fcntl(STDERR_FILENO, F_GETFD) < 0) // a service started without standard error
-        return;
-    const std::string line = kiv::utfConvert<std::string>(kiv::translate(L"Error") + L": " + text) + "\n";
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-}
+void showErrorMessage(const std::wstring& text) { kiv::showErrorOnStandardError(text); }
 
 std::wstring formatExtraLog(const std::vector<kiv::LogEntry>& entries)
 {
@@ -104,12 +89,5 @@ void showExtraLog(const std::vector<kiv::LogEntry>& entries)
 {
     if (const std::wstring text = formatExtraLog(entries); !text.empty())
         showErrorMessage(text);
-}
-
-bool isHeadlessSession()
-{
-    if (const char* headless = std::getenv("MIRRORWRIGHT_HEADLESS"); headless && std::string_view(headless) == "1")
-        return true;
-    return !hasValue("DISPLAY") && !hasValue("WAYLAND_DISPLAY");
 }
 }

@@ -1,6 +1,6 @@
 // What Nightwatcher does around a monitoring run: the configuration file named on its command line,
-// error messages where no window can be relied on (standard error), the errors collected outside any
-// run shown together at exit, and the test for a session without a display.
+// error messages where no window can be relied on (standard error) and the errors collected outside
+// any run, shown together at exit.
 //
 //   x.mwr_real y.MWR_BATCH    => x.mwr_real, made absolute (y's extension is checked, the file ignored)
 //   x.mwr_real notes.txt      => FileError "Cannot open file \"<abs>/notes.txt\"." with details
@@ -27,7 +27,4 @@ void showErrorMessage(const std::wstring& text);
 // One text of all entries, each "[time]  Type:  message", continuation lines aligned under the message.
 std::wstring formatExtraLog(const std::vector<kiv::LogEntry>& entries);
 void showExtraLog(const std::vector<kiv::LogEntry>& entries);
-
-// MIRRORWRIGHT_HEADLESS=1, or neither DISPLAY nor WAYLAND_DISPLAY set to a value.
-bool isHeadlessSession();
 }

@@ -94,7 +94,7 @@ ConfigWithWarning readMonitorConfig(const PathString& filePath)
         in.child("Directories").readValue(result.config.directories);
         in.child("Delay").readValue(result.config.delay);
         in.child("Commandline").readValue(result.config.commandline);
-    }, [&] { writeConfig(result.config, filePath); });
+    }, [&] { writeConfig(result.config, filePath); }).text;
     return result;
 }
 

@@ -47,7 +47,7 @@ kiv::XmlDoc makeConfigDoc(std::string_view type, int format)
     return doc;
 }
 
-std::wstring readConfigContent(const kiv::XmlDoc& doc, const PathString& filePath, int currentFormat,
+ConfigReadWarning readConfigContent(const kiv::XmlDoc& doc, const PathString& filePath, int currentFormat,
                                const std::function<void(const kiv::XmlIn& in, int formatVersion)>& readElements,
                                const std::function<void()>& rewrite)
 {
@@ -59,9 +59,10 @@ std::wstring readConfigContent(const kiv::XmlDoc& doc, const PathString& filePat
     readElements(in, formatVersion);
 
     if (const std::wstring failed = in.failedElements(); !failed.empty())
-        return kiv::replaceCopy(kiv::translate(L"Configuration file %x is incomplete. The missing elements have been set to their default values."),
-                                L"%x", kiv::quotePath(filePath)) +
-               L"\n\n" + kiv::translate(L"The following XML elements could not be read:") + L"\n" + failed;
+        return {kiv::replaceCopy(kiv::translate(L"Configuration file %x is incomplete. The missing elements have been set to their default values."),
+                                 L"%x", kiv::quotePath(filePath)) +
+                    L"\n\n" + kiv::translate(L"The following XML elements could not be read:") + L"\n" + failed,
+                true};
 
     if (formatVersion < currentFormat)
         try
@@ -70,7 +71,7 @@ std::wstring readConfigContent(const kiv::XmlDoc& doc, const PathString& filePat
         }
         catch (const kiv::FileError& e)
         {
-            return e.toString();
+            return {e.toString(), false};
         }
     return {};
 }

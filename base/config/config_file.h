@@ -48,10 +48,19 @@ void checkXmlType(const kiv::XmlDoc& doc, std::string_view expectedType, const P
 // A new document with the root's XmlType and XmlFormat set, in this order.
 kiv::XmlDoc makeConfigDoc(std::string_view type, int format);
 
+// What a read has to tell besides the settings. incomplete: the text names settings that kept their
+// default; otherwise a text is the error of the failed rewrite of an older format, and the settings
+// are all there.
+struct ConfigReadWarning
+{
+    std::wstring text; // empty: nothing to tell
+    bool incomplete = false;
+};
+
 // Reads the content of a loaded, type-checked document: readElements(root binding, format version)
 // fills the caller's configuration; then, when nothing was recorded and the format is older than
-// currentFormat, rewrite() writes the file in the current format. Returns the warning text.
-std::wstring readConfigContent(const kiv::XmlDoc& doc, const PathString& filePath, int currentFormat,
+// currentFormat, rewrite() writes the file in the current format.
+ConfigReadWarning readConfigContent(const kiv::XmlDoc& doc, const PathString& filePath, int currentFormat,
                                const std::function<void(const kiv::XmlIn& in, int formatVersion)>& readElements,
                                const std::function<void()>& rewrite);
 

@@ -437,10 +437,12 @@ ConfigReadResult<GlobalConfig> readGlobalConfigFile(const PathString& filePath, 
     checkXmlType(doc, XML_TYPE_GLOBAL, filePath);
 
     ConfigReadResult<GlobalConfig> result{GlobalConfig(env), {}};
-    result.warning = readConfigContent(
+    const ConfigReadWarning warning = readConfigContent(
         doc, filePath, XML_FORMAT_GLOBAL,
         [&](const kiv::XmlIn& in, int formatVersion) { readGlobalConfigElements(in, result.config, formatVersion, env); },
         [&] { writeGlobalConfigFile(result.config, filePath, env); });
+    result.warning = warning.text;
+    result.incomplete = warning.incomplete;
     return result;
 }
 

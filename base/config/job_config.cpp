@@ -173,19 +173,23 @@ void readBatchConfigElements(const kiv::XmlIn& in, MwrBatchConfig& batchCfg, int
 ConfigReadResult<MwrGuiConfig> readGuiConfigFile(const kiv::XmlDoc& doc, const PathString& filePath)
 {
     ConfigReadResult<MwrGuiConfig> result;
-    result.warning = readConfigContent(
+    const ConfigReadWarning warning = readConfigContent(
         doc, filePath, XML_FORMAT_GUI, [&](const kiv::XmlIn& in, int formatVersion) { readGuiConfigElements(in, result.config, formatVersion); },
         [&] { writeGuiConfigFile(result.config, filePath); });
+    result.warning = warning.text;
+    result.incomplete = warning.incomplete;
     return result;
 }
 
 ConfigReadResult<MwrBatchConfig> readBatchConfigByFormat(const kiv::XmlDoc& doc, const PathString& filePath)
 {
     ConfigReadResult<MwrBatchConfig> result;
-    result.warning = readConfigContent(
+    const ConfigReadWarning warning = readConfigContent(
         doc, filePath, XML_FORMAT_BATCH,
         [&](const kiv::XmlIn& in, int formatVersion) { readBatchConfigElements(in, result.config, formatVersion); },
         [&] { writeBatchConfigFile(result.config, filePath); });
+    result.warning = warning.text;
+    result.incomplete = warning.incomplete;
     return result;
 }
 

@@ -43,6 +43,7 @@ struct ConfigReadResult
 {
     Config config;
     std::wstring warning; // empty: the file was read completely
+    bool incomplete = false; // the warning names settings that kept their default, not just a failed rewrite
 };
 
 void writeLocalPairConfig(const LocalPairConfig& pair, const DeviceParallelOps& deviceParallelOps, const kiv::XmlOut& folderPairsOut);

@@ -296,9 +296,10 @@ TEST(ProcessPriorityScope, NoSystemBusIsLoggedAndNotFatal)
     {
         ProcessPriorityScope scope(false);
     }
-    const std::vector<std::string> log = takeExtraLog();
+    const std::vector<LogEntry> log = impl::fetchExtraLogEntries();
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].find("Unable to suspend system sleep mode.\n\n"), 0u) << log[0];
+    EXPECT_EQ(std::string_view(log[0].message.c_str()).find("Unable to suspend system sleep mode.\n\n"), 0u) << log[0].message.c_str();
+    EXPECT_EQ(log[0].type, MessageType::info) << "a run does not fail for it";
 }
 
 namespace

@@ -268,6 +268,7 @@ TEST(JobFiles, incompleteFileWarningNamesEachPathOnceInFirstFailureOrder)
                                   L"<Mirrorwright> <FolderPairs> <Pair>[1] <Left>\n"
                                   L"<Mirrorwright> <FolderPairs> <Pair>[2] <Left>\n"
                                   L"<Mirrorwright> <Errors> @Retry");
+    EXPECT_TRUE(result.incomplete);
     // an incomplete file of an older format is never rewritten
     EXPECT_EQ(kiv::test::readFile(path), text);
 }
@@ -352,6 +353,7 @@ TEST(JobFiles, frameErrors)
     EXPECT_EQ(getXmlTypeOfDoc(kiv::parseXml("<?xml version=\"1.0\"?><Other XmlType=\"GUI\"/>")), "");
 }
 
+// A complete file that only could not be upgraded is usable as it is: the caller tells it apart.
 TEST(JobFiles, failedRewriteBecomesTheWarning)
 {
     const kiv::test::TempFolder tmp;
@@ -365,6 +367,8 @@ TEST(JobFiles, failedRewriteBecomesTheWarning)
             return "configuration not returned";
         if (!result.warning.starts_with(L"Cannot write file \"" + kiv::utfConvert<std::wstring>(path)))
             return "warning: " + kiv::utfConvert<std::string>(result.warning);
+        if (result.incomplete)
+            return "a failed rewrite reported as an incomplete file";
         return "";
     }));
     ::chmod(tmp.path().c_str(), 0755);

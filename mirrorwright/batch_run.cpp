@@ -1,0 +1,400 @@
+// The batch run: one job compared and synchronised without a window, then its command, e-mail, log
+// file, last-run record, exit code, JSON summary and saved settings, and its end action.
+#include "mirrorwright/application.h"
+
+#include "mirrorwright/batch_status_handler.h"
+#include "mirrorwright/batch_summary.h"
+#include "mirrorwright/headless_progress.h"
+
+#include "afs/device_factory.h"
+#include "afs/path_macros.h"
+#include "base/compare/pair_settings.h"
+#include "base/compare/run_comparison.h"
+#include "base/config/global_config_file.h"
+#include "base/config/program_folders.h"
+#include "base/log/email_notify.h"
+#include "base/log/log_files.h"
+#include "base/sync/synchronize.h"
+
+#include "kiv/file_error.h"
+#include "kiv/file_path.h"
+#include "kiv/i18n.h"
+#include "kiv/process_exit.h"
+#include "kiv/shell_execute.h"
+#include "kiv/shutdown.h"
+#include "kiv/string_tools.h"
+#include "kiv/sys_error.h"
+#include "kiv/utf.h"
+
+#include <ctime>
+#include <set>
+
+namespace mrq
+{
+namespace
+{
+// The progress display of the run with the process's end requests wired in: a signal lands where a
+// window's cancel click would, at the display's next refresh.
+class CancelOnEndRequest : public SyncProgressDialog
+{
+public:
+    CancelOnEndRequest(std::unique_ptr<SyncProgressDialog> display, std::function<void()> userRequestCancel, const EndRequests& endRequests) :
+        display_(std::move(display)), userRequestCancel_(std::move(userRequestCancel)), endRequests_(endRequests) {}
+
+    kiv::WindowLayout::Rect close(bool autoClose, bool restoreParent, SyncResult finalResult,
+                                  const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log) override
+    {
+        return display_->close(autoClose, restoreParent, finalResult, log);
+    }
+    wxWindow* getWindowIfVisible() override { return display_->getWindowIfVisible(); }
+    void initNewPhase(int itemsTotal, int64_t bytesTotal, ProcessPhase phase) override { display_->initNewPhase(itemsTotal, bytesTotal, phase); }
+    void notifyProgressChange(int itemsDelta, int64_t bytesDelta) override { display_->notifyProgressChange(itemsDelta, bytesDelta); }
+    void updateGui() override
+    {
+        display_->updateGui();
+        if (endRequests_.endRequested())
+            userRequestCancel_();
+    }
+    bool getOptionIgnoreErrors() const override { return display_->getOptionIgnoreErrors(); }
+    void setOptionIgnoreErrors(bool ignoreErrors) override { display_->setOptionIgnoreErrors(ignoreErrors); }
+    PostSyncAction getOptionPostSyncAction() const override { return display_->getOptionPostSyncAction(); }
+    bool getOptionAutoCloseDialog() const override { return display_->getOptionAutoCloseDialog(); }
+    void timerSetStatus(bool active) override { display_->timerSetStatus(active); }
+    bool timerIsRunning() const override { return display_->timerIsRunning(); }
+    int64_t pauseAndGetTotalTimeMs() override { return display_->pauseAndGetTotalTimeMs(); }
+
+private:
+    const std::unique_ptr<SyncProgressDialog> display_;
+    const std::function<void()> userRequestCancel_;
+    const EndRequests& endRequests_;
+};
+
+SyncWarnings getSyncWarnings(const WarningDialogs& dlgs)
+{
+    return {dlgs.warnFoldersDifferInCase,     dlgs.warnDependentBaseFolders,   dlgs.warnSignificantDifference,
+            dlgs.warnNotEnoughDiskSpace,      dlgs.warnUnresolvedConflicts,    dlgs.warnRecycleBinNotAvailable,
+            dlgs.warnVersioningFolderPartOfSync};
+}
+
+// The user may have switched warnings off during the synchronisation: they stay off.
+void storeSyncWarnings(const SyncWarnings& warnings, WarningDialogs& dlgs)
+{
+    dlgs.warnFoldersDifferInCase = warnings.warnFoldersDifferInCase;
+    dlgs.warnDependentBaseFolders = warnings.warnDependentBaseFolders;
+    dlgs.warnSignificantDifference = warnings.warnSignificantDifference;
+    dlgs.warnNotEnoughDiskSpace = warnings.warnNotEnoughDiskSpace;
+    dlgs.warnUnresolvedConflicts = warnings.warnUnresolvedConflicts;
+    dlgs.warnRecycleBinNotAvailable = warnings.warnRecycleBinNotAvailable;
+    dlgs.warnVersioningFolderPartOfSync = warnings.warnVersioningFolderPartOfSync;
+}
+
+time_t nowSeconds() { return std::time(nullptr); }
+
+bool isErrorResult(SyncResult result) { return result == SyncResult::finishedError || result == SyncResult::aborted; }
+
+bool commandConditionHolds(PostSyncCondition condition, SyncResult result)
+{
+    switch (condition)
+    {
+        case PostSyncCondition::completion:
+            return true;
+        case PostSyncCondition::errors:
+            return isErrorResult(result);
+        case PostSyncCondition::success:
+            return result == SyncResult::finishedSuccess || result == SyncResult::finishedWarning;
+    }
+    return false;
+}
+
+bool emailConditionHolds(EmailNotifyCondition condition, SyncResult result)
+{
+    switch (condition)
+    {
+        case EmailNotifyCondition::always:
+            return true;
+        case EmailNotifyCondition::errorWarning:
+            return result != SyncResult::finishedSuccess;
+        case EmailNotifyCondition::errorOnly:
+            return isErrorResult(result);
+    }
+    return false;
+}
+
+// The post-sync command: a command still running after 100 ms goes on alone and is no error.
+void runPostSyncCommand(const std::wstring& commandPhrase, std::vector<kiv::LogEntry>& log)
+{
+    const std::wstring command(kiv::trimCopy(std::wstring_view(
+        kiv::utfConvert<std::wstring>(expandMacros(kiv::utfConvert<PathString>(commandPhrase))))));
+    if (command.empty())
+        return;
+    const std::wstring executing = kiv::translate(L"Executing command:") + L" " + command;
+    try
+    {
+        const kiv::ShellCommandResult result = kiv::runShellCommand(kiv::utfConvert<kiv::Utf8String>(command), 100 /*ms*/);
+        const std::wstring exitCodeText = kiv::replaceCopy(kiv::translate(L"Exit code %x"), L"%x", kiv::numberTo<std::wstring>(result.exitCode));
+        if (result.exitCode != 0)
+        {
+            const std::wstring output(kiv::trimCopy(std::wstring_view(result.output)));
+            throw kiv::SysError(exitCodeText + (output.empty() ? L"" : L": " + output));
+        }
+        kiv::logMsg(log, executing + L" [" + exitCodeText + L"]", kiv::MessageType::info, nowSeconds());
+    }
+    catch (const kiv::SysErrorTimeOut&)
+    {
+        kiv::logMsg(log, executing, kiv::MessageType::info, nowSeconds());
+    }
+    catch (const kiv::SysError& e)
+    {
+        kiv::logMsg(log, kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quotePath(command)) + L"\n\n" + e.toString(),
+                    kiv::MessageType::error, nowSeconds());
+    }
+}
+
+AbstractPath getLogFolder(const PathString& jobLogFolder, const PathString& globalLogFolder, std::vector<kiv::LogEntry>& log)
+{
+    for (const PathString& phrase : {jobLogFolder, globalLogFolder})
+        try
+        {
+            if (AbstractPath folder = createAbstractPath(phrase); !AFS::isNullDevice(folder))
+                return folder;
+        }
+        catch (const kiv::FileError& e) // a phrase of a kind this build cannot reach
+        {
+            kiv::logMsg(log, e.toString(), kiv::MessageType::error, nowSeconds());
+        }
+    return createAbstractPath(getDefaultLogFolderPath());
+}
+
+ErrorStats countLogEntries(const std::vector<kiv::LogEntry>& log)
+{
+    ErrorStats stats;
+    for (const kiv::LogEntry& entry : log)
+        if (entry.type == kiv::MessageType::error)
+            ++stats.errorCount;
+        else if (entry.type == kiv::MessageType::warning)
+            ++stats.warningCount;
+    return stats;
+}
+
+ExitCode getExitCode(SyncResult result)
+{
+    switch (result)
+    {
+        case SyncResult::finishedSuccess:
+            return ExitCode::success;
+        case SyncResult::finishedWarning:
+            return ExitCode::warning;
+        case SyncResult::finishedError:
+            return ExitCode::error;
+        case SyncResult::aborted:
+            break;
+    }
+    return ExitCode::cancelled;
+}
+}
+
+void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString& batchFilePath, GlobalConfig globalCfg,
+                               const PathString& globalCfgFilePath)
+{
+    const MainConfiguration& mainCfg = batchCfg.guiCfg.mainCfg;
+    const BatchSettings& batchSettings = batchCfg.batchCfg;
+
+    // A job that would wait for a user where none can answer runs with the options that need none.
+    const bool needsUser = !batchSettings.autoCloseSummary || (!mainCfg.ignoreErrors && batchSettings.errorHandling != BatchErrorHandling::cancel);
+    if (needsUser && isNonInteractiveSession())
+    {
+        batchOptionNotes_ = kiv::translate(L"The following batch options have been changed because the current process does not allow user interaction:");
+        MwrBatchConfig changed = batchCfg;
+        if (!changed.batchCfg.autoCloseSummary)
+        {
+            changed.batchCfg.autoCloseSummary = true;
+            batchOptionNotes_ += L"\n" + kiv::translate(L"Auto-close") + L": " + kiv::translate(L"Enabled");
+        }
+        if (!mainCfg.ignoreErrors && changed.batchCfg.errorHandling == BatchErrorHandling::showPopup)
+        {
+            changed.batchCfg.errorHandling = BatchErrorHandling::cancel;
+            batchOptionNotes_ += L"\n" + kiv::translate(L"Errors:") + L" " + kiv::translate(L"Stop synchronization at first error");
+        }
+        runBatchMode(changed, batchFilePath, globalCfg, globalCfgFilePath);
+        return;
+    }
+
+    const DeviceParallelOps deviceParallelOps = mainCfg.deviceParallelOps;
+    const std::chrono::system_clock::time_point startTime = std::chrono::system_clock::now();
+
+    BatchUi ui;
+    const EndRequests& endRequests = endRequests_;
+    ui.createProgressDialog = [&endRequests](const SyncProgressDialogArgs& args) -> std::unique_ptr<SyncProgressDialog> {
+        return std::make_unique<CancelOnEndRequest>(createHeadlessProgressDialog(args, getStdErrProgressOutput()), args.userRequestCancel,
+                                                    endRequests);
+    };
+    BatchStatusHandler statusHandler(!batchSettings.minimizeProgressDialog, getJobNameFromPath(batchFilePath), startTime, mainCfg.ignoreErrors,
+                                     mainCfg.retryCount, std::chrono::seconds(mainCfg.retryDelay), globalCfg.soundFileSyncFinished,
+                                     globalCfg.soundFileAlertPending, kiv::WindowLayout::Rect(), batchSettings.autoCloseSummary,
+                                     batchSettings.postBatchAction, batchSettings.errorHandling, std::move(ui));
+    try
+    {
+        if (!batchOptionNotes_.empty())
+        {
+            kiv::logMsg(statusHandler.getErrorLog().ref(), batchOptionNotes_, kiv::MessageType::info, nowSeconds());
+            statusHandler.requestUiUpdate(false);
+        }
+        GlobalConfig::describeNonDefaults(globalCfg, statusHandler);
+
+        // The locks taken by the comparison stay through the synchronisation: no other run slips in.
+        std::unique_ptr<LockHolder> dirLocks;
+        FolderComparison cmpResult = runComparison(globalCfg.warnDlgs, static_cast<int>(globalCfg.fileTimeTolerance), {} /*no password prompt*/,
+                                                   globalCfg.runWithBackgroundPriority, globalCfg.lockDirectoriesDuringSync, dirLocks,
+                                                   makeFolderPairCompareConfigs(mainCfg), deviceParallelOps, statusHandler);
+        if (!cmpResult.empty())
+        {
+            SyncOptions options;
+            options.verifyCopiedFiles = globalCfg.verifyCopiedFiles;
+            options.copyLockedFiles = globalCfg.copyLockedFiles;
+            options.copyFilePermissions = globalCfg.copyFilePermissions;
+            options.failSafeFileCopy = globalCfg.failSafeFileCopy;
+            options.runWithBackgroundPriority = globalCfg.runWithBackgroundPriority;
+            SyncWarnings warnings = getSyncWarnings(globalCfg.warnDlgs);
+            synchronize(startTime, options, makeFolderPairSyncConfigs(mainCfg), cmpResult, deviceParallelOps, warnings, statusHandler);
+            storeSyncWarnings(warnings, globalCfg.warnDlgs);
+        }
+        cmpResult.clear();
+        dirLocks.reset();
+    }
+    catch (CancelProcess&) {}
+
+    // Told twice to end: the signal watcher ends the process; nothing more is run, written or printed.
+    if (endRequests_.endsAtOnce())
+        return;
+
+    const BatchStatusHandler::Result finished = statusHandler.finishRun();
+    const ProcessSummary& summary = finished.summary;
+    std::vector<kiv::LogEntry>& log = finished.errorLog.ref();
+
+    const AbstractPath logFolder = getLogFolder(mainCfg.logFolderPhrase, globalCfg.logFolderPath, log);
+    AbstractPath logFilePath = AFS::appendRelPath(logFolder, generateLogFileName(globalCfg.logFormat, summary));
+    const NotifyStatusFn notifyStatus = [&](const std::wstring& msg) {
+        try
+        {
+            statusHandler.updateStatus(std::wstring(msg));
+        }
+        catch (CancelProcess&) {} // the run is over: a late cancel changes nothing here
+    };
+
+    if (statusHandler.taskCancelled() != CancelReason::userRequest)
+    {
+        if (commandConditionHolds(mainCfg.postSyncCondition, summary.result))
+            runPostSyncCommand(mainCfg.postSyncCommand, log);
+
+        const std::string emailAddress(kiv::trimCopy(std::string_view(mainCfg.emailAddress)));
+        if (!emailAddress.empty() && emailConditionHolds(mainCfg.emailCondition, summary.result))
+        {
+            kiv::logMsg(log, kiv::replaceCopy(kiv::translate(L"Sending email notification to %x"), L"%x", kiv::utfConvert<std::wstring>(emailAddress)),
+                        kiv::MessageType::info, nowSeconds());
+            try
+            {
+                sendLogAsEmailImpl(emailAddress, summary, log, logFilePath, notifyStatus);
+            }
+            catch (const kiv::FileError& e)
+            {
+                kiv::logMsg(log, e.toString(), kiv::MessageType::error, nowSeconds());
+            }
+        }
+    }
+
+    // Other jobs' latest logs survive this run's clean-up.
+    std::set<AbstractPath> logsToKeep;
+    for (const ConfigFileItem& item : globalCfg.mainDlg.cfgHistory)
+        if (kiv::compareNativePath(item.cfgFilePath, batchFilePath) != std::weak_ordering::equivalent)
+            logsToKeep.insert(item.logFilePath);
+    try
+    {
+        saveLogFile(logFilePath, summary, log, globalCfg.logfilesMaxAgeDays, globalCfg.logFormat, logsToKeep, notifyStatus);
+    }
+    catch (const kiv::FileError& e)
+    {
+        const AbstractPath fallbackPath = AFS::appendRelPath(createAbstractPath(getDefaultLogFolderPath()), AFS::getItemName(logFilePath));
+        std::wstring failure = e.toString();
+        if (!(fallbackPath == logFilePath))
+        {
+            kiv::logMsg(log, e.toString(), kiv::MessageType::error, nowSeconds());
+            logFilePath = fallbackPath;
+            try
+            {
+                saveLogFile(logFilePath, summary, log, globalCfg.logfilesMaxAgeDays, globalCfg.logFormat, logsToKeep, notifyStatus);
+                failure.clear();
+            }
+            catch (const kiv::FileError& e2)
+            {
+                failure = e2.toString();
+            }
+        }
+        if (!failure.empty())
+        {
+            kiv::logMsg(log, failure, kiv::MessageType::error, nowSeconds());
+            kiv::logExtraError(failure);
+        }
+    }
+
+    // The end action may add to the log (a failed sleep); the log file is written by then, so such
+    // entries also go to the process error log and standard error. Counts come from the final log.
+    const size_t logSizeBeforeEnd = log.size();
+    const BatchStatusHandler::DlgOptions dlgOptions = statusHandler.showResult();
+    for (size_t i = logSizeBeforeEnd; i < log.size(); ++i)
+        if (log[i].type == kiv::MessageType::error)
+        {
+            const std::wstring message = kiv::utfConvert<std::wstring>(log[i].message);
+            kiv::logExtraError(message);
+            showStartupError(message);
+        }
+    const ErrorStats logStats = countLogEntries(log);
+
+    for (ConfigFileItem& item : globalCfg.mainDlg.cfgHistory)
+        if (kiv::compareNativePath(item.cfgFilePath, batchFilePath) == std::weak_ordering::equivalent)
+        {
+            item.lastSyncTime = std::chrono::system_clock::to_time_t(summary.startTime);
+            item.logFilePath = logFilePath;
+            item.logResult = summary.result;
+            item.itemsProcessed = summary.statsProcessed.items;
+            item.bytesProcessed = summary.statsProcessed.bytes;
+            item.totalTimeMs = summary.totalTimeMs;
+            item.errors = logStats.errorCount;
+            item.warnings = logStats.warningCount;
+            break;
+        }
+
+    raiseExitCode(getExitCode(summary.result));
+    if (logStats.errorCount > 0)
+        raiseExitCode(ExitCode::error);
+    else if (logStats.warningCount > 0)
+        raiseExitCode(ExitCode::warning);
+    if (endRequests_.endRequested())
+        raiseExitCode(ExitCode::cancelled);
+
+    if (endRequests_.endsAtOnce())
+        return;
+    writeToStandardOutput(formatBatchSummaryJson(summary, logStats.errorCount, logStats.warningCount, AFS::getDisplayPath(logFilePath)));
+
+    try
+    {
+        writeGlobalConfigFile(globalCfg, globalCfgFilePath,
+                              makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
+    }
+    catch (const kiv::FileError& e)
+    {
+        kiv::logExtraError(e.toString());
+    }
+
+    if (dlgOptions.finalRequest == BatchStatusHandler::FinalRequest::shutdown)
+        try
+        {
+            kiv::shutdownSystem();
+            kiv::terminateProcess(static_cast<uint32_t>(exitCode_));
+        }
+        catch (const kiv::FileError& e)
+        {
+            kiv::logExtraError(e.toString());
+            showStartupError(e.toString());
+        }
+}
+}

@@ -1,0 +1,58 @@
+// The main program's process entry. The route is picked before any widget library starts; this build
+// has no window, so every route is the one without: a batch job runs, help is printed, and a request
+// for the main window ends with exit code 4.
+#include "mirrorwright/application.h"
+#include "mirrorwright/end_signals.h"
+
+#include "kiv/i18n.h"
+#include "kiv/process_exit.h"
+#include "kiv/sys_error.h"
+#include "kiv/utf.h"
+
+#include <chrono>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace
+{
+int runMirrorwright(int argc, char* argv[])
+{
+    const auto startTime = std::chrono::system_clock::now();
+    try
+    {
+        mrq::blockEndSignals(); // before any thread exists: all of them inherit the blocked set
+    }
+    catch (const kiv::SysError& e)
+    {
+        mrq::showStartupError(kiv::translate(L"Error during process initialization.") + L"\n\n" + e.toString());
+        return static_cast<int>(mrq::ExitCode::exception);
+    }
+    const mrq::EndSignalWatcher endSignals;
+
+    std::vector<kiv::PathString> arguments; // as given: the shell has split them already
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+
+    mrq::Application app(startTime, endSignals);
+    return app.launch(arguments);
+}
+}
+
+int main(int argc, char* argv[])
+{
+    try
+    {
+        return runMirrorwright(argc, argv);
+    }
+    catch (const std::bad_alloc& e)
+    {
+        mrq::showStartupError(kiv::translate(L"Out of memory.") + L"\n\n" + kiv::utfConvert<std::wstring>(std::string(e.what())));
+        kiv::terminateProcess(static_cast<uint32_t>(mrq::ExitCode::exception));
+    }
+    catch (const kiv::SysError& e) // the signal watcher could not be set up
+    {
+        mrq::showStartupError(kiv::translate(L"Error during process initialization.") + L"\n\n" + e.toString());
+        return static_cast<int>(mrq::ExitCode::exception);
+    }
+}

@@ -1,0 +1,224 @@
+#include "mirrorwright/tests/installation_testutil.h"
+
+#include "base/config/global_config_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using kiv::test::native;
+
+namespace mrq::test
+{
+namespace
+{
+SettingsEnvironment environmentOf(const TestInstallation& inst)
+{
+    return makeSettingsEnvironment(native(inst.path()), native(inst / "Resources"), native(inst.configFolder()), false);
+}
+}
+
+TestInstallation::TestInstallation(const std::optional<LogindFailure>& logindFailure)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(tmp_ / "Bin");
+    const std::string program = MW_BINARY_DIR "/Bin/Mirrorwright_x64";
+    std::error_code ec;
+    fs::create_hard_link(program, tmp_ / "Bin/Mirrorwright_x64", ec);
+    if (ec) // another file system
+        fs::copy_file(program, tmp_ / "Bin/Mirrorwright_x64");
+    fs::create_directory_symlink(MW_BINARY_DIR "/Resources", tmp_ / "Resources");
+    kiv::test::writeFile(tmp_ / "Uninstall", "");
+    for (const char* folder : {"home", "cfg/Mirrorwright", "data", "cache", "tmp"})
+        fs::create_directories(tmp_ / folder);
+    if (logindFailure) // before the fake serves its first call
+        logind_.failWith(logindFailure->name, logindFailure->message);
+    busStarted_ = logind_.startPrivateBus();
+}
+
+TestInstallation::~TestInstallation()
+{
+    if (pid_ > 0)
+    {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+MwrBatchConfig TestInstallation::makeJob(const std::string& left, const std::string& right) const
+{
+    MwrBatchConfig job;
+    MainConfiguration& mainCfg = job.guiCfg.mainCfg;
+    mainCfg.firstPair.folderPhraseLeft = native(left);
+    mainCfg.firstPair.folderPhraseRight = native(right);
+    mainCfg.syncSettings.directions = getDefaultDirections(SyncVariant::mirror);
+    mainCfg.syncSettings.deletionPolicy = DeletionPolicy::permanent;
+    job.batchCfg.autoCloseSummary = true;
+    job.batchCfg.errorHandling = BatchErrorHandling::cancel;
+    return job;
+}
+
+std::string TestInstallation::writeJob(const std::string& name, const MwrBatchConfig& job) const
+{
+    const std::string path = tmp_ / name;
+    writeBatchConfigFile(job, native(path));
+    return path;
+}
+
+GlobalConfig TestInstallation::makeGlobalConfig() const
+{
+    GlobalConfig cfg(environmentOf(*this));
+    cfg.logFormat = LogFileFormat::text;
+    return cfg;
+}
+
+void TestInstallation::writeGlobalConfig(const GlobalConfig& cfg, const std::string& filePath) const
+{
+    writeGlobalConfigFile(cfg, native(filePath), environmentOf(*this));
+}
+
+GlobalConfig TestInstallation::readGlobalConfig(const std::string& filePath) const
+{
+    return readGlobalConfigFile(native(filePath), environmentOf(*this)).config;
+}
+
+void TestInstallation::start(const std::vector<std::string>& arguments)
+{
+    ++runNumber_;
+    const std::string program = tmp_ / "Bin/Mirrorwright_x64";
+    std::vector<std::string> env{
+        "PATH=/usr/local/bin:/usr/bin:/bin",
+        "HOME=" + tmp_ / "home",
+        "XDG_CONFIG_HOME=" + tmp_ / "cfg",
+        "XDG_DATA_HOME=" + tmp_ / "data",
+        "XDG_CACHE_HOME=" + tmp_ / "cache",
+        "TMPDIR=" + tmp_ / "tmp",
+        "LANG=C.UTF-8",
+    };
+    // Never the machine's logind: a bus without it where no private one can be started.
+    env.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + (busStarted_ ? logind_.busAddress() : "unix:path=" + tmp_ / "no-system-bus"));
+    env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> args{program};
+    if (unprivileged && ::geteuid() == 0)
+        args = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    const std::string outPath = tmp_ / ("stdout." + std::to_string(runNumber_));
+    const std::string errPath = tmp_ / ("stderr." + std::to_string(runNumber_));
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addchdir_np(&actions, tmp_.path().c_str());
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The test's own blocked signals must not reach the child.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    const int rv = ::posix_spawn(&pid_, args[0].c_str(), &actions, &attributes, argv.data(), envp.data());
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(rv, 0);
+}
+
+void TestInstallation::openToEveryone() const
+{
+    namespace fs = std::filesystem;
+    const fs::perms file = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
+                           fs::perms::others_read | fs::perms::others_write;
+    fs::permissions(tmp_.path(), fs::perms::all);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(tmp_.path()))
+        // the program is a hard link of the build tree's: its mode (0755) is left alone
+        if (!entry.is_symlink() && entry.path() != fs::path(tmp_ / "Bin/Mirrorwright_x64"))
+            fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : file);
+}
+
+void TestInstallation::signal(int number) const { ::kill(pid_, number); }
+
+std::string TestInstallation::stderrSoFar() const
+{
+    const std::string path = tmp_ / ("stderr." + std::to_string(runNumber_));
+    return kiv::test::exists(path) ? kiv::test::readFile(path) : "";
+}
+
+ProcessResult TestInstallation::wait(std::chrono::seconds limit)
+{
+    ProcessResult result;
+    for (auto deadline = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(10ms))
+    {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_)
+        {
+            pid_ = -1;
+            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+    }
+    result.out = kiv::test::readFile(tmp_ / ("stdout." + std::to_string(runNumber_)));
+    result.err = stderrSoFar();
+    return result;
+}
+
+ProcessResult TestInstallation::run(const std::vector<std::string>& arguments)
+{
+    start(arguments);
+    return wait();
+}
+
+std::vector<std::string> TestInstallation::logFiles(const std::string& folder) const
+{
+    std::vector<std::string> names = kiv::test::listFolderNames(folder);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> texts;
+    for (const std::string& name : names)
+        if (name.ends_with(".log") || name.ends_with(".html"))
+            texts.push_back(kiv::test::readFile(folder + '/' + name));
+    return texts;
+}
+
+std::vector<std::string> TestInstallation::folderContent(const std::string& folder) const
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> items;
+    if (!fs::exists(folder))
+        return items;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    {
+        const std::string rel = fs::relative(entry.path(), folder);
+        items.push_back(entry.is_regular_file() ? rel + '=' + kiv::test::readFile(entry.path()) : rel + '/');
+    }
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms))
+        if (condition())
+            return true;
+    return false;
+}
+}
