@@ -46,31 +46,37 @@ void ContainerObject::refreshRelativePaths(const ContainerObject& parent, const 
         relPathRight_ = kept(kiv::appendPath(parent.relPathRight_, nameRight));
 }
 
-FileSystemObject::FileSystemObject(const PathString& itemNameLeft, const PathString& itemNameRight, ContainerObject& parent) :
-    parent_(parent)
+FileSystemObject::NameSides FileSystemObject::getNameSides(const PathString& left, const PathString& right)
 {
-    setStoredNames(itemNameLeft, itemNameRight);
+    if (left.empty())
+        return right.empty() ? NameSides::none : NameSides::rightOnly;
+    if (right.empty())
+        return NameSides::leftOnly;
+    return left == right ? NameSides::both : NameSides::differ;
+}
+
+// Built once per item of a comparison: the name goes straight into its place.
+FileSystemObject::FileSystemObject(const PathString& itemNameLeft, const PathString& itemNameRight, ContainerObject& parent) :
+    itemName_(itemNameLeft.empty() ? itemNameRight : itemNameLeft),
+    parent_(parent),
+    nameSides_(getNameSides(itemNameLeft, itemNameRight))
+{
+    itemName_.shrink_to_fit();
+    if (nameSides_ == NameSides::differ)
+        extras().itemNameRight = kept(itemNameRight);
     parent_.notifyChildChanged();
 }
 
 void FileSystemObject::setStoredNames(PathString left, PathString right)
 {
-    if (left.empty() || right.empty() || left == right)
+    nameSides_ = getNameSides(left, right);
+    itemName_ = kept(left.empty() ? std::move(right) : std::move(left));
+    if (nameSides_ == NameSides::differ)
+        extras().itemNameRight = kept(std::move(right));
+    else if (extras_ && !extras_->itemNameRight.empty())
     {
-        nameSides_ = left.empty() ? (right.empty() ? NameSides::none : NameSides::rightOnly) :
-                     right.empty() ? NameSides::leftOnly : NameSides::both;
-        itemName_ = kept(left.empty() ? right : left);
-        if (extras_ && !extras_->itemNameRight.empty())
-        {
-            extras_->itemNameRight.clear();
-            dropEmptyExtras();
-        }
-    }
-    else
-    {
-        nameSides_ = NameSides::differ;
-        itemName_ = kept(left);
-        extras().itemNameRight = kept(right);
+        extras_->itemNameRight.clear();
+        dropEmptyExtras();
     }
 }
 

@@ -356,6 +356,7 @@ private:
     ItemExtras& extras();
     void dropEmptyExtras();
     void setSyncDirConflictText(const Utf8String& text);
+    static NameSides getNameSides(const PathString& left, const PathString& right);
     // Both stored names at once (empty: missing on that side); equal names share one buffer.
     void setStoredNames(PathString left, PathString right);
 
