@@ -11,10 +11,11 @@ namespace mrq
 {
 namespace
 {
-// A right name equal to the left one takes the left one's buffer.
-PathString shareIfEqual(const PathString& left, const PathString& right)
+// The tree keeps its strings for as long as the result is shown; the room they had to grow goes.
+PathString kept(PathString str)
 {
-    return left == right ? left : right;
+    str.shrink_to_fit();
+    return str;
 }
 
 template <class List>
@@ -38,19 +39,70 @@ void ContainerObject::refreshRelativePaths(const ContainerObject& parent, const 
     const PathString& nameLeft = folder.getItemName<SelectSide::left>();
     const PathString& nameRight = folder.getItemName<SelectSide::right>();
 
-    relPathLeft_ = kiv::appendPath(parent.relPathLeft_, nameLeft);
+    relPathLeft_ = kept(kiv::appendPath(parent.relPathLeft_, nameLeft));
     if (parent.relPathLeft_.sharesBufferWith(parent.relPathRight_) && nameLeft.sharesBufferWith(nameRight))
         relPathRight_ = relPathLeft_;
     else
-        relPathRight_ = kiv::appendPath(parent.relPathRight_, nameRight);
+        relPathRight_ = kept(kiv::appendPath(parent.relPathRight_, nameRight));
 }
 
-FileSystemObject::FileSystemObject(const PathString& itemNameLeft, const PathString& itemNameRight, ContainerObject& parent) :
-    itemNameLeft_(itemNameLeft),
-    itemNameRight_(shareIfEqual(itemNameLeft, itemNameRight)),
-    parent_(parent)
+FileSystemObject::NameSides FileSystemObject::getNameSides(const PathString& left, const PathString& right)
 {
+    if (left.empty())
+        return right.empty() ? NameSides::none : NameSides::rightOnly;
+    if (right.empty())
+        return NameSides::leftOnly;
+    return left == right ? NameSides::both : NameSides::differ;
+}
+
+// Built once per item of a comparison: the name goes straight into its place.
+FileSystemObject::FileSystemObject(const PathString& itemNameLeft, const PathString& itemNameRight, ContainerObject& parent) :
+    itemName_(itemNameLeft.empty() ? itemNameRight : itemNameLeft),
+    parent_(parent),
+    nameSides_(getNameSides(itemNameLeft, itemNameRight))
+{
+    itemName_.shrink_to_fit();
+    if (nameSides_ == NameSides::differ)
+        extras().itemNameRight = kept(itemNameRight);
     parent_.notifyChildChanged();
+}
+
+void FileSystemObject::setStoredNames(PathString left, PathString right)
+{
+    nameSides_ = getNameSides(left, right);
+    itemName_ = kept(left.empty() ? std::move(right) : std::move(left));
+    if (nameSides_ == NameSides::differ)
+        extras().itemNameRight = kept(std::move(right));
+    else if (extras_ && !extras_->itemNameRight.empty())
+    {
+        extras_->itemNameRight.clear();
+        dropEmptyExtras();
+    }
+}
+
+void FileSystemObject::swapNames()
+{
+    switch (nameSides_)
+    {
+        case NameSides::leftOnly:
+            nameSides_ = NameSides::rightOnly;
+            break;
+        case NameSides::rightOnly:
+            nameSides_ = NameSides::leftOnly;
+            break;
+        case NameSides::differ:
+            itemName_.swap(extras_->itemNameRight);
+            break;
+        case NameSides::none:
+        case NameSides::both:
+            break;
+    }
+}
+
+const PathString& FileSystemObject::emptyName()
+{
+    static const PathString empty;
+    return empty;
 }
 
 FolderPair::FolderPair(const PathString& itemNameLeft, const FolderAttributes& left,
@@ -180,9 +232,9 @@ PathString SymlinkPair::getRelativePathRight() const
 
 bool FileSystemObject::hasEqualItemNames() const
 {
-    if (itemNameLeft_.sharesBufferWith(itemNameRight_) || itemNameLeft_.empty() || itemNameRight_.empty())
+    if (nameSides_ != NameSides::differ)
         return true;
-    return kiv::getUnicodeNormalForm(itemNameLeft_) == kiv::getUnicodeNormalForm(itemNameRight_);
+    return kiv::getUnicodeNormalForm(itemName_) == kiv::getUnicodeNormalForm(extras_->itemNameRight);
 }
 
 //--------------------------------------------------------------------------------------------------
@@ -307,7 +359,7 @@ void FileSystemObject::setSyncDirConflict(const Utf8String& text)
 }
 
 //--------------------------------------------------------------------------------------------------
-// move partners
+// the rarely set state
 
 const Utf8String& FileSystemObject::emptyText()
 {
@@ -315,28 +367,42 @@ const Utf8String& FileSystemObject::emptyText()
     return empty;
 }
 
+FileSystemObject::ItemExtras& FileSystemObject::extras()
+{
+    if (!extras_)
+        extras_ = std::make_unique<ItemExtras>();
+    return *extras_;
+}
+
+void FileSystemObject::dropEmptyExtras()
+{
+    if (extras_ && extras_->syncDirConflict.empty() && extras_->categoryNote.empty() && extras_->itemNameRight.empty() &&
+        !extras_->movePartner)
+        extras_.reset();
+}
+
 void FileSystemObject::setSyncDirConflictText(const Utf8String& text)
 {
-    if (texts_)
-    {
-        texts_->syncDirConflict = text;
-        if (text.empty() && texts_->categoryNote.empty())
-            texts_.reset();
-    }
-    else if (!text.empty())
-        texts_ = std::make_unique<ItemTexts>(ItemTexts{text, {}});
+    if (!extras_ && text.empty())
+        return;
+    extras().syncDirConflict = text;
+    dropEmptyExtras();
 }
 
 void FileSystemObject::setStoredCategoryNote(const Utf8String& note)
 {
-    if (texts_)
-    {
-        texts_->categoryNote = note;
-        if (note.empty() && texts_->syncDirConflict.empty())
-            texts_.reset();
-    }
-    else if (!note.empty())
-        texts_ = std::make_unique<ItemTexts>(ItemTexts{{}, note});
+    if (!extras_ && note.empty())
+        return;
+    extras().categoryNote = note;
+    dropEmptyExtras();
+}
+
+void FileSystemObject::setStoredMovePartner(FilePair* partner)
+{
+    if (!extras_ && !partner)
+        return;
+    extras().movePartner = partner;
+    dropEmptyExtras();
 }
 
 //--------------------------------------------------------------------------------------------------
@@ -349,9 +415,11 @@ FilePair::~FilePair()
 
 void FilePair::unlinkMovePartner()
 {
-    if (movePartner_)
-        movePartner_->movePartner_ = nullptr;
-    movePartner_ = nullptr;
+    if (FilePair* partner = getStoredMovePartner())
+    {
+        partner->setStoredMovePartner(nullptr);
+        setStoredMovePartner(nullptr);
+    }
 }
 
 void FilePair::setMovePartner(FilePair* partner)
@@ -360,8 +428,8 @@ void FilePair::setMovePartner(FilePair* partner)
     if (partner)
     {
         partner->unlinkMovePartner();
-        movePartner_ = partner;
-        partner->movePartner_ = this;
+        setStoredMovePartner(partner);
+        partner->setStoredMovePartner(this);
         partner->notifyChange();
     }
     notifyChange();
@@ -369,7 +437,7 @@ void FilePair::setMovePartner(FilePair* partner)
 
 FilePair* FilePair::getMovePartner() const
 {
-    return movePartner_;
+    return getStoredMovePartner();
 }
 
 //--------------------------------------------------------------------------------------------------

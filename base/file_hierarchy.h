@@ -257,12 +257,17 @@ public:
     template <SelectSide side>
     const PathString& getItemName() const
     {
-        const PathString& name = selectParam<side>(itemNameLeft_, itemNameRight_);
-        return name.empty() ? selectParam<getOtherSide<side>>(itemNameLeft_, itemNameRight_) : name;
+        if constexpr (side == SelectSide::right)
+            if (nameSides_ == NameSides::differ)
+                return extras_->itemNameRight;
+        return itemName_;
     }
 
     template <SelectSide side>
-    bool isEmpty() const { return selectParam<side>(itemNameLeft_, itemNameRight_).empty(); }
+    bool isEmpty() const
+    {
+        return nameSides_ == NameSides::none || nameSides_ == (side == SelectSide::left ? NameSides::rightOnly : NameSides::leftOnly);
+    }
     bool isEmpty() const { return isEmpty<SelectSide::left>() && isEmpty<SelectSide::right>(); }
 
     // Shared buffers, either side empty, or equal Unicode normal forms; letter case counts.
@@ -270,7 +275,7 @@ public:
 
     bool isActive() const { return active_; }
     SyncDirection getSyncDir() const { return syncDir_; }
-    const Utf8String& getSyncDirConflict() const { return texts_ ? texts_->syncDirConflict : emptyText(); }
+    const Utf8String& getSyncDirConflict() const { return extras_ ? extras_->syncDirConflict : emptyText(); }
 
     void setActive(bool active);
     // Sets the direction and clears the conflict text.
@@ -303,7 +308,7 @@ public:
 
     // The stored name: empty where the item is missing.
     template <SelectSide side>
-    const PathString& getStoredItemName() const { return selectParam<side>(itemNameLeft_, itemNameRight_); }
+    const PathString& getStoredItemName() const { return isEmpty<side>() ? emptyName() : getItemName<side>(); }
 
 protected:
     FileSystemObject(const PathString& itemNameLeft, const PathString& itemNameRight, ContainerObject& parent);
@@ -312,32 +317,55 @@ protected:
     // The operation from the item's own state, without children and move partner.
     SyncOperation getIsolatedSyncOperation(bool active, SyncDirection dir, bool hasConflict) const;
 
-    void swapNames() { itemNameLeft_.swap(itemNameRight_); }
+    void swapNames();
 
     // Folders recompute their cached relative paths after a name change on a side.
     virtual void onItemNameChanged(SelectSide) {}
 
     // The category note of files, links and folders, kept beside the conflict text.
-    const Utf8String& getStoredCategoryNote() const { return texts_ ? texts_->categoryNote : emptyText(); }
+    const Utf8String& getStoredCategoryNote() const { return extras_ ? extras_->categoryNote : emptyText(); }
     void setStoredCategoryNote(const Utf8String& note);
 
+    // The move partner of a file pair, kept with the other rarely set state.
+    FilePair* getStoredMovePartner() const { return extras_ ? extras_->movePartner : nullptr; }
+    void setStoredMovePartner(FilePair* partner);
+
 private:
-    // Few items carry a conflict text or a note: both live in one record that only those items
-    // allocate, which keeps eight bytes out of every other item.
-    struct ItemTexts
+    // Which sides the one stored name serves. Nearly every item has one spelling on both sides or
+    // exists on one side only; a right name spelled differently lives in the extras record.
+    enum class NameSides : uint8_t
+    {
+        none,      // gone on both sides
+        leftOnly,
+        rightOnly,
+        both,      // one buffer for both sides
+        differ,    // itemName_ is the left name, extras_->itemNameRight the right one
+    };
+
+    // What few items carry lives in one record that only those items allocate, which keeps these
+    // bytes out of every other item: the tree of a large comparison stays small.
+    struct ItemExtras
     {
         Utf8String syncDirConflict; // non-empty: no direction could be chosen
         Utf8String categoryNote;
+        PathString itemNameRight; // with NameSides::differ only
+        FilePair* movePartner = nullptr;
     };
     static const Utf8String& emptyText();
+    static const PathString& emptyName();
+    ItemExtras& extras();
+    void dropEmptyExtras();
     void setSyncDirConflictText(const Utf8String& text);
+    static NameSides getNameSides(const PathString& left, const PathString& right);
+    // Both stored names at once (empty: missing on that side); equal names share one buffer.
+    void setStoredNames(PathString left, PathString right);
 
-    std::unique_ptr<ItemTexts> texts_;
-    PathString itemNameLeft_;    // empty: missing on the left
-    PathString itemNameRight_;   // shares itemNameLeft_'s buffer when both are equal
+    std::unique_ptr<ItemExtras> extras_;
+    PathString itemName_; // see nameSides_
     ContainerObject& parent_;
     bool active_ = true;
     SyncDirection syncDir_ = SyncDirection::none;
+    NameSides nameSides_ = NameSides::none;
 };
 
 class BaseFolderPair : public ContainerObject
@@ -506,13 +534,13 @@ private:
     };
     void unlinkMovePartner();
 
+    // The move partner (see getStoredMovePartner) is unlinked from both ends when either file goes
+    // away, so a removed partner reads as none.
     ContentResult contentResult_ = ContentResult::notCompared;
     bool followedLeft_;
     bool followedRight_;
     Side left_;
     Side right_;
-    // Unlinked from both ends when either file goes away, so a removed partner reads as none.
-    FilePair* movePartner_ = nullptr;
 };
 
 class SymlinkPair : public FileSystemObject

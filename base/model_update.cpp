@@ -1,13 +1,16 @@
 #include "base/model_update.h"
 
+#include <utility>
+
 namespace mrq
 {
 template <SelectSide side>
 void FileSystemObject::setItemName(const PathString& itemName)
 {
-    PathString& name = selectParam<side>(itemNameLeft_, itemNameRight_);
-    const PathString& other = selectParam<getOtherSide<side>>(itemNameLeft_, itemNameRight_);
-    name = itemName == other ? other : itemName;
+    PathString left = getStoredItemName<SelectSide::left>();
+    PathString right = getStoredItemName<SelectSide::right>();
+    selectParam<side>(left, right) = itemName;
+    setStoredNames(std::move(left), std::move(right));
     notifyChange();
     onItemNameChanged(side);
 }
@@ -15,16 +18,17 @@ void FileSystemObject::setItemName(const PathString& itemName)
 template <SelectSide side>
 void FileSystemObject::removeSide()
 {
-    PathString& name = selectParam<side>(itemNameLeft_, itemNameRight_);
-    const PathString& other = selectParam<getOtherSide<side>>(itemNameLeft_, itemNameRight_);
-    if (!other.empty())
-        name.clear();
-    else
+    if (isEmpty<getOtherSide<side>>())
     {
-        name = other; // gone on both sides: one shared empty buffer, nothing left to do for it
+        // gone on both sides: nothing left to do for it
         syncDir_ = SyncDirection::none;
         setSyncDirConflictText(Utf8String());
+        setStoredNames(PathString(), PathString());
     }
+    else if constexpr (side == SelectSide::left)
+        setStoredNames(PathString(), getStoredItemName<SelectSide::right>());
+    else
+        setStoredNames(getStoredItemName<SelectSide::left>(), PathString());
     notifyChange();
     onItemNameChanged(side);
 }

@@ -8,12 +8,14 @@ extern "C" const int mw_allocation_functions_linked = 1;
 namespace
 {
 thread_local uint64_t allocationCount = 0;
+thread_local uint64_t allocatedBytes = 0;
 
 void* allocateOrThrow(size_t size)
 {
     if (void* memory = std::malloc(size == 0 ? 1 : size))
     {
         ++allocationCount;
+        allocatedBytes += size;
         return memory;
     }
     throw kiv::BadAllocWithSize(size);
@@ -25,6 +27,7 @@ void* allocateAlignedOrThrow(size_t size, std::align_val_t alignment)
     if (::posix_memalign(&memory, static_cast<size_t>(alignment), size == 0 ? 1 : size) == 0)
     {
         ++allocationCount;
+        allocatedBytes += size;
         return memory;
     }
     throw kiv::BadAllocWithSize(size);
@@ -37,6 +40,7 @@ kiv::BadAllocWithSize::BadAllocWithSize(size_t requestedBytes) noexcept
 }
 
 uint64_t kiv::impl::threadAllocationCount() noexcept { return allocationCount; }
+uint64_t kiv::impl::threadAllocatedBytes() noexcept { return allocatedBytes; }
 
 void* operator new(size_t size) { return allocateOrThrow(size); }
 void* operator new[](size_t size) { return allocateOrThrow(size); }

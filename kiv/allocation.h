@@ -24,5 +24,7 @@ namespace impl
 // Number of successful global allocations made by the calling thread; lets tests show that an
 // operation allocates nothing.
 uint64_t threadAllocationCount() noexcept;
+// The bytes those allocations asked for, freed or not; shows what an operation's buffers take.
+uint64_t threadAllocatedBytes() noexcept;
 }
 }

@@ -110,9 +110,9 @@ std::optional<FolderReader::Entry> FolderReader::next()
 }
 
 void traverseFolder(const PathString& folderPath,
-                    const std::function<void(const FileInfo&)>& onFile,
-                    const std::function<void(const FolderInfo&)>& onFolder,
-                    const std::function<void(const SymlinkInfo&)>& onSymlink)
+                    FunctionRef<void(const FileInfo&)> onFile,
+                    FunctionRef<void(const FolderInfo&)> onFolder,
+                    FunctionRef<void(const SymlinkInfo&)> onSymlink)
 {
     listFolder(folderPath, [&](int folderFd, const FolderReader::Entry& entry) {
         unsigned char type = entry.type;
@@ -155,7 +155,7 @@ void traverseFolder(const PathString& folderPath,
     });
 }
 
-void traverseFolderNames(const PathString& folderPath, const std::function<void(std::string_view itemName)>& onItem)
+void traverseFolderNames(const PathString& folderPath, FunctionRef<void(std::string_view itemName)> onItem)
 {
     listFolder(folderPath, [&](int, const FolderReader::Entry& entry) { onItem(entry.name); });
 }

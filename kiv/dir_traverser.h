@@ -8,10 +8,10 @@
 //   a link to a folder           => on-symlink only; skipped when that callback is empty
 #pragma once
 
+#include "kiv/function_ref.h"
 #include "kiv/path_string.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -42,12 +42,12 @@ struct SymlinkInfo
 // Any callback may be empty: items of that kind are then skipped. A callback's exception passes
 // through unchanged once the listing is closed; items already delivered stay delivered.
 void traverseFolder(const PathString& folderPath,
-                    const std::function<void(const FileInfo&)>& onFile,
-                    const std::function<void(const FolderInfo&)>& onFolder,
-                    const std::function<void(const SymlinkInfo&)>& onSymlink); // throw FileError
+                    FunctionRef<void(const FileInfo&)> onFile,
+                    FunctionRef<void(const FolderInfo&)> onFolder,
+                    FunctionRef<void(const SymlinkInfo&)> onSymlink); // throw FileError
 
 // Only the names, with no query per item; the same errors as traverseFolder.
-void traverseFolderNames(const PathString& folderPath, const std::function<void(std::string_view itemName)>& onItem); // throw FileError
+void traverseFolderNames(const PathString& folderPath, FunctionRef<void(std::string_view itemName)> onItem); // throw FileError
 
 // One open folder whose entries are read in large batches (getdents64). The descriptor serves
 // *at() calls relative to the folder.

@@ -5,6 +5,7 @@
 //
 //   Kivbase<char>("0123456789").capacity()  => 16   (no buffer holds fewer than 16 characters)
 //   Kivbase<char>(100 characters).capacity() => 150 (each allocation leaves half as much room again)
+//   "file0.dat" after shrink_to_fit            => capacity 9 (a kept string drops the room to grow)
 #pragma once
 
 #include "kiv/allocation.h"
@@ -44,9 +45,30 @@ public:
         if (capacity < 16)
             capacity = 16;
 
-        void* block = ::operator new(sizeof(Header) + (capacity + 1) * sizeof(Char));
+        void* block = ::operator new(blockBytes(capacity));
         auto header = new (block) Header{{1}, static_cast<uint32_t>(length), static_cast<uint32_t>(capacity)};
         return charsOf(header);
+    }
+
+    // A buffer of exactly the given length, below the usual minimum: for strings that are kept and
+    // no longer grow. The caller writes the characters and the terminator.
+    static Char* createExact(size_t length)
+    {
+        if (length == 0)
+            return create(0, 0);
+        if (length > maxCapacity)
+            throw std::length_error("Kivbase: string too long");
+        void* block = ::operator new(blockBytes(length));
+        auto header = new (block) Header{{1}, static_cast<uint32_t>(length), static_cast<uint32_t>(length)};
+        return charsOf(header);
+    }
+
+    // Whether an exact buffer would take less of the heap than the present one: the allocator hands
+    // out 16-byte steps (with one word of its own per block), so a few spare characters cost nothing.
+    static bool exactIsSmaller(const Char* chars)
+    {
+        const Header* header = headerOf(chars);
+        return header != &emptyBlock.header && heapSteps(blockBytes(header->length)) < heapSteps(blockBytes(header->capacity));
     }
 
     static Char* clone(Char* chars)
@@ -87,6 +109,9 @@ private:
         uint32_t capacity;
     };
     static_assert(sizeof(Header) == 12);
+
+    static constexpr size_t blockBytes(size_t capacity) { return sizeof(Header) + (capacity + 1) * sizeof(Char); }
+    static constexpr size_t heapSteps(size_t bytes) { return (bytes + sizeof(void*) + 15) / 16; }
 
     // The characters start right behind the 12-byte header.
     static constexpr size_t maxCapacity = std::numeric_limits<uint32_t>::max() - 1;
@@ -291,6 +316,21 @@ public:
             rawStr_ = fresh;
         }
         return rawStr_;
+    }
+
+    // Gives the buffer no more room than the characters need where that takes less of the heap; for
+    // strings that are kept for long and no longer grow. A shared buffer stays with its other holders.
+    void shrink_to_fit()
+    {
+        if (SP::exactIsSmaller(rawStr_))
+        {
+            const size_t len = length();
+            Char* fresh = SP::createExact(len);
+            copyChars(fresh, rawStr_, len);
+            fresh[len] = 0;
+            release();
+            rawStr_ = fresh;
+        }
     }
 
     void swap(Kivbase& other) noexcept { std::swap(rawStr_, other.rawStr_); }

@@ -218,5 +218,40 @@ TEST(FileHierarchy, MovePartnersLinkBothWaysAndRelinkingUnlinksTheOldOnes)
     c.setMovePartner(nullptr);
     EXPECT_EQ(a.getMovePartner(), nullptr);
 }
+
+// Few items carry a second spelling, a conflict text, a note or a move partner; one of them going
+// leaves the others as they were.
+TEST(FileHierarchy, RarelySetStateOfOneItemStaysApart)
+{
+    auto base = makeBaseFolderPair();
+    FilePair& file = base->addFile("Report.txt", fileAttr(1, 1), "report.TXT", fileAttr(1, 1));
+    FilePair& partner = base->addFileRightOnly("p", fileAttr(1, 1));
+    file.setSyncDirConflict("no direction");
+    file.markCategoryConflict("a note");
+    file.setMovePartner(&partner);
+
+    file.setSyncDir(SyncDirection::left);
+    EXPECT_EQ(file.getSyncDirConflict(), "");
+    EXPECT_EQ(file.getCategoryNote(), "a note");
+    EXPECT_EQ(file.getStoredItemName<R>(), "report.TXT");
+
+    file.setItemNameRight("Report.txt");
+    EXPECT_TRUE(file.getStoredItemName<L>().sharesBufferWith(file.getStoredItemName<R>()));
+    EXPECT_EQ(file.getMovePartner(), &partner);
+
+    file.setItemNameLeft("report.txt");
+    file.setMovePartner(nullptr);
+    EXPECT_EQ(partner.getMovePartner(), nullptr);
+    EXPECT_EQ(file.getStoredItemName<L>(), "report.txt");
+    EXPECT_EQ(file.getStoredItemName<R>(), "Report.txt");
+    EXPECT_EQ(file.getCategoryNote(), "a note");
+
+    file.removeLeftSide();
+    EXPECT_TRUE(file.getStoredItemName<L>().empty());
+    EXPECT_EQ(file.getItemName<L>(), "Report.txt");
+    file.removeRightSide();
+    EXPECT_TRUE(file.isEmpty());
+    EXPECT_EQ(file.getItemName<R>(), "");
+}
 }
 }

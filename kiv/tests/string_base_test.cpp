@@ -59,6 +59,29 @@ TEST(Kivbase, GrowthRule)
     }
 }
 
+TEST(Kivbase, ShrinkToFitOnlyWhereTheHeapGains)
+{
+    // Blocks are counted in the allocator's 16-byte steps: 12 characters fit the step of 11.
+    const struct { size_t length; size_t capacityAfter; } cases[] = {
+        {0, 0}, {1, 1}, {9, 9}, {11, 11}, {12, 18}, {16, 24}, {100, 100},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string text(c.length, 'x');
+        Str kept(text.c_str());
+        const Str other = kept;
+        kept.shrink_to_fit();
+        EXPECT_EQ(kept.capacity(), c.capacityAfter) << c.length;
+        EXPECT_EQ(kept, other) << c.length;
+        EXPECT_EQ(other.capacity(), Str(text.c_str()).capacity()) << c.length; // the other holder keeps its buffer
+        kept += "y"; // a shrunk string still grows
+        EXPECT_EQ(kept, Str((text + "y").c_str())) << c.length;
+    }
+    Str empty;
+    empty.shrink_to_fit();
+    EXPECT_TRUE(empty.usesSharedEmptyBuffer());
+}
+
 TEST(Kivbase, CopyingAndPassingByValueAllocateNothing)
 {
     const Str original("some path/with a name");

@@ -3,6 +3,7 @@
 
 #include "afs/tests/mem_fs_testutil.h"
 #include "base/compare/tests/compare_testutil.h"
+#include "kiv/tests/sandbox_testutil.h"
 #include "kiv/thread.h"
 #include "kiv/utf.h"
 
@@ -11,6 +12,8 @@
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace mrq
@@ -345,6 +348,70 @@ TEST(FolderScan, UnexpectedWorkerExceptionReachesTheCaller)
         EXPECT_STREQ(e.what(), "broken invariant");
     }
     EXPECT_EQ(calmInside, 0) << "the other worker was stopped and joined first";
+}
+
+// Two disks compared in one run are read at the same time: the local device is one device per
+// mounted volume, each with a reader of its own, and two folders of one volume share its reader.
+TEST(FolderScan, TwoLocalVolumesGetOneReaderEach)
+{
+    const kiv::test::TempFolder tmp;
+    const std::string volA = tmp / "A";
+    const std::string volB = tmp / "B";
+    ASSERT_EQ(::mkdir(volA.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(volB.c_str(), 0755), 0);
+
+    EXPECT_CHILD_PASSES(kiv::test::runWithTmpfs(volA, "size=1m", [&]() -> std::string
+    {
+        if (::mount("mwtest", volB.c_str(), "tmpfs", 0, "size=1m") != 0)
+            return "SKIP: cannot mount a second tmpfs";
+        if (::mkdir((volA + "/a1").c_str(), 0755) != 0 || ::mkdir((volB + "/b").c_str(), 0755) != 0)
+            return "cannot create the folders";
+        kiv::test::writeFile(volA + "/a1/f", "1");
+        kiv::test::writeFile(volB + "/b/g", "22");
+
+        const FolderScanKey a1 = key(createAbstractPath(kiv::test::native(volA + "/a1")));
+        const FolderScanKey missingA = key(createAbstractPath(kiv::test::native(volA + "/missing")));
+        const FolderScanKey missingB = key(createAbstractPath(kiv::test::native(volB + "/missing")));
+        const FolderScanKey b = key(createAbstractPath(kiv::test::native(volB + "/b")));
+        if (!DeviceLess()(a1.folderPath.afsDevice, b.folderPath.afsDevice) && !DeviceLess()(b.folderPath.afsDevice, a1.folderPath.afsDevice))
+            return "one device for both volumes";
+
+        // Each volume has a folder that cannot be read. Its reader waits for the answer, so while the
+        // first question is open, the other reader must come up too unless the volumes are read one
+        // after the other.
+        std::set<std::string> readers;
+        const std::thread::id callingThread = std::this_thread::get_id();
+        bool offThread = false;
+        const FolderScanResults r = traverseFoldersParallel({a1, missingA, missingB, b}, {}, [&](const PhaseCallback::ErrorInfo&)
+        {
+            offThread |= std::this_thread::get_id() != callingThread;
+            for (auto deadline = std::chrono::steady_clock::now() + 5s; readers.size() < 2 && std::chrono::steady_clock::now() < deadline;)
+            {
+                readers.clear();
+                for (const kiv::ThreadNameEntry& t : kiv::getThreadNames())
+                    if (t.name.starts_with("Compare["))
+                        readers.insert(kiv::toStdString(t.name));
+                std::this_thread::sleep_for(1ms);
+            }
+            return PhaseCallback::Response::ignore;
+        }, [](const std::wstring&, int) {}, 25ms);
+
+        const std::set<std::string> expected = {"Compare[1/2] " + std::min(volA, volB), "Compare[2/2] " + std::max(volA, volB)};
+        if (readers != expected)
+        {
+            std::string got;
+            for (const std::string& name : readers)
+                got += "[" + name + "] ";
+            return "readers: " + got;
+        }
+        if (offThread)
+            return "the error handler ran on a worker thread";
+        if (r.at(a1).content.files.count(PathString("f")) != 1 || r.at(b).content.files.at(PathString("g")).fileSize != 2)
+            return "a folder was not read";
+        if (r.at(missingA).folderReadErrors.size() != 1 || r.at(missingB).folderReadErrors.size() != 1)
+            return "an ignored failure was not recorded";
+        return "";
+    }));
 }
 }
 }
