@@ -1,6 +1,9 @@
 #include "afs/tests/cloud_fake_testutil.h"
 
 #include "afs/gdrive_endpoints.h"
+#include "afs/gdrive_oauth.h"
+#include "afs/gdrive_session_store.h"
+#include "kiv/secret_store.h"
 #include "kiv/file_access.h"
 #include "kiv/sys_error.h"
 #include "kiv/url_encoding.h"
@@ -153,6 +156,38 @@ void CloudFakeTest::SetUp()
     service().reset("{}");
     service().installPool();
 }
+
+void CloudAccountTest::startAccount(const std::string& jsonConfig)
+{
+    service().reset(jsonConfig);
+    const std::string config = configFolder();
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(config);
+    kiv::setSecretKeyFolder([config] { return kiv::PathString(config); });
+    const std::string registration = service().folder() + "/gdrive-client.json";
+    std::ofstream(registration) << R"({"client_id": "test-client", "client_secret": "test-secret"})";
+    setGdriveClientRegistrationFile(kiv::PathString(registration));
+    globalGdriveSessionStore.set(std::make_unique<GdriveSessionStore>(kiv::PathString(config + "/GoogleDrive")));
+
+    std::thread browser;
+    setGdriveUrlOpener([&browser](const std::string& url) { browser = std::thread([url] { completeSignIn(url); }); });
+    try
+    {
+        globalGdriveSessionStore.get()->addUserSession(email, nullptr, 10);
+    }
+    catch (...)
+    {
+        if (browser.joinable())
+            browser.join();
+        setGdriveUrlOpener(nullptr);
+        throw;
+    }
+    browser.join();
+    setGdriveUrlOpener(nullptr);
+    service().clearLog();
+}
+
+void CloudAccountTest::TearDown() { globalGdriveSessionStore.set(nullptr); }
 
 std::string queryValue(const std::string& url, const std::string& key)
 {

@@ -7,6 +7,7 @@
 #include "afs/gdrive_https.h"
 #include "kiv/json.h"
 
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,23 @@ protected:
 
 private:
     static CloudFakeService* service_;
+};
+
+// A suite whose tests work on one signed-in account, "anna@example.com", of the session store in the
+// process's holder: startAccount resets the service to the configuration, makes a fresh configuration
+// folder (key file, session folder) and signs in through the fake's sign-in page. The holder is emptied
+// after each test.
+class CloudAccountTest : public CloudFakeTest
+{
+public:
+    static constexpr const char* email = "anna@example.com";
+
+protected:
+    void startAccount(const std::string& jsonConfig);
+    void TearDown() override;
+    // Requests the service received since the last clearLog, but for the steering ones.
+    size_t requestCount() { return service().log().items.size(); }
+    std::string configFolder() const { return service().folder() + "/config"; }
 };
 
 // The request body of one log entry, byte for byte (the log holds each byte as one character).
