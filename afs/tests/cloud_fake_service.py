@@ -14,6 +14,7 @@ State, steered with JSON bodies under /__test/:
   GET  /__test/log       every request so far but the steering ones: method, path, conn, auth, body (un-gzipped, text),
                           gzip, contentType
   GET  /__test/items     the items (contents of more than 1 MiB as "<n bytes>")
+  POST /__test/put       {"id": id, "item": item}: an item made by another client
   POST /__test/digest    {"id": id} -> {"size": n, "sha256": hex} of the item's content
   POST /__test/clearlog
 OAuth: the sign-in page (client "test-client", S256 only) redirects to the loopback listener with a
@@ -264,6 +265,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if path == "/__test/items":
                 return self.json({i: dict(it, content="<%d bytes>" % content_size(it)) if content_size(it) > 1 << 20 else it
                                   for i, it in STATE["items"].items()})
+            if path == "/__test/put":
+                request = json.loads(body)
+                STATE["items"][request["id"]] = request["item"]
+                return self.json({})
             if path == "/__test/digest":
                 item = STATE["items"].get(json.loads(body)["id"])
                 if item is None:
