@@ -15,6 +15,12 @@
 
 namespace mrq
 {
+SysErrorNameUsed::SysErrorNameUsed(const PathString& itemName)
+    : SysError(kiv::replaceCopy(kiv::translate(L"The name %x is already used by another item."), L"%x",
+                                L"\"" + kiv::utfConvert<std::wstring>(itemName) + L"\""))
+{
+}
+
 namespace
 {
 std::wstring formatMessage(const wchar_t* text, const GdrivePath& path)
@@ -134,7 +140,7 @@ public:
         const AsyncAccessInfo info = accessGdriveFileState(path.login, [&](GdriveFileStateAtLocation& location) {
             const PathResolution r = location.resolvePath(path.itemPath.value, false /*followLeafShortcut*/);
             if (r.missingPath.empty())
-                throw kiv::SysError(withName(L"The name %x is already used by another item.", fileName));
+                throw SysErrorNameUsed(fileName);
             if (r.missingPath.size() > 1)
                 throw kiv::SysError(withName(L"%x does not exist.", r.missingPath.front()));
             parentId = r.existingItemId;

@@ -11,6 +11,7 @@
 
 #include "afs/abstract.h"
 #include "afs/gdrive_paths.h"
+#include "kiv/sys_error.h"
 
 #include <memory>
 #include <optional>
@@ -21,6 +22,13 @@ inline constexpr size_t GDRIVE_STREAM_BLOCK_SIZE = 64 * 1024;
 inline constexpr size_t GDRIVE_STREAM_BUFFER_SIZE = 1024 * 1024;
 
 using GdrivePathLock = PathAccessLocker<GdriveRawPath>::Lock;
+
+// "The name %x is already used by another item.": the caller may report it as an existing target.
+class SysErrorNameUsed : public kiv::SysError
+{
+public:
+    explicit SysErrorNameUsed(const PathString& itemName);
+};
 
 // Starts the download at once; checks nothing before.
 std::unique_ptr<AbstractFileSystem::InputStream> makeGdriveInputStream(const GdrivePath& path);

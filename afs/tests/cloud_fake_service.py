@@ -356,8 +356,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if q.get("fields") == "id":
                     out = {"id": item_id}
                 return self.json(out)
-            if self.command == "DELETE":
-                del items[item_id]
+            if self.command == "DELETE": # a folder goes with everything in it
+                doomed = [item_id]
+                while doomed:
+                    gone = doomed.pop()
+                    items.pop(gone, None)
+                    doomed.extend(i for i, it in items.items() if gone in it.get("parents", []))
                 return self.reply(204)
             if self.command == "PATCH":
                 meta = json.loads(body)
