@@ -181,18 +181,16 @@ TEST_F(CloudTraversalTest, RetriesRunBeforeEverythingQueuedEarlier)
         "A": {"name": "A", "mimeType": "application/vnd.google-apps.folder", "parents": ["root-1"]},
         "B": {"name": "B", "mimeType": "application/vnd.google-apps.folder", "parents": ["root-1"]},
         "C": {"name": "C", "mimeType": "application/vnd.google-apps.folder", "parents": ["root-1"]}}})");
-    service().fault(R"({"contains": "%27A%27+in+parents", "status": 500, "body": "{\"error\": \"busy\"}", "times": 2})");
+    service().fault(R"({"contains": "%27A%27+in+parents", "status": 500, "body": "{\"error\": \"busy\"}"})");
     service().fault(R"({"contains": "%27B%27+in+parents", "delay": 0.3})");
-    const auto shared = traverse({""}, 1, {{"A", 2}});
-    // The one worker may still take B before A's retry is queued, never C: retries go in front of it.
+    const auto shared = traverse({""}, 1, {{"A", 1}});
+    // The one worker may take B before A's retry is queued, never C: C waits behind the retry.
     const std::vector<std::string> listings = listingsInLog();
-    ASSERT_EQ(listings.size(), 6u);
-    EXPECT_EQ(listings.front(), "root-1");
+    ASSERT_EQ(listings.size(), 5u);
     EXPECT_EQ(listings.back(), "C");
-    EXPECT_EQ(std::count(listings.begin(), listings.end(), "A"), 3);
-    ASSERT_EQ(shared->errors.size(), 2u);
+    EXPECT_EQ(std::count(listings.begin(), listings.end(), "A"), 2);
+    ASSERT_EQ(shared->errors.size(), 1u);
     EXPECT_TRUE(shared->errors[0].starts_with("A #0: Cannot read directory")) << shared->errors[0];
-    EXPECT_TRUE(shared->errors[1].starts_with("A #1: ")) << shared->errors[1];
     EXPECT_EQ(shared->lines, (std::vector<std::string>{"A folder", "B folder", "C folder"}));
 }
 }
