@@ -9,7 +9,6 @@
 #include "kiv/thread.h"
 #include "kiv/utf.h"
 
-#include <chrono>
 #include <future>
 #include <mutex>
 
@@ -216,17 +215,17 @@ public:
     {
         KIV_CHECK_CONTRACT(buffer_);
         const size_t taken = buffer_->tryWrite(buffer, bytesToWrite);
-        reportDelta(notifyUnbufferedIO, buffer_->getTotalBytesRead(), reported_);
+        // Counted as taken, as the other back ends do: the caller's progress adds up to the file's size
+        // when its last write returns, also when finalize gets no callback.
+        if (notifyUnbufferedIO)
+            notifyUnbufferedIO(static_cast<int64_t>(taken));
         return taken;
     }
 
-    AbstractFileSystem::FinalizeResult finalize(const kiv::IoCallback& notifyUnbufferedIO) override
+    AbstractFileSystem::FinalizeResult finalize(const kiv::IoCallback& /*notifyUnbufferedIO: every byte was counted when taken*/) override
     {
         KIV_CHECK_CONTRACT(buffer_);
         buffer_->closeWrite();
-        while (outcome_.wait_for(std::chrono::milliseconds(25)) != std::future_status::ready)
-            reportDelta(notifyUnbufferedIO, buffer_->getTotalBytesRead(), reported_);
-        reportDelta(notifyUnbufferedIO, buffer_->getTotalBytesRead(), reported_);
         const uint64_t filePrint = outcome_.get(); // an upload error leaves the buffer: the destructor cleans up
         buffer_.reset();
         return {filePrint, std::nullopt};
@@ -253,7 +252,6 @@ private:
     const GdrivePath path_;
     const std::shared_ptr<CreatedId> createdId_ = std::make_shared<CreatedId>();
     std::shared_ptr<kiv::AsyncStreamBuffer> buffer_; // none once finalized
-    uint64_t reported_ = 0;
     std::future<uint64_t> outcome_;
     kiv::InterruptibleThread thread_;
 };

@@ -157,14 +157,15 @@ void CloudFakeTest::SetUp()
     service().installPool();
 }
 
-void CloudAccountTest::startAccount(const std::string& jsonConfig)
+void CloudAccountTest::startAccount(const std::string& jsonConfig) { startTestAccount(service(), jsonConfig, configFolder()); }
+
+void startTestAccount(CloudFakeService& service, const std::string& jsonConfig, const std::string& config)
 {
-    service().reset(jsonConfig);
-    const std::string config = configFolder();
+    service.reset(jsonConfig);
     std::filesystem::remove_all(config);
     std::filesystem::create_directories(config);
     kiv::setSecretKeyFolder([config] { return kiv::PathString(config); });
-    const std::string registration = service().folder() + "/gdrive-client.json";
+    const std::string registration = service.folder() + "/gdrive-client.json";
     std::ofstream(registration) << R"({"client_id": "test-client", "client_secret": "test-secret"})";
     setGdriveClientRegistrationFile(kiv::PathString(registration));
     globalGdriveSessionStore.set(std::make_unique<GdriveSessionStore>(kiv::PathString(config + "/GoogleDrive")));
@@ -173,7 +174,7 @@ void CloudAccountTest::startAccount(const std::string& jsonConfig)
     setGdriveUrlOpener([&browser](const std::string& url) { browser = std::thread([url] { completeSignIn(url); }); });
     try
     {
-        globalGdriveSessionStore.get()->addUserSession(email, nullptr, 10);
+        globalGdriveSessionStore.get()->addUserSession(CloudAccountTest::email, nullptr, 10);
     }
     catch (...)
     {
@@ -184,7 +185,7 @@ void CloudAccountTest::startAccount(const std::string& jsonConfig)
     }
     browser.join();
     setGdriveUrlOpener(nullptr);
-    service().clearLog();
+    service.clearLog();
 }
 
 void CloudAccountTest::TearDown() { globalGdriveSessionStore.set(nullptr); }

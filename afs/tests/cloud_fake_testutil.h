@@ -66,6 +66,11 @@ private:
     static CloudFakeService* service_;
 };
 
+// Resets the service to the configuration, makes a fresh configuration folder (key file, session
+// folder), puts a new session store into the process's holder and signs in to the fake's account
+// "anna@example.com" through its sign-in page.
+void startTestAccount(CloudFakeService& service, const std::string& jsonConfig, const std::string& configFolder);
+
 // A suite whose tests work on one signed-in account, "anna@example.com", of the session store in the
 // process's holder: startAccount resets the service to the configuration, makes a fresh configuration
 // folder (key file, session folder) and signs in through the fake's sign-in page. The holder is emptied

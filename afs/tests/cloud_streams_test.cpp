@@ -115,25 +115,26 @@ TEST_F(CloudStreamsTest, AnAbandonedUploadLeavesNothingAndRemovesOnlyWhatItMade)
     EXPECT_TRUE(methodsInLog("DELETE").empty());
     EXPECT_TRUE(service().steer("/__test/items").getChild("foreign"));
 
-    // Left by its own progress callback after the upload completed: that file, and only it, goes.
+    // A refused upload: the writer learns it at finalize, and nothing is left or deleted.
+    service().fault(R"({"path": "/upload-session/", "status": 500, "body": "{\"error\": \"quota\"}"})");
     {
         auto out = makeGdriveOutputStream(at("b.txt"), std::nullopt, lockOf("root-1", "b.txt"));
         out->tryWrite(data.data(), 1000, nullptr);
-        struct Cancel {};
-        EXPECT_THROW(out->finalize([](int64_t) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            throw Cancel();
-        }), Cancel);
+        EXPECT_EQ(errorText([&] { out->finalize(nullptr); }), "Cannot write file \"gdrive:/anna@example.com/b.txt\".\n\nquota");
     }
-    const std::vector<std::string> deleted = methodsInLog("DELETE");
-    ASSERT_EQ(deleted.size(), 1u);
-    const kiv::JsonValue items = service().steer("/__test/items");
-    for (const auto& [id, item] : items.members)
+    EXPECT_TRUE(methodsInLog("DELETE").empty());
+    for (const auto& [id, item] : service().steer("/__test/items").members)
         EXPECT_NE(item.getChildText("name"), "b.txt") << id;
-    EXPECT_TRUE(items.getChild("foreign"));
-    // The tree forgot it too: the name is free again without a new listing.
+
+    // A finished one stays, and the tree knows it without a new listing.
+    {
+        auto out = makeGdriveOutputStream(at("c.txt"), std::nullopt, lockOf("root-1", "c.txt"));
+        out->tryWrite(data.data(), 1000, nullptr);
+        out->finalize(nullptr);
+    }
     service().clearLog();
-    auto again = makeGdriveOutputStream(at("b.txt"), std::nullopt, lockOf("root-1", "b.txt"));
+    EXPECT_EQ(errorText([&] { makeGdriveOutputStream(at("c.txt"), std::nullopt, lockOf("root-1", "c.txt")); }),
+              "The name \"c.txt\" is already used by another item.");
     EXPECT_TRUE(methodsInLog("GET").empty());
 }
 
