@@ -2,12 +2,18 @@
 #include "afs/gdrive_device.h"
 #include "afs/gdrive_oauth.h"
 #include "afs/gdrive_session_store.h"
+#include "afs/native.h"
+#include "kiv/file_access.h"
 #include "afs/tests/cloud_fake_testutil.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <thread>
 
 namespace mrq::test
@@ -215,6 +221,74 @@ TEST_F(CloudDeviceTest, WritersOfOneNameTakeTurnsAndAnUploadHoldsItsName)
     upload->finalize(nullptr);
     upload.reset();
     EXPECT_EQ(AFS::getItemType(at("busy.txt")), AFS::ItemType::file);
+}
+
+// Folders and files below source, recreated below target through the device interface alone.
+void copyTree(const AbstractPath& source, const AbstractPath& target)
+{
+    std::vector<AFS::FileInfo> files;
+    std::vector<PathString> folders;
+    AFS::traverseFolderFlat(source, [&](const AFS::FileInfo& fi) { files.push_back(fi); },
+                            [&](const AFS::FolderInfo& fi) { folders.push_back(fi.itemName); }, nullptr);
+    for (const AFS::FileInfo& fi : files)
+        AFS::copyFileViaTemp(AFS::appendRelPath(source, fi.itemName), {fi.modTime, fi.fileSize, fi.filePrint},
+                             AFS::appendRelPath(target, fi.itemName), false, true, nullptr, nullptr);
+    for (const PathString& name : folders)
+    {
+        AFS::createFolderPlain(AFS::appendRelPath(target, name));
+        copyTree(AFS::appendRelPath(source, name), AFS::appendRelPath(target, name));
+    }
+}
+
+// Every item as "relative path" and for files ": time, size, hash of the content", in name order.
+std::string describeLocalTree(const std::filesystem::path& root)
+{
+    std::vector<std::string> lines;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    {
+        std::string line = std::filesystem::relative(entry.path(), root).string();
+        if (entry.is_regular_file())
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream content;
+            content << in.rdbuf();
+            // Whole seconds: the drive keeps no fraction.
+            const auto time = std::chrono::floor<std::chrono::seconds>(entry.last_write_time().time_since_epoch()).count();
+            line += ": " + std::to_string(time) + ", " + std::to_string(content.str().size()) + " bytes, hash " +
+                    std::to_string(std::hash<std::string>()(content.str()));
+        }
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+TEST_F(CloudDeviceTest, ATreeCopiedUpAndBackIsEqual)
+{
+    const std::filesystem::path base = std::filesystem::path(kiv::getTempFolderPath().c_str()) / "cloud-tree";
+    std::filesystem::remove_all(base);
+    std::mt19937 random(7);
+    const std::vector<std::pair<std::string, size_t>> files{{"a.bin", 200'000}, {"empty", 0}, {"sub/b.txt", 17},
+                                                            {"sub/deeper/c.bin", 70'000}, {"sub/na\xC3\xAFve name", 3}};
+    for (const auto& [name, size] : files)
+    {
+        std::filesystem::create_directories((base / "up" / name).parent_path());
+        std::string content(size, '\0');
+        for (char& c : content)
+            c = static_cast<char>(random());
+        std::ofstream(base / "up" / name, std::ios::binary) << content;
+    }
+    std::filesystem::create_directories(base / "up" / "no files");
+    std::filesystem::create_directories(base / "back");
+
+    AFS::createFolderPlain(at("tree"));
+    copyTree(createNativeItemPath(PathString((base / "up").string())), at("tree"));
+    copyTree(at("tree"), createNativeItemPath(PathString((base / "back").string())));
+    EXPECT_EQ(describeLocalTree(base / "back"), describeLocalTree(base / "up"));
+    std::filesystem::remove_all(base);
 }
 
 TEST_F(CloudDeviceTest, DevicesOfOneAccountAndLocationAreOne)
