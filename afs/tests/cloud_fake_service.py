@@ -11,8 +11,8 @@ State, steered with JSON bodies under /__test/:
                           "stall": true, "drop": true, "location": url, "times": n}
                           (an item with "generatedSize": n and "seed": s holds n bytes made from the seed)
   POST /__test/changes   {"pages": [reply, ...]}  replies of /drive/v3/changes, served in order
-  GET  /__test/log       every request so far but the steering ones: method, path, conn, auth, body (un-gzipped, text),
-                          gzip, contentType
+  GET  /__test/log       every request so far but the steering ones: method, path, conn, auth, body (un-gzipped, text;
+                          empty above 4 MiB), bodySize, gzip, contentType, time (monotonic seconds)
   GET  /__test/items     the items (contents of more than 1 MiB as "<n bytes>")
   POST /__test/put       {"id": id, "item": item}: an item made by another client
   POST /__test/digest    {"id": id} -> {"size": n, "sha256": hex} of the item's content
@@ -29,6 +29,7 @@ import http.server
 import itertools
 import json
 import signal
+import socket
 import ssl
 import sys
 import threading
@@ -120,6 +121,8 @@ class Server(http.server.ThreadingHTTPServer):
 
     def get_request(self):
         sock, address = self.socket.accept()
+        # Replies go out in several writes: without this, each waits for the client's delayed ACK.
+        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         return self.context.wrap_socket(sock, server_side=True, do_handshake_on_connect=False), address
 
     def handle_error(self, request, client_address):
@@ -208,7 +211,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                         "body": body.decode("latin-1") if len(body) <= 4 << 20 else "", "bodySize": len(body),
                         "gzip": self.headers.get("Content-Encoding") == "gzip",
                         "contentType": self.headers.get("Content-Type", ""),
-                        "userAgent": self.headers.get("User-Agent", "")})
+                        "userAgent": self.headers.get("User-Agent", ""), "time": time.monotonic()})
         with LOCK:
             fault = next((f for f in FAULTS if self.path.startswith(f.get("path", "")) and f.get("contains", "") in self.path
                           and f.get("method", self.command) == self.command), None)

@@ -171,7 +171,7 @@ void startTestAccount(CloudFakeService& service, const std::string& jsonConfig, 
     globalGdriveSessionStore.set(std::make_unique<GdriveSessionStore>(kiv::PathString(config + "/GoogleDrive")));
 
     std::thread browser;
-    setGdriveUrlOpener([&browser](const std::string& url) { browser = std::thread([url] { completeSignIn(url); }); });
+    setGdriveUrlOpener([&browser, ca = service.caFile()](const std::string& url) { browser = std::thread([url, ca] { completeSignIn(url, ca); }); });
     try
     {
         globalGdriveSessionStore.get()->addUserSession(CloudAccountTest::email, nullptr, 10);
@@ -244,13 +244,14 @@ std::string sendRaw(const std::string& redirectUri, const std::string& bytes, bo
 }
 
 // Follows the sign-in page's redirect as a browser would: the Location of the fake's answer.
-std::string signInRedirectTarget(const std::string& authUrl)
+std::string signInRedirectTarget(const std::string& authUrl, const std::string& caFile)
 {
     std::string location;
     CURL* easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_URL, authUrl.c_str());
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
-    curl_easy_setopt(easy, CURLOPT_CAINFO, CloudFakeTest::service().caFile().c_str());
+    const std::string ca = caFile.empty() ? CloudFakeTest::service().caFile() : caFile;
+    curl_easy_setopt(easy, CURLOPT_CAINFO, ca.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
     curl_easy_perform(easy);
     char* target = nullptr;
@@ -261,10 +262,10 @@ std::string signInRedirectTarget(const std::string& authUrl)
     return location;
 }
 
-std::string completeSignIn(const std::string& authUrl)
+std::string completeSignIn(const std::string& authUrl, const std::string& caFile)
 {
     const std::string redirectUri = queryValue(authUrl, "redirect_uri");
-    const std::string target = signInRedirectTarget(authUrl);
+    const std::string target = signInRedirectTarget(authUrl, caFile);
     return sendRaw(redirectUri, "GET " + target.substr(std::min(redirectUri.size(), target.size())) + " HTTP/1.1\r\n\r\n", false);
 }
 

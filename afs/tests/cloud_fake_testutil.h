@@ -99,10 +99,10 @@ int connectLoopback(const std::string& redirectUri);
 std::string readAll(int fd);
 // Sends the bytes (closing the sending side after them when asked) and returns the reply, "<refused>" without a listener.
 std::string sendRaw(const std::string& redirectUri, const std::string& bytes, bool closeAfter);
-// The Location the fake's sign-in page answers with.
-std::string signInRedirectTarget(const std::string& authUrl);
+// The Location the fake's sign-in page answers with; caFile empty: the suite's service's CA.
+std::string signInRedirectTarget(const std::string& authUrl, const std::string& caFile = "");
 // Follows the sign-in page's redirect to the listener, as a browser does; returns the listener's reply.
-std::string completeSignIn(const std::string& authUrl);
+std::string completeSignIn(const std::string& authUrl, const std::string& caFile = "");
 
 // The text of the SysError the operation throws; "<no error>" without one.
 std::wstring cloudErrorText(const std::function<void()>& operation);
