@@ -1,5 +1,5 @@
 // mwbench cloud: the cloud back end against the tests' fake drive service on 127.0.0.1 (started and
-// ended here), in one run, best of three interleaved rounds each:
+// ended here), in one run, best of six interleaved rounds (download) or three (traversal):
 //   one 200 MB download:    a cloud input stream against the curl command fetching the same file
 //                           (goal: at least 0.8 of curl's rate)
 //   64 folders, 50 ms each: a traversal of the 64 folders on 8 threads against the ideal 64 x 50 ms / 8
@@ -103,11 +103,16 @@ int runCloud(const std::vector<std::string>& args)
                     throw std::runtime_error("download gave " + std::to_string(total) + " bytes");
             };
             double curlTime = 1e9, oursTime = 1e9;
-            for (int round = 0; round < 3; ++round)
-            {
-                curlTime = std::min(curlTime, secondsOf([&] { runCurl(curlConfig); }));
-                oursTime = std::min(oursTime, secondsOf(downloadOurs));
-            }
+            for (int round = 0; round < 6; ++round) // each side first in every other round
+                if (round % 2 == 0)
+                    curlTime = std::min(curlTime, secondsOf([&] { runCurl(curlConfig); }));
+                else
+                    oursTime = std::min(oursTime, secondsOf(downloadOurs));
+            for (int round = 0; round < 6; ++round)
+                if (round % 2 == 0)
+                    oursTime = std::min(oursTime, secondsOf(downloadOurs));
+                else
+                    curlTime = std::min(curlTime, secondsOf([&] { runCurl(curlConfig); }));
             const double mb = downloadSize / 1e6;
             std::printf("%-40s ours %7.1f MB/s   curl %7.1f MB/s   rate ratio %5.2f   (goal >= 0.8)\n", "200 MB download through a stream",
                         mb / oursTime, mb / curlTime, curlTime / oursTime);
