@@ -13,10 +13,8 @@
 
 namespace mrq
 {
-constinit kiv::Global<GdriveHttpsPool> globalGdriveHttpsPool;
 namespace
 {
-const bool gdriveHttpsPoolRegistered = kiv::registerGlobalExit<globalGdriveHttpsPool>();
 
 std::string serverKey(const std::string& server)
 {

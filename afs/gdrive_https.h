@@ -56,6 +56,8 @@ public:
     // takes it back afterwards unless its last successful request is older than the idle limit.
     void access(const std::string& server, const std::function<void(kiv::HttpSession& session)>& useSession);
 
+    const kiv::PathString& getCaCertFilePath() const { return caCertFilePath_; }
+
     // Sessions idle in the server's list, for tests of the pool itself.
     size_t idleCount(const std::string& server);
 

@@ -16,10 +16,8 @@
 
 namespace mrq
 {
-constinit kiv::Global<GdriveSessionStore> globalGdriveSessionStore;
 namespace
 {
-const bool sessionStoreRegistered = kiv::registerGlobalExit<globalGdriveSessionStore>();
 
 std::string asciiLower(std::string text)
 {

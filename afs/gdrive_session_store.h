@@ -47,6 +47,8 @@ public:
 
     void saveAllSessions(); // throw FileError
 
+    const kiv::PathString& getSessionFolder() const { return sessionFolder_; }
+
 private:
     struct UserSession
     {

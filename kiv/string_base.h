@@ -148,7 +148,7 @@ public:
     Kivbase(const Char* str, size_t length) : rawStr_(SP::create(length, length))
     {
         copyChars(rawStr_, str, length);
-        rawStr_[length] = 0;
+        terminateNew(rawStr_, length);
     }
     template <std::contiguous_iterator Iterator>
     Kivbase(Iterator first, Iterator last) : Kivbase(std::to_address(first), static_cast<size_t>(last - first)) {}
@@ -196,7 +196,7 @@ public:
         {
             Char* fresh = SP::create(length, length);
             copyChars(fresh, str, length);
-            fresh[length] = 0;
+            terminateNew(fresh, length);
             release();
             rawStr_ = fresh;
         }
@@ -251,7 +251,7 @@ public:
             copyChars(fresh, rawStr_, kept);
             if (newLength > kept)
                 std::char_traits<Char>::assign(fresh + kept, newLength - kept, fill);
-            fresh[newLength] = 0;
+            terminateNew(fresh, newLength);
             release();
             rawStr_ = fresh;
         }
@@ -311,7 +311,7 @@ public:
             const size_t len = length();
             Char* fresh = SP::create(len, len);
             copyChars(fresh, rawStr_, len);
-            fresh[len] = 0;
+            terminateNew(fresh, len);
             release();
             rawStr_ = fresh;
         }
@@ -367,6 +367,13 @@ private:
         rawStr_ = nullptr;
     }
 
+    // The terminator of a buffer fresh from SP::create. A length of 0 gets the shared empty buffer,
+    // whose terminator is there already: writing it from two threads at once would be a data race.
+    static void terminateNew(Char* buffer, size_t length)
+    {
+        if (length != 0)
+            buffer[length] = 0;
+    }
     static void copyChars(Char* target, const Char* source, size_t count)
     {
         if (count)

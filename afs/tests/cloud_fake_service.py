@@ -7,12 +7,15 @@ State, steered with JSON bodies under /__test/:
   POST /__test/reset     {"tokens": [...], "items": {id: item}, "pageSize": n, "drives": [...],
                           "quota": {...}}   item: name, mimeType, parents, size, modifiedTime,
                           content (text), trashed, ownedByMe, targetId, starred, driveId
-  POST /__test/fault     {"path": prefix, "method": M, "status": S, "body": B, "delay": sec,
+  POST /__test/fault     {"path": prefix, "contains": text, "method": M, "status": S, "body": B, "delay": sec,
                           "stall": true, "drop": true, "location": url, "times": n}
+                          (an item with "generatedSize": n and "seed": s holds n bytes made from the seed)
   POST /__test/changes   {"pages": [reply, ...]}  replies of /drive/v3/changes, served in order
-  GET  /__test/log       every request so far but the steering ones: method, path, conn, auth, body (un-gzipped, text),
-                          gzip, contentType
-  GET  /__test/items     the items
+  GET  /__test/log       every request so far but the steering ones: method, path, conn, auth, body (un-gzipped, text;
+                          empty above 4 MiB), bodySize, gzip, contentType, time (monotonic seconds)
+  GET  /__test/items     the items (contents of more than 1 MiB as "<n bytes>")
+  POST /__test/put       {"id": id, "item": item}: an item made by another client
+  POST /__test/digest    {"id": id} -> {"size": n, "sha256": hex} of the item's content
   POST /__test/clearlog
 OAuth: the sign-in page (client "test-client", S256 only) redirects to the loopback listener with a
 code; /token exchanges a code once for its redirect URI and verifier, and refreshes; /revoke takes the
@@ -26,6 +29,7 @@ import http.server
 import itertools
 import json
 import signal
+import socket
 import ssl
 import sys
 import threading
@@ -65,6 +69,33 @@ def reset(config):
 reset({})
 
 
+GENERATED_BLOCKS = {}
+
+
+def content_chunks(item):
+    """The item's content in pieces of at most 1 MiB."""
+    if "generatedSize" in item:
+        seed = item.get("seed", 1)
+        block = GENERATED_BLOCKS.get(seed)
+        if block is None:
+            import random
+            block = GENERATED_BLOCKS[seed] = random.Random(seed).randbytes(1 << 20)
+        left = item["generatedSize"]
+        while left > 0:
+            yield block[:left]
+            left -= len(block)
+        return
+    data = item.get("content", "").encode("latin-1")
+    for start in range(0, len(data), 1 << 20):
+        yield data[start:start + (1 << 20)]
+
+
+def content_size(item):
+    if "generatedSize" in item:
+        return item["generatedSize"]
+    return len(item.get("content", ""))
+
+
 def item_json(item_id, item, fields):
     out = {"id": item_id}
     for key in ("name", "mimeType", "parents", "modifiedTime", "driveId"):
@@ -74,7 +105,7 @@ def item_json(item_id, item, fields):
     out["ownedByMe"] = item.get("ownedByMe", True)
     out["trashed"] = item.get("trashed", False)
     if item.get("mimeType") not in (FOLDER, SHORTCUT):
-        out["size"] = str(len(item.get("content", "").encode("latin-1")))
+        out["size"] = str(content_size(item))
     if item.get("mimeType") == SHORTCUT:
         out["shortcutDetails"] = {"targetId": item.get("targetId", "")}
     return out
@@ -90,6 +121,8 @@ class Server(http.server.ThreadingHTTPServer):
 
     def get_request(self):
         sock, address = self.socket.accept()
+        # Replies go out in several writes: without this, each waits for the client's delayed ACK.
+        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         return self.context.wrap_socket(sock, server_side=True, do_handshake_on_connect=False), address
 
     def handle_error(self, request, client_address):
@@ -110,14 +143,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def read_body(self):
         if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
-            data = b""
+            pieces = []
             while True:
                 size = int(self.rfile.readline().strip().split(b";")[0], 16)
                 if size == 0:
                     self.rfile.readline()
                     break
-                data += self.rfile.read(size)
+                pieces.append(self.rfile.read(size))
                 self.rfile.readline()
+            data = b"".join(pieces)
         else:
             length = int(self.headers.get("Content-Length") or 0)
             data = self.rfile.read(length) if length else b""
@@ -152,6 +186,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(body)
 
+    def reply_content(self, item):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(content_size(item)))
+        self.end_headers()
+        for piece in content_chunks(item):
+            self.wfile.write(piece)
+
     def json(self, value, status=200):
         self.reply(status, json.dumps(value), [("Content-Type", "application/json")], chunked=True)
 
@@ -165,12 +207,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.steer(url.path, body)
         with LOCK:
             LOG.append({"method": self.command, "path": self.path, "conn": self.conn,
-                        "auth": self.headers.get("Authorization", ""), "body": body.decode("latin-1"),
+                        "auth": self.headers.get("Authorization", ""),
+                        "body": body.decode("latin-1") if len(body) <= 4 << 20 else "", "bodySize": len(body),
                         "gzip": self.headers.get("Content-Encoding") == "gzip",
                         "contentType": self.headers.get("Content-Type", ""),
-                        "userAgent": self.headers.get("User-Agent", "")})
+                        "userAgent": self.headers.get("User-Agent", ""), "time": time.monotonic()})
         with LOCK:
-            fault = next((f for f in FAULTS if self.path.startswith(f["path"])
+            fault = next((f for f in FAULTS if self.path.startswith(f.get("path", "")) and f.get("contains", "") in self.path
                           and f.get("method", self.command) == self.command), None)
             if fault:
                 fault["times"] = fault.get("times", 1) - 1
@@ -200,8 +243,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return self.oauth(url.path, q, dict(urllib.parse.parse_qsl(body.decode(), keep_blank_values=True)))
         if self.headers.get("Authorization", "") not in ["Bearer " + t for t in STATE["tokens"]]:
             return self.error(401, "Invalid Credentials")
+        self.pending_content = None
         with LOCK:
             self.drive_api(url.path, q, body, fault)
+        if self.pending_content is not None:
+            self.reply_content(self.pending_content)
 
     def steer(self, path, body):
         with LOCK:
@@ -220,7 +266,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 LOG.clear()
                 return self.json({})
             if path == "/__test/items":
-                return self.json(STATE["items"])
+                return self.json({i: dict(it, content="<%d bytes>" % content_size(it)) if content_size(it) > 1 << 20 else it
+                                  for i, it in STATE["items"].items()})
+            if path == "/__test/put":
+                request = json.loads(body)
+                STATE["items"][request["id"]] = request["item"]
+                return self.json({})
+            if path == "/__test/digest":
+                item = STATE["items"].get(json.loads(body)["id"])
+                if item is None:
+                    return self.json({})
+                digest = hashlib.sha256()
+                for piece in content_chunks(item):
+                    digest.update(piece)
+                return self.json({"size": content_size(item), "sha256": digest.hexdigest()})
         self.reply(404, "no such steering path")
 
     def children(self, parent_id):
@@ -293,15 +352,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                      modifiedTime=meta.get("modifiedTime", item.get("modifiedTime")))
                 return self.json({"id": new_id})
             if self.command == "GET" and q.get("alt") == "media":
-                data = item.get("content", "").encode("latin-1")
-                return self.reply(200, data, [("Content-Type", "application/octet-stream")])
+                self.pending_content = dict(item) # sent after the lock is released
+                return
             if self.command == "GET":
                 out = item_json(item_id, item, "")
                 if q.get("fields") == "id":
                     out = {"id": item_id}
                 return self.json(out)
-            if self.command == "DELETE":
-                del items[item_id]
+            if self.command == "DELETE": # a folder goes with everything in it
+                doomed = [item_id]
+                while doomed:
+                    gone = doomed.pop()
+                    items.pop(gone, None)
+                    doomed.extend(i for i, it in items.items() if gone in it.get("parents", []))
                 return self.reply(204)
             if self.command == "PATCH":
                 meta = json.loads(body)

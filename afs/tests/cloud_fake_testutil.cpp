@@ -1,6 +1,9 @@
 #include "afs/tests/cloud_fake_testutil.h"
 
 #include "afs/gdrive_endpoints.h"
+#include "afs/gdrive_oauth.h"
+#include "afs/gdrive_session_store.h"
+#include "kiv/secret_store.h"
 #include "kiv/file_access.h"
 #include "kiv/sys_error.h"
 #include "kiv/url_encoding.h"
@@ -154,6 +157,39 @@ void CloudFakeTest::SetUp()
     service().installPool();
 }
 
+void CloudAccountTest::startAccount(const std::string& jsonConfig) { startTestAccount(service(), jsonConfig, configFolder()); }
+
+void startTestAccount(CloudFakeService& service, const std::string& jsonConfig, const std::string& config)
+{
+    service.reset(jsonConfig);
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(config);
+    kiv::setSecretKeyFolder([config] { return kiv::PathString(config); });
+    const std::string registration = service.folder() + "/gdrive-client.json";
+    std::ofstream(registration) << R"({"client_id": "test-client", "client_secret": "test-secret"})";
+    setGdriveClientRegistrationFile(kiv::PathString(registration));
+    globalGdriveSessionStore.set(std::make_unique<GdriveSessionStore>(kiv::PathString(config + "/GoogleDrive")));
+
+    std::thread browser;
+    setGdriveUrlOpener([&browser, ca = service.caFile()](const std::string& url) { browser = std::thread([url, ca] { completeSignIn(url, ca); }); });
+    try
+    {
+        globalGdriveSessionStore.get()->addUserSession(CloudAccountTest::email, nullptr, 10);
+    }
+    catch (...)
+    {
+        if (browser.joinable())
+            browser.join();
+        setGdriveUrlOpener(nullptr);
+        throw;
+    }
+    browser.join();
+    setGdriveUrlOpener(nullptr);
+    service.clearLog();
+}
+
+void CloudAccountTest::TearDown() { globalGdriveSessionStore.set(nullptr); }
+
 std::string queryValue(const std::string& url, const std::string& key)
 {
     for (const auto& [k, v] : kiv::xWwwFormUrlDecode(url.substr(url.find('?') + 1)))
@@ -208,13 +244,14 @@ std::string sendRaw(const std::string& redirectUri, const std::string& bytes, bo
 }
 
 // Follows the sign-in page's redirect as a browser would: the Location of the fake's answer.
-std::string signInRedirectTarget(const std::string& authUrl)
+std::string signInRedirectTarget(const std::string& authUrl, const std::string& caFile)
 {
     std::string location;
     CURL* easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_URL, authUrl.c_str());
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
-    curl_easy_setopt(easy, CURLOPT_CAINFO, CloudFakeTest::service().caFile().c_str());
+    const std::string ca = caFile.empty() ? CloudFakeTest::service().caFile() : caFile;
+    curl_easy_setopt(easy, CURLOPT_CAINFO, ca.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
     curl_easy_perform(easy);
     char* target = nullptr;
@@ -225,10 +262,10 @@ std::string signInRedirectTarget(const std::string& authUrl)
     return location;
 }
 
-std::string completeSignIn(const std::string& authUrl)
+std::string completeSignIn(const std::string& authUrl, const std::string& caFile)
 {
     const std::string redirectUri = queryValue(authUrl, "redirect_uri");
-    const std::string target = signInRedirectTarget(authUrl);
+    const std::string target = signInRedirectTarget(authUrl, caFile);
     return sendRaw(redirectUri, "GET " + target.substr(std::min(redirectUri.size(), target.size())) + " HTTP/1.1\r\n\r\n", false);
 }
 

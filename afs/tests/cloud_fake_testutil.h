@@ -7,6 +7,7 @@
 #include "afs/gdrive_https.h"
 #include "kiv/json.h"
 
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,28 @@ private:
     static CloudFakeService* service_;
 };
 
+// Resets the service to the configuration, makes a fresh configuration folder (key file, session
+// folder), puts a new session store into the process's holder and signs in to the fake's account
+// "anna@example.com" through its sign-in page.
+void startTestAccount(CloudFakeService& service, const std::string& jsonConfig, const std::string& configFolder);
+
+// A suite whose tests work on one signed-in account, "anna@example.com", of the session store in the
+// process's holder: startAccount resets the service to the configuration, makes a fresh configuration
+// folder (key file, session folder) and signs in through the fake's sign-in page. The holder is emptied
+// after each test.
+class CloudAccountTest : public CloudFakeTest
+{
+public:
+    static constexpr const char* email = "anna@example.com";
+
+protected:
+    void startAccount(const std::string& jsonConfig);
+    void TearDown() override;
+    // Requests the service received since the last clearLog, but for the steering ones.
+    size_t requestCount() { return service().log().items.size(); }
+    std::string configFolder() const { return service().folder() + "/config"; }
+};
+
 // The request body of one log entry, byte for byte (the log holds each byte as one character).
 std::string loggedBody(const kiv::JsonValue& entry);
 
@@ -76,10 +99,10 @@ int connectLoopback(const std::string& redirectUri);
 std::string readAll(int fd);
 // Sends the bytes (closing the sending side after them when asked) and returns the reply, "<refused>" without a listener.
 std::string sendRaw(const std::string& redirectUri, const std::string& bytes, bool closeAfter);
-// The Location the fake's sign-in page answers with.
-std::string signInRedirectTarget(const std::string& authUrl);
+// The Location the fake's sign-in page answers with; caFile empty: the suite's service's CA.
+std::string signInRedirectTarget(const std::string& authUrl, const std::string& caFile = "");
 // Follows the sign-in page's redirect to the listener, as a browser does; returns the listener's reply.
-std::string completeSignIn(const std::string& authUrl);
+std::string completeSignIn(const std::string& authUrl, const std::string& caFile = "");
 
 // The text of the SysError the operation throws; "<no error>" without one.
 std::wstring cloudErrorText(const std::function<void()>& operation);

@@ -53,6 +53,7 @@ struct DeviceContractParam
     bool removesMissingFilesSilently = false; // removeFilePlain of a missing file succeeds (portable devices)
     bool phrasesSplitAtBackslash = false;     // '\' separates in the back end's phrases: no name in a phrase holds one
     bool createsFilesInBackground = false;    // an unfinished write may not have reached the device yet (background uploads)
+    bool removesTreesWhole = false;           // a folder goes with its content in one step: only the folder is announced
 };
 
 inline void PrintTo(const DeviceContractParam& param, std::ostream* os) { *os << param.name; }
@@ -486,7 +487,7 @@ TEST_P(DeviceContract, DeleteFilesLinksAndTrees)
         EXPECT_EQ(readFile("keep/precious"), "3"); // links are removed, never followed
     }
     EXPECT_EQ(notified.back(), L"folder " + AFS::getDisplayPath(at("tree")));
-    EXPECT_EQ(notified.size(), !caps().symlinks ? 4u : 5u);
+    EXPECT_EQ(notified.size(), GetParam().removesTreesWhole ? 1u : !caps().symlinks ? 4u : 5u);
 
     notified.clear();
     AFS::removeFolderIfExistsRecursion(at("tree"), record(L"file "), record(L"link "), record(L"folder "));

@@ -2,6 +2,8 @@
 #include "afs/device_factory.h"
 #include "afs/ftp_backend.h"
 #include "afs/gdrive_backend.h"
+#include "afs/gdrive_https.h"
+#include "afs/gdrive_session_store.h"
 #include "afs/library_init.h"
 #include "afs/sftp_backend.h"
 
@@ -119,23 +121,24 @@ TEST(InitFileSystemBackEnds, secondStartUpReplacesThePoolsAndTeardownEmptiesThem
     initFileSystemBackEnds({"/opt/mw/Resources", "/home/me/.config/Mirrorwright"});
     const std::weak_ptr<FtpSessionManager> ftp = globalFtpSessionManager.get();
     const std::weak_ptr<SftpSessionManager> sftp = globalSftpSessionManager.get();
-    const std::weak_ptr<HttpSessionManager> http = globalHttpSessionManager.get();
-    const std::weak_ptr<GdrivePersistentSessions> gdrive = globalGdriveSessions.get();
+    const std::weak_ptr<GdriveHttpsPool> http = globalGdriveHttpsPool.get();
+    const std::weak_ptr<GdriveSessionStore> gdrive = globalGdriveSessionStore.get();
     ASSERT_FALSE(ftp.expired() || sftp.expired() || http.expired() || gdrive.expired());
-    EXPECT_EQ(http.lock()->getCaCertFilePath(), "/opt/mw/Resources/cacert.pem");
-    EXPECT_EQ(gdrive.lock()->getSessionFolderPath(), "/home/me/.config/Mirrorwright/GoogleDrive");
+    EXPECT_EQ(http.lock()->getCaCertFilePath(), ""); // no bundle in the resources: the system's store
+    EXPECT_EQ(gdrive.lock()->getSessionFolder(), "/home/me/.config/Mirrorwright/GoogleDrive");
     EXPECT_TRUE(getMtpDeviceLayer()); // libmtp started, whether or not a device is plugged in
     EXPECT_EQ(AbstractFileSystem::getDisplayPath(createAbstractPath("mtp:Phone\\Card")), L"mtp:/Phone/Card");
+    EXPECT_EQ(AbstractFileSystem::getDisplayPath(createAbstractPath(" GDRIVE:\\a@b.c:Team\\x")), L"gdrive:/a@b.c:Team/x");
     EXPECT_EQ(sftp.lock()->getHostKeyStore().knownHostsFilePath, "/home/me/.config/Mirrorwright/known_hosts");
 
     initFileSystemBackEnds({"/other/Resources", "/other/config"});
     EXPECT_TRUE(ftp.expired() && sftp.expired() && http.expired() && gdrive.expired()); // the first ones are released
-    ASSERT_TRUE(globalFtpSessionManager.get() && globalSftpSessionManager.get() && globalHttpSessionManager.get() &&
-                globalGdriveSessions.get());
-    EXPECT_EQ(globalHttpSessionManager.get()->getCaCertFilePath(), "/other/Resources/cacert.pem");
+    ASSERT_TRUE(globalFtpSessionManager.get() && globalSftpSessionManager.get() && globalGdriveHttpsPool.get() &&
+                globalGdriveSessionStore.get());
+    EXPECT_EQ(globalGdriveSessionStore.get()->getSessionFolder(), "/other/config/GoogleDrive");
 
     teardownFileSystemBackEnds();
-    EXPECT_FALSE(globalFtpSessionManager.get() || globalSftpSessionManager.get() || globalHttpSessionManager.get() ||
-                 globalGdriveSessions.get());
+    EXPECT_FALSE(globalFtpSessionManager.get() || globalSftpSessionManager.get() || globalGdriveHttpsPool.get() ||
+                 globalGdriveSessionStore.get());
     EXPECT_FALSE(getMtpDeviceLayer());
 }

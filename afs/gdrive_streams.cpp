@@ -1,0 +1,270 @@
+#include "afs/gdrive_streams.h"
+
+#include "afs/gdrive_rest_write.h"
+#include "afs/gdrive_session_store.h"
+#include "kiv/extra_log.h"
+#include "kiv/i18n.h"
+#include "kiv/stream_buffer.h"
+#include "kiv/string_tools.h"
+#include "kiv/thread.h"
+#include "kiv/utf.h"
+
+#include <future>
+#include <mutex>
+
+namespace mrq
+{
+SysErrorNameUsed::SysErrorNameUsed(const PathString& itemName)
+    : SysError(kiv::replaceCopy(kiv::translate(L"The name %x is already used by another item."), L"%x",
+                                L"\"" + kiv::utfConvert<std::wstring>(itemName) + L"\""))
+{
+}
+
+namespace
+{
+std::wstring formatMessage(const wchar_t* text, const GdrivePath& path)
+{
+    return kiv::replaceCopy(kiv::translate(text), L"%x", kiv::quotePath(getGdriveDisplayPath(path)));
+}
+
+std::wstring withName(const wchar_t* text, const PathString& name)
+{
+    return kiv::replaceCopy(kiv::translate(text), L"%x", L"\"" + kiv::utfConvert<std::wstring>(name) + L"\"");
+}
+
+PathString streamThreadName(const char* prefix, const GdrivePath& path)
+{
+    return PathString(prefix + kiv::utfConvert<std::string>(getGdriveDisplayPath(path)));
+}
+
+// Progress follows the transfer, not the caller's calls: the bytes moved by the other side so far.
+void reportDelta(const kiv::IoCallback& notify, uint64_t total, uint64_t& reported)
+{
+    if (notify && total > reported)
+        notify(static_cast<int64_t>(total - reported));
+    reported = std::max(reported, total);
+}
+
+class InputStreamGdrive : public AbstractFileSystem::InputStream
+{
+public:
+    explicit InputStreamGdrive(const GdrivePath& path)
+        : path_(path), buffer_(std::make_shared<kiv::AsyncStreamBuffer>(GDRIVE_STREAM_BUFFER_SIZE))
+    {
+        thread_ = kiv::InterruptibleThread([buffer = buffer_, path] {
+            kiv::setCurrentThreadName(streamThreadName("Istream ", path));
+            try
+            {
+                std::string fileId;
+                AsyncAccessInfo info;
+                try
+                {
+                    info = accessGdriveFileState(path.login, [&](GdriveFileStateAtLocation& location) {
+                        fileId = location.requireItemId(path.itemPath.value, true /*followLeafShortcut*/);
+                    });
+                }
+                catch (const kiv::SysError& e)
+                {
+                    throw kiv::FileError(formatMessage(L"Cannot open file %x.", path), e.toString());
+                }
+                try
+                {
+                    gdriveDownloadFile(fileId, [&](std::span<const char> block) {
+                        if (!block.empty())
+                            buffer->write(block.data(), block.size());
+                    }, info.access);
+                }
+                catch (const kiv::SysError& e)
+                {
+                    throw kiv::FileError(formatMessage(L"Cannot read file %x.", path), e.toString());
+                }
+                buffer->closeWrite();
+            }
+            catch (const kiv::FileError&)
+            {
+                buffer->setWriteError(std::current_exception());
+            }
+        });
+    }
+
+    ~InputStreamGdrive() override
+    {
+        // Wakes a download waiting for room; its next write throws and the thread ends.
+        buffer_->setReadError(std::make_exception_ptr(kiv::ThreadStopRequest()));
+        thread_.requestStop();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    size_t getBlockSize() override { return GDRIVE_STREAM_BLOCK_SIZE; }
+
+    size_t tryRead(void* buffer, size_t bytesToRead, const kiv::IoCallback& notifyUnbufferedIO) override
+    {
+        const size_t bytesRead = buffer_->read(buffer, bytesToRead);
+        reportDelta(notifyUnbufferedIO, buffer_->getTotalBytesWritten(), reported_);
+        return bytesRead;
+    }
+
+    std::optional<AbstractFileSystem::StreamAttributes> tryGetAttributesFast() override
+    {
+        try
+        {
+            GdriveItem item;
+            accessGdriveFileState(path_.login, [&](GdriveFileStateAtLocation& location) {
+                item = location.itemAtPath(path_.itemPath.value, true /*followLeafShortcut*/);
+            });
+            return AbstractFileSystem::StreamAttributes{item.details.modTime, static_cast<uint64_t>(item.details.fileSize),
+                                                        getGdriveFilePrint(item.itemId)};
+        }
+        catch (const kiv::SysError& e)
+        {
+            throw kiv::FileError(formatMessage(L"Cannot read file attributes of %x.", path_), e.toString());
+        }
+    }
+
+private:
+    const GdrivePath path_;
+    std::shared_ptr<kiv::AsyncStreamBuffer> buffer_;
+    uint64_t reported_ = 0;
+    kiv::InterruptibleThread thread_;
+};
+
+class OutputStreamGdrive : public AbstractFileSystem::OutputStreamImpl
+{
+public:
+    OutputStreamGdrive(const GdrivePath& path, std::optional<int64_t> modTime, std::unique_ptr<GdrivePathLock> pathLock) : path_(path)
+    {
+        const PathString fileName = getAfsItemName(path.itemPath);
+        std::string parentId;
+        const AsyncAccessInfo info = accessGdriveFileState(path.login, [&](GdriveFileStateAtLocation& location) {
+            const PathResolution r = location.resolvePath(path.itemPath.value, false /*followLeafShortcut*/);
+            if (r.missingPath.empty())
+                throw SysErrorNameUsed(fileName);
+            if (r.missingPath.size() > 1)
+                throw kiv::SysError(withName(L"%x does not exist.", r.missingPath.front()));
+            parentId = r.existingItemId;
+        });
+
+        buffer_ = std::make_shared<kiv::AsyncStreamBuffer>(GDRIVE_STREAM_BUFFER_SIZE);
+        std::promise<uint64_t> outcome;
+        outcome_ = outcome.get_future();
+        thread_ = kiv::InterruptibleThread([buffer = buffer_, path, modTime, fileName, parentId, info, created = createdId_,
+                                            lock = std::move(pathLock), outcome = std::move(outcome)]() mutable {
+            kiv::setCurrentThreadName(streamThreadName("Ostream ", path));
+            try
+            {
+                try
+                {
+                    const std::string newId = gdriveUploadFile(fileName, parentId, modTime ? std::optional<time_t>(*modTime) : std::nullopt,
+                                                               [&](std::span<char> block) { return buffer->read(block.data(), block.size()); },
+                                                               info.access);
+                    created->set(newId);
+                    accessGdriveFileState(path.login, [&](GdriveFileStateAtLocation& location) {
+                        location.fileState.applyItemDetails(*info.changeWatch, newId,
+                                                            GdriveItemDetails{fileName, static_cast<int64_t>(buffer->getTotalBytesRead()),
+                                                                              modTime.value_or(0), GdriveItemType::file, GdriveItemOwner::me,
+                                                                              {}, {parentId}});
+                    });
+                    outcome.set_value(getGdriveFilePrint(newId));
+                }
+                catch (const kiv::SysError& e)
+                {
+                    throw kiv::FileError(formatMessage(L"Cannot write file %x.", path), e.toString());
+                }
+            }
+            catch (const kiv::FileError&)
+            {
+                buffer->setReadError(std::current_exception());
+                outcome.set_exception(std::current_exception());
+            }
+            catch (...) // the destructor's stop request; nobody waits for the outcome then
+            {
+                outcome.set_exception(std::current_exception());
+            }
+        });
+    }
+
+    ~OutputStreamGdrive() override
+    {
+        if (!buffer_) // finalized: the file stays
+            return;
+        buffer_->setWriteError(std::make_exception_ptr(kiv::ThreadStopRequest()));
+        if (thread_.joinable())
+            thread_.join();
+        // Only what this stream made goes: an item under the name that came from elsewhere stays.
+        const std::optional<std::string> createdId = createdId_->get();
+        if (!createdId)
+            return;
+        try
+        {
+            const AsyncAccessInfo info = accessGdriveFileState(path_.login, [](GdriveFileStateAtLocation&) {});
+            gdriveDeleteItem(*createdId, info.access);
+            accessGdriveFileState(path_.login, [&](GdriveFileStateAtLocation& location) {
+                location.fileState.notifyItemDeleted(*info.changeWatch, *createdId);
+            });
+        }
+        catch (const kiv::SysError& e)
+        {
+            kiv::logExtraError(formatMessage(L"Cannot delete file %x.", path_) + L"\n\n" + e.toString());
+        }
+    }
+
+    size_t getBlockSize() override { return GDRIVE_STREAM_BLOCK_SIZE; }
+
+    size_t tryWrite(const void* buffer, size_t bytesToWrite, const kiv::IoCallback& notifyUnbufferedIO) override
+    {
+        KIV_CHECK_CONTRACT(buffer_);
+        const size_t taken = buffer_->tryWrite(buffer, bytesToWrite);
+        // Counted as taken, as the other back ends do: the caller's progress adds up to the file's size
+        // when its last write returns, also when finalize gets no callback.
+        if (notifyUnbufferedIO)
+            notifyUnbufferedIO(static_cast<int64_t>(taken));
+        return taken;
+    }
+
+    AbstractFileSystem::FinalizeResult finalize(const kiv::IoCallback& /*notifyUnbufferedIO: every byte was counted when taken*/) override
+    {
+        KIV_CHECK_CONTRACT(buffer_);
+        buffer_->closeWrite();
+        const uint64_t filePrint = outcome_.get(); // an upload error leaves the buffer: the destructor cleans up
+        buffer_.reset();
+        return {filePrint, std::nullopt};
+    }
+
+private:
+    // The id of the file the upload made, for the destructor.
+    struct CreatedId
+    {
+        void set(const std::string& id)
+        {
+            std::lock_guard guard(lock);
+            value = id;
+        }
+        std::optional<std::string> get()
+        {
+            std::lock_guard guard(lock);
+            return value;
+        }
+        std::mutex lock;
+        std::optional<std::string> value;
+    };
+
+    const GdrivePath path_;
+    const std::shared_ptr<CreatedId> createdId_ = std::make_shared<CreatedId>();
+    std::shared_ptr<kiv::AsyncStreamBuffer> buffer_; // none once finalized
+    std::future<uint64_t> outcome_;
+    kiv::InterruptibleThread thread_;
+};
+}
+
+std::unique_ptr<AbstractFileSystem::InputStream> makeGdriveInputStream(const GdrivePath& path)
+{
+    return std::make_unique<InputStreamGdrive>(path);
+}
+
+std::unique_ptr<AbstractFileSystem::OutputStreamImpl> makeGdriveOutputStream(const GdrivePath& path, std::optional<int64_t> modTime,
+                                                                             std::unique_ptr<GdrivePathLock> pathLock)
+{
+    return std::make_unique<OutputStreamGdrive>(path, modTime, std::move(pathLock));
+}
+}
