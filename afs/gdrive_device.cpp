@@ -1,4 +1,5 @@
 #include "afs/gdrive_device.h"
+#include "afs/fail_safe_temp_name.h"
 
 #include "afs/gdrive_endpoints.h"
 #include "afs/gdrive_rest_write.h"
@@ -84,6 +85,22 @@ public:
         withFileError(AbstractFileSystem::formatMessage(L"Unable to move %x to the recycle bin.", itemPath), [&] {
             device.removeItemPlainImpl(itemPath.afsPath, std::nullopt, GdriveFileSystem::RemovalKind::trash, false /*failIfMissing*/);
         });
+    }
+    // The drive knows no second names: the drive copies the file beside it and the copy goes to the
+    // trash, the file itself stays.
+    void recycleFileCopyIfExists(const AbstractPath& filePath, const PathString& /*logicalRelPath*/) override
+    {
+        const GdriveFileSystem& device = gdriveDevice(filePath);
+        if (!device.getItemTypeIfExists(filePath.afsPath))
+            return;
+        const std::optional<AfsPath> parentPath = getParentAfsPath(filePath.afsPath);
+        if (!parentPath)
+            throw kiv::FileError(AbstractFileSystem::formatMessage(L"Unable to move %x to the recycle bin.", filePath),
+                                 L"The item is no file.");
+        const AfsPath copyPath = appendAfsPath(*parentPath, makeFailSafeTempName(getAfsItemName(filePath.afsPath)));
+        const AbstractPath copy(filePath.afsDevice, copyPath);
+        AbstractFileSystem::copyFileViaTemp(filePath, {}, copy, false /*copyFilePermissions*/, false /*failSafeFileCopy*/, nullptr, nullptr);
+        recycleItemIfExists(copy, PathString());
     }
     void tryCleanup(const std::function<void(const std::wstring& displayPath)>& /*notifyDeletionStatus*/) override {}
 };
