@@ -168,6 +168,16 @@ std::string SshdServer::log() const
     return ss.str();
 }
 
+SftpLogin SshdServer::login() const
+{
+    SftpLogin l;
+    l.server = "127.0.0.1";
+    l.port = port_;
+    l.userName = PathString(user_);
+    l.password = PathString(password_);
+    return l;
+}
+
 void SshdServer::authorizeKey(const std::string& publicKeyFile)
 {
     const std::string akFile = folder_ + "/ak/" + user_;
