@@ -1,5 +1,6 @@
 #include "afs/tests/sshd_testutil.h"
 
+#include "afs/tests/free_port_testutil.h"
 #include "kiv/tests/polling_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 
@@ -118,19 +119,6 @@ std::string runTool(const std::string& commandLine)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error(commandLine + " failed: " + output);
     return output;
-}
-
-int pickFreePort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(s);
-    return ntohs(addr.sin_port);
 }
 
 SshdServer::SshdServer(const std::string& folder, SshdMode mode) : folder_(folder), mode_(mode)

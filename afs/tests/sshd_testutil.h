@@ -100,7 +100,4 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
-
-// A TCP port on 127.0.0.1 that was free a moment ago.
-int pickFreePort();
 }
