@@ -30,7 +30,12 @@ std::optional<ItemType> findInListing(const std::vector<FtpItem>& items, const P
     return std::nullopt;
 }
 
-std::wstring parentForMessage(const AfsPath& parent) { return parent.value.empty() ? L"\"/\"" : quoted(getAfsItemName(parent)); }
+// A failed listing of an item's parent, with its cause on the next line.
+kiv::SysError parentListingError(const AfsPath& parent, const kiv::SysError& cause)
+{
+    const std::wstring name = parent.value.empty() ? L"\"/\"" : quoted(getAfsItemName(parent));
+    return kiv::SysError(kiv::replaceCopy(kiv::translate(L"Cannot read directory %x."), L"%x", name) + L'\n' + cause.toString());
+}
 
 void testRootConnection(const FtpLogin& login)
 {
@@ -148,8 +153,7 @@ std::optional<ItemType> FtpFileSystem::getItemTypeIfExistsImpl(const AfsPath& af
     catch (const SysErrorFtpProtocol& e)
     {
         if (e.getCode() != 550)
-            throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"Cannot read directory %x."), L"%x", parentForMessage(*parent)) + L'\n' +
-                                e.toString());
+            throw parentListingError(*parent, e);
         // The parent may be missing: then so is the item.
         const std::optional<ItemType> parentType = getItemTypeIfExistsImpl(*parent);
         if (!parentType)
@@ -161,8 +165,7 @@ std::optional<ItemType> FtpFileSystem::getItemTypeIfExistsImpl(const AfsPath& af
     }
     catch (const kiv::SysError& e)
     {
-        throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"Cannot read directory %x."), L"%x", parentForMessage(*parent)) + L'\n' +
-                            e.toString());
+        throw parentListingError(*parent, e);
     }
     return findInListing(items, getAfsItemName(afsPath));
 }
@@ -196,8 +199,7 @@ ItemType FtpFileSystem::getItemType(const AfsPath& afsPath) const
         }
         catch (const kiv::SysError& e)
         {
-            throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"Cannot read directory %x."), L"%x", parentForMessage(*parent)) + L'\n' +
-                                e.toString());
+            throw parentListingError(*parent, e);
         }
         if (const std::optional<ItemType> type = findInListing(items, getAfsItemName(afsPath)))
             return *type;

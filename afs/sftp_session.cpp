@@ -31,6 +31,16 @@ namespace
 constexpr size_t maxSocketsPerDirection = 64;
 constexpr auto healthyWindow = std::chrono::seconds(20);
 
+// One more connection waiting in one direction; each direction is limited on its own.
+void countWaiter(size_t& waiters, const char* setName)
+{
+    if (++waiters > maxSocketsPerDirection)
+        throw kiv::SysError(kiv::formatSystemErrorText(setName, L"",
+                                                       kiv::translatePlural(L"Cannot wait on more than 1 connection at a time.",
+                                                                            L"Cannot wait on more than %x connections at a time.",
+                                                                            maxSocketsPerDirection)));
+}
+
 std::wstring utf8ToWide(std::string_view text) { return kiv::utfConvert<std::wstring>(std::string(text)); }
 
 std::string trimSshWhiteSpace(std::string_view text)
@@ -610,20 +620,12 @@ void SshSession::waitForTraffic(const std::vector<SshSession*>& sessions, int ti
             short events = 0;
             if (dir & LIBSSH2_SESSION_BLOCK_INBOUND)
             {
-                if (++readers > maxSocketsPerDirection)
-                    throw kiv::SysError(kiv::formatSystemErrorText(
-                        "FD_SET(readfds)", L"",
-                        kiv::translatePlural(L"Cannot wait on more than 1 connection at a time.",
-                                             L"Cannot wait on more than %x connections at a time.", maxSocketsPerDirection)));
+                countWaiter(readers, "FD_SET(readfds)");
                 events |= POLLIN;
             }
             if (dir & LIBSSH2_SESSION_BLOCK_OUTBOUND)
             {
-                if (++writers > maxSocketsPerDirection)
-                    throw kiv::SysError(kiv::formatSystemErrorText(
-                        "FD_SET(writefds)", L"",
-                        kiv::translatePlural(L"Cannot wait on more than 1 connection at a time.",
-                                             L"Cannot wait on more than %x connections at a time.", maxSocketsPerDirection)));
+                countWaiter(writers, "FD_SET(writefds)");
                 events |= POLLOUT;
             }
             if (events)

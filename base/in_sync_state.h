@@ -27,6 +27,8 @@ struct InSyncFile
     uint64_t filePrintRight = 0;
     CompareVariant cmpVar = CompareVariant::timeAndSize; // the variant of the last synchronisation
     uint64_t fileSize = 0;                               // one size for both sides
+
+    bool operator==(const InSyncFile&) const = default;
 };
 
 struct InSyncSymlink
@@ -34,6 +36,8 @@ struct InSyncSymlink
     int64_t modTimeLeft = 0;
     int64_t modTimeRight = 0;
     CompareVariant cmpVar = CompareVariant::timeAndSize;
+
+    bool operator==(const InSyncSymlink&) const = default;
 };
 
 struct InSyncFolder
@@ -44,6 +48,8 @@ struct InSyncFolder
     ByName<InSyncFolder> folders;
     ByName<InSyncFile> files;
     ByName<InSyncSymlink> symlinks;
+
+    bool operator==(const InSyncFolder&) const = default;
 };
 
 using LastSyncStates = std::unordered_map<const BaseFolderPair*, std::shared_ptr<const InSyncFolder>>;

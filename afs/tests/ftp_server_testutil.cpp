@@ -1,5 +1,7 @@
 #include "afs/tests/ftp_server_testutil.h"
 
+#include "afs/tests/free_port_testutil.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -103,19 +105,6 @@ void writeText(const std::string& path, const std::string& text)
         throw std::runtime_error("cannot write " + path);
     std::fputs(text.c_str(), f);
     std::fclose(f);
-}
-
-int pickFreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
 }
 
 bool accepts(int port)

@@ -2,15 +2,12 @@
 #include "afs/ftp_session_pool.h"
 
 #include "afs/ftp_backend.h"
+#include "afs/tests/free_port_testutil.h"
 #include "afs/tests/ftp_server_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 using namespace mrq;
 
@@ -30,20 +27,6 @@ std::string errorOf(const std::function<void()>& fun)
         return text(e.toString());
     }
     return "(no error)";
-}
-
-// A port on 127.0.0.1 that nobody listens on: bound, then closed.
-int unusedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
 }
 
 class FtpSessionLive : public testing::Test
@@ -186,7 +169,7 @@ TEST_F(FtpSessionLive, LoginErrorsAndConnectionTest)
     EXPECT_EQ(code, 550) << missing;
 
     FtpLogin nobody = login("good");
-    nobody.port = unusedPort();
+    nobody.port = test::pickFreePort();
     const std::string notListening = errorOf([&] { accessFtpSession(nobody, [](FtpSession& s) { s.testConnection(); }); });
     EXPECT_TRUE(notListening.starts_with("CURLE_COULDNT_CONNECT: ")) << notListening;
 

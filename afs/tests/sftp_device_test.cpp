@@ -32,15 +32,7 @@ struct ServerP
     {
         globalSftpSessionManager.set(std::make_unique<SftpSessionManager>(SshHostKeyStore{PathString(folder / "known_hosts")}));
     }
-    SftpLogin login() const
-    {
-        SftpLogin l;
-        l.server = "127.0.0.1";
-        l.port = server.port();
-        l.userName = PathString(server.user());
-        l.password = PathString(server.password());
-        return l;
-    }
+    SftpLogin login() const { return server.login(); }
     AfsPath homePath() const { return normalizeAfsPath(PathString(server.home())); }
 };
 

@@ -5,7 +5,7 @@
 #include "afs/sftp_session_pool.h"
 #include "afs/sftp_streams.h"
 #include "afs/tests/libssh2_leak_suppression.h"
-#include "afs/tests/sshd_testutil.h"
+#include "afs/tests/sftp_suite_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 
 #include <set>
@@ -19,31 +19,9 @@ namespace
 {
 std::string text(const std::wstring& w) { return kiv::utfConvert<std::string>(w); }
 
-class SftpFaults : public ::testing::Test
+class SftpFaults : public SftpServerSuite<FaultServer>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (faultServerUnavailable())
-            return;
-        folder_ = new kiv::test::TempFolder;
-        server_ = new FaultServer;
-    }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        delete folder_;
-        server_ = nullptr;
-        folder_ = nullptr;
-    }
-    void SetUp() override
-    {
-        if (const auto reason = faultServerUnavailable())
-            GTEST_SKIP() << *reason;
-        globalSftpSessionManager.set(std::make_unique<SftpSessionManager>(SshHostKeyStore{PathString(*folder_ / "known_hosts")}));
-    }
-    void TearDown() override { globalSftpSessionManager.set(nullptr); }
-
     static SftpLogin login(const char* mode, int timeoutSec = 10)
     {
         SftpLogin l;
@@ -64,12 +42,7 @@ protected:
         catch (const kiv::FileError& e) { return text(e.toString()); }
         catch (const kiv::SysError& e) { return text(e.toString()); }
     }
-
-    static kiv::test::TempFolder* folder_;
-    static FaultServer* server_;
 };
-kiv::test::TempFolder* SftpFaults::folder_ = nullptr;
-FaultServer* SftpFaults::server_ = nullptr;
 
 struct Lines : AbstractFileSystem::TraverserCallback
 {

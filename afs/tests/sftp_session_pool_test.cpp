@@ -3,7 +3,7 @@
 
 #include "afs/sftp_backend.h"
 #include "afs/tests/libssh2_leak_suppression.h"
-#include "afs/tests/sshd_testutil.h"
+#include "afs/tests/sftp_suite_testutil.h"
 #include "kiv/tests/polling_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
@@ -18,38 +18,14 @@ using namespace mrq::test;
 
 namespace
 {
-class SftpPool : public ::testing::Test
+class SftpPool : public SftpServerSuite<SshdServer>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (sshdUnavailable())
-            return;
-        folder_ = new kiv::test::TempFolder;
-        server_ = new SshdServer(*folder_ / "p", SshdMode::passwordAndKey);
-    }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        delete folder_;
-        server_ = nullptr;
-        folder_ = nullptr;
-    }
-    void SetUp() override
-    {
-        if (const auto reason = sshdUnavailable())
-            GTEST_SKIP() << *reason;
-        globalSftpSessionManager.set(std::make_unique<SftpSessionManager>(
-            SshHostKeyStore{PathString(*folder_ / "known_hosts")}, [this] { return SshClock::now() + clockOffset_.load(); }));
-    }
-    void TearDown() override { globalSftpSessionManager.set(nullptr); }
+    SftpSessionManager::Clock clock() override { return [this] { return SshClock::now() + clockOffset_.load(); }; }
 
     static SftpLogin login(const std::optional<std::string>& password)
     {
-        SftpLogin l;
-        l.server = "127.0.0.1";
-        l.port = server_->port();
-        l.userName = PathString(server_->user());
+        SftpLogin l = server_->login();
         l.password = password ? std::optional<PathString>(PathString(*password)) : std::nullopt;
         return l;
     }
@@ -61,11 +37,7 @@ protected:
     }
 
     std::atomic<SshClock::duration> clockOffset_{SshClock::duration::zero()};
-    static kiv::test::TempFolder* folder_;
-    static SshdServer* server_;
 };
-kiv::test::TempFolder* SftpPool::folder_ = nullptr;
-SshdServer* SftpPool::server_ = nullptr;
 }
 
 TEST_F(SftpPool, sharedSessionsPerThreadAndTheirReturn)

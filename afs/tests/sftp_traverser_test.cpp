@@ -4,7 +4,7 @@
 #include "afs/sftp_backend.h"
 #include "afs/sftp_session_pool.h"
 #include "afs/tests/libssh2_leak_suppression.h"
-#include "afs/tests/sshd_testutil.h"
+#include "afs/tests/sftp_suite_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/thread.h"
 
@@ -93,15 +93,14 @@ size_t countThreads()
     return n;
 }
 
-class SftpTraversal : public ::testing::Test
+class SftpTraversal : public SftpServerSuite<SshdServer>
 {
 protected:
     static void SetUpTestSuite()
     {
-        if (sshdUnavailable())
+        SftpServerSuite::SetUpTestSuite();
+        if (!server_)
             return;
-        folder_ = new kiv::test::TempFolder;
-        server_ = new SshdServer(*folder_ / "p", SshdMode::passwordAndKey);
         // 30 folders in three levels, 300 files, a link to a file and one to a folder
         const std::string tree = server_->home() + "/tree";
         ::mkdir(tree.c_str(), 0755);
@@ -121,38 +120,14 @@ protected:
         ::symlink((tree + "/a1").c_str(), (tree + "/a0/linkToFolder").c_str());
         ::symlink((tree + "/missing").c_str(), (tree + "/a2/broken").c_str());
     }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        delete folder_;
-        server_ = nullptr;
-        folder_ = nullptr;
-    }
-    void SetUp() override
-    {
-        if (const auto reason = sshdUnavailable())
-            GTEST_SKIP() << *reason;
-        globalSftpSessionManager.set(std::make_unique<SftpSessionManager>(SshHostKeyStore{PathString(*folder_ / "known_hosts")}));
-    }
-    void TearDown() override { globalSftpSessionManager.set(nullptr); }
-
     static SftpLogin login(int channels)
     {
-        SftpLogin l;
-        l.server = "127.0.0.1";
-        l.port = server_->port();
-        l.userName = PathString(server_->user());
-        l.password = PathString(server_->password());
+        SftpLogin l = server_->login();
         l.channelsPerConnection = channels;
         return l;
     }
     static AfsPath treePath() { return normalizeAfsPath(PathString(server_->home() + "/tree")); }
-
-    static kiv::test::TempFolder* folder_;
-    static SshdServer* server_;
 };
-kiv::test::TempFolder* SftpTraversal::folder_ = nullptr;
-SshdServer* SftpTraversal::server_ = nullptr;
 }
 
 TEST_F(SftpTraversal, treeEqualsTheDiskOverOneAndOverManyConnections)

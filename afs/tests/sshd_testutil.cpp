@@ -1,5 +1,6 @@
 #include "afs/tests/sshd_testutil.h"
 
+#include "afs/tests/free_port_testutil.h"
 #include "kiv/tests/polling_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 
@@ -120,19 +121,6 @@ std::string runTool(const std::string& commandLine)
     return output;
 }
 
-int pickFreePort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(s);
-    return ntohs(addr.sin_port);
-}
-
 SshdServer::SshdServer(const std::string& folder, SshdMode mode) : folder_(folder), mode_(mode)
 {
     ::mkdir(folder_.c_str(), 0755);
@@ -166,6 +154,16 @@ std::string SshdServer::log() const
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+SftpLogin SshdServer::login() const
+{
+    SftpLogin l;
+    l.server = "127.0.0.1";
+    l.port = port_;
+    l.userName = PathString(user_);
+    l.password = PathString(password_);
+    return l;
 }
 
 void SshdServer::authorizeKey(const std::string& publicKeyFile)

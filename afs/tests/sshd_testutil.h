@@ -6,6 +6,8 @@
 // puttygen, and an ssh-agent on a socket of the test's folder.
 #pragma once
 
+#include "afs/sftp_login.h"
+
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -38,6 +40,7 @@ public:
     const std::string& password() const { return password_; }
     const std::string& home() const { return home_; } // as the server sees it (and this process too)
     std::string log() const;                           // everything sshd wrote so far
+    SftpLogin login() const;                           // its user with the password, on 127.0.0.1
 
     void authorizeKey(const std::string& publicKeyFile);
     // Stops the server and starts it again with a newly made host key on the same port.
@@ -97,7 +100,4 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
-
-// A TCP port on 127.0.0.1 that was free a moment ago.
-int pickFreePort();
 }

@@ -2,14 +2,13 @@
 
 #include "kiv/file_access.h"
 #include "kiv/file_error.h"
-#include "kiv/file_io.h"
 #include "kiv/file_path.h"
 #include "kiv/folder_create.h"
 #include "kiv/extra_log.h"
 #include "kiv/private_folder.h"
+#include "kiv/string_tools.h"
 #include "kiv/sys_info.h"
 #include "kiv/utf.h"
-#include "kiv/xml_file.h"
 
 #include <stdexcept>
 
@@ -119,28 +118,3 @@ PathString mrq::getConfigDirPath()
 }
 
 PathString mrq::getDefaultLogFolderPath() { return kiv::appendPath(getConfigDirPath(), PathString("Logs")); }
-
-void mrq::saveConfigFileXml(const kiv::XmlDoc& doc, const PathString& filePath)
-{
-    // An empty private file first: the save then replaces it and keeps its mode.
-    bool createdHere = false;
-    try
-    {
-        kiv::FileOutput placeholder(filePath, 0600);
-        placeholder.close();
-        createdHere = true;
-    }
-    catch (const kiv::ErrorTargetExisting&) // a rewrite keeps the mode the file has
-    {
-    }
-    try
-    {
-        kiv::saveXml(doc, filePath);
-    }
-    catch (const FileError&)
-    {
-        if (createdHere) // no empty file left behind
-            kiv::tryRemoveFilePlain(filePath);
-        throw;
-    }
-}

@@ -11,7 +11,6 @@
 #pragma once
 
 #include "kiv/path_string.h"
-#include "kiv/xml_doc.h"
 
 #include <functional>
 
@@ -24,10 +23,6 @@ PathString getResourceDirPath();
 bool isPortableVersion();
 PathString getConfigDirPath();
 PathString getDefaultLogFolderPath();
-
-// Saves an XML file of the configuration folder: a new file is readable by its owner only (0600), a
-// rewritten one keeps its mode, identical content leaves the file untouched.
-void saveConfigFileXml(const kiv::XmlDoc& doc, const PathString& filePath); // throw FileError
 
 // The steps behind the cached answers, with the process path and the XDG folder passed in.
 namespace impl

@@ -1,9 +1,10 @@
 #include "base/log/error_log.h"
 
-#include "base/config/program_folders.h"
+#include "base/config/config_file.h"
 #include "base/log/log_redaction.h"
 #include "kiv/time.h"
 #include "kiv/xml_doc.h"
+#include "kiv/xml_file.h"
 
 #include <cstdio>
 
@@ -21,7 +22,7 @@ void mrq::writeErrorLogXml(const std::vector<kiv::LogEntry>& log, const kiv::Pat
         item.setAttributeText("Time", kiv::formatTime("%Y-%m-%d %H:%M:%S", kiv::getLocalTime(entry.time)));
         item.setValue(redactSecrets(entry.message.view()));
     }
-    saveConfigFileXml(doc, filePath);
+    kiv::saveXml(doc, filePath, CONFIG_FOLDER_FILE_MODE);
 }
 
 kiv::PathString mrq::generateErrorLogFileName(std::chrono::system_clock::time_point startTime)

@@ -86,6 +86,41 @@ const char* resultIcon(SyncResult result)
     }
     return "";
 }
+
+// A summary row up to its value: the label, then the icon (none: an empty cell), then the value's
+// cell, opened by afterIcon.
+void appendRowStart(std::string& out, const wchar_t* label, const char* icon, std::string_view afterIcon = R3)
+{
+    out += R1;
+    out += mrq::htmlTxt(kiv::translate(label));
+    if (!icon)
+    {
+        out += R7;
+        return;
+    }
+    out += R2;
+    out += img(icon);
+    out += afterIcon;
+}
+
+// "count (size)" and the end of its row.
+void appendCountAndSize(std::string& out, int64_t items, int64_t bytes)
+{
+    out += mrq::htmlTxt(kiv::formatNumber(items));
+    out += R5;
+    out += mrq::htmlTxt(kiv::formatFileSize(bytes));
+    out += R6;
+}
+
+// The notice of entries left out, when there are any.
+void appendShowingNotice(std::string& out, size_t total, size_t shown)
+{
+    if (shown >= total)
+        return;
+    out += N1;
+    out += mrq::htmlTxt(mrq::formatShowingNotice(total, shown));
+    out += N2;
+}
 }
 
 std::string mrq::htmlTxt(std::string_view text)
@@ -181,11 +216,7 @@ std::string mrq::generateLogHeaderHtml(const ProcessSummary& summary, const std:
     const size_t errors = countEntries(log, MessageType::error);
     const size_t warnings = countEntries(log, MessageType::warning);
     auto iconRow = [&](const wchar_t* label, const char* icon, const std::wstring& value) {
-        out += R1;
-        out += htmlTxt(kiv::translate(label));
-        out += R2;
-        out += img(icon);
-        out += R3;
+        appendRowStart(out, label, icon);
         out += htmlTxt(value);
         out += R4;
     };
@@ -196,32 +227,16 @@ std::string mrq::generateLogHeaderHtml(const ProcessSummary& summary, const std:
 
     const ProgressStats& done = summary.statsProcessed;
     const ProgressStats& total = summary.statsTotal;
-    out += R1;
-    out += htmlTxt(kiv::translate(L"Items processed:"));
-    out += R2;
-    out += img("file.png");
-    out += R3;
-    out += htmlTxt(kiv::formatNumber(done.items));
-    out += R5;
-    out += htmlTxt(kiv::formatFileSize(done.bytes));
-    out += R6;
+    appendRowStart(out, L"Items processed:", "file.png");
+    appendCountAndSize(out, done.items, done.bytes);
 
     if ((total.items >= 0 || total.bytes >= 0) && (total.items != done.items || total.bytes != done.bytes))
     {
-        out += R1;
-        out += htmlTxt(kiv::translate(L"Items remaining:"));
-        out += R7;
-        out += htmlTxt(kiv::formatNumber(static_cast<int64_t>(total.items) - done.items));
-        out += R5;
-        out += htmlTxt(kiv::formatFileSize(total.bytes - done.bytes));
-        out += R6;
+        appendRowStart(out, L"Items remaining:", nullptr);
+        appendCountAndSize(out, static_cast<int64_t>(total.items) - done.items, total.bytes - done.bytes);
     }
 
-    out += R1;
-    out += htmlTxt(kiv::translate(L"Total time:"));
-    out += R2;
-    out += img("clock.png");
-    out += R3t;
+    appendRowStart(out, L"Total time:", "clock.png", R3t);
     out += htmlTxt(formatTimeSpan(summary.totalTimeMs / 1000, true));
     out += R8;
 
@@ -239,12 +254,7 @@ std::string mrq::generateLogHeaderHtml(const ProcessSummary& summary, const std:
                 ++listed;
             }
         out += T1;
-        if (listed < errors + warnings)
-        {
-            out += N1;
-            out += htmlTxt(formatShowingNotice(errors + warnings, listed));
-            out += N2;
-        }
+        appendShowingNotice(out, errors + warnings, listed);
         out += W3;
     }
     out += L1;
@@ -255,12 +265,7 @@ std::string mrq::generateLogFooterHtml(const std::wstring& pathText, size_t entr
 {
     std::string out;
     out += T1;
-    if (bodyMax < entryCount)
-    {
-        out += N1;
-        out += htmlTxt(formatShowingNotice(entryCount, bodyMax));
-        out += N2;
-    }
+    appendShowingNotice(out, entryCount, bodyMax);
     out += F1;
     out += img("os-linux.png");
     out += F2;

@@ -10,9 +10,7 @@
 
 namespace mrq
 {
-// The notification (may be empty) gets every block's bytes read; it may throw to interrupt.
+// The comparison is the content comparison's own (haveSameBinaryContent): the notification (may be
+// empty) gets the bytes read as that reports them; it may throw to interrupt.
 void verifyCopiedFile(const AbstractPath& sourcePath, const AbstractPath& targetPath, const kiv::IoCallback& notifyUnbufferedIO);
-
-// Byte for byte; the notification as above.
-bool haveSameFileContent(const AbstractPath& pathA, const AbstractPath& pathB, const kiv::IoCallback& notifyUnbufferedIO);
 }

@@ -21,17 +21,6 @@ std::string formatStamp(time_t t)
 {
     return kiv::formatTime(STAMP_FORMAT, kiv::getLocalTime(t));
 }
-
-void trimWhiteSpace(std::wstring& text)
-{
-    const auto isWs = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r'; };
-    while (!text.empty() && isWs(text.back()))
-        text.pop_back();
-    size_t start = 0;
-    while (start < text.size() && isWs(text[start]))
-        ++start;
-    text.erase(0, start);
-}
 }
 
 PathString getVersioningExtension(const PathString& relPath)
@@ -85,7 +74,7 @@ void FileVersioner::checkPathConflict(const AbstractPath& itemPath, const PathSt
     std::wstring msg = kiv::formatFileMessage(L"Cannot move %x to %y.",
                                               L"\n" + kiv::quotePath(AbstractFileSystem::getDisplayPath(itemPath)),
                                               L"\n" + kiv::quotePath(AbstractFileSystem::getDisplayPath(generateVersionedPath(relativePath))));
-    trimWhiteSpace(msg);
+    kiv::trim(msg);
     throw FileError(msg, translate(L"Item already located in the versioning folder."));
 }
 

@@ -49,17 +49,6 @@ const AbstractPath& folderOf(const BaseFolderPair& baseFolder)
     return baseFolder.getFolderPath<side>();
 }
 
-void trimWs(std::wstring& text)
-{
-    const auto isWs = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r'; };
-    while (!text.empty() && isWs(text.back()))
-        text.pop_back();
-    size_t start = 0;
-    while (start < text.size() && isWs(text[start]))
-        ++start;
-    text.erase(0, start);
-}
-
 // (required, available) when the folder lacks space; a failed query is a logged warning.
 std::optional<std::pair<int64_t, int64_t>> checkFreeSpace(const AbstractPath& folder, int64_t required, PhaseCallback& callback)
 {
@@ -168,7 +157,7 @@ std::vector<bool> runPreSyncChecks(const FolderComparison& folderCmp, const std:
         {
             std::wstring msg = translate(L"A folder input field is empty.") + L" \n\n" +
                                translate(L"Please select both left and right folders for synchronization.") + L"\n" + lines;
-            trimWs(msg);
+            kiv::trim(msg);
             callback.reportFatalError(msg);
         }
     }

@@ -1,5 +1,6 @@
 #include "base/sync/sync_statistics.h"
 
+#include "base/sync_operation.h"
 #include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
 
@@ -24,7 +25,7 @@ SyncStatistics::SyncStatistics(const FilePair& file)
 
 int SyncStatistics::getUpdateCount() const
 {
-    return createLeft_ + createRight_ + updateLeft_ + updateRight_ + deleteLeft_ + deleteRight_;
+    return createCount() + left_.update + right_.update + left_.remove + right_.remove;
 }
 
 void SyncStatistics::recurse(const ContainerObject& container)
@@ -41,110 +42,64 @@ void SyncStatistics::recurse(const ContainerObject& container)
 
 void SyncStatistics::processFile(const FilePair& file)
 {
-    switch (file.getSyncOperation())
+    countOperation(file, file.getSyncOperation(), file.getFileSize<SelectSide::left>(), file.getFileSize<SelectSide::right>());
+}
+
+void SyncStatistics::processLink(const SymlinkPair& link)
+{
+    countOperation(link, link.getSyncOperation(), 0, 0);
+}
+
+void SyncStatistics::processFolder(const FolderPair& folder)
+{
+    countOperation(folder, folder.getSyncOperation(), 0, 0);
+    recurse(folder);
+}
+
+// One rule for every kind of item: folders are never overwritten and only files move, so an
+// operation counts the same whatever carries it. Creations and overwrites copy the other side's
+// bytes; the source half of a move counts nothing, its target half is the update.
+void SyncStatistics::countOperation(const FileSystemObject& item, SyncOperation op, uint64_t sizeLeft, uint64_t sizeRight)
+{
+    if (op == SyncOperation::unresolvedConflict)
+    {
+        addConflict(item);
+        return;
+    }
+    const std::optional<SelectSide> side = getWrittenSide(op);
+    if (!side)
+        return;
+    SideCounts& counts = *side == SelectSide::left ? left_ : right_;
+    const auto sourceSize = static_cast<int64_t>(*side == SelectSide::left ? sizeRight : sizeLeft);
+    switch (op)
     {
         case SyncOperation::createNewLeft:
-            ++createLeft_;
-            bytesToProcess_ += static_cast<int64_t>(file.getFileSize<SelectSide::right>());
-            break;
         case SyncOperation::createNewRight:
-            ++createRight_;
-            bytesToProcess_ += static_cast<int64_t>(file.getFileSize<SelectSide::left>());
-            break;
-        case SyncOperation::deleteLeft:
-            ++deleteLeft_;
-            break;
-        case SyncOperation::deleteRight:
-            ++deleteRight_;
+            ++counts.create;
+            bytesToProcess_ += sourceSize;
             break;
         case SyncOperation::overwriteLeft:
-            ++updateLeft_;
-            bytesToProcess_ += static_cast<int64_t>(file.getFileSize<SelectSide::right>());
-            break;
         case SyncOperation::overwriteRight:
-            ++updateRight_;
-            bytesToProcess_ += static_cast<int64_t>(file.getFileSize<SelectSide::left>());
+            ++counts.update;
+            bytesToProcess_ += sourceSize;
+            break;
+        case SyncOperation::deleteLeft:
+        case SyncOperation::deleteRight:
+            ++counts.remove;
             break;
         case SyncOperation::moveLeftTo:
-        case SyncOperation::renameLeft:
-            ++updateLeft_;
-            break;
         case SyncOperation::moveRightTo:
+        case SyncOperation::renameLeft:
         case SyncOperation::renameRight:
-            ++updateRight_;
-            break;
-        case SyncOperation::unresolvedConflict:
-            addConflict(file);
+            ++counts.update;
             break;
         case SyncOperation::moveLeftFrom:
         case SyncOperation::moveRightFrom:
         case SyncOperation::doNothing:
         case SyncOperation::equal:
-            break;
-    }
-}
-
-void SyncStatistics::processLink(const SymlinkPair& link)
-{
-    switch (link.getSyncOperation())
-    {
-        case SyncOperation::createNewLeft:
-            ++createLeft_;
-            break;
-        case SyncOperation::createNewRight:
-            ++createRight_;
-            break;
-        case SyncOperation::deleteLeft:
-            ++deleteLeft_;
-            break;
-        case SyncOperation::deleteRight:
-            ++deleteRight_;
-            break;
-        case SyncOperation::overwriteLeft:
-        case SyncOperation::renameLeft:
-            ++updateLeft_;
-            break;
-        case SyncOperation::overwriteRight:
-        case SyncOperation::renameRight:
-            ++updateRight_;
-            break;
         case SyncOperation::unresolvedConflict:
-            addConflict(link);
-            break;
-        default:
             break;
     }
-}
-
-void SyncStatistics::processFolder(const FolderPair& folder)
-{
-    switch (folder.getSyncOperation())
-    {
-        case SyncOperation::createNewLeft:
-            ++createLeft_;
-            break;
-        case SyncOperation::createNewRight:
-            ++createRight_;
-            break;
-        case SyncOperation::deleteLeft:
-            ++deleteLeft_;
-            break;
-        case SyncOperation::deleteRight:
-            ++deleteRight_;
-            break;
-        case SyncOperation::renameLeft:
-            ++updateLeft_;
-            break;
-        case SyncOperation::renameRight:
-            ++updateRight_;
-            break;
-        case SyncOperation::unresolvedConflict:
-            addConflict(folder);
-            break;
-        default:
-            break;
-    }
-    recurse(folder);
 }
 
 void SyncStatistics::addConflict(const FileSystemObject& item)

@@ -24,16 +24,16 @@ public:
     explicit SyncStatistics(const ContainerObject& container);
     explicit SyncStatistics(const FilePair& file);
 
-    int createCount() const { return createLeft_ + createRight_; }
+    int createCount() const { return left_.create + right_.create; }
     template <SelectSide side>
-    int createCount() const { return selectParam<side>(createLeft_, createRight_); }
+    int createCount() const { return selectParam<side>(left_, right_).create; }
     template <SelectSide side>
-    int updateCount() const { return selectParam<side>(updateLeft_, updateRight_); }
+    int updateCount() const { return selectParam<side>(left_, right_).update; }
     template <SelectSide side>
-    int deleteCount() const { return selectParam<side>(deleteLeft_, deleteRight_); }
-    int createCount(SelectSide side) const { return side == SelectSide::left ? createLeft_ : createRight_; }
-    int updateCount(SelectSide side) const { return side == SelectSide::left ? updateLeft_ : updateRight_; }
-    int deleteCount(SelectSide side) const { return side == SelectSide::left ? deleteLeft_ : deleteRight_; }
+    int deleteCount() const { return selectParam<side>(left_, right_).remove; }
+    int createCount(SelectSide side) const { return counts(side).create; }
+    int updateCount(SelectSide side) const { return counts(side).update; }
+    int deleteCount(SelectSide side) const { return counts(side).remove; }
 
     // Creations, updates and deletions of both sides; conflicts are no work.
     int getUpdateCount() const;
@@ -53,14 +53,19 @@ private:
     void processFile(const FilePair& file);
     void processLink(const SymlinkPair& link);
     void processFolder(const FolderPair& folder);
+    void countOperation(const FileSystemObject& item, SyncOperation op, uint64_t sizeLeft, uint64_t sizeRight);
     void addConflict(const FileSystemObject& item);
 
-    int createLeft_ = 0;
-    int createRight_ = 0;
-    int updateLeft_ = 0;
-    int updateRight_ = 0;
-    int deleteLeft_ = 0;
-    int deleteRight_ = 0;
+    struct SideCounts
+    {
+        int create = 0;
+        int update = 0;
+        int remove = 0;
+    };
+    const SideCounts& counts(SelectSide side) const { return side == SelectSide::left ? left_ : right_; }
+
+    SideCounts left_;
+    SideCounts right_;
     int64_t bytesToProcess_ = 0;
     uint64_t rows_ = 0;
     int conflictCount_ = 0;

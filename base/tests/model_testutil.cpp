@@ -16,6 +16,13 @@ std::shared_ptr<BaseFolderPair> makeBaseFolderPair(CompareVariant cmpVar, int fi
                                             std::make_shared<NullFilter>(), cmpVar, fileTimeTolerance, ignoreTimeShiftMinutes);
 }
 
+std::shared_ptr<BaseFolderPair> makeFolderPair(const AbstractPath& left, const AbstractPath& right, FolderAvailability availabilityLeft,
+                                               FolderAvailability availabilityRight)
+{
+    return std::make_shared<BaseFolderPair>(left, availabilityLeft, right, availabilityRight, std::make_shared<NullFilter>(),
+                                            CompareVariant::timeAndSize, 2, std::vector<unsigned int>{});
+}
+
 void RecordingCallback::countCall(const char* kind)
 {
     callingThreads.insert(std::this_thread::get_id());

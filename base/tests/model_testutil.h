@@ -23,6 +23,11 @@ std::shared_ptr<BaseFolderPair> makeBaseFolderPair(CompareVariant cmpVar = Compa
                                                    const std::string& volumeLeft = "left",
                                                    const std::string& volumeRight = "right");
 
+// Any two folders, compared by time and size (2 s tolerance) without a filter.
+std::shared_ptr<BaseFolderPair> makeFolderPair(const AbstractPath& left, const AbstractPath& right,
+                                               FolderAvailability availabilityLeft = FolderAvailability::available,
+                                               FolderAvailability availabilityRight = FolderAvailability::available);
+
 inline FileAttributes fileAttr(int64_t modTime, uint64_t fileSize, uint64_t filePrint = 0)
 {
     return {modTime, fileSize, filePrint, false};

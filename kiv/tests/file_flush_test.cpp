@@ -1,6 +1,5 @@
 #include "kiv/file_flush.h"
 
-#include "kiv/tests/child_process_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/tests/syscall_testutil.h"
 
@@ -8,8 +7,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 using namespace kiv;
 using kiv::test::fileErrorText;
@@ -20,18 +17,10 @@ TEST(FlushFileToDisk, FlushesTheFileItself)
 {
     TempFolder dir;
     test::writeFile(dir / "file", "data");
-    const test::ChildResult result = test::runInChild([&] {
-        const auto calls = test::traceFlushesAndRenames([&] { flushFileToDisk(native(dir / "file")); });
-        if (!calls)
-            return 77;
-        for (const std::string& call : *calls)
-            std::printf("%s ", call.c_str());
-        return 0;
-    });
-    if (result.exitCode == 77)
+    const auto calls = test::traceFlushesAndRenamesInChild([&] { flushFileToDisk(native(dir / "file")); });
+    if (!calls)
         GTEST_SKIP() << "seccomp user notification not permitted here";
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output, "fsync(file) ");
+    EXPECT_EQ(*calls, "fsync(file) ");
 }
 
 TEST(FlushFileToDisk, FailuresNameTheFileAndLinksAreNotFollowed)

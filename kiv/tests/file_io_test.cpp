@@ -382,17 +382,9 @@ TEST(SetFileContent, FlushesTheFileBeforeTheRenameAndTheFolderAfter)
 {
     TempFolder tmp;
     test::writeFile(tmp / "cfg", "old");
-    const test::ChildResult result = test::runInChild([&] {
-        const auto calls = test::traceFlushesAndRenames([&] { setFileContent(test::native(tmp / "cfg"), "new", nullptr); });
-        if (!calls)
-            return 77;
-        for (const std::string& call : *calls)
-            std::printf("%s ", call.c_str());
-        return 0;
-    });
-    if (result.exitCode == 77)
+    const auto calls = test::traceFlushesAndRenamesInChild([&] { setFileContent(test::native(tmp / "cfg"), "new", nullptr); });
+    if (!calls)
         GTEST_SKIP() << "seccomp user notification not permitted here";
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output, "fsync(file) rename fsync(folder) ");
+    EXPECT_EQ(*calls, "fsync(file) rename fsync(folder) ");
     EXPECT_EQ(test::readFile(tmp / "cfg"), "new");
 }

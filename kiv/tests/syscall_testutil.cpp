@@ -1,5 +1,7 @@
 #include "kiv/tests/syscall_testutil.h"
 
+#include "kiv/tests/child_process_testutil.h"
+
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sched.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <future>
 #include <iterator>
@@ -119,6 +122,24 @@ std::optional<std::vector<std::string>> traceFlushesAndRenames(const std::functi
         return std::nullopt;
     std::lock_guard guard(lock);
     return calls;
+}
+
+std::optional<std::string> traceFlushesAndRenamesInChild(const std::function<void()>& body)
+{
+    constexpr int notPermitted = 77;
+    const ChildResult result = runInChild([&] {
+        const auto calls = traceFlushesAndRenames(body);
+        if (!calls)
+            return notPermitted;
+        for (const std::string& call : *calls)
+            std::printf("%s ", call.c_str());
+        return 0;
+    });
+    if (result.exitCode == notPermitted)
+        return std::nullopt;
+    if (!result.exitedNormally || result.exitCode != 0)
+        return "child exit " + std::to_string(result.exitCode) + ": " + result.output;
+    return result.output;
 }
 
 bool mountPrivateRamfs(const std::string& mountPoint)

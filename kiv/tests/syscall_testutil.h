@@ -41,6 +41,9 @@ bool interceptSystemCalls(const std::vector<long>& syscallNumbers, const SystemC
 // "fsync(file)", "fsync(folder)", "fdatasync(file)", "rename". The calls themselves go through
 // unchanged (seccomp user notification). Returns nothing when the system does not permit it.
 std::optional<std::vector<std::string>> traceFlushesAndRenames(const std::function<void()>& body);
+// The same in a forked child, as one line of the calls each followed by a blank ("fsync(file) rename ");
+// nothing when the system does not permit it, "child exit <code>: <output>" when the child fails.
+std::optional<std::string> traceFlushesAndRenamesInChild(const std::function<void()>& body);
 
 // A private mount namespace with a ramfs (no ACLs, no extended attributes) at `mountPoint`.
 bool mountPrivateRamfs(const std::string& mountPoint);

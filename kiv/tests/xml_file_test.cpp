@@ -80,6 +80,31 @@ TEST(XmlFile, UnchangedContentIsNotRewritten)
     EXPECT_EQ(kiv::loadXml(kiv::PathString(path.c_str())).root().getChild("A")->getValue(), "2");
 }
 
+// The configuration folder's files are saved private this way, with the umask out of the picture.
+TEST(XmlFile, NewFileGetsTheGivenModeAndARewriteKeepsItsOwn)
+{
+    TempFolder dir;
+    const auto modeOf = [](const std::string& path)
+    {
+        struct stat st{};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return st.st_mode & 07777;
+    };
+    kiv::XmlDoc doc("Settings");
+    const ::mode_t oldMask = ::umask(0);
+    kiv::saveXml(doc, kiv::test::native(dir / "new.xml"), 0600);
+    EXPECT_EQ(modeOf(dir / "new.xml"), 0600u);
+    EXPECT_NE(readFile(dir / "new.xml").find("<Settings"), std::string::npos);
+
+    writeFile(dir / "shared.xml", "old", 0640);
+    kiv::saveXml(doc, kiv::test::native(dir / "shared.xml"), 0600);
+    EXPECT_EQ(modeOf(dir / "shared.xml"), 0640u);
+    ::umask(oldMask);
+
+    EXPECT_NE(kiv::test::fileErrorText([&] { kiv::saveXml(doc, kiv::test::native(dir / "missing/x.xml"), 0600); }), "no error");
+    EXPECT_FALSE(kiv::test::exists(dir / "missing/x.xml"));
+}
+
 TEST(XmlFile, DeclarationCheck)
 {
     TempFolder dir;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
 
@@ -80,9 +81,10 @@ void checkSideOrders(const FileView& view)
     expectStrictWeakOrder(LessFiletime<side, ascending>(), rows, "date");
     expectStrictWeakOrder(LessExtension<side, ascending>(), rows, "extension");
 }
-}
 
-TEST(FileViewOrders, everyComparatorIsAStrictWeakOrderInBothDirections)
+// Twelve seeded views of two random trees each, with the items their tables name destroyed after
+// the view took them in: expired rows among the live ones.
+void forEachRandomView(const std::function<void(FileView& view)>& check)
 {
     for (unsigned seed = 1; seed <= 12; ++seed)
     {
@@ -97,7 +99,15 @@ TEST(FileViewOrders, everyComparatorIsAStrictWeakOrderInBothDirections)
             destroyItem(first[path]);
         for (const std::string& path : destroySecond)
             destroyItem(second[path]);
+        check(view);
+    }
+}
+}
 
+TEST(FileViewOrders, everyComparatorIsAStrictWeakOrderInBothDirections)
+{
+    forEachRandomView([](FileView& view)
+    {
         checkSideOrders<SelectSide::left, true>(view);
         checkSideOrders<SelectSide::left, false>(view);
         checkSideOrders<SelectSide::right, true>(view);
@@ -106,7 +116,7 @@ TEST(FileViewOrders, everyComparatorIsAStrictWeakOrderInBothDirections)
         expectStrictWeakOrder(LessCategory<false>(), view.getSortedRows(), "category descending");
         expectStrictWeakOrder(LessSyncOperation<true>(), view.getSortedRows(), "action");
         expectStrictWeakOrder(LessSyncOperation<false>(), view.getSortedRows(), "action descending");
-    }
+    });
 }
 
 namespace
@@ -170,20 +180,8 @@ void checkCenterSorts(FileView& view)
 
 TEST(FileViewOrders, theViewsSortsFollowTheComparators)
 {
-    for (unsigned seed = 1; seed <= 12; ++seed)
+    forEachRandomView([](FileView& view)
     {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 rng(seed);
-        std::vector<std::string> destroyFirst;
-        std::vector<std::string> destroySecond;
-        const Tree first = makeTree(makeRandomTable(rng, destroyFirst), "one", "two");
-        const Tree second = makeTree(makeRandomTable(rng, destroySecond), "", "three");
-        FileView view(FolderComparison{first.base, second.base});
-        for (const std::string& path : destroyFirst)
-            destroyItem(first[path]);
-        for (const std::string& path : destroySecond)
-            destroyItem(second[path]);
-
         checkSideSorts<SelectSide::left, true>(view);
         checkCenterSorts<true>(view);
         checkSideSorts<SelectSide::right, false>(view);
@@ -191,5 +189,5 @@ TEST(FileViewOrders, theViewsSortsFollowTheComparators)
         checkSideSorts<SelectSide::left, false>(view);
         checkSideSorts<SelectSide::right, true>(view);
         EXPECT_EQ(view.rowsTotal(), view.getSortedRows().size());
-    }
+    });
 }

@@ -181,24 +181,6 @@ TEST(ProgramFolders, internalErrorsNameTheStepAndTheCause)
               std::string::npos);
 }
 
-TEST(ProgramFolders, configFilesAreCreatedPrivateAndRewritesKeepTheirMode)
-{
-    TempFolder tmp;
-    const ::mode_t oldMask = ::umask(0);
-    kiv::XmlDoc doc("Settings");
-    saveConfigFileXml(doc, kiv::test::native(tmp / "new.xml"));
-    EXPECT_EQ(modeOf(tmp / "new.xml"), 0600u);
-    EXPECT_NE(kiv::test::readFile(tmp / "new.xml").find("<Settings"), std::string::npos);
-
-    kiv::test::writeFile(tmp / "shared.xml", "old", 0640);
-    saveConfigFileXml(doc, kiv::test::native(tmp / "shared.xml"));
-    EXPECT_EQ(modeOf(tmp / "shared.xml"), 0640u);
-    ::umask(oldMask);
-
-    EXPECT_NE(kiv::test::fileErrorText([&] { saveConfigFileXml(doc, kiv::test::native(tmp / "missing/x.xml")); }), "no error");
-    EXPECT_FALSE(kiv::test::exists(tmp / "missing/x.xml"));
-}
-
 TEST(InstallLayout, installedCopyRunsInstalledAndUninstallRemovesOnlyWhatTheInstallPutThere)
 {
     TempFolder tmp;

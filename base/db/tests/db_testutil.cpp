@@ -95,23 +95,3 @@ InSyncFile syncFile(int64_t modTimeLeft, int64_t modTimeRight, uint64_t fileSize
 }
 
 }
-
-// Equality of state trees, for the tests (found by argument lookup).
-namespace mrq
-{
-bool operator==(const InSyncFile& lhs, const InSyncFile& rhs)
-{
-    return lhs.modTimeLeft == rhs.modTimeLeft && lhs.filePrintLeft == rhs.filePrintLeft && lhs.modTimeRight == rhs.modTimeRight &&
-           lhs.filePrintRight == rhs.filePrintRight && lhs.cmpVar == rhs.cmpVar && lhs.fileSize == rhs.fileSize;
-}
-
-bool operator==(const InSyncSymlink& lhs, const InSyncSymlink& rhs)
-{
-    return lhs.modTimeLeft == rhs.modTimeLeft && lhs.modTimeRight == rhs.modTimeRight && lhs.cmpVar == rhs.cmpVar;
-}
-
-bool operator==(const InSyncFolder& lhs, const InSyncFolder& rhs)
-{
-    return lhs.files == rhs.files && lhs.symlinks == rhs.symlinks && lhs.folders == rhs.folders;
-}
-}

@@ -37,11 +37,3 @@ InSyncFile syncFile(int64_t modTimeLeft, int64_t modTimeRight, uint64_t fileSize
                     uint64_t printRight = 0, CompareVariant cmpVar = CompareVariant::timeAndSize);
 
 }
-
-// Equality of state trees, for the tests (found by argument lookup).
-namespace mrq
-{
-bool operator==(const InSyncFile& lhs, const InSyncFile& rhs);
-bool operator==(const InSyncSymlink& lhs, const InSyncSymlink& rhs);
-bool operator==(const InSyncFolder& lhs, const InSyncFolder& rhs);
-}

@@ -4,7 +4,6 @@
 #include "afs/tests/mem_fs_testutil.h"
 #include "base/db/db_stream.h"
 #include "base/db/tests/db_testutil.h"
-#include "base/path_filter.h"
 #include "base/tests/model_testutil.h"
 #include "kiv/tests/polling_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
@@ -33,11 +32,7 @@ using test::syncFile;
 constexpr SelectSide L = SelectSide::left;
 constexpr SelectSide R = SelectSide::right;
 
-std::shared_ptr<BaseFolderPair> makePair(const MemVolume& left, const MemVolume& right)
-{
-    return std::make_shared<BaseFolderPair>(left.root, FolderAvailability::available, right.root, FolderAvailability::available,
-                                            std::make_shared<NullFilter>(), CompareVariant::timeAndSize, 2, std::vector<unsigned int>{});
-}
+std::shared_ptr<BaseFolderPair> makePair(const MemVolume& left, const MemVolume& right) { return test::makeFolderPair(left.root, right.root); }
 
 void addEqualFile(BaseFolderPair& base, const PathString& name, int64_t timeL, int64_t timeR, uint64_t size = 10)
 {
@@ -49,6 +44,14 @@ std::shared_ptr<const InSyncFolder> loadOne(const BaseFolderPair& base, Recordin
     const LastSyncStates states = loadLastSynchronousState({&base}, {}, callback);
     const auto it = states.find(&base);
     return it == states.end() ? nullptr : it->second;
+}
+
+// The state of a first synchronisation: one equal file "f", saved with a callback of its own.
+void saveFirstState(BaseFolderPair& base, bool failSafe = true)
+{
+    addEqualFile(base, "f", 1, 1);
+    RecordingCallback callback;
+    saveLastSynchronousState(base, failSafe, {}, callback);
 }
 
 DbSessionMap sessionsOf(const MemVolume& vol) { return parseSyncDbContainer(vol.at("sync.mwr_db"), nullptr); }
@@ -185,9 +188,7 @@ TEST(LastSyncState, corruptFileIsAskedOnLoadAndReplacedOnSave)
 {
     const MemVolume left("left"), right("right");
     const auto base = makePair(left, right);
-    addEqualFile(*base, "f", 1, 1);
-    RecordingCallback first;
-    saveLastSynchronousState(*base, true, {}, first);
+    saveFirstState(*base);
     left.device.addFile("sync.mwr_db", "not a database file");
 
     RecordingCallback callback;
@@ -209,9 +210,7 @@ TEST(LastSyncState, readErrorRetriedOverTheRelay)
 {
     const MemVolume left("left"), right("right");
     const auto base = makePair(left, right);
-    addEqualFile(*base, "f", 1, 1);
-    RecordingCallback first;
-    saveLastSynchronousState(*base, false, {}, first);
+    saveFirstState(*base, false);
 
     right.device.failOn("tryRead", "sync.mwr_db", 2);
     RecordingCallback callback;
@@ -232,9 +231,7 @@ TEST(LastSyncState, failSafeSaveWithIgnoredRightWriteErrorKeepsBothOldFiles)
 {
     const MemVolume left("left"), right("right");
     const auto base = makePair(left, right);
-    addEqualFile(*base, "f", 1, 1);
-    RecordingCallback first;
-    saveLastSynchronousState(*base, true, {}, first);
+    saveFirstState(*base);
     const std::string oldL = left.device.getContent("sync.mwr_db");
     const std::string oldR = right.device.getContent("sync.mwr_db");
 
@@ -253,9 +250,7 @@ TEST(LastSyncState, ignoredReadErrorOnSaveWritesNothingAndCancelLeavesNoTemporar
 {
     const MemVolume left("left"), right("right");
     const auto base = makePair(left, right);
-    addEqualFile(*base, "f", 1, 1);
-    RecordingCallback first;
-    saveLastSynchronousState(*base, true, {}, first);
+    saveFirstState(*base);
     const std::string oldL = left.device.getContent("sync.mwr_db");
     addEqualFile(*base, "g", 2, 2);
 
@@ -340,8 +335,7 @@ TEST(LastSyncState, workerStatusShowsTheFileAndItsBytesSoFar)
 TEST(LastSyncState, pairWithAMissingFolderIsNotRead)
 {
     const MemVolume left("left"), right("right");
-    const auto base = std::make_shared<BaseFolderPair>(left.root, FolderAvailability::available, right.root, FolderAvailability::missing,
-                                                       std::make_shared<NullFilter>(), CompareVariant::timeAndSize, 2, std::vector<unsigned int>{});
+    const auto base = test::makeFolderPair(left.root, right.root, FolderAvailability::available, FolderAvailability::missing);
     RecordingCallback callback;
     EXPECT_TRUE(loadLastSynchronousState({base.get()}, {}, callback).empty());
     EXPECT_EQ(left.device.getTotalCallCount(), 0u);
@@ -419,9 +413,8 @@ const char* const SAVE_CHILD_FOLDER_VARIABLE = "MW_SYNCDB_TEST_CHILD_FOLDER";
 
 std::shared_ptr<BaseFolderPair> makeLocalPair(const std::string& folder)
 {
-    return std::make_shared<BaseFolderPair>(createNativeItemPath(kiv::test::native(folder + "/left")), FolderAvailability::available,
-                                            createNativeItemPath(kiv::test::native(folder + "/right")), FolderAvailability::available,
-                                            std::make_shared<NullFilter>(), CompareVariant::timeAndSize, 2, std::vector<unsigned int>{});
+    return test::makeFolderPair(createNativeItemPath(kiv::test::native(folder + "/left")),
+                                createNativeItemPath(kiv::test::native(folder + "/right")));
 }
 
 TEST(LastSyncStateChild, savesUntilKilled)

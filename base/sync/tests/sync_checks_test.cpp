@@ -1,7 +1,6 @@
 #include "base/sync/tests/sync_testutil.h"
 
 #include "afs/tests/native_paths.h"
-#include "base/path_filter.h"
 #include "base/sync/sync_checks.h"
 #include "kiv/format_unit.h"
 #include "kiv/tests/sandbox_testutil.h"
@@ -13,14 +12,6 @@ using namespace mrq::test;
 
 namespace
 {
-std::shared_ptr<BaseFolderPair> makePair(const AbstractPath& left, const AbstractPath& right,
-                                         FolderAvailability availL = FolderAvailability::available,
-                                         FolderAvailability availR = FolderAvailability::available)
-{
-    return std::make_shared<BaseFolderPair>(left, availL, right, availR, std::make_shared<NullFilter>(), CompareVariant::timeAndSize, 2,
-                                            std::vector<unsigned int>());
-}
-
 struct Checks
 {
     std::vector<bool> run()
@@ -61,7 +52,7 @@ TEST(PreSyncChecks, EmptyFolderInputIsFatalAndSkipsThatPair)
 {
     Checks c;
     MemVolume right("r");
-    c.folderCmp.push_back(makePair(MemFs::makeRoot(""), right.root));
+    c.folderCmp.push_back(makeFolderPair(MemFs::makeRoot(""), right.root));
     const std::vector<bool> skip = c.run();
     ASSERT_EQ(c.callback.fatalErrors.size(), 1u);
     EXPECT_TRUE(c.callback.fatalErrors[0].ends_with(L"\n<empty> | " + AFS::getDisplayPath(right.root)));
@@ -74,12 +65,12 @@ TEST(PreSyncChecks, SkipRulesAndTheirFatalErrors)
     MemVolume a("a");
     MemVolume b("b");
     // same folder twice; nothing to do; source missing with deletions; versioning without folder
-    c.folderCmp.push_back(makePair(a.root, a.root));
-    c.folderCmp.push_back(makePair(a.root, b.root));
-    c.folderCmp.push_back(makePair(a.at("gone"), b.root, FolderAvailability::missing));
+    c.folderCmp.push_back(makeFolderPair(a.root, a.root));
+    c.folderCmp.push_back(makeFolderPair(a.root, b.root));
+    c.folderCmp.push_back(makeFolderPair(a.at("gone"), b.root, FolderAvailability::missing));
     c.folderCmp[2]->addFileRightOnly("x", fileAttr(1, 1)).setSyncDir(SyncDirection::right);
     b.device.addFile("x", "1");
-    c.folderCmp.push_back(makePair(a.root, b.root));
+    c.folderCmp.push_back(makeFolderPair(a.root, b.root));
     c.folderCmp[3]->addFileRightOnly("x", fileAttr(1, 1)).setSyncDir(SyncDirection::right);
     c.configs.resize(4);
     c.configs[3].deletionPolicy = DeletionPolicy::versioning;
@@ -97,9 +88,9 @@ TEST(PreSyncChecks, RecheckTexts)
     MemVolume b("b");
     a.device.addFolder("appeared");
     RecordingCallback callback;
-    EXPECT_FALSE(recheckBaseFolder<SelectSide::left>(*makePair(a.at("appeared"), b.root, FolderAvailability::missing), callback));
-    EXPECT_FALSE(recheckBaseFolder<SelectSide::left>(*makePair(a.at("x"), b.root, FolderAvailability::checkFailed), callback));
-    EXPECT_TRUE(recheckBaseFolder<SelectSide::left>(*makePair(a.at("still-missing"), b.root, FolderAvailability::missing), callback));
+    EXPECT_FALSE(recheckBaseFolder<SelectSide::left>(*makeFolderPair(a.at("appeared"), b.root, FolderAvailability::missing), callback));
+    EXPECT_FALSE(recheckBaseFolder<SelectSide::left>(*makeFolderPair(a.at("x"), b.root, FolderAvailability::checkFailed), callback));
+    EXPECT_TRUE(recheckBaseFolder<SelectSide::left>(*makeFolderPair(a.at("still-missing"), b.root, FolderAvailability::missing), callback));
     ASSERT_EQ(callback.fatalErrors.size(), 2u);
     EXPECT_EQ(callback.fatalErrors[0], L"The folder \"" + AFS::getDisplayPath(a.at("appeared")) + L"\" is already existing, but was not found earlier during comparison.");
     EXPECT_EQ(callback.fatalErrors[1], L"Skipping folder pair because \"" + AFS::getDisplayPath(a.at("x")) + L"\" could not be accessed during comparison.");
@@ -109,8 +100,8 @@ TEST(PreSyncChecks, ConflictPreviewsAreChosenRoundByRound)
 {
     Checks c;
     MemVolume a1("a"), b1("b"), a2("a"), b2("b");
-    c.folderCmp.push_back(makePair(a1.root, b1.root));
-    c.folderCmp.push_back(makePair(a2.root, b2.root));
+    c.folderCmp.push_back(makeFolderPair(a1.root, b1.root));
+    c.folderCmp.push_back(makeFolderPair(a2.root, b2.root));
     for (const auto& base : c.folderCmp)
         base->addFileLeftOnly("work", fileAttr(1, 1)).setSyncDir(SyncDirection::right);
     addConflicts(*c.folderCmp[0], 30);
@@ -134,7 +125,7 @@ TEST(PreSyncChecks, StrikingDifferenceAndFreeSpace)
     small.freeDiskSpace = 10;
     MemVolume a("a");
     MemVolume b("b", small);
-    c.folderCmp.push_back(makePair(a.root, b.root));
+    c.folderCmp.push_back(makeFolderPair(a.root, b.root));
     for (int i = 0; i < 12; ++i)
         c.folderCmp[0]->addFileRightOnly(PathString("d" + std::to_string(i)), fileAttr(1, 1)).setSyncDir(SyncDirection::right);
     c.folderCmp[0]->addFileLeftOnly("big", fileAttr(1, 100)).setSyncDir(SyncDirection::right);
@@ -149,7 +140,7 @@ TEST(PreSyncChecks, StrikingDifferenceAndFreeSpace)
     Checks unknown;
     MemVolume c1("a");
     MemVolume c2("b");
-    unknown.folderCmp.push_back(makePair(c1.root, c2.root));
+    unknown.folderCmp.push_back(makeFolderPair(c1.root, c2.root));
     unknown.folderCmp[0]->addFileLeftOnly("big", fileAttr(1, 100)).setSyncDir(SyncDirection::right);
     unknown.run();
     EXPECT_TRUE(unknown.callback.warnings.empty());
@@ -161,9 +152,9 @@ TEST(PreSyncChecks, DependentPairsListWriteAndReadAccess)
     MemVolume a("a");
     MemVolume b("b");
     MemVolume d("d");
-    c.folderCmp.push_back(makePair(a.root, b.root));
+    c.folderCmp.push_back(makeFolderPair(a.root, b.root));
     a.device.addFolder("Sub");
-    c.folderCmp.push_back(makePair(a.at("Sub"), d.root));
+    c.folderCmp.push_back(makeFolderPair(a.at("Sub"), d.root));
     FolderPair& sub = c.folderCmp[0]->addFolder("sub", {}, "sub", {});
     FilePair& outer = sub.addFile("f", fileAttr(2, 1), "f", fileAttr(1, 1));
     outer.setContentResult(ContentResult::leftNewer);
@@ -184,7 +175,7 @@ TEST(PreSyncChecks, VersioningFolderInsideASyncedFolderAdvisesTheExclusion)
     kiv::test::TempFolder data;
     kiv::test::TempFolder other;
     Checks c;
-    c.folderCmp.push_back(makePair(nativePath(data.path()), nativePath(other.path())));
+    c.folderCmp.push_back(makeFolderPair(nativePath(data.path()), nativePath(other.path())));
     c.folderCmp[0]->addFileLeftOnly("x", fileAttr(1, 1)).setSyncDir(SyncDirection::right);
     c.configs.resize(1);
     c.configs[0].deletionPolicy = DeletionPolicy::versioning;
@@ -204,7 +195,7 @@ TEST(PreSyncChecks, LimitedVersioningFoldersDifferingInCase)
     {
         MemVolume a("a");
         MemVolume b("b");
-        c.folderCmp.push_back(makePair(a.root, b.root));
+        c.folderCmp.push_back(makeFolderPair(a.root, b.root));
         c.folderCmp.back()->addFileLeftOnly("x", fileAttr(1, 1)).setSyncDir(SyncDirection::right);
         FolderPairSyncCfg cfg;
         cfg.deletionPolicy = DeletionPolicy::versioning;
