@@ -154,6 +154,22 @@ TEST_F(CloudDeviceTest, RemovalTakesSharedAndForeignItemsOnlyOutOfTheFolder)
     EXPECT_TRUE(requests().empty());
 }
 
+TEST_F(CloudDeviceTest, FileKeptBeforeItsReplacementIsACopyInTheTrash)
+{
+    const std::unique_ptr<AFS::RecycleSession> session = AFS::createRecyclerSession(at(""));
+    session->recycleFileCopyIfExists(at("f.txt"), PathString("f.txt"));
+    session->recycleFileCopyIfExists(at("missing.txt"), PathString("missing.txt")); // gone already: no error
+
+    EXPECT_FALSE(fakeItem("f").getChild("trashed")); // the file stays where it is
+    std::vector<std::string> trashedNames;
+    for (const auto& [id, item] : service().steer("/__test/items").members)
+        if (item.getChildText("trashed") == "true")
+            trashedNames.push_back(item.getChildText("name").value_or(""));
+    ASSERT_EQ(trashedNames.size(), 1u);
+    EXPECT_TRUE(trashedNames[0].starts_with("f-") && trashedNames[0].ends_with(".mwr_tmp")) << trashedNames[0];
+    EXPECT_EQ(AFS::getItemTypeIfExists(at("f.txt")), AFS::ItemType::file);
+}
+
 TEST_F(CloudDeviceTest, CopiesWithinAnAccountAreMadeByTheDrive)
 {
     int64_t progress = 0;
