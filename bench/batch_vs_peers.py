@@ -12,7 +12,10 @@ The tree: --files files (100,000) of 0-16 KiB in three folder levels, the same f
 (seeded). Everything is written below --work (default: a new folder in $TMPDIR), which is removed at
 the end unless --keep is given. Needs about four copies of the tree on disk (about 4 GB by default).
 
-    bench/batch_vs_peers.py [--build build] [--files 100000] [--repeat 3] [--work DIR] [--keep]
+The jobs read and write with --parallel-ops operations at a time on each side (default 8, as a user
+sets it for local disks; 1 is what a job does when it says nothing).
+
+    bench/batch_vs_peers.py [--build build] [--files 100000] [--repeat 3] [--parallel-ops 8] [--work DIR] [--keep]
 """
 
 import argparse
@@ -50,8 +53,8 @@ JOB_TEMPLATE = """<?xml version="1.0" encoding="utf-8"?>
     </Filter>
     <FolderPairs>
         <Pair>
-            <Left>{left}</Left>
-            <Right>{right}</Right>
+            <Left{threads}>{left}</Left>
+            <Right{threads}>{right}</Right>
         </Pair>
     </FolderPairs>
     <Errors Ignore="true" Retry="0" Delay="5"/>
@@ -108,7 +111,8 @@ def change_files(root, relative_paths, stamp):
 class Installation:
     """The built program in a temporary installed copy, so its settings and logs stay in --work."""
 
-    def __init__(self, build, work):
+    def __init__(self, build, work, parallel_ops):
+        self.threads = f' Threads="{parallel_ops}"' if parallel_ops > 1 else ""
         self.root = os.path.join(work, "install")
         os.makedirs(os.path.join(self.root, "Bin"))
         self.program = os.path.join(self.root, "Bin", "Mirrorwright_x64")
@@ -123,7 +127,7 @@ class Installation:
     def write_job(self, name, left, right, directions):
         path = os.path.join(self.root, name)
         with open(path, "w", encoding="utf-8") as f:
-            f.write(JOB_TEMPLATE.format(directions=directions, left=xml_text(left), right=xml_text(right)))
+            f.write(JOB_TEMPLATE.format(directions=directions, threads=self.threads, left=xml_text(left), right=xml_text(right)))
         return path
 
     def command(self, job):
@@ -160,6 +164,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build"))
     parser.add_argument("--files", type=int, default=100_000)
     parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--parallel-ops", type=int, default=8)
     parser.add_argument("--work")
     parser.add_argument("--keep", action="store_true")
     args = parser.parse_args()
@@ -170,7 +175,7 @@ def main():
     work = args.work or tempfile.mkdtemp(prefix="mw-batch-bench-")
     os.makedirs(work, exist_ok=True)
     try:
-        inst = Installation(os.path.abspath(args.build), work)
+        inst = Installation(os.path.abspath(args.build), work, args.parallel_ops)
         src = os.path.join(work, "src")
         print(f"generating {args.files} files in {src} ...", flush=True)
         files = generate_tree(src, args.files, seed=17)
@@ -218,7 +223,7 @@ def main():
             rss_unison.append(peak)
 
         med = statistics.median
-        print(f"\n{args.files} files, {args.repeat} runs each, medians:")
+        print(f"\n{args.files} files, {args.repeat} runs each, {args.parallel_ops} parallel operations, medians:")
         report("first mirror", med(first_mw), med(first_rsync), "rsync -a     ", 0.8)
         report("no-change re-run", med(rerun_mw), med(rerun_rsync), "rsync -a     ", 0.5)
         report("two-way 1%/side", med(two_mw), med(two_unison), "unison -batch", 0.3)
