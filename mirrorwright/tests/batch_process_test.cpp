@@ -319,6 +319,33 @@ TEST(BatchRun, RunWaitsForAnotherRunsLockAndEndsOnASignalWhileWaiting)
     EXPECT_EQ(inst.folderContent(inst / "R"), (std::vector<std::string>{"a.txt=alpha", "sub/", "sub/b.txt=beta!"}));
 }
 
+// Both folders stay locked while the run writes: a file at the top is copied first, then an
+// unreadable one in a subfolder fails and waits for its automatic retry, the locks still in place.
+TEST(BatchRun, LocksAreHeldWhileTheRunWrites)
+{
+    TestInstallation inst;
+    makeSource(inst);
+    MwrBatchConfig batch = inst.makeJob(inst / "L", inst / "R");
+    batch.guiCfg.mainCfg.ignoreErrors = true;
+    batch.guiCfg.mainCfg.retryCount = 1;
+    batch.guiCfg.mainCfg.retryDelay = 3;
+    const std::string job = inst.writeJob("job.mwr_batch", batch);
+    inst.unprivileged = true;
+    inst.openToEveryone();
+    std::filesystem::permissions(inst / "L/sub/b.txt", std::filesystem::perms::none);
+
+    inst.start({job});
+    ASSERT_TRUE(waitFor([&] { return exists(inst / "R/a.txt"); })) << inst.stderrSoFar();
+    EXPECT_TRUE(exists(inst / "L/sync.mwr_lock"));
+    EXPECT_TRUE(exists(inst / "R/sync.mwr_lock"));
+
+    const ProcessResult r = inst.wait();
+    std::filesystem::permissions(inst / "L/sub/b.txt", std::filesystem::perms::owner_all);
+    EXPECT_EQ(r.exitCode, 2) << r.err; // an error under ignore errors
+    EXPECT_FALSE(exists(inst / "L/sync.mwr_lock"));
+    EXPECT_FALSE(exists(inst / "R/sync.mwr_lock"));
+}
+
 TEST(BatchRun, SecondSignalEndsAtOnceWithoutSummary)
 {
     TestInstallation inst;
