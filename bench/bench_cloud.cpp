@@ -13,15 +13,11 @@
 #include "kiv/utf.h"
 #include "libcurl/curl_wrap.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <spawn.h>
-
-extern char** environ;
 
 namespace
 {
@@ -33,17 +29,7 @@ constexpr int folderCount = 64;
 constexpr double listingDelay = 0.05;
 constexpr size_t threadCount = 8;
 
-void runCurl(const std::string& configFile)
-{
-    const char* argv[] = {"curl", "--silent", "--show-error", "--fail", "--config", configFile.c_str(), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        throw std::runtime_error("cannot start curl");
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("curl failed: " + configFile);
-}
+using mwbench::runCurl;
 
 struct CountingCallback : AbstractFileSystem::TraverserCallback
 {

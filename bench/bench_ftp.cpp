@@ -15,7 +15,6 @@
 #include "afs/ftp_backend.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,9 +22,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <spawn.h>
-
-extern char** environ;
 
 namespace
 {
@@ -34,18 +30,7 @@ using mwbench::secondsOf;
 using namespace mrq;
 using AFS = AbstractFileSystem;
 
-// curl with its arguments in a config file (the password stays off the command line).
-void runCurl(const std::string& configFile)
-{
-    const char* argv[] = {"curl", "--silent", "--show-error", "--fail", "--config", configFile.c_str(), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        throw std::runtime_error("cannot start curl");
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("curl failed: " + configFile);
-}
+using mwbench::runCurl;
 
 void own(const std::string& path)
 {

@@ -1,5 +1,5 @@
 // What several benchmarks share: the wall-clock time of one operation, and other programs as peers
-// (cp for a copy, rsync for a mirror). runProgram and runCp throw std::runtime_error when the program
+// (cp for a copy, rsync for a mirror, curl for a transfer). runProgram, runCp and runCurl throw std::runtime_error when the program
 // cannot start or does not end with exit code 0.
 #pragma once
 
@@ -21,4 +21,7 @@ inline double secondsOf(const std::function<void()>& operation)
 void runProgram(const std::vector<std::string>& argv, bool discardOutput = false);
 
 inline void runCp(const std::string& source, const std::string& target) { runProgram({"cp", "--", source, target}); }
+
+// curl with its arguments in a config file (a password stays off the command line).
+inline void runCurl(const std::string& configFile) { runProgram({"curl", "--silent", "--show-error", "--fail", "--config", configFile}); }
 }
