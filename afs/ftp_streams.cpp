@@ -1,5 +1,6 @@
 #include "afs/ftp_streams.h"
 
+#include "afs/buffered_download.h"
 #include "afs/ftp_device.h"
 #include "afs/ftp_session_pool.h"
 #include "kiv/extra_log.h"
@@ -108,59 +109,21 @@ PathString streamThreadName(const char* prefix, const FtpLogin& login, const Afs
 class InputStreamFtp : public AbstractFileSystem::InputStream
 {
 public:
-    InputStreamFtp(const FtpLogin& login, const AfsPath& afsPath) : buffer_(std::make_shared<kiv::AsyncStreamBuffer>(FTP_STREAM_BUFFER_SIZE))
-    {
-        thread_ = kiv::InterruptibleThread([buffer = buffer_, login, afsPath]
-        {
-            kiv::setCurrentThreadName(streamThreadName("Istream ", login, afsPath));
-            try
-            {
-                ftpFileDownload(login, afsPath, [&](std::span<const char> block)
-                {
-                    if (!block.empty())
-                        buffer->write(block.data(), block.size());
-                });
-                buffer->closeWrite();
-            }
-            catch (const kiv::FileError&)
-            {
-                buffer->setWriteError(std::current_exception());
-            }
-        });
-    }
-
-    ~InputStreamFtp() override
-    {
-        // Wakes a transfer waiting for room; its write throws and the download ends.
-        buffer_->setReadError(std::make_exception_ptr(kiv::ThreadStopRequest()));
-        thread_.requestStop();
-        if (thread_.joinable())
-            thread_.join();
-    }
+    InputStreamFtp(const FtpLogin& login, const AfsPath& afsPath) :
+        download_(FTP_STREAM_BUFFER_SIZE, streamThreadName("Istream ", login, afsPath),
+                  [login, afsPath](const BufferedDownload::WriteBlock& writeBlock) { ftpFileDownload(login, afsPath, writeBlock); }) {}
 
     size_t getBlockSize() override { return FTP_STREAM_BLOCK_SIZE; }
 
     size_t tryRead(void* buffer, size_t bytesToRead, const kiv::IoCallback& notifyUnbufferedIO) override
     {
-        const size_t bytesRead = buffer_->read(buffer, bytesToRead);
-        reportProgress(notifyUnbufferedIO);
-        return bytesRead;
+        return download_.read(buffer, bytesToRead, notifyUnbufferedIO);
     }
 
     std::optional<AbstractFileSystem::StreamAttributes> tryGetAttributesFast() override { return std::nullopt; }
 
 private:
-    void reportProgress(const kiv::IoCallback& notify)
-    {
-        const uint64_t total = buffer_->getTotalBytesWritten();
-        if (notify && total > reported_)
-            notify(static_cast<int64_t>(total - reported_));
-        reported_ = total;
-    }
-
-    std::shared_ptr<kiv::AsyncStreamBuffer> buffer_;
-    uint64_t reported_ = 0;
-    kiv::InterruptibleThread thread_;
+    BufferedDownload download_;
 };
 
 class OutputStreamFtp : public AbstractFileSystem::OutputStreamImpl

@@ -1,5 +1,6 @@
 #include "afs/gdrive_streams.h"
 
+#include "afs/buffered_download.h"
 #include "afs/gdrive_rest_write.h"
 #include "afs/gdrive_session_store.h"
 #include "kiv/extra_log.h"
@@ -37,72 +38,39 @@ PathString streamThreadName(const char* prefix, const GdrivePath& path)
     return PathString(prefix + kiv::utfConvert<std::string>(getGdriveDisplayPath(path)));
 }
 
-// Progress follows the transfer, not the caller's calls: the bytes moved by the other side so far.
-void reportDelta(const kiv::IoCallback& notify, uint64_t total, uint64_t& reported)
-{
-    if (notify && total > reported)
-        notify(static_cast<int64_t>(total - reported));
-    reported = std::max(reported, total);
-}
-
 class InputStreamGdrive : public AbstractFileSystem::InputStream
 {
 public:
-    explicit InputStreamGdrive(const GdrivePath& path)
-        : path_(path), buffer_(std::make_shared<kiv::AsyncStreamBuffer>(GDRIVE_STREAM_BUFFER_SIZE))
-    {
-        thread_ = kiv::InterruptibleThread([buffer = buffer_, path] {
-            kiv::setCurrentThreadName(streamThreadName("Istream ", path));
+    explicit InputStreamGdrive(const GdrivePath& path) :
+        path_(path), download_(GDRIVE_STREAM_BUFFER_SIZE, streamThreadName("Istream ", path), [path](const BufferedDownload::WriteBlock& writeBlock)
+        {
+            std::string fileId;
+            AsyncAccessInfo info;
             try
             {
-                std::string fileId;
-                AsyncAccessInfo info;
-                try
-                {
-                    info = accessGdriveFileState(path.login, [&](GdriveFileStateAtLocation& location) {
-                        fileId = location.requireItemId(path.itemPath.value, true /*followLeafShortcut*/);
-                    });
-                }
-                catch (const kiv::SysError& e)
-                {
-                    throw kiv::FileError(formatMessage(L"Cannot open file %x.", path), e.toString());
-                }
-                try
-                {
-                    gdriveDownloadFile(fileId, [&](std::span<const char> block) {
-                        if (!block.empty())
-                            buffer->write(block.data(), block.size());
-                    }, info.access);
-                }
-                catch (const kiv::SysError& e)
-                {
-                    throw kiv::FileError(formatMessage(L"Cannot read file %x.", path), e.toString());
-                }
-                buffer->closeWrite();
+                info = accessGdriveFileState(path.login, [&](GdriveFileStateAtLocation& location) {
+                    fileId = location.requireItemId(path.itemPath.value, true /*followLeafShortcut*/);
+                });
             }
-            catch (const kiv::FileError&)
+            catch (const kiv::SysError& e)
             {
-                buffer->setWriteError(std::current_exception());
+                throw kiv::FileError(formatMessage(L"Cannot open file %x.", path), e.toString());
             }
-        });
-    }
-
-    ~InputStreamGdrive() override
-    {
-        // Wakes a download waiting for room; its next write throws and the thread ends.
-        buffer_->setReadError(std::make_exception_ptr(kiv::ThreadStopRequest()));
-        thread_.requestStop();
-        if (thread_.joinable())
-            thread_.join();
-    }
+            try
+            {
+                gdriveDownloadFile(fileId, writeBlock, info.access);
+            }
+            catch (const kiv::SysError& e)
+            {
+                throw kiv::FileError(formatMessage(L"Cannot read file %x.", path), e.toString());
+            }
+        }) {}
 
     size_t getBlockSize() override { return GDRIVE_STREAM_BLOCK_SIZE; }
 
     size_t tryRead(void* buffer, size_t bytesToRead, const kiv::IoCallback& notifyUnbufferedIO) override
     {
-        const size_t bytesRead = buffer_->read(buffer, bytesToRead);
-        reportDelta(notifyUnbufferedIO, buffer_->getTotalBytesWritten(), reported_);
-        return bytesRead;
+        return download_.read(buffer, bytesToRead, notifyUnbufferedIO);
     }
 
     std::optional<AbstractFileSystem::StreamAttributes> tryGetAttributesFast() override
@@ -124,9 +92,7 @@ public:
 
 private:
     const GdrivePath path_;
-    std::shared_ptr<kiv::AsyncStreamBuffer> buffer_;
-    uint64_t reported_ = 0;
-    kiv::InterruptibleThread thread_;
+    BufferedDownload download_;
 };
 
 class OutputStreamGdrive : public AbstractFileSystem::OutputStreamImpl
