@@ -263,7 +263,8 @@ public:
     virtual DeviceCapabilities getCapabilities() const { return {}; }
 
     // Called only when the record promises replacingFileRename: a file renamed over an existing file in
-    // one step, so that a crash leaves the old or the new file under the name, never none. The target's
+    // one step, its data on the storage first, so that a crash leaves the old or the new content under
+    // the name, never none and never a partial one. The target's
     // parent must exist; an existing target file is replaced. Default: ErrorMoveUnsupported
     // "Operation not supported by device."
     virtual void renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const;

@@ -117,9 +117,8 @@ AFS::FileCopyResult FolderPairSyncer::overwriteReplacing(const AbstractPath& sou
     };
     try
     {
-        // the old content must not give way to data still in a cache
-        parallelScope([tempPath] { AFS::flushFile(tempPath); }, singleThread_);
         keepOldFile();
+        // the replacing rename puts the new data on the storage before the old content gives way
         parallelScope([tempPath, targetPath] { AFS::renameFileReplacing(tempPath, targetPath); }, singleThread_);
     }
     catch (...)
