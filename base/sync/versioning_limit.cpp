@@ -247,22 +247,27 @@ void applyVersioningLimit(const std::set<VersioningLimitFolder>& folderLimits, c
     const std::wstring txtRemoving = translate(L"Removing old file versions:");
     const std::wstring txtDeletingFolder = translate(L"Deleting folder %x");
 
-    // removes the folder and every parent this empties; each by the task that brought its count to zero
+    // the parent of a removed item, when that removal emptied it; the task that brings a count to zero
+    // removes the folder
+    const auto parentLeftEmpty = [&](const AbstractPath& removedItem) -> std::optional<AbstractPath>
+    {
+        const std::optional<AbstractPath> parent = AFS::getParentPath(removedItem);
+        if (!parent)
+            return std::nullopt;
+        std::lock_guard lock(countLock);
+        size_t& count = folderItemCount[*parent];
+        if (count == 0 || --count != 0)
+            return std::nullopt;
+        return parent;
+    };
+    // removes the folder and every parent this empties
     const std::function<void(const AbstractPath&, AsyncCallback&)> removeFolderAndEmptyParents = [&](const AbstractPath& start, AsyncCallback& acb)
     {
-        for (AbstractPath folder = start;;)
+        for (std::optional<AbstractPath> folder = start; folder; folder = parentLeftEmpty(*folder))
         {
-            acb.setCurrentThreadStatus(kiv::replaceCopy(txtDeletingFolder, L"%x", kiv::quotePath(AFS::getDisplayPath(folder))));
-            if (!runWithErrorRetry([&] { AFS::removeFolderPlainAt(folder); }, acb).empty())
+            acb.setCurrentThreadStatus(kiv::replaceCopy(txtDeletingFolder, L"%x", kiv::quotePath(AFS::getDisplayPath(*folder))));
+            if (!runWithErrorRetry([&] { AFS::removeFolderPlainAt(*folder); }, acb).empty())
                 return;
-            const std::optional<AbstractPath> parent = AFS::getParentPath(folder);
-            if (!parent)
-                return;
-            std::lock_guard lock(countLock);
-            size_t& count = folderItemCount[*parent];
-            if (count == 0 || --count != 0)
-                return;
-            folder = *parent;
         }
     };
 
@@ -285,16 +290,8 @@ void applyVersioningLimit(const std::set<VersioningLimitFolder>& folderLimits, c
                         AFS::removeFileIfExists(versionPath);
                 }, ctx.acb).empty())
                 return;
-            const std::optional<AbstractPath> parent = AFS::getParentPath(versionPath);
-            if (!parent)
-                return;
-            {
-                std::lock_guard lock(countLock);
-                size_t& count = folderItemCount[*parent];
-                if (count == 0 || --count != 0)
-                    return;
-            }
-            removeFolderAndEmptyParents(*parent, ctx.acb);
+            if (const std::optional<AbstractPath> parent = parentLeftEmpty(versionPath))
+                removeFolderAndEmptyParents(*parent, ctx.acb);
         });
 
     massParallelExecute(workload, deviceParallelOps, PathString("Versioning Limit"), callback);
