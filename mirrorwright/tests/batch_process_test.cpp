@@ -530,8 +530,8 @@ TEST(BatchRun, StartUpErrorsGoToOneErrorLogOrIntoTheRunLog)
 // inside the comparison it is the run's error, in the log and the summary.
 TEST(BatchRun, OutOfMemoryIsReportedNotACrash)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizer's allocator must come first: the failing allocator cannot be preloaded";
+#ifndef MW_TEST_MALLOC_LIMIT_SHIM
+    GTEST_SKIP() << "a sanitizer's allocator must come first: the failing allocator cannot be preloaded";
 #else
     const std::vector<std::string> failLarge = {"LD_PRELOAD=" MW_TEST_MALLOC_LIMIT_SHIM, "MW_TEST_MALLOC_LIMIT=1048576"};
     {
