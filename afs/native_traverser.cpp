@@ -97,7 +97,7 @@ struct GetDirContent
                 entries.push_back(std::move(failed));
                 continue;
             }
-            entries.push_back(makeEntry(PathString(item->name), info));
+            entries.push_back(makeEntry(PathString::keptCopy(item->name), info));
         }
     }
 };

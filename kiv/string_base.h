@@ -154,6 +154,22 @@ public:
     Kivbase(Iterator first, Iterator last) : Kivbase(std::to_address(first), static_cast<size_t>(last - first)) {}
     explicit Kivbase(View view) : Kivbase(view.data(), view.size()) {}
 
+    // A copy with no room to grow, for strings that are kept and never appended to, such as the names
+    // of a large scan: a short name then takes one heap step instead of two.
+    static Kivbase keptCopy(View view)
+    {
+        Kivbase kept;
+        if (!view.empty())
+        {
+            Char* fresh = SP::createExact(view.size());
+            copyChars(fresh, view.data(), view.size());
+            fresh[view.size()] = 0;
+            kept.release();
+            kept.rawStr_ = fresh;
+        }
+        return kept;
+    }
+
     Kivbase(const Kivbase& other) : rawStr_(SP::clone(other.rawStr_)) {}
     Kivbase(Kivbase&& other) noexcept : rawStr_(other.rawStr_) { other.rawStr_ = nullptr; }
 

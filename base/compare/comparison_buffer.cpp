@@ -82,6 +82,9 @@ FolderComparison ComparisonBuffer::execute(const ComparisonWorkload& workload)
             keys.insert({folderPair.folderPathLeft, cfg.filter.hardFilter, cfg.symlinkHandling});
         if (right == FolderAvailability::available)
             keys.insert({folderPair.folderPathRight, cfg.filter.hardFilter, cfg.symlinkHandling});
+        // Counted per side, so a folder compared with itself is released after its one tree.
+        ++pendingTrees_[{folderPair.folderPathLeft, cfg.filter.hardFilter, cfg.symlinkHandling}];
+        ++pendingTrees_[{folderPair.folderPathRight, cfg.filter.hardFilter, cfg.symlinkHandling}];
     }
 
     const auto startTime = std::chrono::steady_clock::now();
@@ -136,9 +139,12 @@ std::shared_ptr<BaseFolderPair> ComparisonBuffer::buildFolderPairTree(const Reso
     const FolderAvailability availLeft = getAvailability(folderPair.folderPathLeft);
     const FolderAvailability availRight = getAvailability(folderPair.folderPathRight);
 
-    static const ScannedFolder emptyFolder;
-    const ScannedFolder* itemsLeft = &emptyFolder;
-    const ScannedFolder* itemsRight = &emptyFolder;
+    ScannedFolder emptyLeft;
+    ScannedFolder emptyRight;
+    ScannedFolder* itemsLeft = &emptyLeft;
+    ScannedFolder* itemsRight = &emptyRight;
+    bool lastUseLeft = false;
+    bool lastUseRight = false;
     ReadErrorMap failedLeft;
     ReadErrorMap failedRight;
 
@@ -153,17 +159,22 @@ std::shared_ptr<BaseFolderPair> ComparisonBuffer::buildFolderPairTree(const Reso
     }
     else
     {
-        const auto lookUp = [&](const AbstractPath& folderPath, const ScannedFolder*& items, ReadErrorMap& failed)
+        const auto lookUp = [&](const AbstractPath& folderPath, ScannedFolder*& items, ReadErrorMap& failed, bool& lastUse)
         {
-            const auto it = scanBuffer_.find({folderPath, cfg.filter.hardFilter, cfg.symlinkHandling});
+            const FolderScanKey key{folderPath, cfg.filter.hardFilter, cfg.symlinkHandling};
+            const auto it = scanBuffer_.find(key);
             if (it == scanBuffer_.end())
                 return;
             items = &it->second.content;
             failed = it->second.folderReadErrors;
             failed.insert(it->second.itemReadErrors.begin(), it->second.itemReadErrors.end()); // a folder's entry is kept
+            lastUse = --pendingTrees_[key] == 0;
         };
-        lookUp(folderPair.folderPathLeft, itemsLeft, failedLeft);
-        lookUp(folderPair.folderPathRight, itemsRight, failedRight);
+        lookUp(folderPair.folderPathLeft, itemsLeft, failedLeft, lastUseLeft);
+        lookUp(folderPair.folderPathRight, itemsRight, failedRight, lastUseRight);
+        // A folder compared with itself: both sides' counts must be down before its scan may go.
+        if (itemsLeft == itemsRight)
+            lastUseLeft = lastUseRight = lastUseLeft || lastUseRight;
     }
 
     const PathString exclusionPhrase = makeExclusionPhrase(failedLeft, failedRight);
@@ -178,7 +189,8 @@ std::shared_ptr<BaseFolderPair> ComparisonBuffer::buildFolderPairTree(const Reso
     else if (auto it2 = failedRight.find(PathString()); it2 != failedRight.end())
         baseError = &it2->second;
 
-    mergeFolderLevel(*itemsLeft, *itemsRight, {failedLeft, failedRight}, baseError, *tree, toCompare);
+    // The scans no later pair needs are emptied as they are merged.
+    mergeFolderLevelReleasing(*itemsLeft, lastUseLeft, *itemsRight, lastUseRight, {failedLeft, failedRight}, baseError, *tree, toCompare);
 
     if (!cfg.filter.hardFilter->isNull())
         if (applyHardFilterToFolders(*tree, *cfg.filter.hardFilter))

@@ -15,6 +15,7 @@
 #include "base/compare/folder_status.h"
 #include "base/folder_pair_cfg.h"
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -54,6 +55,7 @@ private:
     const FolderStatus& folderStatus_;
     const DeviceParallelOps deviceParallelOps_;
     FolderScanResults scanBuffer_;
+    std::map<FolderScanKey, int> pendingTrees_; // the trees yet to be built from each scan, per side
     ProcessCallback& callback_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "kiv/file_error.h"
 #include "kiv/i18n.h"
+#include "kiv/memory_release.h"
 #include "kiv/string_tools.h"
 #include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
@@ -111,7 +112,10 @@ void mergeByName(const NameMap<Value>& left, const NameMap<Value>& right, OnBoth
 class LevelMerger
 {
 public:
-    LevelMerger(const MergeInput& input, ItemsToCompare& toCompare) : input_(input), toCompare_(toCompare) {}
+    LevelMerger(const MergeInput& input, ItemsToCompare& toCompare, bool releaseLeft = false, bool releaseRight = false, bool sameScan = false) :
+        input_(input), toCompare_(toCompare), releaseLeft_(releaseLeft), releaseRight_(releaseRight), sameScan_(sameScan)
+    {
+    }
 
     void mergeLevel(const ScannedFolder& left, const ScannedFolder& right, const Utf8String* inheritedError, ContainerObject& output)
     {
@@ -156,6 +160,11 @@ public:
                         addOneSided(e.side, e.value->content, &description, folder);
                     });
         output.shrinkLists(); // the tree is kept for as long as the result is shown
+        // Both sides may be one scan: it is emptied only once both are merged.
+        if (releaseLeft_)
+            release(left);
+        if (releaseRight_)
+            release(right);
     }
 
 private:
@@ -243,10 +252,33 @@ private:
             addOneSided(side, sub->content, applyOneSided(child), child);
         }
         output.shrinkLists();
+        // A scan merged with itself can reach one subtree once from each side: it goes with its level.
+        if (!sameScan_ && (side == SelectSide::left ? releaseLeft_ : releaseRight_))
+            release(folder);
     }
+
+    // Only reached for the scans mergeFolderLevelReleasing was handed as modifiable.
+    void release(const ScannedFolder& merged)
+    {
+        auto& folder = const_cast<ScannedFolder&>(merged);
+        releasedItems_ += folder.files.size() + folder.symlinks.size() + folder.folders.size();
+        folder = ScannedFolder();
+        // The scan was made on other threads: its memory goes back only when the arenas are trimmed.
+        if (releasedItems_ >= releaseBatchItems)
+        {
+            releasedItems_ = 0;
+            kiv::releaseFreedMemory();
+        }
+    }
+
+    static constexpr size_t releaseBatchItems = 20'000;
 
     const MergeInput& input_;
     ItemsToCompare& toCompare_;
+    const bool releaseLeft_;
+    const bool releaseRight_;
+    const bool sameScan_;
+    size_t releasedItems_ = 0;
 };
 }
 
@@ -264,5 +296,12 @@ void mergeFolderLevel(const ScannedFolder& left, const ScannedFolder& right, con
                       ContainerObject& output, ItemsToCompare& toCompare)
 {
     LevelMerger(input, toCompare).mergeLevel(left, right, inheritedError, output);
+}
+
+void mergeFolderLevelReleasing(ScannedFolder& left, bool releaseLeft, ScannedFolder& right, bool releaseRight, const MergeInput& input,
+                               const Utf8String* inheritedError, ContainerObject& output, ItemsToCompare& toCompare)
+{
+    LevelMerger(input, toCompare, releaseLeft, releaseRight, &left == &right).mergeLevel(left, right, inheritedError, output);
+    kiv::releaseFreedMemory();
 }
 }

@@ -34,6 +34,12 @@ struct ItemsToCompare
 void mergeFolderLevel(const ScannedFolder& left, const ScannedFolder& right, const MergeInput& input, const Utf8String* inheritedError,
                       ContainerObject& output, ItemsToCompare& toCompare);
 
+// The same merge, emptying each folder level of a released side's scan as soon as it is merged, so a
+// large scan hands its memory back while the tree grows. left and right may be one scan, released
+// alike; a released scan is empty afterwards.
+void mergeFolderLevelReleasing(ScannedFolder& left, bool releaseLeft, ScannedFolder& right, bool releaseRight, const MergeInput& input,
+                               const Utf8String* inheritedError, ContainerObject& output, ItemsToCompare& toCompare);
+
 // The key under which names match: trimmed of space and 9 to 13, then upper case.
 //   " notes" => "NOTES"      "a\xFF" => "A\xFF"
 Utf8String matchKey(const PathString& itemName);

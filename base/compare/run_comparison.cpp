@@ -6,6 +6,7 @@
 #include "base/compare/comparison_buffer.h"
 #include "base/db/last_sync_state.h"
 #include "kiv/i18n.h"
+#include "kiv/memory_release.h"
 #include "kiv/power_management.h"
 #include "kiv/string_tools.h"
 #include "kiv/utf.h"
@@ -124,13 +125,14 @@ FolderComparison runComparison(WarningDialogs& warnings, int fileTimeTolerance, 
 
     try
     {
-        ComparisonBuffer buffer(fileTimeTolerance, resolved.baseFolderStatus, deviceParallelOps, callback);
-        FolderComparison output = buffer.execute(workload);
+        FolderComparison output = ComparisonBuffer(fileTimeTolerance, resolved.baseFolderStatus, deviceParallelOps, callback).execute(workload);
+        kiv::releaseFreedMemory(); // the scans are gone; the database comes next
 
         FolderPairDirections directions;
         for (size_t i = 0; i < output.size(); ++i)
             directions.emplace_back(output[i].get(), cfgList[i].directions);
         determineSyncDirections(directions, deviceParallelOps, callback, loadLastSynchronousState);
+        kiv::releaseFreedMemory();
         return output;
     }
     catch (const std::bad_alloc& e)

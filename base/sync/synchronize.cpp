@@ -11,6 +11,7 @@
 #include "base/sync/sync_statistics.h"
 #include "base/sync/versioning_limit.h"
 #include "kiv/i18n.h"
+#include "kiv/memory_release.h"
 #include "kiv/power_management.h"
 #include "kiv/utf.h"
 
@@ -221,7 +222,12 @@ void synchronize(std::chrono::system_clock::time_point syncStartTime, const Sync
             }
 
             if (cfg.keepDatabase)
+            {
+                // The workers' buffers stay with their threads' arenas unless handed back before the save's peak.
+                kiv::releaseFreedMemory();
                 saveLastSynchronousState(baseFolder, options.failSafeFileCopy, deviceParallelOps, callback);
+                kiv::releaseFreedMemory();
+            }
             saveDatabaseOnFailure.dismiss();
         }
 

@@ -82,6 +82,20 @@ TEST(Kivbase, ShrinkToFitOnlyWhereTheHeapGains)
     EXPECT_TRUE(empty.usesSharedEmptyBuffer());
 }
 
+TEST(Kivbase, KeptCopyHasNoRoomToGrowAndStillGrows)
+{
+    for (const size_t length : {1, 11, 16, 100})
+    {
+        const std::string text(length, 'k');
+        Str kept = Str::keptCopy(text);
+        EXPECT_EQ(kept.capacity(), length);
+        EXPECT_EQ(kept, Str(text.c_str()));
+        kept += "y";
+        EXPECT_EQ(kept, Str((text + "y").c_str())) << length;
+    }
+    EXPECT_TRUE(Str::keptCopy({}).usesSharedEmptyBuffer());
+}
+
 TEST(Kivbase, CopyingAndPassingByValueAllocateNothing)
 {
     const Str original("some path/with a name");

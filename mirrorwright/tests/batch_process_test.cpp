@@ -526,6 +526,45 @@ TEST(BatchRun, StartUpErrorsGoToOneErrorLogOrIntoTheRunLog)
     }
 }
 
+// Out of memory outside a phase ends the launch with exit code 4 and the allocation on standard error;
+// inside the comparison it is the run's error, in the log and the summary.
+TEST(BatchRun, OutOfMemoryIsReportedNotACrash)
+{
+#ifndef MW_TEST_MALLOC_LIMIT_SHIM
+    GTEST_SKIP() << "a sanitizer's allocator must come first: the failing allocator cannot be preloaded";
+#else
+    const std::vector<std::string> failLarge = {"LD_PRELOAD=" MW_TEST_MALLOC_LIMIT_SHIM, "MW_TEST_MALLOC_LIMIT=1048576"};
+    {
+        TestInstallation inst;
+        makeSource(inst);
+        inst.extraEnvironment = failLarge;
+        MwrBatchConfig job = inst.makeJob(inst / "L", inst / "R");
+        job.guiCfg.mainCfg.notes = std::wstring(2'000'000, L'n'); // reading the job needs more than the limit
+        const ProcessResult r = inst.run({inst.writeJob("job.mwr_batch", job)});
+        EXPECT_EQ(r.exitCode, 4) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.starts_with("Error: Out of memory.\n\nMemory allocation failed: ")) << r.err;
+        EXPECT_EQ(inst.folderContent(inst / "R"), std::vector<std::string>());
+    }
+    {
+        TestInstallation inst;
+        makeSource(inst);
+        for (int i = 0; i < 30'000; ++i) // the scan's listing of this folder needs more than the limit
+            writeFile(inst / ("L/sub/f" + std::to_string(i)), "");
+        inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
+        inst.extraEnvironment = failLarge;
+        const ProcessResult r = inst.run({inst.writeJob("job.mwr_batch", inst.makeJob(inst / "L", inst / "R"))});
+        EXPECT_EQ(r.exitCode, 3) << r.err; // the job stops at its first error
+        const kiv::JsonValue summary = parseSummary(r.out);
+        EXPECT_EQ(member(summary, "syncResult"), "cancelled");
+        EXPECT_EQ(inst.folderContent(inst / "R"), std::vector<std::string>());
+        const std::vector<std::string> logs = inst.logFiles(inst.logFolder());
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find("Out of memory."), std::string::npos) << logs[0];
+    }
+#endif
+}
+
 // Where the log goes when its folder cannot be written, and the record of the run in the settings.
 TEST(BatchRun, LogFolderFallbackAndLastRunRecord)
 {

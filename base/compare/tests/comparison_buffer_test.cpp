@@ -71,6 +71,32 @@ TEST(ComparisonBuffer, SharedScanKeyIsListedOnceAndBothTreesGetItsItems)
     EXPECT_EQ(run.cb.rec.logMessages[0].first, L"1 item found | Time elapsed: 00:00:00");
 }
 
+// A scan is emptied after the last tree that needs it: a folder compared with itself, and then again
+// in a later pair, is whole in both trees.
+TEST(ComparisonBuffer, FolderComparedWithItselfAndAgainIsWholeInEveryTree)
+{
+    MemVolume same("self"), other("other");
+    same.device.addFile(PathString("a"), "1", 10);
+    same.device.addFile(PathString("sub/b"), "22", 10);
+    BufferRun run;
+    run.status.existing = {same.root, other.root};
+    const auto result = run.execute({{{same.root, same.root}, test::makePairCfg(CompareVariant::timeAndSize)},
+                                     {{other.root, same.root}, test::makePairCfg(CompareVariant::timeAndSize)}});
+    ASSERT_EQ(result.size(), 2u);
+    const FilePair* a = findFile(*result[0], "a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->isEmpty<SelectSide::left>() || a->isEmpty<SelectSide::right>());
+    const FolderPair* sub = findFolder(*result[0], "sub");
+    ASSERT_NE(sub, nullptr);
+    EXPECT_NE(findFile(*sub, "b"), nullptr);
+
+    ASSERT_EQ(result[1]->files().size(), 1u);
+    EXPECT_EQ(result[1]->files()[0]->getItemName<SelectSide::right>(), PathString("a"));
+    EXPECT_TRUE(result[1]->files()[0]->isEmpty<SelectSide::left>());
+    ASSERT_EQ(result[1]->subfolders().size(), 1u);
+    EXPECT_EQ(result[1]->subfolders()[0]->files().size(), 1u);
+}
+
 TEST(ComparisonBuffer, MissingAndFailedBaseFolders)
 {
     MemVolume left("mfl"), right("mfr");

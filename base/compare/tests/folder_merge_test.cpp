@@ -179,5 +179,55 @@ TEST(FolderMerge, OneSidedSubtreeIsOrderedWithoutCaseAndEmptyFolderPairStaysEmpt
     const std::vector<std::string> expected = {"empty|empty|on|", "one||on|", "  A||on|", "  b||on|", "  c||on|"};
     EXPECT_EQ(describe(*base), expected);
 }
+// The releasing merge builds the same tree and leaves released scans empty; a scan merged with itself
+// is read whole before it goes, and a side that is not released stays as it was.
+TEST(FolderMerge, ReleasingMergeBuildsTheSameTreeAndEmptiesOnlyReleasedScans)
+{
+    const auto makeLeft = []
+    {
+        ScannedFolder f = filesNamed({"both", "left only"});
+        f.folders[PathString("sub")].content = filesNamed({"x", "y"});
+        f.folders[PathString("sub")].content.folders[PathString("deep")].content = filesNamed({"z"});
+        f.folders[PathString(NFC)].content = filesNamed({"n"});
+        f.folders[PathString(NFD)];
+        f.symlinks.emplace(PathString("link"), LinkAttributes{5});
+        return f;
+    };
+    const auto makeRight = []
+    {
+        ScannedFolder f = filesNamed({"BOTH", "right only"});
+        f.folders[PathString("SUB")].content = filesNamed({"x"});
+        f.folders[PathString("right tree")].content = filesNamed({"r"});
+        return f;
+    };
+    const ReadErrorMap none;
+    const auto merged = [&](auto merge)
+    {
+        auto base = test::makeBaseFolderPair();
+        ItemsToCompare toCompare;
+        merge(*base, toCompare);
+        return std::pair(describe(*base), toCompare.files.size());
+    };
+    const ScannedFolder constLeft = makeLeft();
+    const ScannedFolder constRight = makeRight();
+    const auto expected = merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevel(constLeft, constRight, {none, none}, nullptr, out, tc); });
+    ASSERT_GT(expected.first.size(), 10u);
+
+    ScannedFolder left = makeLeft();
+    ScannedFolder right = makeRight();
+    EXPECT_EQ(merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevelReleasing(left, true, right, false, {none, none}, nullptr, out, tc); }),
+              expected);
+    EXPECT_TRUE(left.files.empty() && left.symlinks.empty() && left.folders.empty());
+    EXPECT_EQ(right.files.size(), 2u);
+    EXPECT_EQ(right.folders.at(PathString("right tree")).content.files.size(), 1u);
+
+    const ScannedFolder constSame = makeLeft();
+    const auto expectedSame =
+        merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevel(constSame, constSame, {none, none}, nullptr, out, tc); });
+    ScannedFolder same = makeLeft();
+    EXPECT_EQ(merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevelReleasing(same, true, same, true, {none, none}, nullptr, out, tc); }),
+              expectedSame);
+    EXPECT_TRUE(same.files.empty() && same.folders.empty());
+}
 }
 }
