@@ -34,10 +34,10 @@ Utf8String clashText(const PathString& itemName)
 
 // Matches one kind of item of one folder level. onBoth(leftEntry, rightEntry), onOneSide(entry),
 // onClash(entry, description).
-template <class Value, class OnBoth, class OnOneSide, class OnClash>
-void mergeByName(const NameMap<Value>& left, const NameMap<Value>& right, OnBoth onBoth, OnOneSide onOneSide, OnClash onClash)
+template <class Items, class OnBoth, class OnOneSide, class OnClash>
+void mergeByName(const Items& left, const Items& right, OnBoth onBoth, OnOneSide onOneSide, OnClash onClash)
 {
-    using Entry = MergeEntry<Value>;
+    using Entry = MergeEntry<typename Items::value_type::second_type>;
     std::vector<Entry> entries;
     entries.reserve(left.size() + right.size());
     for (const auto& [name, value] : left)
@@ -221,10 +221,10 @@ private:
         return it != errors.end() ? &it->second : nullptr;
     }
 
-    template <class Value>
-    static std::vector<std::pair<const PathString*, const Value*>> sortedNoCase(const NameMap<Value>& items)
+    template <class Items>
+    static auto sortedNoCase(const Items& items)
     {
-        std::vector<std::pair<const PathString*, const Value*>> sorted;
+        std::vector<std::pair<const PathString*, const typename Items::value_type::second_type*>> sorted;
         sorted.reserve(items.size());
         for (const auto& [name, value] : items)
             sorted.emplace_back(&name, &value);

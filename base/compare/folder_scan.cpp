@@ -6,6 +6,7 @@
 #include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -197,6 +198,40 @@ struct ScanContext
     std::atomic<int64_t>* lastReportTimeNs;
 };
 
+// A device may list a name twice (MTP allows it, a server's listing may repeat a line): its last
+// report stands, as if each had replaced the one before.
+template <class Attributes>
+void keepLastReport(ScannedItems<Attributes>& items)
+{
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t lhs, size_t rhs)
+    {
+        return items[lhs].first != items[rhs].first ? items[lhs].first < items[rhs].first : lhs < rhs;
+    });
+    std::vector<bool> replaced(items.size(), false);
+    bool anyReplaced = false;
+    for (size_t i = 0; i + 1 < order.size(); ++i)
+        if (items[order[i]].first == items[order[i + 1]].first)
+            anyReplaced = replaced[order[i]] = true;
+    if (!anyReplaced)
+        return;
+    ScannedItems<Attributes> kept;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!replaced[i])
+            kept.push_back(std::move(items[i]));
+    items.swap(kept);
+}
+
+void keepLastReportOfEachName(ScannedFolder& folder)
+{
+    keepLastReport(folder.files);
+    keepLastReport(folder.symlinks);
+    for (auto& [name, sub] : folder.folders)
+        keepLastReportOfEachName(sub.content);
+}
+
 class DirCallback : public TraverserCallback
 {
 public:
@@ -212,7 +247,7 @@ public:
         reportCurrentItem(relPath);
         if (context_.filter->passFileFilter(kiv::getUpperCase(relPath)))
         {
-            output_.files.insert_or_assign(fi.itemName, FileAttributes{fi.modTime, fi.fileSize, fi.filePrint, fi.isFollowedSymlink});
+            output_.files.emplace_back(fi.itemName, FileAttributes{fi.modTime, fi.fileSize, fi.filePrint, fi.isFollowedSymlink});
             context_.coordinator->countItem();
         }
     }
@@ -227,7 +262,7 @@ public:
             case SymlinkHandling::direct:
                 if (context_.filter->passFileFilter(kiv::getUpperCase(relPath)))
                 {
-                    output_.symlinks.insert_or_assign(si.itemName, LinkAttributes{si.modTime});
+                    output_.symlinks.emplace_back(si.itemName, LinkAttributes{si.modTime});
                     context_.coordinator->countItem();
                 }
                 return HandleLink::skip;
@@ -398,6 +433,8 @@ FolderScanResults traverseFoldersParallel(const std::set<FolderScanKey>& keys, c
                         workload.emplace_back(key.folderPath.afsPath, callback);
                     }
                     input.device.ref().traverseFolders(workload, parallelOps);
+                    for (const auto& [key, result] : input.folders)
+                        keepLastReportOfEachName(result->content);
                 }
                 catch (const kiv::ThreadStopRequest&)
                 {

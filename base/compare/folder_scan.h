@@ -22,6 +22,8 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace mrq
 {
@@ -29,13 +31,18 @@ namespace mrq
 template <class Value>
 using NameMap = std::unordered_map<PathString, Value, kiv::StringHash, kiv::StringEqual>;
 
+// Files and links of one folder in the order the device reported them, each exact name once (a name
+// reported again replaced its entry). A list, not a map: a large scan takes half the memory.
+template <class Attributes>
+using ScannedItems = std::vector<std::pair<PathString, Attributes>>;
+
 struct ScannedFolder
 {
     struct Subfolder;
 
-    NameMap<FileAttributes> files;
-    NameMap<LinkAttributes> symlinks;
-    NameMap<Subfolder> folders;
+    ScannedItems<FileAttributes> files;
+    ScannedItems<LinkAttributes> symlinks;
+    NameMap<Subfolder> folders; // nodes stay put: a subfolder's listing fills its entry while siblings are added
 };
 
 struct ScannedFolder::Subfolder

@@ -36,7 +36,7 @@ ScannedFolder filesNamed(std::initializer_list<const char*> names)
 {
     ScannedFolder f;
     for (const char* n : names)
-        f.files.emplace(PathString(n), FileAttributes{10, 1, 0, false});
+        f.files.emplace_back(PathString(n), FileAttributes{10, 1, 0, false});
     return f;
 }
 
@@ -71,9 +71,9 @@ TEST(FolderMerge, NameMatchingTable)
         SCOPED_TRACE(c.what);
         ScannedFolder left, right;
         for (const std::string& n : c.left)
-            left.files.emplace(PathString(n), FileAttributes{10, 1, 0, false});
+            left.files.emplace_back(PathString(n), FileAttributes{10, 1, 0, false});
         for (const std::string& n : c.right)
-            right.files.emplace(PathString(n), FileAttributes{10, 1, 0, false});
+            right.files.emplace_back(PathString(n), FileAttributes{10, 1, 0, false});
         auto base = test::makeBaseFolderPair();
         ItemsToCompare toCompare;
         const ReadErrorMap none;
@@ -120,9 +120,9 @@ TEST(FolderMerge, ClashingFolderTakesItsSubtreeWithIt)
 TEST(FolderMerge, FailedReadsMakeInactiveConflicts)
 {
     ScannedFolder left, right;
-    left.files.emplace(PathString("both.txt"), FileAttributes{});
-    right.files.emplace(PathString("both.txt"), FileAttributes{});
-    left.files.emplace(PathString("lonly.txt"), FileAttributes{});
+    left.files.emplace_back(PathString("both.txt"), FileAttributes{});
+    right.files.emplace_back(PathString("both.txt"), FileAttributes{});
+    left.files.emplace_back(PathString("lonly.txt"), FileAttributes{});
     left.folders[PathString("bad")].content = filesNamed({"inner"});
     left.folders[PathString("bad")].content.folders[PathString("deeper")].content = filesNamed({"x"});
     right.folders[PathString("bad")];
@@ -190,7 +190,7 @@ TEST(FolderMerge, ReleasingMergeBuildsTheSameTreeAndEmptiesOnlyReleasedScans)
         f.folders[PathString("sub")].content.folders[PathString("deep")].content = filesNamed({"z"});
         f.folders[PathString(NFC)].content = filesNamed({"n"});
         f.folders[PathString(NFD)];
-        f.symlinks.emplace(PathString("link"), LinkAttributes{5});
+        f.symlinks.emplace_back(PathString("link"), LinkAttributes{5});
         return f;
     };
     const auto makeRight = []

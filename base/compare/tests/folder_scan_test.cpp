@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -22,6 +25,21 @@ namespace
 {
 using namespace std::chrono_literals;
 using test::MemVolume;
+
+template <class Attributes>
+size_t countScanned(const ScannedItems<Attributes>& items, const char* name)
+{
+    return static_cast<size_t>(std::count_if(items.begin(), items.end(), [&](const auto& item) { return item.first == PathString(name); }));
+}
+
+template <class Attributes>
+const Attributes& scanned(const ScannedItems<Attributes>& items, const char* name)
+{
+    const auto it = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.first == PathString(name); });
+    if (it == items.end())
+        throw std::out_of_range(std::string("not scanned: ") + name);
+    return it->second;
+}
 
 struct ScanRecorder
 {
@@ -99,8 +117,8 @@ TEST(FolderScan, OneWorkerPerDeviceReadsAllItsKeysInOneTraversal)
     ScanRecorder rec;
     const FolderScanResults r = rec.scan({key(a.at(PathString("x"))), key(a.at(PathString("y"))), key(b.at(PathString("z"))), key(c.at(PathString("w")))});
     ASSERT_EQ(r.size(), 4u);
-    EXPECT_EQ(r.at(key(a.at(PathString("x")))).content.files.at(PathString("f1")).modTime, 100);
-    EXPECT_EQ(r.at(key(a.at(PathString("y")))).content.files.at(PathString("f2")).fileSize, 2u);
+    EXPECT_EQ(scanned(r.at(key(a.at(PathString("x")))).content.files, "f1").modTime, 100);
+    EXPECT_EQ(scanned(r.at(key(a.at(PathString("y")))).content.files, "f2").fileSize, 2u);
 
     // workers are numbered in device order
     std::vector<std::string> names;
@@ -117,6 +135,25 @@ TEST(FolderScan, OneWorkerPerDeviceReadsAllItsKeysInOneTraversal)
     EXPECT_EQ(rec.statuses.back().second, 2) << "f1 and f2: the base folders are no items";
 }
 
+// A name the device lists twice in one folder is recorded once, as its last report says, also deep in the tree.
+TEST(FolderScan, NameListedTwiceKeepsItsLastReport)
+{
+    MemVolume v("twice");
+    v.device.addFile(PathString("a.txt"), "three");
+    v.device.addFile(PathString("b.txt"), "b");
+    v.device.addFile(PathString("sub/c.txt"), "c");
+    v.device.addListedName(PathString(), PathString("a.txt"));
+    v.device.addListedName(PathString("sub"), PathString("c.txt"));
+    ScanRecorder rec;
+    const FolderScanResults r = rec.scan({key(v.root)});
+    const ScannedFolder& root = r.begin()->second.content;
+    ASSERT_EQ(root.files.size(), 2u);
+    EXPECT_EQ(countScanned(root.files, "a.txt"), 1u);
+    EXPECT_EQ(scanned(root.files, "a.txt").fileSize, 0u) << "the listed name came last";
+    EXPECT_EQ(scanned(root.files, "b.txt").fileSize, 1u);
+    EXPECT_EQ(countScanned(root.folders.at(PathString("sub")).content.files, "c.txt"), 1u);
+}
+
 TEST(FolderScan, FilterDecidesWhatIsRecordedCountedAndRead)
 {
     MemVolume v("filter");
@@ -129,12 +166,12 @@ TEST(FolderScan, FilterDecidesWhatIsRecordedCountedAndRead)
     ScanRecorder rec;
     const FolderScanResults r = rec.scan({key(v.root, test::nameFilter("/keep/deep/*.txt|/top.txt", ""))});
     const ScannedFolder& root = r.begin()->second.content;
-    EXPECT_EQ(root.files.count(PathString("top.txt")), 1u);
+    EXPECT_EQ(countScanned(root.files, "top.txt"), 1u);
     ASSERT_EQ(root.folders.count(PathString("keep")), 1u);
     EXPECT_EQ(root.folders.count(PathString("drop")), 0u);
     const ScannedFolder& keep = root.folders.at(PathString("keep")).content;
-    EXPECT_EQ(keep.files.count(PathString("b.dat")), 0u);
-    EXPECT_EQ(keep.folders.at(PathString("deep")).content.files.count(PathString("a.txt")), 1u);
+    EXPECT_EQ(countScanned(keep.files, "b.dat"), 0u);
+    EXPECT_EQ(countScanned(keep.folders.at(PathString("deep")).content.files, "a.txt"), 1u);
     EXPECT_EQ(rec.statuses.back().second, 2) << "top.txt and a.txt; the folders fail the filter";
     for (const std::string& line : v.device.getCallLog("traverseFolders"))
         EXPECT_EQ(line.find("drop"), std::string::npos) << "a folder without passing content is not read";
@@ -161,13 +198,13 @@ TEST(FolderScan, SymlinkHandlingTable)
         ScanRecorder rec;
         const ScannedFolder root = rec.scan({key(v.root, test::nullFilter(), c.handling)}).begin()->second.content;
         SCOPED_TRACE(static_cast<int>(c.handling));
-        EXPECT_EQ(root.symlinks.count(PathString("lf")) == 1, c.linksListed);
-        EXPECT_EQ(root.symlinks.count(PathString("ld")) == 1, c.linksListed);
-        EXPECT_EQ(root.files.count(PathString("lf")) == 1, c.followedFile);
+        EXPECT_EQ(countScanned(root.symlinks, "lf") == 1, c.linksListed);
+        EXPECT_EQ(countScanned(root.symlinks, "ld") == 1, c.linksListed);
+        EXPECT_EQ(countScanned(root.files, "lf") == 1, c.followedFile);
         if (c.followedFile)
         {
-            EXPECT_TRUE(root.files.at(PathString("lf")).isFollowedSymlink);
-            EXPECT_EQ(root.files.at(PathString("lf")).fileSize, 5u);
+            EXPECT_TRUE(scanned(root.files, "lf").isFollowedSymlink);
+            EXPECT_EQ(scanned(root.files, "lf").fileSize, 5u);
         }
         ASSERT_EQ(root.folders.count(PathString("ld")) == 1, c.followedFolder);
         if (c.followedFolder)
@@ -202,7 +239,7 @@ TEST(FolderScan, IgnoredErrorsAreRecordedRetriedOnesAreNot)
         ASSERT_EQ(rec.errors.size(), 2u);
         EXPECT_EQ(rec.errors[1].retryNumber, 1u);
         EXPECT_TRUE(r.folderReadErrors.empty());
-        EXPECT_EQ(r.content.folders.at(PathString("sub")).content.files.count(PathString("f")), 1u);
+        EXPECT_EQ(countScanned(r.content.folders.at(PathString("sub")).content.files, "f"), 1u);
     }
     {
         v.device.clearFailures();
@@ -406,7 +443,7 @@ TEST(FolderScan, TwoLocalVolumesGetOneReaderEach)
         }
         if (offThread)
             return "the error handler ran on a worker thread";
-        if (r.at(a1).content.files.count(PathString("f")) != 1 || r.at(b).content.files.at(PathString("g")).fileSize != 2)
+        if (countScanned(r.at(a1).content.files, "f") != 1 || scanned(r.at(b).content.files, "g").fileSize != 2)
             return "a folder was not read";
         if (r.at(missingA).folderReadErrors.size() != 1 || r.at(missingB).folderReadErrors.size() != 1)
             return "an ignored failure was not recorded";
