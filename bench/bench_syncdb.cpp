@@ -73,13 +73,13 @@ int runSyncDb(const std::vector<std::string>& args)
                                                                        file->getLastWriteTime<mrq::SelectSide::right>(), 2,
                                                                        mrq::CompareVariant::timeAndSize, file->getFileSize<mrq::SelectSide::left>()};
     }
-    const std::vector<std::string> raw = mrq::impl::makeRawBlocks(state);
+    std::vector<std::string> raw = mrq::impl::makeRawBlocks(state);
     start = Clock::now();
     for (const std::string& block : raw)
         (void)kiv::zlibCompress(block);
     const double sequentialSeconds = secondsSince(start);
     start = Clock::now();
-    (void)mrq::impl::compressBlocks(raw);
+    (void)mrq::impl::compressBlocks(std::move(raw));
     const double parallelSeconds = secondsSince(start);
     const double ratio = parallelSeconds / sequentialSeconds;
 

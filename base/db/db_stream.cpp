@@ -59,6 +59,25 @@ std::vector<typename Map::const_pointer> sortedByName(const Map& map)
     return entries;
 }
 
+// The bytes LevelWriter puts into each block for the tree below folder.
+void addRawBlockSizes(const InSyncFolder& folder, std::array<size_t, blockCount>& sizes)
+{
+    sizes[blockCounts] += 3 * sizeof(int32_t);
+    for (const auto& [name, file] : folder.files)
+        sizes[blockNames] += name.view().size() + 1;
+    sizes[blockCmpVars] += (folder.files.size() + folder.symlinks.size()) * sizeof(int32_t);
+    sizes[blockFileSizes] += folder.files.size() * sizeof(uint64_t);
+    sizes[blockModTimes] += (folder.files.size() + folder.symlinks.size()) * 2 * sizeof(int64_t);
+    sizes[blockFilePrints] += folder.files.size() * 2 * sizeof(uint64_t);
+    for (const auto& [name, link] : folder.symlinks)
+        sizes[blockNames] += name.view().size() + 1;
+    for (const auto& [name, subFolder] : folder.folders)
+    {
+        sizes[blockNames] += name.view().size() + 1;
+        addRawBlockSizes(subFolder, sizes);
+    }
+}
+
 class LevelWriter
 {
 public:
@@ -234,22 +253,25 @@ private:
 
 std::shared_ptr<InSyncFolder> parseCurrentStream(std::string_view firstHalf, std::string_view secondHalf, bool exchangeSides)
 {
-    std::string payload;
-    payload.reserve(firstHalf.size() + secondHalf.size());
-    payload.append(firstHalf);
-    payload.append(secondHalf);
-
-    kiv::MemoryStreamIn in(payload);
-    std::vector<std::string> compressed(blockCount);
-    for (std::string& block : compressed)
-        block = kiv::readContainer(in);
-    if (in.remaining() != 0)
-        throwCorrupted(L" (unexpected trailing data)");
-
-    const std::vector<std::string> raw = kiv::parallelTransform(compressed, [](const std::string& block) { return kiv::zlibDecompress(block); },
-                                                                "Decompress sync.mwr_db");
     Blocks blocks;
-    std::move(raw.begin(), raw.end(), blocks.begin());
+    {
+        std::string payload;
+        payload.reserve(firstHalf.size() + secondHalf.size());
+        payload.append(firstHalf);
+        payload.append(secondHalf);
+
+        kiv::MemoryStreamIn in(payload);
+        std::vector<std::string> compressed(blockCount);
+        for (std::string& block : compressed)
+            block = kiv::readContainer(in);
+        if (in.remaining() != 0)
+            throwCorrupted(L" (unexpected trailing data)");
+        payload = std::string(); // the tree is built from the raw blocks alone
+
+        std::vector<std::string> raw = kiv::parallelTransform(compressed, [](const std::string& block) { return kiv::zlibDecompress(block); },
+                                                              "Decompress sync.mwr_db");
+        std::move(raw.begin(), raw.end(), blocks.begin());
+    }
 
     auto root = std::make_shared<InSyncFolder>();
     LevelReader reader(blocks, exchangeSides);
@@ -275,13 +297,27 @@ PathString impl::makeInSyncKey(std::string_view name)
 std::vector<std::string> impl::makeRawBlocks(const InSyncFolder& root)
 {
     Blocks raw;
+    // Sized exactly up front: grown by doubling, the blocks would hold up to twice their bytes.
+    std::array<size_t, blockCount> sizes{};
+    addRawBlockSizes(root, sizes);
+    for (size_t i = 0; i < blockCount; ++i)
+        raw[i].reserve(sizes[i]);
     LevelWriter(raw).writeLevel(root);
     return std::vector<std::string>(std::make_move_iterator(raw.begin()), std::make_move_iterator(raw.end()));
 }
 
-std::vector<std::string> impl::compressBlocks(const std::vector<std::string>& rawBlocks)
+std::vector<std::string> impl::compressBlocks(std::vector<std::string>&& rawBlocks)
 {
-    return kiv::parallelTransform(rawBlocks, [](const std::string& block) { return kiv::zlibCompress(block); }, "Compress sync.mwr_db");
+    std::vector<std::string*> pending;
+    for (std::string& block : rawBlocks)
+        pending.push_back(&block);
+    return kiv::parallelTransform(pending, [](std::string* block)
+    {
+        std::string compressed = kiv::zlibCompress(*block);
+        *block = std::string(); // each raw block goes as soon as it is compressed, not when all six are
+        compressed.shrink_to_fit(); // sized for the worst case, which is larger than the raw block
+        return compressed;
+    }, "Compress sync.mwr_db");
 }
 
 void StreamGenerator::generateHalves(const InSyncFolder& root, const std::wstring& displayPathL, const std::wstring& displayPathR,
@@ -289,22 +325,37 @@ void StreamGenerator::generateHalves(const InSyncFolder& root, const std::wstrin
 {
     try
     {
-        const std::vector<std::string> compressed = impl::compressBlocks(impl::makeRawBlocks(root));
-        kiv::MemoryStreamOut payload;
+        std::vector<std::string> compressed = impl::compressBlocks(impl::makeRawBlocks(root));
+        // The joined payload is never built: its bytes go straight into the half they fall in.
+        size_t payloadSize = 0;
         for (const std::string& block : compressed)
         {
             checkLength(block.size());
-            kiv::writeContainer(payload, block);
+            payloadSize += sizeof(int32_t) + block.size();
         }
-        const std::string& bytes = payload.ref();
-        const size_t leftSize = bytes.size() / 2;
+        const size_t leftSize = payloadSize / 2;
 
         kiv::MemoryStreamOut left;
-        kiv::writeNumber<int32_t>(left, DB_STREAM_VERSION);
-        kiv::writeArray(left, bytes.data(), leftSize);
         kiv::MemoryStreamOut right;
+        left.ref().reserve(sizeof(int32_t) + leftSize);
+        right.ref().reserve(sizeof(int32_t) + payloadSize - leftSize);
+        kiv::writeNumber<int32_t>(left, DB_STREAM_VERSION);
         kiv::writeNumber<int32_t>(right, DB_STREAM_VERSION);
-        kiv::writeArray(right, bytes.data() + leftSize, bytes.size() - leftSize);
+        size_t written = 0;
+        auto append = [&](const char* data, size_t length)
+        {
+            const size_t toLeft = written < leftSize ? std::min(length, leftSize - written) : 0;
+            kiv::writeArray(left, data, toLeft);
+            kiv::writeArray(right, data + toLeft, length - toLeft);
+            written += length;
+        };
+        for (std::string& block : compressed)
+        {
+            const auto length = static_cast<int32_t>(block.size());
+            append(reinterpret_cast<const char*>(&length), sizeof(length));
+            append(block.data(), block.size());
+            block = std::string();
+        }
 
         streamL = std::move(left.ref());
         streamR = std::move(right.ref());

@@ -46,9 +46,9 @@ std::shared_ptr<InSyncFolder> parseLegacyStream(int32_t version, std::string_vie
                                                 bool exchangeSides); // throw SysError
 
 // The six raw blocks of a tree (names, times, prints, sizes, counts, variants), and their compression
-// on one thread each.
+// on one thread each; a raw block is released once compressed.
 std::vector<std::string> makeRawBlocks(const InSyncFolder& root); // throw SysError
-std::vector<std::string> compressBlocks(const std::vector<std::string>& rawBlocks); // throw SysError
+std::vector<std::string> compressBlocks(std::vector<std::string>&& rawBlocks); // throw SysError
 
 // The names' key form in every level of the tree.
 PathString makeInSyncKey(std::string_view name);
