@@ -1,11 +1,12 @@
 #include "base/db/db_stream.h"
 
+#include "base/db/db_block_zlib.h"
+
 #include "kiv/file_access.h"
 #include "kiv/i18n.h"
 #include "kiv/serialize.h"
 #include "kiv/thread.h"
 #include "kiv/unicode_compare.h"
-#include "kiv/zlib_wrap.h"
 
 #include <algorithm>
 #include <array>
@@ -141,48 +142,14 @@ private:
     Blocks& raw_;
 };
 
-// Reads one decompressed block; running past its end is the end-of-stream corruption.
-class BlockReader
-{
-public:
-    explicit BlockReader(std::string_view data) : data_(data) {}
-
-    template <class Number>
-    Number read()
-    {
-        if (data_.size() - pos_ < sizeof(Number))
-            kiv::throwUnexpectedEos();
-        Number number{};
-        std::memcpy(&number, data_.data() + pos_, sizeof(Number));
-        pos_ += sizeof(Number);
-        return number;
-    }
-
-    // Up to the next zero byte, which is consumed.
-    std::string_view readNulTerminated()
-    {
-        const size_t end = data_.find('\0', pos_);
-        if (end == std::string_view::npos)
-            kiv::throwUnexpectedEos();
-        const std::string_view text = data_.substr(pos_, end - pos_);
-        pos_ = end + 1;
-        return text;
-    }
-
-    bool atEnd() const { return pos_ == data_.size(); }
-
-private:
-    std::string_view data_;
-    size_t pos_ = 0;
-};
-
 class LevelReader
 {
 public:
-    LevelReader(const Blocks& blocks, bool exchangeSides) :
-        names_(blocks[blockNames]), modTimes_(blocks[blockModTimes]), filePrints_(blocks[blockFilePrints]),
-        fileSizes_(blocks[blockFileSizes]), counts_(blocks[blockCounts]), cmpVars_(blocks[blockCmpVars]), exchangeSides_(exchangeSides)
+    // The six blocks, in their order in the payload.
+    LevelReader(const std::array<impl::SplitBytes, blockCount>& compressed, bool exchangeSides) : exchangeSides_(exchangeSides)
     {
+        for (size_t i = 0; i < blockCount; ++i)
+            blocks_[i].open(compressed[i]);
     }
 
     void readLevel(InSyncFolder& folder, int depth)
@@ -226,9 +193,14 @@ public:
         }
     }
 
-    bool allRead() const
+    // Every block inflated to its end, so that a zlib fault anywhere shows; true when the tree used
+    // every byte.
+    bool finishAll()
     {
-        return names_.atEnd() && modTimes_.atEnd() && filePrints_.atEnd() && fileSizes_.atEnd() && counts_.atEnd() && cmpVars_.atEnd();
+        bool allRead = true;
+        for (impl::InflatingBlockReader& block : blocks_)
+            allRead = block.finish() && allRead;
+        return allRead;
     }
 
 private:
@@ -242,41 +214,54 @@ private:
 
     PathString readKey() { return impl::makeInSyncKey(names_.readNulTerminated()); }
 
-    BlockReader names_;
-    BlockReader modTimes_;
-    BlockReader filePrints_;
-    BlockReader fileSizes_;
-    BlockReader counts_;
-    BlockReader cmpVars_;
+    std::array<impl::InflatingBlockReader, blockCount> blocks_;
+    impl::InflatingBlockReader& names_ = blocks_[blockNames];
+    impl::InflatingBlockReader& modTimes_ = blocks_[blockModTimes];
+    impl::InflatingBlockReader& filePrints_ = blocks_[blockFilePrints];
+    impl::InflatingBlockReader& fileSizes_ = blocks_[blockFileSizes];
+    impl::InflatingBlockReader& counts_ = blocks_[blockCounts];
+    impl::InflatingBlockReader& cmpVars_ = blocks_[blockCmpVars];
     const bool exchangeSides_;
 };
 
+// The six containers of the payload, found in the two halves without joining them.
+std::array<impl::SplitBytes, blockCount> findBlocks(const impl::SplitBytes& payload)
+{
+    std::array<impl::SplitBytes, blockCount> blocks;
+    size_t pos = 0;
+    for (impl::SplitBytes& block : blocks)
+    {
+        if (payload.size() - pos < sizeof(int32_t))
+            kiv::throwUnexpectedEos();
+        int32_t length = 0;
+        payload.copyTo(&length, pos, sizeof(length));
+        pos += sizeof(length);
+        if (length < 0 || static_cast<size_t>(length) > payload.size() - pos)
+            kiv::throwUnexpectedEos();
+        block = payload.sub(pos, static_cast<size_t>(length));
+        pos += static_cast<size_t>(length);
+    }
+    if (pos != payload.size())
+        throwCorrupted(L" (unexpected trailing data)");
+    return blocks;
+}
+
+// The blocks are inflated while the tree is read, a piece at a time: whole, they would be as large
+// as the tree itself.
 std::shared_ptr<InSyncFolder> parseCurrentStream(std::string_view firstHalf, std::string_view secondHalf, bool exchangeSides)
 {
-    Blocks blocks;
-    {
-        std::string payload;
-        payload.reserve(firstHalf.size() + secondHalf.size());
-        payload.append(firstHalf);
-        payload.append(secondHalf);
-
-        kiv::MemoryStreamIn in(payload);
-        std::vector<std::string> compressed(blockCount);
-        for (std::string& block : compressed)
-            block = kiv::readContainer(in);
-        if (in.remaining() != 0)
-            throwCorrupted(L" (unexpected trailing data)");
-        payload = std::string(); // the tree is built from the raw blocks alone
-
-        std::vector<std::string> raw = kiv::parallelTransform(compressed, [](const std::string& block) { return kiv::zlibDecompress(block); },
-                                                              "Decompress sync.mwr_db");
-        std::move(raw.begin(), raw.end(), blocks.begin());
-    }
-
+    LevelReader reader(findBlocks({firstHalf, secondHalf}), exchangeSides);
     auto root = std::make_shared<InSyncFolder>();
-    LevelReader reader(blocks, exchangeSides);
-    reader.readLevel(*root, 0);
-    if (!reader.allRead())
+    try
+    {
+        reader.readLevel(*root, 0);
+    }
+    catch (const kiv::SysError&)
+    {
+        reader.finishAll(); // a zlib fault in any block is the one to report, as when each block was inflated whole first
+        throw;
+    }
+    if (!reader.finishAll())
         throwCorrupted(L" (unexpected trailing data)");
     return root;
 }
@@ -313,9 +298,9 @@ std::vector<std::string> impl::compressBlocks(std::vector<std::string>&& rawBloc
         pending.push_back(&block);
     return kiv::parallelTransform(pending, [](std::string* block)
     {
-        std::string compressed = kiv::zlibCompress(*block);
+        std::string compressed = impl::compressBlock(*block);
         *block = std::string(); // each raw block goes as soon as it is compressed, not when all six are
-        compressed.shrink_to_fit(); // sized for the worst case, which is larger than the raw block
+        compressed.shrink_to_fit();
         return compressed;
     }, "Compress sync.mwr_db");
 }
