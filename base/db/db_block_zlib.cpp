@@ -46,50 +46,68 @@ SplitBytes SplitBytes::sub(size_t pos, size_t length) const
     return {first.substr(pos), second.substr(0, pos + length - first.size())};
 }
 
-std::string compressBlock(std::string_view raw)
+BlockCompressor::~BlockCompressor()
 {
-    if (raw.empty())
-        return {};
+    if (streamOpen_)
+        ::deflateEnd(&stream_);
+}
 
-    z_stream stream{};
-    const int initStatus = ::deflateInit(&stream, compressionLevel);
-    if (initStatus != Z_OK)
-        throwZlibError(initStatus, "zlib compress2");
-    struct StreamEnd
+void BlockCompressor::append(std::string_view bytes)
+{
+    rawSize_ += bytes.size();
+    if (pending_.capacity() < pieceSize)
+        pending_.reserve(pieceSize);
+    while (!bytes.empty())
     {
-        z_stream& stream;
-        ~StreamEnd() { ::deflateEnd(&stream); }
-    } streamEnd{stream};
+        const size_t take = std::min(bytes.size(), pieceSize - pending_.size());
+        pending_.append(bytes.substr(0, take));
+        bytes.remove_prefix(take);
+        if (pending_.size() == pieceSize)
+            deflatePending(Z_NO_FLUSH);
+    }
+}
 
-    std::string output(sizeFieldLength + raw.size() / 8 + 64, '\0'); // the sync state's blocks shrink about eight times
-    const uint64_t size = raw.size();
-    std::memcpy(output.data(), &size, sizeFieldLength); // little-endian on the supported processors
-    size_t written = sizeFieldLength;
-    // Fed as compress2 feeds it, so that the stream is the same byte for byte.
-    constexpr size_t maxChunk = std::numeric_limits<uInt>::max();
-    for (;;)
+std::string BlockCompressor::finish()
+{
+    if (rawSize_ == 0)
+        return {}; // as kiv::zlibCompress stores empty input: as nothing
+    deflatePending(Z_FINISH);
+    std::memcpy(output_.data(), &rawSize_, sizeFieldLength); // little-endian on the supported processors
+    output_.resize(written_);
+    output_.shrink_to_fit();
+    return std::move(output_);
+}
+
+void BlockCompressor::deflatePending(int flush)
+{
+    if (!streamOpen_)
     {
-        if (stream.avail_in == 0)
-        {
-            const size_t chunk = std::min(raw.size(), maxChunk);
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
-            stream.avail_in = static_cast<uInt>(chunk);
-            raw.remove_prefix(chunk);
-        }
-        if (written == output.size())
-            output.resize(output.size() * 2);
-        const size_t room = std::min(output.size() - written, maxChunk);
-        stream.next_out = reinterpret_cast<Bytef*>(output.data() + written);
-        stream.avail_out = static_cast<uInt>(room);
-        const int status = ::deflate(&stream, raw.empty() ? Z_FINISH : Z_NO_FLUSH);
-        written += room - stream.avail_out;
-        if (status == Z_STREAM_END)
-            break;
+        const int status = ::deflateInit(&stream_, compressionLevel);
         if (status != Z_OK)
             throwZlibError(status, "zlib compress2");
+        streamOpen_ = true;
+        output_.resize(sizeFieldLength + pieceSize);
+        written_ = sizeFieldLength;
     }
-    output.resize(written);
-    return output;
+    stream_.next_in = reinterpret_cast<Bytef*>(pending_.data());
+    stream_.avail_in = static_cast<uInt>(pending_.size());
+    for (;;)
+    {
+        if (written_ == output_.size())
+            output_.resize(output_.size() * 2);
+        const size_t room = std::min<size_t>(output_.size() - written_, std::numeric_limits<uInt>::max());
+        stream_.next_out = reinterpret_cast<Bytef*>(output_.data() + written_);
+        stream_.avail_out = static_cast<uInt>(room);
+        const int status = ::deflate(&stream_, flush);
+        written_ += room - stream_.avail_out;
+        if (status == Z_STREAM_END)
+            break;
+        if (status != Z_OK && status != Z_BUF_ERROR) // Z_BUF_ERROR: nothing left to do for now
+            throwZlibError(status, "zlib compress2");
+        if (flush == Z_NO_FLUSH && stream_.avail_in == 0 && stream_.avail_out > 0)
+            break;
+    }
+    pending_.clear();
 }
 
 InflatingBlockReader::~InflatingBlockReader()

@@ -4,7 +4,7 @@
 // the zlib faults, and "File content is corrupted. (unexpected end of stream)" for a read past the
 // declared size.
 //
-//   compressBlock(raw)                    => the bytes of kiv::zlibCompress(raw)
+//   compressor fed raw in any pieces      => the bytes of kiv::zlibCompress(raw)
 //   reader on no bytes                    => an empty block
 //   reader on 1 to 7 bytes                => "zlib error: stream size < 8" (on open)
 //   a stream longer than its size field   => "Z_BUF_ERROR [zlib uncompress]" (once read that far, or on finish)
@@ -33,9 +33,31 @@ struct SplitBytes
     SplitBytes sub(size_t pos, size_t length) const;         // within size()
 };
 
-// In a buffer grown with the output rather than one sized for deflate's worst case, which is larger
-// than the raw block: six of those at once were the largest buffers of a save.
-std::string compressBlock(std::string_view raw); // throw SysError
+// Takes the raw block in pieces of any size and deflates them as a small buffer fills; the result
+// grows with the output rather than being sized for deflate's worst case, which is larger than the
+// raw block. zlib's output does not depend on how its input is cut.
+class BlockCompressor
+{
+public:
+    BlockCompressor() = default;
+    ~BlockCompressor();
+    BlockCompressor(const BlockCompressor&) = delete;
+    BlockCompressor& operator=(const BlockCompressor&) = delete;
+
+    void append(std::string_view bytes); // throw SysError
+    // Once, after the last append.
+    std::string finish(); // throw SysError
+
+private:
+    void deflatePending(int flush);
+
+    bool streamOpen_ = false;
+    z_stream stream_{};
+    uint64_t rawSize_ = 0;
+    std::string pending_; // raw bytes not yet deflated
+    std::string output_;  // the size field, then the stream so far up to written_
+    size_t written_ = 0;
+};
 
 // One block read number by number, inflated a piece at a time into a small buffer instead of whole up
 // front. The compressed bytes may lie partly in each half of the stream and are not copied.

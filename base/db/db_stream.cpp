@@ -30,8 +30,6 @@ enum Block : size_t
     blockCount,
 };
 
-using Blocks = std::array<std::string, blockCount>;
-
 std::wstring formatBothPaths(const wchar_t* text, const std::wstring& displayPathL, const std::wstring& displayPathR)
 {
     return kiv::replaceCopy(kiv::translate(text), L"%x", kiv::quotePath(displayPathL) + L", " + kiv::quotePath(displayPathR));
@@ -60,29 +58,12 @@ std::vector<typename Map::const_pointer> sortedByName(const Map& map)
     return entries;
 }
 
-// The bytes LevelWriter puts into each block for the tree below folder.
-void addRawBlockSizes(const InSyncFolder& folder, std::array<size_t, blockCount>& sizes)
-{
-    sizes[blockCounts] += 3 * sizeof(int32_t);
-    for (const auto& [name, file] : folder.files)
-        sizes[blockNames] += name.view().size() + 1;
-    sizes[blockCmpVars] += (folder.files.size() + folder.symlinks.size()) * sizeof(int32_t);
-    sizes[blockFileSizes] += folder.files.size() * sizeof(uint64_t);
-    sizes[blockModTimes] += (folder.files.size() + folder.symlinks.size()) * 2 * sizeof(int64_t);
-    sizes[blockFilePrints] += folder.files.size() * 2 * sizeof(uint64_t);
-    for (const auto& [name, link] : folder.symlinks)
-        sizes[blockNames] += name.view().size() + 1;
-    for (const auto& [name, subFolder] : folder.folders)
-    {
-        sizes[blockNames] += name.view().size() + 1;
-        addRawBlockSizes(subFolder, sizes);
-    }
-}
-
+// Writes the tree's bytes of one block: six writers, one per block, walk the tree on their own
+// threads, each feeding its compressor a piece at a time, so that no raw block is ever whole.
 class LevelWriter
 {
 public:
-    explicit LevelWriter(Blocks& raw) : raw_(raw) {}
+    LevelWriter(Block block, impl::BlockCompressor& out) : block_(block), out_(out) {}
 
     void writeLevel(const InSyncFolder& folder)
     {
@@ -122,24 +103,30 @@ private:
     void write(Block block, Number number)
     {
         static_assert(std::endian::native == std::endian::little);
-        raw_[block].append(reinterpret_cast<const char*>(&number), sizeof(number));
+        if (block == block_)
+            out_.append({reinterpret_cast<const char*>(&number), sizeof(number)});
     }
 
     void writeCount(size_t count)
     {
+        if (block_ != blockCounts)
+            return;
         checkLength(count);
         write<int32_t>(blockCounts, static_cast<int32_t>(count));
     }
 
     void writeName(const PathString& name)
     {
+        if (block_ != blockNames)
+            return;
         if (name.view().find('\0') != std::string_view::npos)
             throw std::logic_error("Unexpected null character in file name:\n" + std::string(name.view()));
-        raw_[blockNames].append(name.view());
-        raw_[blockNames] += '\0';
+        out_.append(name.view());
+        out_.append({"", 1});
     }
 
-    Blocks& raw_;
+    const Block block_;
+    impl::BlockCompressor& out_;
 };
 
 class LevelReader
@@ -279,30 +266,20 @@ PathString impl::makeInSyncKey(std::string_view name)
     }
 }
 
-std::vector<std::string> impl::makeRawBlocks(const InSyncFolder& root)
+std::string impl::compressTreeBlock(const InSyncFolder& root, size_t block)
 {
-    Blocks raw;
-    // Sized exactly up front: grown by doubling, the blocks would hold up to twice their bytes.
-    std::array<size_t, blockCount> sizes{};
-    addRawBlockSizes(root, sizes);
-    for (size_t i = 0; i < blockCount; ++i)
-        raw[i].reserve(sizes[i]);
-    LevelWriter(raw).writeLevel(root);
-    return std::vector<std::string>(std::make_move_iterator(raw.begin()), std::make_move_iterator(raw.end()));
+    KIV_CHECK_CONTRACT(block < blockCount);
+    BlockCompressor compressor;
+    LevelWriter(static_cast<Block>(block), compressor).writeLevel(root);
+    return compressor.finish();
 }
 
-std::vector<std::string> impl::compressBlocks(std::vector<std::string>&& rawBlocks)
+std::vector<std::string> impl::compressTreeBlocks(const InSyncFolder& root)
 {
-    std::vector<std::string*> pending;
-    for (std::string& block : rawBlocks)
-        pending.push_back(&block);
-    return kiv::parallelTransform(pending, [](std::string* block)
-    {
-        std::string compressed = impl::compressBlock(*block);
-        *block = std::string(); // each raw block goes as soon as it is compressed, not when all six are
-        compressed.shrink_to_fit();
-        return compressed;
-    }, "Compress sync.mwr_db");
+    std::vector<size_t> blocks(blockCount);
+    for (size_t i = 0; i < blockCount; ++i)
+        blocks[i] = i;
+    return kiv::parallelTransform(blocks, [&](size_t block) { return compressTreeBlock(root, block); }, "Compress sync.mwr_db");
 }
 
 void StreamGenerator::generateHalves(const InSyncFolder& root, const std::wstring& displayPathL, const std::wstring& displayPathR,
@@ -310,7 +287,7 @@ void StreamGenerator::generateHalves(const InSyncFolder& root, const std::wstrin
 {
     try
     {
-        std::vector<std::string> compressed = impl::compressBlocks(impl::makeRawBlocks(root));
+        std::vector<std::string> compressed = impl::compressTreeBlocks(root);
         // The joined payload is never built: its bytes go straight into the half they fall in.
         size_t payloadSize = 0;
         for (const std::string& block : compressed)

@@ -68,11 +68,18 @@ std::wstring decompressError(std::string_view compressed)
     }
 }
 
-TEST(DbBlockZlib, compressedBytesAreThoseOfTheWholeBlockCall)
+TEST(DbBlockZlib, compressedBytesAreThoseOfTheWholeBlockCallHoweverTheInputIsCut)
 {
-    // Random bytes do not shrink: the output outgrows its first guess several times.
-    for (const std::string& raw : {std::string(), std::string("a"), repeated(std::string_view("document number 17.txt\0", 23), 50'000), randomBytes(300'000)})
-        EXPECT_EQ(compressBlock(raw), kiv::zlibCompress(raw)) << raw.size();
+    // Random bytes do not shrink: the output outgrows its first buffer several times.
+    for (const std::string& raw : {std::string(), std::string("a"), repeated(std::string_view("document number 17.txt\0", 23), 50'000),
+                                   randomBytes(300'000)})
+        for (const size_t pieceLength : {size_t{1}, size_t{7}, size_t{4096}, size_t{70'000}, raw.size()})
+        {
+            BlockCompressor compressor;
+            for (size_t pos = 0; pos < raw.size(); pos += pieceLength)
+                compressor.append(std::string_view(raw).substr(pos, pieceLength));
+            EXPECT_EQ(compressor.finish(), kiv::zlibCompress(raw)) << raw.size() << " in pieces of " << pieceLength;
+        }
 }
 
 TEST(DbBlockZlib, blockSplitAnywhereBetweenTheHalvesReadsBack)
