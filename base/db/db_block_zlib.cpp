@@ -33,8 +33,11 @@ constexpr size_t pieceSize = 64 * 1024;
 void SplitBytes::copyTo(void* out, size_t pos, size_t length) const
 {
     const SplitBytes range = sub(pos, length);
-    std::memcpy(out, range.first.data(), range.first.size());
-    std::memcpy(static_cast<char*>(out) + range.first.size(), range.second.data(), range.second.size());
+    // An empty view may have no data pointer at all, which memcpy must not get.
+    if (!range.first.empty())
+        std::memcpy(out, range.first.data(), range.first.size());
+    if (!range.second.empty())
+        std::memcpy(static_cast<char*>(out) + range.first.size(), range.second.data(), range.second.size());
 }
 
 SplitBytes SplitBytes::sub(size_t pos, size_t length) const
@@ -140,8 +143,14 @@ void InflatingBlockReader::open(const SplitBytes& compressed)
 
 size_t InflatingBlockReader::inflateInto(char* out, size_t room)
 {
+    if (streamEnded_)
+    {
+        if (produced_ < declaredSize_)
+            throwSizeMismatch(); // again, for finish after the fault
+        return 0;
+    }
     room = static_cast<size_t>(std::min<uint64_t>({room, declaredSize_ - produced_, std::numeric_limits<uInt>::max()}));
-    if (room == 0 || streamEnded_)
+    if (room == 0)
         return 0;
     stream_.next_out = reinterpret_cast<Bytef*>(out);
     stream_.avail_out = static_cast<uInt>(room);

@@ -27,25 +27,43 @@ std::string repeated(std::string_view text, size_t times)
     return bytes;
 }
 
-// The reader's whole block, read past every piece boundary, then finished; or the fault's text.
+// The reader's whole block, read byte by byte across every piece boundary, then finished; or the
+// fault's text, which finish, as the stream parser calls it after a fault, reports again.
 std::wstring readWhole(const SplitBytes& compressed, std::string& out)
 {
+    InflatingBlockReader reader;
+    out.clear();
     try
     {
-        InflatingBlockReader reader;
         reader.open(compressed);
-        out.clear();
-        while (true)
+    }
+    catch (const kiv::SysError& e)
+    {
+        return e.toString();
+    }
+    try
+    {
+        for (;;)
+            out += reader.read<char>();
+    }
+    catch (const kiv::SysErrorUnexpectedEos&)
+    {
+    }
+    catch (const kiv::SysError& e)
+    {
+        try
         {
-            try
-            {
-                out += reader.read<char>();
-            }
-            catch (const kiv::SysErrorUnexpectedEos&)
-            {
-                break;
-            }
+            reader.finish();
+            ADD_FAILURE() << "no fault on finish";
         }
+        catch (const kiv::SysError& again)
+        {
+            EXPECT_EQ(again.toString(), e.toString());
+        }
+        return e.toString();
+    }
+    try
+    {
         EXPECT_TRUE(reader.finish());
         return L"";
     }
