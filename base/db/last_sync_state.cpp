@@ -226,8 +226,9 @@ void saveLastSynchronousState(const BaseFolderPair& baseFolder, bool failSafe, c
         if (const auto common = findCommonSession(sideL.sessions, sideR.sessions, displayPathL, displayPathR))
         {
             commonSessionId = common->first->first;
-            state = std::move(*StreamParser::parseHalves(common->first->second.isLead, common->first->second.stream, common->second->second.stream,
-                                               displayPathL, displayPathR));
+            // Moved, not copied: a large state would be held twice.
+            state = std::move(*StreamParser::parseHalves(common->first->second.isLead, common->first->second.stream,
+                                                         common->second->second.stream, displayPathL, displayPathR));
         }
     }
     catch (const kiv::FileError& e)
