@@ -116,6 +116,16 @@ LastSyncStates loadLastSynchronousState(const std::vector<const BaseFolderPair*>
         });
     massParallelExecute(workload, deviceParallelOps, "Load sync.mwr_db", callback);
 
+    // A file's sessions go as soon as no later pair reads them: the bytes of one pair's files are
+    // not kept while the next pair's tree is built.
+    std::map<AbstractPath, int> pairsLeft;
+    for (const BaseFolderPair* baseFolder : baseFolders)
+        if (bothFoldersExist(*baseFolder))
+        {
+            ++pairsLeft[makeDatabaseFilePath<L>(*baseFolder)];
+            ++pairsLeft[makeDatabaseFilePath<R>(*baseFolder)];
+        }
+
     LastSyncStates states;
     for (const BaseFolderPair* baseFolder : baseFolders)
         if (bothFoldersExist(*baseFolder))
@@ -124,20 +134,24 @@ LastSyncStates loadLastSynchronousState(const std::vector<const BaseFolderPair*>
             const AbstractPath dbPathR = makeDatabaseFilePath<R>(*baseFolder);
             const auto itL = sessionsByPath.find(dbPathL);
             const auto itR = sessionsByPath.find(dbPathR);
-            if (itL == sessionsByPath.end() || itR == sessionsByPath.end())
-                continue;
-            const std::wstring displayPathL = AFS::getDisplayPath(dbPathL);
-            const std::wstring displayPathR = AFS::getDisplayPath(dbPathR);
-            try
+            if (itL != sessionsByPath.end() && itR != sessionsByPath.end())
             {
-                if (const auto common = findCommonSession(itL->second, itR->second, displayPathL, displayPathR))
-                    states.emplace(baseFolder, StreamParser::parseHalves(common->first->second.isLead, common->first->second.stream,
-                                                                         common->second->second.stream, displayPathL, displayPathR));
+                const std::wstring displayPathL = AFS::getDisplayPath(dbPathL);
+                const std::wstring displayPathR = AFS::getDisplayPath(dbPathR);
+                try
+                {
+                    if (const auto common = findCommonSession(itL->second, itR->second, displayPathL, displayPathR))
+                        states.emplace(baseFolder, StreamParser::parseHalves(common->first->second.isLead, common->first->second.stream,
+                                                                             common->second->second.stream, displayPathL, displayPathR));
+                }
+                catch (const kiv::FileError& e)
+                {
+                    callback.reportFatalError(e.toString());
+                }
             }
-            catch (const kiv::FileError& e)
-            {
-                callback.reportFatalError(e.toString());
-            }
+            for (const AbstractPath* dbPath : {&dbPathL, &dbPathR})
+                if (--pairsLeft[*dbPath] == 0)
+                    sessionsByPath.erase(*dbPath);
         }
     return states;
 }
@@ -212,8 +226,9 @@ void saveLastSynchronousState(const BaseFolderPair& baseFolder, bool failSafe, c
         if (const auto common = findCommonSession(sideL.sessions, sideR.sessions, displayPathL, displayPathR))
         {
             commonSessionId = common->first->first;
-            state = *StreamParser::parseHalves(common->first->second.isLead, common->first->second.stream, common->second->second.stream,
-                                               displayPathL, displayPathR);
+            // Moved, not copied: a large state would be held twice.
+            state = std::move(*StreamParser::parseHalves(common->first->second.isLead, common->first->second.stream,
+                                                         common->second->second.stream, displayPathL, displayPathR));
         }
     }
     catch (const kiv::FileError& e)

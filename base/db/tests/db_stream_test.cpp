@@ -1,3 +1,4 @@
+// ctest-labels: tsan
 #include "base/db/db_stream.h"
 
 #include "base/db/tests/db_testutil.h"

@@ -134,6 +134,30 @@ TEST(LastSyncState, sessionWithASecondPartnerSurvivesTheSave)
     EXPECT_EQ(loadOne(*pairAB, callback)->files.size(), 2u);
 }
 
+TEST(LastSyncState, pairsSharingFilesInOneLoadEachGetTheirState)
+{
+    // A file's sessions are let go once no later pair of the load reads them: a shared folder, the
+    // same folders again, and the same folders exchanged must all still find theirs.
+    const MemVolume a("a"), b("b"), c("c");
+    const auto pairAB = makePair(a, b);
+    const auto pairAC = makePair(a, c);
+    addEqualFile(*pairAB, "f", 1, 2);
+    addEqualFile(*pairAC, "g", 3, 4);
+    RecordingCallback callback;
+    saveLastSynchronousState(*pairAB, true, {}, callback);
+    saveLastSynchronousState(*pairAC, true, {}, callback);
+
+    const auto againAB = makePair(a, b);
+    const auto pairBA = makePair(b, a);
+    const LastSyncStates states = loadLastSynchronousState({pairAB.get(), pairAC.get(), againAB.get(), pairBA.get()}, {}, callback);
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_EQ(states.at(pairAB.get())->files.at("f"), syncFile(1, 2, 10));
+    EXPECT_EQ(states.at(pairAC.get())->files.at("g"), syncFile(3, 4, 10));
+    EXPECT_EQ(states.at(againAB.get())->files.at("f"), syncFile(1, 2, 10));
+    EXPECT_EQ(states.at(pairBA.get())->files.at("f"), syncFile(2, 1, 10));
+    EXPECT_TRUE(callback.fatalErrors.empty());
+}
+
 TEST(LastSyncState, unchangedStateWritesNothing)
 {
     const MemVolume left("left"), right("right");
