@@ -258,7 +258,10 @@ PathString impl::makeInSyncKey(std::string_view name)
 {
     try
     {
-        return kiv::getUnicodeNormalForm(PathString(name));
+        // Kept for the whole run, one per item of the tree: no room to grow.
+        PathString key = kiv::getUnicodeNormalForm(PathString::keptCopy(name));
+        key.shrink_to_fit();
+        return key;
     }
     catch (const std::bad_alloc&)
     {
