@@ -1,7 +1,6 @@
 // The sync database with a large state: one save and one load of a folder pair whose last synchronous
 // state holds ITEMS files (1,000 per folder) in two local temporary folders, and the parallel
-// writing and compression of the stream's six blocks, each from the tree on a thread of its own,
-// against the same blocks written and compressed one after another.
+// compression of the stream's six blocks against the same blocks compressed one after another.
 #include "bench/bench_callback.h"
 #include "bench/bench_registry.h"
 
@@ -11,6 +10,7 @@
 #include "base/path_filter.h"
 #include "kiv/file_access.h"
 #include "kiv/file_remove.h"
+#include "kiv/zlib_wrap.h"
 
 #include <chrono>
 #include <cstdio>
@@ -63,7 +63,7 @@ int runSyncDb(const std::vector<std::string>& args)
     const double loadSeconds = secondsSince(start);
     const bool loaded = states.size() == 1;
 
-    // The writing and compression step alone, on the tree the save wrote.
+    // The compression step alone, on the blocks the save wrote.
     mrq::InSyncFolder state;
     for (const std::shared_ptr<mrq::FolderPair>& folder : base.subfolders())
     {
@@ -73,12 +73,13 @@ int runSyncDb(const std::vector<std::string>& args)
                                                                        file->getLastWriteTime<mrq::SelectSide::right>(), 2,
                                                                        mrq::CompareVariant::timeAndSize, file->getFileSize<mrq::SelectSide::left>()};
     }
+    std::vector<std::string> raw = mrq::impl::makeRawBlocks(state);
     start = Clock::now();
-    for (size_t block = 0; block < 6; ++block)
-        (void)mrq::impl::compressTreeBlock(state, block);
+    for (const std::string& block : raw)
+        (void)kiv::zlibCompress(block);
     const double sequentialSeconds = secondsSince(start);
     start = Clock::now();
-    (void)mrq::impl::compressTreeBlocks(state);
+    (void)mrq::impl::compressBlocks(std::move(raw));
     const double parallelSeconds = secondsSince(start);
     const double ratio = parallelSeconds / sequentialSeconds;
 

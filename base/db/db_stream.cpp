@@ -1,12 +1,11 @@
 #include "base/db/db_stream.h"
 
-#include "base/db/db_block_zlib.h"
-
 #include "kiv/file_access.h"
 #include "kiv/i18n.h"
 #include "kiv/serialize.h"
 #include "kiv/thread.h"
 #include "kiv/unicode_compare.h"
+#include "kiv/zlib_wrap.h"
 
 #include <algorithm>
 #include <array>
@@ -29,6 +28,8 @@ enum Block : size_t
     blockCmpVars,
     blockCount,
 };
+
+using Blocks = std::array<std::string, blockCount>;
 
 std::wstring formatBothPaths(const wchar_t* text, const std::wstring& displayPathL, const std::wstring& displayPathR)
 {
@@ -58,12 +59,29 @@ std::vector<typename Map::const_pointer> sortedByName(const Map& map)
     return entries;
 }
 
-// Writes the tree's bytes of one block: six writers, one per block, walk the tree on their own
-// threads, each feeding its compressor a piece at a time, so that no raw block is ever whole.
+// The bytes LevelWriter puts into each block for the tree below folder.
+void addRawBlockSizes(const InSyncFolder& folder, std::array<size_t, blockCount>& sizes)
+{
+    sizes[blockCounts] += 3 * sizeof(int32_t);
+    for (const auto& [name, file] : folder.files)
+        sizes[blockNames] += name.view().size() + 1;
+    sizes[blockCmpVars] += (folder.files.size() + folder.symlinks.size()) * sizeof(int32_t);
+    sizes[blockFileSizes] += folder.files.size() * sizeof(uint64_t);
+    sizes[blockModTimes] += (folder.files.size() + folder.symlinks.size()) * 2 * sizeof(int64_t);
+    sizes[blockFilePrints] += folder.files.size() * 2 * sizeof(uint64_t);
+    for (const auto& [name, link] : folder.symlinks)
+        sizes[blockNames] += name.view().size() + 1;
+    for (const auto& [name, subFolder] : folder.folders)
+    {
+        sizes[blockNames] += name.view().size() + 1;
+        addRawBlockSizes(subFolder, sizes);
+    }
+}
+
 class LevelWriter
 {
 public:
-    LevelWriter(Block block, impl::BlockCompressor& out) : block_(block), out_(out) {}
+    explicit LevelWriter(Blocks& raw) : raw_(raw) {}
 
     void writeLevel(const InSyncFolder& folder)
     {
@@ -103,40 +121,68 @@ private:
     void write(Block block, Number number)
     {
         static_assert(std::endian::native == std::endian::little);
-        if (block == block_)
-            out_.append({reinterpret_cast<const char*>(&number), sizeof(number)});
+        raw_[block].append(reinterpret_cast<const char*>(&number), sizeof(number));
     }
 
     void writeCount(size_t count)
     {
-        if (block_ != blockCounts)
-            return;
         checkLength(count);
         write<int32_t>(blockCounts, static_cast<int32_t>(count));
     }
 
     void writeName(const PathString& name)
     {
-        if (block_ != blockNames)
-            return;
         if (name.view().find('\0') != std::string_view::npos)
             throw std::logic_error("Unexpected null character in file name:\n" + std::string(name.view()));
-        out_.append(name.view());
-        out_.append({"", 1});
+        raw_[blockNames].append(name.view());
+        raw_[blockNames] += '\0';
     }
 
-    const Block block_;
-    impl::BlockCompressor& out_;
+    Blocks& raw_;
+};
+
+// Reads one decompressed block; running past its end is the end-of-stream corruption.
+class BlockReader
+{
+public:
+    explicit BlockReader(std::string_view data) : data_(data) {}
+
+    template <class Number>
+    Number read()
+    {
+        if (data_.size() - pos_ < sizeof(Number))
+            kiv::throwUnexpectedEos();
+        Number number{};
+        std::memcpy(&number, data_.data() + pos_, sizeof(Number));
+        pos_ += sizeof(Number);
+        return number;
+    }
+
+    // Up to the next zero byte, which is consumed.
+    std::string_view readNulTerminated()
+    {
+        const size_t end = data_.find('\0', pos_);
+        if (end == std::string_view::npos)
+            kiv::throwUnexpectedEos();
+        const std::string_view text = data_.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        return text;
+    }
+
+    bool atEnd() const { return pos_ == data_.size(); }
+
+private:
+    std::string_view data_;
+    size_t pos_ = 0;
 };
 
 class LevelReader
 {
 public:
-    // The six blocks, in their order in the payload.
-    LevelReader(const std::array<impl::SplitBytes, blockCount>& compressed, bool exchangeSides) : exchangeSides_(exchangeSides)
+    LevelReader(const Blocks& blocks, bool exchangeSides) :
+        names_(blocks[blockNames]), modTimes_(blocks[blockModTimes]), filePrints_(blocks[blockFilePrints]),
+        fileSizes_(blocks[blockFileSizes]), counts_(blocks[blockCounts]), cmpVars_(blocks[blockCmpVars]), exchangeSides_(exchangeSides)
     {
-        for (size_t i = 0; i < blockCount; ++i)
-            blocks_[i].open(compressed[i]);
     }
 
     void readLevel(InSyncFolder& folder, int depth)
@@ -180,14 +226,9 @@ public:
         }
     }
 
-    // Every block inflated to its end, so that a zlib fault anywhere shows; true when the tree used
-    // every byte.
-    bool finishAll()
+    bool allRead() const
     {
-        bool allRead = true;
-        for (impl::InflatingBlockReader& block : blocks_)
-            allRead = block.finish() && allRead;
-        return allRead;
+        return names_.atEnd() && modTimes_.atEnd() && filePrints_.atEnd() && fileSizes_.atEnd() && counts_.atEnd() && cmpVars_.atEnd();
     }
 
 private:
@@ -201,54 +242,41 @@ private:
 
     PathString readKey() { return impl::makeInSyncKey(names_.readNulTerminated()); }
 
-    std::array<impl::InflatingBlockReader, blockCount> blocks_;
-    impl::InflatingBlockReader& names_ = blocks_[blockNames];
-    impl::InflatingBlockReader& modTimes_ = blocks_[blockModTimes];
-    impl::InflatingBlockReader& filePrints_ = blocks_[blockFilePrints];
-    impl::InflatingBlockReader& fileSizes_ = blocks_[blockFileSizes];
-    impl::InflatingBlockReader& counts_ = blocks_[blockCounts];
-    impl::InflatingBlockReader& cmpVars_ = blocks_[blockCmpVars];
+    BlockReader names_;
+    BlockReader modTimes_;
+    BlockReader filePrints_;
+    BlockReader fileSizes_;
+    BlockReader counts_;
+    BlockReader cmpVars_;
     const bool exchangeSides_;
 };
 
-// The six containers of the payload, found in the two halves without joining them.
-std::array<impl::SplitBytes, blockCount> findBlocks(const impl::SplitBytes& payload)
-{
-    std::array<impl::SplitBytes, blockCount> blocks;
-    size_t pos = 0;
-    for (impl::SplitBytes& block : blocks)
-    {
-        if (payload.size() - pos < sizeof(int32_t))
-            kiv::throwUnexpectedEos();
-        int32_t length = 0;
-        payload.copyTo(&length, pos, sizeof(length));
-        pos += sizeof(length);
-        if (length < 0 || static_cast<size_t>(length) > payload.size() - pos)
-            kiv::throwUnexpectedEos();
-        block = payload.sub(pos, static_cast<size_t>(length));
-        pos += static_cast<size_t>(length);
-    }
-    if (pos != payload.size())
-        throwCorrupted(L" (unexpected trailing data)");
-    return blocks;
-}
-
-// The blocks are inflated while the tree is read, a piece at a time: whole, they would be as large
-// as the tree itself.
 std::shared_ptr<InSyncFolder> parseCurrentStream(std::string_view firstHalf, std::string_view secondHalf, bool exchangeSides)
 {
-    LevelReader reader(findBlocks({firstHalf, secondHalf}), exchangeSides);
+    Blocks blocks;
+    {
+        std::string payload;
+        payload.reserve(firstHalf.size() + secondHalf.size());
+        payload.append(firstHalf);
+        payload.append(secondHalf);
+
+        kiv::MemoryStreamIn in(payload);
+        std::vector<std::string> compressed(blockCount);
+        for (std::string& block : compressed)
+            block = kiv::readContainer(in);
+        if (in.remaining() != 0)
+            throwCorrupted(L" (unexpected trailing data)");
+        payload = std::string(); // the tree is built from the raw blocks alone
+
+        std::vector<std::string> raw = kiv::parallelTransform(compressed, [](const std::string& block) { return kiv::zlibDecompress(block); },
+                                                              "Decompress sync.mwr_db");
+        std::move(raw.begin(), raw.end(), blocks.begin());
+    }
+
     auto root = std::make_shared<InSyncFolder>();
-    try
-    {
-        reader.readLevel(*root, 0);
-    }
-    catch (const kiv::SysError&)
-    {
-        reader.finishAll(); // a zlib fault in any block is the one to report, as when each block was inflated whole first
-        throw;
-    }
-    if (!reader.finishAll())
+    LevelReader reader(blocks, exchangeSides);
+    reader.readLevel(*root, 0);
+    if (!reader.allRead())
         throwCorrupted(L" (unexpected trailing data)");
     return root;
 }
@@ -269,20 +297,30 @@ PathString impl::makeInSyncKey(std::string_view name)
     }
 }
 
-std::string impl::compressTreeBlock(const InSyncFolder& root, size_t block)
+std::vector<std::string> impl::makeRawBlocks(const InSyncFolder& root)
 {
-    KIV_CHECK_CONTRACT(block < blockCount);
-    BlockCompressor compressor;
-    LevelWriter(static_cast<Block>(block), compressor).writeLevel(root);
-    return compressor.finish();
+    Blocks raw;
+    // Sized exactly up front: grown by doubling, the blocks would hold up to twice their bytes.
+    std::array<size_t, blockCount> sizes{};
+    addRawBlockSizes(root, sizes);
+    for (size_t i = 0; i < blockCount; ++i)
+        raw[i].reserve(sizes[i]);
+    LevelWriter(raw).writeLevel(root);
+    return std::vector<std::string>(std::make_move_iterator(raw.begin()), std::make_move_iterator(raw.end()));
 }
 
-std::vector<std::string> impl::compressTreeBlocks(const InSyncFolder& root)
+std::vector<std::string> impl::compressBlocks(std::vector<std::string>&& rawBlocks)
 {
-    std::vector<size_t> blocks(blockCount);
-    for (size_t i = 0; i < blockCount; ++i)
-        blocks[i] = i;
-    return kiv::parallelTransform(blocks, [&](size_t block) { return compressTreeBlock(root, block); }, "Compress sync.mwr_db");
+    std::vector<std::string*> pending;
+    for (std::string& block : rawBlocks)
+        pending.push_back(&block);
+    return kiv::parallelTransform(pending, [](std::string* block)
+    {
+        std::string compressed = kiv::zlibCompress(*block);
+        *block = std::string(); // each raw block goes as soon as it is compressed, not when all six are
+        compressed.shrink_to_fit(); // sized for the worst case, which is larger than the raw block
+        return compressed;
+    }, "Compress sync.mwr_db");
 }
 
 void StreamGenerator::generateHalves(const InSyncFolder& root, const std::wstring& displayPathL, const std::wstring& displayPathR,
@@ -290,7 +328,7 @@ void StreamGenerator::generateHalves(const InSyncFolder& root, const std::wstrin
 {
     try
     {
-        std::vector<std::string> compressed = impl::compressTreeBlocks(root);
+        std::vector<std::string> compressed = impl::compressBlocks(impl::makeRawBlocks(root));
         // The joined payload is never built: its bytes go straight into the half they fall in.
         size_t payloadSize = 0;
         for (const std::string& block : compressed)

@@ -45,10 +45,10 @@ namespace impl
 std::shared_ptr<InSyncFolder> parseLegacyStream(int32_t version, std::string_view firstHalf, std::string_view secondHalf,
                                                 bool exchangeSides); // throw SysError
 
-// The compressed blocks of a tree (names, times, prints, sizes, counts, variants), each written and
-// compressed on a thread of its own; block is the index in that order.
-std::string compressTreeBlock(const InSyncFolder& root, size_t block); // throw SysError
-std::vector<std::string> compressTreeBlocks(const InSyncFolder& root); // throw SysError
+// The six raw blocks of a tree (names, times, prints, sizes, counts, variants), and their compression
+// on one thread each; a raw block is released once compressed.
+std::vector<std::string> makeRawBlocks(const InSyncFolder& root); // throw SysError
+std::vector<std::string> compressBlocks(std::vector<std::string>&& rawBlocks); // throw SysError
 
 // The names' key form in every level of the tree.
 PathString makeInSyncKey(std::string_view name);

@@ -1,4 +1,3 @@
-// ctest-labels: tsan
 #include "base/db/db_stream.h"
 
 #include "base/db/tests/db_testutil.h"
