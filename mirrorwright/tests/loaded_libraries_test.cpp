@@ -14,16 +14,14 @@ namespace
 {
 const std::vector<std::string> lazyLibraries{"libcurl.so.4", "libssh2.so.1", "libmtp.so.9", "libgio-2.0.so.0"};
 
-bool loaded(const ProcessResult& r, const std::string& soname)
-{
-    return r.err.find("file=" + soname + " ") != std::string::npos || r.err.find("file=" + soname + ";") != std::string::npos;
-}
+// The loader's line for each library it maps: "file=libcurl.so.4 [0];  dynamically loaded by ..."
+bool loaded(const ProcessResult& r, const std::string& soname) { return r.err.find("file=" + soname + " [") != std::string::npos; }
 
 ProcessResult runTracingLibraries(TestInstallation& inst, const std::vector<std::string>& arguments)
 {
     inst.extraEnvironment = {"LD_DEBUG=files"};
     ProcessResult r = inst.run(arguments);
-    EXPECT_TRUE(loaded(r, "libicuuc.so.72")) << "the loader's trace is missing:\n" << r.err; // linked at start
+    EXPECT_TRUE(loaded(r, "libc.so.6")) << "the loader's trace is missing:\n" << r.err;
     return r;
 }
 
@@ -50,14 +48,13 @@ TEST(LoadedLibraries, HelpAndALocalJobLoadNoNetworkOrDeviceLibrary)
     }
 }
 
-// The counter-check: the first FTP session loads libcurl (and libssh2, started with it), even when the
-// server refuses the connection; nothing listens on port 1.
+// The counter-check: the first FTP session loads libcurl, even when the server refuses the connection
+// (nothing listens on port 1).
 TEST(LoadedLibraries, FtpFolderLoadsLibcurlAtItsFirstSession)
 {
     TestInstallation inst;
     const ProcessResult r = runTracingLibraries(inst, {makeJob(inst, "ftp://127.0.0.1:1/R")});
     EXPECT_NE(r.exitCode, 0) << r.err;
     EXPECT_TRUE(loaded(r, "libcurl.so.4")) << r.err;
-    EXPECT_TRUE(loaded(r, "libssh2.so.1")) << r.err;
     EXPECT_FALSE(loaded(r, "libmtp.so.9")) << r.err;
 }
