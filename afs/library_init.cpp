@@ -3,10 +3,13 @@
 #include "kiv/extra_log.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
+#include "kiv/openssl_wrap.h"
 #include "kiv/sys_error.h"
 #include "libcurl/curl_wrap.h"
 
 #include <libssh2.h>
+
+#include <mutex>
 
 namespace mrq
 {
@@ -16,6 +19,43 @@ namespace
 // during static initialisation and destruction, so nothing here needs a constructor.
 constinit kiv::SpinLock initializerCountLock;
 constinit int initializerCount = 0;
+
+// The libraries start with the first session, not with the program: a job without remote folders never
+// loads them. Each starts at most once; the last UniInitializer releases only what was started.
+constinit std::mutex librariesStartLock;
+constinit bool librariesStartTried = false;
+constinit bool libssh2Started = false;
+
+void startLibrariesOnce()
+{
+    std::lock_guard guard(librariesStartLock);
+    if (librariesStartTried)
+        return;
+    librariesStartTried = true;
+    kiv::initLibcurl();
+    try
+    {
+        const int rc = ::libssh2_init(0);
+        libssh2Started = true;
+        if (rc != 0) // later SSH sessions then fail on their own
+            kiv::logExtraError(kiv::formatSystemErrorText("libssh2_init", L"", L"Error code " + std::to_wstring(rc)));
+    }
+    catch (const kiv::SysError& e) // libssh2 cannot be loaded: FTP and the cloud work without it
+    {
+        kiv::logExtraError(e.toString());
+    }
+}
+
+void releaseStartedLibraries()
+{
+    std::lock_guard guard(librariesStartLock);
+    if (!librariesStartTried)
+        return;
+    if (libssh2Started)
+        ::libssh2_exit();
+    kiv::tearDownLibcurl();
+    librariesStartTried = libssh2Started = false;
+}
 
 [[noreturn]] void throwNotAllowedDuringInitShutdown(std::string_view functionName)
 {
@@ -44,7 +84,9 @@ std::shared_ptr<UniCounterCookie> getLibsshCurlUnifiedInitCookie(kiv::Global<Uni
         ++counter->count;
     }
     counter->changed.notify_all();
-    return std::make_shared<UniCounterCookie>(counter);
+    auto cookie = std::make_shared<UniCounterCookie>(counter);
+    startLibrariesOnce(); // the counted cookie keeps the program's end from releasing them meanwhile
+    return cookie;
 }
 
 UniInitializer::UniInitializer(kiv::Global<UniSessionCounter>& counterHolder) : counter_(counterHolder.get())
@@ -56,12 +98,8 @@ UniInitializer::UniInitializer(kiv::Global<UniSessionCounter>& counterHolder) : 
         std::lock_guard guard(initializerCountLock);
         first = initializerCount++ == 0;
     }
-    if (first)
-    {
-        kiv::initLibcurl();
-        if (const int rc = ::libssh2_init(0); rc != 0) // later SSH sessions then fail on their own
-            kiv::logExtraError(kiv::formatSystemErrorText("libssh2_init", L"", L"Error code " + std::to_wstring(rc)));
-    }
+    if (first) // static initialisation, before the session pools register their end
+        kiv::initOpenSslWithoutExitCleanup();
 
     std::lock_guard guard(counter_->lock);
     counter_->active = true;
@@ -82,9 +120,6 @@ UniInitializer::~UniInitializer()
         last = --initializerCount == 0;
     }
     if (last)
-    {
-        ::libssh2_exit();
-        kiv::tearDownLibcurl();
-    }
+        releaseStartedLibraries();
 }
 }

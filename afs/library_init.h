@@ -1,7 +1,8 @@
 // The lifetime of libcurl and libssh2 in the process. Each remote back end's static initialisation
-// creates a counter and one counted initialisation object (FTP, cloud, SFTP); the first starts the
-// libraries once for the whole process. Every object that uses them holds a cookie of its back end's
-// counter, and program end waits for the last cookie before the libraries are released.
+// creates a counter and one counted initialisation object (FTP, cloud, SFTP). Every object that uses
+// the libraries holds a cookie of its back end's counter; the first cookie of the process starts them
+// (a job without remote folders never loads them), and program end waits for the last cookie before the
+// last initialisation object releases what was started.
 // Errors: kiv::SysError for a cookie asked for while its counter is not there or no longer active.
 //
 //   cookie while the counter holder is empty (before start-up, after its destruction)
@@ -44,8 +45,9 @@ private:
 
 std::shared_ptr<UniCounterCookie> getLibsshCurlUnifiedInitCookie(kiv::Global<UniSessionCounter>& counterHolder);
 
-// Keeps libcurl and libssh2 initialised while at least one of these lives, and the back end's counter
-// active. Its end refuses new cookies and waits until the back end's last cookie is released.
+// Keeps the back end's counter active while it lives, and libcurl and libssh2, once a cookie started
+// them, initialised while at least one of these lives. Its end refuses new cookies and waits until the
+// back end's last cookie is released.
 class UniInitializer
 {
 public:

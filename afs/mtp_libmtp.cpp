@@ -443,11 +443,23 @@ std::unique_ptr<MtpWriteStream> LibmtpSession::createFile(const std::string& par
     return std::make_unique<SpooledWriteStream>(shared_from_this(), parseObjectId(parentId), fileName, fileSize, modTime);
 }
 
+// libmtp starts with the first device access, not with the back end: a job without portable devices
+// never loads it (nor libusb). A library that cannot be loaded fails this access and is tried again
+// at the next one.
+void startLibmtp()
+{
+    [[maybe_unused]] static const bool started = [] {
+        LIBMTP_Init();
+        return true;
+    }();
+}
+
 class LibmtpLayer : public MtpDeviceLayer
 {
 public:
     std::vector<std::string> listDeviceIds() override
     {
+        startLibmtp();
         std::lock_guard guard(lock_);
         LIBMTP_raw_device_t* rawDevices = nullptr;
         int count = 0;
@@ -481,6 +493,7 @@ private:
 
     std::shared_ptr<LibmtpSession> session(const std::string& deviceId)
     {
+        startLibmtp();
         std::lock_guard guard(lock_);
         const Clock::time_point now = Clock::now();
         std::erase_if(sessions_, [&](const auto& entry) {
@@ -508,10 +521,5 @@ private:
 };
 }
 
-std::shared_ptr<MtpDeviceLayer> createLibmtpDeviceLayer()
-{
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { LIBMTP_Init(); });
-    return std::make_shared<LibmtpLayer>();
-}
+std::shared_ptr<MtpDeviceLayer> createLibmtpDeviceLayer() { return std::make_shared<LibmtpLayer>(); }
 }

@@ -16,6 +16,6 @@
 
 namespace mrq
 {
-// Initialises libmtp on the first call.
+// libmtp itself starts at the layer's first device access (listing or opening a device).
 std::shared_ptr<MtpDeviceLayer> createLibmtpDeviceLayer();
 }

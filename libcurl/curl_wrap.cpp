@@ -15,12 +15,16 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <mutex>
 
 namespace kiv
 {
 namespace
 {
-int libcurlInitCount = 0;
+// Sessions start libcurl from any thread, the tests' servers from theirs.
+constinit std::mutex libcurlInitLock;
+constinit int libcurlInitCount = 0;
+constinit bool libcurlReached = false; // curl_global_init was called: libcurl could be loaded
 
 // The caller's callback and the exception it threw, if any: exceptions must not pass through libcurl.
 template <class Callback>
@@ -93,18 +97,32 @@ void logInitError(const std::wstring& details)
 
 void initLibcurl()
 {
+    std::lock_guard guard(libcurlInitLock);
     if (++libcurlInitCount != 1)
         return;
     // POSIX sockets need no start-up, unlike the platform this layer was first written for.
     initOpenSsl();
-    if (curl_global_init(CURL_GLOBAL_NOTHING) != CURLE_OK)
-        logInitError(L"Assertion failed: \"::curl_global_init(CURL_GLOBAL_NOTHING ) == CURLE_OK\"");
+    try
+    {
+        const CURLcode rc = curl_global_init(CURL_GLOBAL_NOTHING);
+        libcurlReached = true;
+        if (rc != CURLE_OK)
+            logInitError(L"Assertion failed: \"::curl_global_init(CURL_GLOBAL_NOTHING ) == CURLE_OK\"");
+    }
+    catch (const SysError& e) // libcurl cannot be loaded
+    {
+        logInitError(e.toString());
+    }
 }
 
 void tearDownLibcurl()
 {
-    if (--libcurlInitCount == 0)
+    std::lock_guard guard(libcurlInitLock);
+    if (--libcurlInitCount == 0 && libcurlReached)
+    {
         curl_global_cleanup();
+        libcurlReached = false;
+    }
 }
 
 void setCurlOption(CURL* easyHandle, const CurlOption& option)

@@ -19,8 +19,8 @@
 
 namespace kiv
 {
-// Counted: only the first initLibcurl and the last tearDownLibcurl do the work. Start-up failures go
-// to the extra log; later requests then fail on their own. Not synchronised: static start-up and exit.
+// Counted: only the first initLibcurl and the last tearDownLibcurl do the work; any thread. Start-up
+// failures (libcurl missing too) go to the extra log; later requests then fail on their own.
 void initLibcurl();
 void tearDownLibcurl();
 

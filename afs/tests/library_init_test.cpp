@@ -18,6 +18,7 @@
 #include <optional>
 #include <thread>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,18 @@ TEST(UniSessionCounter, endOfTheInitializerWaitsForTheLastCookie)
     session.join();
 }
 
+// A job without remote folders never loads the libraries: the first session does.
+TEST(UniSessionCounter, firstCookieLoadsTheLibraries)
+{
+    const auto isLoaded = [](const char* soname) { return ::dlopen(soname, RTLD_LAZY | RTLD_NOLOAD) != nullptr; };
+    if (isLoaded("libcurl.so.4"))
+        GTEST_SKIP() << "an earlier test of this process loaded libcurl";
+    EXPECT_FALSE(isLoaded("libssh2.so.1"));
+    const std::shared_ptr<UniCounterCookie> cookie = getLibsshCurlUnifiedInitCookie(globalSftpLibCounter);
+    EXPECT_TRUE(isLoaded("libcurl.so.4"));
+    EXPECT_TRUE(isLoaded("libssh2.so.1"));
+}
+
 // The whole road of a process: a session of the FTP back end still alive when main returns holds up the
 // static destruction until it ends.
 TEST(UniSessionCounter, programEndWaitsForALiveCookie)
@@ -126,7 +139,7 @@ TEST(InitFileSystemBackEnds, secondStartUpReplacesThePoolsAndTeardownEmptiesThem
     ASSERT_FALSE(ftp.expired() || sftp.expired() || http.expired() || gdrive.expired());
     EXPECT_EQ(http.lock()->getCaCertFilePath(), ""); // no bundle in the resources: the system's store
     EXPECT_EQ(gdrive.lock()->getSessionFolder(), "/home/me/.config/Mirrorwright/GoogleDrive");
-    EXPECT_TRUE(getMtpDeviceLayer()); // libmtp started, whether or not a device is plugged in
+    EXPECT_TRUE(getMtpDeviceLayer()); // the layer is there; libmtp starts at its first device access
     EXPECT_EQ(AbstractFileSystem::getDisplayPath(createAbstractPath("mtp:Phone\\Card")), L"mtp:/Phone/Card");
     EXPECT_EQ(AbstractFileSystem::getDisplayPath(createAbstractPath(" GDRIVE:\\a@b.c:Team\\x")), L"gdrive:/a@b.c:Team/x");
     EXPECT_EQ(sftp.lock()->getHostKeyStore().knownHostsFilePath, "/home/me/.config/Mirrorwright/known_hosts");

@@ -1,0 +1,42 @@
+// A shared library opened by its soname at the first call of one of its functions, so that a program
+// maps the network and device libraries only when a job uses them. The library is opened once for the
+// process (dlopen with RTLD_NOW | RTLD_LOCAL, thread-safe) and never closed. Errors: kiv::SysError with
+// dlerror()'s text and the failed call; a library that cannot be opened is tried again at the next call.
+//
+//   library missing => "libmtp.so.9: cannot open shared object file: No such file or directory [dlopen(libmtp.so.9)]"
+//   symbol missing  => "<dlerror() text> [dlsym(libcurl.so.4, curl_url)]"
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+namespace kiv
+{
+// Needs no constructor and no destructor: usable during static initialisation and destruction.
+class LazyLibrary
+{
+public:
+    constexpr explicit LazyLibrary(const char* soname) : soname_(soname) {}
+    LazyLibrary(const LazyLibrary&) = delete;
+    LazyLibrary& operator=(const LazyLibrary&) = delete;
+
+    template <class Function>
+    Function* resolve(const char* symbolName)
+    {
+        return reinterpret_cast<Function*>(getSymbol(symbolName));
+    }
+
+private:
+    void* getSymbol(const char* symbolName);
+
+    const char* const soname_;
+    std::mutex openLock_;
+    std::atomic<void*> handle_{nullptr};
+};
+}
+
+// The body of one of a lazy library's functions, defined with the signature of the library's header:
+// resolves the function at the first call and forwards the arguments to it.
+#define KIV_LAZY_CALL(library, function, ...)                                                          \
+    static decltype(function)* const lazyFunction = (library).resolve<decltype(function)>(#function); \
+    return lazyFunction(__VA_ARGS__)

@@ -1,0 +1,55 @@
+// ctest-labels: tsan
+#include "kiv/lazy_library.h"
+
+#include "kiv/sys_error.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <thread>
+#include <vector>
+
+using namespace kiv;
+
+namespace
+{
+std::wstring resolveError(LazyLibrary& library, const char* symbolName)
+{
+    try
+    {
+        library.resolve<void()>(symbolName);
+    }
+    catch (const SysError& e)
+    {
+        return e.toString();
+    }
+    return L"";
+}
+}
+
+TEST(LazyLibrary, ResolvesAFunctionOnceFromEveryThread)
+{
+    constinit static LazyLibrary zlib("libz.so.1");
+    std::vector<decltype(zlibVersion)*> found(8);
+    std::vector<std::thread> threads;
+    for (auto& function : found)
+        threads.emplace_back([&function] { function = zlib.resolve<decltype(zlibVersion)>("zlibVersion"); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (auto* function : found)
+        EXPECT_EQ(function, found[0]);
+    EXPECT_STREQ(found[0](), zlibVersion()); // the library the program already maps: the same function
+}
+
+TEST(LazyLibrary, MissingLibraryAndSymbolNameTheCall)
+{
+    LazyLibrary missing("libmw-no-such-library.so.0");
+    EXPECT_EQ(resolveError(missing, "f"), L"libmw-no-such-library.so.0: cannot open shared object file: No such file or "
+                                          L"directory [dlopen(libmw-no-such-library.so.0)]");
+    EXPECT_EQ(resolveError(missing, "f"), resolveError(missing, "f")) << "tried again, failing the same way";
+
+    LazyLibrary zlib("libz.so.1");
+    const std::wstring error = resolveError(zlib, "mw_no_such_symbol");
+    EXPECT_TRUE(error.ends_with(L"undefined symbol: mw_no_such_symbol [dlsym(libz.so.1, mw_no_such_symbol)]")) << error;
+}
