@@ -97,7 +97,9 @@ struct GetDirContent
                 entries.push_back(std::move(failed));
                 continue;
             }
-            entries.push_back(makeEntry(PathString::keptCopy(item->name), info));
+            // Not an exact buffer: the comparison tree would share it instead of copying it, and the
+            // tree's names would then hold on to the pages of this worker's allocation arena.
+            entries.push_back(makeEntry(PathString(item->name), info));
         }
     }
 };
