@@ -1,18 +1,16 @@
 #include "afs/ftp_streams.h"
 
 #include "afs/buffered_download.h"
+#include "afs/buffered_upload.h"
 #include "afs/ftp_device.h"
 #include "afs/ftp_session_pool.h"
 #include "kiv/extra_log.h"
 #include "kiv/file_access.h"
 #include "kiv/i18n.h"
-#include "kiv/stream_buffer.h"
 #include "kiv/string_tools.h"
-#include "kiv/thread.h"
 #include "kiv/time.h"
 #include "kiv/utf.h"
 
-#include <future>
 
 namespace mrq
 {
@@ -129,51 +127,18 @@ private:
 class OutputStreamFtp : public AbstractFileSystem::OutputStreamImpl
 {
 public:
-    OutputStreamFtp(const FtpLogin& login, const AfsPath& afsPath, std::optional<int64_t> modTime)
-        : login_(login), afsPath_(afsPath), modTime_(modTime), buffer_(std::make_shared<kiv::AsyncStreamBuffer>(FTP_STREAM_BUFFER_SIZE))
+    OutputStreamFtp(const FtpLogin& login, const AfsPath& afsPath, std::optional<int64_t> modTime) :
+        login_(login), afsPath_(afsPath), modTime_(modTime),
+        upload_(FTP_STREAM_BUFFER_SIZE, streamThreadName("Ostream ", login, afsPath),
+                [login, afsPath](const BufferedUpload::ReadBlock& readBlock) { ftpFileUpload(login, afsPath, readBlock); })
     {
-        std::promise<void> outcome;
-        outcome_ = outcome.get_future();
-        thread_ = kiv::InterruptibleThread([buffer = buffer_, login, afsPath, outcome = std::move(outcome)]() mutable
-        {
-            kiv::setCurrentThreadName(streamThreadName("Ostream ", login, afsPath));
-            try
-            {
-                ftpFileUpload(login, afsPath, [&](std::span<char> block)
-                {
-                    // Full blocks only, so the data connection is not fragmented by the caller's block size.
-                    size_t filled = 0;
-                    while (filled < block.size())
-                    {
-                        const size_t n = buffer->read(block.data() + filled, block.size() - filled);
-                        if (n == 0)
-                            break;
-                        filled += n;
-                    }
-                    return filled;
-                });
-                outcome.set_value();
-            }
-            catch (const kiv::FileError&)
-            {
-                buffer->setReadError(std::current_exception());
-                outcome.set_exception(std::current_exception());
-            }
-            catch (...) // the stop request of the destructor
-            {
-                outcome.set_exception(std::current_exception());
-            }
-        });
     }
 
     ~OutputStreamFtp() override
     {
-        if (!buffer_) // finalized: the file stays
+        if (upload_.finished()) // the file stays
             return;
-        buffer_->setWriteError(std::make_exception_ptr(kiv::ThreadStopRequest()));
-        thread_.requestStop();
-        if (thread_.joinable())
-            thread_.join();
+        upload_.stop();
         try
         {
             accessFtpSession(login_, [&](FtpSession& session)
@@ -191,23 +156,12 @@ public:
 
     size_t tryWrite(const void* buffer, size_t bytesToWrite, const kiv::IoCallback& notifyUnbufferedIO) override
     {
-        KIV_CHECK_CONTRACT(buffer_);
-        const size_t taken = buffer_->tryWrite(buffer, bytesToWrite);
-        // Counted as taken: the caller's progress then adds up to the file's size when its last write
-        // returns, also when finalize gets no callback.
-        if (notifyUnbufferedIO)
-            notifyUnbufferedIO(static_cast<int64_t>(taken));
-        return taken;
+        return upload_.write(buffer, bytesToWrite, notifyUnbufferedIO);
     }
 
     AbstractFileSystem::FinalizeResult finalize(const kiv::IoCallback& /*notifyUnbufferedIO: every byte was counted when taken*/) override
     {
-        KIV_CHECK_CONTRACT(buffer_);
-        buffer_->closeWrite();
-        outcome_.wait();
-        outcome_.get(); // an upload error leaves the buffer: the destructor removes the partial file
-        thread_.join();
-        buffer_.reset();
+        upload_.finish(); // an upload error leaves it unfinished: the destructor removes the partial file
 
         AbstractFileSystem::FinalizeResult result;
         try
@@ -247,9 +201,7 @@ private:
     const FtpLogin login_;
     const AfsPath afsPath_;
     const std::optional<int64_t> modTime_;
-    std::shared_ptr<kiv::AsyncStreamBuffer> buffer_; // none once finalized
-    std::future<void> outcome_;
-    kiv::InterruptibleThread thread_;
+    BufferedUpload upload_;
 };
 }
 

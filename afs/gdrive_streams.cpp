@@ -1,16 +1,14 @@
 #include "afs/gdrive_streams.h"
 
 #include "afs/buffered_download.h"
+#include "afs/buffered_upload.h"
 #include "afs/gdrive_rest_write.h"
 #include "afs/gdrive_session_store.h"
 #include "kiv/extra_log.h"
 #include "kiv/i18n.h"
-#include "kiv/stream_buffer.h"
 #include "kiv/string_tools.h"
-#include "kiv/thread.h"
 #include "kiv/utf.h"
 
-#include <future>
 #include <mutex>
 
 namespace mrq
@@ -111,52 +109,40 @@ public:
             parentId = r.existingItemId;
         });
 
-        buffer_ = std::make_shared<kiv::AsyncStreamBuffer>(GDRIVE_STREAM_BUFFER_SIZE);
-        std::promise<uint64_t> outcome;
-        outcome_ = outcome.get_future();
-        thread_ = kiv::InterruptibleThread([buffer = buffer_, path, modTime, fileName, parentId, info, created = createdId_,
-                                            lock = std::move(pathLock), outcome = std::move(outcome)]() mutable {
-            kiv::setCurrentThreadName(streamThreadName("Ostream ", path));
+        upload_.emplace(GDRIVE_STREAM_BUFFER_SIZE, streamThreadName("Ostream ", path),
+                        [path, modTime, fileName, parentId, info, created = createdId_,
+                         lock = std::shared_ptr<GdrivePathLock>(std::move(pathLock))](const BufferedUpload::ReadBlock& readBlock)
+        {
             try
             {
-                try
-                {
-                    const std::string newId = gdriveUploadFile(fileName, parentId, modTime ? std::optional<time_t>(*modTime) : std::nullopt,
-                                                               [&](std::span<char> block) { return buffer->read(block.data(), block.size()); },
-                                                               info.access);
-                    created->set(newId);
-                    accessGdriveFileState(path.login, [&](GdriveFileStateAtLocation& location) {
-                        location.fileState.applyItemDetails(*info.changeWatch, newId,
-                                                            GdriveItemDetails{fileName, static_cast<int64_t>(buffer->getTotalBytesRead()),
-                                                                              modTime.value_or(0), GdriveItemType::file, GdriveItemOwner::me,
-                                                                              {}, {parentId}});
-                    });
-                    outcome.set_value(getGdriveFilePrint(newId));
-                }
-                catch (const kiv::SysError& e)
-                {
-                    throw kiv::FileError(formatMessage(L"Cannot write file %x.", path), e.toString());
-                }
+                uint64_t fileSize = 0;
+                const std::string newId = gdriveUploadFile(fileName, parentId, modTime ? std::optional<time_t>(*modTime) : std::nullopt,
+                                                           [&](std::span<char> block)
+                                                           {
+                                                               const size_t n = readBlock(block);
+                                                               fileSize += n;
+                                                               return n;
+                                                           },
+                                                           info.access);
+                created->set(newId);
+                accessGdriveFileState(path.login, [&](GdriveFileStateAtLocation& location) {
+                    location.fileState.applyItemDetails(*info.changeWatch, newId,
+                                                        GdriveItemDetails{fileName, static_cast<int64_t>(fileSize), modTime.value_or(0),
+                                                                          GdriveItemType::file, GdriveItemOwner::me, {}, {parentId}});
+                });
             }
-            catch (const kiv::FileError&)
+            catch (const kiv::SysError& e)
             {
-                buffer->setReadError(std::current_exception());
-                outcome.set_exception(std::current_exception());
-            }
-            catch (...) // the destructor's stop request; nobody waits for the outcome then
-            {
-                outcome.set_exception(std::current_exception());
+                throw kiv::FileError(formatMessage(L"Cannot write file %x.", path), e.toString());
             }
         });
     }
 
     ~OutputStreamGdrive() override
     {
-        if (!buffer_) // finalized: the file stays
+        if (upload_->finished()) // the file stays
             return;
-        buffer_->setWriteError(std::make_exception_ptr(kiv::ThreadStopRequest()));
-        if (thread_.joinable())
-            thread_.join();
+        upload_->stop();
         // Only what this stream made goes: an item under the name that came from elsewhere stays.
         const std::optional<std::string> createdId = createdId_->get();
         if (!createdId)
@@ -179,22 +165,13 @@ public:
 
     size_t tryWrite(const void* buffer, size_t bytesToWrite, const kiv::IoCallback& notifyUnbufferedIO) override
     {
-        KIV_CHECK_CONTRACT(buffer_);
-        const size_t taken = buffer_->tryWrite(buffer, bytesToWrite);
-        // Counted as taken, as the other back ends do: the caller's progress adds up to the file's size
-        // when its last write returns, also when finalize gets no callback.
-        if (notifyUnbufferedIO)
-            notifyUnbufferedIO(static_cast<int64_t>(taken));
-        return taken;
+        return upload_->write(buffer, bytesToWrite, notifyUnbufferedIO);
     }
 
     AbstractFileSystem::FinalizeResult finalize(const kiv::IoCallback& /*notifyUnbufferedIO: every byte was counted when taken*/) override
     {
-        KIV_CHECK_CONTRACT(buffer_);
-        buffer_->closeWrite();
-        const uint64_t filePrint = outcome_.get(); // an upload error leaves the buffer: the destructor cleans up
-        buffer_.reset();
-        return {filePrint, std::nullopt};
+        upload_->finish(); // an upload error leaves it unfinished: the destructor cleans up
+        return {getGdriveFilePrint(*createdId_->get()), std::nullopt};
     }
 
 private:
@@ -217,9 +194,7 @@ private:
 
     const GdrivePath path_;
     const std::shared_ptr<CreatedId> createdId_ = std::make_shared<CreatedId>();
-    std::shared_ptr<kiv::AsyncStreamBuffer> buffer_; // none once finalized
-    std::future<uint64_t> outcome_;
-    kiv::InterruptibleThread thread_;
+    std::optional<BufferedUpload> upload_; // started once the parent folder is known
 };
 }
 
