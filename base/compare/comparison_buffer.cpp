@@ -190,7 +190,7 @@ std::shared_ptr<BaseFolderPair> ComparisonBuffer::buildFolderPairTree(const Reso
         baseError = &it2->second;
 
     // The scans no later pair needs are emptied as they are merged.
-    mergeFolderLevelReleasing(*itemsLeft, lastUseLeft, *itemsRight, lastUseRight, {failedLeft, failedRight}, baseError, *tree, toCompare);
+    mergeFolderLevel(*itemsLeft, *itemsRight, {failedLeft, failedRight}, baseError, *tree, toCompare, {lastUseLeft, lastUseRight});
 
     if (!cfg.filter.hardFilter->isNull())
         if (applyHardFilterToFolders(*tree, *cfg.filter.hardFilter))

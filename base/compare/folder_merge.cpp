@@ -22,7 +22,7 @@ struct MergeEntry
 {
     Utf8String key;
     const PathString* name;
-    const Value* value;
+    Value* value;
     SelectSide side;
 };
 
@@ -35,14 +35,14 @@ Utf8String clashText(const PathString& itemName)
 // Matches one kind of item of one folder level. onBoth(leftEntry, rightEntry), onOneSide(entry),
 // onClash(entry, description).
 template <class Items, class OnBoth, class OnOneSide, class OnClash>
-void mergeByName(const Items& left, const Items& right, OnBoth onBoth, OnOneSide onOneSide, OnClash onClash)
+void mergeByName(Items& left, Items& right, OnBoth onBoth, OnOneSide onOneSide, OnClash onClash)
 {
     using Entry = MergeEntry<typename Items::value_type::second_type>;
     std::vector<Entry> entries;
     entries.reserve(left.size() + right.size());
-    for (const auto& [name, value] : left)
+    for (auto& [name, value] : left)
         entries.push_back({matchKey(name), &name, &value, SelectSide::left});
-    for (const auto& [name, value] : right)
+    for (auto& [name, value] : right)
         entries.push_back({matchKey(name), &name, &value, SelectSide::right});
 
     std::sort(entries.begin(), entries.end(), [](const Entry& lhs, const Entry& rhs) { return lhs.key < rhs.key; });
@@ -117,7 +117,7 @@ public:
     {
     }
 
-    void mergeLevel(const ScannedFolder& left, const ScannedFolder& right, const Utf8String* inheritedError, ContainerObject& output)
+    void mergeLevel(ScannedFolder& left, ScannedFolder& right, const Utf8String* inheritedError, ContainerObject& output)
     {
         mergeByName(left.files, right.files,
                     [&](const auto& l, const auto& r)
@@ -222,17 +222,17 @@ private:
     }
 
     template <class Items>
-    static auto sortedNoCase(const Items& items)
+    static auto sortedNoCase(Items& items)
     {
-        std::vector<std::pair<const PathString*, const typename Items::value_type::second_type*>> sorted;
+        std::vector<std::pair<const PathString*, typename Items::value_type::second_type*>> sorted;
         sorted.reserve(items.size());
-        for (const auto& [name, value] : items)
+        for (auto& [name, value] : items)
             sorted.emplace_back(&name, &value);
         std::sort(sorted.begin(), sorted.end(), [](const auto& lhs, const auto& rhs) { return kiv::compareNoCase(lhs.first->view(), rhs.first->view()) < 0; });
         return sorted;
     }
 
-    void addOneSided(SelectSide side, const ScannedFolder& folder, const Utf8String* inheritedError, ContainerObject& output)
+    void addOneSided(SelectSide side, ScannedFolder& folder, const Utf8String* inheritedError, ContainerObject& output)
     {
         const auto applyOneSided = [&](FileSystemObject& item)
         {
@@ -257,10 +257,8 @@ private:
             release(folder);
     }
 
-    // Only reached for the scans mergeFolderLevelReleasing was handed as modifiable.
-    void release(const ScannedFolder& merged)
+    void release(ScannedFolder& folder)
     {
-        auto& folder = const_cast<ScannedFolder&>(merged);
         releasedItems_ += folder.files.size() + folder.symlinks.size() + folder.folders.size();
         folder = ScannedFolder();
         // The scan was made on other threads: its memory goes back only when the arenas are trimmed.
@@ -292,16 +290,11 @@ Utf8String matchKey(const PathString& itemName)
     return name.size() == itemName.length() ? kiv::getUpperCase(itemName) : kiv::getUpperCase(Utf8String(name));
 }
 
-void mergeFolderLevel(const ScannedFolder& left, const ScannedFolder& right, const MergeInput& input, const Utf8String* inheritedError,
-                      ContainerObject& output, ItemsToCompare& toCompare)
+void mergeFolderLevel(ScannedFolder& left, ScannedFolder& right, const MergeInput& input, const Utf8String* inheritedError,
+                      ContainerObject& output, ItemsToCompare& toCompare, ScanRelease release)
 {
-    LevelMerger(input, toCompare).mergeLevel(left, right, inheritedError, output);
-}
-
-void mergeFolderLevelReleasing(ScannedFolder& left, bool releaseLeft, ScannedFolder& right, bool releaseRight, const MergeInput& input,
-                               const Utf8String* inheritedError, ContainerObject& output, ItemsToCompare& toCompare)
-{
-    LevelMerger(input, toCompare, releaseLeft, releaseRight, &left == &right).mergeLevel(left, right, inheritedError, output);
-    kiv::releaseFreedMemory();
+    LevelMerger(input, toCompare, release.left, release.right, &left == &right).mergeLevel(left, right, inheritedError, output);
+    if (release.left || release.right)
+        kiv::releaseFreedMemory();
 }
 }

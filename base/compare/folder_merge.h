@@ -30,15 +30,18 @@ struct ItemsToCompare
     std::vector<SymlinkPair*> symlinks;
 };
 
-// inheritedError (may be null): everything created below the output becomes an inactive conflict with it.
-void mergeFolderLevel(const ScannedFolder& left, const ScannedFolder& right, const MergeInput& input, const Utf8String* inheritedError,
-                      ContainerObject& output, ItemsToCompare& toCompare);
+// The sides whose scan the merge empties, each folder level as soon as it is merged, so a large scan
+// hands its memory back while the tree grows; a released scan is empty afterwards.
+struct ScanRelease
+{
+    bool left = false;
+    bool right = false;
+};
 
-// The same merge, emptying each folder level of a released side's scan as soon as it is merged, so a
-// large scan hands its memory back while the tree grows. left and right may be one scan, released
-// alike; a released scan is empty afterwards.
-void mergeFolderLevelReleasing(ScannedFolder& left, bool releaseLeft, ScannedFolder& right, bool releaseRight, const MergeInput& input,
-                               const Utf8String* inheritedError, ContainerObject& output, ItemsToCompare& toCompare);
+// inheritedError (may be null): everything created below the output becomes an inactive conflict with it.
+// left and right may be one scan, released alike; a scan not released is left as it was.
+void mergeFolderLevel(ScannedFolder& left, ScannedFolder& right, const MergeInput& input, const Utf8String* inheritedError,
+                      ContainerObject& output, ItemsToCompare& toCompare, ScanRelease release = {});
 
 // The key under which names match: trimmed of space and 9 to 13, then upper case.
 //   " notes" => "NOTES"      "a\xFF" => "A\xFF"

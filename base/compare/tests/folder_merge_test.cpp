@@ -110,7 +110,8 @@ TEST(FolderMerge, ClashingFolderTakesItsSubtreeWithIt)
     auto base = test::makeBaseFolderPair();
     ItemsToCompare toCompare;
     const ReadErrorMap none;
-    mergeFolderLevel(left, {}, {none, none}, nullptr, *base, toCompare);
+    ScannedFolder right;
+    mergeFolderLevel(left, right, {none, none}, nullptr, *base, toCompare);
     const std::vector<std::string> lines = describe(*base);
     ASSERT_EQ(lines.size(), 4u);
     for (const std::string& l : lines)
@@ -208,24 +209,24 @@ TEST(FolderMerge, ReleasingMergeBuildsTheSameTreeAndEmptiesOnlyReleasedScans)
         merge(*base, toCompare);
         return std::pair(describe(*base), toCompare.files.size());
     };
-    const ScannedFolder constLeft = makeLeft();
-    const ScannedFolder constRight = makeRight();
-    const auto expected = merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevel(constLeft, constRight, {none, none}, nullptr, out, tc); });
+    ScannedFolder keptLeft = makeLeft();
+    ScannedFolder keptRight = makeRight();
+    const auto expected = merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevel(keptLeft, keptRight, {none, none}, nullptr, out, tc); });
     ASSERT_GT(expected.first.size(), 10u);
 
     ScannedFolder left = makeLeft();
     ScannedFolder right = makeRight();
-    EXPECT_EQ(merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevelReleasing(left, true, right, false, {none, none}, nullptr, out, tc); }),
+    EXPECT_EQ(merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevel(left, right, {none, none}, nullptr, out, tc, {true, false}); }),
               expected);
     EXPECT_TRUE(left.files.empty() && left.symlinks.empty() && left.folders.empty());
     EXPECT_EQ(right.files.size(), 2u);
     EXPECT_EQ(right.folders.at(PathString("right tree")).content.files.size(), 1u);
 
-    const ScannedFolder constSame = makeLeft();
+    ScannedFolder keptSame = makeLeft();
     const auto expectedSame =
-        merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevel(constSame, constSame, {none, none}, nullptr, out, tc); });
+        merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevel(keptSame, keptSame, {none, none}, nullptr, out, tc); });
     ScannedFolder same = makeLeft();
-    EXPECT_EQ(merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevelReleasing(same, true, same, true, {none, none}, nullptr, out, tc); }),
+    EXPECT_EQ(merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevel(same, same, {none, none}, nullptr, out, tc, {true, true}); }),
               expectedSame);
     EXPECT_TRUE(same.files.empty() && same.folders.empty());
 }
