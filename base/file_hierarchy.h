@@ -319,6 +319,11 @@ protected:
 
     void swapNames();
 
+    // What every item's markSyncedTo ends with: the target side takes the source side's name (or
+    // keeps its own where the source has none), the note goes and no direction is left.
+    template <SelectSide sideTrg>
+    void markNameAndStateSynced();
+
     // Folders recompute their cached relative paths after a name change on a side.
     virtual void onItemNameChanged(SelectSide) {}
 

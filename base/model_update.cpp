@@ -95,6 +95,15 @@ void ContainerObject::removeSideRecursively()
 }
 
 template <SelectSide sideTrg>
+void FileSystemObject::markNameAndStateSynced()
+{
+    const PathString& nameSrc = getStoredItemName<getOtherSide<sideTrg>>();
+    setItemName<sideTrg>(nameSrc.empty() ? getStoredItemName<sideTrg>() : nameSrc);
+    setStoredCategoryNote(Utf8String());
+    setSyncDir(SyncDirection::none);
+}
+
+template <SelectSide sideTrg>
 void FilePair::markSyncedTo(uint64_t fileSize, int64_t modTimeTrg, int64_t modTimeSrc, uint64_t filePrintTrg,
                             uint64_t filePrintSrc, bool isFollowedSymlinkTrg, bool isFollowedSymlinkSrc)
 {
@@ -106,12 +115,8 @@ void FilePair::markSyncedTo(uint64_t fileSize, int64_t modTimeTrg, int64_t modTi
     selectParam<sideSrc>(left_, right_) = {modTimeSrc, fileSize, filePrintSrc};
     selectParam<sideSrc>(followedLeft_, followedRight_) = isFollowedSymlinkSrc;
 
-    const PathString& nameSrc = getStoredItemName<sideSrc>();
-    setItemName<sideTrg>(nameSrc.empty() ? getStoredItemName<sideTrg>() : nameSrc);
-
     contentResult_ = ContentResult::equal;
-    setStoredCategoryNote(Utf8String());
-    setSyncDir(SyncDirection::none);
+    markNameAndStateSynced<sideTrg>();
 }
 
 template <SelectSide sideTrg>
@@ -121,12 +126,8 @@ void SymlinkPair::markSyncedTo(int64_t modTimeTrg, int64_t modTimeSrc)
     selectParam<sideTrg>(modTimeLeft_, modTimeRight_) = modTimeTrg;
     selectParam<sideSrc>(modTimeLeft_, modTimeRight_) = modTimeSrc;
 
-    const PathString& nameSrc = getStoredItemName<sideSrc>();
-    setItemName<sideTrg>(nameSrc.empty() ? getStoredItemName<sideTrg>() : nameSrc);
-
     contentResult_ = ContentResult::equal;
-    setStoredCategoryNote(Utf8String());
-    setSyncDir(SyncDirection::none);
+    markNameAndStateSynced<sideTrg>();
 }
 
 template <SelectSide sideTrg>
@@ -136,11 +137,7 @@ void FolderPair::markSyncedTo(bool isFollowedSymlinkTrg, bool isFollowedSymlinkS
     selectParam<sideTrg>(attributesLeft_, attributesRight_).isFollowedSymlink = isFollowedSymlinkTrg;
     selectParam<sideSrc>(attributesLeft_, attributesRight_).isFollowedSymlink = isFollowedSymlinkSrc;
 
-    const PathString& nameSrc = getStoredItemName<sideSrc>();
-    setItemName<sideTrg>(nameSrc.empty() ? getStoredItemName<sideTrg>() : nameSrc);
-
-    setStoredCategoryNote(Utf8String());
-    setSyncDir(SyncDirection::none);
+    markNameAndStateSynced<sideTrg>();
 }
 
 template void FileSystemObject::setItemName<SelectSide::left>(const PathString&);
