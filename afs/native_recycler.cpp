@@ -59,6 +59,12 @@ bool isRecycleSessionFolderName(std::string_view itemName)
     return itemName.size() > 10 && itemName.starts_with(tempFolderPrefix) && itemName.ends_with(tempFolderSuffix);
 }
 
+PathString RecycleSessionNative::getStagingPath(const PathString& logicalRelPath)
+{
+    std::lock_guard guard(lock_);
+    return kiv::appendPath(getTempFolder(), logicalRelPath);
+}
+
 PathString RecycleSessionNative::getTempFolder()
 {
     if (!prepared_)
@@ -100,12 +106,7 @@ void RecycleSessionNative::recycleItemIfExists(const AbstractPath& itemPath, con
     }
     KIV_CHECK_CONTRACT(!baseFolderPath_.empty());
 
-    PathString tempFolder;
-    {
-        std::lock_guard guard(lock_);
-        tempFolder = getTempFolder();
-    }
-    const PathString targetPath = kiv::appendPath(tempFolder, logicalRelPath);
+    const PathString targetPath = getStagingPath(logicalRelPath);
     const PathString recordedPath = getRecordedPath(itemPathNative);
 
     const auto moveToTempFolder = [&] {
@@ -144,12 +145,7 @@ void RecycleSessionNative::recycleFileCopyIfExists(const AbstractPath& filePath,
     const PathString filePathNative = getNativeItemPath(filePath);
     KIV_CHECK_CONTRACT(!filePathNative.empty() && !baseFolderPath_.empty());
 
-    PathString tempFolder;
-    {
-        std::lock_guard guard(lock_);
-        tempFolder = getTempFolder();
-    }
-    const PathString targetPath = kiv::appendPath(tempFolder, logicalRelPath);
+    const PathString targetPath = getStagingPath(logicalRelPath);
     const PathString recordedPath = getRecordedPath(filePathNative);
 
     const auto linkIntoTempFolder = [&] {

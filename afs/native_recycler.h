@@ -36,6 +36,8 @@ public:
 
 private:
     PathString getTempFolder(); // lock_ held; throw RecycleBinUnavailable, FileError
+    // Where an item of that relative path waits in the temporary folder.
+    PathString getStagingPath(const PathString& logicalRelPath); // throw RecycleBinUnavailable, FileError
 
     struct CollectedItem
     {
