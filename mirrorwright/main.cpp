@@ -4,6 +4,7 @@
 #include "mirrorwright/application.h"
 #include "mirrorwright/end_signals.h"
 
+#include "kiv/headless_session.h"
 #include "kiv/i18n.h"
 #include "kiv/process_exit.h"
 #include "kiv/sys_error.h"
@@ -41,6 +42,7 @@ int runMirrorwright(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    kiv::protectStandardStreams();
     try
     {
         return runMirrorwright(argc, argv);

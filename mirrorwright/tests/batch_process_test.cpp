@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include <cstring>
@@ -524,6 +526,63 @@ TEST(BatchRun, StartUpErrorsGoToOneErrorLogOrIntoTheRunLog)
         ASSERT_EQ(logs.size(), 1u);
         EXPECT_NE(logs[0].find("Languages.zip"), std::string::npos) << logs[0];
     }
+}
+
+// What `cmake --install` lays out runs a job: the installed launcher starts the installed program,
+// which finds every resource of the build tree in its own Resources folder.
+TEST(BatchRun, InstalledLauncherRunsAJobWithoutErrors)
+{
+    TestInstallation inst;
+    const std::string installDir = inst / "prefix/lib/mirrorwright";
+    // The install notes what it wrote in the build folder; the note that was there before comes back.
+    const std::string manifest = MW_BINARY_DIR "/install_manifest.txt";
+    const std::optional<std::string> manifestBefore = exists(manifest) ? std::optional(readFile(manifest)) : std::nullopt;
+    const int installed = std::system((std::string(MW_CMAKE_COMMAND) + " --install '" MW_BINARY_DIR "' --prefix '" + inst / "prefix" + "' > '" +
+                                       inst / "install.out" + "' 2>&1").c_str());
+    if (manifestBefore)
+        writeFile(manifest, *manifestBefore);
+    else
+        std::filesystem::remove(manifest);
+    ASSERT_EQ(installed, 0) << readFile(inst / "install.out");
+
+    for (const std::string& name : kiv::test::listFolderNames(MW_BINARY_DIR "/Resources"))
+        EXPECT_EQ(readFile(installDir + "/Resources/" + name), readFile(MW_BINARY_DIR "/Resources/" + name)) << name;
+
+    makeSource(inst);
+    inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
+    inst.program = installDir + "/Mirrorwright";
+    const ProcessResult r = inst.run({inst.writeJob("job.mwr_batch", inst.makeJob(inst / "L", inst / "R"))});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(inst.folderContent(inst / "R"), (std::vector<std::string>{"a.txt=alpha", "sub/", "sub/b.txt=beta!"}));
+    for (const std::string& name : kiv::test::listFolderNames(inst.configFolder()))
+        EXPECT_FALSE(name.starts_with("ErrorLog")) << name;
+    const std::vector<std::string> logs = inst.logFiles(inst.logFolder());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].find("Error:"), std::string::npos) << logs[0];
+
+    EXPECT_EQ(std::system(("'" + installDir + "/Uninstall'").c_str()), 0);
+    EXPECT_FALSE(exists(installDir));
+}
+
+// Started without standard error (a service, a desktop entry): the start-up error goes to the system
+// log, and no file the program opens receives it in place of the missing stream.
+TEST(BatchRun, StartUpErrorWithoutStandardErrorGoesToTheSystemLog)
+{
+#ifndef MW_TEST_SYSLOG_SHIM
+    GTEST_SKIP() << "a sanitizer's runtime must come first: the system log cannot be captured";
+#else
+    TestInstallation inst;
+    inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
+    const std::vector<std::string> configBefore = inst.folderContent(inst.configFolder());
+    inst.extraEnvironment = {"LD_PRELOAD=" MW_TEST_SYSLOG_SHIM, "MW_TEST_SYSLOG_FILE=" + inst / "syslog"};
+    inst.withoutStandardError = true;
+    const ProcessResult r = inst.run({inst / "missing.mwr_batch"});
+    EXPECT_EQ(r.exitCode, 4);
+    ASSERT_TRUE(exists(inst / "syslog"));
+    const std::string logged = readFile(inst / "syslog");
+    EXPECT_TRUE(logged.starts_with("Mirrorwright_x64: Error: Cannot open file \"" + inst / "missing.mwr_batch" + "\".")) << logged;
+    EXPECT_EQ(inst.folderContent(inst.configFolder()), configBefore);
+#endif
 }
 
 // Out of memory outside a phase ends the launch with exit code 4 and the allocation on standard error;
