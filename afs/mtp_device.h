@@ -46,6 +46,14 @@ struct MtpProperties
     std::optional<uint64_t> freeSpace; // storages only
 };
 
+// A child as a listing gives it. A device whose listing carries the properties spares the request per
+// child; they belong to this listing alone, and are never served from elsewhere later.
+struct MtpListedChild
+{
+    std::string objectId;
+    std::optional<MtpProperties> props;
+};
+
 struct MtpCapabilities
 {
     bool recursiveDelete = false; // one delete removes a folder with its content
@@ -86,13 +94,14 @@ class MtpDevice
 {
 public:
     virtual ~MtpDevice() = default;
-    virtual std::vector<std::string> getChildIds(const std::string& objectId) = 0;
+    virtual std::vector<MtpListedChild> listChildren(const std::string& objectId) = 0;
     virtual MtpProperties readProperties(const std::string& objectId) = 0;
     virtual std::unique_ptr<MtpReadStream> openRead(const std::string& objectId) = 0;
     // Without a time, the device chooses the dates.
     virtual std::unique_ptr<MtpWriteStream> createFile(const std::string& parentId, const std::string& fileName, uint64_t fileSize,
                                                        std::optional<int64_t> modTime) = 0;
     virtual void createFolder(const std::string& parentId, const std::string& folderName) = 0;
+    // recursive: a folder with its content. Whether a folder is empty is the caller's to check.
     virtual MtpObjectStatus deleteObject(const std::string& objectId, bool recursive) = 0;
     virtual MtpObjectStatus moveObject(const std::string& objectId, const std::string& newParentId) = 0;
     virtual MtpRenameStatus renameObject(const std::string& objectId, const std::string& newName) = 0;

@@ -99,27 +99,24 @@ public:
     const std::string& description() const { return description_; }
     bool isBroken() const { return broken_; }
 
-    std::vector<std::string> getChildIds(const std::string& objectId) override
+    std::vector<MtpListedChild> listChildren(const std::string& objectId) override
     {
         std::lock_guard guard(mutex_);
-        std::vector<std::string> ids;
+        std::vector<MtpListedChild> children;
         if (objectId == MTP_ROOT_OBJECT_ID)
         {
             refreshStorages();
             for (const LIBMTP_devicestorage_t* storage = device_->storage; storage; storage = storage->next)
-                ids.push_back(formatLibmtpObjectId({storage->id, std::nullopt}));
-            return ids;
+                children.push_back({formatLibmtpObjectId({storage->id, std::nullopt}), std::nullopt});
+            return children;
         }
         const LibmtpObjectRef ref = parseObjectId(objectId);
         const FileList files(LIBMTP_Get_Files_And_Folders(device_, ref.storageId, ref.handle.value_or(LIBMTP_FILES_AND_FOLDERS_ROOT)));
         if (!files)
             throwIfErrors("LIBMTP_Get_Files_And_Folders"); // else simply empty
         for (const LIBMTP_file_t* file = files.get(); file; file = file->next)
-        {
-            ids.push_back(formatLibmtpObjectId({file->storage_id, file->item_id}));
-            listed_[file->item_id] = propertiesOf(*file); // the listing has them: no request per child
-        }
-        return ids;
+            children.push_back({formatLibmtpObjectId({file->storage_id, file->item_id}), propertiesOf(*file)});
+        return children;
     }
 
     MtpProperties readProperties(const std::string& objectId) override
@@ -147,12 +144,6 @@ public:
                 }
             throw kiv::SysError(formatMtpError("LIBMTP_Get_Storage", invalidStorageId));
         }
-        if (const auto it = listed_.find(*ref.handle); it != listed_.end())
-        {
-            props = std::move(it->second);
-            listed_.erase(it);
-            return props;
-        }
         const FileList file(LIBMTP_Get_Filemetadata(device_, *ref.handle));
         if (!file)
         {
@@ -172,26 +163,16 @@ public:
         std::vector<char> name(folderName.begin(), folderName.end());
         name.push_back('\0');
         std::lock_guard guard(mutex_);
-        listed_.clear();
         if (LIBMTP_Create_Folder(device_, name.data(), parent.handle.value_or(0), parent.storageId) == 0)
             throwErrors("LIBMTP_Create_Folder");
     }
 
-    MtpObjectStatus deleteObject(const std::string& objectId, bool recursive) override
+    MtpObjectStatus deleteObject(const std::string& objectId, bool /*recursive: the device's one delete*/) override
     {
         const LibmtpObjectRef ref = parseObjectId(objectId);
         if (!ref.handle)
             return 0x2005; // a storage cannot be deleted
         std::lock_guard guard(mutex_);
-        listed_.clear();
-        if (!recursive)
-        {
-            // Many devices delete a folder with its content: an empty folder is what was asked for.
-            const FileList children(LIBMTP_Get_Files_And_Folders(device_, ref.storageId, *ref.handle));
-            if (children)
-                throw kiv::SysError(kiv::formatSystemErrorText("LIBMTP_Delete_Object", L"", kiv::translate(L"The folder is not empty.")));
-            throwIfErrors("LIBMTP_Get_Files_And_Folders");
-        }
         if (LIBMTP_Delete_Object(device_, *ref.handle) != 0)
             throwErrors("LIBMTP_Delete_Object");
         return 0;
@@ -202,7 +183,6 @@ public:
         const uint32_t handle = fileHandleOf(objectId);
         const LibmtpObjectRef parent = parseObjectId(newParentId);
         std::lock_guard guard(mutex_);
-        listed_.clear();
         if (LIBMTP_Move_Object(device_, handle, parent.storageId, parent.handle.value_or(0)) != 0)
             throwErrors("LIBMTP_Move_Object");
         return 0;
@@ -214,7 +194,6 @@ public:
         std::vector<char> name(newName.begin(), newName.end());
         name.push_back('\0');
         std::lock_guard guard(mutex_);
-        listed_.clear();
         if (LIBMTP_Set_Object_Filename(device_, handle, name.data()) != 0)
             throwErrors("LIBMTP_Set_Object_Filename");
         return {};
@@ -265,7 +244,6 @@ private:
     std::string description_;
     std::mutex mutex_;
     std::atomic<bool> broken_ = false;
-    std::map<uint32_t, MtpProperties> listed_; // properties of listed children, each read once
 };
 
 class PartialReadStream : public MtpReadStream

@@ -1,11 +1,15 @@
 #include "afs/mtp.h"
 
+#include <algorithm>
+
 #include "afs/icons/image_decoder.h"
 #include "afs/native.h"
 #include "afs/tests/mtp_emulator_testutil.h"
 #include "kiv/extra_log.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
+
+#include <filesystem>
 
 #include <sys/stat.h>
 
@@ -157,6 +161,43 @@ TEST_F(MtpDeviceTest, MoveAndRenameCases)
 
     EXPECT_THROW(AFS::moveAndRenameItem(at("Card/A.txt"), mtpPath("mtp:/Tablet/Card/A.txt")), kiv::ErrorMoveUnsupported);
     EXPECT_NE(errorText([&] { AFS::moveAndRenameItem(at(""), at("Card/x")); }).find("\n\nSource is device root"), std::string::npos);
+}
+
+// The target's name is taken in the source folder: that item stays, the moved one arrives under the
+// target's name, and no temporary name is left in either folder.
+TEST_F(MtpDeviceTest, MoveWithANewNameNeverReplacesAnItemOfEitherFolder)
+{
+    writeFile(onDisk("Card/b.txt"), "stays");
+    writeFile(onDisk("Card/dir/a.txt"), "stays too");
+    AFS::moveAndRenameItem(at("Card/a.txt"), at("Card/dir/b.txt"));
+    EXPECT_EQ(readFile(onDisk("Card/b.txt")), "stays");
+    EXPECT_EQ(readFile(onDisk("Card/dir/a.txt")), "stays too");
+    EXPECT_EQ(readFile(onDisk("Card/dir/b.txt")), "abc");
+    const auto sortedNames = [&](const std::string& folder) {
+        std::vector<std::string> names = kiv::test::listFolderNames(onDisk(folder));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(sortedNames("Card"), (std::vector<std::string>{"b.txt", "dir"}));
+    EXPECT_EQ(sortedNames("Card/dir"), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+// A file is never asked for children (a device may refuse the question for it); a folder removed
+// without its content is checked for emptiness first, also on a device whose delete takes the content.
+TEST_F(MtpDeviceTest, OnlyAFolderIsListedBeforeItsRemoval)
+{
+    device_->setQuirks("Card/a.txt", {.refuseChildListing = true});
+    AFS::removeFilePlain(at("Card/a.txt"));
+    EXPECT_FALSE(exists(onDisk("Card/a.txt")));
+
+    device_->options().deletesFolderContent = true;
+    writeFile(onDisk("Card/dir/kept.txt"), "kept");
+    EXPECT_EQ(errorText([&] { AFS::removeFolderPlainAt(at("Card/dir")); }),
+              "Cannot delete directory \"mtp:/Phone/Card/dir\".\n\nThe folder is not empty. [MtpDevice::deleteObject]");
+    EXPECT_TRUE(exists(onDisk("Card/dir/kept.txt")));
+    std::filesystem::remove(onDisk("Card/dir/kept.txt"));
+    AFS::removeFolderPlainAt(at("Card/dir"));
+    EXPECT_FALSE(exists(onDisk("Card/dir")));
 }
 
 TEST_F(MtpDeviceTest, FreeSpaceIsThatOfThePathsStorage)

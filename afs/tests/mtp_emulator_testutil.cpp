@@ -169,10 +169,12 @@ void MtpEmulatedDevice::setFileTime(const std::string& relPath, std::optional<in
         throwErrno("utimensat");
 }
 
-std::vector<std::string> MtpEmulatedDevice::getChildIds(const std::string& objectId)
+std::vector<MtpListedChild> MtpEmulatedDevice::listChildren(const std::string& objectId)
 {
     ++counts_.childListings;
     const std::string relPath = pathOfId(objectId);
+    if (quirksOf(relPath).refuseChildListing)
+        throw kiv::SysError(formatMtpError("MtpDevice::listChildren", 0x201A));
     std::vector<std::string> names;
     {
         DIR* dir = ::opendir(joinPath(folderPath_, relPath).c_str());
@@ -184,10 +186,20 @@ std::vector<std::string> MtpEmulatedDevice::getChildIds(const std::string& objec
         ::closedir(dir);
     }
     std::sort(names.begin(), names.end()); // a stable order, as a device keeps it
-    std::vector<std::string> ids;
+    std::vector<MtpListedChild> children;
     for (const std::string& name : names)
-        ids.push_back(idOfPath(joinPath(relPath, name)));
-    return ids;
+    {
+        const std::string id = idOfPath(joinPath(relPath, name));
+        if (options_.listingCarriesProperties)
+            try
+            {
+                children.push_back({id, readProperties(id)});
+                continue;
+            }
+            catch (const kiv::SysError&) {} // asked for on its own later
+        children.push_back({id, std::nullopt});
+    }
+    return children;
 }
 
 MtpProperties MtpEmulatedDevice::readProperties(const std::string& objectId)
@@ -272,7 +284,7 @@ MtpObjectStatus MtpEmulatedDevice::deleteObject(const std::string& objectId, boo
         return status;
     const std::string fullPath = joinPath(folderPath_, relPath);
     std::error_code ec;
-    if (recursive)
+    if (recursive || options_.deletesFolderContent)
         std::filesystem::remove_all(fullPath, ec);
     else
         std::filesystem::remove(fullPath, ec);

@@ -556,9 +556,11 @@ TEST(BatchRun, InstalledLauncherRunsAJobWithoutErrors)
     EXPECT_EQ(inst.folderContent(inst / "R"), (std::vector<std::string>{"a.txt=alpha", "sub/", "sub/b.txt=beta!"}));
     for (const std::string& name : kiv::test::listFolderNames(inst.configFolder()))
         EXPECT_FALSE(name.starts_with("ErrorLog")) << name;
-    const std::vector<std::string> logs = inst.logFiles(inst.logFolder());
-    ASSERT_EQ(logs.size(), 1u);
+    // the test's settings name the log folder relative to the program's folder
+    const std::vector<std::string> logs = inst.logFiles(installDir + "/cfg/Mirrorwright/Logs");
+    ASSERT_EQ(logs.size(), 1u) << r.err;
     EXPECT_EQ(logs[0].find("Error:"), std::string::npos) << logs[0];
+    std::filesystem::remove_all(installDir + "/cfg");
 
     EXPECT_EQ(std::system(("'" + installDir + "/Uninstall'").c_str()), 0);
     EXPECT_FALSE(exists(installDir));
