@@ -247,10 +247,13 @@ TEST_F(ConvertMode, hugePictureIsRefusedAndOutOfMemoryIsAnError)
         kiv::test::writeFile(jpeg, bytes);
         return jpeg;
     };
-    [[maybe_unused]] const auto convertWithin = [&](const std::string& jpeg, int kibibytes) {
-        return runProcess({"/bin/sh", "-c", "ulimit -v " + std::to_string(kibibytes) + " && exec \"$0\" mwr_setup_convert_jpg_to_bmp \"$1\"",
+    // kibibytes 0: no limit
+    const auto convertWithin = [&](const std::string& jpeg, int kibibytes) {
+        const std::string limit = kibibytes ? "ulimit -v " + std::to_string(kibibytes) + " && " : "";
+        return runProcess({"/bin/sh", "-c", limit + "exec \"$0\" mwr_setup_convert_jpg_to_bmp \"$1\"",
                            layout.launcher, jpeg},
-                          {"PATH=/usr/bin:/bin"});
+                          // a crash report, should one be written, stays in the test's folder
+                          {"PATH=/usr/bin:/bin", "HOME=" + layout.tmp.path(), "XDG_CONFIG_HOME=" + layout.tmp / "cfg"});
     };
     struct Case
     {
@@ -268,7 +271,7 @@ TEST_F(ConvertMode, hugePictureIsRefusedAndOutOfMemoryIsAnError)
         const std::string jpeg = withSize(c.name, c.size, c.size);
         EXPECT_LT(kiv::test::readFile(jpeg).size(), 1000u);
 #ifdef __SANITIZE_ADDRESS__
-        const RunResult run = convert(jpeg);
+        const RunResult run = convertWithin(jpeg, 0);
 #else
         const RunResult run = convertWithin(jpeg, 200 * 1024);
 #endif
