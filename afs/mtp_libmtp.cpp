@@ -2,20 +2,20 @@
 
 #include "afs/mtp_errors.h"
 #include "afs/mtp_libmtp_helpers.h"
-#include "kiv/file_path.h"
+#include "afs/mtp_spooled_read.h"
 #include "kiv/i18n.h"
-#include "kiv/stream_buffer.h"
 #include "kiv/sys_error.h"
 
 #include <libmtp.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <unistd.h>
 
 namespace mrq
@@ -284,66 +284,42 @@ private:
     uint64_t offset_ = 0;
 };
 
-// For devices without partial reads: the whole object comes in one transfer, on a helper thread
-// started by the first read.
-class HandlerReadStream : public MtpReadStream
+// For devices without partial reads: the whole object in one transfer, which holds the session.
+MtpWholeObjectTransfer transferWholeObject(std::shared_ptr<LibmtpSession> session, uint32_t handle)
 {
-public:
-    HandlerReadStream(std::shared_ptr<LibmtpSession> session, uint32_t handle) : session_(std::move(session)), handle_(handle) {}
-
-    ~HandlerReadStream() override
-    {
-        if (helper_.joinable())
+    return [session, handle](const MtpDataSink& sink) {
+        struct Handler
         {
-            buffer_.setReadError(std::make_exception_ptr(kiv::SysError(L"Transfer cancelled.")));
-            helper_.join();
-        }
-    }
+            const MtpDataSink& sink;
+            std::exception_ptr error;
 
-    size_t getBlockSize() override { return transferBlockSize; }
-
-    size_t read(void* buffer, size_t bytesToRead) override
-    {
-        if (!helper_.joinable())
-            helper_ = std::thread([this] { transfer(); });
-        return buffer_.read(buffer, bytesToRead);
-    }
-
-private:
-    static uint16_t putData(void* /*params*/, void* priv, uint32_t sendlen, unsigned char* data, uint32_t* putlen)
-    {
-        try
+            static uint16_t putData(void* /*params*/, void* priv, uint32_t sendlen, unsigned char* data, uint32_t* putlen)
+            {
+                Handler& handler = *static_cast<Handler*>(priv);
+                try
+                {
+                    handler.sink(data, sendlen);
+                    *putlen = sendlen;
+                    return LIBMTP_HANDLER_RETURN_OK;
+                }
+                catch (...) // no exception crosses libmtp's frames
+                {
+                    handler.error = std::current_exception();
+                    return LIBMTP_HANDLER_RETURN_CANCEL;
+                }
+            }
+        } handler{sink, nullptr};
+        std::lock_guard guard(session->mutex());
+        const int rv = LIBMTP_Get_File_To_Handler(session->device(), handle, &Handler::putData, &handler, nullptr, nullptr);
+        if (handler.error)
         {
-            static_cast<HandlerReadStream*>(priv)->buffer_.write(data, sendlen);
-            *putlen = sendlen;
-            return LIBMTP_HANDLER_RETURN_OK;
+            LIBMTP_Clear_Errorstack(session->device());
+            std::rethrow_exception(handler.error);
         }
-        catch (...) // the reader went away
-        {
-            return LIBMTP_HANDLER_RETURN_CANCEL;
-        }
-    }
-
-    void transfer() noexcept
-    {
-        try
-        {
-            std::lock_guard guard(session_->mutex());
-            if (LIBMTP_Get_File_To_Handler(session_->device(), handle_, &putData, this, nullptr, nullptr) != 0)
-                session_->throwErrors("LIBMTP_Get_File_To_Handler");
-            buffer_.closeWrite();
-        }
-        catch (...)
-        {
-            buffer_.setWriteError(std::current_exception());
-        }
-    }
-
-    const std::shared_ptr<LibmtpSession> session_;
-    const uint32_t handle_;
-    kiv::AsyncStreamBuffer buffer_{4 * transferBlockSize};
-    std::thread helper_;
-};
+        if (rv != 0)
+            session->throwErrors("LIBMTP_Get_File_To_Handler");
+    };
+}
 
 class SpooledWriteStream : public MtpWriteStream
 {
@@ -352,10 +328,7 @@ public:
                        std::optional<int64_t> modTime) :
         session_(std::move(session)), parent_(parent), fileName_(std::move(fileName)), fileSize_(fileSize), modTime_(modTime)
     {
-        const std::string tempFolder = kiv::getEnvironmentVar("TMPDIR").value_or("/tmp").c_str();
-        fd_ = ::open(tempFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd_ < 0)
-            KIV_THROW_LAST_SYS_ERROR("open(O_TMPFILE)");
+        fd_ = openUnnamedTempFile();
     }
     ~SpooledWriteStream() override { ::close(fd_); }
 
@@ -407,7 +380,7 @@ std::unique_ptr<MtpReadStream> LibmtpSession::openRead(const std::string& object
     const uint32_t handle = fileHandleOf(objectId);
     std::lock_guard guard(mutex_);
     if (!LIBMTP_Check_Capability(device_, LIBMTP_DEVICECAP_GetPartialObject))
-        return std::make_unique<HandlerReadStream>(shared_from_this(), handle);
+        return makeSpooledMtpReadStream(transferWholeObject(shared_from_this(), handle), transferBlockSize);
 
     const FileList file(LIBMTP_Get_Filemetadata(device_, handle));
     if (!file)

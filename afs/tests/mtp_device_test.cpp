@@ -1,6 +1,11 @@
 #include "afs/mtp.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <tuple>
 
 #include "afs/icons/image_decoder.h"
 #include "afs/native.h"
@@ -198,6 +203,52 @@ TEST_F(MtpDeviceTest, OnlyAFolderIsListedBeforeItsRemoval)
     std::filesystem::remove(onDisk("Card/dir/kept.txt"));
     AFS::removeFolderPlainAt(at("Card/dir"));
     EXPECT_FALSE(exists(onDisk("Card/dir")));
+}
+
+// A device without partial reads: two files of it read by turns, as a content comparison reads them,
+// each larger than what a transfer may hold back for its reader. Neither transfer waits for the other.
+TEST_F(MtpDeviceTest, TwoWholeObjectReadsOfOneDeviceNeverWaitOnEachOther)
+{
+    device_->options().wholeObjectReads = true;
+    const auto content = [](char seed) {
+        std::string text(3 * 1024 * 1024 + 17, '\0');
+        for (size_t i = 0; i < text.size(); ++i)
+            text[i] = static_cast<char>(seed + i % 251);
+        return text;
+    };
+    const std::string left = content('l');
+    const std::string right = content('r');
+    writeFile(onDisk("Card/left.bin"), left);
+    writeFile(onDisk("Card/dir/right.bin"), right);
+
+    std::future<std::pair<std::string, std::string>> readByTurns = std::async(std::launch::async, [&] {
+        const std::unique_ptr<AFS::InputStream> streamLeft = AFS::openInputStream(at("Card/left.bin"));
+        const std::unique_ptr<AFS::InputStream> streamRight = AFS::openInputStream(at("Card/dir/right.bin"));
+        std::pair<std::string, std::string> texts;
+        std::vector<char> buffer(256 * 1024);
+        for (bool leftDone = false, rightDone = false; !leftDone || !rightDone;)
+            for (auto [stream, text, done] : {std::tuple{streamLeft.get(), &texts.first, &leftDone}, std::tuple{streamRight.get(), &texts.second, &rightDone}})
+                if (!*done)
+                {
+                    const size_t count = stream->tryRead(buffer.data(), buffer.size(), nullptr);
+                    text->append(buffer.data(), count);
+                    *done = count == 0;
+                }
+        return texts;
+    });
+    if (readByTurns.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+    {
+        std::fprintf(stderr, "the two reads wait on each other\n");
+        std::_Exit(1); // the blocked threads cannot be joined
+    }
+    const auto [readLeft, readRight] = readByTurns.get();
+    EXPECT_TRUE(readLeft == left) << readLeft.size();
+    EXPECT_TRUE(readRight == right) << readRight.size();
+
+    // A stream given up in the middle of its transfer ends it.
+    std::vector<char> buffer(1000);
+    EXPECT_EQ(AFS::openInputStream(at("Card/left.bin"))->tryRead(buffer.data(), buffer.size(), nullptr), 1000u);
+    EXPECT_EQ(AFS::openInputStream(at("Card/a.txt"))->tryRead(buffer.data(), buffer.size(), nullptr), 3u);
 }
 
 TEST_F(MtpDeviceTest, FreeSpaceIsThatOfThePathsStorage)

@@ -1,6 +1,7 @@
 #include "afs/tests/mtp_emulator_testutil.h"
 
 #include "afs/mtp_errors.h"
+#include "afs/mtp_spooled_read.h"
 #include "kiv/sys_error.h"
 
 #include <algorithm>
@@ -254,7 +255,26 @@ std::unique_ptr<MtpReadStream> MtpEmulatedDevice::openRead(const std::string& ob
     const int fd = ::open(joinPath(folderPath_, pathOfId(objectId)).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throwErrno("open");
-    return std::make_unique<EmulatedReadStream>(fd, options_.blockSize);
+    if (!options_.wholeObjectReads)
+        return std::make_unique<EmulatedReadStream>(fd, options_.blockSize);
+
+    const std::shared_ptr<int> file(new int(fd), [](int* owned) {
+        ::close(*owned);
+        delete owned;
+    });
+    return makeSpooledMtpReadStream([this, file](const MtpDataSink& sink) {
+        std::lock_guard session(sessionLock_);
+        std::vector<char> block(options_.blockSize);
+        for (;;)
+        {
+            const ssize_t count = ::read(*file, block.data(), block.size());
+            if (count < 0)
+                throwErrno("read");
+            if (count == 0)
+                return;
+            sink(block.data(), static_cast<size_t>(count));
+        }
+    }, options_.blockSize);
 }
 
 std::unique_ptr<MtpWriteStream> MtpEmulatedDevice::createFile(const std::string& parentId, const std::string& fileName, uint64_t fileSize,

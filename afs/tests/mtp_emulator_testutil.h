@@ -54,6 +54,9 @@ struct MtpEmulatedDeviceOptions
     std::optional<uint64_t> freeSpace;       // of every storage; none: the property is missing
     bool listingCarriesProperties = false;   // a listing gives each child's properties, as libmtp's does
     bool deletesFolderContent = false;       // a delete of a folder removes its content too, asked or not
+    // No partial reads: a read takes the whole object in one transfer, which holds the device's
+    // session (one at a time) from start to end, as libmtp's does.
+    bool wholeObjectReads = false;
 };
 
 struct MtpCallCounts
@@ -110,6 +113,7 @@ private:
     size_t nextId_ = 1;
     std::map<std::string, MtpObjectQuirks> quirks_;
     std::atomic<bool> hasQuirks_ = false;
+    std::mutex sessionLock_; // held by a whole-object transfer
 };
 
 class MtpEmulator : public MtpDeviceLayer
