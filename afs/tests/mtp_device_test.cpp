@@ -1,3 +1,4 @@
+// ctest-labels: tsan
 #include "afs/mtp.h"
 
 #include <algorithm>
