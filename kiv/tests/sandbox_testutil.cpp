@@ -212,11 +212,15 @@ bool writeProcFile(const char* path, const std::string& text)
 }
 }
 
-std::string runInMountNamespace(const ChildBody& body)
+namespace
+{
+std::string runInMountNamespace(const ChildBody& body, bool userNamespaceAllowed)
 {
     return runInOwnProcess([&]() -> std::string {
         if (::unshare(CLONE_NEWNS) != 0)
         {
+            if (!userNamespaceAllowed)
+                return std::string("SKIP: no mount namespace allowed: ") + std::strerror(errno);
             // A normal user may still own a user namespace, whose root may mount.
             const uid_t uid = ::geteuid();
             const gid_t gid = ::getegid();
@@ -231,6 +235,12 @@ std::string runInMountNamespace(const ChildBody& body)
         return body();
     });
 }
+}
+
+std::string runInMountNamespace(const ChildBody& body)
+{
+    return runInMountNamespace(body, true);
+}
 
 std::string mountTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions)
 {
@@ -241,10 +251,11 @@ std::string mountTmpfs(const std::string& mountPoint, const std::string& tmpfsOp
 
 std::string runWithTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions, const ChildBody& body)
 {
+    // Without a user namespace: the bodies' expectations of rights are those of the real user.
     return runInMountNamespace([&]() -> std::string {
         if (const std::string error = mountTmpfs(mountPoint, tmpfsOptions); !error.empty())
             return error;
         return body();
-    });
+    }, false);
 }
 }

@@ -105,7 +105,7 @@ std::string runInMountNamespace(const ChildBody& body);
 // In such a namespace: a tmpfs of the given options (such as "size=64k") at mountPoint, which must
 // exist; "" or "SKIP: ..." with the reason.
 std::string mountTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions);
-// Both: the body runs with the tmpfs mounted.
+// Both, without a user namespace (a normal user skips): the body runs with the tmpfs mounted.
 std::string runWithTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions, const ChildBody& body);
 }
 
