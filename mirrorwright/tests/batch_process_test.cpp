@@ -18,6 +18,10 @@
 
 #include <cstring>
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace mrq;
 using namespace mrq::test;
 using kiv::test::exists;
@@ -270,8 +274,30 @@ namespace
 struct ForeignLock
 {
     explicit ForeignLock(const std::string& folder) :
-        lock(std::make_unique<DirLock>(native(folder), PathString("sync.mwr_lock"), DirLockStatusCallback(), std::chrono::milliseconds(25))) {}
+        lock(std::make_unique<DirLock>(native(folder), PathString("sync.mwr_lock"), DirLockStatusCallback(), std::chrono::milliseconds(25))),
+        lockFile(folder + "/sync.mwr_lock")
+    {
+        // The lock's own life signs only write; a run that comes to wait for it reads who holds it.
+        inotifyFd = ::inotify_init1(IN_CLOEXEC);
+        if (inotifyFd >= 0)
+            ::inotify_add_watch(inotifyFd, lockFile.c_str(), IN_ACCESS);
+    }
+    ~ForeignLock()
+    {
+        if (inotifyFd >= 0)
+            ::close(inotifyFd);
+    }
+
+    // True once a run reads the lock (it waits for it then); false after 10 s.
+    bool waitUntilARunWaits() const
+    {
+        pollfd entry{inotifyFd, POLLIN, 0};
+        return inotifyFd >= 0 && ::poll(&entry, 1, 10'000) == 1;
+    }
+
     std::unique_ptr<DirLock> lock;
+    std::string lockFile;
+    int inotifyFd = -1;
 };
 }
 
@@ -290,7 +316,7 @@ TEST(BatchRun, RunWaitsForAnotherRunsLockAndEndsOnASignalWhileWaiting)
         {
             ForeignLock other(inst / "L");
             inst.start({job});
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            ASSERT_TRUE(other.waitUntilARunWaits()) << inst.stderrSoFar();
             EXPECT_EQ(inst.folderContent(inst / "R"), std::vector<std::string>()) << "nothing synchronised while the lock is held";
             inst.signal(signal);
             const ProcessResult r = inst.wait(std::chrono::seconds(10));
@@ -313,7 +339,7 @@ TEST(BatchRun, RunWaitsForAnotherRunsLockAndEndsOnASignalWhileWaiting)
     {
         ForeignLock other(inst / "L");
         inst.start({job});
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ASSERT_TRUE(other.waitUntilARunWaits()) << inst.stderrSoFar();
         EXPECT_EQ(inst.folderContent(inst / "R"), std::vector<std::string>());
     }
     const ProcessResult r = inst.wait(std::chrono::seconds(20));
@@ -355,7 +381,7 @@ TEST(BatchRun, SecondSignalEndsAtOnceWithoutSummary)
     const std::string job = inst.writeJob("job.mwr_batch", inst.makeJob(inst / "L", inst / "R"));
     ForeignLock other(inst / "L");
     inst.start({job});
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(other.waitUntilARunWaits()) << inst.stderrSoFar();
     // two different signals: two of one kind may arrive as one
     inst.signal(SIGTERM);
     inst.signal(SIGINT);
