@@ -1,6 +1,7 @@
 // The device layer of the portable-device back end: the little that the back end needs of a connected
-// MTP device (listing, one property read per object, read and write streams, folder creation, delete,
-// move, rename, capabilities), written once so that libmtp and the test emulator plug in behind it.
+// MTP device (listing, with the properties where the listing carries them, one property read per
+// object, read and write streams, folder creation, delete, move, rename, capabilities), written once
+// so that libmtp and the test emulator plug in behind it.
 // One layer is installed for the process; without one no device is connected. Every call may come
 // from any thread at the same time (a layer serialises its transport itself). Failures are
 // kiv::SysError with the failed call in brackets: formatMtpError for a device's response code,
