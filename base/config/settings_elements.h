@@ -1,7 +1,7 @@
-// The "Compare", "Synchronize" and "Filter" elements of job files, written and read on the element the
-// caller gives (the job's or a folder pair's), the conversion of the older direction layouts, the
-// filter's clipboard text and the guarded access to the parallel-operation counts that the folder
-// phrases carry as "Threads". Reading never fails: what is missing or invalid is recorded in the
+// The "Compare", "Synchronize" and "Filter" elements of job files as schemas (settings_schema.h) for
+// the element the caller gives (the job's or a folder pair's), the conversion of the older direction
+// layouts, the filter's clipboard text and the guarded access to the parallel-operation counts that the
+// folder phrases carry as "Threads". Reading never fails: what is missing or invalid is recorded in the
 // binding's log and keeps the default (config_file.h).
 //
 //   "Differences" present              => directions by difference; "Changes" is never looked at
@@ -9,16 +9,22 @@
 //   a phrase of a device this build cannot make => text kept, its "Threads" count dropped
 #pragma once
 
+#include "base/config/settings_schema.h"
 #include "base/structures.h"
-#include "kiv/xml_bind.h"
 
 #include <optional>
 #include <string>
 
 namespace mrq
 {
-void writeCompConfig(const CompareSettings& cmpCfg, const kiv::XmlOut& out);
-void readCompConfig(const kiv::XmlIn& in, CompareSettings& cmpCfg);
+const SettingsSchema<CompareSettings>& compareSchema();
+const SettingsSchema<SyncSettings>& syncSchema();
+const SettingsSchema<FilterConfig>& filterSchema();
+
+// The optional "Threads" attribute of the element holding a folder phrase: the parallel-operation count
+// of the phrase's device, written when above 1; read into the larger of it and the count held.
+template <class Record>
+SettingField<Record> threadsAttribute(PathString Record::* phrase);
 
 void writeSyncDirections(const SyncDirectionConfig& directions, const kiv::XmlOut& out);
 void readSyncDirections(const kiv::XmlIn& in, SyncDirectionConfig& directions, int formatVersion);
@@ -47,7 +53,24 @@ std::optional<FilterConfig> filterConfigFromXmlText(const std::string& text);
 size_t getParallelOpsForPhrase(const DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase);
 // Stores the larger of the count read and the one already held.
 void raiseParallelOpsForPhrase(DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase, size_t parallelOps);
-// The optional "Threads" attribute of a folder phrase element.
-void readThreadsAttribute(const kiv::XmlIn& in, const PathString& folderPhrase, DeviceParallelOps& deviceParallelOps);
-void writeThreadsAttribute(const kiv::XmlOut& out, const PathString& folderPhrase, const DeviceParallelOps& deviceParallelOps);
+
+template <class Record>
+SettingField<Record> threadsAttribute(PathString Record::* phrase)
+{
+    return custom<Record>(
+        [=](const kiv::XmlIn& in, Record& record, const SettingsReadContext& ctx)
+        {
+            size_t parallelOps = 1;
+            if (in.hasAttribute("Threads"))
+                in.readAttribute("Threads", parallelOps);
+            if (ctx.parallelOps)
+                raiseParallelOpsForPhrase(*ctx.parallelOps, record.*phrase, parallelOps);
+        },
+        [=](const kiv::XmlOut& out, const Record& record, const SettingsWriteContext& ctx)
+        {
+            if (const size_t parallelOps = ctx.parallelOps ? getParallelOpsForPhrase(*ctx.parallelOps, record.*phrase) : 1; parallelOps > 1)
+                out.writeAttribute("Threads", parallelOps);
+        })
+        .optional();
+}
 }
