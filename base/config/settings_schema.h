@@ -251,14 +251,20 @@ SettingField<impl::RecordOf<Accessor>> value(Accessor member, Codec codec = {})
 }
 
 // A child element holding fields of the same record.
-template <class Record, class... More>
-SettingField<Record> child(std::string name, SettingField<Record> first, More... more)
+template <class Record>
+SettingField<Record> child(std::string name, SettingsSchema<Record> schema)
 {
-    const auto fields = std::make_shared<const SettingsSchema<Record>>(SettingsSchema<Record>{std::move(first), std::move(more)...});
+    const auto fields = std::make_shared<const SettingsSchema<Record>>(std::move(schema));
     return {SettingField<Record>::Place::child, name,
             [=](const kiv::XmlIn& in, Record& record, const SettingsReadContext& ctx) { readSettings(*fields, in.child(name), record, ctx); },
             [=](const kiv::XmlOut& out, const Record& record, const SettingsWriteContext& ctx)
             { writeSettings(*fields, out.child(name), record, ctx); }};
+}
+
+template <class Record, class... More>
+SettingField<Record> child(std::string name, SettingField<Record> first, More... more)
+{
+    return child(std::move(name), SettingsSchema<Record>{std::move(first), std::move(more)...});
 }
 
 // A child element holding only the setting as its text.
