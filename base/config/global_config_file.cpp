@@ -248,10 +248,7 @@ const SettingsSchema<Cfg>& mainDialogSchema()
               columnsOfFormat20(&DpiLayout::configColumnAttribs),
               child("Configurations", attribute("MaxSize", mainDlg(&MainDialogSettings::cfgHistoryMaxSize)),
                     attribute("LastSelected", mainDlg(&MainDialogSettings::cfgFileLastSelected), StoredPath{}),
-                    custom<Cfg>([](const kiv::XmlIn& in, Cfg& cfg, const Ctx& ctx)
-                                { readConfigHistory(in, cfg.mainDlg.cfgHistory, ctx.environment->folders); },
-                                [](const kiv::XmlOut& out, const Cfg& cfg, const SettingsWriteContext& ctx)
-                                { writeConfigHistory(cfg.mainDlg.cfgHistory, out, ctx.environment->folders); })),
+                    records("Item", mainDlg(&MainDialogSettings::cfgHistory), configFileItemSchema(), UnreadableItem::dropAndReportList)),
               child("LastUsed", items(mainDlg(&MainDialogSettings::lastUsedCfgFiles), StoredPath{}))),
         child("OverviewPanel", attribute("ShowPercentage", mainDlg(&MainDialogSettings::overviewShowPercentage)),
               attribute("SortByColumn", mainDlg(&MainDialogSettings::overviewSortColumn)),

@@ -56,7 +56,7 @@ const SettingsSchema<MainConfiguration>& mainConfigSchema()
                            { upgradeOldSyncConfig(in.child("Synchronize"), mainCfg.compareSettings.compareVariant, mainCfg.syncSettings,
                                                   ctx.formatVersion, false /*forFolderPair*/); }),
         nested("Filter", &Main::globalFilter, filterSchema()),
-        child("FolderPairs", records("Pair", folderPairs, pairSchema())),
+        child("FolderPairs", recordList("Pair", folderPairs, pairSchema())),
         child("Errors", attribute("Ignore", &Main::ignoreErrors), attribute("Retry", &Main::retryCount), attribute("Delay", &Main::retryDelay)),
         child("PostSyncCommand", value(&Main::postSyncCommand), attribute("Condition", &Main::postSyncCondition)),
         element("LogFolder", &Main::logFolderPhrase),

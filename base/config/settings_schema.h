@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -350,8 +351,49 @@ enum class UnreadableItem
     dropAndReportList, // the item is left out; the list element is recorded, once
 };
 
-// How a record holds a list of records: each(record, visit(item)) for writing; clear(record) and
-// add(record, item, index of the item kept from 0, item binding, context) for reading, in file order.
+// The children of the element given as records, whatever their names, in file order: clear() once the
+// list is found, then add(item, index of the item among those kept, item binding). The list element
+// must be present and hold no text of its own, otherwise it is recorded and nothing is read. False
+// when the list was recorded or an item left out.
+template <class Item, class Clear, class Add>
+bool readRecordItems(const kiv::XmlIn& in, const SettingsSchema<Item>& itemSchema, UnreadableItem unreadable, const SettingsReadContext& ctx,
+                     Clear clear, Add add)
+{
+    if (!in.get() || !in.get()->getValue().empty())
+    {
+        in.logFailedElement(in.path());
+        return false;
+    }
+    clear();
+    size_t kept = 0;
+    bool allRead = true;
+    in.readList([&](const kiv::XmlIn& itemIn)
+    {
+        Item item;
+        if (unreadable == UnreadableItem::keepAndReport)
+            readSettings(itemSchema, itemIn, item, ctx);
+        else if (const kiv::XmlIn ownLog = itemIn.withOwnLog(); readSettings(itemSchema, ownLog, item, ctx), !ownLog.failedElements().empty())
+        {
+            allRead = false;
+            return;
+        }
+        add(std::move(item), kept++, itemIn);
+    });
+    if (!allRead)
+        in.logFailedElement(in.path());
+    return allRead;
+}
+
+template <class Item, class Range>
+void writeRecordItems(const kiv::XmlOut& out, std::string_view itemName, const SettingsSchema<Item>& itemSchema, const Range& items,
+                      const SettingsWriteContext& ctx)
+{
+    for (const Item& item : items)
+        writeSettings(itemSchema, out.addChild(itemName), item, ctx);
+}
+
+// How a record holds a list of records that is no plain vector: each(record, visit(item)) for writing;
+// clear(record) and add(record, item, index, item binding, context) for reading (readRecordItems).
 template <class Record, class Item>
 struct RecordListAccess
 {
@@ -360,59 +402,38 @@ struct RecordListAccess
     std::function<void(Record&, Item&&, size_t, const kiv::XmlIn&, const SettingsReadContext&)> add;
 };
 
-// A list of records as the children of the element given, each written as an element itemName; reading
-// takes every child whatever its name. The list element must be present and hold no text of its own,
-// otherwise it is recorded and the list keeps its value.
+// A list of records as the children of the element given, each written as an element itemName.
 template <class Record, class Item>
-SettingField<Record> records(std::string itemName, RecordListAccess<Record, Item> access, const SettingsSchema<Item>& itemSchema,
-                             UnreadableItem unreadable = UnreadableItem::keepAndReport)
+SettingField<Record> recordList(std::string itemName, RecordListAccess<Record, Item> access, const SettingsSchema<Item>& itemSchema,
+                                UnreadableItem unreadable = UnreadableItem::keepAndReport)
 {
     const auto fields = std::make_shared<const SettingsSchema<Item>>(itemSchema);
     return {SettingField<Record>::Place::here, {},
             [=](const kiv::XmlIn& in, Record& record, const SettingsReadContext& ctx)
             {
-                if (!in.get() || !in.get()->getValue().empty())
-                {
-                    in.logFailedElement(in.path());
-                    return;
-                }
-                access.clear(record);
-                size_t kept = 0;
-                bool allRead = true;
-                in.readList([&](const kiv::XmlIn& itemIn)
-                {
-                    Item item;
-                    if (unreadable == UnreadableItem::keepAndReport)
-                        readSettings(*fields, itemIn, item, ctx);
-                    else if (const kiv::XmlIn ownLog = itemIn.withOwnLog(); readSettings(*fields, ownLog, item, ctx), !ownLog.failedElements().empty())
-                    {
-                        allRead = false;
-                        return;
-                    }
-                    access.add(record, std::move(item), kept++, itemIn, ctx);
-                });
-                if (!allRead)
-                    in.logFailedElement(in.path());
+                readRecordItems(in, *fields, unreadable, ctx, [&] { access.clear(record); },
+                                [&](Item&& item, size_t index, const kiv::XmlIn& itemIn) { access.add(record, std::move(item), index, itemIn, ctx); });
             },
             [=](const kiv::XmlOut& out, const Record& record, const SettingsWriteContext& ctx)
             { access.each(record, [&](const Item& item) { writeSettings(*fields, out.addChild(itemName), item, ctx); }); }};
 }
 
 // The same for a std::vector member.
-template <class Record, class Item>
-SettingField<Record> records(std::string itemName, std::vector<Item> Record::* member, const SettingsSchema<Item>& itemSchema,
-                             UnreadableItem unreadable = UnreadableItem::keepAndReport)
+template <class Accessor, class Item>
+SettingField<impl::RecordOf<Accessor>> records(std::string itemName, Accessor member, const SettingsSchema<Item>& itemSchema,
+                                               UnreadableItem unreadable = UnreadableItem::keepAndReport)
 {
-    return records(std::move(itemName),
-                   RecordListAccess<Record, Item>{[=](const Record& record, const std::function<void(const Item&)>& visit)
-                                                  {
-                                                      for (const Item& item : record.*member)
-                                                          visit(item);
-                                                  },
-                                                  [=](Record& record) { (record.*member).clear(); },
-                                                  [=](Record& record, Item&& item, size_t, const kiv::XmlIn&, const SettingsReadContext&)
-                                                  { (record.*member).push_back(std::move(item)); }},
-                   itemSchema, unreadable);
+    using Record = impl::RecordOf<Accessor>;
+    const auto fields = std::make_shared<const SettingsSchema<Item>>(itemSchema);
+    return {SettingField<Record>::Place::here, {},
+            [=](const kiv::XmlIn& in, Record& record, const SettingsReadContext& ctx)
+            {
+                std::vector<Item>& items = std::invoke(member, record);
+                readRecordItems(in, *fields, unreadable, ctx, [&] { items.clear(); },
+                                [&](Item&& item, size_t, const kiv::XmlIn&) { items.push_back(std::move(item)); });
+            },
+            [=](const kiv::XmlOut& out, const Record& record, const SettingsWriteContext& ctx)
+            { writeRecordItems(out, itemName, *fields, std::invoke(member, record), ctx); }};
 }
 
 // A setting of its own shape, read and written by the pair of functions given side by side.
