@@ -309,10 +309,12 @@ const SettingsSchema<GlobalConfig>& globalConfigSchema()
         child("LogFolderHistory", items(&Cfg::logFolderHistory, StoredPath{}), attribute("LastSelected", &Cfg::logFolderLastSelected, StoredPath{})),
         child("EmailHistory", items(&Cfg::emailHistory), attribute("MaxSize", &Cfg::emailHistoryMaxSize)),
         child("CommandHistory", items(&Cfg::commandHistory), attribute("MaxSize", &Cfg::commandHistoryMaxSize)),
-        child("ExternalApps", custom<Cfg>([](const kiv::XmlIn& in, Cfg& cfg, const Ctx& ctx)
-                                          { readExternalApps(in, cfg.externalApps, ctx.formatVersion, ctx.environment->meldPath); },
-                                          [](const kiv::XmlOut& out, const Cfg& cfg, const SettingsWriteContext&)
-                                          { writeExternalApps(cfg.externalApps, out); })),
+        child("ExternalApps", records("Item", &Cfg::externalApps, externalAppSchema(), UnreadableItem::dropAndReportList)),
+        olderFormats<Cfg>(28, [](const kiv::XmlIn& in, Cfg& cfg, const Ctx& ctx)
+                          {
+                              if (in.child("ExternalApps").get())
+                                  upgradeExternalApps(cfg.externalApps, ctx.formatVersion, ctx.environment->meldPath);
+                          }),
         element("LastOnlineCheck", &Cfg::lastUpdateCheck),
         element("LastOnlineVersion", &Cfg::lastOnlineVersion),
         element("WelcomeDialogVersion", &Cfg::welcomeDialogLastVersion),
