@@ -186,21 +186,12 @@ SettingField<Cfg> pathHistory(std::string name, std::vector<PathString> MainDial
 // Format 20 and older kept the window layout beside the settings; it goes to the current scale's layout.
 void readMainWindowOfFormat20(const kiv::XmlIn& mainDialog, Cfg& cfg, const Ctx&)
 {
-    kiv::WindowLayout::Rect& mainWindow = currentScaleLayout(cfg).mainWindow;
-    mainDialog.readAttribute("Width", mainWindow.width);
-    mainDialog.readAttribute("Height", mainWindow.height);
-    mainWindow.position = kiv::WindowLayout::Position{};
-    mainDialog.readAttribute("PosX", mainWindow.position->x);
-    mainDialog.readAttribute("PosY", mainWindow.position->y);
-    mainDialog.readAttribute("Maximized", mainWindow.isMaximized);
+    readMainDialogRectOfFormat25(mainDialog, currentScaleLayout(cfg).mainWindow);
 }
 
-void readProgressDialogOfFormat20(const kiv::XmlIn& progressDialog, Cfg& cfg, const Ctx&)
+void readProgressDialogOfFormat20(const kiv::XmlIn& progressDialog, Cfg& cfg, const Ctx& ctx)
 {
-    ProgressDialogLayout& progress = currentScaleLayout(cfg).progressDlg;
-    progressDialog.readAttribute("Width", progress.width);
-    progressDialog.readAttribute("Height", progress.height);
-    progressDialog.readAttribute("Maximized", progress.isMaximized);
+    readSettings(progressDialogSchema(), progressDialog, currentScaleLayout(cfg).progressDlg, ctx);
 }
 
 void readFileColumnsOfFormat20(const kiv::XmlIn& filePanel, Cfg& cfg, const Ctx&)
