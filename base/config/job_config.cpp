@@ -23,7 +23,9 @@ const SettingsSchema<LocalPairConfig>& pairSchema()
 
 // "FolderPairs": the first item is the first pair, every later one an additional pair. A pair's own
 // synchronisation of an older format is upgraded with the comparison that applies to it.
-const RecordListAccess<MainConfiguration, LocalPairConfig> folderPairs{
+RecordListAccess<MainConfiguration, LocalPairConfig> folderPairs()
+{
+    return {
     [](const MainConfiguration& mainCfg, const std::function<void(const LocalPairConfig&)>& visit)
     {
         visit(mainCfg.firstPair);
@@ -45,6 +47,7 @@ const RecordListAccess<MainConfiguration, LocalPairConfig> folderPairs{
         else
             mainCfg.additionalPairs.push_back(std::move(pair));
     }};
+}
 
 const SettingsSchema<MainConfiguration>& mainConfigSchema()
 {
@@ -56,7 +59,7 @@ const SettingsSchema<MainConfiguration>& mainConfigSchema()
                            { upgradeOldSyncConfig(in.child("Synchronize"), mainCfg.compareSettings.compareVariant, mainCfg.syncSettings,
                                                   ctx.formatVersion, false /*forFolderPair*/); }),
         nested("Filter", &Main::globalFilter, filterSchema()),
-        child("FolderPairs", recordList("Pair", folderPairs, pairSchema())),
+        child("FolderPairs", recordList("Pair", folderPairs(), pairSchema())),
         child("Errors", attribute("Ignore", &Main::ignoreErrors), attribute("Retry", &Main::retryCount), attribute("Delay", &Main::retryDelay)),
         child("PostSyncCommand", value(&Main::postSyncCommand), attribute("Condition", &Main::postSyncCondition)),
         element("LogFolder", &Main::logFolderPhrase),
