@@ -1,5 +1,6 @@
 #include "base/config/settings_schema.h"
 
+#include "base/config/global_config_file.h"
 #include "base/config/job_config.h"
 #include "base/config/tests/config_testutil.h"
 #include "kiv/xml.h"
@@ -116,7 +117,7 @@ TEST(SettingsSchema, fieldsAddedToADescriptionRoundTripWithoutAReaderOrWriterOfT
 }
 
 // A setting written but not read would come out as its default here.
-TEST(SettingsSchema, everySettingOfTheGoldenJobIsReadBack)
+TEST(SettingsSchema, everySettingOfTheGoldenFilesIsReadBack)
 {
     const kiv::XmlDoc golden = kiv::parseXml(mrq::test::fixture("golden.mwr_batch"));
     MwrBatchConfig job;
@@ -124,4 +125,12 @@ TEST(SettingsSchema, everySettingOfTheGoldenJobIsReadBack)
     kiv::XmlDoc doc = makeConfigDoc(XML_TYPE_BATCH, XML_FORMAT_BATCH);
     writeSettings(batchConfigSchema(), kiv::XmlOut(doc), job, {.parallelOps = &job.guiCfg.mainCfg.deviceParallelOps});
     EXPECT_EQ(kiv::serializeXml(doc, "\r\n", "    "), mrq::test::fixture("golden.mwr_batch"));
+
+    const SettingsEnvironment env{{"/opt/mw", "/opt/mw/Resources", false, "/"}, "/home/me/.config/Mirrorwright", "/usr/bin/meld"};
+    const kiv::XmlDoc goldenGlobal = kiv::parseXml(mrq::test::fixture("golden_global.xml"));
+    GlobalConfig cfg(env);
+    readSettings(globalConfigSchema(), kiv::XmlIn(goldenGlobal), cfg, {.formatVersion = XML_FORMAT_GLOBAL, .environment = &env});
+    kiv::XmlDoc globalDoc = makeConfigDoc(XML_TYPE_GLOBAL, XML_FORMAT_GLOBAL);
+    writeSettings(globalConfigSchema(), kiv::XmlOut(globalDoc), cfg, {.environment = &env});
+    EXPECT_EQ(kiv::serializeXml(globalDoc, "\r\n", "    "), mrq::test::fixture("golden_global.xml"));
 }
