@@ -71,7 +71,7 @@ const SettingsSchema<ConfigFileItem>& configFileItemSchema()
         attribute("TotalTime", &ConfigFileItem::totalTimeMs).optional(),
         attribute("Errors", &ConfigFileItem::errors).optional(),
         attribute("Warnings", &ConfigFileItem::warnings).optional(),
-        attribute("Color", &ConfigFileItem::backColor, HexColor{}).optional(differsFromDefault(&ConfigFileItem::backColor)),
+        attribute("Color", &ConfigFileItem::backColor, HexColor{}).optional([](const ConfigFileItem& item) { return item.backColor.has_value(); }),
     };
     return schema;
 }

@@ -73,63 +73,6 @@ DpiLayout& currentScaleLayout(GlobalConfig& cfg)
     return cfg.dpiLayouts.try_emplace(kiv::getDpiScalePercent()).first->second;
 }
 
-// "OptionalDialogs" in the order of the file: the four confirmations, then the ten warnings.
-constexpr std::pair<const char*, bool ConfirmationDialogs::*> confirmationDialogs[] = {
-    {"ConfirmStartSync", &ConfirmationDialogs::confirmSyncStart},
-    {"ConfirmSaveConfig", &ConfirmationDialogs::confirmSaveConfig},
-    {"ConfirmSwapSides", &ConfirmationDialogs::confirmSwapSides},
-    {"ConfirmCommandMassInvoke", &ConfirmationDialogs::confirmCommandMassInvoke},
-};
-constexpr std::pair<const char*, bool WarningDialogs::*> warningDialogs[] = {
-    {"WarnFolderNotExisting", &WarningDialogs::warnFolderNotExisting},
-    {"WarnFoldersDifferInCase", &WarningDialogs::warnFoldersDifferInCase},
-    {"WarnUnresolvedConflicts", &WarningDialogs::warnUnresolvedConflicts},
-    {"WarnNotEnoughDiskSpace", &WarningDialogs::warnNotEnoughDiskSpace},
-    {"WarnSignificantDifference", &WarningDialogs::warnSignificantDifference},
-    {"WarnRecycleBinNotAvailable", &WarningDialogs::warnRecycleBinNotAvailable},
-    {"WarnDependentFolderPair", &WarningDialogs::warnDependentFolderPair},
-    {"WarnDependentBaseFolders", &WarningDialogs::warnDependentBaseFolders},
-    {"WarnDirectoryLockFailed", &WarningDialogs::warnDirectoryLockFailed},
-    {"WarnVersioningFolderPartOfSync", &WarningDialogs::warnVersioningFolderPartOfSync},
-};
-
-constexpr std::pair<const char*, bool ViewFilterDefault::*> viewFilterCategories[] = {
-    {"Equal", &ViewFilterDefault::equal}, {"Conflict", &ViewFilterDefault::conflict}, {"Excluded", &ViewFilterDefault::excluded}};
-constexpr std::pair<const char*, bool ViewFilterDefault::*> viewFilterDifferences[] = {
-    {"LeftOnly", &ViewFilterDefault::leftOnly},     {"RightOnly", &ViewFilterDefault::rightOnly}, {"LeftNewer", &ViewFilterDefault::leftNewer},
-    {"RightNewer", &ViewFilterDefault::rightNewer}, {"Different", &ViewFilterDefault::different}};
-constexpr std::pair<const char*, bool ViewFilterDefault::*> viewFilterActions[] = {
-    {"CreateLeft", &ViewFilterDefault::createLeft}, {"CreateRight", &ViewFilterDefault::createRight},
-    {"UpdateLeft", &ViewFilterDefault::updateLeft}, {"UpdateRight", &ViewFilterDefault::updateRight},
-    {"DeleteLeft", &ViewFilterDefault::deleteLeft}, {"DeleteRight", &ViewFilterDefault::deleteRight},
-    {"DoNothing", &ViewFilterDefault::doNothing}};
-
-// One attribute per flag of a member record, on the element given.
-template <class Member, size_t N>
-SettingsSchema<GlobalConfig> flagAttributes(Member GlobalConfig::* member, const std::pair<const char*, bool Member::*> (&flags)[N])
-{
-    SettingsSchema<GlobalConfig> fields;
-    for (const auto& [name, flag] : flags)
-        fields.push_back(attribute(name, at(member, flag)));
-    return fields;
-}
-
-// One child per dialog with its "Show" flag.
-template <class Member, size_t N>
-void addShowFlags(SettingsSchema<GlobalConfig>& fields, Member GlobalConfig::* member, const std::pair<const char*, bool Member::*> (&flags)[N])
-{
-    for (const auto& [name, flag] : flags)
-        fields.push_back(child(name, attribute("Show", at(member, flag))));
-}
-
-SettingsSchema<GlobalConfig> optionalDialogFields()
-{
-    SettingsSchema<GlobalConfig> fields;
-    addShowFlags(fields, &GlobalConfig::confirmDlgs, confirmationDialogs);
-    addShowFlags(fields, &GlobalConfig::warnDlgs, warningDialogs);
-    return fields;
-}
-
 // Format 21 and older: the old default exclusions with the entries of old systems dropped and the
 // current defaults added.
 void readOldExclusionFilter(const kiv::XmlIn& in, FilterConfig& defaultFilter)
@@ -227,6 +170,23 @@ SettingField<Cfg> enabledFlag(std::string name, bool Cfg::* flag)
     return child(std::move(name), attribute("Enabled", flag));
 }
 
+// "OptionalDialogs": one element per dialog.
+SettingField<Cfg> shown(std::string name, bool ConfirmationDialogs::* flag)
+{
+    return child(std::move(name), attribute("Show", at(&Cfg::confirmDlgs, flag)));
+}
+
+SettingField<Cfg> shown(std::string name, bool WarningDialogs::* flag)
+{
+    return child(std::move(name), attribute("Show", at(&Cfg::warnDlgs, flag)));
+}
+
+using View = ViewFilterDefault;
+SettingField<Cfg> viewFlag(std::string name, bool View::* flag)
+{
+    return attribute(std::move(name), at(&Cfg::viewFilterDefault, flag));
+}
+
 const SettingsSchema<Cfg>& mainDialogSchema()
 {
     static const SettingsSchema<Cfg> schema{
@@ -256,12 +216,12 @@ const SettingsSchema<Cfg>& mainDialogSchema()
               child("FolderHistory", items(mainDlg(&MainDialogSettings::copyToFolderHistory), StoredPath{}),
                     attribute("TargetFolder", mainDlg(&MainDialogSettings::copyToTargetFolder), StoredPath{}),
                     attribute("LastSelected", mainDlg(&MainDialogSettings::copyToTargetFolderLastSelected), StoredPath{}))),
-        child("DefaultViewFilter", [] {
-            SettingsSchema<Cfg> fields = flagAttributes(&Cfg::viewFilterDefault, viewFilterCategories);
-            fields.push_back(child("Difference", flagAttributes(&Cfg::viewFilterDefault, viewFilterDifferences)));
-            fields.push_back(child("Action", flagAttributes(&Cfg::viewFilterDefault, viewFilterActions)));
-            return fields;
-        }()),
+        child("DefaultViewFilter", viewFlag("Equal", &View::equal), viewFlag("Conflict", &View::conflict), viewFlag("Excluded", &View::excluded),
+              child("Difference", viewFlag("LeftOnly", &View::leftOnly), viewFlag("RightOnly", &View::rightOnly),
+                    viewFlag("LeftNewer", &View::leftNewer), viewFlag("RightNewer", &View::rightNewer), viewFlag("Different", &View::different)),
+              child("Action", viewFlag("CreateLeft", &View::createLeft), viewFlag("CreateRight", &View::createRight),
+                    viewFlag("UpdateLeft", &View::updateLeft), viewFlag("UpdateRight", &View::updateRight), viewFlag("DeleteLeft", &View::deleteLeft),
+                    viewFlag("DeleteRight", &View::deleteRight), viewFlag("DoNothing", &View::doNothing))),
         olderFormats<Cfg>(21, [](const kiv::XmlIn& in, Cfg& cfg, const Ctx&) { in.child("Perspective").readValue(currentScaleLayout(cfg).panelLayout); }),
     };
     return schema;
@@ -284,7 +244,19 @@ const SettingsSchema<GlobalConfig>& globalConfigSchema()
         enabledFlag("VerifyCopiedFiles", &Cfg::verifyCopiedFiles),
         child("LogFiles", attribute("MaxAge", &Cfg::logfilesMaxAgeDays), attribute("Format", &Cfg::logFormat)),
         child("ProgressDialog", olderFormats<Cfg>(21, readProgressDialogOfFormat20), attribute("AutoClose", &Cfg::progressDlgAutoClose)),
-        child("OptionalDialogs", optionalDialogFields()),
+        child("OptionalDialogs", shown("ConfirmStartSync", &ConfirmationDialogs::confirmSyncStart),
+              shown("ConfirmSaveConfig", &ConfirmationDialogs::confirmSaveConfig), shown("ConfirmSwapSides", &ConfirmationDialogs::confirmSwapSides),
+              shown("ConfirmCommandMassInvoke", &ConfirmationDialogs::confirmCommandMassInvoke),
+              shown("WarnFolderNotExisting", &WarningDialogs::warnFolderNotExisting),
+              shown("WarnFoldersDifferInCase", &WarningDialogs::warnFoldersDifferInCase),
+              shown("WarnUnresolvedConflicts", &WarningDialogs::warnUnresolvedConflicts),
+              shown("WarnNotEnoughDiskSpace", &WarningDialogs::warnNotEnoughDiskSpace),
+              shown("WarnSignificantDifference", &WarningDialogs::warnSignificantDifference),
+              shown("WarnRecycleBinNotAvailable", &WarningDialogs::warnRecycleBinNotAvailable),
+              shown("WarnDependentFolderPair", &WarningDialogs::warnDependentFolderPair),
+              shown("WarnDependentBaseFolders", &WarningDialogs::warnDependentBaseFolders),
+              shown("WarnDirectoryLockFailed", &WarningDialogs::warnDirectoryLockFailed),
+              shown("WarnVersioningFolderPartOfSync", &WarningDialogs::warnVersioningFolderPartOfSync)),
         olderFormats<Cfg>(25, [](const kiv::XmlIn&, Cfg& cfg, const Ctx&) { cfg.warnDlgs.warnDependentBaseFolders = true; }),
         child("Sounds", soundPath("CompareFinished", &Cfg::soundFileCompareFinished), soundPath("SyncFinished", &Cfg::soundFileSyncFinished),
               soundPath("AlertPending", &Cfg::soundFileAlertPending))

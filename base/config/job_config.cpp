@@ -5,48 +5,40 @@
 #include "kiv/utf.h"
 #include "kiv/xml_file.h"
 
+#include <span>
+
 namespace mrq
 {
 namespace
 {
-const SettingsSchema<LocalPairConfig>& pairSchema()
-{
-    static const SettingsSchema<LocalPairConfig> schema{
-        child("Left", value(&LocalPairConfig::folderPhraseLeft), threadsAttribute(&LocalPairConfig::folderPhraseLeft)),
-        child("Right", value(&LocalPairConfig::folderPhraseRight), threadsAttribute(&LocalPairConfig::folderPhraseRight)),
-        nested("Compare", &LocalPairConfig::localCompareSettings, compareSchema()),
-        nested("Synchronize", &LocalPairConfig::localSyncSettings, syncSchema()),
-        nested("Filter", &LocalPairConfig::localFilter, filterSchema()).optional(differsFromDefault(&LocalPairConfig::localFilter)),
-    };
-    return schema;
-}
-
 // "FolderPairs": the first item is the first pair, every later one an additional pair. A pair's own
 // synchronisation of an older format is upgraded with the comparison that applies to it.
-RecordListAccess<MainConfiguration, LocalPairConfig> folderPairs()
+SettingField<MainConfiguration> folderPairs()
 {
-    return {
-    [](const MainConfiguration& mainCfg, const std::function<void(const LocalPairConfig&)>& visit)
-    {
-        visit(mainCfg.firstPair);
-        for (const LocalPairConfig& pair : mainCfg.additionalPairs)
-            visit(pair);
-    },
-    [](MainConfiguration&) {},
-    [](MainConfiguration& mainCfg, LocalPairConfig&& pair, size_t index, const kiv::XmlIn& pairIn, const SettingsReadContext& ctx)
-    {
-        if (pair.localSyncSettings)
-            upgradeOldSyncConfig(pairIn.child("Synchronize"),
-                                 (pair.localCompareSettings ? *pair.localCompareSettings : mainCfg.compareSettings).compareVariant,
-                                 *pair.localSyncSettings, ctx.formatVersion, true /*forFolderPair*/);
-        if (index == 0)
+    return custom<MainConfiguration>(
+        [](const kiv::XmlIn& in, MainConfiguration& mainCfg, const SettingsReadContext& ctx)
         {
-            mainCfg.firstPair = std::move(pair);
-            mainCfg.additionalPairs.clear();
-        }
-        else
-            mainCfg.additionalPairs.push_back(std::move(pair));
-    }};
+            readRecordItems(in, pairSchema(), UnreadableItem::keepAndReport, ctx, [] {},
+                            [&](LocalPairConfig&& pair, size_t index, const kiv::XmlIn& pairIn)
+                            {
+                                if (pair.localSyncSettings)
+                                    upgradeOldSyncConfig(pairIn.child("Synchronize"),
+                                                         (pair.localCompareSettings ? *pair.localCompareSettings : mainCfg.compareSettings).compareVariant,
+                                                         *pair.localSyncSettings, ctx.formatVersion, true /*forFolderPair*/);
+                                if (index > 0)
+                                    mainCfg.additionalPairs.push_back(std::move(pair));
+                                else
+                                {
+                                    mainCfg.firstPair = std::move(pair);
+                                    mainCfg.additionalPairs.clear();
+                                }
+                            });
+        },
+        [](const kiv::XmlOut& out, const MainConfiguration& mainCfg, const SettingsWriteContext& ctx)
+        {
+            writeRecordItems(out, "Pair", pairSchema(), std::span(&mainCfg.firstPair, 1), ctx);
+            writeRecordItems(out, "Pair", pairSchema(), mainCfg.additionalPairs, ctx);
+        });
 }
 
 const SettingsSchema<MainConfiguration>& mainConfigSchema()
@@ -59,7 +51,7 @@ const SettingsSchema<MainConfiguration>& mainConfigSchema()
                            { upgradeOldSyncConfig(in.child("Synchronize"), mainCfg.compareSettings.compareVariant, mainCfg.syncSettings,
                                                   ctx.formatVersion, false /*forFolderPair*/); }),
         nested("Filter", &Main::globalFilter, filterSchema()),
-        child("FolderPairs", recordList("Pair", folderPairs(), pairSchema())),
+        child("FolderPairs", folderPairs()),
         child("Errors", attribute("Ignore", &Main::ignoreErrors), attribute("Retry", &Main::retryCount), attribute("Delay", &Main::retryDelay)),
         child("PostSyncCommand", value(&Main::postSyncCommand), attribute("Condition", &Main::postSyncCondition)),
         element("LogFolder", &Main::logFolderPhrase),

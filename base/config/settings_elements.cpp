@@ -133,6 +133,56 @@ SettingField<FilterConfig> phraseLines(std::string name, PathString FilterConfig
                                                        { writePhraseLines(filter.*phrase, out); }));
 }
 
+// The counts of the phrases' devices; a phrase whose device cannot be made counts 1 and stores nothing.
+size_t getParallelOpsForPhrase(const DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase)
+{
+    try
+    {
+        return getDeviceParallelOpsForPhrase(deviceParallelOps, folderPhrase);
+    }
+    catch (const kiv::FileError&) // a back end missing from this build: the phrase has no count
+    {
+        return 1;
+    }
+}
+
+// Stores the larger of the count read and the one already held.
+void raiseParallelOpsForPhrase(DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase, size_t parallelOps)
+{
+    if (parallelOps < 2) // the larger of it and the count held is the count held
+        return;
+    try
+    {
+        const AfsDevice device = createAbstractPath(folderPhrase).afsDevice;
+        setDeviceParallelOps(deviceParallelOps, device, std::max(getDeviceParallelOps(deviceParallelOps, device), parallelOps));
+    }
+    catch (const kiv::FileError&) // the count of a device this build cannot make is dropped
+    {
+    }
+}
+
+// The optional "Threads" attribute of an element holding a folder phrase: the parallel-operation
+// count of the phrase's device, written when above 1, read into the larger of it and the count held.
+template <class Record>
+SettingField<Record> threadsAttribute(PathString Record::* phrase)
+{
+    return custom<Record>(
+               [=](const kiv::XmlIn& in, Record& record, const SettingsReadContext& ctx)
+               {
+                   size_t parallelOps = 1;
+                   if (in.hasAttribute("Threads"))
+                       in.readAttribute("Threads", parallelOps);
+                   if (ctx.parallelOps)
+                       raiseParallelOpsForPhrase(*ctx.parallelOps, record.*phrase, parallelOps);
+               },
+               [=](const kiv::XmlOut& out, const Record& record, const SettingsWriteContext& ctx)
+               {
+                   if (const size_t parallelOps = ctx.parallelOps ? getParallelOpsForPhrase(*ctx.parallelOps, record.*phrase) : 1; parallelOps > 1)
+                       out.writeAttribute("Threads", parallelOps);
+               })
+        .optional();
+}
+
 struct TimeShiftText
 {
     bool read(const std::string& text, std::vector<unsigned int>& minutes, const SettingsReadContext&) const
@@ -176,6 +226,19 @@ const SettingsSchema<SyncSettings>& syncSchema()
     return schema;
 }
 
+const SettingsSchema<LocalPairConfig>& pairSchema()
+{
+    static const SettingsSchema<LocalPairConfig> schema{
+        child("Left", value(&LocalPairConfig::folderPhraseLeft), threadsAttribute(&LocalPairConfig::folderPhraseLeft)),
+        child("Right", value(&LocalPairConfig::folderPhraseRight), threadsAttribute(&LocalPairConfig::folderPhraseRight)),
+        nested("Compare", &LocalPairConfig::localCompareSettings, compareSchema()),
+        nested("Synchronize", &LocalPairConfig::localSyncSettings, syncSchema()),
+        nested("Filter", &LocalPairConfig::localFilter, filterSchema())
+            .optional([](const LocalPairConfig& pair) { return pair.localFilter != FilterConfig(); }),
+    };
+    return schema;
+}
+
 const SettingsSchema<FilterConfig>& filterSchema()
 {
     static const SettingsSchema<FilterConfig> schema{
@@ -210,32 +273,6 @@ DirectionByChange convertToChangeDetection(const DirectionByDiff& diff)
     return change;
 }
 
-size_t getParallelOpsForPhrase(const DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase)
-{
-    try
-    {
-        return getDeviceParallelOpsForPhrase(deviceParallelOps, folderPhrase);
-    }
-    catch (const kiv::FileError&) // a back end missing from this build: the phrase has no count
-    {
-        return 1;
-    }
-}
-
-void raiseParallelOpsForPhrase(DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase, size_t parallelOps)
-{
-    if (parallelOps < 2) // the larger of it and the count held is the count held
-        return;
-    try
-    {
-        const AfsDevice device = createAbstractPath(folderPhrase).afsDevice;
-        setDeviceParallelOps(deviceParallelOps, device, std::max(getDeviceParallelOps(deviceParallelOps, device), parallelOps));
-    }
-    catch (const kiv::FileError&) // the count of a device this build cannot make is dropped
-    {
-    }
-}
-
 void writeSyncConfig(const SyncSettings& syncCfg, const DeviceParallelOps& deviceParallelOps, const kiv::XmlOut& out)
 {
     writeSettings(syncSchema(), out, syncCfg, {.parallelOps = &deviceParallelOps});
@@ -245,6 +282,7 @@ void readSyncConfig(const kiv::XmlIn& in, SyncSettings& syncCfg, DeviceParallelO
 {
     readSettings(syncSchema(), in, syncCfg, {.formatVersion = formatVersion, .parallelOps = &deviceParallelOps});
 }
+
 void upgradeOldSyncConfig(const kiv::XmlIn& syncIn, CompareVariant compareVariant, SyncSettings& syncCfg, int formatVersion,
                           bool forFolderPair)
 {
@@ -287,6 +325,7 @@ void readFilterConfig(const kiv::XmlIn& in, FilterConfig& filter)
 {
     readSettings(filterSchema(), in, filter, {});
 }
+
 std::string filterConfigToXmlText(const FilterConfig& filter)
 {
     kiv::XmlDoc doc("Filter");

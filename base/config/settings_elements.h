@@ -1,5 +1,5 @@
-// The "Compare", "Synchronize" and "Filter" elements of job files as schemas (settings_schema.h) for
-// the element the caller gives (the job's or a folder pair's), the conversion of the older direction
+// The "Compare", "Synchronize" and "Filter" elements of job files and the folder pair holding them as
+// schemas (settings_schema.h) for the element the caller gives (the job's or a folder pair's), the conversion of the older direction
 // layouts, the filter's clipboard text and the guarded access to the parallel-operation counts that the
 // folder phrases carry as "Threads". Reading never fails: what is missing or invalid is recorded in the
 // binding's log and keeps the default (config_file.h).
@@ -20,11 +20,9 @@ namespace mrq
 const SettingsSchema<CompareSettings>& compareSchema();
 const SettingsSchema<SyncSettings>& syncSchema();
 const SettingsSchema<FilterConfig>& filterSchema();
-
-// The optional "Threads" attribute of the element holding a folder phrase: the parallel-operation count
-// of the phrase's device, written when above 1; read into the larger of it and the count held.
-template <class Record>
-SettingField<Record> threadsAttribute(PathString Record::* phrase);
+// A folder pair's phrases (with the "Threads" counts of their devices), its own comparison,
+// synchronisation and filter (written when it filters anything).
+const SettingsSchema<LocalPairConfig>& pairSchema();
 
 void writeSyncDirections(const SyncDirectionConfig& directions, const kiv::XmlOut& out);
 void readSyncDirections(const kiv::XmlIn& in, SyncDirectionConfig& directions, int formatVersion);
@@ -48,29 +46,4 @@ void readFilterConfig(const kiv::XmlIn& in, FilterConfig& filter);
 // name and gives none for text that is no XML or misses any filter element.
 std::string filterConfigToXmlText(const FilterConfig& filter);
 std::optional<FilterConfig> filterConfigFromXmlText(const std::string& text);
-
-// The counts of the phrases' devices; a phrase whose device cannot be made counts 1 and stores nothing.
-size_t getParallelOpsForPhrase(const DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase);
-// Stores the larger of the count read and the one already held.
-void raiseParallelOpsForPhrase(DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase, size_t parallelOps);
-
-template <class Record>
-SettingField<Record> threadsAttribute(PathString Record::* phrase)
-{
-    return custom<Record>(
-        [=](const kiv::XmlIn& in, Record& record, const SettingsReadContext& ctx)
-        {
-            size_t parallelOps = 1;
-            if (in.hasAttribute("Threads"))
-                in.readAttribute("Threads", parallelOps);
-            if (ctx.parallelOps)
-                raiseParallelOpsForPhrase(*ctx.parallelOps, record.*phrase, parallelOps);
-        },
-        [=](const kiv::XmlOut& out, const Record& record, const SettingsWriteContext& ctx)
-        {
-            if (const size_t parallelOps = ctx.parallelOps ? getParallelOpsForPhrase(*ctx.parallelOps, record.*phrase) : 1; parallelOps > 1)
-                out.writeAttribute("Threads", parallelOps);
-        })
-        .optional();
-}
 }
