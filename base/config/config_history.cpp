@@ -1,7 +1,6 @@
 #include "base/config/config_history.h"
 
 #include "afs/device_factory.h"
-#include "afs/native.h"
 #include "base/config/config_file.h"
 #include "base/config/global_config.h"
 #include "kiv/file_error.h"
@@ -25,7 +24,7 @@ struct StoredLogPath
         }
         catch (const kiv::FileError&) // a log on a device this build cannot make: the entry stays, without its log
         {
-            logPath = getNullPath();
+            logPath = createLocalPath(PathString()); // the null device
         }
         return true;
     }
@@ -52,7 +51,7 @@ struct HexColor
 };
 }
 
-ConfigFileItem::ConfigFileItem() : logFilePath(getNullPath()) {}
+ConfigFileItem::ConfigFileItem() : logFilePath(createLocalPath(PathString())) {} // the null device
 
 std::optional<SyncResult> parseSyncResult(std::string_view text)
 {
