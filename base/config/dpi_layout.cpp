@@ -25,7 +25,7 @@ const SettingsSchema<ColumnAttrib<ColumnType>>& columnSchema()
 
 // A column that cannot be read whole is left out; the list element is then recorded once.
 template <class ColumnType>
-SettingsSchema<DpiLayout>::value_type columnList(std::string name, std::vector<ColumnAttrib<ColumnType>> DpiLayout::* columns)
+SettingField<DpiLayout> columnList(std::string name, std::vector<ColumnAttrib<ColumnType>> DpiLayout::* columns)
 {
     return child(name, records("Item", columns, columnSchema<ColumnType>(), UnreadableItem::dropAndReportList))
         .since(26, [=](const kiv::XmlIn& in, DpiLayout& layout, const SettingsReadContext&) { readColumns(in.child("MainDialog").child(name), layout.*columns); });
