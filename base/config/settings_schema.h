@@ -108,7 +108,17 @@ public:
 private:
     bool isPresent(const kiv::XmlIn& in) const
     {
-        return place_ == Place::attribute ? in.hasAttribute(name_) : (place_ == Place::child ? in.child(name_) : in).get() != nullptr;
+        const kiv::XmlElement* element = in.get();
+        switch (place_)
+        {
+            case Place::attribute:
+                return element && element->getAttribute(name_);
+            case Place::child:
+                return element && element->getChild(name_);
+            case Place::here:
+                break;
+        }
+        return element != nullptr;
     }
 
     Place place_;
