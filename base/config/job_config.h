@@ -1,5 +1,5 @@
-// Job files: the records of a window job (.mwr_gui) and a batch job (.mwr_batch), their elements with
-// the upgrades of every older format, reading and writing one file, and the job name shown for a file.
+// Job files: the records of a window job (.mwr_gui) and a batch job (.mwr_batch), their elements as one
+// description each (settings_schema.h) with the upgrades of every older format, reading and writing one file, and the job name shown for a file.
 // Reading follows the common frame (config_file.h): a FileError only for a file unusable as a whole,
 // otherwise the configuration with a warning text naming what kept its default. Writing raises the
 // FileError of the save. Nothing keeps state between calls; any thread may call.
