@@ -1,7 +1,7 @@
 # The layers of base/: the model at base/'s top, each engine in a folder of its own that includes and
 # links only downward. mw_check_layers(<root>) fails the configuration when
-#   - a model file (directly in base/) includes anything of afs/ beyond the device interface and the
-#     abstract paths, or a header of an engine folder;
+#   - a model file (directly in base/) includes anything of afs/ beyond the device interface, the
+#     abstract paths and the names of the program's temporaries, or a header of an engine folder;
 #   - a file of an engine folder includes a header of a folder its layer may not use;
 #   - a library of an engine folder links a library of a folder its layer may not use, or the
 #     desktop's icons (afs/icons, kiv/icons: GTK);
@@ -16,7 +16,7 @@ set(MW_LAYER_USES_config "")
 set(MW_LAYER_USES_log config)
 set(MW_LAYER_USES_ops "")
 set(MW_LAYER_FOLDERS db compare sync config log ops)
-set(MW_MODEL_AFS_HEADERS abstract.h abstract_path.h)
+set(MW_MODEL_AFS_HEADERS abstract.h abstract_path.h fail_safe_temp_name.h)
 
 # The layer of a path below <root>: "model" (base/'s top), an engine folder's name, "exempt" (tests,
 # fuzzers), "below" (kiv/, libcurl/, localization/, afs/ without their icons), "icons" or "above"
@@ -71,7 +71,7 @@ function(mw_check_includes root)
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
       if(from STREQUAL "model" AND header MATCHES "^afs/(.+)$" AND NOT CMAKE_MATCH_1 IN_LIST MW_MODEL_AFS_HEADERS)
-        message(FATAL_ERROR "Layer check: the model file ${rel} includes \"${header}\"; the model uses only the device interface of afs/.")
+        message(FATAL_ERROR "Layer check: the model file ${rel} includes \"${header}\"; the model uses only the device interface and the temporaries' names of afs/.")
       endif()
       if(NOT header MATCHES "^(base|ui|app)/")
         continue()
