@@ -234,17 +234,19 @@ void FileVersioner::moveExistingItemToVersioning(const AbstractPath& source, con
             onBeforeMove(AbstractFileSystem::getDisplayPath(source), AbstractFileSystem::getDisplayPath(target));
         for (;;)
         {
+            bool copied = false;
             try
             {
                 try
                 {
                     placeItem(source, target, placement);
+                    return;
                 }
                 catch (const kiv::ErrorMoveUnsupported&)
                 {
-                    copyItem(source, target, copy, placement);
+                    copy(target);
+                    copied = true;
                 }
-                return;
             }
             catch (const kiv::ErrorMoveUnsupported&)
             {
@@ -259,6 +261,14 @@ void FileVersioner::moveExistingItemToVersioning(const AbstractPath& source, con
                 if (parentsMade)
                     throw;
                 parentsMade = true;
+            }
+            if (copied)
+            {
+                // The copy is this item's version now: an original that cannot be removed ends the
+                // versioning here, or every further second would get one more copy of it.
+                if (placement == Placement::moveSource)
+                    AbstractFileSystem::removeFilePlain(source);
+                return;
             }
         }
     }
