@@ -74,6 +74,9 @@ TEST(DbDirections, InSyncTableForFiles)
         {"new on the left", "f", 100, "", 0, ContentResult::notCompared, std::nullopt, Dir::right},
         {"new on both sides", "f", 100, "f", 200, ContentResult::rightNewer, std::nullopt, Dir::none, nullptr, &bothSidesChanged},
         {"record not in sync", "f", 100, "f", 200, ContentResult::rightNewer, dbFile(100, 500, 10), Dir::none, reasonNotInSync},
+        // the tolerance is 2 s: a record whose times lie exactly that far apart was in sync, one more second is not
+        {"record in sync at the tolerance", "f", 200, "f", 102, ContentResult::leftNewer, dbFile(100, 102, 10), Dir::right},
+        {"record beyond the tolerance", "f", 200, "f", 103, ContentResult::leftNewer, dbFile(100, 103, 10), Dir::none, reasonNotInSync},
         {"in sync when compared by size now", "f", 600, "f", 500, ContentResult::different, dbFile(100, 500, 10), Dir::right, nullptr, nullptr, CompareVariant::size},
         {"by content once, by time now", "f", 100, "f", 500, ContentResult::rightNewer, dbFile(100, 100, 10, CompareVariant::content), Dir::left},
         {"by time once, by content now", "f", 100, "f", 100, ContentResult::different, dbFile(100, 100, 10), Dir::none, reasonNotInSync, nullptr, CompareVariant::content},
