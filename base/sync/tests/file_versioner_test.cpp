@@ -3,6 +3,7 @@
 #include "afs/tests/mem_fs_testutil.h"
 #include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
+#include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,13 @@ namespace
 constexpr const char* berlin = "CET-1CEST,M3.5.0,M10.5.0/3";
 constexpr time_t START = 1772353815; // 2026-03-01 09:30:15 in Berlin
 
+// The versioned path below the versioning folder, which it must lie in (same device, below its root).
 std::string versionedRel(const FileVersioner& versioner, const MemVolume& volume, const char* rel)
 {
-    const AbstractPath path = versioner.generateVersionedPath(PathString(rel));
-    EXPECT_EQ(AFS::getDisplayPath(AFS::appendRelPath(volume.root, {})), AFS::getDisplayPath(volume.root));
-    return toStdString(path.afsPath.value).substr(toStdString(volume.root.afsPath.value).size());
+    const std::string path = kiv::utfConvert<std::string>(AFS::getDisplayPath(versioner.generateVersionedPath(PathString(rel))));
+    const std::string folder = kiv::utfConvert<std::string>(AFS::getDisplayPath(volume.root)) + "/";
+    EXPECT_TRUE(path.starts_with(folder)) << path;
+    return path.starts_with(folder) ? path.substr(folder.size()) : path;
 }
 }
 
