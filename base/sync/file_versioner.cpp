@@ -234,7 +234,6 @@ void FileVersioner::moveExistingItemToVersioning(const AbstractPath& source, con
             onBeforeMove(AbstractFileSystem::getDisplayPath(source), AbstractFileSystem::getDisplayPath(target));
         for (;;)
         {
-            bool copied = false;
             try
             {
                 try
@@ -245,7 +244,6 @@ void FileVersioner::moveExistingItemToVersioning(const AbstractPath& source, con
                 catch (const kiv::ErrorMoveUnsupported&)
                 {
                     copy(target);
-                    copied = true;
                 }
             }
             catch (const kiv::ErrorMoveUnsupported&)
@@ -261,15 +259,13 @@ void FileVersioner::moveExistingItemToVersioning(const AbstractPath& source, con
                 if (parentsMade)
                     throw;
                 parentsMade = true;
+                continue;
             }
-            if (copied)
-            {
-                // The copy is this item's version now: an original that cannot be removed ends the
-                // versioning here, or every further second would get one more copy of it.
-                if (placement == Placement::moveSource)
-                    AbstractFileSystem::removeFilePlain(source);
-                return;
-            }
+            // The copy is this item's version now: an original that cannot be removed ends the
+            // versioning here, or every further second would get one more copy of it.
+            if (placement == Placement::moveSource)
+                AbstractFileSystem::removeFilePlain(source);
+            return;
         }
     }
 }
