@@ -12,6 +12,7 @@
 
 #include <wx/gdicmn.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <span>
@@ -73,7 +74,9 @@ private:
     const bool addSteps_;
 };
 
-// A sparse curve over a list of points sorted by x, given whole.
+// A sparse curve over a list of points sorted by x, given whole. Lookups search outward from where the
+// last one ended, moved on by the last step forward (sampling asks twice per column, in ascending x,
+// in columns of equal width): logarithmic in the distance from that guess.
 class PointListCurveData : public SparseCurveData
 {
 public:
@@ -83,7 +86,13 @@ public:
     std::optional<GraphPoint> pointAtOrAfter(double x) const override;
 
 private:
+    // The first index whose point is not before x (before: p.x < x, or p.x <= x with orAt).
+    size_t firstNotBefore(double x, bool orAt) const;
+
     std::vector<GraphPoint> points_;
+    mutable std::atomic<size_t> lastFound_{0};
+    mutable std::atomic<size_t> lastAdvance_{0};
+    mutable std::atomic<double> lastX_{0};
 };
 
 class LabelFormatter

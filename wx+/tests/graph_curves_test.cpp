@@ -162,3 +162,32 @@ TEST(GraphCurves, markerListOfAnotherLengthIsAContractViolation)
     }
 }
 }
+
+namespace
+{
+TEST(GraphCurves, pointListLookupsAgreeWithASearchFromScratch)
+{
+    std::vector<GraphPoint> points;
+    for (int i = 0; i < 500; ++i)
+        points.push_back({static_cast<double>(i / 3), static_cast<double>(i)}); // each x three times
+    const PointListCurveData curve(points, false);
+    // Forward in steps, back, the same x twice, beyond both ends.
+    const double queries[] = {-5, 0, 0, 1.5, 40, 40.5, 7, 166, 166.2, 200, 3, 3, 99.9, -1, 120, 121, 122, 0.5};
+    for (const double x : queries)
+    {
+        const auto after = std::lower_bound(points.begin(), points.end(), x, [](const GraphPoint& p, double v) { return p.x < v; });
+        const auto upTo = std::upper_bound(points.begin(), points.end(), x, [](double v, const GraphPoint& p) { return v < p.x; });
+        const std::optional<GraphPoint> ge = curve.pointAtOrAfter(x), le = curve.pointAtOrBefore(x);
+        ASSERT_EQ(ge.has_value(), after != points.end()) << x;
+        if (ge)
+        {
+            EXPECT_EQ(ge->y, after->y) << x;
+        }
+        ASSERT_EQ(le.has_value(), upTo != points.begin()) << x;
+        if (le)
+        {
+            EXPECT_EQ(le->y, (upTo - 1)->y) << x; // the last of equal x
+        }
+    }
+}
+}
