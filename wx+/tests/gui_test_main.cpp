@@ -15,14 +15,6 @@
 #include <iostream>
 #include <memory>
 
-// The toolkit's libraries keep caches and types for the life of the process; the leak checker of the
-// sanitizer build looks past those allocations only.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgtk-3.so\nleak:libgdk-3.so\n"
-           "leak:libpango\nleak:libcairo.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libX11.so\n";
-}
-
 namespace
 {
 // Last in line: a dialog that no ModalScript claimed would wait for a user who never comes.
