@@ -1,0 +1,377 @@
+// ctest-labels: gui
+#include "wx+/grid.h"
+#include "wx+/grid_render.h"
+
+#include "wx+/tests/xvfb_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <thread>
+
+using namespace kiv;
+
+namespace
+{
+constexpr ColumnType col(int n)
+{
+    return static_cast<ColumnType>(n);
+}
+
+class CountingData : public GridData
+{
+public:
+    explicit CountingData(size_t rows) : rows_(rows) {}
+
+    size_t getRowCount() const override { return rows_; }
+    std::wstring getValue(size_t row, ColumnType colType) const override
+    {
+        ++valueCalls_;
+        rowsAsked_.insert(row);
+        return L"row " + std::to_wstring(row) + L" col " + std::to_wstring(static_cast<int>(colType));
+    }
+    std::wstring getColumnLabel(ColumnType colType) const override { return L"Column " + std::to_wstring(static_cast<int>(colType)); }
+
+    size_t rows_;
+    mutable size_t valueCalls_ = 0;
+    mutable std::set<size_t> rowsAsked_;
+};
+
+void pumpFor(std::chrono::milliseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(10))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class GridWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv("GTK_OVERLAY_SCROLLING", "0", 1);
+        ::setenv("GDK_BACKEND", "x11", 1);
+        if (!test::startTestDisplay())
+            GTEST_FAIL() << "no Xvfb to show the grid on";
+        frame_ = new wxFrame(nullptr, wxID_ANY, L"grid", wxPoint(0, 0), wxSize(500, 400));
+        // A frame stretches a single child: the grid sits on a panel to keep its own size.
+        grid_ = new Grid(new wxPanel(frame_));
+        grid_->SetSize(0, 0, 300, 225);
+        grid_->setRowHeight(20);
+        grid_->setColumnLabelHeight(25);
+        grid_->setColumnConfig({{col(0), 100, 0, true}, {col(1), 50, 0, true}});
+        grid_->Bind(GRID_EVT_SELECT_RANGE, [this](GridSelectEvent& e) { selects_.push_back(e); });
+        frame_->Show();
+        ASSERT_TRUE(pumpUntil([this] { return grid_->IsShownOnScreen(); }));
+    }
+
+    void TearDown() override
+    {
+        if (frame_)
+            frame_->Destroy();
+        pumpFor(std::chrono::milliseconds(20));
+    }
+
+    std::shared_ptr<CountingData> attach(size_t rows)
+    {
+        auto data = std::make_shared<CountingData>(rows);
+        grid_->setDataSource(data);
+        grid_->Refresh();
+        pumpFor(std::chrono::milliseconds(30));
+        return data;
+    }
+
+    wxFrame* frame_ = nullptr;
+    Grid* grid_ = nullptr;
+    std::vector<GridSelectEvent> selects_;
+};
+
+TEST_F(GridWindow, withoutDataSourceNothingIsAskedOrSent)
+{
+    int clicks = 0;
+    grid_->Bind(GRID_EVT_MOUSE_LEFT_DOWN, [&](GridClickEvent&) { ++clicks; });
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetPosition({10, 10});
+    grid_->getCellArea().GetEventHandler()->ProcessEvent(press);
+    wxMouseEvent release(wxEVT_LEFT_UP);
+    grid_->getCellArea().GetEventHandler()->ProcessEvent(release);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(selects_.empty());
+    EXPECT_EQ(grid_->getBestColumnWidth(0), -1);
+    EXPECT_EQ(grid_->getRowAtWinPos(50), 0);
+}
+
+TEST_F(GridWindow, eventsStayWithTheGrid)
+{
+    attach(10);
+    int parentSaw = 0;
+    frame_->Bind(GRID_EVT_SELECT_RANGE, [&](GridSelectEvent&) { ++parentSaw; });
+    grid_->selectRange(2, 4, true);
+    grid_->selectRange(2, 4, true); // unchanged: still reported
+    grid_->selectRange(5, 6, true, std::nullopt, SelectEventMode::silent);
+    ASSERT_EQ(selects_.size(), 2u);
+    EXPECT_EQ(selects_[0].rowFirst_, 2u);
+    EXPECT_EQ(selects_[0].rowLast_, 4u);
+    EXPECT_FALSE(selects_[0].mouseClick_);
+    EXPECT_EQ(parentSaw, 0);
+    EXPECT_EQ(grid_->getSelectedRows(), (std::vector<size_t>{2, 3, 5}));
+}
+
+TEST_F(GridWindow, aNewRowCountDropsTheSelectionWithOneQueuedEvent)
+{
+    auto data = attach(10);
+    data->rows_ = 12;
+    grid_->Refresh();
+    pumpFor(std::chrono::milliseconds(30));
+    EXPECT_TRUE(selects_.empty()); // nothing was selected
+
+    grid_->selectRange(1, 3, true, std::nullopt, SelectEventMode::silent);
+    data->rows_ = 7;
+    grid_->Refresh();
+    EXPECT_TRUE(selects_.empty()); // queued, not sent
+    grid_->Refresh();
+    pumpFor(std::chrono::milliseconds(30));
+    ASSERT_EQ(selects_.size(), 1u);
+    EXPECT_EQ(selects_[0].rowFirst_, 0u);
+    EXPECT_EQ(selects_[0].rowLast_, 7u);
+    EXPECT_FALSE(selects_[0].positive_);
+    EXPECT_TRUE(grid_->getSelectedRows().empty());
+}
+
+TEST_F(GridWindow, aPaintAsksOnlyTheVisibleCells)
+{
+    auto data = attach(1'000'000);
+    grid_->scrollTo(500'000);
+    pumpFor(std::chrono::milliseconds(30));
+    data->valueCalls_ = 0;
+    data->rowsAsked_.clear();
+    grid_->getCellArea().Refresh();
+    ASSERT_TRUE(pumpUntil([&] { return data->valueCalls_ > 0; }));
+    pumpFor(std::chrono::milliseconds(30));
+
+    const RowRange visible = grid_->getVisibleRows(grid_->getCellArea().GetClientRect());
+    EXPECT_GE(visible.first, 500'000u);
+    EXPECT_LE(visible.end - visible.first, 11u);
+    ASSERT_FALSE(data->rowsAsked_.empty());
+    EXPECT_GE(*data->rowsAsked_.begin(), visible.first);
+    EXPECT_LT(*data->rowsAsked_.rbegin(), visible.end);
+}
+
+TEST_F(GridWindow, theVerticalScrollbarComesWithOneRowMoreThanFits)
+{
+    attach(10); // 10 rows of 20 px under a 25 px label: exactly the grid's 225 px
+    const int widthWithout = grid_->getCellArea().GetSize().x;
+    EXPECT_EQ(grid_->GetClientSize(), grid_->GetSize());
+
+    attach(11);
+    ASSERT_TRUE(pumpUntil([&] { return grid_->GetClientSize().x < grid_->GetSize().x; }));
+    EXPECT_LT(grid_->getCellArea().GetSize().x, widthWithout);
+    EXPECT_EQ(grid_->GetClientSize().y, grid_->GetSize().y);
+}
+
+TEST_F(GridWindow, scrollbarModesAlwaysAndNever)
+{
+    attach(3);
+    grid_->setScrollBarModes(ScrollBarMode::always, ScrollBarMode::automatic);
+    ASSERT_TRUE(pumpUntil([&] { return grid_->GetClientSize().y < grid_->GetSize().y; }));
+    EXPECT_LE(grid_->GetScrollRange(wxHORIZONTAL), grid_->GetScrollThumb(wxHORIZONTAL)); // no room to move
+
+    grid_->setColumnConfig({{col(0), 900, 0, true}});
+    grid_->setScrollBarModes(ScrollBarMode::never, ScrollBarMode::automatic);
+    ASSERT_TRUE(pumpUntil([&] { return grid_->GetClientSize().y == grid_->GetSize().y; }));
+}
+
+TEST_F(GridWindow, rowLabelsWidenWithRowHundredAfterTheQueuedLayout)
+{
+    attach(1000);
+    wxWindow* rowLabels = grid_->GetChildren()[1];
+    const int narrow = rowLabels->GetSize().x;
+    ASSERT_GT(narrow, 0);
+
+    grid_->Scroll(0, 95); // rows 96 to 105 come into view
+    grid_->Scroll(0, 96);
+    EXPECT_EQ(rowLabels->GetSize().x, narrow); // the layout is queued
+    ASSERT_TRUE(pumpUntil([&] { return rowLabels->GetSize().x > narrow; }));
+
+    grid_->Scroll(0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return rowLabels->GetSize().x == narrow; }));
+}
+}
+
+namespace
+{
+// Gestures go through the display's input (XTest), as a user's would; keys are injected into the cell
+// area, where only their routing matters.
+class GridGesture : public GridWindow
+{
+protected:
+    void SetUp() override
+    {
+        GridWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        grid_->setColumnConfig({{col(0), 60, 0, true}, {col(1), 60, 0, true}, {col(2), 60, 0, true}});
+        data_ = attach(50);
+        grid_->Bind(GRID_EVT_COL_RESIZE, [this](GridColumnResizeEvent& e) { resizes_.push_back(e.offset_); });
+        grid_->Bind(GRID_EVT_LABEL_LEFT_CLICK, [this](GridLabelClickEvent&) { ++labelClicks_; });
+    }
+
+    wxPoint cellPos(size_t row) const
+    {
+        return grid_->getCellArea().ClientToScreen(wxPoint(20, static_cast<int>(row) * 20 + 10));
+    }
+    wxPoint labelPos(int x) const { return grid_->GetChildren()[2]->ClientToScreen(wxPoint(x, 10)); }
+
+    void drag(const wxPoint& from, const wxPoint& to, int modifiers = wxMOD_NONE)
+    {
+        sim_.MouseMove(from);
+        pumpFor(std::chrono::milliseconds(30));
+        if (modifiers != wxMOD_NONE)
+            sim_.KeyDown(0, modifiers);
+        sim_.MouseDown();
+        pumpFor(std::chrono::milliseconds(30));
+        sim_.MouseMove((from + to) / 2);
+        pumpFor(std::chrono::milliseconds(30));
+        sim_.MouseMove(to);
+        pumpFor(std::chrono::milliseconds(30));
+    }
+    void release(int modifiers = wxMOD_NONE)
+    {
+        sim_.MouseUp();
+        if (modifiers != wxMOD_NONE)
+            sim_.KeyUp(0, modifiers);
+        pumpFor(std::chrono::milliseconds(30));
+    }
+
+    bool sendKey(int keyCode, bool shift = false, bool ctrl = false)
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = keyCode;
+        key.m_shiftDown = shift;
+        key.m_controlDown = ctrl;
+        key.SetEventObject(&grid_->getCellArea());
+        return grid_->getCellArea().GetEventHandler()->ProcessEvent(key);
+    }
+
+    std::vector<ColumnType> order() const
+    {
+        std::vector<ColumnType> types;
+        for (const ColumnAttribute& attr : grid_->getColumnConfig())
+            types.push_back(attr.type);
+        return types;
+    }
+
+    wxUIActionSimulator sim_;
+    std::shared_ptr<CountingData> data_;
+    std::vector<int> resizes_;
+    int labelClicks_ = 0;
+};
+
+TEST_F(GridGesture, dragFromFiveUpToTwoThenShiftDown)
+{
+    drag(cellPos(5), cellPos(2));
+    EXPECT_TRUE(selects_.empty()); // nothing is reported before the release
+    release();
+    ASSERT_EQ(selects_.size(), 1u);
+    EXPECT_EQ(selects_[0].rowFirst_, 2u);
+    EXPECT_EQ(selects_[0].rowLast_, 6u);
+    EXPECT_TRUE(selects_[0].positive_);
+    ASSERT_TRUE(selects_[0].mouseClick_);
+    EXPECT_EQ(selects_[0].mouseClick_->row_, 5);
+    EXPECT_EQ(grid_->getGridCursor(), 2u);
+
+    selects_.clear();
+    EXPECT_TRUE(sendKey(WXK_DOWN, true));
+    EXPECT_EQ(grid_->getSelectedRows(), (std::vector<size_t>{3, 4, 5}));
+    ASSERT_EQ(selects_.size(), 1u);
+    EXPECT_FALSE(selects_[0].mouseClick_); // from the keyboard: no click
+}
+
+TEST_F(GridGesture, escapeInAClearingDragDeselectsAllOnce)
+{
+    grid_->selectRange(10, 20, true, std::nullopt, SelectEventMode::silent);
+    drag(cellPos(1), cellPos(4));
+    EXPECT_TRUE(selects_.empty()); // the clearing itself is silent
+    EXPECT_TRUE(sendKey(WXK_ESCAPE));
+    release();
+    ASSERT_EQ(selects_.size(), 1u);
+    EXPECT_EQ(selects_[0].rowFirst_, 0u);
+    EXPECT_EQ(selects_[0].rowLast_, 50u);
+    EXPECT_FALSE(selects_[0].positive_);
+    EXPECT_TRUE(grid_->getSelectedRows().empty());
+}
+
+TEST_F(GridGesture, ctrlDragDeselectsAndKeepsTheOthers)
+{
+    grid_->selectRange(0, 10, true, std::nullopt, SelectEventMode::silent);
+    drag(cellPos(3), cellPos(5), wxMOD_CONTROL);
+    release(wxMOD_CONTROL);
+    EXPECT_EQ(grid_->getSelectedRows(), (std::vector<size_t>{0, 1, 2, 6, 7, 8, 9}));
+}
+
+TEST_F(GridGesture, ctrlASelectsAllAndTheKeyGoesOn)
+{
+    EXPECT_FALSE(sendKey('A', false, true)); // skipped: its default processing continues
+    EXPECT_EQ(grid_->getSelectedRows().size(), 50u);
+    EXPECT_TRUE(sendKey(WXK_UP)); // cursor 0: row 0 alone
+    EXPECT_EQ(grid_->getSelectedRows(), std::vector<size_t>{0});
+    EXPECT_FALSE(sendKey('B'));
+}
+
+TEST_F(GridGesture, columnBorderDragStopsAtFortyDipAndSnapsToTheEdge)
+{
+    drag(labelPos(60), labelPos(20)); // the first border, far left
+    release();
+    ASSERT_FALSE(resizes_.empty());
+    EXPECT_EQ(resizes_.back(), 40);
+
+    resizes_.clear();
+    const int cellWidth = grid_->getCellArea().GetClientSize().x;
+    const int lastBorder = grid_->getTotalColumnWidth(cellWidth);
+    drag(labelPos(lastBorder), labelPos(cellWidth - 5)); // within 10 DIP of the right edge
+    release();
+    EXPECT_EQ(grid_->getTotalColumnWidth(cellWidth), cellWidth);
+    EXPECT_EQ(labelClicks_, 0);
+}
+
+TEST_F(GridGesture, columnsMoveTwoOneThreeAndBackWithoutAClick)
+{
+    drag(labelPos(30), labelPos(149)); // just left of the third label's middle
+    release();
+    EXPECT_EQ(order(), (std::vector<ColumnType>{col(1), col(0), col(2)}));
+    drag(labelPos(90), labelPos(5));
+    release();
+    EXPECT_EQ(order(), (std::vector<ColumnType>{col(0), col(1), col(2)}));
+    EXPECT_EQ(labelClicks_, 0);
+    EXPECT_TRUE(resizes_.empty());
+
+    sim_.MouseMove(labelPos(30));
+    pumpFor(std::chrono::milliseconds(30));
+    sim_.MouseClick();
+    ASSERT_TRUE(pumpUntil([&] { return labelClicks_ == 1; }));
+}
+}
