@@ -375,3 +375,123 @@ TEST_F(GridGesture, columnsMoveTwoOneThreeAndBackWithoutAClick)
     ASSERT_TRUE(pumpUntil([&] { return labelClicks_ == 1; }));
 }
 }
+
+namespace
+{
+// A data source that fails the test when asked about a row it does not have.
+class StrictData : public CountingData
+{
+public:
+    using CountingData::CountingData;
+    std::wstring getValue(size_t row, ColumnType colType) const override
+    {
+        EXPECT_LT(row, rows_);
+        return CountingData::getValue(row, colType);
+    }
+    HoverArea getMouseHover(wxDC&, size_t row, ColumnType, int, int) override
+    {
+        EXPECT_LT(row, rows_);
+        return static_cast<HoverArea>(7);
+    }
+    std::wstring getToolTip(size_t row, ColumnType, HoverArea) override
+    {
+        EXPECT_LT(row, rows_);
+        return {};
+    }
+};
+
+class GridClicks : public GridWindow
+{
+protected:
+    std::shared_ptr<StrictData> attachStrict(size_t rows)
+    {
+        auto data = std::make_shared<StrictData>(rows);
+        grid_->setDataSource(data);
+        grid_->Refresh();
+        pumpFor(std::chrono::milliseconds(30));
+        return data;
+    }
+
+    void SetUp() override
+    {
+        GridWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        grid_->Bind(GRID_EVT_MOUSE_LEFT_DOWN, [this](GridClickEvent& e) { clicks_.push_back(e); e.Skip(); });
+        grid_->Bind(GRID_EVT_MOUSE_RIGHT_DOWN, [this](GridClickEvent& e) { clicks_.push_back(e); e.Skip(); });
+        grid_->Bind(GRID_EVT_CONTEXT_MENU, [this](GridContextMenuEvent& e) { menus_.push_back(e.mousePos_); });
+        grid_->Bind(GRID_EVT_LABEL_RIGHT_CLICK, [this](GridLabelClickEvent& e) { labelClicks_.push_back(e.colType_); });
+    }
+
+    void mouse(wxWindow& win, wxEventType type, int x, int y)
+    {
+        wxMouseEvent event(type);
+        event.SetPosition({x, y});
+        event.SetEventObject(&win);
+        win.GetEventHandler()->ProcessEvent(event);
+    }
+    // A drag follows the pointer itself: it is put where the event says.
+    void cells(wxEventType type, int x, int y)
+    {
+        const wxPoint screen = grid_->getCellArea().ClientToScreen(wxPoint(x, y));
+        wxUIActionSimulator().MouseMove(screen);
+        ASSERT_TRUE(pumpUntil([&] { return wxGetMousePosition() == screen; }));
+        mouse(grid_->getCellArea(), type, x, y);
+    }
+
+    std::vector<GridClickEvent> clicks_;
+    std::vector<wxPoint> menus_;
+    std::vector<ColumnType> labelClicks_;
+};
+
+TEST_F(GridClicks, noRowsAndBelowTheLastRowReportTheRowCount)
+{
+    attachStrict(0);
+    cells(wxEVT_LEFT_DOWN, 10, 10);
+    cells(wxEVT_LEFT_UP, 10, 10);
+    ASSERT_EQ(clicks_.size(), 1u);
+    EXPECT_EQ(clicks_[0].row_, 0);
+    EXPECT_EQ(clicks_[0].hoverArea_, HoverArea::none);
+
+    attachStrict(3);
+    clicks_.clear();
+    cells(wxEVT_RIGHT_DOWN, 10, 150);
+    cells(wxEVT_RIGHT_UP, 10, 150);
+    ASSERT_EQ(clicks_.size(), 1u);
+    EXPECT_EQ(clicks_[0].row_, 3);
+    EXPECT_EQ(clicks_[0].hoverArea_, HoverArea::none);
+    cells(wxEVT_LEFT_DOWN, 10, 30);
+    EXPECT_EQ(clicks_.back().row_, 1);
+    EXPECT_EQ(clicks_.back().hoverArea_, static_cast<HoverArea>(7));
+    cells(wxEVT_LEFT_UP, 10, 30);
+}
+
+TEST_F(GridClicks, rightButtonMenusOnSelectedAndAfterSelectingRows)
+{
+    attachStrict(10);
+    const wxPoint cellOrigin = grid_->getCellArea().GetPosition();
+    grid_->selectRange(2, 3, true, std::nullopt, SelectEventMode::silent);
+    cells(wxEVT_RIGHT_DOWN, 10, 50); // row 2, selected: the menu at once, the selection stays
+    ASSERT_EQ(menus_.size(), 1u);
+    EXPECT_EQ(menus_[0], cellOrigin + wxPoint(10, 50));
+    cells(wxEVT_RIGHT_UP, 10, 50);
+    EXPECT_EQ(menus_.size(), 1u);
+    EXPECT_EQ(grid_->getSelectedRows(), std::vector<size_t>{2});
+
+    cells(wxEVT_RIGHT_DOWN, 10, 110); // row 5, unselected: selected on release, then the menu there
+    EXPECT_EQ(menus_.size(), 1u);
+    cells(wxEVT_RIGHT_UP, 10, 112);
+    ASSERT_EQ(menus_.size(), 2u);
+    EXPECT_EQ(menus_[1], cellOrigin + wxPoint(10, 112));
+    EXPECT_EQ(grid_->getSelectedRows(), std::vector<size_t>{5});
+}
+
+TEST_F(GridClicks, labelRightClickBesideTheLastLabelHasNoColumn)
+{
+    attachStrict(3);
+    wxWindow& labels = *grid_->GetChildren()[2];
+    mouse(labels, wxEVT_RIGHT_DOWN, 250, 10); // columns end at 150
+    mouse(labels, wxEVT_RIGHT_DOWN, 120, 10);
+    EXPECT_EQ(labelClicks_, (std::vector<ColumnType>{ColumnType::none, col(1)}));
+}
+}
