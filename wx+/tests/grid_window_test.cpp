@@ -495,3 +495,26 @@ TEST_F(GridClicks, labelRightClickBesideTheLastLabelHasNoColumn)
     EXPECT_EQ(labelClicks_, (std::vector<ColumnType>{ColumnType::none, col(1)}));
 }
 }
+
+namespace
+{
+TEST_F(GridWindow, wheelScrollsByLinesPerNotchOnEveryChild)
+{
+    attach(1000);
+    const auto wheel = [&](wxWindow& win, int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.m_linesPerAction = 3;
+        event.SetEventObject(&win);
+        win.GetEventHandler()->ProcessEvent(event);
+        int x = 0, y = 0;
+        grid_->GetViewStart(&x, &y);
+        return y;
+    };
+    EXPECT_EQ(wheel(grid_->getCellArea(), -120), 3);
+    EXPECT_EQ(wheel(grid_->getCellArea(), -20), 6); // less than a notch: still one
+    EXPECT_EQ(wheel(*grid_->GetChildren()[1], 240), 0); // the row labels scroll the grid as well
+    EXPECT_EQ(wheel(grid_->getCellArea(), 120), 0);
+}
+}
