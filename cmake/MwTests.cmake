@@ -4,7 +4,8 @@
 # the source and build folders as the macros MW_SOURCE_DIR and MW_BINARY_DIR (and $MW_SOURCE_DIR), and
 # run with HOME, the XDG folders and TMPDIR in a fresh temporary folder of their own and without a display. Every test is
 # labelled with the library and with the words of the file's "// ctest-labels:" line (such as "gui"
-# for tests that start their own X server: ctest -L gui, -LE gui).
+# for tests that start their own X server: ctest -L gui, -LE gui). A test file that includes
+# wx+/tests/gui_testutil.h gets the window tests' main instead of GoogleTest's.
 function(mw_add_test_folder library)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB helper_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_testutil.cpp)
@@ -33,7 +34,13 @@ function(mw_add_test_folder library)
     get_filename_component(name ${source} NAME_WE)
     set(target ${library}_${name})
     add_executable(${target} ${source})
-    target_link_libraries(${target} PRIVATE ${library} ${test_support} GTest::gtest GTest::gtest_main GTest::gmock)
+    file(STRINGS ${source} gui_harness_line REGEX "^#include \"wx\\+/tests/gui_testutil.h\"")
+    if(gui_harness_line)
+      set(test_main wxplus_gui_main)
+    else()
+      set(test_main GTest::gtest_main)
+    endif()
+    target_link_libraries(${target} PRIVATE ${library} ${test_support} GTest::gtest ${test_main} GTest::gmock)
     if(NOT helper_sources)
       target_compile_definitions(${target} PRIVATE MW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MW_BINARY_DIR="${PROJECT_BINARY_DIR}")
     endif()
