@@ -1,8 +1,10 @@
 #include "wx+/grid.h"
 
+#include "wx+/color_theme.h"
+#include "wx+/color_tools.h"
+#include "wx+/drawing.h"
 #include "wx+/grid_render.h"
 #include "wx+/grid_scroll.h"
-#include "wx+/grid_standins.h"
 
 #include "kiv/dpi_scale.h"
 #include "kiv/format_unit.h"
@@ -104,9 +106,10 @@ protected:
 private:
     void onPaint()
     {
-        wxPaintDC dc(this);
+        PaintDcHolder holder;
+        preparePaintDc(*this, paintBuffer_, holder);
         for (wxRegionIterator it(GetUpdateRegion()); it; ++it)
-            render(dc, it.GetRect());
+            render(holder.dc(), it.GetRect());
     }
 
     void onMouseWheel(wxMouseEvent& event)
@@ -122,6 +125,7 @@ private:
     }
 
     Grid& grid_;
+    std::optional<wxBitmap> paintBuffer_;
     int wheelRemainder_ = 0;
 };
 

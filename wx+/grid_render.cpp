@@ -1,7 +1,8 @@
 #include "wx+/grid_render.h"
 
+#include "wx+/color_theme.h"
+#include "wx+/drawing.h"
 #include "wx+/grid_data.h"
-#include "wx+/grid_standins.h"
 #include "wx+/grid_text.h"
 
 #include "kiv/dpi_scale.h"
@@ -113,7 +114,9 @@ wxColour lightLabelColour()
 
 wxColour getGridLineColour()
 {
-    return getSystemOwnColor(wxSYS_COLOUR_BTNFACE);
+    // The toolkit's own button face, also in the dark theme: thin lines that do not stand out.
+    static const std::shared_ptr<ColorThemePlatform> toolkit = getToolkitThemePlatform();
+    return toolkit->systemColour(wxSYS_COLOUR_BTNFACE);
 }
 
 wxRect drawColumnLabelBackground(wxDC& dc, const wxRect& rect, bool highlighted)

@@ -2,7 +2,8 @@
 #include "wx+/grid.h"
 #include "wx+/grid_render.h"
 
-#include "wx+/tests/xvfb_testutil.h"
+#include "wx+/color_theme.h"
+#include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
-#include <wx/settings.h>
 
-#include <chrono>
-#include <thread>
 
 using namespace kiv;
 
@@ -24,8 +22,6 @@ class GridRender : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!test::startTestDisplay())
-            GTEST_FAIL() << "no Xvfb to draw on";
         bitmap_ = wxBitmap(200, 100);
         memoryDc_.emplace(bitmap_);
     }
@@ -116,15 +112,7 @@ public:
 
 bool pumpUntil(const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return pumpEventsUntil(done);
 }
 
 TEST_F(GridRender, fillerLabelOnlyWhenTheColumnsLeaveRoom)
@@ -157,8 +145,8 @@ TEST_F(GridRender, fillerLabelOnlyWhenTheColumnsLeaveRoom)
     data->GridData::renderRowBackground(dc, wxRect(0, 0, 50, 20), 0, false, true, HoverArea::none);
     wxColour face;
     dc.GetPixel(25, 10, &face);
-    EXPECT_EQ(face, wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    EXPECT_EQ(face, getSysColor(wxSYS_COLOUR_BTNFACE));
     frame->Destroy();
-    wxTheApp->Yield(true);
+    pumpEvents();
 }
 }

@@ -2,7 +2,7 @@
 #include "wx+/grid.h"
 #include "wx+/grid_render.h"
 
-#include "wx+/tests/xvfb_testutil.h"
+#include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,8 @@
 #include <wx/uiaction.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <set>
-#include <thread>
 
 using namespace kiv;
 
@@ -47,25 +45,12 @@ public:
 
 void pumpFor(std::chrono::milliseconds duration)
 {
-    const auto end = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < end)
-    {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    pumpEventsFor(duration);
 }
 
-bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(10))
+bool pumpUntil(const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return pumpEventsUntil(done);
 }
 
 class GridWindow : public testing::Test
@@ -73,10 +58,6 @@ class GridWindow : public testing::Test
 protected:
     void SetUp() override
     {
-        ::setenv("GTK_OVERLAY_SCROLLING", "0", 1);
-        ::setenv("GDK_BACKEND", "x11", 1);
-        if (!test::startTestDisplay())
-            GTEST_FAIL() << "no Xvfb to show the grid on";
         frame_ = new wxFrame(nullptr, wxID_ANY, L"grid", wxPoint(0, 0), wxSize(500, 400));
         // A frame stretches a single child: the grid sits on a panel to keep its own size.
         grid_ = new Grid(new wxPanel(frame_));
@@ -86,7 +67,7 @@ protected:
         grid_->setColumnConfig({{col(0), 100, 0, true}, {col(1), 50, 0, true}});
         grid_->Bind(GRID_EVT_SELECT_RANGE, [this](GridSelectEvent& e) { selects_.push_back(e); });
         frame_->Show();
-        ASSERT_TRUE(pumpUntil([this] { return grid_->IsShownOnScreen(); }));
+        ASSERT_TRUE(test::waitUntilShown(*grid_));
     }
 
     void TearDown() override
@@ -240,42 +221,30 @@ protected:
         grid_->Bind(GRID_EVT_LABEL_LEFT_CLICK, [this](GridLabelClickEvent&) { ++labelClicks_; });
     }
 
-    wxPoint cellPos(size_t row) const
-    {
-        return grid_->getCellArea().ClientToScreen(wxPoint(20, static_cast<int>(row) * 20 + 10));
-    }
-    wxPoint labelPos(int x) const { return grid_->GetChildren()[2]->ClientToScreen(wxPoint(x, 10)); }
+    wxWindow& cells() { return grid_->getCellArea(); }
+    wxWindow& labels() { return *grid_->GetChildren()[2]; }
+    static wxPoint rowPos(size_t row) { return wxPoint(20, static_cast<int>(row) * 20 + 10); }
+    static wxPoint labelPos(int x) { return wxPoint(x, 10); }
 
-    void drag(const wxPoint& from, const wxPoint& to, int modifiers = wxMOD_NONE)
+    // A drag still held, for what happens before the release.
+    void pressAndDrag(wxPoint from, wxPoint to)
     {
-        sim_.MouseMove(from);
+        sim_.MouseMove(cells().ClientToScreen(from));
         pumpFor(std::chrono::milliseconds(30));
-        if (modifiers != wxMOD_NONE)
-            sim_.KeyDown(0, modifiers);
         sim_.MouseDown();
         pumpFor(std::chrono::milliseconds(30));
-        sim_.MouseMove((from + to) / 2);
+        sim_.MouseMove(cells().ClientToScreen((from + to) / 2));
         pumpFor(std::chrono::milliseconds(30));
-        sim_.MouseMove(to);
+        sim_.MouseMove(cells().ClientToScreen(to));
         pumpFor(std::chrono::milliseconds(30));
     }
-    void release(int modifiers = wxMOD_NONE)
+    void release()
     {
         sim_.MouseUp();
-        if (modifiers != wxMOD_NONE)
-            sim_.KeyUp(0, modifiers);
         pumpFor(std::chrono::milliseconds(30));
     }
 
-    bool sendKey(int keyCode, bool shift = false, bool ctrl = false)
-    {
-        wxKeyEvent key(wxEVT_KEY_DOWN);
-        key.m_keyCode = keyCode;
-        key.m_shiftDown = shift;
-        key.m_controlDown = ctrl;
-        key.SetEventObject(&grid_->getCellArea());
-        return grid_->getCellArea().GetEventHandler()->ProcessEvent(key);
-    }
+    bool sendKey(int keyCode, int modifiers = wxMOD_NONE) { return test::sendKeyDown(cells(), keyCode, modifiers); }
 
     std::vector<ColumnType> order() const
     {
@@ -293,7 +262,7 @@ protected:
 
 TEST_F(GridGesture, dragFromFiveUpToTwoThenShiftDown)
 {
-    drag(cellPos(5), cellPos(2));
+    pressAndDrag(rowPos(5), rowPos(2));
     EXPECT_TRUE(selects_.empty()); // nothing is reported before the release
     release();
     ASSERT_EQ(selects_.size(), 1u);
@@ -305,7 +274,7 @@ TEST_F(GridGesture, dragFromFiveUpToTwoThenShiftDown)
     EXPECT_EQ(grid_->getGridCursor(), 2u);
 
     selects_.clear();
-    EXPECT_TRUE(sendKey(WXK_DOWN, true));
+    EXPECT_TRUE(sendKey(WXK_DOWN, wxMOD_SHIFT));
     EXPECT_EQ(grid_->getSelectedRows(), (std::vector<size_t>{3, 4, 5}));
     ASSERT_EQ(selects_.size(), 1u);
     EXPECT_FALSE(selects_[0].mouseClick_); // from the keyboard: no click
@@ -314,7 +283,7 @@ TEST_F(GridGesture, dragFromFiveUpToTwoThenShiftDown)
 TEST_F(GridGesture, escapeInAClearingDragDeselectsAllOnce)
 {
     grid_->selectRange(10, 20, true, std::nullopt, SelectEventMode::silent);
-    drag(cellPos(1), cellPos(4));
+    pressAndDrag(rowPos(1), rowPos(4));
     EXPECT_TRUE(selects_.empty()); // the clearing itself is silent
     EXPECT_TRUE(sendKey(WXK_ESCAPE));
     release();
@@ -328,14 +297,13 @@ TEST_F(GridGesture, escapeInAClearingDragDeselectsAllOnce)
 TEST_F(GridGesture, ctrlDragDeselectsAndKeepsTheOthers)
 {
     grid_->selectRange(0, 10, true, std::nullopt, SelectEventMode::silent);
-    drag(cellPos(3), cellPos(5), wxMOD_CONTROL);
-    release(wxMOD_CONTROL);
+    test::simulateDrag(cells(), rowPos(3), rowPos(5), wxMOD_CONTROL);
     EXPECT_EQ(grid_->getSelectedRows(), (std::vector<size_t>{0, 1, 2, 6, 7, 8, 9}));
 }
 
 TEST_F(GridGesture, ctrlASelectsAllAndTheKeyGoesOn)
 {
-    EXPECT_FALSE(sendKey('A', false, true)); // skipped: its default processing continues
+    EXPECT_FALSE(sendKey('A', wxMOD_CONTROL)); // skipped: its default processing continues
     EXPECT_EQ(grid_->getSelectedRows().size(), 50u);
     EXPECT_TRUE(sendKey(WXK_UP)); // cursor 0: row 0 alone
     EXPECT_EQ(grid_->getSelectedRows(), std::vector<size_t>{0});
@@ -344,34 +312,28 @@ TEST_F(GridGesture, ctrlASelectsAllAndTheKeyGoesOn)
 
 TEST_F(GridGesture, columnBorderDragStopsAtFortyDipAndSnapsToTheEdge)
 {
-    drag(labelPos(60), labelPos(20)); // the first border, far left
-    release();
+    test::simulateDrag(labels(), labelPos(60), labelPos(20)); // the first border, far left
     ASSERT_FALSE(resizes_.empty());
     EXPECT_EQ(resizes_.back(), 40);
 
     resizes_.clear();
     const int cellWidth = grid_->getCellArea().GetClientSize().x;
     const int lastBorder = grid_->getTotalColumnWidth(cellWidth);
-    drag(labelPos(lastBorder), labelPos(cellWidth - 5)); // within 10 DIP of the right edge
-    release();
+    test::simulateDrag(labels(), labelPos(lastBorder), labelPos(cellWidth - 5)); // within 10 DIP of the right edge
     EXPECT_EQ(grid_->getTotalColumnWidth(cellWidth), cellWidth);
     EXPECT_EQ(labelClicks_, 0);
 }
 
 TEST_F(GridGesture, columnsMoveTwoOneThreeAndBackWithoutAClick)
 {
-    drag(labelPos(30), labelPos(149)); // just left of the third label's middle
-    release();
+    test::simulateDrag(labels(), labelPos(30), labelPos(149)); // just left of the third label's middle
     EXPECT_EQ(order(), (std::vector<ColumnType>{col(1), col(0), col(2)}));
-    drag(labelPos(90), labelPos(5));
-    release();
+    test::simulateDrag(labels(), labelPos(90), labelPos(5));
     EXPECT_EQ(order(), (std::vector<ColumnType>{col(0), col(1), col(2)}));
     EXPECT_EQ(labelClicks_, 0);
     EXPECT_TRUE(resizes_.empty());
 
-    sim_.MouseMove(labelPos(30));
-    pumpFor(std::chrono::milliseconds(30));
-    sim_.MouseClick();
+    test::simulateClick(labels(), labelPos(30));
     ASSERT_TRUE(pumpUntil([&] { return labelClicks_ == 1; }));
 }
 }
