@@ -3,7 +3,12 @@
 // source for the same number of cells.
 #include "bench/bench_registry.h"
 
+#include "kiv/headless_session.h"
+#include "kiv/sys_error.h"
+#include "kiv/utf.h"
+#include "wx+/event_pump.h"
 #include "wx+/grid.h"
+#include "wx+/private_display.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -11,7 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace
@@ -46,12 +51,10 @@ PaintResult measurePaints(size_t rows, int paints)
     grid->setDataSource(data);
     grid->setColumnConfig({{kiv::ColumnType{0}, -300, 1, true}, {kiv::ColumnType{1}, 150, 0, true}, {kiv::ColumnType{2}, 150, 0, true}});
     frame->Show();
-    for (int i = 0; i < 20; ++i)
-        wxTheApp->Yield(true);
+    kiv::pumpEventsUntil([&] { return grid->IsShownOnScreen(); });
     grid->Refresh();
     grid->scrollTo(rows / 2);
-    for (int i = 0; i < 20; ++i)
-        wxTheApp->Yield(true);
+    kiv::pumpEventsFor(std::chrono::milliseconds(100));
 
     data->valueCalls_ = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -62,18 +65,25 @@ PaintResult measurePaints(size_t rows, int paints)
     }
     PaintResult result{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), data->valueCalls_};
     frame->Destroy();
-    wxTheApp->Yield(true);
+    kiv::pumpEvents();
     return result;
 }
 
 int runGrid(const std::vector<std::string>& args)
 {
     const int paints = args.empty() ? 200 : std::stoi(args[0]);
-    if (!std::getenv("DISPLAY"))
-    {
-        std::fprintf(stderr, "mwbench-gui grid: needs a display (DISPLAY is not set)\n");
-        return 1;
-    }
+    // Without a desktop the benchmark brings its own display.
+    std::unique_ptr<kiv::PrivateDisplay> display;
+    if (kiv::isHeadlessSession())
+        try
+        {
+            display = std::make_unique<kiv::PrivateDisplay>("Adwaita");
+        }
+        catch (const kiv::SysError& e)
+        {
+            std::fprintf(stderr, "mwbench-gui grid: no display: %s\n", kiv::utfConvert<std::string>(e.toString()).c_str());
+            return 1;
+        }
     static int argc = 1;
     static char name[] = "mwbench-gui";
     static char* argv[] = {name, nullptr};
