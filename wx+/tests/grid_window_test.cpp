@@ -480,3 +480,30 @@ TEST_F(GridWindow, wheelScrollsByLinesPerNotchOnEveryChild)
     EXPECT_EQ(wheel(grid_->getCellArea(), 120), 0);
 }
 }
+
+namespace
+{
+TEST_F(GridWindow, rowsAreBroughtIntoViewJustFarEnough)
+{
+    attach(1000); // 10 rows of 20 px in view
+    const auto viewStart = [&] {
+        int x = 0, y = 0;
+        grid_->GetViewStart(&x, &y);
+        return y;
+    };
+    grid_->scrollByUnits(0, -5); // at the top: nothing
+    EXPECT_EQ(viewStart(), 0);
+    grid_->makeRowVisible(10); // just below: becomes the last full row
+    EXPECT_EQ(viewStart(), 1);
+    grid_->makeRowVisible(5); // fully visible: nothing
+    EXPECT_EQ(viewStart(), 1);
+    grid_->makeRowVisible(0); // above: becomes the first
+    EXPECT_EQ(viewStart(), 0);
+    grid_->makeRowVisible(1000); // beyond the rows: nothing
+    EXPECT_EQ(viewStart(), 0);
+    grid_->scrollTo(500);
+    EXPECT_EQ(viewStart(), 500);
+    EXPECT_EQ(grid_->getRowAtWinPos(0), 500);
+    EXPECT_EQ(grid_->getRowAtWinPos(-1), 499);
+}
+}
