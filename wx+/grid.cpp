@@ -586,11 +586,8 @@ void Grid::MouseSelection::trackMouse()
     Grid& g = mainWin_.grid();
     const wxPoint pos = currentMousePos(mainWin_);
     const wxSize size = mainWin_.GetClientSize();
-    int rateX = 0, rateY = 0;
-    g.GetScrollPixelsPerUnit(&rateX, &rateY);
-
     const ScrollUnits units = scroller_.step(AutoScroller::Clock::now(), getOverlap(pos.x, size.x), getOverlap(pos.y, size.y),
-                                             96.0 * getDpiScaleFactor(), g.getRowHeight(), rateY);
+                                             96.0 * getDpiScaleFactor(), g.getRowHeight(), g.getScrollRateY());
     if (units.dx != 0 || units.dy != 0)
         g.scrollByUnits(units.dx, units.dy);
 
@@ -1136,13 +1133,24 @@ void Grid::scrollByUnits(int dx, int dy)
     updateWindowSizes();
 }
 
-void Grid::makeRowVisible(size_t row)
+int Grid::getScrollRateY() const
 {
-    const int rowHeight = getRowHeight();
     int rateX = 0, rateY = 0;
     GetScrollPixelsPerUnit(&rateX, &rateY);
-    if (!dataSource_ || row >= getRowCount() || rowHeight < 1 || rateY < 1)
+    return rateY;
+}
+
+bool Grid::canScrollToRow(size_t row) const
+{
+    return dataSource_ && row < getRowCount() && getRowHeight() >= 1 && getScrollRateY() >= 1;
+}
+
+void Grid::makeRowVisible(size_t row)
+{
+    if (!canScrollToRow(row))
         return;
+    const int rowHeight = getRowHeight();
+    const int rateY = getScrollRateY();
     const int64_t rowTop = static_cast<int64_t>(row) * rowHeight;
     const auto viewStartFor = [&](int visibleHeight) {
         return getRowVisibleViewStart(rowTop, rowHeight, rowTop - getScrollPos().y, visibleHeight, rateY);
@@ -1168,15 +1176,10 @@ void Grid::makeRowVisible(size_t row)
 
 void Grid::scrollTo(size_t row)
 {
-    const int rowHeight = getRowHeight();
-    int rateX = 0, rateY = 0;
-    GetScrollPixelsPerUnit(&rateX, &rateY);
-    if (!dataSource_ || row >= getRowCount() || rowHeight < 1 || rateY < 1)
+    if (!canScrollToRow(row))
         return;
-    const int viewStart = static_cast<int>(static_cast<int64_t>(row) * rowHeight / rateY);
-    int x = 0, y = 0;
-    GetViewStart(&x, &y);
-    if (viewStart == y)
+    const int viewStart = static_cast<int>(static_cast<int64_t>(row) * getRowHeight() / getScrollRateY());
+    if (viewStart * getScrollRateY() == getScrollPos().y)
         return;
     Scroll(-1, viewStart);
     updateWindowSizes();

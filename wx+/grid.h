@@ -88,6 +88,8 @@ private:
     wxSize GetSizeAvailableForScrollTarget(const wxSize& size) override;
     int getRowLabelWidthFor(int scrollPosY, int grossCellHeight) const;
     wxPoint getScrollPos() const; // of the visible area's top-left, in pixels
+    int getScrollRateY() const;   // pixels per vertical scroll unit
+    bool canScrollToRow(size_t row) const;
     bool isEnabledBelowTopLevel() const;
     void sendSelectEvent(size_t rowFirst, size_t rowLast, bool positive, const std::optional<GridClickEvent>& mouseClick);
 

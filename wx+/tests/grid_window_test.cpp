@@ -43,6 +43,14 @@ public:
     mutable std::set<size_t> rowsAsked_;
 };
 
+void expectOneDeselectAll(const std::vector<GridSelectEvent>& selects, size_t rowCount)
+{
+    ASSERT_EQ(selects.size(), 1u);
+    EXPECT_EQ(selects[0].rowFirst_, 0u);
+    EXPECT_EQ(selects[0].rowLast_, rowCount);
+    EXPECT_FALSE(selects[0].positive_);
+}
+
 void pumpFor(std::chrono::milliseconds duration)
 {
     pumpEventsFor(duration);
@@ -136,10 +144,7 @@ TEST_F(GridWindow, aNewRowCountDropsTheSelectionWithOneQueuedEvent)
     EXPECT_TRUE(selects_.empty()); // queued, not sent
     grid_->Refresh();
     pumpFor(std::chrono::milliseconds(30));
-    ASSERT_EQ(selects_.size(), 1u);
-    EXPECT_EQ(selects_[0].rowFirst_, 0u);
-    EXPECT_EQ(selects_[0].rowLast_, 7u);
-    EXPECT_FALSE(selects_[0].positive_);
+    expectOneDeselectAll(selects_, 7);
     EXPECT_TRUE(grid_->getSelectedRows().empty());
 }
 
@@ -287,10 +292,7 @@ TEST_F(GridGesture, escapeInAClearingDragDeselectsAllOnce)
     EXPECT_TRUE(selects_.empty()); // the clearing itself is silent
     EXPECT_TRUE(sendKey(WXK_ESCAPE));
     release();
-    ASSERT_EQ(selects_.size(), 1u);
-    EXPECT_EQ(selects_[0].rowFirst_, 0u);
-    EXPECT_EQ(selects_[0].rowLast_, 50u);
-    EXPECT_FALSE(selects_[0].positive_);
+    expectOneDeselectAll(selects_, 50);
     EXPECT_TRUE(grid_->getSelectedRows().empty());
 }
 
