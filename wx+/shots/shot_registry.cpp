@@ -20,9 +20,9 @@ std::map<std::string, Shot, std::less<>>& shotTable()
 }
 }
 
-ShotRegistration::ShotRegistration(std::string name, std::function<wxTopLevelWindow*()> create)
+ShotRegistration::ShotRegistration(std::string name, std::function<wxTopLevelWindow*()> create, std::function<void(wxTopLevelWindow&)> afterShown)
 {
-    Shot shot{name, std::move(create)};
+    Shot shot{name, std::move(create), std::move(afterShown)};
     shotTable().emplace(std::move(name), std::move(shot));
 }
 
@@ -66,6 +66,11 @@ wxSize renderShot(const Shot& shot, const std::string& pngPath)
         throw SysError(L"The window of shot \"" + utfConvert<std::wstring>(shot.name) + L"\" was never shown [gtk_widget_get_mapped]");
     // The window manager's placement and the first layout and paint arrive without a signal of their own.
     pumpEventsFor(std::chrono::milliseconds(150));
+    if (shot.afterShown)
+    {
+        shot.afterShown(*window);
+        pumpEventsFor(std::chrono::milliseconds(50));
+    }
     window->Update();
     pumpEvents();
 

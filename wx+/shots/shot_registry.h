@@ -23,11 +23,13 @@ struct Shot
     std::string name;
     // A new top-level window, not yet shown; renderShot destroys it.
     std::function<wxTopLevelWindow*()> create;
+    // Once shown, before the capture: states that only input makes (hover, a drag, a selection).
+    std::function<void(wxTopLevelWindow&)> afterShown;
 };
 
 struct ShotRegistration
 {
-    ShotRegistration(std::string name, std::function<wxTopLevelWindow*()> create);
+    ShotRegistration(std::string name, std::function<wxTopLevelWindow*()> create, std::function<void(wxTopLevelWindow&)> afterShown = nullptr);
 };
 
 // Sorted by name.

@@ -3,9 +3,9 @@
 // toolkit and an active event loop, runs the tests and ends all three; a modal dialog that no test
 // scripted fails the test and is answered with Cancel. Here: waiting for windows, scripted answers to
 // modal dialogs, simulated input through the X server (XTest: global to the display, so only after the
-// target shows and has the focus) and direct events where only a handler's routing matters, and a
-// private session bus for tests that need one. Results come from the widget tree and recorded calls,
-// never from pixels or timing; waits have generous time-outs.
+// target shows and has the focus) and direct events where only a handler's routing matters. (A private
+// session bus: session_bus_testutil.h.) Results come from the widget tree and recorded calls, never
+// from pixels or timing; waits have generous time-outs.
 #pragma once
 
 #include "wx+/event_pump.h"
@@ -16,7 +16,6 @@
 
 #include <functional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace kiv::test
@@ -67,20 +66,4 @@ void simulateKey(int keyCode, int modifiers = wxMOD_NONE);
 bool sendMouseEvent(wxWindow& window, wxEventType type, wxPoint clientPos, int modifiers = wxMOD_NONE);
 bool sendKeyDown(wxWindow& window, int keyCode, int modifiers = wxMOD_NONE);
 
-// A dbus-daemon of the test's own, named by DBUS_SESSION_BUS_ADDRESS while it runs (the variable goes
-// with it). Throws std::runtime_error when the daemon does not start.
-class PrivateSessionBus
-{
-public:
-    PrivateSessionBus();
-    ~PrivateSessionBus();
-    PrivateSessionBus(const PrivateSessionBus&) = delete;
-    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
-
-    const std::string& address() const { return address_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string address_;
-};
 }
