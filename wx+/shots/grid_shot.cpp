@@ -1,5 +1,5 @@
 // The grid as a file list shows it: a million rows scrolled near the end, a few selected, the mouse
-// over a row and a label, a column moved by its label and one resized at its border.
+// over a row and a label, a column moved and one resized.
 #include "wx+/shots/shot_registry.h"
 
 #include "wx+/color_theme.h"
@@ -73,12 +73,11 @@ public:
     }
 };
 
-void send(wxWindow& window, wxEventType type, wxPoint pos)
+void sendMotion(wxWindow& window, wxPoint pos)
 {
-    wxMouseEvent event(type);
+    wxMouseEvent event(wxEVT_MOTION);
     event.SetPosition(pos);
     event.SetEventObject(&window);
-    event.SetLeftDown(type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION);
     window.GetEventHandler()->ProcessEvent(event);
 }
 
@@ -87,29 +86,24 @@ wxTopLevelWindow* makeGridShot()
     wxFrame* frame = makeShotFrame(L"Grid", wxSize(dipToPixels(900), dipToPixels(420)));
     auto* grid = new Grid(frame);
     grid->setDataSource(std::make_shared<MillionFiles>());
+    // The size column moved in front of the folder, as a user drags its label there.
     grid->setColumnConfig({{asColumn(FileColumn::name), -dipToPixels(430), 1, true},
-                           {asColumn(FileColumn::folder), dipToPixels(150), 0, true},
                            {asColumn(FileColumn::size), dipToPixels(120), 0, true},
+                           {asColumn(FileColumn::folder), dipToPixels(150), 0, true},
                            {asColumn(FileColumn::date), dipToPixels(120), 0, true}});
 
-    // Once shown: move the size label in front of the folder, widen the date at its border, select a
-    // few rows and leave the mouse over a row and a label.
+    // Once shown: widen the date as its border would, select a few rows and leave the mouse over a
+    // row and a label.
     grid->CallAfter([grid] {
         grid->scrollTo(999'980);
-        wxWindow& labels = *grid->GetChildren()[2];
-        const std::vector<ColumnWidth> widths = grid->computeColumnWidths(grid->getCellArea().GetClientSize().x);
-        const int folderLeft = widths[0].width;
-        const int sizeMiddle = folderLeft + widths[1].width + widths[2].width / 2;
-        send(labels, wxEVT_LEFT_DOWN, {sizeMiddle, 5});
-        send(labels, wxEVT_MOTION, {folderLeft + 5, 5});
-        send(labels, wxEVT_LEFT_UP, {folderLeft + 5, 5});
         grid->resizeColumn(dipToPixels(150), 3, false);
         grid->updateWindowSizes();
-
         grid->selectRange(999'984, 999'989, true, std::nullopt, SelectEventMode::silent);
+
         const int rowHeight = grid->getRowHeight();
-        send(grid->getCellArea(), wxEVT_MOTION, {dipToPixels(40), 11 * rowHeight + rowHeight / 2});
-        send(labels, wxEVT_MOTION, {folderLeft + dipToPixels(20), 5});
+        const int folderLeft = grid->computeColumnWidths(grid->getCellArea().GetClientSize().x)[0].width;
+        sendMotion(grid->getCellArea(), {dipToPixels(40), 11 * rowHeight + rowHeight / 2});
+        sendMotion(*grid->GetChildren()[2], {folderLeft + dipToPixels(20), 5});
         grid->Refresh();
     });
     return frame;
