@@ -509,3 +509,52 @@ TEST_F(GridWindow, rowsAreBroughtIntoViewJustFarEnough)
     EXPECT_EQ(grid_->getRowAtWinPos(-1), 499);
 }
 }
+
+namespace
+{
+// Row 500 holds a text far wider than the others.
+class OneWideRow : public CountingData
+{
+public:
+    using CountingData::CountingData;
+    std::wstring getValue(size_t row, ColumnType colType) const override
+    {
+        return row == 500 ? std::wstring(200, L'W') : CountingData::getValue(row, colType);
+    }
+};
+
+TEST_F(GridWindow, fittingMeasuresTheRowsInViewOnly)
+{
+    auto data = std::make_shared<OneWideRow>(1000);
+    grid_->setDataSource(data);
+    grid_->Refresh();
+    std::vector<std::pair<ColumnType, int>> resizes;
+    grid_->Bind(GRID_EVT_COL_RESIZE, [&](GridColumnResizeEvent& e) { resizes.emplace_back(e.colType_, e.offset_); });
+    pumpFor(std::chrono::milliseconds(30));
+
+    const int best = grid_->getBestColumnWidth(0);
+    EXPECT_GT(best, getCellGap() * 2);
+    EXPECT_LT(best, 200); // the wide row is out of view
+    EXPECT_EQ(grid_->getBestColumnWidth(2), -1);
+
+    // Double click on the first border: fitted at once.
+    wxWindow& labels = *grid_->GetChildren()[2];
+    test::sendMouseEvent(labels, wxEVT_LEFT_DCLICK, {100, 5});
+    ASSERT_EQ(resizes.size(), 1u);
+    EXPECT_EQ(resizes[0], std::make_pair(col(0), best));
+
+    // Ctrl and the keypad plus fit every column, each event queued.
+    resizes.clear();
+    EXPECT_TRUE(test::sendKeyDown(grid_->getCellArea(), WXK_NUMPAD_ADD, wxMOD_CONTROL));
+    EXPECT_TRUE(resizes.empty());
+    ASSERT_TRUE(pumpUntil([&] { return resizes.size() == 2; }));
+    EXPECT_EQ(resizes[1].first, col(1));
+
+    grid_->setColumnResizeAllowed(false); // no border zone: a double click fits nothing
+    resizes.clear();
+    test::sendMouseEvent(labels, wxEVT_LEFT_DCLICK, {100, 5});
+    EXPECT_TRUE(test::sendKeyDown(grid_->getCellArea(), WXK_NUMPAD_ADD, wxMOD_CONTROL));
+    pumpFor(std::chrono::milliseconds(30));
+    EXPECT_TRUE(resizes.empty());
+}
+}
