@@ -37,37 +37,46 @@ public:
     mutable size_t valueCalls_ = 0;
 };
 
-struct PaintResult
+// One grid in a frame of its own, scrolled to its middle row.
+class BenchGrid
 {
-    double seconds = 0;
-    size_t valueCalls = 0;
-};
-
-PaintResult measurePaints(size_t rows, int paints)
-{
-    auto* frame = new wxFrame(nullptr, wxID_ANY, L"grid", wxPoint(0, 0), wxSize(1000, 800));
-    auto* grid = new kiv::Grid(frame);
-    auto data = std::make_shared<BenchData>(rows);
-    grid->setDataSource(data);
-    grid->setColumnConfig({{kiv::ColumnType{0}, -300, 1, true}, {kiv::ColumnType{1}, 150, 0, true}, {kiv::ColumnType{2}, 150, 0, true}});
-    frame->Show();
-    kiv::pumpEventsUntil([&] { return grid->IsShownOnScreen(); });
-    grid->Refresh();
-    grid->scrollTo(rows / 2);
-    kiv::pumpEventsFor(std::chrono::milliseconds(100));
-
-    data->valueCalls_ = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < paints; ++i)
+public:
+    explicit BenchGrid(size_t rows) :
+        frame_(new wxFrame(nullptr, wxID_ANY, L"grid", wxPoint(0, 0), wxSize(1000, 800))),
+        grid_(new kiv::Grid(frame_)),
+        data_(std::make_shared<BenchData>(rows))
     {
-        grid->Refresh();
-        grid->Update();
+        grid_->setDataSource(data_);
+        grid_->setColumnConfig({{kiv::ColumnType{0}, -300, 1, true}, {kiv::ColumnType{1}, 150, 0, true}, {kiv::ColumnType{2}, 150, 0, true}});
+        frame_->Show();
+        kiv::pumpEventsUntil([&] { return grid_->IsShownOnScreen(); });
+        grid_->Refresh();
+        grid_->scrollTo(rows / 2);
+        kiv::pumpEventsFor(std::chrono::milliseconds(100));
+        data_->valueCalls_ = 0;
     }
-    PaintResult result{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), data->valueCalls_};
-    frame->Destroy();
-    kiv::pumpEvents();
-    return result;
-}
+    ~BenchGrid()
+    {
+        frame_->Destroy();
+        kiv::pumpEvents();
+    }
+
+    void paint()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        grid_->Refresh();
+        grid_->Update();
+        seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    double seconds() const { return seconds_; }
+    size_t valueCalls() const { return data_->valueCalls_; }
+
+private:
+    wxFrame* frame_;
+    kiv::Grid* grid_;
+    std::shared_ptr<BenchData> data_;
+    double seconds_ = 0;
+};
 
 int runGrid(const std::vector<std::string>& args)
 {
@@ -91,15 +100,30 @@ int runGrid(const std::vector<std::string>& args)
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
         return 1;
 
-    measurePaints(1'000, 10); // warm-up: fonts, caches
-    const PaintResult small = measurePaints(1'000, paints);
-    const PaintResult large = measurePaints(1'000'000, paints);
-    std::printf("%d full paints of a 1000x800 grid, scrolled to the middle\n", paints);
-    std::printf("%-36s %10.1f us/paint  %8zu getValue\n", "1,000 rows (peer)", small.seconds * 1e6 / paints, small.valueCalls);
-    std::printf("%-36s %10.1f us/paint  %8zu getValue  %5.2fx peer (limit 1.2x)\n", "1,000,000 rows", large.seconds * 1e6 / paints,
-                large.valueCalls, large.seconds / small.seconds);
+    double smallSeconds = 0, largeSeconds = 0;
+    size_t smallCalls = 0, largeCalls = 0;
+    {
+        BenchGrid warmUp(1'000); // fonts, caches
+        for (int i = 0; i < 10; ++i)
+            warmUp.paint();
+    }
+    {
+        // Painted in turns, so that a change of the machine's load falls on both alike.
+        BenchGrid small(1'000), large(1'000'000);
+        for (int i = 0; i < paints; ++i)
+        {
+            small.paint();
+            large.paint();
+        }
+        smallSeconds = small.seconds(), largeSeconds = large.seconds();
+        smallCalls = small.valueCalls(), largeCalls = large.valueCalls();
+    }
+    std::printf("%d full paints of a 1000x800 grid each, scrolled to the middle, in turns\n", paints);
+    std::printf("%-36s %10.1f us/paint  %8zu getValue\n", "1,000 rows (peer)", smallSeconds * 1e6 / paints, smallCalls);
+    std::printf("%-36s %10.1f us/paint  %8zu getValue  %5.2fx peer (limit 1.2x)\n", "1,000,000 rows", largeSeconds * 1e6 / paints,
+                largeCalls, largeSeconds / smallSeconds);
     wxEntryCleanup();
-    return large.valueCalls == small.valueCalls ? 0 : 1;
+    return largeCalls == smallCalls ? 0 : 1;
 }
 
 const mwbench::BenchCommand gridCommand{"grid", "[PAINTS]: full grid paint over 1,000,000 rows against 1,000 rows", runGrid};
