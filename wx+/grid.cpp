@@ -989,18 +989,15 @@ bool Grid::isEnabledBelowTopLevel() const
 }
 
 // ---------------------------------------------------------------------------------------------------
-void Grid::sendSelectEvent(size_t rowFirst, size_t rowLast, bool positive, const std::optional<GridClickEvent>& mouseClick)
-{
-    GridSelectEvent event(rowFirst, rowLast, positive, mouseClick);
-    GetEventHandler()->ProcessEvent(event);
-}
-
 void Grid::selectRange(size_t rowFirst, size_t rowLast, bool positive, const std::optional<GridClickEvent>& mouseClick, SelectEventMode mode)
 {
     if (selection_.selectRange(rowFirst, rowLast, positive))
         mainWin_->Refresh();
     if (mode == SelectEventMode::notify)
-        sendSelectEvent(rowFirst, rowLast, positive, mouseClick);
+    {
+        GridSelectEvent event(rowFirst, rowLast, positive, mouseClick);
+        GetEventHandler()->ProcessEvent(event);
+    }
 }
 
 void Grid::clearSelection(SelectEventMode mode)

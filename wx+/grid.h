@@ -91,7 +91,6 @@ private:
     int getScrollRateY() const;   // pixels per vertical scroll unit
     bool canScrollToRow(size_t row) const;
     bool isEnabledBelowTopLevel() const;
-    void sendSelectEvent(size_t rowFirst, size_t rowLast, bool positive, const std::optional<GridClickEvent>& mouseClick);
 
     CornerWin* cornerWin_ = nullptr;
     RowLabelWin* rowLabelWin_ = nullptr;

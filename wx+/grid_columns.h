@@ -93,7 +93,6 @@ public:
     // Hover follows the hit label unless a column menu is open; true when the hover changed.
     bool setHover(std::optional<size_t> col);
     void setContextMenuOpen(bool open) { contextMenuOpen_ = open; }
-    bool isContextMenuOpen() const { return contextMenuOpen_; }
 
     const std::optional<ResizeDrag>& resizeDrag() const { return resizeDrag_; }
     const std::optional<MoveDrag>& moveDrag() const { return moveDrag_; }
