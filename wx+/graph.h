@@ -181,6 +181,10 @@ void computeGraphScene(GraphScene& scene, const GraphMainAttributes& attributes,
 class Graph2D : public wxPanel
 {
 public:
+    using MainAttributes = GraphMainAttributes;
+    using CurveAttributes = GraphCurveAttributes;
+    using ActiveDrag = GraphDrag;
+
     Graph2D(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
             long style = wxTAB_TRAVERSAL | wxNO_BORDER, const wxString& name = "panel");
     ~Graph2D() override;

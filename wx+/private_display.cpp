@@ -19,6 +19,15 @@
 
 extern char** environ;
 
+// What runs on a private display (the window tests, the shot tool) starts the toolkit, whose libraries
+// keep caches and types for the life of the process: the leak checker of the sanitizer build looks past
+// those allocations only, never past ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgtk-3.so\nleak:libgdk-3.so\n"
+           "leak:libpango\nleak:libcairo.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libX11.so\n";
+}
+
 namespace kiv
 {
 namespace

@@ -24,7 +24,7 @@ std::vector<GraphPoint> measuredBytes()
 
 wxTopLevelWindow* makeGraphShot()
 {
-    wxFrame* frame = makeShotFrame("Mirrorwright – graph", {640, 320});
+    wxFrame* frame = makeShotFrame(L"Mirrorwright – graph", {640, 320});
     auto* graph = new Graph2D(frame);
     const std::vector<GraphPoint> measured = measuredBytes();
     const GraphPoint last = measured.back();

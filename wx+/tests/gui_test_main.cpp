@@ -1,8 +1,11 @@
-// The main of every test program that includes wx+/tests/gui_testutil.h.
+// The main of every test program that includes wx+/tests/gui_testutil.h: the local device registered,
+// as every program registers it at its start, then a display, the toolkit and GoogleTest.
+#include "afs/native/native.h"
 #include "kiv/sys_error.h"
 #include "wx+/event_pump.h"
 #include "wx+/private_display.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -14,14 +17,6 @@
 
 #include <iostream>
 #include <memory>
-
-// The toolkit's libraries keep caches and types for the life of the process; the leak checker of the
-// sanitizer build looks past those allocations only.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgtk-3.so\nleak:libgdk-3.so\n"
-           "leak:libpango\nleak:libcairo.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libX11.so\n";
-}
 
 namespace
 {
@@ -54,7 +49,8 @@ void closeRemainingWindows()
 
 int main(int argc, char** argv)
 {
-    testing::InitGoogleTest(&argc, argv);
+    mrq::registerBackEnd(mrq::nativeBackEnd());
+    testing::InitGoogleMock(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/msgdlg.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -38,9 +39,20 @@ void ModalScript::answer(std::wstring titlePart, std::function<int(wxDialog&)> h
     entries_.push_back({std::move(titlePart), std::move(handle)});
 }
 
+namespace
+{
+// A native message dialog keeps its title as a caption until it is shown.
+std::wstring titleOf(wxDialog& dialog)
+{
+    if (const auto* message = dynamic_cast<const wxMessageDialogBase*>(&dialog))
+        return message->GetCaption().ToStdWstring();
+    return dialog.GetTitle().ToStdWstring();
+}
+}
+
 int ModalScript::Enter(wxDialog* dialog)
 {
-    const std::wstring title = dialog->GetTitle().ToStdWstring();
+    const std::wstring title = titleOf(*dialog);
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
         if (title.find(it->titlePart) != std::wstring::npos)
         {
