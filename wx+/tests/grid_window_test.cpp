@@ -170,12 +170,15 @@ TEST_F(GridWindow, aPaintAsksOnlyTheVisibleCells)
 TEST_F(GridWindow, theVerticalScrollbarComesWithOneRowMoreThanFits)
 {
     attach(10); // 10 rows of 20 px under a 25 px label: exactly the grid's 225 px
+    ASSERT_TRUE(pumpUntil([&] { return grid_->GetClientSize() == grid_->GetSize(); }));
+    pumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(grid_->GetClientSize(), grid_->GetSize()); // and it stays without scrollbars
     const int widthWithout = grid_->getCellArea().GetSize().x;
-    EXPECT_EQ(grid_->GetClientSize(), grid_->GetSize());
 
     attach(11);
-    ASSERT_TRUE(pumpUntil([&] { return grid_->GetClientSize().x < grid_->GetSize().x; }));
-    EXPECT_LT(grid_->getCellArea().GetSize().x, widthWithout);
+    ASSERT_TRUE(pumpUntil([&] {
+        return grid_->GetClientSize().x < grid_->GetSize().x && grid_->getCellArea().GetSize().x < widthWithout;
+    }));
     EXPECT_EQ(grid_->GetClientSize().y, grid_->GetSize().y);
 }
 
