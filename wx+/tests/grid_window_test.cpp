@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <set>
 
 using namespace kiv;
@@ -559,5 +560,45 @@ TEST_F(GridWindow, fittingMeasuresTheRowsInViewOnly)
     EXPECT_TRUE(test::sendKeyDown(grid_->getCellArea(), WXK_NUMPAD_ADD, wxMOD_CONTROL));
     pumpFor(std::chrono::milliseconds(30));
     EXPECT_TRUE(resizes.empty());
+}
+}
+
+namespace
+{
+// Records the hover each row is drawn with.
+class HoverRecorder : public CountingData
+{
+public:
+    using CountingData::CountingData;
+    HoverArea getMouseHover(wxDC&, size_t row, ColumnType, int, int) override { return static_cast<HoverArea>(100 + row); }
+    void renderRowBackground(wxDC& dc, const wxRect& rect, size_t row, bool enabled, bool selected, HoverArea rowHover) override
+    {
+        drawnHover[row] = rowHover;
+        GridData::renderRowBackground(dc, rect, row, enabled, selected, rowHover);
+    }
+    std::map<size_t, HoverArea> drawnHover;
+};
+
+TEST_F(GridWindow, theRowUnderTheMouseIsDrawnWithItsHoverArea)
+{
+    auto data = std::make_shared<HoverRecorder>(10);
+    grid_->setDataSource(data);
+    grid_->Refresh();
+    // The real pointer stays away, so that only the events sent here move the hover.
+    wxUIActionSimulator().MouseMove(1500, 1100);
+    ASSERT_TRUE(pumpUntil([] { return wxGetMousePosition() == wxPoint(1500, 1100); }));
+    test::sendMouseEvent(grid_->getCellArea(), wxEVT_MOTION, {20, 3 * 20 + 5});
+    data->drawnHover.clear();
+    grid_->getCellArea().Refresh();
+    ASSERT_TRUE(pumpUntil([&] { return data->drawnHover.size() >= 10; }));
+    EXPECT_EQ(data->drawnHover[3], static_cast<HoverArea>(103));
+    EXPECT_EQ(data->drawnHover[2], HoverArea::none);
+    EXPECT_EQ(data->drawnHover[4], HoverArea::none);
+
+    test::sendMouseEvent(grid_->getCellArea(), wxEVT_LEAVE_WINDOW, {20, 300});
+    data->drawnHover.clear();
+    grid_->getCellArea().Refresh();
+    ASSERT_TRUE(pumpUntil([&] { return data->drawnHover.size() >= 10; }));
+    EXPECT_EQ(data->drawnHover[3], HoverArea::none);
 }
 }
