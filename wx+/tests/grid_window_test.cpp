@@ -602,3 +602,17 @@ TEST_F(GridWindow, theRowUnderTheMouseIsDrawnWithItsHoverArea)
     EXPECT_EQ(data->drawnHover[3], HoverArea::none);
 }
 }
+
+namespace
+{
+TEST_F(GridWindow, aHiddenScrollbarKeepsTheWindowsSizes)
+{
+    attach(1'000'000);
+    grid_->setScrollBarModes(ScrollBarMode::never, ScrollBarMode::never);
+    pumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(grid_->GetSize(), wxSize(300, 225));
+    EXPECT_EQ(grid_->GetClientSize(), wxSize(300, 225));
+    grid_->scrollTo(500'000); // still scrolls, by program and wheel
+    EXPECT_EQ(grid_->getRowAtWinPos(0), 500'000);
+}
+}
