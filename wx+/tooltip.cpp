@@ -1,0 +1,81 @@
+#include "wx+/tooltip.h"
+
+#include "kiv/dpi_scale.h"
+#include "wx+/dialog_helpers.h"
+#include "wx+/layout_helpers.h"
+
+#include <wx/app.h>
+#include <wx/sizer.h>
+
+namespace kiv
+{
+std::wstring tooltipLabel(const std::wstring& text)
+{
+    std::wstring label;
+    label.reserve(text.size());
+    for (wchar_t c : text)
+    {
+        if (c == L'\u2935')
+            label += L'\u200E';
+        label += c;
+    }
+    return label;
+}
+
+wxPoint tooltipPosition(wxPoint mouse, int gap, int popupWidth, bool rightToLeft)
+{
+    return {rightToLeft ? mouse.x - (gap + popupWidth) : mouse.x + gap, mouse.y + gap};
+}
+
+Tooltip::TooltipDlgGenerated::TooltipDlgGenerated(wxWindow* parent) : wxPopupWindow(parent, wxBORDER_SIMPLE)
+{
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_TRANSIENT);
+    setSysBackground(*this, wxSYS_COLOUR_INFOBK);
+    setSysForeground(*this, wxSYS_COLOUR_INFOTEXT);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    tipImage = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap);
+    sizer->Add(tipImage, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    tipText = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    setSysForeground(*tipText, wxSYS_COLOUR_INFOTEXT);
+    sizer->Add(tipText, 0, wxALL | wxALIGN_CENTRE, 5);
+    SetSizer(sizer);
+}
+
+void Tooltip::show(const wxString& text, wxPoint mousePos, const wxImage* image)
+{
+    if (!tipWindow_)
+        tipWindow_ = new TooltipDlgGenerated(&parentWindow_);
+
+    const wxImage& newImage = image ? *image : wxNullImage;
+    const bool imageChanged = !newImage.IsSameAs(lastImage_);
+    const bool textChanged = text != lastText_;
+    if (imageChanged)
+    {
+        lastImage_ = newImage;
+        setImage(*tipWindow_->tipImage, newImage);
+    }
+    if (textChanged)
+    {
+        lastText_ = text;
+        tipWindow_->tipText->SetLabel(tooltipLabel(text.ToStdWstring()));
+        tipWindow_->tipText->Wrap(dipToPixels(600));
+    }
+    if (imageChanged || textChanged)
+    {
+        tipWindow_->GetSizer()->SetSizeHints(tipWindow_);
+    }
+
+    const bool rightToLeft = wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft;
+    const wxPoint pos = tooltipPosition(mousePos, dipToPixels(20), tipWindow_->GetSize().x, rightToLeft);
+    if (pos != tipWindow_->GetScreenPosition())
+        tipWindow_->Move(pos.x, pos.y, wxSIZE_ALLOW_MINUS_ONE);
+    if (!tipWindow_->IsShown())
+        tipWindow_->Show();
+}
+
+void Tooltip::hide()
+{
+    if (tipWindow_)
+        tipWindow_->Hide();
+}
+}
