@@ -27,18 +27,23 @@ wxPoint tooltipPosition(wxPoint mouse, int gap, int popupWidth, bool rightToLeft
     return {rightToLeft ? mouse.x - (gap + popupWidth) : mouse.x + gap, mouse.y + gap};
 }
 
+void buildTooltipLayout(wxWindow& container, wxStaticText*& tipText, wxStaticBitmap*& tipImage)
+{
+    setSysBackground(container, wxSYS_COLOUR_INFOBK);
+    setSysForeground(container, wxSYS_COLOUR_INFOTEXT);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    tipImage = new wxStaticBitmap(&container, wxID_ANY, wxNullBitmap);
+    sizer->Add(tipImage, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    tipText = new wxStaticText(&container, wxID_ANY, wxEmptyString);
+    setSysForeground(*tipText, wxSYS_COLOUR_INFOTEXT);
+    sizer->Add(tipText, 0, wxALL | wxALIGN_CENTRE, 5);
+    container.SetSizer(sizer);
+}
+
 Tooltip::TooltipDlgGenerated::TooltipDlgGenerated(wxWindow* parent) : wxPopupWindow(parent, wxBORDER_SIMPLE)
 {
     SetExtraStyle(GetExtraStyle() | wxWS_EX_TRANSIENT);
-    setSysBackground(*this, wxSYS_COLOUR_INFOBK);
-    setSysForeground(*this, wxSYS_COLOUR_INFOTEXT);
-    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    tipImage = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap);
-    sizer->Add(tipImage, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    tipText = new wxStaticText(this, wxID_ANY, wxEmptyString);
-    setSysForeground(*tipText, wxSYS_COLOUR_INFOTEXT);
-    sizer->Add(tipText, 0, wxALL | wxALIGN_CENTRE, 5);
-    SetSizer(sizer);
+    buildTooltipLayout(*this, tipText, tipImage);
 }
 
 void Tooltip::show(const wxString& text, wxPoint mousePos, const wxImage* image)

@@ -18,6 +18,9 @@ namespace kiv
 std::wstring tooltipLabel(const std::wstring& text);
 wxPoint tooltipPosition(wxPoint mouse, int gap, int popupWidth, bool rightToLeft);
 
+// The tooltip's content on any window: background and text colours, the image and the text in a row.
+void buildTooltipLayout(wxWindow& container, wxStaticText*& tipText, wxStaticBitmap*& tipImage);
+
 class Tooltip
 {
 public:
