@@ -155,11 +155,17 @@ std::optional<bool> darkFromColorScheme(uint32_t colorScheme)
     return std::nullopt;
 }
 
-bool readSystemDarkAppearance()
+std::optional<bool> readPortalDarkPreference()
 {
     if (const std::optional<uint32_t> scheme = readPortalColorScheme())
-        if (const std::optional<bool> dark = darkFromColorScheme(*scheme))
-            return *dark;
+        return darkFromColorScheme(*scheme);
+    return std::nullopt;
+}
+
+bool readSystemDarkAppearance()
+{
+    if (const std::optional<bool> dark = readPortalDarkPreference())
+        return *dark;
     return wxSystemSettings::GetAppearance().IsDark();
 }
 

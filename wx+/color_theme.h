@@ -67,6 +67,8 @@ extern std::optional<bool> startupSystemDark;
 // The settings portal's color-scheme when a session bus answers within 200 ms (1 dark, 2 light),
 // else whether the toolkit's window background is darker than its text.
 bool readSystemDarkAppearance();
+// The portal's part alone: nothing without a bus, an answer in time or a preference.
+std::optional<bool> readPortalDarkPreference();
 // color-scheme 1 => dark, 2 => light, anything else (0: no preference) => nothing
 std::optional<bool> darkFromColorScheme(uint32_t colorScheme);
 

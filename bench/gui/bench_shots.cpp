@@ -6,6 +6,7 @@
 #include "kiv/headless_session.h"
 #include "kiv/utf.h"
 #include "wx+/color_theme.h"
+#include "wx+/display_scale.h"
 #include "wx+/private_display.h"
 #include "wx+/shots/shot_registry.h"
 
@@ -44,6 +45,7 @@ public:
         wxApp::SetInstance(new wxApp());
         if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
             throw std::runtime_error("the GUI layer does not start");
+        kiv::measureDpiScaleFactor(); // as the program's start-up does
         loop_ = std::make_unique<wxEventLoop>();
         activate_ = std::make_unique<wxEventLoopActivator>(loop_.get());
         if (dark)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <cstdlib>
 
 using namespace kiv;
@@ -15,11 +17,15 @@ namespace
 // Read when GTK starts, before the first test: this program's display only.
 const bool desktopScaled = ::setenv("GDK_SCALE", "2", 1) == 0;
 
-TEST(DisplayScale, measuredFromTheDesktopScale)
+TEST(DisplayScale, followsTheTextResolutionAlone)
 {
     ASSERT_TRUE(desktopScaled);
     measureDpiScaleFactor();
-    EXPECT_DOUBLE_EQ(getDpiScaleFactor(), 2.0);
+    EXPECT_DOUBLE_EQ(getDpiScaleFactor(), 1.0); // GDK's window scale counts already
+
+    g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", 144 * 1024, nullptr);
+    measureDpiScaleFactor();
+    EXPECT_DOUBLE_EQ(getDpiScaleFactor(), 1.5);
     setDpiScaleFactor(1.0);
 }
 }
