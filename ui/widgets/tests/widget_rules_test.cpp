@@ -2,6 +2,7 @@
 #include "ui/widgets/combo_history.h"
 #include "ui/widgets/command_history.h"
 #include "ui/widgets/folder_history.h"
+#include "ui/widgets/grid_search.h"
 
 #include "kiv/utf.h"
 
@@ -107,4 +108,27 @@ TEST(ComboHistory, deleteForgetsOnlyAnotherHighlightedEntry)
     EXPECT_TRUE(isForgettableHighlight(0, 3, L"a", L""));
     EXPECT_FALSE(isForgettableHighlight(-1, 3, L"b", L"a"));
     EXPECT_FALSE(isForgettableHighlight(3, 3, L"b", L"a"));
+}
+
+TEST(SearchNormalisation, slashesCaseAndUnicodeForms)
+{
+    struct Case
+    {
+        std::wstring text;
+        SearchCase searchCase;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {L"C:\\Dir/x", SearchCase::respected, L"C:/Dir/x"},
+        {L"C:\\Dir/x", SearchCase::ignored, L"C:/DIR/X"},
+        {L"e\u0301\\x", SearchCase::respected, L"\u00E9/x"},   // composed, slash
+        {L"e\u0301\\x", SearchCase::ignored, L"\u00C9/X"},     // and upper case
+        {L"stra\u00DFe", SearchCase::ignored, L"STRA\u00DFE"}, // one-to-one mapping only
+    };
+    for (const Case& c : cases)
+    {
+        std::wstring text = c.text;
+        normalizeForSearch(text, c.searchCase);
+        EXPECT_EQ(text, c.expected);
+    }
 }
