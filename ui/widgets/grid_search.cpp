@@ -9,9 +9,27 @@ namespace mrq
 {
 namespace
 {
+// Branch-free passes over the whole text, which the compiler can vectorise: the search's cost is these
+// passes, the copy from the data source and one find.
 bool isAscii(const std::wstring& text)
 {
-    return std::all_of(text.begin(), text.end(), [](wchar_t ch) { return static_cast<uint32_t>(ch) < 128; });
+    uint32_t all = 0;
+    for (const wchar_t ch : text)
+        all |= static_cast<uint32_t>(ch);
+    return all < 128;
+}
+
+void normalizeAscii(std::wstring& text, SearchCase searchCase)
+{
+    if (searchCase == SearchCase::ignored)
+        for (wchar_t& ch : text)
+        {
+            const bool lower = static_cast<uint32_t>(ch - L'a') < 26;
+            ch = ch == L'\\' ? L'/' : static_cast<wchar_t>(ch - (lower ? 32 : 0));
+        }
+    else
+        for (wchar_t& ch : text)
+            ch = ch == L'\\' ? L'/' : ch;
 }
 }
 
@@ -19,11 +37,7 @@ void normalizeForSearch(std::wstring& text, SearchCase searchCase)
 {
     if (isAscii(text))
     {
-        for (wchar_t& ch : text)
-            if (ch == L'\\')
-                ch = L'/';
-            else if (searchCase == SearchCase::ignored && L'a' <= ch && ch <= L'z')
-                ch = static_cast<wchar_t>(ch - L'a' + L'A');
+        normalizeAscii(text, searchCase);
         return;
     }
     // Invalid code points become U+FFFD in the conversion to UTF-8, as the Unicode forms expect.
