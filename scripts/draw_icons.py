@@ -103,12 +103,73 @@ def flag_usa(width=24, height=16):
     return rows
 
 
+def blend_shapes(size, layers):
+    """layers: (inside(px, py), (r, g, b)) from the back to the front; anti-aliased by coverage."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            colour = [0.0, 0.0, 0.0]
+            alpha = 0.0
+            for inside, rgb in layers:
+                a = coverage(inside, x, y)
+                if a == 0:
+                    continue
+                out_alpha = a + alpha * (1 - a)
+                colour = [(rgb[i] * a + colour[i] * alpha * (1 - a)) / out_alpha for i in range(3)]
+                alpha = out_alpha
+            row.append((round(colour[0]), round(colour[1]), round(colour[2]), round(255 * alpha)))
+        rows.append(row)
+    return rows
+
+
+def msg_warning(size=48):
+    """A yellow triangle with a rounded dark rim and a black exclamation mark: a popup's warning."""
+    rim = size / 16
+
+    def in_triangle(px, py, inset=0.0):
+        top, bottom = size * 0.06 + inset * 2, size * 0.94 - inset
+        if not top <= py <= bottom:
+            return False
+        half = (py - size * 0.06) / (size * 0.88) * size * 0.47 - inset
+        return abs(px - size / 2) <= half
+
+    def in_bar(px, py):
+        return abs(px - size / 2) <= size * 0.055 and size * 0.33 <= py <= size * 0.68
+
+    def in_dot(px, py):
+        return (px - size / 2) ** 2 + (py - size * 0.8) ** 2 <= (size * 0.065) ** 2
+
+    return blend_shapes(size, [(in_triangle, (150, 100, 0)),
+                               (lambda px, py: in_triangle(px, py, rim), (252, 196, 25)),
+                               (in_bar, (20, 20, 20)), (in_dot, (20, 20, 20))])
+
+
+def msg_error(size=48):
+    """A red disc with a darker rim and a white cross: a popup's error."""
+    centre, radius = size / 2, size * 0.46
+
+    def in_disc(px, py, inset=0.0):
+        return (px - centre) ** 2 + (py - centre) ** 2 <= (radius - inset) ** 2
+
+    def in_cross(px, py):
+        u, v = px - centre, py - centre
+        arm = size * 0.22
+        return (abs(u - v) <= size * 0.07 or abs(u + v) <= size * 0.07) and abs(u) <= arm and abs(v) <= arm
+
+    return blend_shapes(size, [(in_disc, (150, 20, 20)),
+                               (lambda px, py: in_disc(px, py, size / 16), (220, 50, 47)),
+                               (in_cross, (255, 255, 255))])
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
     os.makedirs(out, exist_ok=True)
     for size in (16, 48, 128):
         write_png(os.path.join(out, f"file_link_{size}.png"), size, size, link_overlay(size))
     write_png(os.path.join(out, "flag_usa.png"), 24, 16, flag_usa())
+    write_png(os.path.join(out, "msg_warning.png"), 48, 48, msg_warning())
+    write_png(os.path.join(out, "msg_error.png"), 48, 48, msg_error())
 
 
 if __name__ == "__main__":
