@@ -43,6 +43,8 @@ void FolderHistoryBox::setValueAndUpdateList(const wxString& folderPathPhrase)
     }
     const std::vector<std::wstring> choices = buildFolderHistoryChoices(text, aliases, sharedHistory_ ? &sharedHistory_->getList() : nullptr);
 
+    // Emptying the list empties the text with a text event; the rebuild as a whole sends none.
+    const wxEventBlocker noTextEvents(this, wxEVT_TEXT);
     Clear();
     if (!choices.empty())
     {

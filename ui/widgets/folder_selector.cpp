@@ -284,7 +284,6 @@ void FolderSelector::onSelectAltFolder(wxCommandEvent& /*event*/)
     if (!cloudSetupDialog())
         return;
     const PathString phraseBefore = getPath();
-    const std::optional<AbstractPath> pathBefore = tryCreatePath(phraseBefore);
     PathString phrase = phraseBefore;
     size_t parallelOps = getDeviceParallelOps_ ? getDeviceParallelOps_(phrase) : 1;
     if (cloudSetupDialog()(parent_, phrase, sftpKeyFileLastSelected_, parallelOps, static_cast<bool>(setDeviceParallelOps_)) != 1)
@@ -292,9 +291,9 @@ void FolderSelector::onSelectAltFolder(wxCommandEvent& /*event*/)
     setPath(phrase);
     if (setDeviceParallelOps_)
         setDeviceParallelOps_(phrase, parallelOps);
-    // A changed phrase counts even when it names the same folder (a new time-out, say): the owner stores it.
-    const std::optional<AbstractPath> pathAfter = tryCreatePath(phrase);
-    if (phrase != phraseBefore || !pathBefore || !pathAfter || !(*pathBefore == *pathAfter))
+    // A changed phrase counts even when it names the same folder (a new time-out, say): the owner
+    // stores it. An unchanged phrase makes an equal device path, so it never names another folder.
+    if (phrase != phraseBefore)
         sendPathChanged();
 }
 }
