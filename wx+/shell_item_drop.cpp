@@ -110,7 +110,7 @@ PathString resolveShellItemPath(const PathString& itemPath)
     std::string path = toStdString(itemPath);
     if (startsWithAsciiNoCase(path, std::string_view("file:")))
     {
-        std::optional<std::string> uriPath = path.starts_with("file://") ? pathOfFileUri(path) : std::nullopt;
+        std::optional<std::string> uriPath = startsWithAsciiNoCase(path, std::string_view("file://")) ? pathOfFileUri(path) : std::nullopt;
         if (!uriPath)
             throw fail(L"Not a local file URI.");
         path = *uriPath;
