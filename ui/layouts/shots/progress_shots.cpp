@@ -3,6 +3,7 @@
 #include "wx+/shots/shot_registry.h"
 
 #include "ui/layouts/compare_progress_layout.h"
+#include "ui/layouts/sync_progress_layout.h"
 #include "wx+/graph_curves.h"
 
 #include <wx/sizer.h>
@@ -65,6 +66,31 @@ struct FilledComparePanel : CompareProgressDlgGenerated
     }
 };
 
+// As the progress window shows a run: results hidden until the end, the counters of the moment.
+SyncProgressPanelGenerated* makeFilledSyncPanel(wxWindow& parent)
+{
+    auto* panel = new SyncProgressPanelGenerated(&parent, wxID_ANY, wxDefaultPosition, wxSize(-1, -1));
+    panel->m_staticTextPercentTotal->SetLabel(L" 61%");
+    panel->m_staticTextStatus->SetLabel(L"Copying new file \"/media/backup/Photos/2026/Summer/IMG_4711.jpg\"");
+    panel->m_staticTextItemsProcessed->SetLabel(L"8,204");
+    panel->m_staticTextBytesProcessed->SetLabel(L"(12.6 GB)");
+    panel->m_staticTextItemsRemaining->SetLabel(L"5,113");
+    panel->m_staticTextBytesRemaining->SetLabel(L"(8.07 GB)");
+    panel->m_staticTextTimeElapsed->SetLabel(L"00:04:12");
+    panel->m_staticTextTimeRemaining->SetLabel(L"00:02:41");
+    panel->m_staticTextErrorCount->SetLabel(L"0");
+    panel->m_staticTextWarningCount->SetLabel(L"1");
+    panel->m_staticTextRetryCount->SetLabel(L"(0)");
+    panel->m_choicePostSyncAction->Append(L"Exit");
+    panel->m_choicePostSyncAction->SetSelection(0);
+    addSampleCurves(*panel->m_panelGraphBytes, 2e8);
+    addSampleCurves(*panel->m_panelGraphItems, 130);
+    panel->m_notebookResult->Hide();
+    panel->m_buttonClose->Hide();
+    panel->Layout();
+    return panel;
+}
+
 const kiv::ShotRegistration compareProgressShot{
     "layout-compare-progress", [] {
         return framePanel(L"Mirrorwright – compare progress",
@@ -74,5 +100,13 @@ const kiv::ShotRegistration compareProgressFilledShot{
     "layout-compare-progress-filled", [] {
         return framePanel(L"Mirrorwright – compare progress", [](wxWindow& parent) { return new FilledComparePanel(parent); }, {900, 160});
     }};
+const kiv::ShotRegistration syncProgressShot{
+    "layout-sync-progress", [] {
+        return framePanel(L"Mirrorwright – synchronization progress",
+                          [](wxWindow& parent) { return new SyncProgressPanelGenerated(&parent, wxID_ANY, wxDefaultPosition, wxSize(-1, -1)); });
+    }};
+const kiv::ShotRegistration syncProgressFilledShot{
+    "layout-sync-progress-filled",
+    [] { return framePanel(L"Mirrorwright – synchronization progress", [](wxWindow& parent) { return makeFilledSyncPanel(parent); }, {800, 480}); }};
 }
 }
