@@ -3,6 +3,7 @@
 #include "wx+/shots/shot_registry.h"
 
 #include "ui/layouts/compare_progress_layout.h"
+#include "ui/layouts/log_panel_layout.h"
 #include "ui/layouts/sync_progress_layout.h"
 #include "wx+/graph_curves.h"
 
@@ -108,5 +109,8 @@ const kiv::ShotRegistration syncProgressShot{
 const kiv::ShotRegistration syncProgressFilledShot{
     "layout-sync-progress-filled",
     [] { return framePanel(L"Mirrorwright – synchronization progress", [](wxWindow& parent) { return makeFilledSyncPanel(parent); }, {800, 480}); }};
+const kiv::ShotRegistration logPanelShot{
+    "layout-log-panel",
+    [] { return framePanel(L"Mirrorwright – log", [](wxWindow& parent) { return new LogPanelGenerated(&parent); }, {600, 200}); }};
 }
 }
