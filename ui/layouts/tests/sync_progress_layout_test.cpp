@@ -20,17 +20,6 @@ SyncProgressPanelGenerated& makeIn(PanelHost*& host)
     host = new PanelHost([](wxWindow& parent) { return new SyncProgressPanelGenerated(&parent, wxID_ANY, wxDefaultPosition, wxSize(-1, -1)); });
     return static_cast<SyncProgressPanelGenerated&>(host->panel());
 }
-
-// Every window below root with a tooltip.
-void collectTooltips(wxWindow& root, std::vector<wxWindow*>& out)
-{
-    for (wxWindow* child : root.GetChildren())
-    {
-        if (!child->GetToolTipText().empty())
-            out.push_back(child);
-        collectTooltips(*child, out);
-    }
-}
 }
 
 TEST(SyncProgressLayout, ButtonsChoiceTooltipAndPlaceholders)
@@ -55,9 +44,7 @@ TEST(SyncProgressLayout, ButtonsChoiceTooltipAndPlaceholders)
     EXPECT_EQ(panel.m_notebookResult->GetPageCount(), 0u);
     EXPECT_TRUE(panel.m_notebookResult->HasFlag(wxNB_FIXEDWIDTH));
 
-    std::vector<wxWindow*> withTooltip;
-    collectTooltips(panel, withTooltip);
-    EXPECT_EQ(withTooltip, std::vector<wxWindow*>{panel.m_bpButtonMinimizeToTray});
+    EXPECT_EQ(test::windowsWithTooltips(panel), std::vector<wxWindow*>{panel.m_bpButtonMinimizeToTray});
     EXPECT_EQ(panel.m_bpButtonMinimizeToTray->GetToolTipText(), "Minimize to notification area");
 
     EXPECT_EQ(panel.m_staticTextPhase->GetLabel(), "Synchronizing...");

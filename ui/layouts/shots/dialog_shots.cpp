@@ -1,0 +1,30 @@
+// The dialogs' layouts for the eye: each as built (every placeholder reads "dummy", no images) and,
+// where the texts decide the look, filled with those of a typical use.
+#include "wx+/shots/shot_registry.h"
+
+#include "ui/layouts/sync_confirmation_layout.h"
+
+namespace mrq
+{
+namespace
+{
+struct FilledSyncConfirmation : SyncConfirmationDlgGenerated
+{
+    FilledSyncConfirmation() : SyncConfirmationDlgGenerated(nullptr)
+    {
+        m_staticTextCaption->SetLabel(L"Start synchronization now?");
+        m_staticTextSyncVariant->SetLabel(L"Mirror");
+        const std::pair<wxStaticText*, const wchar_t*> numbers[] = {
+            {m_staticTextDeleteLeft, L"0"}, {m_staticTextUpdateLeft, L"0"},     {m_staticTextCreateLeft, L"0"},
+            {m_staticTextData, L"1.27 GB"}, {m_staticTextCreateRight, L"1,204"}, {m_staticTextUpdateRight, L"38"},
+            {m_staticTextDeleteRight, L"7"}};
+        for (const auto& [text, number] : numbers)
+            text->SetLabel(number);
+        GetSizer()->SetSizeHints(this);
+    }
+};
+
+const kiv::ShotRegistration syncConfirmationShot{"layout-sync-confirmation", [] { return new SyncConfirmationDlgGenerated(nullptr); }};
+const kiv::ShotRegistration syncConfirmationFilledShot{"layout-sync-confirmation-filled", [] { return new FilledSyncConfirmation; }};
+}
+}
