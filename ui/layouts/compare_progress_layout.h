@@ -21,7 +21,7 @@ public:
                                 const wxSize& size = wxDefaultSize, long style = wxBORDER_RAISED, const wxString& name = wxEmptyString);
     ~CompareProgressDlgGenerated() override = default;
 
-protected:
+    // What the hand-written window fills in and reads, in the order of creation.
     wxStaticText* m_staticTextStatus;
     wxStaticText* m_staticTextProcessed;
     wxStaticText* m_staticTextRemaining;

@@ -18,12 +18,13 @@ public:
                       long style = wxTAB_TRAVERSAL, const wxString& name = wxEmptyString);
     ~LogPanelGenerated() override = default;
 
-protected:
+    // What the hand-written window fills in and reads, in the order of creation.
     kiv::ToggleButton* m_bpButtonErrors;
     kiv::ToggleButton* m_bpButtonWarnings;
     kiv::ToggleButton* m_bpButtonInfo;
     kiv::Grid* m_gridMessages;
 
+protected:
     virtual void onErrors(wxCommandEvent& event) { event.Skip(); }
     virtual void onWarnings(wxCommandEvent& event) { event.Skip(); }
     virtual void onInfo(wxCommandEvent& event) { event.Skip(); }

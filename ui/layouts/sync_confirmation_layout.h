@@ -23,7 +23,7 @@ public:
                                  long style = wxDEFAULT_DIALOG_STYLE);
     ~SyncConfirmationDlgGenerated() override = default;
 
-protected:
+    // What the hand-written window fills in and reads, in the order of creation.
     wxStaticBitmap* m_bitmapSync;
     wxStaticText* m_staticTextCaption;
     wxPanel* m_panelStatistics;
@@ -48,6 +48,7 @@ protected:
     wxButton* m_buttonStartSync;
     wxButton* m_buttonCancel;
 
+protected:
     virtual void onClose(wxCloseEvent& event) { event.Skip(); }
     virtual void onStartSync(wxCommandEvent& event) { event.Skip(); }
     virtual void onCancel(wxCommandEvent& event) { event.Skip(); }

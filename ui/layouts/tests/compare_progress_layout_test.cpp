@@ -15,24 +15,7 @@ using mrq::test::PanelHost;
 
 namespace
 {
-struct ComparePanel : CompareProgressDlgGenerated
-{
-    using CompareProgressDlgGenerated::CompareProgressDlgGenerated;
-    using CompareProgressDlgGenerated::m_panelErrorStats;
-    using CompareProgressDlgGenerated::m_panelItemStats;
-    using CompareProgressDlgGenerated::m_panelProgressGraph;
-    using CompareProgressDlgGenerated::m_panelTimeStats;
-    using CompareProgressDlgGenerated::m_sizerErrorsIgnore;
-    using CompareProgressDlgGenerated::m_sizerErrorsRetry;
-    using CompareProgressDlgGenerated::m_staticTextBytesProcessed;
-    using CompareProgressDlgGenerated::m_staticTextErrorCount;
-    using CompareProgressDlgGenerated::m_staticTextItemsProcessed;
-    using CompareProgressDlgGenerated::m_staticTextProcessed;
-    using CompareProgressDlgGenerated::m_staticTextRetryCount;
-    using CompareProgressDlgGenerated::m_staticTextStatus;
-    using CompareProgressDlgGenerated::m_staticTextTimeElapsed;
-    using CompareProgressDlgGenerated::m_staticTextTimeRemaining;
-};
+using ComparePanel = CompareProgressDlgGenerated;
 
 ComparePanel* make(wxWindow& parent)
 {

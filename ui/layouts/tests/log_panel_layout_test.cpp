@@ -21,10 +21,6 @@ namespace
 struct RecordingLogPanel : LogPanelGenerated, kiv::test::HookRecorder
 {
     using LogPanelGenerated::LogPanelGenerated;
-    using LogPanelGenerated::m_bpButtonErrors;
-    using LogPanelGenerated::m_bpButtonInfo;
-    using LogPanelGenerated::m_bpButtonWarnings;
-    using LogPanelGenerated::m_gridMessages;
 
     void onErrors(wxCommandEvent&) override { record("onErrors"); }
     void onWarnings(wxCommandEvent&) override { record("onWarnings"); }

@@ -16,18 +16,7 @@ using namespace mrq;
 
 namespace
 {
-struct Members : SyncConfirmationDlgGenerated
-{
-    using SyncConfirmationDlgGenerated::SyncConfirmationDlgGenerated;
-    using SyncConfirmationDlgGenerated::m_bitmapData;
-    using SyncConfirmationDlgGenerated::m_bitmapDeleteLeft;
-    using SyncConfirmationDlgGenerated::m_buttonCancel;
-    using SyncConfirmationDlgGenerated::m_buttonStartSync;
-    using SyncConfirmationDlgGenerated::m_checkBoxDontShowAgain;
-    using SyncConfirmationDlgGenerated::m_panelStatistics;
-    using SyncConfirmationDlgGenerated::m_staticTextCaption;
-    using SyncConfirmationDlgGenerated::m_staticTextSyncVariant;
-};
+using Members = SyncConfirmationDlgGenerated;
 
 struct Recording : Members, kiv::test::HookRecorder
 {
