@@ -26,6 +26,13 @@ wxStaticText* makeBoldText(wxWindow* parent, const wchar_t* label, long style)
     return text;
 }
 
+wxStaticText* makeGreyText(wxWindow* parent, const wchar_t* label)
+{
+    wxStaticText* text = makeText(parent, label);
+    kiv::setSysForeground(*text, wxSYS_COLOUR_GRAYTEXT);
+    return text;
+}
+
 wxStaticBitmap* makeBitmap(wxWindow* parent)
 {
     return new wxStaticBitmap(parent, wxID_ANY, wxNullBitmap);
@@ -36,12 +43,25 @@ wxBitmapButton* makeBitmapButton(wxWindow* parent, wxWindowID id, long style)
     return new wxBitmapButton(parent, id, wxNullBitmap, wxDefaultPosition, wxDefaultSize, style);
 }
 
-wxFlexGridSizer* makeFlexGrid(int rows, int cols)
+wxFlexGridSizer* makeFlexGrid(int rows, int cols, int vgap, int hgap)
 {
-    auto* grid = new wxFlexGridSizer(rows, cols, 5, 5);
+    auto* grid = new wxFlexGridSizer(rows, cols, vgap, hgap);
     grid->SetFlexibleDirection(wxBOTH);
     grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
     return grid;
+}
+
+wxSpinCtrl* makeSpin(wxWindow* parent, int min, int max, int initial)
+{
+    return new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, min, max, initial);
+}
+
+wxHyperlinkCtrl* makeWebLink(wxWindow* parent, const wchar_t* label, const std::wstring& url)
+{
+    auto* link = new wxHyperlinkCtrl(parent, wxID_ANY, tr(label), url, wxDefaultPosition, wxDefaultSize,
+                                     wxHL_ALIGN_LEFT | wxHL_CONTEXTMENU | wxNO_BORDER);
+    link->SetToolTip(kiv::translate(url));
+    return link;
 }
 
 void initDialog(wxDialog& dialog)

@@ -12,9 +12,13 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/hyperlink.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+
+#include <string>
 
 namespace mrq::layout
 {
@@ -23,10 +27,20 @@ wxString tr(const wchar_t* text);
 
 wxStaticText* makeText(wxWindow* parent, const wchar_t* label, long style = 0);
 wxStaticText* makeBoldText(wxWindow* parent, const wchar_t* label, long style = 0);
+// Foreground: the grey text colour through the system-colour lookup.
+wxStaticText* makeGreyText(wxWindow* parent, const wchar_t* label);
 wxStaticBitmap* makeBitmap(wxWindow* parent);
 wxBitmapButton* makeBitmapButton(wxWindow* parent, wxWindowID id = wxID_ANY, long style = wxBU_AUTODRAW);
 
-wxFlexGridSizer* makeFlexGrid(int rows, int cols);
+// Gaps 5 by 5 unless given; flexible both ways, no growable cells.
+wxFlexGridSizer* makeFlexGrid(int rows, int cols, int vgap = 5, int hgap = 5);
+
+// Empty text, arrow keys, the given range, starting at its given value.
+wxSpinCtrl* makeSpin(wxWindow* parent, int min, int max, int initial);
+
+// A link to an address of the project's site, which is also its tooltip (that copy translated, as
+// every tooltip, the target not).
+wxHyperlinkCtrl* makeWebLink(wxWindow* parent, const wchar_t* label, const std::wstring& url);
 
 // Steps 2 and 3 of every dialog: size hints without limits, the button face behind it.
 void initDialog(wxDialog& dialog);

@@ -4,7 +4,6 @@
 #include "ui/layouts/web_links.h"
 #include "wx+/layout_helpers.h"
 
-#include <wx/hyperlink.h>
 #include <wx/statline.h>
 
 namespace mrq
@@ -13,13 +12,6 @@ using namespace layout;
 
 namespace
 {
-wxStaticText* makeGreyText(wxWindow* parent, const wchar_t* label)
-{
-    wxStaticText* text = makeText(parent, label);
-    kiv::setSysForeground(*text, wxSYS_COLOUR_GRAYTEXT);
-    return text;
-}
-
 // A copy option's row: the check box taking the width, then a grey note in parentheses.
 void addCheckWithNote(wxBoxSizer& row, wxWindow* parent, wxCheckBox* check, const wchar_t* note)
 {
@@ -144,11 +136,9 @@ OptionsDlgGenerated::OptionsDlgGenerated(wxWindow* parent, wxWindowID id, const 
     contentSizer->Add(m_checkListHiddenDialogs, 1, wxEXPAND | wxBOTTOM | wxRIGHT | wxLEFT, 10);
     contentSizer->Add(new wxStaticLine(content, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0, wxEXPAND, 5);
 
-    auto* logSection = new wxFlexGridSizer(0, 2, 0, 0);
+    wxFlexGridSizer* logSection = makeFlexGrid(0, 2, 0, 0);
     logSection->AddGrowableCol(1);
     logSection->AddGrowableRow(0);
-    logSection->SetFlexibleDirection(wxBOTH);
-    logSection->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
     m_bitmapLogFile = makeBitmap(content);
     logSection->Add(m_bitmapLogFile, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     auto* logLabelRow = new wxBoxSizer(wxHORIZONTAL);
@@ -176,14 +166,11 @@ OptionsDlgGenerated::OptionsDlgGenerated(wxWindow* parent, wxWindowID id, const 
     auto* logOptionsRow = new wxBoxSizer(wxHORIZONTAL);
     m_checkBoxLogFilesMaxAge = new wxCheckBox(content, wxID_ANY, tr(L"&Delete logs after x days:"), wxDefaultPosition, wxDefaultSize, 0);
     logOptionsRow->Add(m_checkBoxLogFilesMaxAge, 0, wxALIGN_CENTER_VERTICAL, 5);
-    m_spinCtrlLogFilesMaxAge =
-        new wxSpinCtrl(content, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 2000000000, 1);
+    m_spinCtrlLogFilesMaxAge = makeSpin(content, 1, 2000000000, 1);
     logOptionsRow->Add(m_spinCtrlLogFilesMaxAge, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxLEFT, 5);
     logOptionsRow->Add(new wxStaticLine(content, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0, wxEXPAND | wxRIGHT | wxLEFT, 5);
     logOptionsRow->Add(makeText(content, L"Log file format:"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
-    auto* formats = new wxFlexGridSizer(0, 1, 5, 0);
-    formats->SetFlexibleDirection(wxBOTH);
-    formats->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+    wxFlexGridSizer* formats = makeFlexGrid(0, 1, 5, 0);
     m_radioBtnLogHtml = new wxRadioButton(content, wxID_ANY, tr(L"&HTML"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     m_radioBtnLogHtml->SetValue(true);
     formats->Add(m_radioBtnLogHtml, 0, wxEXPAND, 5);
@@ -194,19 +181,15 @@ OptionsDlgGenerated::OptionsDlgGenerated(wxWindow* parent, wxWindowID id, const 
     contentSizer->Add(logSection, 0, wxEXPAND | wxALL, 10);
     contentSizer->Add(new wxStaticLine(content, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0, wxEXPAND, 5);
 
-    auto* soundSection = new wxFlexGridSizer(0, 2, 0, 0);
+    wxFlexGridSizer* soundSection = makeFlexGrid(0, 2, 0, 0);
     soundSection->AddGrowableCol(1);
     soundSection->AddGrowableRow(0);
-    soundSection->SetFlexibleDirection(wxBOTH);
-    soundSection->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
     m_bitmapNotificationSounds = makeBitmap(content);
     soundSection->Add(m_bitmapNotificationSounds, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     soundSection->Add(makeText(content, L"Notification sounds:"), 0, wxALIGN_CENTER_VERTICAL, 5);
     soundSection->Add(0, 0, 0, 0, 5);
-    auto* sounds = new wxFlexGridSizer(0, 3, 0, 10);
+    wxFlexGridSizer* sounds = makeFlexGrid(0, 3, 0, 10);
     sounds->AddGrowableCol(2);
-    sounds->SetFlexibleDirection(wxBOTH);
-    sounds->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
     sounds->Add(makeGreyText(content, L"Comparison finished:"), 0, wxALIGN_CENTER_VERTICAL, 5);
     m_bitmapCompareDone = makeBitmap(content);
     sounds->Add(m_bitmapCompareDone, 0, wxALIGN_CENTER_VERTICAL, 5);
@@ -245,9 +228,7 @@ OptionsDlgGenerated::OptionsDlgGenerated(wxWindow* parent, wxWindowID id, const 
     rowButtons->Add(m_bpButtonRemoveRow, 0, wxALIGN_BOTTOM, 5);
     rowButtonsColumn->Add(rowButtons, 0, 0, 5);
     legendRow->Add(rowButtonsColumn, 1, wxEXPAND, 5);
-    auto* legend = new wxFlexGridSizer(0, 2, 0, 10);
-    legend->SetFlexibleDirection(wxBOTH);
-    legend->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+    wxFlexGridSizer* legend = makeFlexGrid(0, 2, 0, 10);
     legend->Add(makeMacroText(content, L"%item_path%"), 0, wxALIGN_CENTER_VERTICAL, 5);
     legend->Add(makeGreyText(content, L"Full file or folder path"), 0, wxALIGN_CENTER_VERTICAL, 5);
     legend->Add(makeMacroText(content, L"%local_path%"), 0, wxALIGN_CENTER_VERTICAL, 5);
@@ -258,11 +239,7 @@ OptionsDlgGenerated::OptionsDlgGenerated(wxWindow* parent, wxWindowID id, const 
     auto* lastLegendCell = new wxBoxSizer(wxHORIZONTAL);
     lastLegendCell->Add(makeGreyText(content, L"Parent folder path"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     lastLegendCell->Add(0, 0, 1, 0, 5);
-    const wxString examplesUrl = manualPageUrl(L"external-applications");
-    auto* examples = new wxHyperlinkCtrl(content, wxID_ANY, tr(L"Show examples"), examplesUrl, wxDefaultPosition, wxDefaultSize,
-                                         wxHL_ALIGN_LEFT | wxHL_CONTEXTMENU | wxNO_BORDER);
-    examples->SetToolTip(examplesUrl);
-    lastLegendCell->Add(examples, 0, wxALIGN_BOTTOM | wxLEFT, 5);
+    lastLegendCell->Add(makeWebLink(content, L"Show examples", manualPageUrl(L"external-applications")), 0, wxALIGN_BOTTOM | wxLEFT, 5);
     legend->Add(lastLegendCell, 0, wxALIGN_CENTER_VERTICAL | wxEXPAND, 5);
     legendRow->Add(legend, 0, wxBOTTOM | wxLEFT, 10);
     m_sizerContextCustomize->Add(legendRow, 0, wxEXPAND, 5);

@@ -48,9 +48,7 @@ SyncConfirmationDlgGenerated::SyncConfirmationDlgGenerated(wxWindow* parent, wxW
 
     auto* statistics = new wxBoxSizer(wxVERTICAL);
     statistics->Add(makeText(m_panelStatistics, L"Statistics:"), 0, wxALL, 5);
-    auto* grid = new wxFlexGridSizer(2, 7, 2, 10);
-    grid->SetFlexibleDirection(wxBOTH);
-    grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+    wxFlexGridSizer* grid = makeFlexGrid(2, 7, 2, 10);
     // Read from the outside in: the left side's deletions, updates, creations, the bytes, then the right
     // side's creations, updates, deletions.
     const std::array<const wchar_t*, 7> tooltips{
