@@ -1,0 +1,120 @@
+// Building and destroying each window layout against a dialog with as many plain panels as the layout
+// has windows, measured in the same run: the cost of the layouts' own controls, sizers and texts over
+// the toolkit's bare cost of creating that many windows.
+#include "bench/bench_registry.h"
+#include "bench/bench_timing.h"
+
+#include "kiv/headless_session.h"
+#include "kiv/sys_error.h"
+#include "kiv/utf.h"
+#include "ui/layouts/cloud_setup_layout.h"
+#include "ui/layouts/compare_progress_layout.h"
+#include "ui/layouts/log_panel_layout.h"
+#include "ui/layouts/options_layout.h"
+#include "ui/layouts/sync_confirmation_layout.h"
+#include "ui/layouts/sync_progress_layout.h"
+#include "wx+/event_pump.h"
+#include "wx+/private_display.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/init.h>
+#include <wx/panel.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct LayoutCase
+{
+    const char* name;
+    // A new top-level window holding the layout.
+    std::function<wxWindow*(wxWindow* host)> build;
+};
+
+size_t countWindows(const wxWindow& window)
+{
+    size_t count = 1;
+    for (const wxWindow* child : window.GetChildren())
+        count += countWindows(*child);
+    return count;
+}
+
+void destroyNow(wxWindow* window)
+{
+    window->Destroy();
+    kiv::pumpEvents(); // the toolkit frees top-level windows when idle
+}
+
+int runLayouts(const std::vector<std::string>& args)
+{
+    const int rounds = args.empty() ? 20 : std::stoi(args[0]);
+    std::unique_ptr<kiv::PrivateDisplay> display;
+    if (kiv::isHeadlessSession())
+        try
+        {
+            display = std::make_unique<kiv::PrivateDisplay>("Adwaita");
+        }
+        catch (const kiv::SysError& e)
+        {
+            std::fprintf(stderr, "mwbench-gui layouts: no display: %s\n", kiv::utfConvert<std::string>(e.toString()).c_str());
+            return 1;
+        }
+    static int argc = 1;
+    static char name[] = "mwbench-gui";
+    static char* argv[] = {name, nullptr};
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return 1;
+
+    const auto inDialog = [](auto make) {
+        return [make](wxWindow*) -> wxWindow* {
+            auto* dialog = new wxDialog(nullptr, wxID_ANY, "host");
+            make(dialog);
+            return dialog;
+        };
+    };
+    const std::vector<LayoutCase> cases = {
+        {"CompareProgressDlgGenerated", inDialog([](wxWindow* host) { new mrq::CompareProgressDlgGenerated(host); })},
+        {"SyncProgressPanelGenerated", inDialog([](wxWindow* host) { new mrq::SyncProgressPanelGenerated(host); })},
+        {"LogPanelGenerated", inDialog([](wxWindow* host) { new mrq::LogPanelGenerated(host); })},
+        {"SyncConfirmationDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::SyncConfirmationDlgGenerated(nullptr); }},
+        {"OptionsDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::OptionsDlgGenerated(nullptr); }},
+        {"CloudSetupDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::CloudSetupDlgGenerated(nullptr); }},
+    };
+
+    std::printf("%d builds and destructions of each layout, against a dialog with as many plain panels\n", rounds);
+    std::printf("%-30s %8s %14s %14s %8s\n", "layout", "windows", "layout ms", "panels ms", "ratio");
+    for (const LayoutCase& layoutCase : cases)
+    {
+        destroyNow(layoutCase.build(nullptr)); // fonts, themes, caches
+        wxWindow* probe = layoutCase.build(nullptr);
+        const size_t windows = countWindows(*probe);
+        destroyNow(probe);
+
+        const double layoutSeconds = mwbench::secondsOf([&] {
+            for (int r = 0; r < rounds; ++r)
+                destroyNow(layoutCase.build(nullptr));
+        });
+        const double panelSeconds = mwbench::secondsOf([&] {
+            for (int r = 0; r < rounds; ++r)
+            {
+                auto* dialog = new wxDialog(nullptr, wxID_ANY, "peer");
+                for (size_t i = 1; i < windows; ++i)
+                    new wxPanel(dialog);
+                destroyNow(dialog);
+            }
+        });
+        std::printf("%-30s %8zu %14.2f %14.2f %7.2fx\n", layoutCase.name, windows, layoutSeconds * 1e3 / rounds, panelSeconds * 1e3 / rounds,
+                    layoutSeconds / panelSeconds);
+    }
+    wxEntryCleanup();
+    return 0;
+}
+
+const mwbench::BenchCommand layoutsCommand{"layouts", "[ROUNDS]: building each window layout against as many plain panels", runLayouts};
+}
