@@ -7,6 +7,7 @@
 #include "kiv/headless_session.h"
 #include "kiv/sys_error.h"
 #include "kiv/utf.h"
+#include "ui/layouts/batch_job_layout.h"
 #include "ui/layouts/cloud_setup_layout.h"
 #include "ui/layouts/compare_progress_layout.h"
 #include "ui/layouts/log_panel_layout.h"
@@ -85,6 +86,7 @@ int runLayouts(const std::vector<std::string>& args)
         {"SyncConfirmationDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::SyncConfirmationDlgGenerated(nullptr); }},
         {"OptionsDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::OptionsDlgGenerated(nullptr); }},
         {"CloudSetupDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::CloudSetupDlgGenerated(nullptr); }},
+        {"BatchDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::BatchDlgGenerated(nullptr); }},
     };
 
     std::printf("%d builds and destructions of each layout, against a dialog with as many plain panels\n", rounds);

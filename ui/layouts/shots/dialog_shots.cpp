@@ -2,6 +2,7 @@
 // where the texts decide the look, filled with those of a typical use.
 #include "wx+/shots/shot_registry.h"
 
+#include "ui/layouts/batch_job_layout.h"
 #include "ui/layouts/cloud_setup_layout.h"
 #include "ui/layouts/options_layout.h"
 #include "ui/layouts/sync_confirmation_layout.h"
@@ -30,5 +31,6 @@ const kiv::ShotRegistration syncConfirmationShot{"layout-sync-confirmation", [] 
 const kiv::ShotRegistration syncConfirmationFilledShot{"layout-sync-confirmation-filled", [] { return new FilledSyncConfirmation; }};
 const kiv::ShotRegistration optionsShot{"layout-options", [] { return new OptionsDlgGenerated(nullptr); }};
 const kiv::ShotRegistration cloudSetupShot{"layout-cloud-setup", [] { return new CloudSetupDlgGenerated(nullptr); }};
+const kiv::ShotRegistration batchJobShot{"layout-batch-job", [] { return new BatchDlgGenerated(nullptr); }};
 }
 }
