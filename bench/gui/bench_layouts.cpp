@@ -10,6 +10,8 @@
 #include "ui/layouts/batch_job_layout.h"
 #include "ui/layouts/cloud_setup_layout.h"
 #include "ui/layouts/compare_progress_layout.h"
+#include "ui/layouts/copy_to_layout.h"
+#include "ui/layouts/delete_layout.h"
 #include "ui/layouts/log_panel_layout.h"
 #include "ui/layouts/options_layout.h"
 #include "ui/layouts/sync_confirmation_layout.h"
@@ -87,6 +89,8 @@ int runLayouts(const std::vector<std::string>& args)
         {"OptionsDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::OptionsDlgGenerated(nullptr); }},
         {"CloudSetupDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::CloudSetupDlgGenerated(nullptr); }},
         {"BatchDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::BatchDlgGenerated(nullptr); }},
+        {"DeleteDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::DeleteDlgGenerated(nullptr); }},
+        {"CopyToDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::CopyToDlgGenerated(nullptr); }},
     };
 
     std::printf("%d builds and destructions of each layout, against a dialog with as many plain panels\n", rounds);

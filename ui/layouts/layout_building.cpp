@@ -64,6 +64,23 @@ wxHyperlinkCtrl* makeWebLink(wxWindow* parent, const wchar_t* label, const std::
     return link;
 }
 
+Header addHeader(wxWindow& dialog, wxSizer& topSizer, const wchar_t* text, int textFlags)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    Header header{makeBitmap(&dialog), nullptr};
+    row->Add(header.bitmap, 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, 10);
+    header.text = makeText(&dialog, text);
+    row->Add(header.text, 0, textFlags, 10);
+    topSizer.Add(row, 0, 0, 5);
+    return header;
+}
+
+wxTextCtrl* makeItemList(wxWindow* parent)
+{
+    return new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                          wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxBORDER_NONE);
+}
+
 void initDialog(wxDialog& dialog)
 {
     dialog.SetSizeHints(wxDefaultSize, wxDefaultSize);

@@ -17,6 +17,7 @@
 #include <wx/spinctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <string>
 
@@ -41,6 +42,18 @@ wxSpinCtrl* makeSpin(wxWindow* parent, int min, int max, int initial);
 // A link to an address of the project's site, which is also its tooltip (that copy translated, as
 // every tooltip, the target not).
 wxHyperlinkCtrl* makeWebLink(wxWindow* parent, const wchar_t* label, const std::wstring& url);
+
+// The header row of a dialog: the image and beside it the text, 10 pixels around, added to the top
+// sizer.
+struct Header
+{
+    wxStaticBitmap* bitmap;
+    wxStaticText* text;
+};
+Header addHeader(wxWindow& dialog, wxSizer& topSizer, const wchar_t* text, int textFlags = wxALL | wxALIGN_CENTER_VERTICAL);
+
+// The read-only list of the items an operation will touch, one per line.
+wxTextCtrl* makeItemList(wxWindow* parent);
 
 // Steps 2 and 3 of every dialog: size hints without limits, the button face behind it.
 void initDialog(wxDialog& dialog);

@@ -4,6 +4,8 @@
 
 #include "ui/layouts/batch_job_layout.h"
 #include "ui/layouts/cloud_setup_layout.h"
+#include "ui/layouts/copy_to_layout.h"
+#include "ui/layouts/delete_layout.h"
 #include "ui/layouts/options_layout.h"
 #include "ui/layouts/sync_confirmation_layout.h"
 
@@ -32,5 +34,7 @@ const kiv::ShotRegistration syncConfirmationFilledShot{"layout-sync-confirmation
 const kiv::ShotRegistration optionsShot{"layout-options", [] { return new OptionsDlgGenerated(nullptr); }};
 const kiv::ShotRegistration cloudSetupShot{"layout-cloud-setup", [] { return new CloudSetupDlgGenerated(nullptr); }};
 const kiv::ShotRegistration batchJobShot{"layout-batch-job", [] { return new BatchDlgGenerated(nullptr); }};
+const kiv::ShotRegistration deleteShot{"layout-delete", [] { return new DeleteDlgGenerated(nullptr); }};
+const kiv::ShotRegistration copyToShot{"layout-copy-to", [] { return new CopyToDlgGenerated(nullptr); }};
 }
 }
