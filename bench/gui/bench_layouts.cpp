@@ -14,6 +14,7 @@
 #include "ui/layouts/delete_layout.h"
 #include "ui/layouts/log_panel_layout.h"
 #include "ui/layouts/options_layout.h"
+#include "ui/layouts/rename_layout.h"
 #include "ui/layouts/sync_confirmation_layout.h"
 #include "ui/layouts/sync_progress_layout.h"
 #include "wx+/event_pump.h"
@@ -91,6 +92,7 @@ int runLayouts(const std::vector<std::string>& args)
         {"BatchDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::BatchDlgGenerated(nullptr); }},
         {"DeleteDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::DeleteDlgGenerated(nullptr); }},
         {"CopyToDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::CopyToDlgGenerated(nullptr); }},
+        {"RenameDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::RenameDlgGenerated(nullptr); }},
     };
 
     std::printf("%d builds and destructions of each layout, against a dialog with as many plain panels\n", rounds);

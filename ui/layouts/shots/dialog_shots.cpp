@@ -7,6 +7,7 @@
 #include "ui/layouts/copy_to_layout.h"
 #include "ui/layouts/delete_layout.h"
 #include "ui/layouts/options_layout.h"
+#include "ui/layouts/rename_layout.h"
 #include "ui/layouts/sync_confirmation_layout.h"
 
 namespace mrq
@@ -36,5 +37,6 @@ const kiv::ShotRegistration cloudSetupShot{"layout-cloud-setup", [] { return new
 const kiv::ShotRegistration batchJobShot{"layout-batch-job", [] { return new BatchDlgGenerated(nullptr); }};
 const kiv::ShotRegistration deleteShot{"layout-delete", [] { return new DeleteDlgGenerated(nullptr); }};
 const kiv::ShotRegistration copyToShot{"layout-copy-to", [] { return new CopyToDlgGenerated(nullptr); }};
+const kiv::ShotRegistration renameShot{"layout-rename", [] { return new RenameDlgGenerated(nullptr); }};
 }
 }
