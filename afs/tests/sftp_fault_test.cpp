@@ -189,3 +189,18 @@ TEST_F(SftpFaults, aDropMidTreeIsAnErrorOfTheBaseFolderAndARetryGoesOnWithTheQue
     for (const std::string& e : errors)
         EXPECT_EQ(e, "Cannot read directory \"sftp://drop@127.0.0.1/tree\".");
 }
+
+// A server that stops answering costs one time-out: the stream sends nothing more that would wait
+// for another one (no close, no delete on the abandoned session).
+TEST_F(SftpFaults, aStalledUploadGivesUpAfterOneTimeOut)
+{
+    const int timeoutSec = 2;
+    auto out = openSftpOutputStream(login("stallwrite", timeoutSec), AfsPath("data/stalled"), std::nullopt);
+    const std::string error = errorOf([&] { out->tryWrite("x", 1, nullptr); });
+    EXPECT_NE(error.find("LIBSSH2_ERROR_TIMEOUT"), std::string::npos) << error;
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(errorOf([&] { out->finalize(nullptr); }).find("LIBSSH2_ERROR_TIMEOUT"), std::string::npos);
+    out.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(timeoutSec)) << "waited for a second time-out";
+}
