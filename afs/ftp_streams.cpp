@@ -225,12 +225,15 @@ bool hasReply(std::string_view replies, std::string_view code)
 
 std::unique_ptr<AbstractFileSystem::InputStream> makeFtpInputStream(const FtpLogin& login, const AfsPath& afsPath)
 {
-    // A missing file fails here, on the caller's thread, not only at the first read.
+    // A missing file fails here, on the caller's thread, not only at the first read. A server without
+    // SIZE cannot tell: the download itself finds out, and its size is where the stream ends.
     try
     {
         accessFtpSession(login, [&](FtpSession& session)
         {
             const std::string reply = askFileSize(session, afsPath);
+            if (const int code = getLastReplyCode(reply); code == 500 || code == 502)
+                return;
             if (!hasReply(reply, "213 "))
                 throw kiv::SysError(kiv::utfConvert<std::wstring>(kiv::trimCopy(std::string_view(reply).substr(reply.rfind('\n', reply.size() - 2) + 1))));
         });

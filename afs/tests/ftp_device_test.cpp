@@ -4,6 +4,7 @@
 #include "afs/ftp_path_phrase.h"
 #include "afs/ftp_session_pool.h"
 #include "afs/ftp_backend.h"
+#include "afs/native.h"
 #include "afs/tests/device_contract_suite.h"
 #include "afs/tests/ftp_server_testutil.h"
 #include "kiv/secret_store.h"
@@ -234,14 +235,12 @@ TEST_F(FtpLive, TreeEqualsTheDisk)
             "linkToFolder link-folder", "linkToFolder/deeper folder", "linkToFolder/deeper/deepest folder",
             "linkToFolder/deeper/deepest/bottom file 70000 " + o, "linkToFolder/gr\xc3\xbc\xc3\x9f \xe2\x82\xac file 4 " + o,
             "plain.txt file 5 " + o, "sub folder", "sub/deeper folder", "sub/deeper/deepest folder", "sub/deeper/deepest/bottom file 70000 " + o,
-            "sub/gr\xc3\xbc\xc3\x9f \xe2\x82\xac file 4 " + o, "with blank folder",
+            "sub/gr\xc3\xbc\xc3\x9f \xe2\x82\xac file 4 " + o, "with blank folder", "with blank/ lead and trail  file 1 " + o,
         };
-        if (setup == ServerSetup::a)
-            expected.push_back("with blank/ lead and trail  file 1 " + o); // MLSD leaves out a link to nowhere
-        else
-            // LIST runs the blanks before a name into the column gap, and a link to nowhere looks like one
-            // to a folder (SIZE refused), whose listing then fails.
-            expected.insert(expected.end(), {"with blank/lead and trail  file 1 " + o, "linkToNothing link-folder"});
+        // MLSD leaves out a link to nowhere; LIST shows it as a link to a folder (SIZE refused), whose
+        // listing then fails.
+        if (setup == ServerSetup::b)
+            expected.push_back("linkToNothing link-folder");
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(lines, expected) << static_cast<int>(setup);
         ASSERT_EQ(shared->errors.size(), setup == ServerSetup::a ? 0u : 1u);
@@ -638,5 +637,63 @@ TEST_F(FtpFaults, CutAndStalledTransfers)
     });
     EXPECT_NE(stallError.find("CURLE_OPERATION_TIMEDOUT"), std::string::npos) << stallError;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+}
+
+TEST_F(FtpFaults, DownloadsWithoutSize)
+{
+    kiv::test::writeFile(root_ / "f.txt", "content");
+    std::string content(100, '\0');
+    {
+        auto in = AFS::openInputStream(pathAs("nosize", "f.txt"));
+        size_t total = 0;
+        while (const size_t n = in->tryRead(content.data() + total, content.size() - total, nullptr))
+            total += n;
+        content.resize(total);
+    }
+    EXPECT_EQ(content, "content");
+
+    // A missing file is found by the download then.
+    const std::string missing = fileErrorOf([&]
+    {
+        auto in = AFS::openInputStream(pathAs("nosize", "none.txt"));
+        std::vector<char> block(in->getBlockSize());
+        while (in->tryRead(block.data(), block.size(), nullptr) != 0)
+            ;
+    });
+    EXPECT_TRUE(missing.starts_with("Cannot read file \"ftp://nosize@127.0.0.1/none.txt\".")) << missing;
+}
+
+// The check before each rename of an upload's temporary asks for the one item: no listing of the
+// folder per file.
+TEST_F(FtpFaults, UploadsIntoOneFolderListItOnce)
+{
+    const auto countOf = [&](const std::string& command)
+    {
+        std::string reply;
+        accessFtpSession(getFtpLoginOfDevice(pathAs("good").afsDevice),
+                         [&](FtpSession& s) { reply = s.runSingleFtpCommand("NOOP", false /*requestUtf8*/); });
+        const size_t pos = reply.find(" " + command + "=");
+        return pos == std::string::npos ? 0 : std::stoi(reply.substr(pos + command.size() + 2));
+    };
+    kiv::test::TempFolder local;
+    const int listingsBefore = countOf("MLSD") + countOf("LIST");
+    for (int i = 0; i < 10; ++i)
+    {
+        const std::string name = "f" + std::to_string(i);
+        kiv::test::writeFile(local / name, "data " + name);
+        const AbstractPath source = createNativeItemPath(kiv::test::native(local / name));
+        const AFS::StreamAttributes attr{1'600'000'000, 5 + name.size(), 0};
+        AFS::copyFileViaTemp(source, attr, pathAs("good", name), false /*copyFilePermissions*/, true /*failSafeFileCopy*/, nullptr, nullptr);
+    }
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(kiv::test::readFile(root_ / ("f" + std::to_string(i))), "data f" + std::to_string(i));
+    EXPECT_EQ(countOf("MLSD") + countOf("LIST"), listingsBefore);
+    EXPECT_GE(countOf("MLST"), 10);
+
+    // An existing target is still refused.
+    kiv::test::writeFile(root_ / "taken", "theirs");
+    kiv::test::writeFile(root_ / "mine", "mine");
+    EXPECT_THROW(AFS::moveAndRenameItem(pathAs("good", "mine"), pathAs("good", "taken")), kiv::ErrorTargetExisting);
+    EXPECT_EQ(kiv::test::readFile(root_ / "taken"), "theirs");
 }
 }

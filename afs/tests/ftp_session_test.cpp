@@ -192,3 +192,17 @@ TEST_F(FtpSessionLive, SessionIsReusedAndSendsNoSecondLogin)
         EXPECT_EQ(s.getActiveSocket(), first);
     });
 }
+
+TEST_F(FtpSessionLive, EveryNewConnectionAsksForUtf8)
+{
+    accessFtpSession(login("good"), [&](FtpSession& s)
+    {
+        EXPECT_NE(s.runSingleFtpCommand("NOOP", true /*requestUtf8*/).find("utf8-here=1 "), std::string::npos);
+        EXPECT_NE(s.runSingleFtpCommand("NOOP", true /*requestUtf8*/).find("utf8-here=1 "), std::string::npos);
+        // A new connection, made by a request without UTF-8, most likely gets the socket number of the
+        // one closed here.
+        s.dropHandle();
+        s.runSingleFtpCommand("NOOP", false /*requestUtf8*/);
+        EXPECT_NE(s.runSingleFtpCommand("NOOP", true /*requestUtf8*/).find("utf8-here=1 "), std::string::npos);
+    });
+}
