@@ -529,7 +529,7 @@ protected:
     void SetUp() override
     {
         if (!havePyftpdlib())
-            GTEST_SKIP() << "/usr/bin/python3 lacks pyftpdlib (Debian package python3-pyftpdlib)";
+            FAIL() << "/usr/bin/python3 lacks pyftpdlib (Debian package python3-pyftpdlib)";
         server_.emplace(root_.path());
         if (!globalFtpSessionManager.get())
             globalFtpSessionManager.set(std::make_unique<FtpSessionManager>());

@@ -213,6 +213,8 @@ ProftpdServer::ProftpdServer(Setup setup)
                        "PidFile " + folder_ + "/proftpd.pid\n"
                        "ScoreboardFile " + folder_ + "/proftpd.scoreboard\n"
                        "DelayTable none\nWtmpLog off\nUseReverseDNS off\n"
+                       // no control socket (its default is /run/proftpd.sock)
+                       "ControlsEngine off\n"
                        "SystemLog " + folder_ + "/system.log\n"
                        "TransferLog none\n"
                        "LogFormat commands \"%m\"\n"

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         if (!test::havePyftpdlib())
-            GTEST_SKIP() << "/usr/bin/python3 lacks pyftpdlib (Debian package python3-pyftpdlib)";
+            FAIL() << "/usr/bin/python3 lacks pyftpdlib (Debian package python3-pyftpdlib)";
         kiv::test::writeFile(root_ / "a.txt", "abc");
         server_.emplace(root_.path());
         globalFtpSessionManager.set(std::make_unique<FtpSessionManager>());

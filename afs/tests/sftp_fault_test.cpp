@@ -8,7 +8,9 @@
 #include "afs/tests/sftp_suite_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 
+#include <future>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -203,4 +205,19 @@ TEST_F(SftpFaults, aStalledUploadGivesUpAfterOneTimeOut)
     EXPECT_NE(errorOf([&] { out->finalize(nullptr); }).find("LIBSSH2_ERROR_TIMEOUT"), std::string::npos);
     out.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(timeoutSec)) << "waited for a second time-out";
+}
+
+// With nothing blocked (no session, or idle ones only) the wait returns at once: under an hour's
+// time-out a wait for anything would hold the test long past its limit.
+TEST_F(SftpFaults, waitWithNothingBlockedReturnsAtOnce)
+{
+    auto idle = getExclusiveSftpSession(login("plain"));
+    const auto returned = std::make_shared<std::promise<void>>();
+    std::thread([returned, session = &idle->getSession()]
+    {
+        SshSession::waitForTraffic({}, 3600);
+        SshSession::waitForTraffic({session}, 3600);
+        returned->set_value();
+    }).detach();
+    EXPECT_EQ(returned->get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
 }

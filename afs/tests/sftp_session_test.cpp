@@ -239,11 +239,6 @@ TEST_F(SshdFixture, compressionHealthAndCommands)
     EXPECT_TRUE(session.isCorrupted());
 }
 
-TEST(SftpWait, nothingBlockedReturnsAtOnce)
-{
-    SshSession::waitForTraffic({}, 10);
-}
-
 TEST(SftpKeyFiles, publicKeysAreRecognised)
 {
     EXPECT_EQ(detectPublicKeyFile("ssh-ed25519 AAAAC3Nza me@host"), L"OpenSSH public key");
