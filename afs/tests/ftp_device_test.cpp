@@ -7,6 +7,7 @@
 #include "afs/native.h"
 #include "afs/tests/device_contract_suite.h"
 #include "afs/tests/ftp_server_testutil.h"
+#include "kiv/extra_log.h"
 #include "kiv/secret_store.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
@@ -695,5 +696,25 @@ TEST_F(FtpFaults, UploadsIntoOneFolderListItOnce)
     kiv::test::writeFile(root_ / "mine", "mine");
     EXPECT_THROW(AFS::moveAndRenameItem(pathAs("good", "mine"), pathAs("good", "taken")), kiv::ErrorTargetExisting);
     EXPECT_EQ(kiv::test::readFile(root_ / "taken"), "theirs");
+}
+}
+namespace mrq::test
+{
+// A name libcurl cannot carry in a URL (a TAB) fails once, before anything is sent: no clean-up of a
+// temporary that was never made adds a second error.
+TEST_F(FtpFaults, NameWithAControlCharacterFailsOnce)
+{
+    kiv::test::TempFolder local;
+    kiv::test::writeFile(local / "src", "data");
+    const AbstractPath source = createNativeItemPath(kiv::test::native(local / "src"));
+    kiv::impl::fetchExtraLogEntries();
+    const std::string error = fileErrorOf([&]
+    {
+        AFS::copyFileViaTemp(source, {1'600'000'000, 4, 0}, pathAs("good", "a\tb"), false /*copyFilePermissions*/,
+                             true /*failSafeFileCopy*/, nullptr, nullptr);
+    });
+    EXPECT_EQ(error, "Cannot write file \"ftp://good@127.0.0.1/a\tb\".\n\nInvalid item name \"ftp://good@127.0.0.1/a\tb\".");
+    EXPECT_TRUE(kiv::impl::fetchExtraLogEntries().empty());
+    EXPECT_TRUE(fileErrorOf([&] { AFS::openInputStream(pathAs("good", "a\tb")); }).starts_with("Cannot read file"));
 }
 }
