@@ -182,6 +182,30 @@ std::optional<std::wstring> detectPublicKeyFile(std::string_view content)
     return std::nullopt;
 }
 
+bool isPassphraseProtectedKey(std::string_view content)
+{
+    // PEM: "Proc-Type: 4,ENCRYPTED" in the header, or the PKCS#8 form "BEGIN ENCRYPTED PRIVATE KEY".
+    if (content.starts_with("-----BEGIN ENCRYPTED PRIVATE KEY-----") ||
+        (content.starts_with("-----BEGIN ") && content.find("Proc-Type: 4,ENCRYPTED") != std::string_view::npos))
+        return true;
+    // OpenSSH: "openssh-key-v1\0", then the cipher's name as a length-prefixed string; "none": not protected.
+    constexpr std::string_view begin = "-----BEGIN OPENSSH PRIVATE KEY-----";
+    if (!content.starts_with(begin))
+        return false;
+    const size_t end = content.find("-----END", begin.size());
+    std::string base64;
+    for (const char c : content.substr(begin.size(), end == std::string_view::npos ? std::string_view::npos : end - begin.size()))
+        if (c != '\r' && c != '\n' && c != ' ' && c != '\t')
+            base64 += c;
+    const std::string blob = kiv::decodeBase64(base64);
+    constexpr std::string_view magic("openssh-key-v1\0", 15);
+    if (blob.size() < magic.size() + 4 || std::string_view(blob).substr(0, magic.size()) != magic)
+        return false;
+    const auto* lenBytes = reinterpret_cast<const unsigned char*>(blob.data() + magic.size());
+    const size_t cipherLen = (size_t{lenBytes[0]} << 24) | (size_t{lenBytes[1]} << 16) | (size_t{lenBytes[2]} << 8) | lenBytes[3];
+    return blob.size() >= magic.size() + 4 + cipherLen && std::string_view(blob).substr(magic.size() + 4, cipherLen) != "none";
+}
+
 SshSession::SshSession(const SshSessionId& identity, int timeoutSec, const SshHostKeyStore& hostKeys) : identity_(identity)
 {
     libsshCurlUnifiedInitCookie_ = getLibsshCurlUnifiedInitCookie(globalSftpLibCounter);
@@ -430,6 +454,10 @@ void SshSession::authenticate(const std::string& authMethods)
                 throw kiv::SysError(kiv::translate(L"Authentication failed.") + L" " +
                                     kiv::replaceCopy(std::wstring(L"%x is not an OpenSSH or PuTTY private key file."), std::wstring(L"%x"),
                                                      kiv::quotePath(identity_.keyFilePath) + L" [" + *format + L"]"));
+            // libssh2 leaves no error of its own for a protected key read without its passphrase.
+            if (passphrase.empty() && isPassphraseProtectedKey(content))
+                throw SysErrorPassword(kiv::replaceCopy(kiv::translate(L"The key file %x needs its passphrase."), std::wstring(L"%x"),
+                                                        kiv::quotePath(identity_.keyFilePath)));
             throw SysErrorPassword(formatLastSshError("libssh2_userauth_publickey_frommemory", nullptr));
         }
 
