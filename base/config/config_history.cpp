@@ -1,7 +1,6 @@
 #include "base/config/config_history.h"
 
 #include "afs/device_factory.h"
-#include "afs/native.h"
 #include "base/config/config_file.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
@@ -27,12 +26,12 @@ AbstractPath logPathFromPhrase(const PathString& phrase)
     }
     catch (const kiv::FileError&) // a log on a device this build cannot make: the entry stays, without its log
     {
-        return getNullPath();
+        return createLocalPath(PathString()); // the null device
     }
 }
 }
 
-ConfigFileItem::ConfigFileItem() : logFilePath(getNullPath()) {}
+ConfigFileItem::ConfigFileItem() : logFilePath(createLocalPath(PathString())) {} // the null device
 
 std::optional<SyncResult> parseSyncResult(std::string_view text)
 {

@@ -43,12 +43,12 @@ endfunction()
 mw_case(soundTree PASS
   base/structures.h "#include \"afs/abstract.h\"\n#include \"kiv/string_tools.h\""
   base/db/CMakeLists.txt "add_library(mwdb INTERFACE)\ntarget_link_libraries(mwdb INTERFACE base)"
-  base/db/lock.h "#include \"base/structures.h\"\n#include \"afs/native.h\""
+  base/db/lock.h "#include \"base/structures.h\"\n#include \"afs/native/native.h\""
   base/sync/CMakeLists.txt "add_library(mwsync INTERFACE)\ntarget_link_libraries(mwsync INTERFACE mwdb base)"
   base/sync/tests/CMakeLists.txt "add_library(mwsync_testutil INTERFACE)\ntarget_link_libraries(mwsync_testutil INTERFACE mwsync)"
   base/sync/tests/x_test.cpp "#include \"base/ops/copy_items.h\"")
-mw_case(modelIncludesTheLocalDevice "the model file base/path_filter.cpp includes \"afs/native.h\""
-  base/path_filter.cpp "#include \"afs/abstract_path.h\"\n#include \"afs/native.h\"")
+mw_case(modelIncludesTheLocalDevice "the model file base/path_filter.cpp includes \"afs/native/native.h\""
+  base/path_filter.cpp "#include \"afs/abstract_path.h\"\n#include \"afs/native/native.h\"")
 mw_case(modelIncludesAnEngine "base/structures.h \\(model\\) includes \"base/db/lock.h\" \\(db\\)"
   base/structures.h "#include \"base/db/lock.h\"")
 mw_case(engineIncludesAHigherEngine "base/db/lock.cpp \\(db\\) includes \"base/compare/tree.h\" \\(compare\\)"
