@@ -309,7 +309,7 @@ void SshSession::verifyHostKey(const SshHostKeyStore& hostKeys)
         msg += L"\n" + kiv::translate(L"Offered now:") + L" " + utf8ToWide(sha256Fingerprint(keyBlob));
         msg += L"\n" + kiv::replaceCopy(kiv::translate(L"If the change is expected, remove the server's line from %x."),
                                         std::wstring(L"%x"), kiv::quotePath(hostKeys.knownHostsFilePath));
-        throw kiv::SysError(msg);
+        throw SysErrorHostKeyChanged(msg);
     });
 }
 

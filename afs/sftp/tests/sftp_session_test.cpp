@@ -1,6 +1,9 @@
 // ctest-labels: net
 #include "afs/sftp/sftp_session.h"
 
+#include "afs/sftp/sftp_backend.h"
+#include "afs/sftp/sftp_device.h"
+#include "afs/sftp/sftp_session_pool.h"
 #include "afs/sftp/tests/libssh2_leak_suppression.h"
 #include "afs/sftp/tests/sshd_testutil.h"
 #include "kiv/tests/environment_testutil.h"
@@ -180,6 +183,11 @@ TEST_F(SshdFixture, hostKeyRecordedOnFirstContactAndAChangedOneRefusedBeforeCred
     EXPECT_EQ(laterLog.find("Accepted"), std::string::npos) << laterLog;
     EXPECT_EQ(laterLog.find("Failed"), std::string::npos) << laterLog;
     EXPECT_EQ(laterLog.find("userauth-request"), std::string::npos) << laterLog;
+
+    // Through the device: a refusal of access, not a folder that cannot be read.
+    globalSftpSessionManager.set(std::make_unique<SftpSessionManager>(store));
+    EXPECT_THROW(SftpFileSystem(h.login()).getItemTypeIfExists(AfsPath("x")), kiv::ErrorAccessRefused);
+    globalSftpSessionManager.set(nullptr);
 }
 
 TEST_F(SshdFixture, compressionHealthAndCommands)
