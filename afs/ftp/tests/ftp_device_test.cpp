@@ -61,7 +61,7 @@ std::string makeDiskFolder(ServerSetup setup, const std::string& name)
 {
     const std::string path = server(setup).homeFolder() + "/" + name;
     ::mkdir(path.c_str(), 0755);
-    if (::chown(path.c_str(), server(setup).fileOwner(), server(setup).fileOwner()) != 0)
+    if (::chown(path.c_str(), server(setup).fileOwner(), server(setup).fileGroup()) != 0)
         ADD_FAILURE() << "chown " << path;
     return path;
 }
@@ -96,7 +96,8 @@ DeviceTestFolder makeFolder(ServerSetup setup)
         return DeviceTestFolder{AbstractPath(kiv::makeSharedRef<FtpFileSystem>(FtpLogin()), AfsPath()), nullptr};
     const std::string name = uniqueName();
     makeDiskFolder(setup, name);
-    return DeviceTestFolder{AbstractPath(kiv::makeSharedRef<FtpFileSystem>(loginOf(setup)), AfsPath(PathString(name))), nullptr};
+    return DeviceTestFolder{AbstractPath(kiv::makeSharedRef<FtpFileSystem>(loginOf(setup)), AfsPath(PathString(server(setup).serverPath(name)))),
+                            nullptr};
 }
 }
 
@@ -135,12 +136,12 @@ protected:
     }
     static void own(const std::string& path)
     {
-        if (::lchown(path.c_str(), 65534, 65534) != 0)
+        if (::lchown(path.c_str(), server(ServerSetup::a).fileOwner(), server(ServerSetup::a).fileGroup()) != 0)
             ADD_FAILURE() << "lchown " << path;
     }
     static AbstractPath pathOn(ServerSetup setup, const std::string& relPath)
     {
-        return AbstractPath(kiv::makeSharedRef<FtpFileSystem>(loginOf(setup)), AfsPath(PathString(relPath)));
+        return AbstractPath(kiv::makeSharedRef<FtpFileSystem>(loginOf(setup)), AfsPath(PathString(server(setup).serverPath(relPath))));
     }
     static std::string text(const std::wstring& w) { return kiv::utfConvert<std::string>(w); }
 };
@@ -326,7 +327,8 @@ TEST_F(FtpLive, TlsAndPeerChecks)
     a.useTls = true;
     const std::string name = uniqueName();
     makeDiskFolder(ServerSetup::a, name);
-    EXPECT_EQ(AFS::getItemType(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(a), AfsPath(PathString(name)))), AFS::ItemType::folder);
+    EXPECT_EQ(AFS::getItemType(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(a), AfsPath(PathString(server(ServerSetup::a).serverPath(name))))),
+              AFS::ItemType::folder);
 
     // B requires TLS: a plain login is refused before the password is sent.
     FtpLogin plainB = loginOf(ServerSetup::b);
@@ -392,7 +394,7 @@ TEST_F(FtpLive, EncodingsOfNames)
     try
     {
         // Before any listing nothing tells how the server encodes names.
-        AFS::getItemTypeIfExists(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(c), AfsPath(PathString(nameC + "/gr\xc3\xbc\xc3\x9f/x"))));
+        AFS::getItemTypeIfExists(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(c), AfsPath(PathString(server(ServerSetup::c).serverPath(nameC + "/gr\xc3\xbc\xc3\x9f/x")))));
         ADD_FAILURE() << "a non-ASCII path on a server of unknown encoding";
     }
     catch (const kiv::FileError& e)
@@ -402,7 +404,7 @@ TEST_F(FtpLive, EncodingsOfNames)
     globalFtpSessionManager.set(std::make_unique<FtpSessionManager>(PathString(server(ServerSetup::a).caFile()))); // fresh sessions
     const auto shared = std::make_shared<TreeRecorder::Shared>();
     shared->withTimes = false;
-    EXPECT_EQ(traverse(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(c), AfsPath(PathString(nameC))), 1, shared),
+    EXPECT_EQ(traverse(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(c), AfsPath(PathString(server(ServerSetup::c).serverPath(nameC)))), 1, shared),
               std::vector<std::string>{"caf\xc3\xa9 \xe2\x82\xac file 1"});
 
     // A lists UTF8: a name that is no UTF-8 fails the folder.
@@ -489,7 +491,8 @@ TEST_F(FtpLive, ItemTypesByParentListing)
 
 TEST_F(FtpLive, HomeFolderAndDeviceCreation)
 {
-    EXPECT_EQ(getFtpHomePath(loginOf(ServerSetup::a)), AfsPath()); // the entry path "/" of the chrooted login
+    // the entry path: "/" of a login locked into its home, else the home itself
+    EXPECT_EQ(getFtpHomePath(loginOf(ServerSetup::a)), AfsPath(PathString(server(ServerSetup::a).serverPath(""))));
 
     FtpLogin dialog;
     dialog.server = "  FTPS://[::1]:2121/ ";
