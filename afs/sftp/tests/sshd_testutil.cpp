@@ -231,7 +231,8 @@ std::string makePuttyKey(const std::string& openSshKey, const std::string& name,
     const std::string path = openSshKey.substr(0, openSshKey.rfind('/') + 1) + name;
     const std::string passFile = path + ".pass";
     kiv::test::writeFile(passFile, passphrase + "\n", 0600);
-    std::string cmd = "/usr/bin/puttygen " + quoteShell(openSshKey) + " -O private -o " + quoteShell(path) +
+    // PuTTY keeps its random seed in ~/.putty of the account, whatever HOME says: PUTTYDIR moves it here.
+    std::string cmd = "PUTTYDIR=" + quoteShell(openSshKey.substr(0, openSshKey.rfind('/')) + "/.putty") + " /usr/bin/puttygen " + quoteShell(openSshKey) + " -O private -o " + quoteShell(path) +
                       " --ppk-param version=" + std::to_string(ppkVersion);
     cmd += passphrase.empty() ? " --new-passphrase /dev/null" : " --new-passphrase " + quoteShell(passFile);
     runTool(cmd);
