@@ -192,7 +192,8 @@ int runFtp(const std::vector<std::string>& args)
         }));
         std::system(("rm -f '" + oneFolder + "'/o*").c_str());
     }
-    printRatio("1,000 files into one folder, via temporaries", oursOne, curlOne, "<= 4");
+    // Per file: two checks, the upload, its time and the rename, where curl sends the upload alone.
+    printRatio("1,000 files into one folder, via temporaries", oursOne, curlOne, "<= 8");
 
     // ---- one big file
     const std::string bigLocal = work + "/big-local";
