@@ -220,6 +220,7 @@ void FolderPairSyncer::synchronizeFileInt(FilePair& file, SyncOperation syncOp)
             const FileAttributes sourceAttr = file.getAttributes<sideSrc>();
             std::optional<AFS::FileCopyResult> result;
             if (parallelScope([sourcePath, sourceAttr] { return checkFileUnchanged(sourcePath, sourceAttr); }, singleThread_))
+            {
                 try
                 {
                     result = copyFileWithCallback(sourcePath, sourceAttr, targetPath, nullptr, statReporter,
@@ -230,6 +231,7 @@ void FolderPairSyncer::synchronizeFileInt(FilePair& file, SyncOperation syncOp)
                     if (parallelScope([sourcePath] { return AFS::getItemTypeIfExists(sourcePath).has_value(); }, singleThread_))
                         throw;
                 }
+            }
             if (!result) // deleted after the comparison: nothing left to copy
             {
                 reportInfo(txtSourceItemNotExist_, sourcePath);

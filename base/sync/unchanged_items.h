@@ -20,8 +20,9 @@ public:
     explicit ErrorChangedAfterComparison(const AbstractPath& itemPath);
 };
 
-// followLink: the comparison followed the link and saw what it leads to. True: the item is there as
-// seen (or the device cannot tell); false: it is missing.
+// True: the item is there as seen (or the device cannot tell); false: it is missing. A file reached
+// through a followed link (seen.isFollowedSymlink, or followLink of a folder) is checked as what the
+// link leads to, as the comparison saw it.
 bool checkFileUnchanged(const AbstractPath& filePath, const FileAttributes& seen); // throw ErrorChangedAfterComparison, FileError
 bool checkLinkUnchanged(const AbstractPath& linkPath, int64_t seenModTime);        // throw ErrorChangedAfterComparison, FileError
 bool checkFolderUnchanged(const AbstractPath& folderPath, bool followLink);        // throw ErrorChangedAfterComparison, FileError
