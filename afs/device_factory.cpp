@@ -1,14 +1,11 @@
 #include "afs/device_factory.h"
 
-#include "afs/ftp_backend.h"
-#include "afs/gdrive_backend.h"
-#include "afs/mtp_backend.h"
-#include "afs/native.h"
-#include "afs/sftp_backend.h"
+#include "kiv/file_error.h"
 #include "kiv/i18n.h"
 #include "kiv/protected.h"
 #include "kiv/string_tools.h"
 
+#include <algorithm>
 #include <array>
 #include <ranges>
 
@@ -18,21 +15,33 @@ namespace
 {
 using BackEndTable = std::array<BackEnd, deviceKindCount>; // indexed by DeviceKind
 
+struct RemoteScheme
+{
+    DeviceKind kind;
+    const char* scheme;
+    const wchar_t* notAvailable;
+};
+constexpr RemoteScheme remoteSchemes[] = {
+    {DeviceKind::ftp, "ftp:", L"FTP is not available in this build."},
+    {DeviceKind::sftp, "sftp:", L"SFTP is not available in this build."},
+    {DeviceKind::gdrive, "gdrive:", L"Google Drive is not available in this build."},
+    {DeviceKind::mtp, "mtp:", L"Portable devices are not available in this build."},
+};
+
 kiv::Protected<BackEndTable>& backEndTable()
 {
     static kiv::Protected<BackEndTable> table([] {
-        BackEndTable builtIn;
-        for (const BackEnd& backEnd : {
-                 BackEnd{DeviceKind::native, {isNativePathPhrase, createNativeItemPathFromPhrase}, {}, {}},
-                 ftpBackEnd(),
-                 sftpBackEnd(),
-                 gdriveBackEnd(),
-                 mtpBackEnd(),
-             })
-            builtIn[static_cast<size_t>(backEnd.kind)] = backEnd;
-        return builtIn;
+        BackEndTable unregistered;
+        for (const RemoteScheme& remote : remoteSchemes)
+            unregistered[static_cast<size_t>(remote.kind)] = {remote.kind, unavailablePhrases(remote.kind), {}, {}};
+        return unregistered;
     }());
     return table;
+}
+
+LocalPathHandler localPathHandler()
+{
+    return backEndTable().access([](const BackEndTable& table) { return table[static_cast<size_t>(DeviceKind::native)].localPaths; });
 }
 
 // A copy: the entries run without the lock, so one may make further paths or register back ends.
@@ -49,12 +58,15 @@ std::function<bool(const PathString&)> acceptsScheme(const char* scheme)
     };
 }
 
-std::function<AbstractPath(const PathString&)> notAvailableInThisBuild(const wchar_t* details)
+PathPhraseHandler unavailablePhrases(DeviceKind kind)
 {
-    return [details](const PathString& phrase) -> AbstractPath {
-        throw kiv::FileError(kiv::replaceCopy(kiv::translate(L"Cannot access %x."), L"%x", kiv::quotePath(phrase)),
-                             kiv::translate(details));
-    };
+    const auto remote = std::ranges::find(remoteSchemes, kind, &RemoteScheme::kind);
+    KIV_CHECK_CONTRACT(remote != std::end(remoteSchemes));
+    const wchar_t* details = remote->notAvailable;
+    return {acceptsScheme(remote->scheme), [details](const PathString& phrase) -> AbstractPath {
+                throw kiv::FileError(kiv::replaceCopy(kiv::translate(L"Cannot access %x."), L"%x", kiv::quotePath(phrase)),
+                                     kiv::translate(details));
+            }};
 }
 
 BackEnd registerBackEnd(const BackEnd& backEnd)
@@ -71,7 +83,22 @@ AbstractPath createAbstractPath(const PathString& pathPhrase)
             return backEnd.phrases.createPath(pathPhrase);
 
     // Nobody's: a local path (a relative text below the current folder).
-    return table[static_cast<size_t>(DeviceKind::native)].phrases.createPath(pathPhrase);
+    const PathPhraseHandler& local = table[static_cast<size_t>(DeviceKind::native)].phrases;
+    KIV_CHECK_CONTRACT(local.createPath); // the program registers the local device at its start
+    return local.createPath(pathPhrase);
+}
+
+AbstractPath createLocalPath(const PathString& nativePath)
+{
+    const LocalPathHandler local = localPathHandler();
+    KIV_CHECK_CONTRACT(local.createPath);
+    return local.createPath(nativePath);
+}
+
+PathString getLocalPath(const AbstractPath& ap)
+{
+    const LocalPathHandler local = localPathHandler();
+    return local.nativePathOf ? local.nativePathOf(ap) : PathString();
 }
 
 void initFileSystemBackEnds(const BackEndFolders& folders)

@@ -2,9 +2,11 @@
 // AbstractPath by asking the back ends in DeviceKind order whether the phrase is theirs; the first that
 // accepts it makes the device and the relative path, and a phrase that none accepts is made a local
 // path. Every call makes a new device object; two calls with one phrase give equal paths.
-// A back end joins with one registration: its phrase handler, and the start-up and teardown of its
-// session pools. Until a back end is in the build, its entry recognises its phrases and fails with
-// kiv::FileError "... is not available in this build.", so nothing waits for a back end that is missing.
+// A back end joins with one registration, made by each program for the back ends it links: its phrase
+// handler, and the start-up and teardown of its session pools. The factory itself knows no back end,
+// only the schemes of the remote ones: until a back end is registered, its entry recognises its phrases
+// and fails with kiv::FileError "... is not available in this build.", so nothing waits for a back end
+// that is missing. A program must register the local device (its phrases are every other phrase).
 //
 //   ""  or blanks          => the local entry (the null device)
 //   "ftp://me@host/dir"    => FTP       " SFTP://host"  => SFTP       "gdrive:me@example.com" => cloud
@@ -31,6 +33,14 @@ struct BackEndFolders
                                // "known_hosts", the key file that seals stored passwords too
 };
 
+// The local device's entry only: a path from a plain local path (no macros, labels or relative steps
+// resolved), and the local path of an item on a local device (empty for an item of any other device).
+struct LocalPathHandler
+{
+    std::function<AbstractPath(const PathString& nativePath)> createPath;
+    std::function<PathString(const AbstractPath& ap)> nativePathOf;
+};
+
 struct BackEnd
 {
     DeviceKind kind = DeviceKind::native;
@@ -39,6 +49,7 @@ struct BackEnd
     std::function<void(const BackEndFolders& folders)> startUp;
     // Program end, after all work has ended: saves what must be kept and empties the pools; may be empty.
     std::function<void()> teardown;
+    LocalPathHandler localPaths; // the local device's entry only
 };
 
 // Puts a back end in the place of its kind; the previous entry is returned. Any thread.
@@ -46,6 +57,11 @@ BackEnd registerBackEnd(const BackEnd& backEnd);
 
 // Fails only where the accepting entry fails (a malformed remote phrase, a back end not in this build).
 AbstractPath createAbstractPath(const PathString& pathPhrase);
+
+// Through the local device's entry (registered before: a program without it is faulty,
+// std::logic_error). getLocalPath gives an empty path where no local device is registered.
+AbstractPath createLocalPath(const PathString& nativePath);
+PathString getLocalPath(const AbstractPath& ap);
 
 // Every back end's start-up, in kind order. A failing start-up's exception passes on (the program's
 // start-up logs it and goes on); the back ends after it are then not started.
@@ -57,6 +73,7 @@ void teardownFileSystemBackEnds();
 // The phrase test of the remote back ends: the scheme at the start of the trimmed phrase, any letter case.
 //   acceptsScheme("ftp:")("  FTP://host") => true     acceptsScheme("ftp:")("/data/ftp:x") => false
 std::function<bool(const PathString&)> acceptsScheme(const char* scheme);
-// The entry of a back end that is not in this build: "Cannot access %x." with the given details.
-std::function<AbstractPath(const PathString&)> notAvailableInThisBuild(const wchar_t* details);
+// The phrases of a remote back end that is not registered or not started: its scheme is recognised,
+// and a path fails with "Cannot access %x." and "... is not available in this build.".
+PathPhraseHandler unavailablePhrases(DeviceKind kind);
 }

@@ -7,9 +7,9 @@
 #include "kiv/sys_error.h"
 #include "libcurl/curl_wrap.h"
 
-#include <libssh2.h>
-
+#include <array>
 #include <mutex>
+#include <utility>
 
 namespace mrq
 {
@@ -24,7 +24,9 @@ constinit int initializerCount = 0;
 // loads them. Each starts at most once; the last UniInitializer releases only what was started.
 constinit std::mutex librariesStartLock;
 constinit bool librariesStartTried = false;
-constinit bool libssh2Started = false;
+// Filled during static initialisation, before any thread, and read under librariesStartLock.
+constinit std::array<SessionLibrary, 4> sessionLibraries{};
+constinit std::array<bool, 4> sessionLibraryStarted{};
 
 void startLibrariesOnce()
 {
@@ -33,17 +35,16 @@ void startLibrariesOnce()
         return;
     librariesStartTried = true;
     kiv::initLibcurl();
-    try
-    {
-        const int rc = ::libssh2_init(0);
-        libssh2Started = true;
-        if (rc != 0) // later SSH sessions then fail on their own
-            kiv::logExtraError(kiv::formatSystemErrorText("libssh2_init", L"", L"Error code " + std::to_wstring(rc)));
-    }
-    catch (const kiv::SysError& e) // libssh2 cannot be loaded: FTP and the cloud work without it
-    {
-        kiv::logExtraError(e.toString());
-    }
+    for (size_t i = 0; i < sessionLibraries.size() && sessionLibraries[i].start; ++i)
+        try
+        {
+            sessionLibraries[i].start();
+            sessionLibraryStarted[i] = true;
+        }
+        catch (const kiv::SysError& e) // libssh2 cannot be loaded: FTP and the cloud work without it
+        {
+            kiv::logExtraError(e.toString());
+        }
 }
 
 void releaseStartedLibraries()
@@ -51,16 +52,30 @@ void releaseStartedLibraries()
     std::lock_guard guard(librariesStartLock);
     if (!librariesStartTried)
         return;
-    if (libssh2Started)
-        ::libssh2_exit();
+    for (size_t i = sessionLibraries.size(); i-- > 0;)
+        if (std::exchange(sessionLibraryStarted[i], false))
+            sessionLibraries[i].end();
     kiv::tearDownLibcurl();
-    librariesStartTried = libssh2Started = false;
+    librariesStartTried = false;
 }
 
 [[noreturn]] void throwNotAllowedDuringInitShutdown(std::string_view functionName)
 {
     throw kiv::SysError(kiv::formatSystemErrorText(functionName, L"", L"Function call not allowed during init/shutdown."));
 }
+}
+
+bool addSessionLibrary(const SessionLibrary& library)
+{
+    std::lock_guard guard(librariesStartLock);
+    for (SessionLibrary& slot : sessionLibraries)
+        if (!slot.start)
+        {
+            slot = library;
+            return true;
+        }
+    KIV_CHECK_CONTRACT(false); // more libraries than slots
+    return false;
 }
 
 UniCounterCookie::~UniCounterCookie()

@@ -45,6 +45,17 @@ private:
 
 std::shared_ptr<UniCounterCookie> getLibsshCurlUnifiedInitCookie(kiv::Global<UniSessionCounter>& counterHolder);
 
+// A library that the first cookie starts after libcurl and the last initialisation object ends before
+// it: libssh2, which the SFTP back end brings with it and names here during its static initialisation,
+// so that the core links no SSH code. start may throw kiv::SysError (the library cannot be loaded):
+// logged, and end is then not called. Names given after the first cookie wait for the next start.
+struct SessionLibrary
+{
+    void (*start)() = nullptr;
+    void (*end)() = nullptr;
+};
+bool addSessionLibrary(const SessionLibrary& library);
+
 // Keeps the back end's counter active while it lives, and libcurl and libssh2, once a cookie started
 // them, initialised while at least one of these lives. Its end refuses new cookies and waits until the
 // back end's last cookie is released.

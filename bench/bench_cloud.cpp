@@ -7,9 +7,9 @@
 #include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 
-#include "afs/gdrive_device.h"
-#include "afs/gdrive_session_store.h"
-#include "afs/tests/cloud_fake_testutil.h"
+#include "afs/gdrive/gdrive_device.h"
+#include "afs/gdrive/gdrive_session_store.h"
+#include "afs/gdrive/tests/cloud_fake_testutil.h"
 #include "kiv/utf.h"
 #include "libcurl/curl_wrap.h"
 

@@ -7,8 +7,8 @@
 #include "afs/device_factory.h"
 #include "base/path_filter.h"
 #include "kiv/unicode_compare.h"
-#include "ui/file_view.h"
-#include "ui/sorting.h"
+#include "ui/view/file_view.h"
+#include "ui/view/sorting.h"
 
 #include <malloc.h>
 

@@ -10,9 +10,9 @@
 #include "bench/bench_timing.h"
 #include "bench/bench_registry.h"
 
-#include "afs/ftp_device.h"
-#include "afs/ftp_session_pool.h"
-#include "afs/ftp_backend.h"
+#include "afs/ftp/ftp_device.h"
+#include "afs/ftp/ftp_session_pool.h"
+#include "afs/ftp/ftp_backend.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 #include "bench/bench_timing.h"
 #include "bench/bench_registry.h"
 
-#include "afs/native.h"
+#include "afs/native/native.h"
 #include "base/log/log_files.h"
 #include "kiv/file_access.h"
 

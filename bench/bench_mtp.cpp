@@ -6,9 +6,9 @@
 //   mwbench mtp [--threads N] [--repeat N]
 #include "bench/bench_registry.h"
 
-#include "afs/mtp.h"
-#include "afs/native.h"
-#include "afs/tests/mtp_emulator_testutil.h"
+#include "afs/mtp/mtp.h"
+#include "afs/native/native.h"
+#include "afs/mtp/tests/mtp_emulator_testutil.h"
 #include "kiv/file_error.h"
 #include "kiv/utf.h"
 

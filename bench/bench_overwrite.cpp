@@ -7,7 +7,7 @@
 #include "bench/bench_registry.h"
 
 #include "afs/fail_safe_temp_name.h"
-#include "afs/native.h"
+#include "afs/native/native.h"
 #include "kiv/file_path.h"
 #include "kiv/file_remove.h"
 

@@ -7,9 +7,9 @@
 #include "bench/bench_registry.h"
 
 #include "afs/abstract.h"
-#include "afs/sftp_backend.h"
-#include "afs/sftp_device.h"
-#include "afs/sftp_session_pool.h"
+#include "afs/sftp/sftp_backend.h"
+#include "afs/sftp/sftp_device.h"
+#include "afs/sftp/sftp_session_pool.h"
 #include "kiv/file_error.h"
 #include "kiv/utf.h"
 

@@ -4,7 +4,7 @@
 #include "bench/bench_callback.h"
 #include "bench/bench_registry.h"
 
-#include "afs/native.h"
+#include "afs/native/native.h"
 #include "base/db/db_stream.h"
 #include "base/db/last_sync_state.h"
 #include "base/path_filter.h"

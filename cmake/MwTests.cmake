@@ -1,16 +1,23 @@
-# mw_add_test_folder(<library>): every *_test.cpp in the calling folder becomes one GoogleTest executable
-# linked against <library>; its tests are registered with CTest. A first line "// ctest-labels: tsan"
+# mw_add_test_folder(<library> [LINKS <more libraries>...]): every *_test.cpp in the calling folder becomes
+# one GoogleTest executable linked against <library> (and the LINKS); its tests are registered with CTest.
+# Once the local device's library is defined (afs/native), the tests' main registers it first, as every
+# program does, so that folders above it make local paths from phrases. A first line "// ctest-labels: tsan"
 # marks a test file of concurrent code: the ThreadSanitizer build builds and runs only those. Tests see
 # the source and build folders as the macros MW_SOURCE_DIR and MW_BINARY_DIR (and $MW_SOURCE_DIR), and
 # run with HOME, the XDG folders and TMPDIR in a fresh temporary folder of their own and without a display. Every test is
 # labelled with the library and with the words of the file's "// ctest-labels:" line (such as "gui"
 # for tests that start their own X server: ctest -L gui, -LE gui).
 function(mw_add_test_folder library)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINKS")
+  get_property(test_main GLOBAL PROPERTY MW_TEST_MAIN)
+  if(NOT test_main)
+    set(test_main GTest::gtest_main)
+  endif()
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB helper_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_testutil.cpp)
   if(helper_sources)
     add_library(${library}_testutil STATIC ${helper_sources})
-    target_link_libraries(${library}_testutil PUBLIC ${library} GTest::gtest)
+    target_link_libraries(${library}_testutil PUBLIC ${library} ${arg_LINKS} GTest::gtest)
     target_compile_definitions(${library}_testutil PUBLIC MW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MW_BINARY_DIR="${PROJECT_BINARY_DIR}")
     set(test_support ${library}_testutil)
   endif()
@@ -33,7 +40,7 @@ function(mw_add_test_folder library)
     get_filename_component(name ${source} NAME_WE)
     set(target ${library}_${name})
     add_executable(${target} ${source})
-    target_link_libraries(${target} PRIVATE ${library} ${test_support} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${library} ${arg_LINKS} ${test_support} GTest::gtest ${test_main} GTest::gmock)
     if(NOT helper_sources)
       target_compile_definitions(${target} PRIVATE MW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MW_BINARY_DIR="${PROJECT_BINARY_DIR}")
     endif()

@@ -36,9 +36,14 @@ public:
     template <class T>
     bool readValue(T& value) const
     {
-        if (!element_)
-            return fail();
-        if (!readText(element_->getValue(), value))
+        return readValueWith([&](const std::string& text) { return readText(text, value); });
+    }
+
+    // The element's text through convert(text) -> bool; false records the element's path.
+    template <class Convert>
+    bool readValueWith(Convert convert) const
+    {
+        if (!element_ || !convert(element_->getValue()))
             return fail();
         return true;
     }
@@ -65,10 +70,17 @@ public:
     template <class T>
     bool readAttribute(std::string_view name, T& value) const
     {
+        return readAttributeWith(name, [&](const std::string& text) { return readText(text, value); });
+    }
+
+    // The attribute's text through convert(text) -> bool, recorded as readAttribute records.
+    template <class Convert>
+    bool readAttributeWith(std::string_view name, Convert convert) const
+    {
         if (!element_)
             return fail();
         const std::string* text = element_->getAttribute(name);
-        if (!text || !readText(*text, value))
+        if (!text || !convert(*text))
         {
             logFailedAttribute(name);
             return false;
@@ -77,6 +89,24 @@ public:
     }
 
     bool hasAttribute(std::string_view name) const { return element_ && element_->getAttribute(name); }
+
+    // The text of every child element, whatever its name, in child order, through readItem(text) -> bool;
+    // false records the item's path. An absent element records its own path and reads nothing.
+    template <class Function>
+    bool readEachValue(Function readItem) const
+    {
+        if (!element_)
+            return fail();
+        size_t index = 0;
+        for (const XmlElement& item : element_->children())
+            if (++index; !readItem(item.getValue()))
+                logFailedElement(path_ + " <" + item.getName() + ">[" + std::to_string(index) + "]");
+        return true;
+    }
+
+    // The same element and path with a log of its own: a reader that drops what it cannot read whole
+    // looks at what was recorded there and reports to the document's log itself.
+    XmlIn withOwnLog() const { return XmlIn(element_, path_, std::make_shared<ErrorLog>()); }
 
     // Records a path once; later failures of the same path add nothing.
     void logFailedElement(const std::string& path) const;
@@ -102,17 +132,13 @@ private:
         if (!element_)
             return fail();
         values.clear();
-        size_t index = 0;
-        for (const XmlElement& item : element_->children())
+        return readEachValue([&](const std::string& text)
         {
-            ++index;
-            if (!readText(item.getValue(), values.emplace_back()))
-            {
-                values.pop_back();
-                logFailedElement(path_ + " <" + item.getName() + ">[" + std::to_string(index) + "]");
-            }
-        }
-        return true;
+            if (readText(text, values.emplace_back()))
+                return true;
+            values.pop_back();
+            return false;
+        });
     }
 
     std::shared_ptr<ErrorLog> log_;

@@ -10,7 +10,7 @@
 #include "kiv/string_tools.h"
 #include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
-#include "wx+/resource_archive.h"
+#include "localization/resource_archive.h"
 
 #include <wx/arrstr.h>
 #include <wx/translation.h>

@@ -4,6 +4,12 @@
 #include "mirrorwright/application.h"
 #include "mirrorwright/end_signals.h"
 
+#include "afs/ftp/ftp_backend.h"
+#include "afs/gdrive/gdrive_backend.h"
+#include "afs/mtp/mtp_backend.h"
+#include "afs/native/native.h"
+#include "afs/sftp/sftp_backend.h"
+
 #include "kiv/i18n.h"
 #include "kiv/process_exit.h"
 #include "kiv/sys_error.h"
@@ -16,8 +22,19 @@
 
 namespace
 {
+// Every back end of the program; each is started with the program and ended with it (Application).
+void registerBackEnds()
+{
+    mrq::registerBackEnd(mrq::nativeBackEnd());
+    mrq::registerBackEnd(mrq::ftpBackEnd());
+    mrq::registerBackEnd(mrq::sftpBackEnd());
+    mrq::registerBackEnd(mrq::gdriveBackEnd());
+    mrq::registerBackEnd(mrq::mtpBackEnd());
+}
+
 int runMirrorwright(int argc, char* argv[])
 {
+    registerBackEnds();
     const auto startTime = std::chrono::system_clock::now();
     try
     {

@@ -5,6 +5,7 @@
 #include "monitor/monitor_app.h"
 #include "monitor/monitor_config.h"
 
+#include "afs/native/native.h"
 #include "base/config/program_folders.h"
 #include "localization/translations.h"
 
@@ -28,6 +29,9 @@ constexpr uint32_t EXIT_CODE_OUT_OF_MEMORY = 4;
 
 int runNightwatcher(int argc, char* argv[])
 {
+    // Nightwatcher watches local folders only: remote phrases are refused as not in this build.
+    mrq::registerBackEnd(mrq::nativeBackEnd());
+
     // Errors recorded outside any run are shown together when the process ends.
     kiv::impl::installExtraLogConsumer(nwt::showExtraLog);
 

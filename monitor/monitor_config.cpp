@@ -4,6 +4,7 @@
 
 #include "base/config/config_file.h"
 #include "base/config/program_folders.h"
+#include "base/config/settings_schema.h"
 #include "kiv/file_access.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
@@ -21,6 +22,16 @@ namespace
 {
 constexpr int XML_FORMAT_REAL = 2;
 constexpr std::string_view XML_TYPE_REAL = "REAL";
+
+const mrq::SettingsSchema<MwrRealConfig>& monitorConfigSchema()
+{
+    static const mrq::SettingsSchema<MwrRealConfig> schema{
+        mrq::child("Directories", mrq::items(&MwrRealConfig::directories)),
+        mrq::element("Delay", &MwrRealConfig::delay),
+        mrq::element("Commandline", &MwrRealConfig::commandline),
+    };
+    return schema;
+}
 
 kiv::FileError invalidConfiguration(const PathString& filePath)
 {
@@ -71,10 +82,7 @@ PathString getLauncherPath()
 void impl::writeConfig(const MwrRealConfig& config, const PathString& filePath, const PathString& configDir)
 {
     kiv::XmlDoc doc = mrq::makeConfigDoc(XML_TYPE_REAL, XML_FORMAT_REAL);
-    const kiv::XmlOut out(doc);
-    out.child("Directories").writeList(config.directories, "Item");
-    out.child("Delay").writeValue(config.delay);
-    out.child("Commandline").writeValue(config.commandline);
+    mrq::writeSettings(monitorConfigSchema(), kiv::XmlOut(doc), config, {});
     kiv::saveXml(doc, filePath, mrq::getNewConfigFileMode(filePath, configDir));
 }
 
@@ -90,11 +98,9 @@ ConfigWithWarning readMonitorConfig(const PathString& filePath)
         throw invalidConfiguration(filePath);
 
     ConfigWithWarning result;
-    result.warning = mrq::readConfigContent(doc, filePath, XML_FORMAT_REAL, [&](const kiv::XmlIn& in, int /*formatVersion*/) {
-        in.child("Directories").readValue(result.config.directories);
-        in.child("Delay").readValue(result.config.delay);
-        in.child("Commandline").readValue(result.config.commandline);
-    }, [&] { writeConfig(result.config, filePath); }).text;
+    result.warning = mrq::readConfigContent(doc, filePath, XML_FORMAT_REAL, [&](const kiv::XmlIn& in, int formatVersion)
+    { mrq::readSettings(monitorConfigSchema(), in, result.config, {.formatVersion = formatVersion}); },
+    [&] { writeConfig(result.config, filePath); }).text;
     return result;
 }
 

@@ -1,6 +1,6 @@
 #include "monitor/monitor_loop.h"
 
-#include "afs/network_connector.h"
+#include "afs/native/network_connector.h"
 #include "afs/resolve_path.h"
 #include "kiv/file_access.h"
 #include "kiv/file_error.h"

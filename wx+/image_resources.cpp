@@ -5,9 +5,9 @@
 #include "kiv/image_holder.h"
 #include "kiv/protected.h"
 #include "kiv/thread.h"
+#include "localization/resource_archive.h"
 #include "wx+/extract_image.h"
 #include "wx+/image_tools.h"
-#include "wx+/resource_archive.h"
 
 #include <wx/log.h>
 #include <wx/mstream.h>

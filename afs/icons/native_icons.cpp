@@ -2,8 +2,8 @@
 
 #include "afs/icons/image_decoder.h"
 #include "afs/icons/image_decoder_gdk.h"
-#include "afs/mtp.h"
-#include "afs/native_image_source.h"
+#include "afs/mtp/mtp.h"
+#include "afs/native/native_image_source.h"
 #include "kiv/file_access.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"

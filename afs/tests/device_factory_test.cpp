@@ -106,3 +106,18 @@ TEST(DeviceFactory, theBuiltInLocalEntryIsTheLocalDevice)
     EXPECT_EQ(route(" /data/x/../y "), L"local:/data/y");
     EXPECT_EQ(route(""), L"null");
 }
+
+TEST(DeviceFactory, localPathsGoThroughTheRegisteredLocalEntry)
+{
+    // a plain local path: no macro is expanded, no relative step resolved
+    EXPECT_EQ(AbstractFileSystem::getDisplayPath(createLocalPath("/data/%HOME%/x")), L"/data/%HOME%/x");
+    EXPECT_TRUE(AbstractFileSystem::isNullDevice(createLocalPath("")));
+    EXPECT_EQ(getLocalPath(createAbstractPath("/data/x")), PathString("/data/x"));
+    EXPECT_EQ(getLocalPath(MemFs::makePath("local", "data/x")), PathString()); // not a local device
+
+    const BackEnd local = registerBackEnd({DeviceKind::native, {}, {}, {}}); // a program without the local device
+    EXPECT_EQ(getLocalPath(MemFs::makePath("local", "data/x")), PathString());
+    EXPECT_THROW(createLocalPath("/data"), std::logic_error);
+    EXPECT_THROW(createAbstractPath("/data"), std::logic_error);
+    registerBackEnd(local);
+}

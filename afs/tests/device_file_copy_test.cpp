@@ -1,7 +1,7 @@
 #include "afs/abstract.h"
 #include "afs/fail_safe_temp_name.h"
 #include "afs/tests/mem_fs_testutil.h"
-#include "afs/tests/native_paths.h"
+#include "afs/native/tests/native_paths.h"
 #include "kiv/item_name_limit.h"
 #include "kiv/tests/long_names_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"

@@ -1,15 +1,14 @@
 // ctest-labels: tsan
 #include "afs/device_factory.h"
-#include "afs/ftp_backend.h"
-#include "afs/gdrive_backend.h"
-#include "afs/gdrive_https.h"
-#include "afs/gdrive_session_store.h"
+#include "afs/ftp/ftp_backend.h"
+#include "afs/gdrive/gdrive_backend.h"
+#include "afs/gdrive/gdrive_https.h"
+#include "afs/gdrive/gdrive_session_store.h"
 #include "afs/library_init.h"
-#include "afs/sftp_backend.h"
-
-#include "afs/device_factory.h"
-#include "afs/mtp_device.h"
-#include "afs/sftp_session_pool.h"
+#include "afs/mtp/mtp_backend.h"
+#include "afs/mtp/mtp_device.h"
+#include "afs/sftp/sftp_backend.h"
+#include "afs/sftp/sftp_session_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +130,9 @@ TEST(UniSessionCounter, programEndWaitsForALiveCookie)
 
 TEST(InitFileSystemBackEnds, secondStartUpReplacesThePoolsAndTeardownEmptiesThem)
 {
+    // as the main program registers them
+    for (const BackEnd& backEnd : {ftpBackEnd(), sftpBackEnd(), gdriveBackEnd(), mtpBackEnd()})
+        registerBackEnd(backEnd);
     initFileSystemBackEnds({"/opt/mw/Resources", "/home/me/.config/Mirrorwright"});
     const std::weak_ptr<FtpSessionManager> ftp = globalFtpSessionManager.get();
     const std::weak_ptr<SftpSessionManager> sftp = globalSftpSessionManager.get();

@@ -1,6 +1,6 @@
 #include "afs/mount_points.h"
 
-#include "afs/native.h"
+#include "afs/native/native.h"
 
 #include <gtest/gtest.h>
 

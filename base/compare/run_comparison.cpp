@@ -1,6 +1,6 @@
 #include "base/compare/run_comparison.h"
 
-#include "afs/native.h"
+#include "afs/device_factory.h"
 #include "base/algorithm.h"
 #include "base/compare/base_folders.h"
 #include "base/compare/comparison_buffer.h"
@@ -116,7 +116,7 @@ FolderComparison runComparison(WarningDialogs& warnings, int fileTimeTolerance, 
     {
         std::set<PathString> lockFolders;
         for (const AbstractPath& folderPath : resolved.baseFolderStatus.existing)
-            if (const PathString nativePath = getNativeItemPath(folderPath); !nativePath.empty())
+            if (const PathString nativePath = getLocalPath(folderPath); !nativePath.empty())
                 lockFolders.insert(nativePath);
         // The old holder goes only after the new one holds its locks: shared folders stay locked.
         auto newLocks = std::make_unique<LockHolder>(lockFolders, warnings.warnDirectoryLockFailed, callback);

@@ -1,8 +1,8 @@
 #include "base/config/config_history.h"
 
 #include "afs/device_factory.h"
-#include "afs/native.h"
 #include "base/config/config_file.h"
+#include "base/config/global_config.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
 #include "kiv/string_tools.h"
@@ -11,111 +11,80 @@ namespace mrq
 {
 namespace
 {
-template <class T>
-bool readAttributeQuietly(const kiv::XmlElement& element, std::string_view name, T& value)
+// The log's path phrase through the path macros.
+struct StoredLogPath
 {
-    using kiv::readText;
-    const std::string* text = element.getAttribute(name);
-    return text && readText(*text, value);
+    bool read(const std::string& text, AbstractPath& logPath, const SettingsReadContext& ctx) const
+    {
+        PathString phrase;
+        StoredPath{}.read(text, phrase, ctx);
+        try
+        {
+            logPath = createAbstractPath(phrase);
+        }
+        catch (const kiv::FileError&) // a log on a device this build cannot make: the entry stays, without its log
+        {
+            logPath = createLocalPath(PathString()); // the null device
+        }
+        return true;
+    }
+    void write(const AbstractPath& logPath, std::string& text, const SettingsWriteContext& ctx) const
+    {
+        StoredPath{}.write(AbstractFileSystem::getPathPhrase(logPath), text, ctx);
+    }
+};
+
+// Six hexadecimal digits, red, green, blue; any other text leaves the entry without colour.
+struct HexColor
+{
+    bool read(const std::string& text, std::optional<RgbColor>& color, const SettingsReadContext&) const
+    {
+        if (text.size() == 6)
+            color = RgbColor{kiv::unhexify(text[0], text[1]), kiv::unhexify(text[2], text[3]), kiv::unhexify(text[4], text[5])};
+        return true;
+    }
+    void write(const std::optional<RgbColor>& color, std::string& text, const SettingsWriteContext&) const
+    {
+        for (const uint8_t channel : {color->red, color->green, color->blue})
+            kiv::appendHexByte(text, channel);
+    }
+};
 }
 
-AbstractPath logPathFromPhrase(const PathString& phrase)
-{
-    try
-    {
-        return createAbstractPath(phrase);
-    }
-    catch (const kiv::FileError&) // a log on a device this build cannot make: the entry stays, without its log
-    {
-        return getNullPath();
-    }
-}
-}
-
-ConfigFileItem::ConfigFileItem() : logFilePath(getNullPath()) {}
+ConfigFileItem::ConfigFileItem() : logFilePath(createLocalPath(PathString())) {} // the null device
 
 std::optional<SyncResult> parseSyncResult(std::string_view text)
 {
     return parseConfigWord<SyncResult>(kiv::trimCopy(text));
 }
 
-void writeConfigFileItem(const ConfigFileItem& item, const kiv::XmlOut& out, const PathMacroFolders& folders)
+const SettingsSchema<ConfigFileItem>& configFileItemSchema()
 {
-    out.writeAttribute("LastSync", static_cast<int64_t>(item.lastSyncTime));
-    out.writeAttribute("Result", item.logResult);
-    out.writeAttribute("Config", insertPathMacros(item.cfgFilePath, folders));
-    out.writeAttribute("Log", insertPathMacros(AbstractFileSystem::getPathPhrase(item.logFilePath), folders));
-    out.writeAttribute("Items", item.itemsProcessed);
-    out.writeAttribute("Bytes", item.bytesProcessed);
-    out.writeAttribute("TotalTime", item.totalTimeMs);
-    out.writeAttribute("Errors", item.errors);
-    out.writeAttribute("Warnings", item.warnings);
-    if (item.backColor)
-    {
-        std::string hex;
-        for (const uint8_t channel : {item.backColor->red, item.backColor->green, item.backColor->blue})
-            kiv::appendHexByte(hex, channel);
-        out.writeAttribute("Color", hex);
-    }
-}
-
-bool readConfigFileItem(const kiv::XmlIn& in, ConfigFileItem& item, const PathMacroFolders& folders)
-{
-    const kiv::XmlElement* element = in.get();
-    if (!element)
-        return false;
-    int64_t lastSync = 0;
-    std::string resultText;
-    PathString cfgPath;
-    PathString logPhrase;
-    if (!readAttributeQuietly(*element, "LastSync", lastSync) || !readAttributeQuietly(*element, "Result", resultText) ||
-        !readAttributeQuietly(*element, "Config", cfgPath) || !readAttributeQuietly(*element, "Log", logPhrase))
-        return false;
-    const std::optional<SyncResult> result = parseSyncResult(resultText);
-    if (!result)
-        return false;
-
-    item.lastSyncTime = static_cast<time_t>(lastSync);
-    item.logResult = *result;
-    item.cfgFilePath = resolvePathMacros(cfgPath, folders);
-    item.logFilePath = logPathFromPhrase(resolvePathMacros(logPhrase, folders));
-    readAttributeQuietly(*element, "Items", item.itemsProcessed);
-    readAttributeQuietly(*element, "Bytes", item.bytesProcessed);
-    readAttributeQuietly(*element, "TotalTime", item.totalTimeMs);
-    readAttributeQuietly(*element, "Errors", item.errors);
-    readAttributeQuietly(*element, "Warnings", item.warnings);
-
-    if (const std::string* color = element->getAttribute("Color"); color && color->size() == 6)
-        item.backColor = RgbColor{kiv::unhexify((*color)[0], (*color)[1]), kiv::unhexify((*color)[2], (*color)[3]),
-                                  kiv::unhexify((*color)[4], (*color)[5])};
-    return true;
+    static const SettingsSchema<ConfigFileItem> schema{
+        attribute("LastSync", &ConfigFileItem::lastSyncTime),
+        attribute("Result", &ConfigFileItem::logResult),
+        attribute("Config", &ConfigFileItem::cfgFilePath, StoredPath{}),
+        attribute("Log", &ConfigFileItem::logFilePath, StoredLogPath{}),
+        attribute("Items", &ConfigFileItem::itemsProcessed).optional(),
+        attribute("Bytes", &ConfigFileItem::bytesProcessed).optional(),
+        attribute("TotalTime", &ConfigFileItem::totalTimeMs).optional(),
+        attribute("Errors", &ConfigFileItem::errors).optional(),
+        attribute("Warnings", &ConfigFileItem::warnings).optional(),
+        attribute("Color", &ConfigFileItem::backColor, HexColor{}).optional([](const ConfigFileItem& item) { return item.backColor.has_value(); }),
+    };
+    return schema;
 }
 
 void writeConfigHistory(const std::vector<ConfigFileItem>& history, const kiv::XmlOut& configurationsOut, const PathMacroFolders& folders)
 {
-    for (const ConfigFileItem& item : history)
-        writeConfigFileItem(item, configurationsOut.addChild("Item"), folders);
+    const SettingsEnvironment env{.folders = folders};
+    writeRecordItems(configurationsOut, "Item", configFileItemSchema(), history, {.environment = &env});
 }
 
 bool readConfigHistory(const kiv::XmlIn& configurationsIn, std::vector<ConfigFileItem>& history, const PathMacroFolders& folders)
 {
-    if (!configurationsIn.get())
-    {
-        configurationsIn.logFailedElement(configurationsIn.path());
-        return false;
-    }
-    history.clear();
-    bool allRead = true;
-    configurationsIn.readList([&](const kiv::XmlIn& itemIn)
-    {
-        ConfigFileItem item;
-        if (readConfigFileItem(itemIn, item, folders))
-            history.push_back(std::move(item));
-        else
-            allRead = false;
-    });
-    if (!allRead)
-        configurationsIn.logFailedElement(configurationsIn.path());
-    return allRead;
+    const SettingsEnvironment env{.folders = folders};
+    return readRecordItems(configurationsIn, configFileItemSchema(), UnreadableItem::dropAndReportList, {.environment = &env},
+                           [&] { history.clear(); }, [&](ConfigFileItem&& item, size_t, const kiv::XmlIn&) { history.push_back(std::move(item)); });
 }
 }

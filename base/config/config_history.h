@@ -8,6 +8,7 @@
 #pragma once
 
 #include "afs/abstract.h"
+#include "base/config/settings_schema.h"
 #include "base/config/stored_path_macros.h"
 #include "base/sync_result.h"
 #include "kiv/xml_bind.h"
@@ -46,8 +47,8 @@ struct ConfigFileItem
 
 std::optional<SyncResult> parseSyncResult(std::string_view text);
 
-void writeConfigFileItem(const ConfigFileItem& item, const kiv::XmlOut& out, const PathMacroFolders& folders);
-bool readConfigFileItem(const kiv::XmlIn& in, ConfigFileItem& item, const PathMacroFolders& folders);
+// One "Item" of the list; its paths pass through the path macros of the context's environment.
+const SettingsSchema<ConfigFileItem>& configFileItemSchema();
 
 void writeConfigHistory(const std::vector<ConfigFileItem>& history, const kiv::XmlOut& configurationsOut, const PathMacroFolders& folders);
 bool readConfigHistory(const kiv::XmlIn& configurationsIn, std::vector<ConfigFileItem>& history, const PathMacroFolders& folders);

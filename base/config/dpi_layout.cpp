@@ -1,6 +1,6 @@
 #include "base/config/dpi_layout.h"
 
-#include "base/config/config_file.h"
+#include "base/config/settings_schema.h"
 #include "kiv/dpi_scale.h"
 #include "kiv/string_tools.h"
 
@@ -11,49 +11,107 @@ namespace
 using kiv::dipToPixels;
 
 template <class ColumnType>
-void writeColumnList(const std::vector<ColumnAttrib<ColumnType>>& columns, const kiv::XmlOut& out)
+const SettingsSchema<ColumnAttrib<ColumnType>>& columnSchema()
 {
-    for (const ColumnAttrib<ColumnType>& column : columns)
-    {
-        const kiv::XmlOut item = out.addChild("Item");
-        item.writeAttribute("Type", column.type);
-        item.writeAttribute("Visible", column.visible);
-        item.writeAttribute("Width", column.offset);
-        item.writeAttribute("Stretch", column.stretch);
-    }
-}
-
-template <class T>
-bool readAttributeQuietly(const kiv::XmlElement& element, std::string_view name, T& value)
-{
-    using kiv::readText;
-    const std::string* text = element.getAttribute(name);
-    return text && readText(*text, value);
+    using Column = ColumnAttrib<ColumnType>;
+    static const SettingsSchema<Column> schema{
+        attribute("Type", &Column::type),
+        attribute("Visible", &Column::visible),
+        attribute("Width", &Column::offset),
+        attribute("Stretch", &Column::stretch),
+    };
+    return schema;
 }
 
 // A column that cannot be read whole is left out; the list element is then recorded once.
 template <class ColumnType>
+SettingField<DpiLayout> columnList(std::string name, std::vector<ColumnAttrib<ColumnType>> DpiLayout::* columns)
+{
+    return child(name, records("Item", columns, columnSchema<ColumnType>(), UnreadableItem::dropAndReportList))
+        .since(26, [=](const kiv::XmlIn& in, DpiLayout& layout, const SettingsReadContext&) { readColumns(in.child("MainDialog").child(name), layout.*columns); });
+}
+
+const SettingsSchema<kiv::WindowLayout::Rect>& mainWindowSchema()
+{
+    using Rect = kiv::WindowLayout::Rect;
+    static const SettingsSchema<Rect> schema{
+        attribute("Width", &Rect::width),
+        attribute("Height", &Rect::height),
+        custom<Rect>( // the position only as a pair
+            [](const kiv::XmlIn& in, Rect& rect, const SettingsReadContext&)
+            {
+                if (!in.hasAttribute("PosX") || !in.hasAttribute("PosY"))
+                    return;
+                rect.position.emplace();
+                in.readAttribute("PosX", rect.position->x);
+                in.readAttribute("PosY", rect.position->y);
+            },
+            [](const kiv::XmlOut& out, const Rect& rect, const SettingsWriteContext&)
+            {
+                if (!rect.position)
+                    return;
+                out.writeAttribute("PosX", rect.position->x);
+                out.writeAttribute("PosY", rect.position->y);
+            }),
+        attribute("Maximized", &Rect::isMaximized),
+    };
+    return schema;
+}
+
+const SettingsSchema<DpiLayout>& layoutSchema()
+{
+    static const SettingsSchema<DpiLayout> schema{
+        nested("MainWindow", &DpiLayout::mainWindow, mainWindowSchema())
+            .since(26, [](const kiv::XmlIn& in, DpiLayout& layout, const SettingsReadContext&)
+                   { readMainDialogRectOfFormat25(in.child("MainDialog"), layout.mainWindow); }),
+        nested("ProgressDialog", &DpiLayout::progressDlg, progressDialogSchema()),
+        element("Panels", &DpiLayout::panelLayout)
+            .since(26, [](const kiv::XmlIn& in, DpiLayout& layout, const SettingsReadContext&)
+                   { in.child("MainDialog").child("PanelLayout").readValue(layout.panelLayout); }),
+        columnList("ConfigPanel", &DpiLayout::configColumnAttribs),
+        columnList("OverviewPanel", &DpiLayout::overviewColumnAttribs),
+        columnList("FilePanelLeft", &DpiLayout::fileColumnAttribsLeft),
+        columnList("FilePanelRight", &DpiLayout::fileColumnAttribsRight),
+    };
+    return schema;
+}
+
+// One "Layout": the scale as "125%" (without the sign: key 0), then the layout, which a layout without
+// its scale never gets to.
+struct ScaledLayout
+{
+    std::optional<int> scalePercent;
+    DpiLayout layout;
+};
+
+struct ScaleText
+{
+    bool read(const std::string& text, std::optional<int>& scalePercent, const SettingsReadContext&) const
+    {
+        const size_t percentSign = text.rfind('%');
+        scalePercent = percentSign == std::string::npos ? 0 : kiv::stringTo<int>(std::string_view(text).substr(0, percentSign));
+        return true;
+    }
+    void write(const std::optional<int>& scalePercent, std::string& text, const SettingsWriteContext&) const
+    {
+        text = kiv::numberTo<std::string>(*scalePercent) + '%';
+    }
+};
+
+const SettingsSchema<ScaledLayout>& scaledLayoutSchema()
+{
+    static const SettingsSchema<ScaledLayout> schema{
+        attribute("Scale", &ScaledLayout::scalePercent, ScaleText{}),
+        embed(&ScaledLayout::layout, layoutSchema()).when([](const ScaledLayout& item) { return item.scalePercent.has_value(); }),
+    };
+    return schema;
+}
+
+template <class ColumnType>
 bool readColumnList(const kiv::XmlIn& in, std::vector<ColumnAttrib<ColumnType>>& columns)
 {
-    if (!in.get())
-    {
-        in.logFailedElement(in.path());
-        return false;
-    }
-    columns.clear();
-    bool allRead = true;
-    for (const kiv::XmlElement& item : in.get()->children())
-    {
-        ColumnAttrib<ColumnType> column;
-        if (readAttributeQuietly(item, "Type", column.type) && readAttributeQuietly(item, "Visible", column.visible) &&
-            readAttributeQuietly(item, "Width", column.offset) && readAttributeQuietly(item, "Stretch", column.stretch))
-            columns.push_back(column);
-        else
-            allRead = false;
-    }
-    if (!allRead)
-        in.logFailedElement(in.path());
-    return allRead;
+    return readRecordItems(in, columnSchema<ColumnType>(), UnreadableItem::dropAndReportList, {}, [&] { columns.clear(); },
+                           [&](ColumnAttrib<ColumnType>&& column, size_t, const kiv::XmlIn&) { columns.push_back(column); });
 }
 }
 
@@ -85,9 +143,26 @@ std::vector<ColAttribRim> getFileGridDefaultColAttribs()
     };
 }
 
-void writeColumns(const std::vector<ColAttribCfg>& columns, const kiv::XmlOut& out) { writeColumnList(columns, out); }
-void writeColumns(const std::vector<ColAttribTree>& columns, const kiv::XmlOut& out) { writeColumnList(columns, out); }
-void writeColumns(const std::vector<ColAttribRim>& columns, const kiv::XmlOut& out) { writeColumnList(columns, out); }
+const SettingsSchema<ProgressDialogLayout>& progressDialogSchema()
+{
+    static const SettingsSchema<ProgressDialogLayout> schema{
+        attribute("Width", &ProgressDialogLayout::width),
+        attribute("Height", &ProgressDialogLayout::height),
+        attribute("Maximized", &ProgressDialogLayout::isMaximized),
+    };
+    return schema;
+}
+
+void readMainDialogRectOfFormat25(const kiv::XmlIn& mainDialog, kiv::WindowLayout::Rect& mainWindow)
+{
+    mainDialog.readAttribute("Width", mainWindow.width);
+    mainDialog.readAttribute("Height", mainWindow.height);
+    mainWindow.position = kiv::WindowLayout::Position{};
+    mainDialog.readAttribute("PosX", mainWindow.position->x);
+    mainDialog.readAttribute("PosY", mainWindow.position->y);
+    mainDialog.readAttribute("Maximized", mainWindow.isMaximized);
+}
+
 bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribCfg>& columns) { return readColumnList(in, columns); }
 bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribTree>& columns) { return readColumnList(in, columns); }
 bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribRim>& columns) { return readColumnList(in, columns); }
@@ -95,86 +170,16 @@ bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribRim>& columns) { ret
 void writeDpiLayouts(const DpiLayouts& layouts, const kiv::XmlOut& dpiLayoutsOut)
 {
     for (const auto& [scalePercent, layout] : layouts)
-    {
-        const kiv::XmlOut out = dpiLayoutsOut.addChild("Layout");
-        out.writeAttribute("Scale", kiv::numberTo<std::string>(scalePercent) + '%');
-
-        const kiv::XmlOut mainWindow = out.child("MainWindow");
-        mainWindow.writeAttribute("Width", layout.mainWindow.width);
-        mainWindow.writeAttribute("Height", layout.mainWindow.height);
-        if (layout.mainWindow.position)
-        {
-            mainWindow.writeAttribute("PosX", layout.mainWindow.position->x);
-            mainWindow.writeAttribute("PosY", layout.mainWindow.position->y);
-        }
-        mainWindow.writeAttribute("Maximized", layout.mainWindow.isMaximized);
-
-        const kiv::XmlOut progress = out.child("ProgressDialog");
-        progress.writeAttribute("Width", layout.progressDlg.width);
-        progress.writeAttribute("Height", layout.progressDlg.height);
-        progress.writeAttribute("Maximized", layout.progressDlg.isMaximized);
-
-        out.child("Panels").writeValue(layout.panelLayout);
-        writeColumns(layout.configColumnAttribs, out.child("ConfigPanel"));
-        writeColumns(layout.overviewColumnAttribs, out.child("OverviewPanel"));
-        writeColumns(layout.fileColumnAttribsLeft, out.child("FilePanelLeft"));
-        writeColumns(layout.fileColumnAttribsRight, out.child("FilePanelRight"));
-    }
-}
-
-void readDpiLayout(const kiv::XmlIn& layoutIn, int formatVersion, DpiLayouts& layouts)
-{
-    std::string scaleText;
-    if (!layoutIn.readAttribute("Scale", scaleText))
-        return;
-    const size_t percentSign = scaleText.rfind('%');
-    const int scalePercent = percentSign == std::string::npos ? 0 : kiv::stringTo<int>(std::string_view(scaleText).substr(0, percentSign));
-
-    DpiLayout layout;
-    const kiv::XmlIn progress = layoutIn.child("ProgressDialog");
-    kiv::XmlIn panelsIn = layoutIn.child("Panels");
-    kiv::XmlIn columnsParent = layoutIn;
-    if (formatVersion >= 26)
-    {
-        const kiv::XmlIn mainWindow = layoutIn.child("MainWindow");
-        mainWindow.readAttribute("Width", layout.mainWindow.width);
-        mainWindow.readAttribute("Height", layout.mainWindow.height);
-        if (mainWindow.hasAttribute("PosX") && mainWindow.hasAttribute("PosY"))
-        {
-            kiv::WindowLayout::Position position;
-            mainWindow.readAttribute("PosX", position.x);
-            mainWindow.readAttribute("PosY", position.y);
-            layout.mainWindow.position = position;
-        }
-        mainWindow.readAttribute("Maximized", layout.mainWindow.isMaximized);
-    }
-    else
-    {
-        const kiv::XmlIn mainDialog = layoutIn.child("MainDialog");
-        mainDialog.readAttribute("Width", layout.mainWindow.width);
-        mainDialog.readAttribute("Height", layout.mainWindow.height);
-        kiv::WindowLayout::Position position;
-        mainDialog.readAttribute("PosX", position.x);
-        mainDialog.readAttribute("PosY", position.y);
-        layout.mainWindow.position = position;
-        mainDialog.readAttribute("Maximized", layout.mainWindow.isMaximized);
-        panelsIn = mainDialog.child("PanelLayout");
-        columnsParent = mainDialog;
-    }
-    progress.readAttribute("Width", layout.progressDlg.width);
-    progress.readAttribute("Height", layout.progressDlg.height);
-    progress.readAttribute("Maximized", layout.progressDlg.isMaximized);
-    panelsIn.readValue(layout.panelLayout);
-    readColumns(columnsParent.child("ConfigPanel"), layout.configColumnAttribs);
-    readColumns(columnsParent.child("OverviewPanel"), layout.overviewColumnAttribs);
-    readColumns(columnsParent.child("FilePanelLeft"), layout.fileColumnAttribsLeft);
-    readColumns(columnsParent.child("FilePanelRight"), layout.fileColumnAttribsRight);
-
-    layouts.emplace(scalePercent, std::move(layout)); // the first layout of a scale wins
+        writeSettings(scaledLayoutSchema(), dpiLayoutsOut.addChild("Layout"), ScaledLayout{scalePercent, layout}, {});
 }
 
 void readDpiLayouts(const kiv::XmlIn& dpiLayoutsIn, int formatVersion, DpiLayouts& layouts)
 {
-    dpiLayoutsIn.readList([&](const kiv::XmlIn& layoutIn) { readDpiLayout(layoutIn, formatVersion, layouts); });
+    readRecordItems(dpiLayoutsIn, scaledLayoutSchema(), UnreadableItem::keepAndReport, {.formatVersion = formatVersion}, [] {},
+                    [&](ScaledLayout&& item, size_t, const kiv::XmlIn&)
+                    {
+                        if (item.scalePercent) // the first layout of a scale wins
+                            layouts.emplace(*item.scalePercent, std::move(item.layout));
+                    });
 }
 }

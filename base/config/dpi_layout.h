@@ -10,6 +10,7 @@
 #include "base/column_types.h"
 #include "base/settings_enums.h"
 #include "kiv/window_layout.h"
+#include "base/config/settings_schema.h"
 #include "kiv/xml_bind.h"
 
 #include <map>
@@ -62,15 +63,16 @@ struct DpiLayout
 // Keyed by display scale in percent; ordered, so that a file is written the same way every time.
 using DpiLayouts = std::map<int, DpiLayout>;
 
+// The attributes of a progress dialog's layout: "Width", "Height", "Maximized".
+const SettingsSchema<ProgressDialogLayout>& progressDialogSchema();
+// Format 25 and older: the main window's "Width", "Height", "PosX", "PosY" and "Maximized", all required.
+void readMainDialogRectOfFormat25(const kiv::XmlIn& mainDialog, kiv::WindowLayout::Rect& mainWindow);
+
 // The column lists: one "Item" per column with "Type", "Visible", "Width", "Stretch".
-void writeColumns(const std::vector<ColAttribCfg>& columns, const kiv::XmlOut& out);
-void writeColumns(const std::vector<ColAttribTree>& columns, const kiv::XmlOut& out);
-void writeColumns(const std::vector<ColAttribRim>& columns, const kiv::XmlOut& out);
 bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribCfg>& columns);
 bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribTree>& columns);
 bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribRim>& columns);
 
 void writeDpiLayouts(const DpiLayouts& layouts, const kiv::XmlOut& dpiLayoutsOut);
-void readDpiLayout(const kiv::XmlIn& layoutIn, int formatVersion, DpiLayouts& layouts);
 void readDpiLayouts(const kiv::XmlIn& dpiLayoutsIn, int formatVersion, DpiLayouts& layouts);
 }

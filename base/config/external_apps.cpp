@@ -63,44 +63,22 @@ const PathString& getMeldPath()
     return meldPath;
 }
 
-void writeExternalApps(const std::vector<ExternalApp>& apps, const kiv::XmlOut& out)
+const SettingsSchema<ExternalApp>& externalAppSchema()
 {
-    for (const ExternalApp& app : apps)
-    {
-        const kiv::XmlOut item = out.addChild("Item");
-        item.writeValue(app.cmdLine);
-        item.writeAttribute("Label", app.description);
-    }
+    static const SettingsSchema<ExternalApp> schema{
+        value(&ExternalApp::cmdLine),
+        attribute("Label", &ExternalApp::description),
+    };
+    return schema;
 }
 
-bool readExternalApps(const kiv::XmlIn& in, std::vector<ExternalApp>& apps, int formatVersion, const PathString& meldPath)
+void upgradeExternalApps(std::vector<ExternalApp>& apps, int formatVersion, const PathString& meldPath)
 {
-    if (!in.get())
-    {
-        in.logFailedElement(in.path());
-        return false;
-    }
-    apps.clear();
-    bool allRead = true;
-    for (const kiv::XmlElement& item : in.get()->children())
-    {
-        const std::string* label = item.getAttribute("Label");
-        if (!label)
-        {
-            allRead = false;
-            continue;
-        }
-        apps.push_back({kiv::utfConvert<std::wstring>(*label), PathString(item.getValue().c_str(), item.getValue().size())});
-    }
-    if (!allRead)
-        in.logFailedElement(in.path());
-
     if (formatVersion < 23 && !meldPath.empty() &&
         std::none_of(apps.begin(), apps.end(), [](const ExternalApp& app) { return app.description.find(L"Meld") != std::wstring::npos; }))
         apps.push_back(meldEntry(meldPath));
     if (formatVersion < 28)
         for (ExternalApp& app : apps)
             app.cmdLine = unquoteMacros(app.cmdLine);
-    return allRead;
 }
 }

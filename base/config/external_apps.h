@@ -7,8 +7,8 @@
 //   format 22 without an entry labelled ..Meld.. and Meld on PATH => the Meld entry appended
 #pragma once
 
+#include "base/config/settings_schema.h"
 #include "kiv/path_string.h"
-#include "kiv/xml_bind.h"
 
 #include <string>
 #include <string_view>
@@ -40,6 +40,8 @@ const PathString& getMeldPath();
 // The search itself over a given PATH value: the first executable regular file named "meld".
 PathString findProgramOnPath(std::string_view programName, std::string_view pathVariable);
 
-void writeExternalApps(const std::vector<ExternalApp>& apps, const kiv::XmlOut& out);
-bool readExternalApps(const kiv::XmlIn& in, std::vector<ExternalApp>& apps, int formatVersion, const PathString& meldPath);
+// One "Item" of the list: the command line as its text, the label as its attribute.
+const SettingsSchema<ExternalApp>& externalAppSchema();
+// The steps a list read from an older format needs: the Meld entry (before 23), macros unquoted (before 28).
+void upgradeExternalApps(std::vector<ExternalApp>& apps, int formatVersion, const PathString& meldPath);
 }

@@ -9,6 +9,7 @@
 #include "base/config/config_history.h"
 #include "base/config/dpi_layout.h"
 #include "base/config/external_apps.h"
+#include "base/config/settings_schema.h"
 #include "base/config/stored_path_macros.h"
 #include "base/process_callback.h"
 #include "base/settings_enums.h"
@@ -28,6 +29,21 @@ struct SettingsEnvironment
     PathMacroFolders folders; // installation and resources folder, portable flag, mount point
     PathString configDir;
     PathString meldPath; // empty: Meld was not found
+};
+
+// A path as the global settings store it: through the path macros of the context's environment.
+struct StoredPath
+{
+    bool read(const std::string& text, PathString& path, const SettingsReadContext& ctx) const
+    {
+        path = resolvePathMacros(PathString(text.data(), text.size()), ctx.environment->folders);
+        return true;
+    }
+    void write(const PathString& path, std::string& text, const SettingsWriteContext& ctx) const
+    {
+        const PathString stored = insertPathMacros(path, ctx.environment->folders);
+        text.assign(stored.c_str(), stored.length());
+    }
 };
 
 // The environment of this process: the mount point of the installation from /proc/self/mountinfo and

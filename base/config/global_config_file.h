@@ -14,6 +14,9 @@
 
 namespace mrq
 {
+// The elements below the root, in file order.
+const SettingsSchema<GlobalConfig>& globalConfigSchema();
+
 void writeGlobalConfigElements(const GlobalConfig& cfg, const kiv::XmlOut& out, const SettingsEnvironment& env);
 void readGlobalConfigElements(const kiv::XmlIn& in, GlobalConfig& cfg, int formatVersion, const SettingsEnvironment& env);
 

@@ -5,169 +5,119 @@
 #include "kiv/utf.h"
 #include "kiv/xml_file.h"
 
+#include <span>
+
 namespace mrq
 {
-void writeLocalPairConfig(const LocalPairConfig& pair, const DeviceParallelOps& deviceParallelOps, const kiv::XmlOut& folderPairsOut)
+namespace
 {
-    const kiv::XmlOut out = folderPairsOut.addChild("Pair");
-
-    const kiv::XmlOut left = out.child("Left");
-    left.writeValue(pair.folderPhraseLeft);
-    writeThreadsAttribute(left, pair.folderPhraseLeft, deviceParallelOps);
-
-    const kiv::XmlOut right = out.child("Right");
-    right.writeValue(pair.folderPhraseRight);
-    writeThreadsAttribute(right, pair.folderPhraseRight, deviceParallelOps);
-
-    if (pair.localCompareSettings)
-        writeCompConfig(*pair.localCompareSettings, out.child("Compare"));
-    if (pair.localSyncSettings)
-        writeSyncConfig(*pair.localSyncSettings, deviceParallelOps, out.child("Synchronize"));
-    if (pair.localFilter != FilterConfig())
-        writeFilterConfig(pair.localFilter, out.child("Filter"));
+// "FolderPairs": the first item is the first pair, every later one an additional pair. A pair's own
+// synchronisation of an older format is upgraded with the comparison that applies to it.
+SettingField<MainConfiguration> folderPairs()
+{
+    return custom<MainConfiguration>(
+        [](const kiv::XmlIn& in, MainConfiguration& mainCfg, const SettingsReadContext& ctx)
+        {
+            readRecordItems(in, pairSchema(), UnreadableItem::keepAndReport, ctx, [] {},
+                            [&](LocalPairConfig&& pair, size_t index, const kiv::XmlIn& pairIn)
+                            {
+                                if (pair.localSyncSettings)
+                                    upgradeOldSyncConfig(pairIn.child("Synchronize"),
+                                                         (pair.localCompareSettings ? *pair.localCompareSettings : mainCfg.compareSettings).compareVariant,
+                                                         *pair.localSyncSettings, ctx.formatVersion, true /*forFolderPair*/);
+                                if (index > 0)
+                                    mainCfg.additionalPairs.push_back(std::move(pair));
+                                else
+                                {
+                                    mainCfg.firstPair = std::move(pair);
+                                    mainCfg.additionalPairs.clear();
+                                }
+                            });
+        },
+        [](const kiv::XmlOut& out, const MainConfiguration& mainCfg, const SettingsWriteContext& ctx)
+        {
+            writeRecordItems(out, "Pair", pairSchema(), std::span(&mainCfg.firstPair, 1), ctx);
+            writeRecordItems(out, "Pair", pairSchema(), mainCfg.additionalPairs, ctx);
+        });
 }
 
-void readLocalPairConfig(const kiv::XmlIn& pairIn, size_t itemIndex, MainConfiguration& mainCfg, int formatVersion)
+const SettingsSchema<MainConfiguration>& mainConfigSchema()
 {
-    LocalPairConfig pair;
-    const kiv::XmlIn left = pairIn.child("Left");
-    const kiv::XmlIn right = pairIn.child("Right");
-    left.readValue(pair.folderPhraseLeft);
-    right.readValue(pair.folderPhraseRight);
-    if (left.get())
-        readThreadsAttribute(left, pair.folderPhraseLeft, mainCfg.deviceParallelOps);
-    if (right.get())
-        readThreadsAttribute(right, pair.folderPhraseRight, mainCfg.deviceParallelOps);
-
-    if (const kiv::XmlIn cmpIn = pairIn.child("Compare"); cmpIn.get())
-    {
-        CompareSettings cmpCfg;
-        readCompConfig(cmpIn, cmpCfg);
-        pair.localCompareSettings = cmpCfg;
-    }
-    const kiv::XmlIn syncIn = pairIn.child("Synchronize");
-    if (syncIn.get())
-    {
-        SyncSettings syncCfg;
-        readSyncConfig(syncIn, syncCfg, mainCfg.deviceParallelOps, formatVersion);
-        pair.localSyncSettings = syncCfg;
-    }
-    if (const kiv::XmlIn filterIn = pairIn.child("Filter"); filterIn.get())
-        readFilterConfig(filterIn, pair.localFilter);
-
-    if (pair.localSyncSettings)
-    {
-        const CompareVariant compareVariant =
-            pair.localCompareSettings ? pair.localCompareSettings->compareVariant : mainCfg.compareSettings.compareVariant;
-        upgradeOldSyncConfig(syncIn, compareVariant, *pair.localSyncSettings, formatVersion, true /*forFolderPair*/);
-    }
-
-    if (itemIndex == 0)
-    {
-        mainCfg.firstPair = std::move(pair);
-        mainCfg.additionalPairs.clear();
-    }
-    else
-        mainCfg.additionalPairs.push_back(std::move(pair));
+    using Main = MainConfiguration;
+    static const SettingsSchema<Main> schema{
+        nested("Compare", &Main::compareSettings, compareSchema()),
+        nested("Synchronize", &Main::syncSettings, syncSchema()),
+        olderFormats<Main>(23, [](const kiv::XmlIn& in, Main& mainCfg, const SettingsReadContext& ctx)
+                           { upgradeOldSyncConfig(in.child("Synchronize"), mainCfg.compareSettings.compareVariant, mainCfg.syncSettings,
+                                                  ctx.formatVersion, false /*forFolderPair*/); }),
+        nested("Filter", &Main::globalFilter, filterSchema()),
+        child("FolderPairs", folderPairs()),
+        child("Errors", attribute("Ignore", &Main::ignoreErrors), attribute("Retry", &Main::retryCount), attribute("Delay", &Main::retryDelay)),
+        child("PostSyncCommand", value(&Main::postSyncCommand), attribute("Condition", &Main::postSyncCondition)),
+        element("LogFolder", &Main::logFolderPhrase),
+        child("EmailNotification", value(&Main::emailAddress), attribute("Condition", &Main::emailCondition)),
+    };
+    return schema;
 }
 
-void writeMainConfiguration(const MainConfiguration& mainCfg, const kiv::XmlOut& out)
+SettingsReadContext readContextOf(MainConfiguration& mainCfg, int formatVersion)
 {
-    writeCompConfig(mainCfg.compareSettings, out.child("Compare"));
-    writeSyncConfig(mainCfg.syncSettings, mainCfg.deviceParallelOps, out.child("Synchronize"));
-    writeFilterConfig(mainCfg.globalFilter, out.child("Filter"));
-
-    const kiv::XmlOut folderPairs = out.child("FolderPairs");
-    writeLocalPairConfig(mainCfg.firstPair, mainCfg.deviceParallelOps, folderPairs);
-    for (const LocalPairConfig& pair : mainCfg.additionalPairs)
-        writeLocalPairConfig(pair, mainCfg.deviceParallelOps, folderPairs);
-
-    const kiv::XmlOut errors = out.child("Errors");
-    errors.writeAttribute("Ignore", mainCfg.ignoreErrors);
-    errors.writeAttribute("Retry", mainCfg.retryCount);
-    errors.writeAttribute("Delay", mainCfg.retryDelay);
-
-    const kiv::XmlOut command = out.child("PostSyncCommand");
-    command.writeValue(mainCfg.postSyncCommand);
-    command.writeAttribute("Condition", mainCfg.postSyncCondition);
-
-    out.child("LogFolder").writeValue(mainCfg.logFolderPhrase);
-
-    const kiv::XmlOut email = out.child("EmailNotification");
-    email.writeValue(mainCfg.emailAddress);
-    email.writeAttribute("Condition", mainCfg.emailCondition);
+    return {.formatVersion = formatVersion, .parallelOps = &mainCfg.deviceParallelOps};
 }
 
-void readMainConfiguration(const kiv::XmlIn& in, MainConfiguration& mainCfg, int formatVersion)
+SettingsWriteContext writeContextOf(const MainConfiguration& mainCfg)
 {
-    readCompConfig(in.child("Compare"), mainCfg.compareSettings);
-    const kiv::XmlIn syncIn = in.child("Synchronize");
-    readSyncConfig(syncIn, mainCfg.syncSettings, mainCfg.deviceParallelOps, formatVersion);
-    upgradeOldSyncConfig(syncIn, mainCfg.compareSettings.compareVariant, mainCfg.syncSettings, formatVersion, false /*forFolderPair*/);
-    readFilterConfig(in.child("Filter"), mainCfg.globalFilter);
+    return {.parallelOps = &mainCfg.deviceParallelOps};
+}
+}
 
-    size_t itemIndex = 0;
-    in.child("FolderPairs").readList([&](const kiv::XmlIn& pairIn) { readLocalPairConfig(pairIn, itemIndex++, mainCfg, formatVersion); });
+const SettingsSchema<MwrGuiConfig>& guiConfigSchema()
+{
+    static const SettingsSchema<MwrGuiConfig> schema{
+        element("Notes", at(&MwrGuiConfig::mainCfg, &MainConfiguration::notes)).since(18),
+        embed(&MwrGuiConfig::mainCfg, mainConfigSchema()),
+        element("GridViewType", &MwrGuiConfig::gridViewType)
+            .since(19, [](const kiv::XmlIn& in, MwrGuiConfig& guiCfg, const SettingsReadContext&)
+                   { in.child("Gui").child("GridViewType").readValue(guiCfg.gridViewType); }),
+    };
+    return schema;
+}
 
-    const kiv::XmlIn errors = in.child("Errors");
-    errors.readAttribute("Ignore", mainCfg.ignoreErrors);
-    errors.readAttribute("Retry", mainCfg.retryCount);
-    errors.readAttribute("Delay", mainCfg.retryDelay);
-
-    const kiv::XmlIn command = in.child("PostSyncCommand");
-    command.readValue(mainCfg.postSyncCommand);
-    command.readAttribute("Condition", mainCfg.postSyncCondition);
-
-    in.child("LogFolder").readValue(mainCfg.logFolderPhrase);
-
-    const kiv::XmlIn email = in.child("EmailNotification");
-    email.readValue(mainCfg.emailAddress);
-    email.readAttribute("Condition", mainCfg.emailCondition);
+const SettingsSchema<MwrBatchConfig>& batchConfigSchema()
+{
+    static const SettingsSchema<BatchSettings> batch{
+        child("ProgressDialog", attribute("Minimized", &BatchSettings::minimizeProgressDialog),
+              attribute("AutoClose", &BatchSettings::autoCloseSummary)),
+        element("ErrorDialog", &BatchSettings::errorHandling),
+        element("PostSyncAction", &BatchSettings::postBatchAction),
+    };
+    static const SettingsSchema<MwrBatchConfig> schema{
+        embed(&MwrBatchConfig::guiCfg, guiConfigSchema())
+            .since(19, [](const kiv::XmlIn& in, MwrBatchConfig& batchCfg, const SettingsReadContext& ctx)
+                   { readSettings(mainConfigSchema(), in, batchCfg.guiCfg.mainCfg, ctx); }),
+        nested("Batch", &MwrBatchConfig::batchCfg, batch),
+    };
+    return schema;
 }
 
 void writeGuiConfigElements(const MwrGuiConfig& guiCfg, const kiv::XmlOut& out)
 {
-    out.child("Notes").writeValue(guiCfg.mainCfg.notes);
-    writeMainConfiguration(guiCfg.mainCfg, out);
-    out.child("GridViewType").writeValue(guiCfg.gridViewType);
+    writeSettings(guiConfigSchema(), out, guiCfg, writeContextOf(guiCfg.mainCfg));
 }
 
 void readGuiConfigElements(const kiv::XmlIn& in, MwrGuiConfig& guiCfg, int formatVersion)
 {
-    if (formatVersion >= 18)
-        in.child("Notes").readValue(guiCfg.mainCfg.notes);
-    readMainConfiguration(in, guiCfg.mainCfg, formatVersion);
-    if (formatVersion >= 19)
-        in.child("GridViewType").readValue(guiCfg.gridViewType);
-    else
-        in.child("Gui").child("GridViewType").readValue(guiCfg.gridViewType);
+    readSettings(guiConfigSchema(), in, guiCfg, readContextOf(guiCfg.mainCfg, formatVersion));
 }
 
 void writeBatchConfigElements(const MwrBatchConfig& batchCfg, const kiv::XmlOut& out)
 {
-    writeGuiConfigElements(batchCfg.guiCfg, out);
-
-    const kiv::XmlOut batch = out.child("Batch");
-    const kiv::XmlOut progress = batch.child("ProgressDialog");
-    progress.writeAttribute("Minimized", batchCfg.batchCfg.minimizeProgressDialog);
-    progress.writeAttribute("AutoClose", batchCfg.batchCfg.autoCloseSummary);
-    batch.child("ErrorDialog").writeValue(batchCfg.batchCfg.errorHandling);
-    batch.child("PostSyncAction").writeValue(batchCfg.batchCfg.postBatchAction);
+    writeSettings(batchConfigSchema(), out, batchCfg, writeContextOf(batchCfg.guiCfg.mainCfg));
 }
 
 void readBatchConfigElements(const kiv::XmlIn& in, MwrBatchConfig& batchCfg, int formatVersion)
 {
-    if (formatVersion >= 19)
-        readGuiConfigElements(in, batchCfg.guiCfg, formatVersion);
-    else
-        readMainConfiguration(in, batchCfg.guiCfg.mainCfg, formatVersion);
-
-    const kiv::XmlIn batch = in.child("Batch");
-    const kiv::XmlIn progress = batch.child("ProgressDialog");
-    progress.readAttribute("Minimized", batchCfg.batchCfg.minimizeProgressDialog);
-    progress.readAttribute("AutoClose", batchCfg.batchCfg.autoCloseSummary);
-    batch.child("ErrorDialog").readValue(batchCfg.batchCfg.errorHandling);
-    batch.child("PostSyncAction").readValue(batchCfg.batchCfg.postBatchAction);
+    readSettings(batchConfigSchema(), in, batchCfg, readContextOf(batchCfg.guiCfg.mainCfg, formatVersion));
 }
 
 ConfigReadResult<MwrGuiConfig> readGuiConfigFile(const kiv::XmlDoc& doc, const PathString& filePath)

@@ -1,5 +1,5 @@
-// Job files: the records of a window job (.mwr_gui) and a batch job (.mwr_batch), their elements with
-// the upgrades of every older format, reading and writing one file, and the job name shown for a file.
+// Job files: the records of a window job (.mwr_gui) and a batch job (.mwr_batch), their elements as one
+// description each (settings_schema.h) with the upgrades of every older format, reading and writing one file, and the job name shown for a file.
 // Reading follows the common frame (config_file.h): a FileError only for a file unusable as a whole,
 // otherwise the configuration with a warning text naming what kept its default. Writing raises the
 // FileError of the save. Nothing keeps state between calls; any thread may call.
@@ -10,6 +10,7 @@
 #pragma once
 
 #include "base/config/config_file.h"
+#include "base/config/settings_schema.h"
 #include "base/settings_enums.h"
 #include "base/structures.h"
 
@@ -46,13 +47,9 @@ struct ConfigReadResult
     bool incomplete = false; // the warning names settings that kept their default, not just a failed rewrite
 };
 
-void writeLocalPairConfig(const LocalPairConfig& pair, const DeviceParallelOps& deviceParallelOps, const kiv::XmlOut& folderPairsOut);
-// The per-item reader of "FolderPairs": the first item becomes the first pair (and empties the list
-// of additional pairs), every later item is appended. itemIndex counts from 0.
-void readLocalPairConfig(const kiv::XmlIn& pairIn, size_t itemIndex, MainConfiguration& mainCfg, int formatVersion);
-
-void writeMainConfiguration(const MainConfiguration& mainCfg, const kiv::XmlOut& out);
-void readMainConfiguration(const kiv::XmlIn& in, MainConfiguration& mainCfg, int formatVersion);
+// The elements of each job type below the root, in file order.
+const SettingsSchema<MwrGuiConfig>& guiConfigSchema();
+const SettingsSchema<MwrBatchConfig>& batchConfigSchema();
 
 void writeGuiConfigElements(const MwrGuiConfig& guiCfg, const kiv::XmlOut& out);
 void readGuiConfigElements(const kiv::XmlIn& in, MwrGuiConfig& guiCfg, int formatVersion);

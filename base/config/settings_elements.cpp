@@ -6,6 +6,7 @@
 #include "base/config/time_shift_list.h"
 #include "kiv/file_error.h"
 #include "kiv/string_tools.h"
+#include "kiv/utf.h"
 #include "kiv/xml.h"
 
 #include <algorithm>
@@ -42,118 +43,97 @@ void readPhraseLines(const kiv::XmlIn& in, PathString& phrase)
         joined += line + '\n';
     phrase = toStoredSeparators(PathString(kiv::trimCopy(std::string_view(joined))));
 }
-}
 
-void writeCompConfig(const CompareSettings& cmpCfg, const kiv::XmlOut& out)
+// Format 20 and older: a variant word, with the directions of "Custom" as child elements.
+void readDirectionsOfFormat20(const kiv::XmlIn& in, SyncDirectionConfig& directions, const SettingsReadContext&)
 {
-    out.child("Variant").writeValue(cmpCfg.compareVariant);
-    out.child("Symlinks").writeValue(cmpCfg.symlinkHandling);
-    out.child("IgnoreTimeShift").writeValue(formatTimeShiftList(cmpCfg.ignoreTimeShiftMinutes));
-}
-
-void readCompConfig(const kiv::XmlIn& in, CompareSettings& cmpCfg)
-{
-    in.child("Variant").readValue(cmpCfg.compareVariant);
-    in.child("Symlinks").readValue(cmpCfg.symlinkHandling);
-    std::wstring timeShifts;
-    if (in.child("IgnoreTimeShift").readValue(timeShifts))
-        cmpCfg.ignoreTimeShiftMinutes = parseTimeShiftList(timeShifts);
-}
-
-DirectionByChange convertToChangeDetection(const DirectionByDiff& diff)
-{
-    DirectionByChange change;
-    change.left.created = diff.leftOnly;
-    change.left.updated = diff.leftNewer;
-    change.left.deleted = diff.rightOnly;
-    change.right.created = diff.rightOnly;
-    change.right.updated = diff.rightNewer;
-    change.right.deleted = diff.leftOnly;
-    return change;
-}
-
-void writeSyncDirections(const SyncDirectionConfig& directions, const kiv::XmlOut& out)
-{
-    if (const auto* diff = std::get_if<DirectionByDiff>(&directions))
+    std::string variant;
+    in.child("Variant").readValue(variant);
+    variant = std::string(kiv::trimCopy(std::string_view(variant)));
+    if (variant == "TwoWay")
+        directions = getDefaultDirections(SyncVariant::twoWay);
+    else if (variant == "Mirror")
     {
-        const kiv::XmlOut outDiff = out.child("Differences");
-        outDiff.writeAttribute("LeftOnly", diff->leftOnly);
-        outDiff.writeAttribute("LeftNewer", diff->leftNewer);
-        outDiff.writeAttribute("RightNewer", diff->rightNewer);
-        outDiff.writeAttribute("RightOnly", diff->rightOnly);
+        directions = getDefaultDirections(SyncVariant::mirror);
+        bool detectMovedFiles = false;
+        if (in.child("DetectMovedFiles").readValue(detectMovedFiles) && detectMovedFiles)
+            directions = convertToChangeDetection(std::get<DirectionByDiff>(directions));
     }
+    else if (variant == "Update")
+        directions = DirectionByDiff{.leftOnly = SyncDirection::right, .rightOnly = SyncDirection::none,
+                                     .leftNewer = SyncDirection::right, .rightNewer = SyncDirection::none};
     else
-    {
-        const auto& change = std::get<DirectionByChange>(directions);
-        const kiv::XmlOut outChanges = out.child("Changes");
-        const auto writeSide = [](const kiv::XmlOut& side, const DirectionByChange::Changes& changes)
-        {
-            side.writeAttribute("Create", changes.created);
-            side.writeAttribute("Update", changes.updated);
-            side.writeAttribute("Delete", changes.deleted);
-        };
-        writeSide(outChanges.child("Left"), change.left);
-        writeSide(outChanges.child("Right"), change.right);
-    }
-}
-
-void readSyncDirections(const kiv::XmlIn& in, SyncDirectionConfig& directions, int formatVersion)
-{
-    if (formatVersion <= 20)
-    {
-        std::string variant;
-        in.child("Variant").readValue(variant);
-        variant = std::string(kiv::trimCopy(std::string_view(variant)));
-        if (variant == "TwoWay")
-            directions = getDefaultDirections(SyncVariant::twoWay);
-        else if (variant == "Mirror")
-        {
-            directions = getDefaultDirections(SyncVariant::mirror);
-            bool detectMovedFiles = false;
-            if (in.child("DetectMovedFiles").readValue(detectMovedFiles) && detectMovedFiles)
-                directions = convertToChangeDetection(std::get<DirectionByDiff>(directions));
-        }
-        else if (variant == "Update")
-            directions = DirectionByDiff{.leftOnly = SyncDirection::right, .rightOnly = SyncDirection::none,
-                                         .leftNewer = SyncDirection::right, .rightNewer = SyncDirection::none};
-        else
-        {
-            DirectionByDiff diff;
-            const kiv::XmlIn custom = in.child("CustomDirections");
-            custom.child("LeftOnly").readValue(diff.leftOnly);
-            custom.child("RightOnly").readValue(diff.rightOnly);
-            custom.child("LeftNewer").readValue(diff.leftNewer);
-            custom.child("RightNewer").readValue(diff.rightNewer);
-            directions = diff;
-        }
-        return;
-    }
-
-    if (const kiv::XmlIn inDiff = in.child("Differences"); inDiff.get())
     {
         DirectionByDiff diff;
-        inDiff.readAttribute("LeftOnly", diff.leftOnly);
-        inDiff.readAttribute("LeftNewer", diff.leftNewer);
-        inDiff.readAttribute("RightNewer", diff.rightNewer);
-        inDiff.readAttribute("RightOnly", diff.rightOnly);
+        const kiv::XmlIn customDirections = in.child("CustomDirections");
+        customDirections.child("LeftOnly").readValue(diff.leftOnly);
+        customDirections.child("RightOnly").readValue(diff.rightOnly);
+        customDirections.child("LeftNewer").readValue(diff.leftNewer);
+        customDirections.child("RightNewer").readValue(diff.rightNewer);
         directions = diff;
-    }
-    else
-    {
-        DirectionByChange change;
-        const kiv::XmlIn inChanges = in.child("Changes");
-        const auto readSide = [](const kiv::XmlIn& side, DirectionByChange::Changes& changes)
-        {
-            side.readAttribute("Create", changes.created);
-            side.readAttribute("Update", changes.updated);
-            side.readAttribute("Delete", changes.deleted);
-        };
-        readSide(inChanges.child("Left"), change.left);
-        readSide(inChanges.child("Right"), change.right);
-        directions = change;
     }
 }
 
+const SettingsSchema<DirectionByDiff>& byDifferenceSchema()
+{
+    static const SettingsSchema<DirectionByDiff> schema{
+        attribute("LeftOnly", &DirectionByDiff::leftOnly),
+        attribute("LeftNewer", &DirectionByDiff::leftNewer),
+        attribute("RightNewer", &DirectionByDiff::rightNewer),
+        attribute("RightOnly", &DirectionByDiff::rightOnly),
+    };
+    return schema;
+}
+
+const SettingsSchema<DirectionByChange>& byChangeSchema()
+{
+    using Changes = DirectionByChange::Changes;
+    static const SettingsSchema<Changes> side{
+        attribute("Create", &Changes::created),
+        attribute("Update", &Changes::updated),
+        attribute("Delete", &Changes::deleted),
+    };
+    static const SettingsSchema<DirectionByChange> schema{
+        nested("Left", &DirectionByChange::left, side),
+        nested("Right", &DirectionByChange::right, side),
+    };
+    return schema;
+}
+
+// "Differences" when present, otherwise "Changes"; written as the directions' kind.
+const SettingsSchema<SyncDirectionConfig>& directionsSchema()
+{
+    static const SettingsSchema<SyncDirectionConfig> schema{
+        custom<SyncDirectionConfig>(
+            [](const kiv::XmlIn& in, SyncDirectionConfig& directions, const SettingsReadContext& ctx)
+            {
+                if (const kiv::XmlIn byDifference = in.child("Differences"); byDifference.get())
+                    readSettings(byDifferenceSchema(), byDifference, directions.emplace<DirectionByDiff>(), ctx);
+                else
+                    readSettings(byChangeSchema(), in.child("Changes"), directions.emplace<DirectionByChange>(), ctx);
+            },
+            [](const kiv::XmlOut& out, const SyncDirectionConfig& directions, const SettingsWriteContext& ctx)
+            {
+                if (const auto* diff = std::get_if<DirectionByDiff>(&directions))
+                    writeSettings(byDifferenceSchema(), out.child("Differences"), *diff, ctx);
+                else
+                    writeSettings(byChangeSchema(), out.child("Changes"), std::get<DirectionByChange>(directions), ctx);
+            })
+            .since(21, readDirectionsOfFormat20),
+    };
+    return schema;
+}
+
+// The list of filter phrases, one "Item" per line.
+SettingField<FilterConfig> phraseLines(std::string name, PathString FilterConfig::* phrase)
+{
+    return child(std::move(name), custom<FilterConfig>([=](const kiv::XmlIn& in, FilterConfig& filter, const SettingsReadContext&)
+                                                       { readPhraseLines(in, filter.*phrase); },
+                                                       [=](const kiv::XmlOut& out, const FilterConfig& filter, const SettingsWriteContext&)
+                                                       { writePhraseLines(filter.*phrase, out); }));
+}
+
+// The counts of the phrases' devices; a phrase whose device cannot be made counts 1 and stores nothing.
 size_t getParallelOpsForPhrase(const DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase)
 {
     try
@@ -166,6 +146,7 @@ size_t getParallelOpsForPhrase(const DeviceParallelOps& deviceParallelOps, const
     }
 }
 
+// Stores the larger of the count read and the one already held.
 void raiseParallelOpsForPhrase(DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase, size_t parallelOps)
 {
     if (parallelOps < 2) // the larger of it and the count held is the count held
@@ -180,55 +161,126 @@ void raiseParallelOpsForPhrase(DeviceParallelOps& deviceParallelOps, const PathS
     }
 }
 
-void readThreadsAttribute(const kiv::XmlIn& in, const PathString& folderPhrase, DeviceParallelOps& deviceParallelOps)
+// The optional "Threads" attribute of an element holding a folder phrase: the parallel-operation
+// count of the phrase's device, written when above 1, read into the larger of it and the count held.
+template <class Record>
+SettingField<Record> threadsAttribute(PathString Record::* phrase)
 {
-    size_t parallelOps = 1;
-    if (in.hasAttribute("Threads"))
-        in.readAttribute("Threads", parallelOps);
-    raiseParallelOpsForPhrase(deviceParallelOps, folderPhrase, parallelOps);
+    return custom<Record>(
+               [=](const kiv::XmlIn& in, Record& record, const SettingsReadContext& ctx)
+               {
+                   size_t parallelOps = 1;
+                   if (in.hasAttribute("Threads"))
+                       in.readAttribute("Threads", parallelOps);
+                   if (ctx.parallelOps)
+                       raiseParallelOpsForPhrase(*ctx.parallelOps, record.*phrase, parallelOps);
+               },
+               [=](const kiv::XmlOut& out, const Record& record, const SettingsWriteContext& ctx)
+               {
+                   if (const size_t parallelOps = ctx.parallelOps ? getParallelOpsForPhrase(*ctx.parallelOps, record.*phrase) : 1; parallelOps > 1)
+                       out.writeAttribute("Threads", parallelOps);
+               })
+        .optional();
 }
 
-void writeThreadsAttribute(const kiv::XmlOut& out, const PathString& folderPhrase, const DeviceParallelOps& deviceParallelOps)
+struct TimeShiftText
 {
-    if (const size_t parallelOps = getParallelOpsForPhrase(deviceParallelOps, folderPhrase); parallelOps > 1)
-        out.writeAttribute("Threads", parallelOps);
+    bool read(const std::string& text, std::vector<unsigned int>& minutes, const SettingsReadContext&) const
+    {
+        minutes = parseTimeShiftList(kiv::utfConvert<std::wstring>(text));
+        return true;
+    }
+    void write(const std::vector<unsigned int>& minutes, std::string& text, const SettingsWriteContext&) const
+    {
+        text = kiv::utfConvert<std::string>(formatTimeShiftList(minutes));
+    }
+};
+}
+
+const SettingsSchema<CompareSettings>& compareSchema()
+{
+    static const SettingsSchema<CompareSettings> schema{
+        element("Variant", &CompareSettings::compareVariant),
+        element("Symlinks", &CompareSettings::symlinkHandling),
+        element("IgnoreTimeShift", &CompareSettings::ignoreTimeShiftMinutes, TimeShiftText{}),
+    };
+    return schema;
+}
+
+const SettingsSchema<SyncSettings>& syncSchema()
+{
+    // The limits of versions kept count only for a style that keeps several.
+    const auto versionLimit = [](const char* name, int SyncSettings::* limit)
+    {
+        return attribute(name, limit)
+            .optional([=](const SyncSettings& syncCfg) { return syncCfg.*limit > 0; })
+            .when([](const SyncSettings& syncCfg) { return syncCfg.versioningStyle != VersioningStyle::replace; });
+    };
+    static const SettingsSchema<SyncSettings> schema{
+        embed(&SyncSettings::directions, directionsSchema()),
+        element("DeletionPolicy", &SyncSettings::deletionPolicy),
+        child("VersioningFolder", value(&SyncSettings::versioningFolder), threadsAttribute(&SyncSettings::versioningFolder),
+              attribute("Style", &SyncSettings::versioningStyle), versionLimit("MaxAge", &SyncSettings::maxAgeDays),
+              versionLimit("MinCount", &SyncSettings::minCount), versionLimit("MaxCount", &SyncSettings::maxCount)),
+    };
+    return schema;
+}
+
+const SettingsSchema<LocalPairConfig>& pairSchema()
+{
+    static const SettingsSchema<LocalPairConfig> schema{
+        child("Left", value(&LocalPairConfig::folderPhraseLeft), threadsAttribute(&LocalPairConfig::folderPhraseLeft)),
+        child("Right", value(&LocalPairConfig::folderPhraseRight), threadsAttribute(&LocalPairConfig::folderPhraseRight)),
+        nested("Compare", &LocalPairConfig::localCompareSettings, compareSchema()),
+        nested("Synchronize", &LocalPairConfig::localSyncSettings, syncSchema()),
+        nested("Filter", &LocalPairConfig::localFilter, filterSchema())
+            .optional([](const LocalPairConfig& pair) { return pair.localFilter != FilterConfig(); }),
+    };
+    return schema;
+}
+
+const SettingsSchema<FilterConfig>& filterSchema()
+{
+    static const SettingsSchema<FilterConfig> schema{
+        phraseLines("Include", &FilterConfig::include),
+        phraseLines("Exclude", &FilterConfig::exclude),
+        child("SizeMin", value(&FilterConfig::sizeMin), attribute("Unit", &FilterConfig::sizeMinUnit)),
+        child("SizeMax", value(&FilterConfig::sizeMax), attribute("Unit", &FilterConfig::sizeMaxUnit)),
+        child("TimeSpan", value(&FilterConfig::timeSpan), attribute("Type", &FilterConfig::timeSpanUnit)),
+    };
+    return schema;
+}
+
+void writeSyncDirections(const SyncDirectionConfig& directions, const kiv::XmlOut& out)
+{
+    writeSettings(directionsSchema(), out, directions, {});
+}
+
+void readSyncDirections(const kiv::XmlIn& in, SyncDirectionConfig& directions, int formatVersion)
+{
+    readSettings(directionsSchema(), in, directions, {.formatVersion = formatVersion});
+}
+
+DirectionByChange convertToChangeDetection(const DirectionByDiff& diff)
+{
+    DirectionByChange change;
+    change.left.created = diff.leftOnly;
+    change.left.updated = diff.leftNewer;
+    change.left.deleted = diff.rightOnly;
+    change.right.created = diff.rightOnly;
+    change.right.updated = diff.rightNewer;
+    change.right.deleted = diff.leftOnly;
+    return change;
 }
 
 void writeSyncConfig(const SyncSettings& syncCfg, const DeviceParallelOps& deviceParallelOps, const kiv::XmlOut& out)
 {
-    writeSyncDirections(syncCfg.directions, out);
-    out.child("DeletionPolicy").writeValue(syncCfg.deletionPolicy);
-
-    const kiv::XmlOut versioning = out.child("VersioningFolder");
-    versioning.writeValue(syncCfg.versioningFolder);
-    writeThreadsAttribute(versioning, syncCfg.versioningFolder, deviceParallelOps);
-    versioning.writeAttribute("Style", syncCfg.versioningStyle);
-    if (syncCfg.versioningStyle != VersioningStyle::replace)
-    {
-        if (syncCfg.maxAgeDays > 0)
-            versioning.writeAttribute("MaxAge", syncCfg.maxAgeDays);
-        if (syncCfg.minCount > 0)
-            versioning.writeAttribute("MinCount", syncCfg.minCount);
-        if (syncCfg.maxCount > 0)
-            versioning.writeAttribute("MaxCount", syncCfg.maxCount);
-    }
+    writeSettings(syncSchema(), out, syncCfg, {.parallelOps = &deviceParallelOps});
 }
 
 void readSyncConfig(const kiv::XmlIn& in, SyncSettings& syncCfg, DeviceParallelOps& deviceParallelOps, int formatVersion)
 {
-    readSyncDirections(in, syncCfg.directions, formatVersion);
-    in.child("DeletionPolicy").readValue(syncCfg.deletionPolicy);
-
-    const kiv::XmlIn versioning = in.child("VersioningFolder");
-    versioning.readValue(syncCfg.versioningFolder);
-    if (versioning.get())
-        readThreadsAttribute(versioning, syncCfg.versioningFolder, deviceParallelOps);
-    versioning.readAttribute("Style", syncCfg.versioningStyle);
-    if (syncCfg.versioningStyle != VersioningStyle::replace)
-        for (const auto& [name, field] : {std::pair{"MaxAge", &syncCfg.maxAgeDays}, std::pair{"MinCount", &syncCfg.minCount},
-                                          std::pair{"MaxCount", &syncCfg.maxCount}})
-            if (versioning.hasAttribute(name))
-                versioning.readAttribute(name, *field);
+    readSettings(syncSchema(), in, syncCfg, {.formatVersion = formatVersion, .parallelOps = &deviceParallelOps});
 }
 
 void upgradeOldSyncConfig(const kiv::XmlIn& syncIn, CompareVariant compareVariant, SyncSettings& syncCfg, int formatVersion,
@@ -266,38 +318,12 @@ void upgradeOldSyncConfig(const kiv::XmlIn& syncIn, CompareVariant compareVarian
 
 void writeFilterConfig(const FilterConfig& filter, const kiv::XmlOut& out)
 {
-    writePhraseLines(filter.include, out.child("Include"));
-    writePhraseLines(filter.exclude, out.child("Exclude"));
-
-    const kiv::XmlOut sizeMin = out.child("SizeMin");
-    sizeMin.writeValue(filter.sizeMin);
-    sizeMin.writeAttribute("Unit", filter.sizeMinUnit);
-
-    const kiv::XmlOut sizeMax = out.child("SizeMax");
-    sizeMax.writeValue(filter.sizeMax);
-    sizeMax.writeAttribute("Unit", filter.sizeMaxUnit);
-
-    const kiv::XmlOut timeSpan = out.child("TimeSpan");
-    timeSpan.writeValue(filter.timeSpan);
-    timeSpan.writeAttribute("Type", filter.timeSpanUnit);
+    writeSettings(filterSchema(), out, filter, {});
 }
 
 void readFilterConfig(const kiv::XmlIn& in, FilterConfig& filter)
 {
-    readPhraseLines(in.child("Include"), filter.include);
-    readPhraseLines(in.child("Exclude"), filter.exclude);
-
-    const kiv::XmlIn sizeMin = in.child("SizeMin");
-    sizeMin.readValue(filter.sizeMin);
-    sizeMin.readAttribute("Unit", filter.sizeMinUnit);
-
-    const kiv::XmlIn sizeMax = in.child("SizeMax");
-    sizeMax.readValue(filter.sizeMax);
-    sizeMax.readAttribute("Unit", filter.sizeMaxUnit);
-
-    const kiv::XmlIn timeSpan = in.child("TimeSpan");
-    timeSpan.readValue(filter.timeSpan);
-    timeSpan.readAttribute("Type", filter.timeSpanUnit);
+    readSettings(filterSchema(), in, filter, {});
 }
 
 std::string filterConfigToXmlText(const FilterConfig& filter)

@@ -1,7 +1,7 @@
-// The "Compare", "Synchronize" and "Filter" elements of job files, written and read on the element the
-// caller gives (the job's or a folder pair's), the conversion of the older direction layouts, the
-// filter's clipboard text and the guarded access to the parallel-operation counts that the folder
-// phrases carry as "Threads". Reading never fails: what is missing or invalid is recorded in the
+// The "Compare", "Synchronize" and "Filter" elements of job files and the folder pair holding them as
+// schemas (settings_schema.h) for the element the caller gives (the job's or a folder pair's), the conversion of the older direction
+// layouts, the filter's clipboard text and the guarded access to the parallel-operation counts that the
+// folder phrases carry as "Threads". Reading never fails: what is missing or invalid is recorded in the
 // binding's log and keeps the default (config_file.h).
 //
 //   "Differences" present              => directions by difference; "Changes" is never looked at
@@ -9,16 +9,20 @@
 //   a phrase of a device this build cannot make => text kept, its "Threads" count dropped
 #pragma once
 
+#include "base/config/settings_schema.h"
 #include "base/structures.h"
-#include "kiv/xml_bind.h"
 
 #include <optional>
 #include <string>
 
 namespace mrq
 {
-void writeCompConfig(const CompareSettings& cmpCfg, const kiv::XmlOut& out);
-void readCompConfig(const kiv::XmlIn& in, CompareSettings& cmpCfg);
+const SettingsSchema<CompareSettings>& compareSchema();
+const SettingsSchema<SyncSettings>& syncSchema();
+const SettingsSchema<FilterConfig>& filterSchema();
+// A folder pair's phrases (with the "Threads" counts of their devices), its own comparison,
+// synchronisation and filter (written when it filters anything).
+const SettingsSchema<LocalPairConfig>& pairSchema();
 
 void writeSyncDirections(const SyncDirectionConfig& directions, const kiv::XmlOut& out);
 void readSyncDirections(const kiv::XmlIn& in, SyncDirectionConfig& directions, int formatVersion);
@@ -42,12 +46,4 @@ void readFilterConfig(const kiv::XmlIn& in, FilterConfig& filter);
 // name and gives none for text that is no XML or misses any filter element.
 std::string filterConfigToXmlText(const FilterConfig& filter);
 std::optional<FilterConfig> filterConfigFromXmlText(const std::string& text);
-
-// The counts of the phrases' devices; a phrase whose device cannot be made counts 1 and stores nothing.
-size_t getParallelOpsForPhrase(const DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase);
-// Stores the larger of the count read and the one already held.
-void raiseParallelOpsForPhrase(DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase, size_t parallelOps);
-// The optional "Threads" attribute of a folder phrase element.
-void readThreadsAttribute(const kiv::XmlIn& in, const PathString& folderPhrase, DeviceParallelOps& deviceParallelOps);
-void writeThreadsAttribute(const kiv::XmlOut& out, const PathString& folderPhrase, const DeviceParallelOps& deviceParallelOps);
 }

@@ -1,6 +1,6 @@
 #include "base/ops/delete_items.h"
 
-#include "afs/native.h"
+#include "afs/device_factory.h"
 #include "base/direction_rules.h"
 #include "base/item_progress.h"
 #include "kiv/file_error.h"
@@ -192,7 +192,7 @@ void deleteFiles(const std::vector<FileSystemObject*>& rowsToDeleteOnLeft, const
 std::wstring deleteItemReportingErrors(const PathString& filePath, bool useRecycleBin, bool& recyclerMissingReportOnce,
                                        bool& warnRecyclerMissing, std::vector<PathString>& deletedPaths, PhaseCallback& callback)
 {
-    const AbstractPath itemPath = createNativeItemPath(filePath);
+    const AbstractPath itemPath = createLocalPath(filePath);
     ItemDeleter deleter(useRecycleBin, recyclerMissingReportOnce, warnRecyclerMissing, callback);
 
     return runWithErrorRetry([&]

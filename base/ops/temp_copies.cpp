@@ -1,6 +1,6 @@
 #include "base/ops/temp_copies.h"
 
-#include "afs/native.h"
+#include "afs/device_factory.h"
 #include "base/item_progress.h"
 #include "kiv/file_access.h"
 #include "kiv/file_error.h"
@@ -118,7 +118,7 @@ void TempFileBuffer::createTempFiles(const std::set<FileDescriptor>& workLoad, P
 
             // the item's name must not pass through macro expansion: the plain local path
             AFS::copyFileViaTemp(descr.path, {descr.attr.modTime, descr.attr.fileSize, descr.attr.filePrint},
-                                 createNativeItemPath(tempFilePath), false /*copyFilePermissions*/, true /*failSafeFileCopy*/,
+                                 createLocalPath(tempFilePath), false /*copyFilePermissions*/, true /*failSafeFileCopy*/,
                                  nullptr, [&](int64_t bytesDelta) { reportCopiedBytes(percentReporter, callback, bytesDelta); });
             // a copy whose time could not be set still opens fine
 

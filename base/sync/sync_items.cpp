@@ -1,6 +1,6 @@
 // What one work item does to one item of the comparison tree: files, symbolic links, folders, moves.
+#include "afs/device_factory.h"
 #include "afs/fail_safe_temp_name.h"
-#include "afs/native.h"
 #include "base/sync/copy_verification.h"
 #include "base/sync/shadow_copy.h"
 #include "base/sync/folder_pair_syncer.h"
@@ -81,7 +81,7 @@ AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& s
     {
         if (!shadowCopyHandler_)
             throw;
-        const PathString nativePath = getNativeItemPath(sourcePath);
+        const PathString nativePath = getLocalPath(sourcePath);
         if (nativePath.empty())
             throw;
         ShadowCopy& shadowCopy = *shadowCopyHandler_;
@@ -94,7 +94,7 @@ AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& s
                 acb.setCurrentThreadStatus(kiv::replaceCopy(txtCreating, L"%x", kiv::quotePath(volumePath)));
             });
         }, singleThread_);
-        return copyFileOnce(createNativeItemPath(shadowPath), sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, tempOfTarget);
+        return copyFileOnce(createLocalPath(shadowPath), sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, tempOfTarget);
     }
 }
 

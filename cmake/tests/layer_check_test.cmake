@@ -17,7 +17,7 @@ function(mw_case name expected)
   file(REMOVE_RECURSE "${tree}")
   file(WRITE "${tree}/CMakeLists.txt" "cmake_minimum_required(VERSION 3.25)\nproject(layers NONE)\n"
              "include(${MW_SOURCE_DIR}/cmake/MwLayers.cmake)\n"
-             "foreach(part kiv afs/icons base)\n  if(EXISTS \${CMAKE_SOURCE_DIR}/\${part}/CMakeLists.txt)\n    add_subdirectory(\${part})\n  endif()\nendforeach()\n"
+             "foreach(part kiv kiv/icons libcurl afs afs/native afs/ftp afs/sftp afs/icons localization wx+ base ui/view ui/widgets monitor bench)\n  if(EXISTS \${CMAKE_SOURCE_DIR}/\${part}/CMakeLists.txt)\n    add_subdirectory(\${part})\n  endif()\nendforeach()\n"
              "mw_check_layers(\${CMAKE_SOURCE_DIR})\n")
   file(WRITE "${tree}/kiv/CMakeLists.txt" "add_library(kiv INTERFACE)\n")
   file(WRITE "${tree}/base/CMakeLists.txt" "add_library(base INTERFACE)\ntarget_link_libraries(base INTERFACE kiv)\n"
@@ -43,27 +43,60 @@ endfunction()
 mw_case(soundTree PASS
   base/structures.h "#include \"afs/abstract.h\"\n#include \"kiv/string_tools.h\""
   base/db/CMakeLists.txt "add_library(mwdb INTERFACE)\ntarget_link_libraries(mwdb INTERFACE base)"
-  base/db/lock.h "#include \"base/structures.h\"\n#include \"afs/native.h\""
+  base/db/lock.h "#include \"base/structures.h\"\n#include \"afs/device_factory.h\""
   base/sync/CMakeLists.txt "add_library(mwsync INTERFACE)\ntarget_link_libraries(mwsync INTERFACE mwdb base)"
   base/sync/tests/CMakeLists.txt "add_library(mwsync_testutil INTERFACE)\ntarget_link_libraries(mwsync_testutil INTERFACE mwsync)"
-  base/sync/tests/x_test.cpp "#include \"base/ops/copy_items.h\"")
-mw_case(modelIncludesTheLocalDevice "the model file base/path_filter.cpp includes \"afs/native.h\""
-  base/path_filter.cpp "#include \"afs/abstract_path.h\"\n#include \"afs/native.h\"")
+  base/sync/tests/x_test.cpp "#include \"base/ops/copy_items.h\"\n#include \"afs/ftp/ftp_device.h\""
+  afs/CMakeLists.txt "add_library(afs INTERFACE)\ntarget_link_libraries(afs INTERFACE kiv)"
+  afs/ftp/CMakeLists.txt "add_library(afs_ftp INTERFACE)\ntarget_link_libraries(afs_ftp INTERFACE afs)"
+  afs/ftp/ftp_device.h "#include \"afs/abstract.h\"\n#include \"afs/ftp/ftp_session.h\""
+  afs/icons/native_icons.cpp "#include \"afs/native/native.h\"\n#include \"kiv/icons/shell_icons.h\""
+  ui/view/file_view.h "#include \"base/db/lock.h\""
+  ui/widgets/grid.h "#include \"ui/view/file_view.h\"\n#include \"wx+/image_tools.h\"\n#include <wx/window.h>"
+  monitor/monitor_loop.cpp "#include \"afs/native/network_connector.h\""
+  bench/CMakeLists.txt "add_library(mwbench INTERFACE)\ntarget_link_libraries(mwbench INTERFACE mwsync afs_ftp)")
+mw_case(modelIncludesTheLocalDevice "the model file base/path_filter.cpp includes \"afs/native/native.h\""
+  base/path_filter.cpp "#include \"afs/abstract_path.h\"\n#include \"afs/native/native.h\"")
 mw_case(modelIncludesAnEngine "base/structures.h \\(model\\) includes \"base/db/lock.h\" \\(db\\)"
   base/structures.h "#include \"base/db/lock.h\"")
 mw_case(engineIncludesAHigherEngine "base/db/lock.cpp \\(db\\) includes \"base/compare/tree.h\" \\(compare\\)"
   base/db/lock.cpp "#include \"base/compare/tree.h\"")
-mw_case(configIncludesTheUserInterface "base/config/a.cpp \\(config\\) includes \"ui/grid.h\" \\(above\\)"
-  base/config/a.cpp "#include \"ui/grid.h\"")
-mw_case(engineLinksUpward "mwdb \\(db\\) links mwsync \\(sync\\)"
-  base/db/CMakeLists.txt "add_library(mwdb INTERFACE)\ntarget_link_libraries(mwdb INTERFACE base mwsync)"
-  base/sync/CMakeLists.txt "add_library(mwsync INTERFACE)")
-mw_case(modelLinksAnEngine "base \\(model\\) links mwops \\(ops\\)"
-  base/ops/CMakeLists.txt "add_library(mwops INTERFACE)\ntarget_link_libraries(base INTERFACE mwops)")
-mw_case(engineLinksTheIcons "mwlog \\(log\\) links afs_icons \\(icons\\)"
+mw_case(configIncludesTheUserInterface "base/config/a.cpp \\(config\\) includes \"ui/view/file_view.h\" \\(ui_view\\)"
+  base/config/a.cpp "#include \"ui/view/file_view.h\""
+  ui/view/file_view.h "")
+mw_case(engineIncludesABackEnd "base/sync/a.cpp \\(sync\\) includes \"afs/native/native.h\" \\(afs_native\\)"
+  base/sync/a.cpp "#include \"afs/native/native.h\"")
+mw_case(upwardInclude "afs/abstract.h \\(afs\\) includes \"base/structures.h\" \\(model\\)"
+  afs/abstract.h "#include \"base/structures.h\"")
+mw_case(coreIncludesABackEnd "afs/device_factory.cpp \\(afs\\) includes \"afs/ftp/ftp_backend.h\" \\(afs_ftp\\)"
+  afs/device_factory.cpp "#include \"afs/ftp/ftp_backend.h\"")
+mw_case(crossBackEndInclude "afs/sftp/sftp_device.cpp \\(afs_sftp\\) includes \"afs/ftp/ftp_session.h\" \\(afs_ftp\\)"
+  afs/sftp/sftp_device.cpp "#include \"afs/abstract.h\"\n#include \"afs/ftp/ftp_session.h\"")
+mw_case(crossBackEndLink "afs_ftp \\(afs_ftp\\) links afs_sftp \\(afs_sftp\\)"
+  afs/ftp/CMakeLists.txt "add_library(afs_ftp INTERFACE)\ntarget_link_libraries(afs_ftp INTERFACE afs_sftp)"
+  afs/sftp/CMakeLists.txt "add_library(afs_sftp INTERFACE)")
+mw_case(viewIncludesWxWidgets "ui/view/file_view.cpp \\(ui_view\\) includes <wx/string.h>"
+  ui/view/file_view.cpp "#include <wx/string.h>")
+mw_case(viewIncludesWxPlus "ui/view/file_view.cpp \\(ui_view\\) includes \"wx\\+/image_tools.h\" \\(wxplus\\)"
+  ui/view/file_view.cpp "#include \"wx+/image_tools.h\"")
+mw_case(coreLinksWxWidgets "afs \\(afs\\) links wxWidgets' GUI library"
+  afs/CMakeLists.txt "add_library(mw_wxcore INTERFACE IMPORTED)\nadd_library(afs INTERFACE)\ntarget_link_libraries(afs INTERFACE mw_wxcore)")
+mw_case(engineLinksTheIcons "mwlog \\(log\\) links afs_icons \\(afs_icons\\)"
   afs/icons/CMakeLists.txt "add_library(afs_icons INTERFACE)"
   base/log/CMakeLists.txt "add_library(mwlog INTERFACE)\ntarget_link_libraries(mwlog INTERFACE base afs_icons)")
+mw_case(headlessBenchLinksGtk "the headless mwbench links kiv_icons"
+  kiv/icons/CMakeLists.txt "add_library(PkgConfig::GTK3 INTERFACE IMPORTED)\nadd_library(kiv_icons INTERFACE)\ntarget_link_libraries(kiv_icons INTERFACE PkgConfig::GTK3)"
+  bench/CMakeLists.txt "add_library(mwbench INTERFACE)\ntarget_link_libraries(mwbench INTERFACE kiv_icons)")
+mw_case(nightwatcherLinksFtp "Nightwatcher_x64 links the remote back end afs_ftp"
+  afs/ftp/CMakeLists.txt "add_library(afs_ftp INTERFACE)"
+  monitor/CMakeLists.txt "add_library(Nightwatcher_x64 INTERFACE)\ntarget_link_libraries(Nightwatcher_x64 INTERFACE afs_ftp)")
 mw_case(unknownFolderInBase "base/gadgets is no layer of base/"
   base/gadgets/a.h "")
+mw_case(unknownFolderInAfs "afs/webdav is no layer of afs/"
+  afs/webdav/a.h "")
+mw_case(unknownFolderInUi "ui/gadgets is no layer of ui/"
+  ui/gadgets/a.h "")
+mw_case(unknownTopFolder "tools is no layer of the tree"
+  tools/a.h "")
 
 file(REMOVE_RECURSE "${WORK_DIR}")

@@ -1,6 +1,6 @@
-#include "afs/native.h"
+#include "afs/native/native.h"
 #include "afs/icons/native_icons.h"
-#include "afs/tests/native_paths.h"
+#include "afs/native/tests/native_paths.h"
 
 #include "kiv/file_error.h"
 #include "kiv/tests/environment_testutil.h"

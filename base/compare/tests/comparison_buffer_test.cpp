@@ -2,7 +2,7 @@
 #include "base/compare/comparison_buffer.h"
 
 #include "afs/tests/mem_fs_testutil.h"
-#include "afs/tests/native_paths.h"
+#include "afs/native/tests/native_paths.h"
 #include "base/compare/tests/compare_testutil.h"
 #include "kiv/format_unit.h"
 #include "kiv/tests/environment_testutil.h"

@@ -3,7 +3,7 @@
 #include "base/config/item_macros.h"
 #include "base/config/stored_path_macros.h"
 
-#include "afs/native.h"
+#include "afs/native/native.h"
 #include "kiv/dpi_scale.h"
 #include "kiv/shell_execute.h"
 #include "kiv/tests/sandbox_testutil.h"

@@ -1,7 +1,7 @@
 #include "base/config/merge_config.h"
 
 #include "afs/device_factory.h"
-#include "afs/native.h"
+#include "afs/native/native.h"
 #include "base/config/parallel_ops_phrases.h"
 #include "kiv/tests/sandbox_testutil.h"
 

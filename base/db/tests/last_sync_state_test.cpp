@@ -1,6 +1,6 @@
 #include "base/db/last_sync_state.h"
 
-#include "afs/native.h"
+#include "afs/native/native.h"
 #include "afs/tests/mem_fs_testutil.h"
 #include "base/db/db_stream.h"
 #include "base/db/tests/db_testutil.h"

@@ -1,7 +1,7 @@
 #include "base/log/email_notify.h"
 #include "base/log/tests/log_testutil.h"
 
-#include "afs/native.h"
+#include "afs/native/native.h"
 #include "kiv/file_error.h"
 #include "kiv/json.h"
 #include "kiv/url_encoding.h"

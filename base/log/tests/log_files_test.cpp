@@ -2,7 +2,7 @@
 #include "base/log/log_text.h"
 #include "base/log/tests/log_testutil.h"
 
-#include "afs/native.h"
+#include "afs/native/native.h"
 #include "afs/tests/mem_fs_testutil.h"
 #include "kiv/format_unit.h"
 #include "kiv/tests/environment_testutil.h"

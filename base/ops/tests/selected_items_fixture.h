@@ -3,9 +3,9 @@
 // operation reports and answers errors as the test says.
 #pragma once
 
-#include "afs/native.h"
+#include "afs/native/native.h"
 #include "afs/tests/mem_fs_testutil.h"
-#include "afs/tests/native_paths.h"
+#include "afs/native/tests/native_paths.h"
 #include "base/file_hierarchy.h"
 #include "base/path_filter.h"
 #include "base/process_callback.h"

@@ -2,7 +2,7 @@
 #include "base/sync/tests/sync_testutil.h"
 #include "base/sync/tests/local_run_testutil.h"
 
-#include "afs/tests/native_paths.h"
+#include "afs/native/tests/native_paths.h"
 #include "kiv/tests/environment_testutil.h"
 #include "base/path_filter.h"
 #include "kiv/tests/sandbox_testutil.h"

@@ -1,6 +1,6 @@
 #include "base/sync/tests/sync_testutil.h"
 
-#include "afs/tests/native_paths.h"
+#include "afs/native/tests/native_paths.h"
 #include "base/path_filter.h"
 #include "kiv/tests/sandbox_testutil.h"
 

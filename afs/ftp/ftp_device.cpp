@@ -1,0 +1,374 @@
+#include "afs/ftp/ftp_device.h"
+
+#include "afs/device_factory.h"
+#include "afs/ftp/ftp_path_phrase.h"
+#include "afs/ftp/ftp_session_pool.h"
+#include "afs/ftp/ftp_streams.h"
+#include "kiv/file_access.h"
+#include "kiv/i18n.h"
+#include "kiv/string_tools.h"
+#include "kiv/utf.h"
+
+namespace mrq
+{
+namespace
+{
+using ItemType = AbstractFileSystem::ItemType;
+
+std::wstring quoted(const PathString& text) { return kiv::quotePath(kiv::utfConvert<std::wstring>(text)); }
+
+std::wstring formatWithPath(const wchar_t* text, const std::wstring& displayPath)
+{
+    return kiv::replaceCopy(kiv::translate(text), L"%x", kiv::quotePath(displayPath));
+}
+
+std::optional<ItemType> findInListing(const std::vector<FtpItem>& items, const PathString& itemName)
+{
+    for (const FtpItem& item : items)
+        if (item.itemName == itemName) // exact: no case folding
+            return item.type;
+    return std::nullopt;
+}
+
+// A failed listing of an item's parent, with its cause on the next line.
+kiv::SysError parentListingError(const AfsPath& parent, const kiv::SysError& cause)
+{
+    const std::wstring name = parent.value.empty() ? L"\"/\"" : quoted(getAfsItemName(parent));
+    return kiv::SysError(kiv::replaceCopy(kiv::translate(L"Cannot read directory %x."), L"%x", name) + L'\n' + cause.toString());
+}
+
+void testRootConnection(const FtpLogin& login)
+{
+    try
+    {
+        accessFtpSession(login, [](FtpSession& session) { session.testConnection(); });
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"Unable to connect to %x."), L"%x", quoted(login.server)) + L'\n' + e.toString());
+    }
+}
+
+// The login test of the password prompt: connect and log in, nothing else.
+void testLogin(const FtpLogin& login)
+{
+    accessFtpSession(login, [](FtpSession& session)
+    {
+        session.perform(AfsPath(), true /*isDirectory*/, CURLFTPMETHOD_NOCWD, {{CURLOPT_NOBODY, 1L}, {CURLOPT_SERVER_RESPONSE_TIMEOUT, 0L}},
+                        false /*requestUtf8*/);
+    });
+}
+}
+
+std::wstring getFtpDisplayPath(const FtpLogin& login, const AfsPath& afsPath)
+{
+    return mrq::getFtpDisplayPath(login.server, login.port, login.user, afsPath);
+}
+
+std::wstring FtpFileSystem::getDisplayPath(const AfsPath& afsPath) const { return mrq::getFtpDisplayPath(login_, afsPath); }
+
+PathString FtpFileSystem::getPathPhrase(const AfsPath& afsPath) const { return formatFtpPathPhrase(login_, afsPath); }
+
+DeviceCapabilities FtpFileSystem::getCapabilities() const
+{
+    if (isNullDevice())
+        return {};
+    return {.moves = true, .modTimes = true};
+}
+
+std::weak_ordering FtpFileSystem::compareDeviceSameType(const AbstractFileSystem& other) const
+{
+    const FtpLogin& rhs = static_cast<const FtpFileSystem&>(other).login_;
+    return FtpSessionId(login_) <=> FtpSessionId(rhs);
+}
+
+void FtpFileSystem::authenticateAccess(const RequestPasswordFun& requestPassword) const
+{
+    const std::wstring rootDisplayPath = getDisplayPath(AfsPath());
+    try
+    {
+        const std::shared_ptr<FtpSessionManager> manager = globalFtpSessionManager.get();
+        if (!manager)
+            throw kiv::SysError(kiv::formatSystemErrorText("getSessionPassword", L"", L"Function call not allowed during init/shutdown."));
+        FtpSessionManager::IdleFtpSessions& entry = manager->getIdleSessions(FtpSessionId(login_));
+        {
+            std::lock_guard guard(entry.lock);
+            FtpSessionManager::setActiveConfig(entry, login_);
+        }
+        if (login_.password)
+            return;
+
+        std::wstring lastError;
+        try
+        {
+            testLogin(login_);
+            return;
+        }
+        catch (const SysErrorPassword& e)
+        {
+            if (!requestPassword)
+                throw kiv::SysError(e.toString() + L'\n' + kiv::translate(L"Password prompt not permitted by current settings."));
+        }
+        for (;;)
+        {
+            std::wstring message = formatWithPath(L"Please enter your password to connect to %x.", rootDisplayPath);
+            if (lastError.empty())
+                message += L'\n' + kiv::translate(L"The password will only be remembered until Mirrorwright is closed.");
+            const PathString password = requestPassword(message, lastError);
+            {
+                std::lock_guard guard(entry.lock);
+                entry.sessionPassword = password;
+                FtpSessionManager::setActiveConfig(entry, login_);
+            }
+            try
+            {
+                testLogin(login_);
+                return;
+            }
+            catch (const SysErrorPassword& e)
+            {
+                lastError = e.toString();
+            }
+        }
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(formatWithPath(L"Unable to connect to %x.", rootDisplayPath), e.toString());
+    }
+}
+
+std::optional<ItemType> FtpFileSystem::getItemTypeIfExistsImpl(const AfsPath& afsPath) const
+{
+    const std::optional<AfsPath> parent = getParentAfsPath(afsPath);
+    if (!parent)
+    {
+        testRootConnection(login_);
+        return ItemType::folder;
+    }
+    std::vector<FtpItem> items;
+    try
+    {
+        items = readFtpFolder(login_, *parent);
+    }
+    catch (const SysErrorFtpProtocol& e)
+    {
+        if (e.getCode() != 550)
+            throw parentListingError(*parent, e);
+        // The parent may be missing: then so is the item.
+        const std::optional<ItemType> parentType = getItemTypeIfExistsImpl(*parent);
+        if (!parentType)
+            return std::nullopt;
+        if (*parentType == ItemType::file)
+            throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"The name %x is already used by another item."), L"%x",
+                                                 quoted(getAfsItemName(*parent))));
+        throw;
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw parentListingError(*parent, e);
+    }
+    return findInListing(items, getAfsItemName(afsPath));
+}
+
+std::optional<ItemType> FtpFileSystem::getItemTypeIfExists(const AfsPath& afsPath) const
+{
+    try
+    {
+        return getItemTypeIfExistsImpl(afsPath);
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(formatWithPath(L"Cannot read file attributes of %x.", getDisplayPath(afsPath)), e.toString());
+    }
+}
+
+ItemType FtpFileSystem::getItemType(const AfsPath& afsPath) const
+{
+    try
+    {
+        const std::optional<AfsPath> parent = getParentAfsPath(afsPath);
+        if (!parent)
+        {
+            testRootConnection(login_);
+            return ItemType::folder;
+        }
+        std::vector<FtpItem> items;
+        try
+        {
+            items = readFtpFolder(login_, *parent);
+        }
+        catch (const kiv::SysError& e)
+        {
+            throw parentListingError(*parent, e);
+        }
+        if (const std::optional<ItemType> type = findInListing(items, getAfsItemName(afsPath)))
+            return *type;
+        throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"%x does not exist."), L"%x", quoted(getAfsItemName(afsPath))));
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(formatWithPath(L"Cannot read file attributes of %x.", getDisplayPath(afsPath)), e.toString());
+    }
+}
+
+void FtpFileSystem::runCommand(const char* commandWord, const AfsPath& afsPath, const wchar_t* errorText) const
+{
+    try
+    {
+        accessFtpSession(login_, [&](FtpSession& session)
+        {
+            session.runSingleFtpCommand(commandWord + session.getServerPathBytes(afsPath), true /*requestUtf8*/);
+        });
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(formatWithPath(errorText, getDisplayPath(afsPath)), e.toString());
+    }
+}
+
+void FtpFileSystem::createFolderPlain(const AfsPath& afsPath) const { runCommand("MKD ", afsPath, L"Cannot create directory %x."); }
+void FtpFileSystem::removeFilePlain(const AfsPath& afsPath) const { runCommand("DELE ", afsPath, L"Cannot delete file %x."); }
+void FtpFileSystem::removeSymlinkPlain(const AfsPath& afsPath) const { runCommand("DELE ", afsPath, L"Cannot delete symbolic link %x."); }
+void FtpFileSystem::removeFolderPlain(const AfsPath& afsPath) const { runCommand("RMD ", afsPath, L"Cannot delete directory %x."); }
+
+std::unique_ptr<AbstractFileSystem::InputStream> FtpFileSystem::openInputStream(const AfsPath& afsPath) const
+{
+    return makeFtpInputStream(login_, afsPath);
+}
+
+std::unique_ptr<AbstractFileSystem::OutputStreamImpl> FtpFileSystem::openOutputStream(const AfsPath& afsPath, std::optional<uint64_t> /*streamSize*/,
+                                                                                      std::optional<int64_t> modTime) const
+{
+    return makeFtpOutputStream(login_, afsPath, modTime);
+}
+
+void FtpFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
+{
+    const std::wstring message = generateMoveErrorMessage(*this, pathFrom, pathTo);
+    if (compareDeviceSameType(pathTo.afsDevice.ref()) != 0)
+        throw kiv::ErrorMoveUnsupported(message, kiv::translate(L"Operation not supported between different devices."));
+
+    // RNTO would replace an existing target: refused before anything changes (a racing writer remains).
+    std::optional<ItemType> targetType;
+    try
+    {
+        targetType = getItemTypeIfExistsImpl(pathTo.afsPath);
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(message, e.toString());
+    }
+    if (targetType)
+        throw kiv::ErrorTargetExisting(message, kiv::replaceCopy(kiv::translate(L"The name %x is already used by another item."), L"%x",
+                                                                 quoted(getAfsItemName(pathTo.afsPath))));
+    try
+    {
+        accessFtpSession(login_, [&](FtpSession& session)
+        {
+            kiv::CurlHeaderList commands;
+            commands.append("RNFR " + session.getServerPathBytes(pathFrom));
+            commands.append("RNTO " + session.getServerPathBytes(pathTo.afsPath));
+            session.perform(AfsPath(), true /*isDirectory*/, CURLFTPMETHOD_NOCWD,
+                            {{CURLOPT_NOBODY, 1L}, {CURLOPT_QUOTE, static_cast<const void*>(commands.get())}}, true /*requestUtf8*/);
+        });
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(message, e.toString());
+    }
+}
+
+// ---- creation
+
+AbstractPath parseFtpPathPhrase(const PathString& phrase)
+{
+    const auto [login, folder] = readFtpPathPhrase(phrase);
+    return AbstractPath(kiv::makeSharedRef<FtpFileSystem>(login), folder);
+}
+
+AfsDevice makeFtpDevice(const FtpLogin& login)
+{
+    FtpLogin cleaned = login;
+    cleaned.server = PathString(kiv::trimCopy(login.server.view()));
+    cleaned.user = PathString(kiv::trimCopy(login.user.view()));
+    std::string_view server = cleaned.server.view();
+    for (const char* scheme : {"http:", "https:", "ftp:", "ftps:", "sftp:"})
+        if (kiv::startsWithAsciiNoCase(server, std::string_view(scheme)))
+        {
+            server = server.substr(server.find(':') + 1);
+            break;
+        }
+    while (!server.empty() && (server.front() == '/' || server.front() == '\\'))
+        server.remove_prefix(1);
+    while (!server.empty() && (server.back() == '/' || server.back() == '\\'))
+        server.remove_suffix(1);
+    cleaned.server = PathString(server);
+    if (const std::optional<ServerPort> ipv6 = splitServerPort(cleaned.server))
+        cleaned.server = ipv6->address;
+    cleaned.timeoutSec = std::max(cleaned.timeoutSec, 1);
+    return kiv::makeSharedRef<FtpFileSystem>(cleaned);
+}
+
+FtpLogin getFtpLoginOfDevice(const AfsDevice& device)
+{
+    if (const auto* ftp = dynamic_cast<const FtpFileSystem*>(&device.ref()))
+        return ftp->getLogin();
+    return FtpLogin();
+}
+
+AfsPath getFtpHomePath(const FtpLogin& login)
+{
+    AfsPath home;
+    try
+    {
+        accessFtpSession(login, [&](FtpSession& session)
+        {
+            if (session.homePathCache())
+            {
+                home = *session.homePathCache();
+                return;
+            }
+            if (const std::optional<std::string> entryPath = session.getEntryPath();
+                entryPath && std::all_of(entryPath->begin(), entryPath->end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+                home = normalizeAfsPath(PathString(*entryPath));
+            else
+            {
+                session.dropHandle(); // the next command connects again, so libcurl learns nothing stale
+                const std::string reply = session.runSingleFtpCommand("PWD", true /*requestUtf8*/);
+                const auto unexpected = [&] { return kiv::SysError(L"Unexpected FTP response. (" + kiv::utfConvert<std::wstring>(reply) + L")"); };
+                std::optional<std::string> name;
+                for (const std::string_view line : splitLines(reply))
+                    if (line.starts_with("257 "))
+                    {
+                        const size_t open = line.find('"');
+                        if (open == std::string_view::npos)
+                            throw unexpected();
+                        std::string text;
+                        for (size_t pos = open + 1; pos < line.size(); ++pos)
+                        {
+                            if (line[pos] != '"')
+                                text += line[pos];
+                            else if (pos + 1 < line.size() && line[pos + 1] == '"')
+                                text += line[pos++]; // a doubled quote is one quote of the name
+                            else
+                            {
+                                name = text;
+                                break;
+                            }
+                        }
+                        break;
+                    }
+                if (!name)
+                    throw unexpected();
+                home = normalizeAfsPath(session.decodeServerText(*name));
+            }
+            session.homePathCache() = home;
+        });
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(formatWithPath(L"Cannot determine final path for %x.", getFtpDisplayPath(login, AfsPath("~"))), e.toString());
+    }
+    return home;
+}
+}

@@ -1,0 +1,259 @@
+#include "afs/ftp/ftp_session.h"
+
+#include "kiv/file_error.h"
+#include "kiv/i18n.h"
+#include "kiv/string_tools.h"
+#include "kiv/utf.h"
+
+#include <algorithm>
+#include <array>
+
+namespace mrq
+{
+namespace
+{
+int compareServerNames(const PathString& lhs, const PathString& rhs)
+{
+    const size_t common = std::min(lhs.size(), rhs.size());
+    if (const int rc = kiv::compareAsciiNoCase(lhs.c_str(), rhs.c_str(), common); rc != 0)
+        return rc;
+    return lhs.size() < rhs.size() ? -1 : lhs.size() > rhs.size() ? 1 : 0;
+}
+
+std::string_view lastNonEmptyLine(std::string_view text)
+{
+    const std::vector<std::string_view> lines = splitLines(text);
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (const std::string_view line = kiv::trimCopy(*it); !line.empty())
+            return line;
+    return {};
+}
+
+size_t appendReplyBytes(const char* data, size_t size, size_t count, void* userData)
+{
+    static_cast<std::string*>(userData)->append(data, size * count);
+    return size * count;
+}
+}
+
+FtpSessionId::FtpSessionId(const FtpLogin& login)
+    : server(login.server), port(login.port <= 0 ? 21 : static_cast<uint16_t>(login.port)), user(login.user)
+{
+}
+
+std::weak_ordering FtpSessionId::operator<=>(const FtpSessionId& other) const
+{
+    if (const int rc = compareServerNames(server, other.server); rc != 0)
+        return rc < 0 ? std::weak_ordering::less : std::weak_ordering::greater;
+    if (port != other.port)
+        return port <=> other.port;
+    return user.view() <=> other.user.view();
+}
+
+std::vector<kiv::CurlOption> makeFtpSessionOptions(const FtpRequestStrings& strings, const FtpSessionCfg& cfg,
+                                                   curl_ftpmethod fileMethod, int timeoutSec)
+{
+    std::vector<kiv::CurlOption> options{
+        {CURLOPT_URL, strings.url.c_str()},
+        {CURLOPT_FTP_FILEMETHOD, static_cast<long>(fileMethod)},
+    };
+    if (!cfg.id.user.empty())
+    {
+        options.emplace_back(CURLOPT_USERNAME, strings.user.c_str());
+        options.emplace_back(CURLOPT_PASSWORD, strings.password.c_str());
+    }
+    options.emplace_back(CURLOPT_PORT, static_cast<long>(cfg.id.port));
+    options.emplace_back(CURLOPT_NOSIGNAL, 1L);
+    // A PASV reply naming another host is not followed: the data goes to the control connection's peer.
+    options.emplace_back(CURLOPT_FTP_SKIP_PASV_IP, 1L);
+
+    options.emplace_back(CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSec));
+    options.emplace_back(CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeoutSec));
+    options.emplace_back(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    options.emplace_back(CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(timeoutSec));
+    options.emplace_back(CURLOPT_TCP_KEEPALIVE, 1L);
+
+    options.emplace_back(CURLOPT_SSL_VERIFYPEER, 1L);
+    options.emplace_back(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!strings.caCertFile.empty()) // else libcurl's default: the system's store
+        options.emplace_back(CURLOPT_CAINFO, strings.caCertFile.c_str());
+    if (cfg.useTls)
+    {
+        options.emplace_back(CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        options.emplace_back(CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+    }
+    options.emplace_back(CURLOPT_SSL_CIPHER_LIST, "DEFAULT:@SECLEVEL=1");
+    return options;
+}
+
+FtpSession::FtpSession(const FtpSessionCfg& cfg, const PathString& caCertFile, const FtpClock& clock)
+    : cfg_(cfg),
+      caCertFile_(caCertFile.view()),
+      clock_(clock),
+      libCookie_(getLibsshCurlUnifiedInitCookie(globalFtpLibCounter)),
+      lastSuccessfulUse_(clock())
+{
+}
+
+FtpSession::~FtpSession()
+{
+    if (easyHandle_)
+        ::curl_easy_cleanup(easyHandle_);
+}
+
+void FtpSession::dropHandle()
+{
+    if (easyHandle_)
+        ::curl_easy_cleanup(easyHandle_);
+    easyHandle_ = nullptr;
+}
+
+std::string FtpSession::getServerPathBytes(const AfsPath& afsPath)
+{
+    const PathString serverPath = toServerPath(afsPath);
+    if (serverPath.view().find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+        throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"Invalid item name %x."), L"%x",
+                                             L"\"" + kiv::utfConvert<std::wstring>(serverPath) + L"\""));
+    if (afsPath.value.empty())
+        return "/";
+    return encodeServerText(serverPath.view());
+}
+
+std::string FtpSession::perform(const AfsPath& afsPath, bool isDirectory, curl_ftpmethod fileMethod,
+                                const std::vector<kiv::CurlOption>& extraOptions, bool requestUtf8)
+{
+    if (requestUtf8)
+        this->requestUtf8();
+
+    if (easyHandle_)
+        ::curl_easy_reset(easyHandle_);
+    else
+    {
+        easyHandle_ = ::curl_easy_init();
+        if (!easyHandle_)
+            throw kiv::SysError(kiv::formatSystemErrorText("curl_easy_init", kiv::getCurlCodeName(CURLE_OUT_OF_MEMORY), L""));
+    }
+
+    std::array<char, CURL_ERROR_SIZE> errorBuffer{};
+    std::string replies;
+    kiv::setCurlOption(easyHandle_, {CURLOPT_ERRORBUFFER, errorBuffer.data()});
+    kiv::setCurlOption(easyHandle_, {CURLOPT_HEADERDATA, static_cast<const void*>(&replies)});
+    kiv::setCurlOption(easyHandle_, {CURLOPT_HEADERFUNCTION, appendReplyBytes});
+
+    std::string urlPath;
+    {
+        const std::string pathBytes = getServerPathBytes(afsPath);
+        kiv::split(pathBytes, '/', [&](std::string_view segment)
+        {
+            if (segment.empty())
+                return;
+            char* escaped = ::curl_easy_escape(easyHandle_, segment.data(), static_cast<int>(segment.size()));
+            if (!escaped)
+                throw kiv::SysError(kiv::formatSystemErrorText("curl_easy_escape(" + std::string(segment) + ")", L"",
+                                                               L"Conversion failure"));
+            urlPath += '/';
+            urlPath += escaped;
+            ::curl_free(escaped);
+        });
+    }
+
+    if (kiv::trimCopy(cfg_.id.server.view()).empty())
+        throw kiv::SysError(kiv::translate(L"Server name must not be empty."));
+
+    FtpRequestStrings strings;
+    // The double slash makes the path absolute: libcurl reads the text after the first slash as the path.
+    strings.url = "ftp://" + std::string(cfg_.id.server.view()) + "/" + urlPath;
+    if (urlPath.empty())
+        strings.url += '/';
+    if (isDirectory && !strings.url.ends_with('/'))
+        strings.url += '/';
+    strings.user = std::string(cfg_.id.user.view());
+    strings.password = std::string(cfg_.password.view());
+    strings.caCertFile = caCertFile_;
+
+    const std::shared_ptr<const int> timeoutSec = timeoutSec_.lock();
+    if (!timeoutSec)
+        throw std::logic_error(std::string(__FILE__) + ":" + std::to_string(__LINE__) + " FtpSession: Timeout duration was not set.");
+
+    for (const kiv::CurlOption& option : makeFtpSessionOptions(strings, cfg_, fileMethod, *timeoutSec))
+        kiv::setCurlOption(easyHandle_, option);
+    for (const kiv::CurlOption& option : extraOptions)
+        kiv::setCurlOption(easyHandle_, option);
+
+    const CURLcode rc = ::curl_easy_perform(easyHandle_);
+    if (rc == CURLE_OK)
+    {
+        lastSuccessfulUse_ = clock_();
+        return replies;
+    }
+
+    std::wstring details = kiv::utfConvert<std::wstring>(kiv::trimCopy(std::string_view(errorBuffer.data())));
+    if (const std::string_view lastLine = lastNonEmptyLine(replies); !lastLine.empty())
+    {
+        if (!details.empty())
+            details += L'\n';
+        details += kiv::utfConvert<std::wstring>(lastLine);
+    }
+    const std::wstring message = kiv::formatSystemErrorText("curl_easy_perform", kiv::getCurlCodeName(rc), details);
+
+    long responseCode = 0;
+    ::curl_easy_getinfo(easyHandle_, CURLINFO_RESPONSE_CODE, &responseCode);
+    // After a failed or aborted transfer a late reply may still be on its way: reused, the connection
+    // would pair it with the next command. The next request connects anew instead.
+    dropHandle();
+    if (rc == CURLE_LOGIN_DENIED)
+        throw SysErrorPassword(message);
+    if (responseCode != 0)
+        throw SysErrorFtpProtocol(message, static_cast<int32_t>(responseCode));
+    throw kiv::SysError(message);
+}
+
+std::string FtpSession::runSingleFtpCommand(const std::string& command, bool requestUtf8)
+{
+    kiv::CurlHeaderList quote;
+    quote.append(command);
+    return perform(AfsPath(), true /*isDirectory*/, CURLFTPMETHOD_NOCWD,
+                   {{CURLOPT_NOBODY, 1L}, {CURLOPT_QUOTE, static_cast<const void*>(quote.get())}}, requestUtf8);
+}
+
+void FtpSession::testConnection()
+{
+    const std::string reply = runSingleFtpCommand("*FEAT", false /*requestUtf8*/);
+    for (const std::string_view line : splitLines(reply))
+        if (line.starts_with("211 ") || line.starts_with("500 ") || line.starts_with("550 "))
+            return;
+    throw kiv::SysError(L"Unexpected FTP response. (" + kiv::utfConvert<std::wstring>(reply) + L")");
+}
+
+std::optional<curl_socket_t> FtpSession::getActiveSocket()
+{
+    if (!easyHandle_)
+        return std::nullopt;
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (const CURLcode rc = ::curl_easy_getinfo(easyHandle_, CURLINFO_ACTIVESOCKET, &socket); rc != CURLE_OK)
+        throw kiv::SysError(kiv::formatSystemErrorText("curl_easy_getinfo(CURLINFO_ACTIVESOCKET)", kiv::getCurlCodeName(rc),
+                                                       kiv::utfConvert<std::wstring>(::curl_easy_strerror(rc))));
+    if (socket == CURL_SOCKET_BAD)
+        return std::nullopt;
+    return socket;
+}
+
+std::optional<std::string> FtpSession::getEntryPath()
+{
+    if (!easyHandle_)
+        return std::nullopt;
+    const char* entryPath = nullptr;
+    if (::curl_easy_getinfo(easyHandle_, CURLINFO_FTP_ENTRY_PATH, &entryPath) != CURLE_OK || !entryPath)
+        return std::nullopt;
+    return std::string(entryPath);
+}
+
+int getLastReplyCode(std::string_view reply)
+{
+    int code = 0;
+    for (const std::string_view line : splitLines(reply))
+        if (line.size() >= 4 && kiv::isDigit(line[0]) && kiv::isDigit(line[1]) && kiv::isDigit(line[2]) && line[3] == ' ')
+            code = kiv::stringTo<int>(line);
+    return code;
+}
+}

@@ -1,0 +1,71 @@
+// The process-wide pool of FTP sessions: accessFtpSession lends a logged-in session of the login's key to
+// one operation and takes it back afterwards; the most recently returned session is lent first, and a
+// session unused (successfully) for more than 20 s is closed, by the thread "Session Cleaner[FTP]" every
+// 4 s or when it comes back. A new password or TLS flag for a key closes its idle sessions.
+// Errors: the operation's exceptions pass unchanged; without a pool (before start-up, after teardown)
+// kiv::SysError "Function call not allowed during init/shutdown. [accessFtpSession]".
+//
+//   two accesses one after the other within 20 s   => one session, one connection
+//   exactly 20 s idle                              => still reused; 20 s and a tick => closed
+//   "HOST" and "host", port 0 and 21               => one key;   users "a" and "A" => two keys
+#pragma once
+
+#include "afs/ftp/ftp_session.h"
+#include "kiv/thread.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace mrq
+{
+class FtpSessionManager
+{
+public:
+    static constexpr std::chrono::seconds SESSION_IDLE_MAX{20};
+    static constexpr std::chrono::seconds CLEANER_INTERVAL{4};
+
+    // caCertFile: the bundle peers are checked against; empty: the system's store.
+    explicit FtpSessionManager(const PathString& caCertFile = {}, const FtpClock& clock = std::chrono::steady_clock::now);
+    ~FtpSessionManager();
+    FtpSessionManager(const FtpSessionManager&) = delete;
+    FtpSessionManager& operator=(const FtpSessionManager&) = delete;
+
+    struct IdleFtpSessions
+    {
+        std::mutex lock;
+        std::vector<std::unique_ptr<FtpSession>> idleSessions; // the last one is lent first
+        std::optional<FtpSessionCfg> activeCfg;
+        PathString sessionPassword; // entered at the prompt; for logins without a password
+    };
+
+    void access(const FtpLogin& login, const std::function<void(FtpSession& session)>& operation);
+
+    IdleFtpSessions& getIdleSessions(const FtpSessionId& key);
+    // Entry locked by the caller. A configuration that differs from the previous one closes the idle sessions.
+    static void setActiveConfig(IdleFtpSessions& entry, const FtpLogin& login);
+
+    // One sweep of the cleaner: closes every idle session unused for more than 20 s.
+    void closeExpiredSessions();
+
+    size_t getIdleSessionCount(const FtpSessionId& key);
+
+private:
+    void returnIdleSession(std::unique_ptr<FtpSession>&& session, IdleFtpSessions& entry);
+    bool isExpired(const FtpSession& session) const { return clock_() - session.getLastSuccessfulUseTime() > SESSION_IDLE_MAX; }
+    void runSessionCleaner();
+
+    const PathString caCertFile_;
+    const FtpClock clock_;
+    std::mutex lock_;
+    std::map<FtpSessionId, std::unique_ptr<IdleFtpSessions>> entries_;
+    std::once_flag cleanerStarted_;
+    kiv::InterruptibleThread cleaner_; // declared last: stopped before the entries go
+};
+
+// Runs the operation on a pooled session of the login's key, on the calling thread.
+void accessFtpSession(const FtpLogin& login, const std::function<void(FtpSession& session)>& operation);
+}

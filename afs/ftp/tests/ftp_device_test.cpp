@@ -1,0 +1,642 @@
+// ctest-labels: tsan net
+#include "afs/ftp/ftp_device.h"
+
+#include "afs/ftp/ftp_path_phrase.h"
+#include "afs/ftp/ftp_session_pool.h"
+#include "afs/ftp/ftp_backend.h"
+#include "afs/tests/device_contract_suite.h"
+#include "afs/ftp/tests/ftp_server_testutil.h"
+#include "kiv/secret_store.h"
+#include "kiv/tests/sandbox_testutil.h"
+#include "kiv/utf.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+namespace mrq::test
+{
+namespace
+{
+using ServerSetup = ProftpdServer::Setup;
+
+// One server per set-up and test process, ended at exit.
+ProftpdServer& server(ServerSetup setup)
+{
+    static std::map<ServerSetup, std::unique_ptr<ProftpdServer>> servers;
+    std::unique_ptr<ProftpdServer>& s = servers[setup];
+    if (!s)
+    {
+        s = std::make_unique<ProftpdServer>(setup);
+        if (!globalFtpSessionManager.get())
+            globalFtpSessionManager.set(std::make_unique<FtpSessionManager>(PathString(s->caFile())));
+    }
+    return *s;
+}
+
+FtpLogin loginOf(ServerSetup setup)
+{
+    const ProftpdServer& s = server(setup);
+    FtpLogin login;
+    login.server = "127.0.0.1";
+    login.port = s.port();
+    login.user = PathString(s.user());
+    login.password = PathString(s.password());
+    login.useTls = setup == ServerSetup::b;
+    login.timeoutSec = 10;
+    return login;
+}
+
+// A new folder in the login's home, owned by the server's user, as the disk sees it.
+std::string makeDiskFolder(ServerSetup setup, const std::string& name)
+{
+    const std::string path = server(setup).homeFolder() + "/" + name;
+    ::mkdir(path.c_str(), 0755);
+    if (::chown(path.c_str(), server(setup).fileOwner(), server(setup).fileOwner()) != 0)
+        ADD_FAILURE() << "chown " << path;
+    return path;
+}
+
+std::string uniqueName()
+{
+    static int counter = 0;
+    return "t" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+void skipUnlessProftpd(bool& skipped)
+{
+    const std::string reason = proftpdUnavailableReason();
+    skipped = !reason.empty();
+    if (skipped)
+        GTEST_SKIP() << reason;
+}
+
+// The phrase of a login with a password holds it sealed, under a key file of the tests' own.
+void useTestKeyFolder()
+{
+    static kiv::test::TempFolder keys;
+    kiv::setSecretKeyFolder([] { return kiv::test::native(keys / "cfg"); });
+}
+
+DeviceTestFolder makeFolder(ServerSetup setup)
+{
+    useTestKeyFolder();
+    bool skipped = false;
+    skipUnlessProftpd(skipped);
+    if (skipped)
+        return DeviceTestFolder{AbstractPath(kiv::makeSharedRef<FtpFileSystem>(FtpLogin()), AfsPath()), nullptr};
+    const std::string name = uniqueName();
+    makeDiskFolder(setup, name);
+    return DeviceTestFolder{AbstractPath(kiv::makeSharedRef<FtpFileSystem>(loginOf(setup)), AfsPath(PathString(name))), nullptr};
+}
+}
+
+// "ftp:" phrases are the back end's own in this program, as after the program's start-up.
+const BackEnd ftpPhrases = registerBackEnd({DeviceKind::ftp, {isFtpPathPhrase, parseFtpPathPhrase}, {}, {}});
+
+INSTANTIATE_TEST_SUITE_P(Ftp, DeviceContract,
+                         testing::Values(DeviceContractParam{.name = "ProftpdMlsd", .makeTestFolder = [] { return makeFolder(ServerSetup::a); },
+                                                             .createsFilesInBackground = true},
+                                         // without MFMT the server keeps the time of the upload
+                                         DeviceContractParam{.name = "ProftpdListTls", .makeTestFolder = [] { return makeFolder(ServerSetup::b); },
+                                                             .ignoresGivenTimes = true, .createsFilesInBackground = true}),
+                         deviceContractName);
+}
+
+namespace mrq::test
+{
+namespace
+{
+class FtpLive : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const std::string reason = proftpdUnavailableReason(); !reason.empty())
+            GTEST_SKIP() << reason;
+    }
+
+    // A file on the server's disk, owned by the server's user, with the given modification time.
+    static void putFile(const std::string& path, const std::string& content, time_t modTime = 1'600'000'000)
+    {
+        kiv::test::writeFile(path, content);
+        own(path);
+        const timespec times[2] = {{modTime, 0}, {modTime, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+    static void own(const std::string& path)
+    {
+        if (::lchown(path.c_str(), 65534, 65534) != 0)
+            ADD_FAILURE() << "lchown " << path;
+    }
+    static AbstractPath pathOn(ServerSetup setup, const std::string& relPath)
+    {
+        return AbstractPath(kiv::makeSharedRef<FtpFileSystem>(loginOf(setup)), AfsPath(PathString(relPath)));
+    }
+    static std::string text(const std::wstring& w) { return kiv::utfConvert<std::string>(w); }
+};
+
+// Records a whole traversal as "path kind size time" lines; links are followed, failures ignored.
+struct TreeRecorder : AFS::TraverserCallback
+{
+    struct Shared
+    {
+        std::vector<std::string> lines;
+        std::vector<std::string> errors;
+        bool offThread = false;
+        std::thread::id thread = std::this_thread::get_id();
+        bool withTimes = true;
+    };
+    TreeRecorder(std::shared_ptr<Shared> shared, std::string prefix) : shared_(std::move(shared)), prefix_(std::move(prefix)) {}
+
+    void note(const std::string& line)
+    {
+        shared_->offThread |= std::this_thread::get_id() != shared_->thread;
+        shared_->lines.push_back(line);
+    }
+    void onFile(const AFS::FileInfo& fi) override
+    {
+        note(prefix_ + std::string(fi.itemName.view()) + (fi.isFollowedSymlink ? " link-file " : " file ") + std::to_string(fi.fileSize) +
+             (shared_->withTimes ? " " + std::to_string(fi.modTime) : ""));
+    }
+    HandleLink onSymlink(const AFS::SymlinkInfo&) override { return HandleLink::follow; }
+    std::shared_ptr<TraverserCallback> onFolder(const AFS::FolderInfo& fi) override
+    {
+        const std::string path = prefix_ + std::string(fi.itemName.view());
+        note(path + (fi.isFollowedSymlink ? " link-folder" : " folder"));
+        return std::make_shared<TreeRecorder>(shared_, path + "/");
+    }
+    HandleError reportFolderError(const ErrorInfo& e) override
+    {
+        shared_->errors.push_back(prefix_ + ": " + kiv::utfConvert<std::string>(e.msg));
+        return HandleError::ignore;
+    }
+    HandleError reportItemError(const ErrorInfo& e, const PathString& name) override
+    {
+        shared_->errors.push_back(prefix_ + std::string(name.view()) + ": " + kiv::utfConvert<std::string>(e.msg));
+        return HandleError::ignore;
+    }
+
+    std::shared_ptr<Shared> shared_;
+    const std::string prefix_;
+};
+
+std::vector<std::string> traverse(const AbstractPath& folder, size_t parallelOps, std::shared_ptr<TreeRecorder::Shared> shared)
+{
+    folder.afsDevice.ref().traverseFolders({{folder.afsPath, std::make_shared<TreeRecorder>(shared, "")}}, parallelOps);
+    std::sort(shared->lines.begin(), shared->lines.end());
+    return shared->lines;
+}
+}
+
+TEST_F(FtpLive, TreeEqualsTheDisk)
+{
+    const time_t old = 1'546'683'630;                   // 2019-01-05 10:20:30 UTC
+    const time_t recent = (std::time(nullptr) - 10 * 86400) / 60 * 60; // a whole minute, within the year
+    for (const ServerSetup setup : {ServerSetup::a, ServerSetup::b})
+    {
+        const std::string name = uniqueName();
+        const std::string disk = makeDiskFolder(setup, name);
+        for (const char* folder : {"/sub", "/sub/deeper", "/sub/deeper/deepest", "/[a]", "/with blank"})
+        {
+            ::mkdir((disk + folder).c_str(), 0755);
+            own(disk + folder);
+        }
+        putFile(disk + "/plain.txt", "12345", old);
+        putFile(disk + "/empty", "", recent);
+        putFile(disk + "/sub/deeper/deepest/bottom", std::string(70'000, 'x'), old);
+        putFile(disk + "/[a]/star*", "s", old);
+        putFile(disk + "/[a]/what?", "q", old);
+        putFile(disk + "/with blank/ lead and trail ", "b", old);
+        putFile(disk + "/sub/gr\xc3\xbc\xc3\x9f \xe2\x82\xac", "utf8", old);
+        ASSERT_EQ(::symlink("plain.txt", (disk + "/linkToFile").c_str()), 0);
+        ASSERT_EQ(::symlink("sub", (disk + "/linkToFolder").c_str()), 0);
+        ASSERT_EQ(::symlink("nowhere", (disk + "/linkToNothing").c_str()), 0);
+        for (const char* link : {"/linkToFile", "/linkToFolder", "/linkToNothing"})
+            own(disk + link);
+
+        const int loginsBefore = server(setup).countCommands("PASS");
+        const auto shared = std::make_shared<TreeRecorder::Shared>();
+        const std::vector<std::string> lines = traverse(pathOn(setup, name), 3, shared);
+
+        // LIST shows minutes for recent items and only the year's day for older ones.
+        const std::string o = std::to_string(setup == ServerSetup::a ? old : 1'546'646'400);
+        const std::string r = std::to_string(recent);
+        std::vector<std::string> expected = {
+            "[a] folder", "[a]/star* file 1 " + o, "[a]/what? file 1 " + o, "empty file 0 " + r, "linkToFile link-file 5 " + std::to_string(old),
+            "linkToFolder link-folder", "linkToFolder/deeper folder", "linkToFolder/deeper/deepest folder",
+            "linkToFolder/deeper/deepest/bottom file 70000 " + o, "linkToFolder/gr\xc3\xbc\xc3\x9f \xe2\x82\xac file 4 " + o,
+            "plain.txt file 5 " + o, "sub folder", "sub/deeper folder", "sub/deeper/deepest folder", "sub/deeper/deepest/bottom file 70000 " + o,
+            "sub/gr\xc3\xbc\xc3\x9f \xe2\x82\xac file 4 " + o, "with blank folder",
+        };
+        if (setup == ServerSetup::a)
+            expected.push_back("with blank/ lead and trail  file 1 " + o); // MLSD leaves out a link to nowhere
+        else
+            // LIST runs the blanks before a name into the column gap, and a link to nowhere looks like one
+            // to a folder (SIZE refused), whose listing then fails.
+            expected.insert(expected.end(), {"with blank/lead and trail  file 1 " + o, "linkToNothing link-folder"});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(lines, expected) << static_cast<int>(setup);
+        ASSERT_EQ(shared->errors.size(), setup == ServerSetup::a ? 0u : 1u);
+        if (setup == ServerSetup::b)
+        {
+            EXPECT_TRUE(shared->errors[0].starts_with("linkToNothing/: Cannot read directory")) << shared->errors[0];
+        }
+        EXPECT_FALSE(shared->offThread);
+        // One connection per parallel operation, and a new one after each failed request.
+        EXPECT_LE(server(setup).countCommands("PASS") - loginsBefore, 3 + static_cast<int>(shared->errors.size()));
+    }
+}
+
+TEST_F(FtpLive, StreamsAreByteExactBothWays)
+{
+    const std::string name = uniqueName();
+    const std::string disk = makeDiskFolder(ServerSetup::a, name);
+    for (const size_t size : {size_t(0), size_t(1), size_t(65'535), size_t(65'536), size_t(65'537), size_t(1'048'575), size_t(1'048'577),
+                              size_t(50 * 1024 * 1024)})
+    {
+        std::string content(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            content[i] = static_cast<char>((i * 131) ^ (i >> 11));
+        const std::string file = name + "/f" + std::to_string(size);
+        {
+            auto out = AFS::openOutputStream(pathOn(ServerSetup::a, file), size, 1'234'567'890);
+            out->write(content.data(), content.size(), nullptr);
+            EXPECT_FALSE(out->finalize(nullptr).errorModTime);
+        }
+        EXPECT_TRUE(kiv::test::readFile(server(ServerSetup::a).homeFolder() + "/" + file) == content) << size;
+        struct stat st{};
+        ::stat((server(ServerSetup::a).homeFolder() + "/" + file).c_str(), &st);
+        EXPECT_EQ(st.st_mtime, 1'234'567'890); // MFMT
+
+        auto in = AFS::openInputStream(pathOn(ServerSetup::a, file));
+        std::string back;
+        std::vector<char> block(in->getBlockSize());
+        while (const size_t n = in->tryRead(block.data(), block.size(), nullptr))
+            back.append(block.data(), n);
+        EXPECT_TRUE(back == content) << size;
+    }
+}
+
+TEST_F(FtpLive, StoppedStreams)
+{
+    const std::string name = uniqueName();
+    const std::string disk = makeDiskFolder(ServerSetup::a, name);
+    putFile(disk + "/big", std::string(50 * 1024 * 1024, 'b'));
+
+    // An input stream dropped after the first block ends at once and quietly.
+    {
+        auto in = AFS::openInputStream(pathOn(ServerSetup::a, name + "/big"));
+        std::vector<char> block(in->getBlockSize());
+        EXPECT_GT(in->tryRead(block.data(), block.size(), nullptr), 0u);
+        const auto start = std::chrono::steady_clock::now();
+        in.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+    // An output stream dropped before finalize leaves nothing.
+    {
+        auto out = AFS::openOutputStream(pathOn(ServerSetup::a, name + "/partial"), std::nullopt, std::nullopt);
+        const std::string data(3 * 1024 * 1024, 'p');
+        out->write(data.data(), data.size(), nullptr);
+    }
+    EXPECT_FALSE(kiv::test::exists(disk + "/partial"));
+    EXPECT_EQ(AFS::getItemTypeIfExists(pathOn(ServerSetup::a, name + "/partial")), std::nullopt);
+
+    // B lists no MFMT: the data arrives, the time is reported as not set.
+    const std::string nameB = uniqueName();
+    makeDiskFolder(ServerSetup::b, nameB);
+    auto out = AFS::openOutputStream(pathOn(ServerSetup::b, nameB + "/f"), 1, 1'234'567'890);
+    out->write("x", 1, nullptr);
+    const AFS::FinalizeResult result = out->finalize(nullptr);
+    ASSERT_TRUE(result.errorModTime);
+    EXPECT_NE(text(result.errorModTime->toString()).find("Cannot write modification time of"), std::string::npos);
+    EXPECT_NE(text(result.errorModTime->toString()).find("Server does not support the MFMT command."), std::string::npos);
+}
+
+TEST_F(FtpLive, TlsAndPeerChecks)
+{
+    FtpLogin a = loginOf(ServerSetup::a);
+    a.useTls = true;
+    const std::string name = uniqueName();
+    makeDiskFolder(ServerSetup::a, name);
+    EXPECT_EQ(AFS::getItemType(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(a), AfsPath(PathString(name)))), AFS::ItemType::folder);
+
+    // B requires TLS: a plain login is refused before the password is sent.
+    FtpLogin plainB = loginOf(ServerSetup::b);
+    plainB.useTls = false;
+    const int passBefore = server(ServerSetup::b).countCommands("PASS");
+    FtpSessionManager freshPool(PathString(server(ServerSetup::b).caFile())); // the shared pool's entry has TLS on already
+    try
+    {
+        freshPool.access(plainB, [](FtpSession& s) { s.testConnection(); });
+        ADD_FAILURE() << "a plain login on a server that requires TLS";
+    }
+    catch (const SysErrorPassword& e) // 530 to USER: the server wants TLS first
+    {
+        EXPECT_EQ(text(e.toString()).find(server(ServerSetup::b).password()), std::string::npos);
+    }
+    EXPECT_EQ(server(ServerSetup::b).countCommands("PASS"), passBefore);
+
+    const auto errorWith = [&](const PathString& caFile, const char* host)
+    {
+        FtpLogin l = loginOf(ServerSetup::b);
+        l.server = host;
+        FtpSessionManager pool(caFile);
+        try
+        {
+            pool.access(l, [](FtpSession& s) { s.testConnection(); });
+        }
+        catch (const kiv::SysError& e)
+        {
+            return text(e.toString());
+        }
+        return std::string("(no error)");
+    };
+    EXPECT_EQ(errorWith(PathString(server(ServerSetup::b).caFile()), "127.0.0.1"), "(no error)");
+    EXPECT_NE(errorWith(PathString(server(ServerSetup::b).otherCaFile()), "127.0.0.1").find("CURLE_PEER_FAILED_VERIFICATION"), std::string::npos);
+    EXPECT_NE(errorWith(PathString(server(ServerSetup::b).caFile()), "localhost").find("CURLE_PEER_FAILED_VERIFICATION"), std::string::npos);
+    // A named bundle that is missing fails; it never falls back to no verification.
+    EXPECT_NE(errorWith(PathString("/nonexistent/cacert.pem"), "127.0.0.1"), "(no error)");
+}
+
+TEST_F(FtpLive, FeaturesOncePerServerUtf8OncePerConnection)
+{
+    ProftpdServer& s = server(ServerSetup::a);
+    const std::string name = uniqueName();
+    makeDiskFolder(ServerSetup::a, name);
+    const int featBefore = s.countCommands("FEAT");
+    const int optsBefore = s.countCommands("OPTS");
+    const int passBefore = s.countCommands("PASS");
+    for (int i = 0; i < 3; ++i)
+        AFS::traverseFolderFlat(pathOn(ServerSetup::a, name), nullptr, nullptr, nullptr);
+    const auto shared = std::make_shared<TreeRecorder::Shared>();
+    traverse(pathOn(ServerSetup::a, name), 2, shared);
+    EXPECT_LE(s.countCommands("FEAT") - featBefore, 1); // none when an earlier test of this process asked already
+    EXPECT_EQ(s.countCommands("OPTS") - optsBefore, s.countCommands("PASS") - passBefore);
+}
+
+TEST_F(FtpLive, EncodingsOfNames)
+{
+    // C offers no UTF8: a Latin-1 name reads through the legacy character set.
+    const std::string nameC = uniqueName();
+    const std::string diskC = makeDiskFolder(ServerSetup::c, nameC);
+    putFile(diskC + "/caf\xe9 \x80", "x");
+    FtpLogin c = loginOf(ServerSetup::c);
+    try
+    {
+        // Before any listing nothing tells how the server encodes names.
+        AFS::getItemTypeIfExists(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(c), AfsPath(PathString(nameC + "/gr\xc3\xbc\xc3\x9f/x"))));
+        ADD_FAILURE() << "a non-ASCII path on a server of unknown encoding";
+    }
+    catch (const kiv::FileError& e)
+    {
+        EXPECT_NE(text(e.toString()).find("Failed to auto-detect character encoding: "), std::string::npos) << text(e.toString());
+    }
+    globalFtpSessionManager.set(std::make_unique<FtpSessionManager>(PathString(server(ServerSetup::a).caFile()))); // fresh sessions
+    const auto shared = std::make_shared<TreeRecorder::Shared>();
+    shared->withTimes = false;
+    EXPECT_EQ(traverse(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(c), AfsPath(PathString(nameC))), 1, shared),
+              std::vector<std::string>{"caf\xc3\xa9 \xe2\x82\xac file 1"});
+
+    // A lists UTF8: a name that is no UTF-8 fails the folder.
+    const std::string nameA = uniqueName();
+    const std::string diskA = makeDiskFolder(ServerSetup::a, nameA);
+    putFile(diskA + "/bad\xff", "x");
+    const auto sharedA = std::make_shared<TreeRecorder::Shared>();
+    traverse(pathOn(ServerSetup::a, nameA), 1, sharedA);
+    ASSERT_EQ(sharedA->errors.size(), 1u);
+    EXPECT_NE(sharedA->errors[0].find("Invalid character encoding:"), std::string::npos) << sharedA->errors[0];
+    EXPECT_NE(sharedA->errors[0].find("[UTF-8]"), std::string::npos) << sharedA->errors[0];
+}
+
+TEST_F(FtpLive, PasswordPrompt)
+{
+    FtpLogin withPassword = loginOf(ServerSetup::a);
+    int prompts = 0;
+    const RequestPasswordFun countPrompts = [&](const std::wstring&, const std::wstring&) { ++prompts; return PathString(); };
+    FtpFileSystem(withPassword).authenticateAccess(countPrompts);
+    withPassword.password = PathString(); // an empty password is a password too
+    FtpFileSystem(withPassword).authenticateAccess(countPrompts);
+    EXPECT_EQ(prompts, 0);
+
+    // A new pool: no session of this key holds the right password yet.
+    globalFtpSessionManager.set(std::make_unique<FtpSessionManager>(PathString(server(ServerSetup::a).caFile())));
+    FtpLogin ask = loginOf(ServerSetup::a);
+    ask.password = std::nullopt;
+    try
+    {
+        FtpFileSystem(ask).authenticateAccess(nullptr);
+        ADD_FAILURE() << "no prompt allowed";
+    }
+    catch (const kiv::FileError& e)
+    {
+        EXPECT_NE(text(e.toString()).find("Password prompt not permitted by current settings."), std::string::npos) << text(e.toString());
+    }
+
+    std::vector<std::pair<std::string, std::string>> seen;
+    FtpFileSystem(ask).authenticateAccess([&](const std::wstring& msg, const std::wstring& lastError)
+    {
+        seen.emplace_back(text(msg), text(lastError));
+        return PathString(seen.size() == 1 ? "wrong" : server(ServerSetup::a).password());
+    });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].first.find("The password will only be remembered until Mirrorwright is closed."), std::string::npos);
+    EXPECT_EQ(seen[0].second, "");
+    EXPECT_EQ(seen[1].first.find("remembered"), std::string::npos);
+    EXPECT_NE(seen[1].second.find("CURLE_LOGIN_DENIED"), std::string::npos) << seen[1].second;
+    EXPECT_EQ(seen[1].second.find("wrong"), std::string::npos);
+    // The entered password now serves the key.
+    EXPECT_EQ(AFS::getItemType(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(ask), AfsPath())), AFS::ItemType::folder);
+}
+
+TEST_F(FtpLive, ItemTypesByParentListing)
+{
+    const std::string name = uniqueName();
+    const std::string disk = makeDiskFolder(ServerSetup::a, name);
+    putFile(disk + "/File.txt", "x");
+    const std::string caseError = [&]
+    {
+        try
+        {
+            AFS::getItemType(pathOn(ServerSetup::a, name + "/file.txt"));
+        }
+        catch (const kiv::FileError& e)
+        {
+            return text(e.toString());
+        }
+        return std::string("(no error)");
+    }();
+    EXPECT_NE(caseError.find("\"file.txt\" does not exist."), std::string::npos) << caseError; // names compare exactly
+    EXPECT_EQ(AFS::getItemTypeIfExists(pathOn(ServerSetup::a, name + "/file.txt")), std::nullopt);
+    EXPECT_EQ(AFS::getItemTypeIfExists(pathOn(ServerSetup::a, name + "/no/such/path")), std::nullopt);
+    try
+    {
+        AFS::getItemTypeIfExists(pathOn(ServerSetup::a, name + "/File.txt/below"));
+        ADD_FAILURE() << "an item below a file";
+    }
+    catch (const kiv::FileError& e)
+    {
+        EXPECT_NE(text(e.toString()).find("The name \"File.txt\" is already used by another item."), std::string::npos) << text(e.toString());
+    }
+}
+
+TEST_F(FtpLive, HomeFolderAndDeviceCreation)
+{
+    EXPECT_EQ(getFtpHomePath(loginOf(ServerSetup::a)), AfsPath()); // the entry path "/" of the chrooted login
+
+    FtpLogin dialog;
+    dialog.server = "  FTPS://[::1]:2121/ ";
+    dialog.user = " me ";
+    dialog.port = 990;
+    dialog.timeoutSec = 0;
+    const FtpLogin cleaned = getFtpLoginOfDevice(makeFtpDevice(dialog));
+    EXPECT_EQ(cleaned.server, "::1");
+    EXPECT_EQ(cleaned.user, "me");
+    EXPECT_EQ(cleaned.port, 990);
+    EXPECT_EQ(cleaned.timeoutSec, 1);
+    EXPECT_EQ(getFtpLoginOfDevice(parseFtpPathPhrase("ftp://host|timeout=0").afsDevice).timeoutSec, 0);
+    EXPECT_EQ(getFtpLoginOfDevice(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(FtpLogin()), AfsPath()).afsDevice), FtpLogin());
+
+    // Another user is another device: no server is asked.
+    FtpLogin other = loginOf(ServerSetup::a);
+    other.user = "someone-else";
+    try
+    {
+        AFS::moveAndRenameItem(pathOn(ServerSetup::a, "x"), AbstractPath(kiv::makeSharedRef<FtpFileSystem>(other), AfsPath("y")));
+        ADD_FAILURE();
+    }
+    catch (const kiv::ErrorMoveUnsupported& e)
+    {
+        EXPECT_NE(text(e.toString()).find("Operation not supported between different devices."), std::string::npos);
+    }
+}
+}
+
+namespace mrq::test
+{
+namespace
+{
+// The scripted server of the faults; needs no root.
+class FtpFaults : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!havePyftpdlib())
+            GTEST_SKIP() << "/usr/bin/python3 lacks pyftpdlib (Debian package python3-pyftpdlib)";
+        server_.emplace(root_.path());
+        if (!globalFtpSessionManager.get())
+            globalFtpSessionManager.set(std::make_unique<FtpSessionManager>());
+    }
+
+    AbstractPath pathAs(const char* user, const std::string& relPath = "", int timeoutSec = 10) const
+    {
+        FtpLogin l;
+        l.server = "127.0.0.1";
+        l.port = server_->port();
+        l.user = user;
+        l.password = PathString("pw");
+        l.timeoutSec = timeoutSec;
+        return AbstractPath(kiv::makeSharedRef<FtpFileSystem>(l), AfsPath(PathString(relPath)));
+    }
+    static std::string text(const std::wstring& w) { return kiv::utfConvert<std::string>(w); }
+
+    template <class Fun>
+    static std::string fileErrorOf(Fun fun)
+    {
+        try
+        {
+            fun();
+        }
+        catch (const kiv::FileError& e)
+        {
+            return text(e.toString());
+        }
+        return "(no error)";
+    }
+
+    kiv::test::TempFolder root_;
+    std::optional<ScriptedFtpServer> server_;
+};
+}
+
+TEST_F(FtpFaults, ServerDialects)
+{
+    // DOS listing without MLSD.
+    std::vector<std::string> items;
+    AFS::traverseFolderFlat(pathAs("dos"), [&](const AFS::FileInfo& fi) { items.push_back(std::string(fi.itemName.view()) + " " + std::to_string(fi.fileSize)); },
+                            [&](const AFS::FolderInfo& fi) { items.push_back(std::string(fi.itemName.view()) + "/"); }, nullptr);
+    EXPECT_EQ(items, (std::vector<std::string>{"notes.txt 1234", "photos/"}));
+
+    // Features behind "211-": MLSD is used.
+    kiv::test::writeFile(root_ / "x.txt", "xyz");
+    items.clear();
+    AFS::traverseFolderFlat(pathAs("feat211"), [&](const AFS::FileInfo& fi) { items.push_back(std::string(fi.itemName.view()) + " " + std::to_string(fi.fileSize)); },
+                            nullptr, nullptr);
+    EXPECT_EQ(items, std::vector<std::string>{"x.txt 3"});
+
+    // A PASV reply naming another host: the data still comes from the control connection's peer.
+    items.clear();
+    AFS::traverseFolderFlat(pathAs("pasv2"), [&](const AFS::FileInfo& fi) { items.push_back(std::string(fi.itemName.view())); }, nullptr, nullptr);
+    EXPECT_EQ(items, std::vector<std::string>{"x.txt"});
+
+    // The home folder from PWD when the entry path is not plain ASCII: a doubled quote is one quote.
+    FtpLogin quoted = getFtpLoginOfDevice(pathAs("quotedpwd").afsDevice);
+    EXPECT_EQ(getFtpHomePath(quoted), AfsPath("d\"q/\xc3\xa9"));
+}
+
+TEST_F(FtpFaults, HostileAndEndlessListings)
+{
+    const auto shared = std::make_shared<TreeRecorder::Shared>();
+    shared->withTimes = false;
+    EXPECT_EQ(traverse(pathAs("hostile"), 1, shared), std::vector<std::string>{"fine file 4"});
+    ASSERT_EQ(shared->errors.size(), 2u); // "." and ".." dropped, the two names with "/" refused
+    EXPECT_NE(shared->errors[0].find("Invalid item name"), std::string::npos) << shared->errors[0];
+
+    const auto endless = std::make_shared<TreeRecorder::Shared>();
+    traverse(pathAs("endless"), 1, endless);
+    ASSERT_EQ(endless->errors.size(), 1u);
+    EXPECT_NE(endless->errors[0].find("Cannot read directory"), std::string::npos) << endless->errors[0];
+    EXPECT_NE(endless->errors[0].find("Listing too large."), std::string::npos) << endless->errors[0];
+}
+
+TEST_F(FtpFaults, CutAndStalledTransfers)
+{
+    kiv::test::writeFile(root_ / "big", std::string(5 * 1024 * 1024, 'b'));
+    const std::string readError = fileErrorOf([&]
+    {
+        auto in = AFS::openInputStream(pathAs("cut", "big"));
+        std::vector<char> block(in->getBlockSize());
+        while (in->tryRead(block.data(), block.size(), nullptr) != 0)
+            ;
+    });
+    EXPECT_TRUE(readError.starts_with("Cannot read file \"ftp://cut@127.0.0.1/big\".")) << readError;
+
+    const std::string writeError = fileErrorOf([&]
+    {
+        auto out = AFS::openOutputStream(pathAs("cut", "upload"), std::nullopt, std::nullopt);
+        const std::string data(5 * 1024 * 1024, 'u');
+        out->write(data.data(), data.size(), nullptr);
+        out->finalize(nullptr);
+    });
+    EXPECT_TRUE(writeError.starts_with("Cannot write file \"ftp://cut@127.0.0.1/upload\".")) << writeError;
+    EXPECT_FALSE(kiv::test::exists(root_ / "upload")); // the partial file is removed
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::string stallError = fileErrorOf([&]
+    {
+        auto in = AFS::openInputStream(pathAs("stall", "big", 2));
+        std::vector<char> block(in->getBlockSize());
+        in->tryRead(block.data(), block.size(), nullptr);
+    });
+    EXPECT_NE(stallError.find("CURLE_OPERATION_TIMEDOUT"), std::string::npos) << stallError;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+}
+}

@@ -1,0 +1,70 @@
+// FTP servers for the back end's tests, on 127.0.0.1 at a port of their own choosing, ended with the
+// object: the scripted pyftpdlib server (afs/ftp/tests/ftp_fault_server.py, run by /usr/bin/python3),
+// whose behaviour the user name selects, and ProFTPD in three set-ups with a virtual user, a random
+// password and a certificate for 127.0.0.1 from a certificate authority made for the run.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace mrq::test
+{
+// Empty when ProFTPD can run here, else why not (a test skips with it).
+std::string proftpdUnavailableReason();
+
+class ProftpdServer
+{
+public:
+    enum class Setup
+    {
+        a, // MLSD with links shown as links, MFMT, UTF8, TLS optional
+        b, // FEAT lists nothing (LIST, no MFMT), TLS required
+        c, // no UTF8 (LangEngine off, UseEncoding off): names on disk in Latin-1
+    };
+    explicit ProftpdServer(Setup setup); // throws std::runtime_error
+    ~ProftpdServer();
+    ProftpdServer(const ProftpdServer&) = delete;
+    ProftpdServer& operator=(const ProftpdServer&) = delete;
+
+    int port() const { return port_; }
+    const std::string& user() const { return user_; }
+    const std::string& password() const { return password_; }
+    const std::string& homeFolder() const { return home_; } // the login's root; owned by the server's user
+    const std::string& caFile() const { return caFile_; }
+    const std::string& otherCaFile() const { return otherCaFile_; } // signed nothing of this server
+    // How many commands of that name the server has logged so far.
+    int countCommands(const std::string& command) const;
+    uid_t fileOwner() const { return 65534; }
+
+private:
+    std::string folder_;
+    std::string home_;
+    std::string user_ = "mwtest";
+    std::string password_;
+    std::string caFile_;
+    std::string otherCaFile_;
+    std::string commandLog_;
+    int port_ = 0;
+    pid_t pid_ = -1;
+};
+
+class ScriptedFtpServer
+{
+public:
+    // Serves rootFolder; throws std::runtime_error when the server does not come up.
+    explicit ScriptedFtpServer(const std::string& rootFolder);
+    ~ScriptedFtpServer();
+    ScriptedFtpServer(const ScriptedFtpServer&) = delete;
+    ScriptedFtpServer& operator=(const ScriptedFtpServer&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int stdinFd_ = -1;
+    int port_ = 0;
+};
+
+// Whether /usr/bin/python3 has pyftpdlib.
+bool havePyftpdlib();
+}

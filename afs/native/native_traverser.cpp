@@ -1,0 +1,203 @@
+#include "afs/native/native_traverser.h"
+
+#include "afs/listed_name.h"
+#include "afs/traverser_scheduler.h"
+#include "kiv/dir_traverser.h"
+#include "kiv/file_access.h"
+#include "kiv/file_error.h"
+#include "kiv/file_path.h"
+#include "kiv/sys_error.h"
+#include "kiv/utf.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace mrq
+{
+namespace
+{
+using ItemType = AFS::ItemType;
+using TraverserCallback = AFS::TraverserCallback;
+
+struct NativeFolderEntry
+{
+    PathString itemName;
+    int64_t modTime = 0;   // 0 for folders
+    uint64_t fileSize = 0; // 0 for folders and links
+    AFS::FingerPrint filePrint = 0; // the inode of a file; 0 for folders and links
+    ItemType type = ItemType::file;
+    bool queryFailed = false; // listed, but its attributes could not be read: asked again as an item task
+};
+
+NativeFolderEntry makeEntry(const PathString& itemName, const struct stat& info)
+{
+    NativeFolderEntry entry{itemName};
+    if (S_ISLNK(info.st_mode))
+    {
+        entry.type = ItemType::symlink;
+        entry.modTime = info.st_mtim.tv_sec;
+    }
+    else if (S_ISDIR(info.st_mode))
+        entry.type = ItemType::folder;
+    else
+    {
+        entry.type = ItemType::file;
+        entry.modTime = info.st_mtim.tv_sec;
+        entry.fileSize = static_cast<uint64_t>(info.st_size);
+        entry.filePrint = info.st_ino;
+    }
+    return entry;
+}
+
+// Lists one folder: the listing's own type spares folders a query.
+struct GetDirContent
+{
+    PathString folderPath;
+
+    std::vector<NativeFolderEntry> operator()(const TravContext&) const
+    {
+        std::optional<kiv::FolderReader> reader;
+        try
+        {
+            reader.emplace(folderPath);
+        }
+        catch (const kiv::SysError& e)
+        {
+            throw kiv::FileError(kiv::formatFileMessage(L"Cannot open directory %x.", folderPath), e.toString());
+        }
+
+        std::vector<NativeFolderEntry> entries;
+        for (;;)
+        {
+            std::optional<kiv::FolderReader::Entry> item;
+            try
+            {
+                item = reader->next();
+            }
+            catch (const kiv::SysError& e)
+            {
+                throw kiv::FileError(kiv::formatFileMessage(L"Cannot read directory %x.", folderPath), e.toString());
+            }
+            if (!item)
+                return entries;
+
+            if (item->type == DT_DIR)
+            {
+                entries.push_back({PathString(item->name), 0, 0, 0, ItemType::folder});
+                continue;
+            }
+            struct stat info;
+            if (::fstatat(reader->fd(), item->name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            {
+                if (errno == ENOENT) // deleted since it was listed
+                    continue;
+                NativeFolderEntry failed{PathString(item->name)};
+                failed.queryFailed = true;
+                entries.push_back(std::move(failed));
+                continue;
+            }
+            // Not an exact buffer: the comparison tree would share it instead of copying it, and the
+            // tree's names would then hold on to the pages of this worker's allocation arena.
+            entries.push_back(makeEntry(PathString(item->name), info));
+        }
+    }
+};
+
+// One item of a listed folder: a link's target (followLink), or an item whose query failed in the
+// listing. Failures are item errors of the folder (the context names the item).
+struct GetItemDetails
+{
+    PathString folderPath;
+    PathString itemName;
+    bool followLink = false;
+
+    std::optional<NativeFolderEntry> operator()(const TravContext&) const
+    {
+        const PathString itemPath = kiv::appendPath(folderPath, itemName);
+        struct stat info;
+        if (::fstatat(AT_FDCWD, itemPath.c_str(), &info, followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            const int ec = errno;
+            if (!followLink && ec == ENOENT)
+                return std::nullopt; // deleted meanwhile
+            throw kiv::FileError(kiv::formatFileMessage(followLink ? L"Cannot resolve symbolic link %x." : L"Cannot read file attributes of %x.",
+                                                        itemPath),
+                                 kiv::describeSystemError(followLink ? "stat" : "lstat", ec));
+        }
+        return makeEntry(itemName, info);
+    }
+};
+
+using NativeScheduler = TaskScheduler<TravContext, GetDirContent, GetItemDetails>;
+
+struct NativeResultHandlers
+{
+    void onResult(NativeScheduler& scheduler, GetDirContent&& task, TravContext&& context, std::vector<NativeFolderEntry>&& entries)
+    {
+        TraverserCallback& callback = *context.callback;
+        std::optional<std::wstring> folderDisplayPath; // made only for a refused name
+        for (NativeFolderEntry& entry : entries)
+        {
+            if (!isValidListedName(entry.itemName.view()))
+            {
+                if (!folderDisplayPath)
+                    folderDisplayPath = kiv::utfConvert<std::wstring>(task.folderPath);
+                if (!acceptListedName(callback, entry.itemName, *folderDisplayPath))
+                    continue;
+            }
+            if (entry.queryFailed)
+                scheduler.run(GetItemDetails{task.folderPath, entry.itemName, false}, TravContext{entry.itemName, 0, context.callback}, false);
+            else
+                dispatch(scheduler, task.folderPath, context, std::move(entry));
+        }
+    }
+
+    void onResult(NativeScheduler& scheduler, GetItemDetails&& task, TravContext&& context, std::optional<NativeFolderEntry>&& entry)
+    {
+        if (!entry)
+            return;
+        if (!task.followLink)
+            return dispatch(scheduler, task.folderPath, context, std::move(*entry));
+
+        TraverserCallback& callback = *context.callback;
+        if (entry->type == ItemType::folder)
+        {
+            if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({entry->itemName, true /*isFollowedSymlink*/}))
+                scheduler.run(GetDirContent{kiv::appendPath(task.folderPath, entry->itemName)}, TravContext{{}, 0, std::move(sub)}, false);
+        }
+        else
+            callback.onFile({entry->itemName, entry->fileSize, entry->modTime, entry->filePrint, true /*isFollowedSymlink*/});
+    }
+
+    static void dispatch(NativeScheduler& scheduler, const PathString& folderPath, const TravContext& context, NativeFolderEntry&& entry)
+    {
+        TraverserCallback& callback = *context.callback;
+        switch (entry.type)
+        {
+            case ItemType::file:
+                callback.onFile({entry.itemName, entry.fileSize, entry.modTime, entry.filePrint, false});
+                break;
+            case ItemType::folder:
+                if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({entry.itemName, false}))
+                    scheduler.run(GetDirContent{kiv::appendPath(folderPath, entry.itemName)}, TravContext{{}, 0, std::move(sub)}, false);
+                break;
+            case ItemType::symlink:
+                if (callback.onSymlink({entry.itemName, entry.modTime}) == TraverserCallback::HandleLink::follow)
+                    scheduler.run(GetItemDetails{folderPath, entry.itemName, true}, TravContext{entry.itemName, 0, context.callback}, false);
+                break;
+        }
+    }
+};
+}
+
+void traverseNativeFolders(const std::vector<std::pair<PathString, std::shared_ptr<AFS::TraverserCallback>>>& folders, size_t parallelOps)
+{
+    std::vector<std::pair<NativeScheduler::AnyTask, TravContext>> initialTasks;
+    for (const auto& [folderPath, callback] : folders)
+        initialTasks.emplace_back(GetDirContent{folderPath}, TravContext{{}, 0, callback});
+
+    NativeResultHandlers handlers;
+    NativeScheduler scheduler(std::move(initialTasks), std::max<size_t>(parallelOps, 1), "Native Traverser", handlers);
+}
+}

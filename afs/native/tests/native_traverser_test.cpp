@@ -1,0 +1,165 @@
+// ctest-labels: tsan
+#include "afs/native/native.h"
+
+#include "afs/native/tests/native_paths.h"
+#include "kiv/tests/sandbox_testutil.h"
+#include "kiv/utf.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace mrq::test
+{
+namespace
+{
+using kiv::test::TempFolder;
+using kiv::test::writeFile;
+
+// Records everything as "path: what" lines; every link is followed, errors get the planned answer.
+struct Recorder : AFS::TraverserCallback
+{
+    struct Log
+    {
+        std::vector<std::string> lines;
+        std::map<std::string, int> retriesLeft; // per item or folder path; missing: ignore at once
+        std::thread::id thread = std::this_thread::get_id();
+        bool wrongThread = false;
+    };
+
+    Recorder(std::shared_ptr<Log> log, std::string prefix) : log_(std::move(log)), prefix_(std::move(prefix)) {}
+
+    void onFile(const AFS::FileInfo& fi) override
+    {
+        add(std::string(fi.itemName.view()) + (fi.isFollowedSymlink ? ": followed file " : ": file ") + std::to_string(fi.fileSize) + " #" +
+            std::to_string(fi.filePrint));
+    }
+    HandleLink onSymlink(const AFS::SymlinkInfo& si) override
+    {
+        add(std::string(si.itemName.view()) + ": link");
+        return HandleLink::follow;
+    }
+    std::shared_ptr<TraverserCallback> onFolder(const AFS::FolderInfo& fi) override
+    {
+        add(std::string(fi.itemName.view()) + (fi.isFollowedSymlink ? ": followed folder" : ": folder"));
+        return std::make_shared<Recorder>(log_, prefix_ + std::string(fi.itemName.view()) + '/');
+    }
+    HandleError reportFolderError(const ErrorInfo& e) override { return answer(prefix_, e); }
+    HandleError reportItemError(const ErrorInfo& e, const PathString& itemName) override
+    {
+        return answer(prefix_ + std::string(itemName.view()), e);
+    }
+
+    HandleError answer(const std::string& path, const ErrorInfo& e)
+    {
+        add(": error " + std::to_string(e.retryNumber) + ' ' + kiv::utfConvert<std::string>(e.msg), path);
+        int& retries = log_->retriesLeft[path];
+        return retries-- > 0 ? HandleError::retry : HandleError::ignore;
+    }
+    void add(const std::string& line, const std::string& path = "")
+    {
+        if (std::this_thread::get_id() != log_->thread)
+            log_->wrongThread = true;
+        log_->lines.push_back(path.empty() ? prefix_ + line : path + line);
+    }
+
+    std::shared_ptr<Log> log_;
+    const std::string prefix_;
+};
+
+std::vector<std::string> traverse(const std::string& folder, size_t threads, std::map<std::string, int> retries = {})
+{
+    auto log = std::make_shared<Recorder::Log>();
+    log->retriesLeft = std::move(retries);
+    const AbstractPath root = nativePath(folder);
+    root.afsDevice.ref().traverseFolders({{root.afsPath, std::make_shared<Recorder>(log, "")}}, threads);
+    EXPECT_FALSE(log->wrongThread);
+    std::sort(log->lines.begin(), log->lines.end());
+    return log->lines;
+}
+
+uint64_t inodeOf(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+}
+
+TEST(NativeTraverser, LinksBackslashNamesAndInodes)
+{
+    TempFolder folder;
+    writeFile(folder / "a\\b.txt", "12");
+    ASSERT_EQ(::mkdir((folder / "sub").c_str(), 0755), 0);
+    writeFile(folder / "sub/c", "123");
+    ASSERT_EQ(::symlink("a\\b.txt", (folder / "toFile").c_str()), 0);
+    ASSERT_EQ(::symlink("sub", (folder / "toFolder").c_str()), 0);
+    ASSERT_EQ(::symlink("missing", (folder / "dangling").c_str()), 0);
+
+    const std::string fileId = std::to_string(inodeOf(folder / "a\\b.txt"));
+    const std::string cId = std::to_string(inodeOf(folder / "sub/c"));
+    const std::string danglingError = "dangling: error 0 Cannot resolve symbolic link \"" + (folder / "dangling") +
+                                      "\".\n\nENOENT: No such file or directory [stat]";
+    const std::vector<std::string> expected = {
+        "a\\b.txt: file 2 #" + fileId,
+        danglingError,
+        "dangling: error 1" + danglingError.substr(danglingError.find(" Cannot")),
+        "dangling: link",
+        "sub/c: file 3 #" + cId,
+        "sub: folder",
+        "toFile: followed file 2 #" + fileId,
+        "toFile: link",
+        "toFolder/c: file 3 #" + cId,
+        "toFolder: followed folder",
+        "toFolder: link",
+    };
+    for (const size_t threads : {1, 4})
+        EXPECT_EQ(traverse(folder.path(), threads, {{"dangling", 1}}), expected) << threads << " threads";
+}
+
+TEST(NativeTraverser, UnreadableFolderIsReportedAndTheRestIsRead)
+{
+    TempFolder folder;
+    writeFile(folder / "a.txt", "1");
+    ASSERT_EQ(::mkdir((folder / "locked").c_str(), 0755), 0);
+    writeFile(folder / "locked/secret", "2");
+    ASSERT_EQ(::chmod((folder / "locked").c_str(), 0), 0);
+    ASSERT_EQ(::mkdir((folder / "open").c_str(), 0755), 0);
+    writeFile(folder / "open/b.txt", "3");
+    // Listable but not searchable: the names come, their attributes cannot be read.
+    ASSERT_EQ(::mkdir((folder / "namesOnly").c_str(), 0755), 0);
+    writeFile(folder / "namesOnly/f", "4");
+    ASSERT_EQ(::chmod((folder / "namesOnly").c_str(), 0444), 0);
+
+    EXPECT_CHILD_PASSES(kiv::test::runAsNobody([&]() -> std::string {
+        std::vector<std::string> lines = traverse(folder.path(), 3);
+        for (std::string& line : lines)
+            line = line.substr(0, line.find(" #"));
+        const std::vector<std::string> expected = {
+            "a.txt: file 1",
+            "locked/: error 0 Cannot open directory \"" + (folder / "locked") + "\".\n\nEACCES: Permission denied [open]",
+            "locked: folder",
+            "namesOnly/f: error 0 Cannot read file attributes of \"" + (folder / "namesOnly/f") + "\".\n\nEACCES: Permission denied [lstat]",
+            "namesOnly: folder",
+            "open/b.txt: file 1",
+            "open: folder",
+        };
+        if (lines != expected)
+        {
+            std::string text;
+            for (const std::string& line : lines)
+                text += line + '|';
+            return "listed: " + text;
+        }
+        return "";
+    }));
+    ::chmod((folder / "locked").c_str(), 0755);
+    ::chmod((folder / "namesOnly").c_str(), 0755);
+}
+}

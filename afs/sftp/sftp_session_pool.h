@@ -1,0 +1,122 @@
+// The process-wide pool of SSH sessions, per server key (server, port, user): idle sessions wait for
+// reuse; a shared session is lent to one thread and serves every caller on it (channel 0 open), an
+// exclusive session to one caller alone (any number of channels). Given back, a session is kept only
+// while healthy and made with the key's active identity. "Session Cleaner[SFTP]" closes idle sessions
+// gone stale. The pool also keeps the passwords entered at a prompt (in memory only) and where the
+// recorded host keys are. Errors: those of connecting (afs/sftp/sftp_session.h); without a pool (before
+// start-up, during shutdown) SysError "Function call not allowed during init/shutdown. [function]".
+//
+//   same thread asks twice while holding its shared session => the same object
+//   new password entered for a key (setActiveLogin)          => idle sessions of the old one closed
+#pragma once
+
+#include "afs/sftp/sftp_session.h"
+#include "kiv/thread.h"
+
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace mrq
+{
+class SftpSessionManager
+{
+public:
+    using Clock = std::function<SshClock::time_point()>;
+
+    explicit SftpSessionManager(const SshHostKeyStore& hostKeys, Clock clock = [] { return SshClock::now(); });
+    ~SftpSessionManager();
+    SftpSessionManager(const SftpSessionManager&) = delete;
+    SftpSessionManager& operator=(const SftpSessionManager&) = delete;
+
+    class SshSessionShared
+    {
+    public:
+        SshSessionShared(std::unique_ptr<SshSession>&& session, pid_t ownerThreadId, int timeoutSec);
+        ~SshSessionShared(); // gives the session back
+        SshSessionShared(const SshSessionShared&) = delete;
+        SshSessionShared& operator=(const SshSessionShared&) = delete;
+
+        // The command on channel 0 to its completion, waiting for traffic between steps.
+        void executeBlocking(const char* functionName, const SshSession::Command& command);
+
+        SshSession& getSession() { return *session_; }
+        int getTimeoutSec() const { return timeoutSec_; }
+
+    private:
+        std::unique_ptr<SshSession> session_;
+        const pid_t ownerThreadId_;
+        const int timeoutSec_;
+    };
+
+    struct SshSessionCache
+    {
+        std::mutex lock; // guards everything below
+        std::list<std::unique_ptr<SshSession>> idleSessions; // most recent last
+        std::unordered_map<pid_t, std::weak_ptr<SshSessionShared>> sharedByThread;
+        std::optional<SshSessionId> activeIdentity;
+        PathString rememberedPassword;   // password kind
+        PathString rememberedPassphrase; // key-file kind
+
+        // Caller holds the lock. A changed identity closes the idle sessions at once and forgets the
+        // threads' shared sessions (they are closed when their holders give them back).
+        void setActiveLogin(const SftpLogin& login);
+    };
+
+    SshSessionCache& getSessionCache(const SshServerKey& key);
+
+    std::shared_ptr<SshSessionShared> getSharedSession(const SftpLogin& login);
+    std::unique_ptr<class SshSessionExclusive> getExclusiveSession(const SftpLogin& login);
+
+    void returnSession(std::unique_ptr<SshSession>&& session);
+
+    SshClock::time_point now() const { return clock_(); }
+    const SshHostKeyStore& getHostKeyStore() const { return hostKeys_; }
+
+private:
+    std::unique_ptr<SshSession> takeIdleOrNewSession(const SftpLogin& login, SshSessionCache& cache,
+                                                     std::unique_lock<std::mutex>& cacheLock, SshSessionId& identity);
+    void startCleanerOnce();
+    void runSessionCleaner();
+
+    const SshHostKeyStore hostKeys_;
+    const Clock clock_;
+    std::mutex lock_; // the map only
+    std::map<SshServerKey, std::unique_ptr<SshSessionCache>> caches_;
+    std::once_flag cleanerStarted_;
+    kiv::InterruptibleThread sessionCleaner_;
+};
+
+using SshSessionShared = SftpSessionManager::SshSessionShared;
+
+class SshSessionExclusive
+{
+public:
+    SshSessionExclusive(std::unique_ptr<SshSession>&& session, int timeoutSec) : session_(std::move(session)), timeoutSec_(timeoutSec) {}
+    ~SshSessionExclusive(); // gives the session back
+    SshSessionExclusive(const SshSessionExclusive&) = delete;
+    SshSessionExclusive& operator=(const SshSessionExclusive&) = delete;
+
+    SshSession& getSession() { return *session_; }
+    size_t getSftpChannelCount() const { return session_->getSftpChannelCount(); }
+    int getTimeoutSec() const { return timeoutSec_; }
+
+private:
+    std::unique_ptr<SshSession> session_;
+    const int timeoutSec_;
+};
+
+// The pool installed by the back-end start-up, or none before it and after its end.
+std::shared_ptr<SftpSessionManager> getSftpSessionManager();
+
+std::shared_ptr<SshSessionShared> getSharedSftpSession(const SftpLogin& login);
+std::unique_ptr<SshSessionExclusive> getExclusiveSftpSession(const SftpLogin& login);
+
+// Gives a session back to the pool (kept only when healthy and of the active identity).
+void returnSshSession(std::unique_ptr<SshSession>&& session);
+
+// One more channel on each holder's session, with the largest of their time-outs.
+void addSftpChannelToSessions(const std::vector<SshSessionExclusive*>& sessions);
+}

@@ -1,0 +1,18 @@
+// The streams of one remote file over the calling thread's shared SFTP session: reading, with a
+// read-write open when the server refuses a read-only one; and writing a new file (never replacing
+// one: an existing target gives ErrorTargetExisting), which is removed again when the stream ends
+// unfinalised. Errors: kiv::FileError naming the file; a modification time that cannot be set is
+// returned in the finalize result, not thrown.
+#pragma once
+
+#include "afs/abstract.h"
+#include "afs/sftp/sftp_login.h"
+
+namespace mrq
+{
+std::unique_ptr<AbstractFileSystem::InputStream> openSftpInputStream(const SftpLogin& login, const AfsPath& filePath);
+std::unique_ptr<AbstractFileSystem::OutputStreamImpl> openSftpOutputStream(const SftpLogin& login, const AfsPath& filePath,
+                                                                          std::optional<int64_t> modTime);
+
+inline constexpr size_t sftpBlockSize = 480'000;
+}

@@ -1,0 +1,516 @@
+#include "afs/sftp/sftp_traverser.h"
+
+#include "afs/listed_name.h"
+#include "afs/sftp/sftp_session_pool.h"
+#include "kiv/extra_log.h"
+#include "kiv/i18n.h"
+#include "kiv/string_tools.h"
+#include "kiv/utf.h"
+
+#include <libssh2.h>
+#include <libssh2_sftp.h>
+
+#include <deque>
+#include <list>
+
+namespace mrq
+{
+namespace
+{
+using TraverserCallback = AbstractFileSystem::TraverserCallback;
+using HandleError = TraverserCallback::HandleError;
+
+struct WorkItem
+{
+    AfsPath folderPath;
+    std::shared_ptr<TraverserCallback> callback;
+};
+using WorkQueue = std::deque<WorkItem>;
+
+std::wstring withPath(const wchar_t* message, const std::wstring& displayPath)
+{
+    return kiv::replaceCopy(kiv::translate(message), std::wstring(L"%x"), kiv::quotePath(displayPath));
+}
+
+AfsPath childPath(const AfsPath& folder, const PathString& name)
+{
+    return AfsPath(folder.value.empty() ? name : folder.value + "/" + name);
+}
+
+// Runs the operation; a FileError goes to the callback's reportFolderError: retry runs it again,
+// ignore gives the error's text. Success gives an empty text.
+template <class Operation>
+std::wstring runWithFolderErrorReporting(Operation operation, TraverserCallback& callback)
+{
+    for (size_t retryNumber = 0;; ++retryNumber)
+        try
+        {
+            operation();
+            return {};
+        }
+        catch (const kiv::FileError& e)
+        {
+            if (callback.reportFolderError({e.toString(), std::chrono::steady_clock::now(), retryNumber}) == HandleError::ignore)
+                return e.toString();
+        }
+}
+
+class TraverserStateMachine
+{
+public:
+    enum class State
+    {
+        openDir,
+        readDir,
+        closeDir,
+        followLinks,
+        finished,
+    };
+
+    TraverserStateMachine(WorkItem&& workItem, SshSessionExclusive& session, size_t channelNo, WorkQueue& workQueue) :
+        workItem_(std::move(workItem)), session_(session), channelNo_(channelNo), workQueue_(workQueue)
+    {
+    }
+
+    // Completes a command in flight (no callback is called for it) and gives an unfinished folder back.
+    ~TraverserStateMachine()
+    {
+        if (commandStart_)
+            try
+            {
+                while (!traverseWithException(true))
+                    SshSession::waitForTraffic({&session_.getSession()}, session_.getTimeoutSec());
+            }
+            catch (const kiv::SysError&) {}
+            catch (const kiv::FileError&) {}
+        if (workItem_)
+            workQueue_.push_front(std::move(*workItem_));
+    }
+    TraverserStateMachine(const TraverserStateMachine&) = delete;
+    TraverserStateMachine& operator=(const TraverserStateMachine&) = delete;
+
+    SshSessionExclusive& getSession() { return session_; }
+    size_t getChannelNo() const { return channelNo_; }
+
+    // One step; folder errors go to the folder's callback. True when the folder is done with.
+    bool traverse()
+    {
+        for (;;)
+            try
+            {
+                if (!traverseWithException(false))
+                    return false;
+                workItem_.reset();
+                return true;
+            }
+            catch (const kiv::FileError& e)
+            {
+                if (workItem_->callback->reportFolderError({e.toString(), std::chrono::steady_clock::now(), folderRetryNumber_}) ==
+                    HandleError::ignore)
+                {
+                    workItem_.reset();
+                    return true;
+                }
+                ++folderRetryNumber_;
+            }
+    }
+
+private:
+    std::wstring displayPath(const AfsPath& afsPath) const
+    {
+        return getSftpDisplayPath(session_.getSession().getSessionId().serverKey, afsPath);
+    }
+
+    // One libssh2 command; false while it would block.
+    bool runCommand(const char* functionName, const SshSession::Command& command, bool cancel)
+    {
+        if (!commandStart_)
+            commandStart_ = SshClock::now();
+        try
+        {
+            if (!session_.getSession().tryNonBlocking(channelNo_, *commandStart_, functionName, command, session_.getTimeoutSec()))
+                return false;
+        }
+        catch (const SysErrorSftpProtocol&)
+        {
+            commandStart_.reset(); // the command completed, with the server's refusal
+            throw;
+        }
+        commandStart_.reset();
+        if (cancel)
+            throw kiv::FileError(std::wstring(L"Cancellation requested: ") + stateName());
+        return true;
+    }
+
+    const wchar_t* stateName() const
+    {
+        switch (state_)
+        {
+            case State::openDir: return L"openDir";
+            case State::readDir: return L"readDir";
+            case State::closeDir: return L"closeDir";
+            case State::followLinks: return L"followLinks";
+            case State::finished: break;
+        }
+        return L"finished";
+    }
+
+    // libssh2 frees the handle once the server has answered, also with a refusal.
+    int closeDirHandle()
+    {
+        const int rc = ::libssh2_sftp_closedir(dirHandle_);
+        if (rc >= 0 || rc == LIBSSH2_ERROR_SFTP_PROTOCOL)
+            dirHandle_ = nullptr;
+        return rc;
+    }
+
+    // Any exception returns the machine to the start of its folder, with no handle and no links.
+    void resetAfterFailure() noexcept
+    {
+        commandStart_.reset();
+        if (dirHandle_)
+        {
+            try
+            {
+                const SshClock::time_point start = SshClock::now();
+                while (!session_.getSession().tryNonBlocking(channelNo_, start, "libssh2_sftp_closedir",
+                                                             [this](const SshSession::Details&) { return closeDirHandle(); },
+                                                             session_.getTimeoutSec()))
+                    SshSession::waitForTraffic({&session_.getSession()}, session_.getTimeoutSec());
+            }
+            catch (const kiv::SysError&) {}
+            dirHandle_ = nullptr;
+        }
+        linksToFollow_.clear();
+        itemRetryNumber_ = 0;
+        state_ = State::openDir;
+    }
+
+    bool traverseWithException(bool cancel)
+    {
+        try
+        {
+            return traverseSteps(cancel);
+        }
+        catch (...)
+        {
+            resetAfterFailure();
+            throw;
+        }
+    }
+
+    bool traverseSteps(bool cancel)
+    {
+        const AfsPath& folderPath = workItem_ ? workItem_->folderPath : AfsPath();
+        const std::string serverPath = kiv::toStdString(toServerPath(folderPath));
+
+        if (state_ == State::openDir)
+        {
+            try
+            {
+                if (!runCommand("libssh2_sftp_opendir", [&](const SshSession::Details& sd)
+                {
+                    dirHandle_ = ::libssh2_sftp_open_ex(sd.sftpChannel, serverPath.c_str(), static_cast<unsigned int>(serverPath.size()), 0, 0,
+                                                        LIBSSH2_SFTP_OPENDIR);
+                    return dirHandle_ ? 0 : ::libssh2_session_last_errno(sd.sshSession);
+                }, cancel))
+                    return false;
+            }
+            catch (const SysErrorSftpProtocol& e)
+            {
+                throw kiv::FileError(withPath(L"Cannot open directory %x.", displayPath(folderPath)), e.toString());
+            }
+            state_ = State::readDir;
+        }
+
+        while (state_ == State::readDir)
+        {
+            char buffer[1024];
+            LIBSSH2_SFTP_ATTRIBUTES attr{};
+            int bytes = 0;
+            try
+            {
+                if (!runCommand("libssh2_sftp_readdir", [&](const SshSession::Details&)
+                {
+                    bytes = ::libssh2_sftp_readdir_ex(dirHandle_, buffer, sizeof(buffer), nullptr, 0, &attr);
+                    return bytes;
+                }, cancel))
+                    return false;
+            }
+            catch (const SysErrorSftpProtocol& e)
+            {
+                throw kiv::FileError(withPath(L"Cannot read directory %x.", displayPath(folderPath)), e.toString());
+            }
+            if (bytes == 0)
+            {
+                state_ = State::closeDir;
+                break;
+            }
+            const PathString itemName(std::string_view(buffer, static_cast<size_t>(bytes)));
+            if (itemName == "." || itemName == "..")
+                continue;
+            TraverserCallback& callback = *workItem_->callback;
+            if (!acceptListedName(callback, itemName, displayPath(folderPath)))
+                continue;
+            const AfsPath itemPath = childPath(folderPath, itemName);
+
+            if (!(attr.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS))
+                throw kiv::FileError(withPath(L"Cannot read file attributes of %x.", displayPath(itemPath)), L"File attributes not available.");
+            if (LIBSSH2_SFTP_S_ISLNK(attr.permissions))
+            {
+                if (!(attr.flags & LIBSSH2_SFTP_ATTR_ACMODTIME))
+                    throw kiv::FileError(withPath(L"Cannot read file attributes of %x.", displayPath(itemPath)), L"Modification time not supported.");
+                if (callback.onSymlink({itemName, static_cast<int64_t>(attr.mtime)}) == TraverserCallback::HandleLink::follow)
+                    linksToFollow_.push_back(itemPath);
+            }
+            else if (LIBSSH2_SFTP_S_ISDIR(attr.permissions))
+            {
+                if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({itemName, false}))
+                    workQueue_.push_back({itemPath, std::move(sub)});
+            }
+            else
+            {
+                if (!(attr.flags & LIBSSH2_SFTP_ATTR_ACMODTIME))
+                    throw kiv::FileError(withPath(L"Cannot read file attributes of %x.", displayPath(itemPath)), L"Modification time not supported.");
+                if (!(attr.flags & LIBSSH2_SFTP_ATTR_SIZE))
+                    throw kiv::FileError(withPath(L"Cannot read file attributes of %x.", displayPath(itemPath)), L"File size not supported.");
+                callback.onFile({itemName, attr.filesize, static_cast<int64_t>(attr.mtime), 0, false});
+            }
+        }
+
+        if (state_ == State::closeDir)
+        {
+            try
+            {
+                if (!runCommand("libssh2_sftp_closedir", [this](const SshSession::Details&) { return closeDirHandle(); }, cancel))
+                    return false;
+            }
+            catch (const SysErrorSftpProtocol& e)
+            {
+                kiv::logExtraError(withPath(L"Cannot read directory %x.", displayPath(folderPath)) + L"\n\n" + e.toString());
+            }
+            dirHandle_ = nullptr;
+            state_ = State::followLinks;
+        }
+
+        while (state_ == State::followLinks)
+        {
+            if (linksToFollow_.empty())
+            {
+                state_ = State::finished;
+                break;
+            }
+            const AfsPath linkPath = linksToFollow_.back();
+            const std::string linkServerPath = kiv::toStdString(toServerPath(linkPath));
+            const PathString linkName = getAfsItemName(linkPath);
+            LIBSSH2_SFTP_ATTRIBUTES attr{};
+            try
+            {
+                try
+                {
+                    if (!runCommand("libssh2_sftp_stat", [&](const SshSession::Details& sd)
+                    {
+                        return ::libssh2_sftp_stat_ex(sd.sftpChannel, linkServerPath.c_str(), static_cast<unsigned int>(linkServerPath.size()),
+                                                      LIBSSH2_SFTP_STAT, &attr);
+                    }, cancel))
+                        return false;
+                }
+                catch (const SysErrorSftpProtocol& e)
+                {
+                    throw kiv::FileError(withPath(L"Cannot resolve symbolic link %x.", displayPath(linkPath)), e.toString());
+                }
+                if (!(attr.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS))
+                    throw kiv::FileError(withPath(L"Cannot resolve symbolic link %x.", displayPath(linkPath)), L"File attributes not available.");
+            }
+            catch (const kiv::FileError& e)
+            {
+                if (workItem_->callback->reportItemError({e.toString(), std::chrono::steady_clock::now(), itemRetryNumber_}, linkName) ==
+                    HandleError::ignore)
+                {
+                    linksToFollow_.pop_back();
+                    itemRetryNumber_ = 0;
+                }
+                else
+                    ++itemRetryNumber_;
+                continue;
+            }
+            TraverserCallback& callback = *workItem_->callback;
+            if (LIBSSH2_SFTP_S_ISDIR(attr.permissions))
+            {
+                if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({linkName, true}))
+                    workQueue_.push_back({linkPath, std::move(sub)});
+            }
+            else
+            {
+                if (!(attr.flags & LIBSSH2_SFTP_ATTR_ACMODTIME))
+                    throw kiv::FileError(withPath(L"Cannot resolve symbolic link %x.", displayPath(linkPath)), L"Modification time not supported.");
+                if (!(attr.flags & LIBSSH2_SFTP_ATTR_SIZE))
+                    throw kiv::FileError(withPath(L"Cannot resolve symbolic link %x.", displayPath(linkPath)), L"File size not supported.");
+                callback.onFile({linkName, attr.filesize, static_cast<int64_t>(attr.mtime), 0, true});
+            }
+            linksToFollow_.pop_back();
+            itemRetryNumber_ = 0;
+        }
+        return true;
+    }
+
+    State state_ = State::openDir;
+    LIBSSH2_SFTP_HANDLE* dirHandle_ = nullptr;
+    std::vector<AfsPath> linksToFollow_;
+    size_t folderRetryNumber_ = 0;
+    size_t itemRetryNumber_ = 0;
+    std::optional<SshClock::time_point> commandStart_;
+    std::optional<WorkItem> workItem_;
+    SshSessionExclusive& session_;
+    const size_t channelNo_;
+    WorkQueue& workQueue_;
+};
+
+class SftpTraverser
+{
+public:
+    SftpTraverser(const SftpLogin& login, const AfsPath& baseFolder, const std::shared_ptr<TraverserCallback>& callback, size_t parallelOps) :
+        login_(login),
+        connectionLimit_(std::max<size_t>(1, parallelOps)),
+        channelsPerConnection_(static_cast<size_t>(std::max(1, login.channelsPerConnection))),
+        baseFolder_(baseFolder),
+        baseCallback_(*callback)
+    {
+        workQueue_.push_back({baseFolder, callback});
+    }
+
+    void execute()
+    {
+        runWithFolderErrorReporting([&]
+        {
+            try
+            {
+                run();
+            }
+            catch (const kiv::SysError& e)
+            {
+                throw kiv::FileError(withPath(L"Cannot read directory %x.", baseDisplayPath()), e.toString());
+            }
+        }, baseCallback_);
+    }
+
+private:
+    std::wstring baseDisplayPath() const { return getSftpDisplayPath(getServerKey(login_), baseFolder_); }
+
+    struct RunState
+    {
+        // destroyed in reverse: machines first (commands completed), then the channels, then the sessions
+        std::vector<std::unique_ptr<SshSessionExclusive>> sessions;
+        std::vector<std::pair<SshSessionExclusive*, size_t>> idleChannels;
+        std::list<std::unique_ptr<TraverserStateMachine>> machines;
+        bool growthAllowed = true;
+    };
+
+    void addExclusiveSession(RunState& rs)
+    {
+        if (rs.sessions.size() >= connectionLimit_)
+            return;
+        try
+        {
+            rs.sessions.push_back(getExclusiveSftpSession(login_));
+        }
+        catch (const kiv::SysError& e)
+        {
+            throw kiv::FileError(withPath(L"Cannot read directory %x.", baseDisplayPath()), e.toString());
+        }
+        SshSessionExclusive* session = rs.sessions.back().get();
+        for (size_t i = 0; i < session->getSftpChannelCount(); ++i)
+            rs.idleChannels.emplace_back(session, i);
+    }
+
+    void run()
+    {
+        RunState rs;
+        for (;;)
+        {
+            if (rs.machines.empty() && workQueue_.empty())
+                return;
+
+            if (!workQueue_.empty() && rs.idleChannels.empty() && rs.growthAllowed)
+            {
+                if (!runWithFolderErrorReporting([&] { addExclusiveSession(rs); }, baseCallback_).empty())
+                {
+                    workQueue_.clear(); // ignored: the rest of this base folder is not read
+                    return;
+                }
+                if (rs.idleChannels.empty())
+                {
+                    std::vector<SshSessionExclusive*> candidates;
+                    std::vector<size_t> counts;
+                    for (auto& s : rs.sessions)
+                        if (s->getSftpChannelCount() < channelsPerConnection_)
+                        {
+                            candidates.push_back(s.get());
+                            counts.push_back(s->getSftpChannelCount());
+                        }
+                    if (!candidates.empty())
+                    {
+                        addSftpChannelToSessions(candidates);
+                        for (size_t i = 0; i < candidates.size(); ++i)
+                        {
+                            if (candidates[i]->getSftpChannelCount() != counts[i] + 1)
+                                throw std::logic_error("Contract violation! " + std::string(__FILE__) + ":" + std::to_string(__LINE__));
+                            rs.idleChannels.emplace_back(candidates[i], counts[i]);
+                        }
+                    }
+                    if (rs.sessions.size() >= connectionLimit_ && candidates.empty())
+                        rs.growthAllowed = false;
+                }
+            }
+
+            while (!workQueue_.empty() && !rs.idleChannels.empty())
+            {
+                const auto [session, channelNo] = rs.idleChannels.back();
+                rs.idleChannels.pop_back();
+                WorkItem item = std::move(workQueue_.front());
+                workQueue_.pop_front();
+                rs.machines.push_back(std::make_unique<TraverserStateMachine>(std::move(item), *session, channelNo, workQueue_));
+            }
+
+            bool anyFinished = false;
+            for (auto it = rs.machines.begin(); it != rs.machines.end();)
+                if ((*it)->traverse())
+                {
+                    rs.idleChannels.emplace_back(&(*it)->getSession(), (*it)->getChannelNo());
+                    it = rs.machines.erase(it);
+                    anyFinished = true;
+                }
+                else
+                    ++it;
+
+            if (!anyFinished && (workQueue_.empty() || (rs.idleChannels.empty() && !rs.growthAllowed)))
+            {
+                std::vector<SshSession*> waiting;
+                int timeoutSec = 0;
+                for (auto& m : rs.machines)
+                {
+                    SshSession* s = &m->getSession().getSession();
+                    if (std::find(waiting.begin(), waiting.end(), s) == waiting.end())
+                        waiting.push_back(s);
+                    timeoutSec = std::max(timeoutSec, m->getSession().getTimeoutSec());
+                }
+                SshSession::waitForTraffic(waiting, timeoutSec);
+            }
+        }
+    }
+
+    const SftpLogin login_;
+    const size_t connectionLimit_;
+    const size_t channelsPerConnection_;
+    const AfsPath baseFolder_;
+    TraverserCallback& baseCallback_;
+    WorkQueue workQueue_;
+};
+}
+
+void traverseSftpFolders(const SftpLogin& login, const AbstractFileSystem::TraverserWorkload& workload, size_t parallelOps)
+{
+    for (const auto& [folderPath, callback] : workload)
+        SftpTraverser(login, folderPath, callback, parallelOps).execute();
+}
+}

@@ -1,0 +1,191 @@
+// ctest-labels: net
+#include "afs/sftp/sftp_device.h"
+
+#include "afs/sftp/sftp_backend.h"
+#include "afs/sftp/sftp_session_pool.h"
+#include "afs/sftp/sftp_streams.h"
+#include "afs/sftp/tests/libssh2_leak_suppression.h"
+#include "afs/sftp/tests/sftp_suite_testutil.h"
+#include "kiv/tests/sandbox_testutil.h"
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+using namespace mrq;
+using namespace mrq::test;
+
+namespace
+{
+std::string text(const std::wstring& w) { return kiv::utfConvert<std::string>(w); }
+
+class SftpFaults : public SftpServerSuite<FaultServer>
+{
+protected:
+    static SftpLogin login(const char* mode, int timeoutSec = 10)
+    {
+        SftpLogin l;
+        l.server = "127.0.0.1";
+        l.port = server_->port();
+        l.userName = mode;
+        l.password = PathString("pw");
+        l.timeoutSec = timeoutSec;
+        return l;
+    }
+    static std::string errorOf(const std::function<void()>& f)
+    {
+        try
+        {
+            f();
+            return "";
+        }
+        catch (const kiv::FileError& e) { return text(e.toString()); }
+        catch (const kiv::SysError& e) { return text(e.toString()); }
+    }
+};
+
+struct Lines : AbstractFileSystem::TraverserCallback
+{
+    explicit Lines(std::set<std::string>& l) : lines(l) {}
+    void onFile(const AbstractFileSystem::FileInfo& fi) override { lines.insert("f " + std::string(fi.itemName.view())); }
+    HandleLink onSymlink(const AbstractFileSystem::SymlinkInfo&) override { return HandleLink::skip; }
+    std::shared_ptr<TraverserCallback> onFolder(const AbstractFileSystem::FolderInfo& fi) override
+    {
+        lines.insert("d " + std::string(fi.itemName.view()));
+        return nullptr;
+    }
+    HandleError reportFolderError(const ErrorInfo& e) override
+    {
+        lines.insert("folder error " + text(e.msg));
+        return HandleError::ignore;
+    }
+    HandleError reportItemError(const ErrorInfo& e, const PathString&) override
+    {
+        lines.insert("item error " + text(e.msg.substr(0, e.msg.find(L'\n'))));
+        return HandleError::ignore;
+    }
+    std::set<std::string>& lines;
+};
+}
+
+TEST_F(SftpFaults, loginsThatAreNotPlainPasswords)
+{
+    const struct
+    {
+        const char* mode;
+        std::string expected;
+    } cases[] = {
+        {"none", ""},
+        {"echo", "Unexpected prompts:\nPassword: "},
+        {"twoprompts", "Unexpected prompts:\nPassword: \nVerification code: "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf([&] { getSharedSftpSession(login(c.mode)); }), c.expected) << c.mode;
+}
+
+TEST_F(SftpFaults, listingErrors)
+{
+    const auto listData = [&](const char* mode)
+    {
+        std::set<std::string> lines;
+        SftpFileSystem(login(mode)).traverseFolders({{AfsPath("data"), std::make_shared<Lines>(lines)}}, 1);
+        return lines;
+    };
+    EXPECT_EQ(listData("plain"), (std::set<std::string>{"d sub", "f file.bin", "f listed"}));
+
+    const std::set<std::string> noAttrs = listData("noattrs");
+    ASSERT_EQ(noAttrs.size(), 1u);
+    EXPECT_NE(noAttrs.begin()->find("Modification time not supported."), std::string::npos) << *noAttrs.begin();
+
+    // ".", ".." skipped; names with "/" or NUL are item errors and never reach the callback (an empty
+    // name cannot be told from the end of the listing: libssh2 answers 0 for both)
+    const std::set<std::string> hostile = listData("hostile");
+    EXPECT_TRUE(hostile.contains("f listed"));
+    EXPECT_EQ(hostile.size(), 4u) << "three items and the item error line";
+    EXPECT_EQ(std::count_if(hostile.begin(), hostile.end(), [](const std::string& l) { return l.starts_with("item error"); }), 1);
+
+    // a close that fails is only logged: the listing stands
+    EXPECT_EQ(listData("closedir"), (std::set<std::string>{"d sub", "f file.bin", "f listed"}));
+
+    // a server whose folder reads never answer: the base folder's error carries the time-out (3 s, so
+    // that the scripted server's own handshake fits into it on a loaded machine)
+    std::set<std::string> lines;
+    SftpFileSystem(login("stall", 3)).traverseFolders({{AfsPath("data"), std::make_shared<Lines>(lines)}}, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines.begin()->find("LIBSSH2_ERROR_TIMEOUT: Operation timed out after 3 seconds."), std::string::npos) << *lines.begin();
+}
+
+TEST_F(SftpFaults, deviceOperations)
+{
+    // "no such file" for an item its folder lists
+    const std::string denied = errorOf([&] { SftpFileSystem(login("lstatmiss")).getItemTypeIfExists(AfsPath("data/listed")); });
+    EXPECT_NE(denied.find("Cannot read directory \"sftp://lstatmiss@127.0.0.1/data\"."), std::string::npos) << denied;
+    EXPECT_NE(denied.find("Temporary access error: SSH_FX_NO_SUCH_FILE"), std::string::npos) << denied;
+
+    // a read-only open refused, a read-write one allowed
+    const auto in = SftpFileSystem(login("readonly")).openInputStream(AfsPath("data/file.bin"));
+    char buffer[16];
+    EXPECT_EQ(in->tryRead(buffer, sizeof(buffer), nullptr), 5u);
+
+    // a refused setstat: the file is written, the result says so
+    auto out = openSftpOutputStream(login("setstat"), AfsPath("data/new"), 1'600'000'000);
+    out->tryWrite("x", 1, nullptr);
+    const auto result = out->finalize(nullptr);
+    ASSERT_TRUE(result.errorModTime);
+    EXPECT_NE(result.errorModTime->toString().find(L"Cannot write modification time of"), std::wstring::npos);
+
+    // a relative home folder is refused
+    const std::string home = errorOf([&] { getSftpHomePath(SftpFileSystem(login("realpath"))); });
+    EXPECT_NE(home.find("Invalid path \"home/relative\"."), std::string::npos) << home;
+
+    // the channel probe: the server's limit, or its refusal of the first channel
+    EXPECT_EQ(probeSftpChannelLimit(login("thirdchan")), 2);
+    const std::string refused = errorOf([&] { probeSftpChannelLimit(login("nochan")); });
+    EXPECT_EQ(refused.rfind("Unable to connect to \"127.0.0.1\".\n\n", 0), 0u) << refused;
+    EXPECT_NE(refused.find("[libssh2_sftp_init]"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("Failed to open SFTP channel number"), std::string::npos) << refused;
+
+    // one more channel on three sessions, one at its limit: the others get theirs, the error names its number
+    auto a = getExclusiveSftpSession(login("plain"));
+    auto b = getExclusiveSftpSession(login("thirdchan"));
+    addSftpChannelToSessions({b.get()});
+    addSftpChannelToSessions({b.get()});
+    auto c = getExclusiveSftpSession(login("plain"));
+    const std::string error = errorOf([&] { addSftpChannelToSessions({a.get(), b.get(), c.get()}); });
+    EXPECT_TRUE(error.ends_with(" Failed to open SFTP channel number 3.")) << error;
+    EXPECT_EQ(a->getSftpChannelCount(), 1u);
+    EXPECT_EQ(c->getSftpChannelCount(), 1u);
+}
+
+TEST_F(SftpFaults, aDropMidTreeIsAnErrorOfTheBaseFolderAndARetryGoesOnWithTheQueue)
+{
+    struct Retrying : Lines
+    {
+        Retrying(std::set<std::string>& l, std::vector<std::string>& errors) : Lines(l), folderErrors(errors) {}
+        std::shared_ptr<TraverserCallback> onFolder(const AbstractFileSystem::FolderInfo& fi) override
+        {
+            lines.insert("d " + std::string(fi.itemName.view()));
+            return std::make_shared<Retrying>(lines, folderErrors);
+        }
+        HandleError reportFolderError(const ErrorInfo& e) override
+        {
+            folderErrors.push_back(text(e.msg.substr(0, e.msg.find(L'\n'))));
+            return e.retryNumber < 5 ? HandleError::retry : HandleError::ignore;
+        }
+        std::vector<std::string>& folderErrors;
+    };
+    std::set<std::string> lines;
+    std::vector<std::string> errors;
+    SftpFileSystem(login("drop")).traverseFolders({{AfsPath("tree"), std::make_shared<Retrying>(lines, errors)}}, 1);
+
+    std::set<std::string> expected;
+    for (int n = 0; n < 6; ++n)
+    {
+        expected.insert("d d" + std::to_string(n));
+        expected.insert("f f");
+    }
+    EXPECT_EQ(lines, expected);
+    ASSERT_FALSE(errors.empty());
+    for (const std::string& e : errors)
+        EXPECT_EQ(e, "Cannot read directory \"sftp://drop@127.0.0.1/tree\".");
+}

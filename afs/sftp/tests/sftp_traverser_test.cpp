@@ -1,0 +1,190 @@
+// ctest-labels: net
+#include "afs/sftp/sftp_device.h"
+
+#include "afs/sftp/sftp_backend.h"
+#include "afs/sftp/sftp_session_pool.h"
+#include "afs/sftp/tests/libssh2_leak_suppression.h"
+#include "afs/sftp/tests/sftp_suite_testutil.h"
+#include "kiv/tests/sandbox_testutil.h"
+#include "kiv/thread.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <dirent.h>
+#include <filesystem>
+#include <set>
+
+#include <gtest/gtest.h>
+
+using namespace mrq;
+using namespace mrq::test;
+
+namespace
+{
+using Callback = AbstractFileSystem::TraverserCallback;
+
+// Everything reported, as "f path size mtime" / "d path" / "l path" lines.
+struct Recorder : Callback
+{
+    Recorder(std::set<std::string>& lines, std::string prefix, std::function<void()> onEveryFile = {}) :
+        lines_(lines), prefix_(std::move(prefix)), onEveryFile_(std::move(onEveryFile))
+    {
+    }
+    void onFile(const AbstractFileSystem::FileInfo& fi) override
+    {
+        if (onEveryFile_)
+            onEveryFile_();
+        lines_.insert("f " + prefix_ + std::string(fi.itemName.view()) + " " + std::to_string(fi.fileSize) + (fi.isFollowedSymlink ? " followed" : ""));
+    }
+    HandleLink onSymlink(const AbstractFileSystem::SymlinkInfo& si) override
+    {
+        lines_.insert("l " + prefix_ + std::string(si.itemName.view()));
+        return HandleLink::follow;
+    }
+    std::shared_ptr<Callback> onFolder(const AbstractFileSystem::FolderInfo& fi) override
+    {
+        lines_.insert("d " + prefix_ + std::string(fi.itemName.view()));
+        return std::make_shared<Recorder>(lines_, prefix_ + std::string(fi.itemName.view()) + "/", onEveryFile_);
+    }
+    HandleError reportFolderError(const ErrorInfo& e) override
+    {
+        lines_.insert("folder error " + kiv::utfConvert<std::string>(e.msg.substr(0, e.msg.find(L'\n'))));
+        return HandleError::ignore;
+    }
+    HandleError reportItemError(const ErrorInfo& e, const PathString& name) override
+    {
+        lines_.insert("item error " + std::string(name.view()) + ": " + kiv::utfConvert<std::string>(e.msg.substr(0, e.msg.find(L'\n'))));
+        return HandleError::ignore;
+    }
+    std::set<std::string>& lines_;
+    const std::string prefix_;
+    const std::function<void()> onEveryFile_;
+};
+
+std::set<std::string> walkDisk(const std::string& root)
+{
+    std::set<std::string> lines;
+    for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator(); ++it)
+    {
+        const std::string rel = it->path().string().substr(root.size() + 1);
+        if (it->is_symlink())
+        {
+            lines.insert("l " + rel);
+            if (std::filesystem::is_regular_file(it->path()))
+                lines.insert("f " + rel + " " + std::to_string(std::filesystem::file_size(it->path())) + " followed");
+        }
+        else if (it->is_directory())
+            lines.insert("d " + rel);
+        else
+            lines.insert("f " + rel + " " + std::to_string(it->file_size()));
+    }
+    return lines;
+}
+
+size_t countThreads()
+{
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        (void)e;
+        ++n;
+    }
+    return n;
+}
+
+class SftpTraversal : public SftpServerSuite<SshdServer>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        SftpServerSuite::SetUpTestSuite();
+        if (!server_)
+            return;
+        // 30 folders in three levels, 300 files, a link to a file and one to a folder
+        const std::string tree = server_->home() + "/tree";
+        ::mkdir(tree.c_str(), 0755);
+        for (int a = 0; a < 5; ++a)
+        {
+            const std::string da = tree + "/a" + std::to_string(a);
+            ::mkdir(da.c_str(), 0755);
+            for (int b = 0; b < 5; ++b)
+            {
+                const std::string db = da + "/b" + std::to_string(b);
+                ::mkdir(db.c_str(), 0755);
+                for (int f = 0; f < 12; ++f)
+                    kiv::test::writeFile(db + "/file" + std::to_string(f), std::string(static_cast<size_t>(a * 100 + b * 10 + f), 'x'));
+            }
+        }
+        ::symlink((tree + "/a0/b0/file3").c_str(), (tree + "/linkToFile").c_str());
+        ::symlink((tree + "/a1").c_str(), (tree + "/a0/linkToFolder").c_str());
+        ::symlink((tree + "/missing").c_str(), (tree + "/a2/broken").c_str());
+    }
+    static SftpLogin login(int channels)
+    {
+        SftpLogin l = server_->login();
+        l.channelsPerConnection = channels;
+        return l;
+    }
+    static AfsPath treePath() { return normalizeAfsPath(PathString(server_->home() + "/tree")); }
+};
+}
+
+TEST_F(SftpTraversal, treeEqualsTheDiskOverOneAndOverManyConnections)
+{
+    std::set<std::string> expected = walkDisk(server_->home() + "/tree");
+    // the followed folder link is read like a folder; the broken link is an item error
+    for (const std::string& line : walkDisk(server_->home() + "/tree/a1"))
+        expected.insert(line.substr(0, 2) + "a0/linkToFolder/" + line.substr(2));
+    expected.insert("d a0/linkToFolder");
+    expected.insert("item error broken: Cannot resolve symbolic link \"" +
+                    kiv::utfConvert<std::string>(getSftpDisplayPath(getServerKey(login(1)), AfsPath(treePath().value + "/a2/broken"))) + "\".");
+
+    for (const auto& [connections, channels] : {std::pair{1, 1}, std::pair{4, 3}})
+    {
+        const size_t threadsBefore = countThreads();
+        std::set<std::string> lines;
+        size_t maxThreads = 0;
+        const SftpFileSystem device(login(channels));
+        device.traverseFolders({{treePath(), std::make_shared<Recorder>(lines, "", [&] { maxThreads = std::max(maxThreads, countThreads()); })}},
+                               static_cast<size_t>(connections));
+        EXPECT_EQ(lines, expected) << connections << "x" << channels;
+        EXPECT_LE(maxThreads, threadsBefore + 1) << "only the pool's cleaner may start";
+
+        // never more connections and channels than allowed: all came back to the pool
+        auto& cache = getSftpSessionManager()->getSessionCache(getServerKey(login(channels)));
+        std::lock_guard lock(cache.lock);
+        EXPECT_LE(cache.idleSessions.size(), static_cast<size_t>(connections));
+        for (const auto& s : cache.idleSessions)
+            EXPECT_LE(s->getSftpChannelCount(), static_cast<size_t>(channels));
+    }
+}
+
+TEST_F(SftpTraversal, missingBaseFolderAndACancellingCallback)
+{
+    std::set<std::string> lines;
+    const SftpFileSystem device(login(3));
+    const AfsPath missing(treePath().value + "/none");
+    device.traverseFolders({{missing, std::make_shared<Recorder>(lines, "")}}, 2);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(*lines.begin(), "folder error Cannot open directory \"" +
+                                  kiv::utfConvert<std::string>(getSftpDisplayPath(getServerKey(login(3)), missing)) + "\".");
+
+    // the callback cancels while other folders have commands in flight: they are completed first,
+    // so the sessions come back healthy
+    struct Cancel
+    {
+    };
+    size_t files = 0;
+    EXPECT_THROW(device.traverseFolders({{treePath(), std::make_shared<Recorder>(lines, "", [&] {
+                                              if (++files == 40)
+                                                  throw Cancel();
+                                          })}},
+                                        4),
+                 Cancel);
+    auto& cache = getSftpSessionManager()->getSessionCache(getServerKey(login(3)));
+    std::lock_guard lock(cache.lock);
+    EXPECT_GE(cache.idleSessions.size(), 1u);
+    for (const auto& s : cache.idleSessions)
+        EXPECT_TRUE(s->isHealthy());
+}

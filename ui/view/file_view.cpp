@@ -1,0 +1,138 @@
+#include "ui/view/file_view.h"
+
+#include "ui/view/item_kind.h"
+
+namespace mrq
+{
+namespace
+{
+// Shared by every view of the process, so no two rebuilds carry one number. Main thread only.
+uint64_t rebuildCounter = 0;
+
+void appendRowsOf(ContainerObject& container, std::vector<FileView::RowRef>& rows)
+{
+    for (const std::shared_ptr<FilePair>& file : container.files())
+        rows.emplace_back(*file);
+    for (const std::shared_ptr<SymlinkPair>& link : container.symlinks())
+        rows.emplace_back(*link);
+    for (const std::shared_ptr<FolderPair>& folder : container.subfolders())
+    {
+        rows.emplace_back(*folder);
+        appendRowsOf(*folder, rows);
+    }
+}
+}
+
+FileView::FileView(const FolderComparison& folderCmp)
+{
+    for (const std::shared_ptr<BaseFolderPair>& baseFolder : folderCmp)
+    {
+        const AbstractPath& pathLeft = baseFolder->getFolderPath<SelectSide::left>();
+        const AbstractPath& pathRight = baseFolder->getFolderPath<SelectSide::right>();
+        if (AbstractFileSystem::isNullDevice(pathLeft) && AbstractFileSystem::isNullDevice(pathRight))
+            continue;
+        appendRowsOf(*baseFolder, sortedRows_);
+        folderPairs_.push_back({baseFolder.get(), pathLeft, pathRight});
+    }
+}
+
+void FileView::clearVisibleRows()
+{
+    viewRows_.clear();
+    groupStartRows_.clear();
+    rowByObject_.clear();
+    firstRowByContainer_.clear();
+}
+
+void FileView::beginRebuild()
+{
+    clearVisibleRows();
+    viewUpdateId_ = ++rebuildCounter;
+    prevGroupContainer_ = nullptr;
+    viewRows_.reserve(sortedRows_.size());
+    rowByObject_.reserve(sortedRows_.size());
+}
+
+void FileView::addVisibleRow(FileSystemObject& item, const RowRef& ref)
+{
+    const uint64_t row = viewRows_.size();
+    rowByObject_.emplace(&item, row);
+
+    for (const ContainerObject* container = &item.parent();;)
+    {
+        if (!firstRowByContainer_.emplace(container, row).second)
+            break; // its ancestors were entered with an earlier row
+        const FolderPair* folder = getFolderOfContainer(*container);
+        if (!folder)
+            break;
+        container = &folder->parent();
+    }
+
+    const ContainerObject* groupContainer = nullptr;
+    if (getItemKind(item) == ItemKind::folder)
+    {
+        groupContainer = static_cast<const FolderPair*>(&item);
+        groupStartRows_.push_back(row);
+    }
+    else
+    {
+        groupContainer = &item.parent();
+        if (groupContainer != prevGroupContainer_)
+            groupStartRows_.push_back(row);
+    }
+    prevGroupContainer_ = groupContainer;
+
+    viewRows_.push_back({ref, groupStartRows_.size() - 1});
+}
+
+FileSystemObject* FileView::getObject(size_t row) const
+{
+    if (row < viewRows_.size())
+        return viewRows_[row].object.get();
+    return nullptr;
+}
+
+int64_t FileView::getRowOfObject(const FileSystemObject* item) const
+{
+    auto it = rowByObject_.find(item);
+    return it == rowByObject_.end() ? -1 : static_cast<int64_t>(it->second);
+}
+
+int64_t FileView::getFirstRowInContainer(const ContainerObject* container) const
+{
+    auto it = firstRowByContainer_.find(container);
+    return it == firstRowByContainer_.end() ? -1 : static_cast<int64_t>(it->second);
+}
+
+std::vector<FileSystemObject*> FileView::getObjectsOfRows(const std::vector<size_t>& rows) const
+{
+    std::vector<FileSystemObject*> items;
+    items.reserve(rows.size());
+    for (size_t row : rows)
+        if (FileSystemObject* item = getObject(row))
+            items.push_back(item);
+    return items;
+}
+
+FileView::GroupInfo FileView::getGroupInfo(size_t row) const
+{
+    if (row >= viewRows_.size())
+        return {};
+    GroupInfo info;
+    info.groupIdx = viewRows_[row].groupIdx;
+    info.groupFirstRow = groupStartRows_[info.groupIdx];
+    info.groupLastRow = info.groupIdx + 1 < groupStartRows_.size() ? groupStartRows_[info.groupIdx + 1] : viewRows_.size();
+    info.viewUpdateId = viewUpdateId_;
+    info.fsObj = getObject(row);
+    if (info.fsObj)
+        info.folderGroupObj = getItemKind(*info.fsObj) == ItemKind::folder ? static_cast<FolderPair*>(info.fsObj)
+                                                                           : getFolderOfContainer(info.fsObj->parent());
+    return info;
+}
+
+void FileView::removeInvalidRows()
+{
+    std::erase_if(sortedRows_, [](const RowRef& ref) { return ref.expired(); });
+    clearVisibleRows();
+}
+}
