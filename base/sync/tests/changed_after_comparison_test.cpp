@@ -1,3 +1,4 @@
+// ctest-labels: tsan
 // An item edited after the comparison (before its turn, or while its own new data is copied) is left
 // as the user made it: the item fails with "The file was changed after the comparison", and the run
 // goes on with the others.
