@@ -1,5 +1,6 @@
 #include "afs/volume_labels.h"
 
+#include "kiv/mount_table.h"
 #include "kiv/string_tools.h"
 #include "kiv/thread.h"
 
@@ -19,22 +20,6 @@ namespace mrq
 namespace
 {
 using View = std::string_view;
-
-// The kernel writes space, tab, line feed and backslash in names as \ooo.
-PathString decodeMountField(View field)
-{
-    PathString out;
-    for (size_t i = 0; i < field.size(); ++i)
-        if (field[i] == '\\' && i + 3 < field.size() && '0' <= field[i + 1] && field[i + 1] <= '3' && '0' <= field[i + 2] && field[i + 2] <= '7' &&
-            '0' <= field[i + 3] && field[i + 3] <= '7')
-        {
-            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
-            i += 3;
-        }
-        else
-            out += field[i];
-    return out;
-}
 
 std::vector<View> splitFields(View line)
 {
@@ -65,8 +50,8 @@ std::optional<MountEntry> parseMountLine(View line)
     const std::optional<uint64_t> deviceId = parseDeviceId(fields[2]);
     if (!deviceId)
         return std::nullopt;
-    return MountEntry{*deviceId, decodeMountField(fields[3]), decodeMountField(fields[4]), std::string(decodeMountField(dash[1])),
-                      decodeMountField(dash[2])};
+    return MountEntry{*deviceId, kiv::decodeMountInfoField(fields[3]), kiv::decodeMountInfoField(fields[4]), std::string(kiv::decodeMountInfoField(dash[1])),
+                      kiv::decodeMountInfoField(dash[2])};
 }
 
 std::string readMountInfo()

@@ -1,5 +1,6 @@
 #include "base/direction_rules.h"
 
+#include "afs/fail_safe_temp_name.h"
 #include "base/model_update.h"
 #include "kiv/i18n.h"
 #include "kiv/utf.h"
@@ -8,23 +9,24 @@ namespace mrq
 {
 namespace
 {
-std::optional<SyncDirection> leftoverDirection(const FileSystemObject& item)
+template <class IsTemporaryName>
+std::optional<SyncDirection> leftoverDirection(const FileSystemObject& item, IsTemporaryName isTemporaryName)
 {
-    if (item.getCategory() == CompareCategory::leftOnly && isTemporaryItemName(item.getItemName<SelectSide::left>()))
+    if (item.getCategory() == CompareCategory::leftOnly && isTemporaryName(item.getItemName<SelectSide::left>().view()))
         return SyncDirection::left;
-    if (item.getCategory() == CompareCategory::rightOnly && isTemporaryItemName(item.getItemName<SelectSide::right>()))
+    if (item.getCategory() == CompareCategory::rightOnly && isTemporaryName(item.getItemName<SelectSide::right>().view()))
         return SyncDirection::right;
     return std::nullopt;
 }
 }
 
-bool isTemporaryItemName(const PathString& itemName)
+bool isTemporaryFilePath(const PathString& relativePath)
 {
-    return itemName.ends_with(".mwr_tmp");
+    return isOwnTempFileName(getAfsItemName(AfsPath(relativePath)).view());
 }
 
-std::optional<SyncDirection> getLeftoverDirection(const FilePair& file) { return leftoverDirection(file); }
-std::optional<SyncDirection> getLeftoverDirection(const FolderPair& folder) { return leftoverDirection(folder); }
+std::optional<SyncDirection> getLeftoverDirection(const FilePair& file) { return leftoverDirection(file, isOwnTempFileName); }
+std::optional<SyncDirection> getLeftoverDirection(const FolderPair& folder) { return leftoverDirection(folder, isOwnTempFolderName); }
 
 void setSyncDirectionRec(SyncDirection dir, FileSystemObject& item)
 {

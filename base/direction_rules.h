@@ -1,9 +1,10 @@
 // The rules that both direction passes (by category and by change since the last synchronisation)
 // apply alike: leftovers of an interrupted run and the conflict texts. Nothing here fails.
 //
-//   file leftOnly "a-1f2e.mwr_tmp"    => direction left (a leftover temporary file is deleted)
-//   folder rightOnly "b.mwr_tmp"      => direction right for it and everything below it
-//   link leftOnly "c.mwr_tmp"         => no rule (a link is never a temporary item of ours)
+//   file leftOnly "a-1f2e.mwr_tmp"                 => direction left (a leftover temporary file is deleted)
+//   folder rightOnly "RecycleBin~3fa2.mwr_tmp"     => direction right for it and everything below it
+//   file leftOnly "notes.mwr_tmp"                  => no rule (the user's own file, not one of ours)
+//   link leftOnly "c-1f2e.mwr_tmp"                 => no rule (a link is never a temporary item of ours)
 #pragma once
 
 #include "base/file_hierarchy.h"
@@ -13,8 +14,9 @@
 
 namespace mrq
 {
-// The name of the items an interrupted run leaves behind: temporary copies and recycle-bin folders.
-bool isTemporaryItemName(const PathString& itemName);
+// A file an interrupted run leaves behind (a copy or a database save, by the name forms the program
+// writes); the relative path's last component decides.
+bool isTemporaryFilePath(const PathString& relativePath);
 
 // The direction that removes a leftover temporary file or folder from the one side that has it; none
 // for every other item.

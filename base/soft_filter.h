@@ -9,7 +9,9 @@
 #include "base/structures.h"
 
 #include <cstdint>
+#include <ctime>
 #include <limits>
+#include <optional>
 
 namespace mrq
 {
@@ -29,10 +31,12 @@ struct SoftFilter
     bool matchSize(uint64_t fileSize) const { return sizeMin <= fileSize && fileSize <= sizeMax; }
 };
 
-inline SoftFilter makeSoftFilter(const FilterConfig& cfg)
+// now: the current time, read from the clock when not given.
+inline SoftFilter makeSoftFilter(const FilterConfig& cfg, std::optional<time_t> now = std::nullopt)
 {
-    const SoftFilterLimits limits = resolveSoftFilterUnits(cfg.timeSpan, cfg.timeSpanUnit, cfg.sizeMin, cfg.sizeMinUnit,
-                                                           cfg.sizeMax, cfg.sizeMaxUnit);
+    const SoftFilterLimits limits =
+        now ? resolveSoftFilterUnits(cfg.timeSpan, cfg.timeSpanUnit, cfg.sizeMin, cfg.sizeMinUnit, cfg.sizeMax, cfg.sizeMaxUnit, *now)
+            : resolveSoftFilterUnits(cfg.timeSpan, cfg.timeSpanUnit, cfg.sizeMin, cfg.sizeMinUnit, cfg.sizeMax, cfg.sizeMaxUnit);
     return {limits.timeFrom, limits.sizeMin, limits.sizeMax,
             cfg.timeSpanUnit == TimeSpanUnit::none && cfg.sizeMinUnit == SizeUnit::none && cfg.sizeMaxUnit == SizeUnit::none};
 }

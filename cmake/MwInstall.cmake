@@ -7,8 +7,8 @@
 # settings in the XDG configuration folder.
 function(mw_install_layout)
   cmake_parse_arguments(arg "EXCLUDE_FROM_ALL" "COMPONENT" "PROGRAMS;LAUNCHERS;RESOURCES" ${ARGN})
-  if(NOT arg_COMPONENT OR NOT (arg_PROGRAMS OR arg_LAUNCHERS))
-    message(FATAL_ERROR "mw_install_layout needs COMPONENT and PROGRAMS or LAUNCHERS")
+  if(NOT arg_COMPONENT OR NOT (arg_PROGRAMS OR arg_LAUNCHERS OR arg_RESOURCES))
+    message(FATAL_ERROR "mw_install_layout needs COMPONENT and PROGRAMS, LAUNCHERS or RESOURCES")
   endif()
   set(dest lib/mirrorwright)
   set(options COMPONENT ${arg_COMPONENT})
@@ -29,17 +29,23 @@ function(mw_install_layout)
 
   set(items "")
   foreach(program IN LISTS arg_PROGRAMS)
-    string(APPEND items " \"Bin/$<TARGET_FILE_NAME:${program}>\"")
+    string(APPEND items "Bin/$<TARGET_FILE_NAME:${program}>\n")
   endforeach()
   foreach(launcher IN LISTS arg_LAUNCHERS)
-    string(APPEND items " \"$<TARGET_FILE_NAME:${launcher}>\"")
+    string(APPEND items "$<TARGET_FILE_NAME:${launcher}>\n")
   endforeach()
   foreach(resource IN LISTS arg_RESOURCES)
     get_filename_component(name ${resource} NAME)
-    string(APPEND items " \"Resources/${name}\"")
+    string(APPEND items "Resources/${name}\n")
   endforeach()
 
-  set(script ${CMAKE_BINARY_DIR}/install_layout/${arg_COMPONENT}/Uninstall)
+  # Each component brings the list of its own items; the script, the same for all, removes the items
+  # of every list it finds, so installing one component after another keeps them all removable.
+  set(layout_dir ${CMAKE_BINARY_DIR}/install_layout/${arg_COMPONENT})
+  file(GENERATE OUTPUT ${layout_dir}/items CONTENT "${items}")
+  install(FILES ${layout_dir}/items DESTINATION ${dest}/.uninstall RENAME ${arg_COMPONENT} ${options})
+
+  set(script ${layout_dir}/Uninstall)
   # install(PROGRAMS) gives the installed script its execute bits
   file(GENERATE OUTPUT ${script}
        CONTENT "#!/bin/sh
@@ -47,10 +53,14 @@ function(mw_install_layout)
 # that hold them.
 dir=$(CDPATH= cd -- \"$(dirname -- \"$0\")\" && pwd -P) || exit 1
 status=0
-for item in${items}; do
-    rm -f -- \"$dir/$item\" || status=1
+for list in \"$dir\"/.uninstall/*; do
+    [ -f \"$list\" ] || continue
+    while IFS= read -r item; do
+        [ -n \"$item\" ] && { rm -f -- \"$dir/$item\" || status=1; }
+    done < \"$list\"
+    rm -f -- \"$list\" || status=1
 done
-for folder in Bin Resources; do
+for folder in .uninstall Bin Resources; do
     if [ -d \"$dir/$folder\" ]; then rmdir -- \"$dir/$folder\" 2>/dev/null; fi
 done
 rm -f -- \"$dir/Uninstall\" || status=1

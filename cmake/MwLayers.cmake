@@ -1,7 +1,8 @@
 # The layers of the whole tree (README.md, "How the code is laid out"): every folder of code is a layer
 # that includes and links only what lies below it. mw_check_layers(<root>) fails the configuration when
 #   - a file includes a header of a layer its own may not use, or a model file (directly in base/)
-#     includes anything of afs/ beyond the device interface and the abstract paths;
+#     includes anything of afs/ beyond the device interface, the abstract paths and the names of the
+#     program's temporaries;
 #   - a library links a library of a layer its own may not use;
 #   - a file below localization, or of ui/view, includes a wxWidgets header; a library below wx+ links
 #     wxWidgets' GUI library (localization: its base library only), or one outside the desktop's
@@ -68,7 +69,7 @@ set(MW_WXPLUS_USERS ${MW_UI_GUI} ${MW_PROGRAMS} bench)
 # Layers without wxWidgets headers, and the first layers that may link its libraries.
 set(MW_LAYERS_WITHOUT_WX kiv kiv_icons ruvex libcurl afs ${MW_BACK_ENDS} afs_icons ui_view)
 set(MW_LAYERS_WITHOUT_WX_GUI model ${MW_ENGINES} ui_view)
-set(MW_MODEL_AFS_HEADERS abstract.h abstract_path.h)
+set(MW_MODEL_AFS_HEADERS abstract.h abstract_path.h fail_safe_temp_name.h)
 # Folders without code, and the programs that must stay headless or local.
 set(MW_PLAIN_FOLDERS cmake examples resources scripts)
 set(MW_HEADLESS_TARGETS mwbench mirrorwright_core)
@@ -200,7 +201,7 @@ function(mw_check_includes root)
         continue()
       endif()
       if(from STREQUAL "model" AND header MATCHES "^afs/(.+)$" AND NOT CMAKE_MATCH_1 IN_LIST MW_MODEL_AFS_HEADERS)
-        message(FATAL_ERROR "Layer check: the model file ${rel} includes \"${header}\"; the model uses only the device interface of afs/.")
+        message(FATAL_ERROR "Layer check: the model file ${rel} includes \"${header}\"; the model uses only the device interface and the temporaries' names of afs/.")
       endif()
       if(NOT header MATCHES "^[^/]+/")
         continue()

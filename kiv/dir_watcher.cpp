@@ -4,14 +4,18 @@
 #include "kiv/file_access.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
+#include "kiv/mount_table.h"
 #include "kiv/sys_error.h"
 #include "kiv/thread.h"
 #include "kiv/utf.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -148,6 +152,25 @@ public:
 
     void forget(int wd) { relPaths_.erase(wd); }
 
+    // A volume mounted or unmounted at the folder: its watches stand for what is no longer there. It
+    // is watched afresh through its parent's watch, without reporting its entries; nothing happens
+    // while its parent has no watch yet (the parent's scan will come to it).
+    void rewatchFolder(const PathString& relPath) // throw SysError
+    {
+        removeFolder(relPath);
+        const std::string_view path = relPath.view();
+        const size_t separator = path.rfind(FILE_NAME_SEPARATOR);
+        const PathString parentRel = separator == std::string_view::npos ? PathString() : PathString(path.substr(0, separator));
+        const PathString name = separator == std::string_view::npos ? relPath : PathString(path.substr(separator + 1));
+        for (const auto& [wd, folderRel] : relPaths_)
+            if (folderRel == parentRel)
+            {
+                if (const std::optional<int> childWd = watchChild(wd, name))
+                    scanFolders({*childWd}, nullptr);
+                return;
+            }
+    }
+
 private:
     static std::optional<PathString> stripFolderPrefix(const PathString& relPath, const PathString& folder)
     {
@@ -256,11 +279,48 @@ private:
     std::vector<Deferred> deferred_;
 };
 
+// The mounts at and below the watched folder, as (mount id, mount point). A volume mounted or
+// unmounted there changes the tree without a single inotify event for what it brings or takes away.
+class TreeMounts
+{
+public:
+    explicit TreeMounts(const PathString& rootPath)
+    {
+        char* resolved = ::realpath(rootPath.c_str(), nullptr); // the mount table holds paths without links
+        realRoot_ = resolved ? std::string(resolved) : std::string(rootPath.view());
+        std::free(resolved);
+        prefix_ = realRoot_.ends_with('/') ? realRoot_ : realRoot_ + '/';
+    }
+
+    std::set<std::pair<uint64_t, std::string>> read() const // throw SysError
+    {
+        std::set<std::pair<uint64_t, std::string>> mounts;
+        for (const MountTableEntry& entry : readMountTable())
+        {
+            const std::string_view mountPoint = entry.mountPoint.view();
+            if (mountPoint == realRoot_ || mountPoint.starts_with(prefix_))
+                mounts.emplace(entry.mountId, std::string(mountPoint));
+        }
+        return mounts;
+    }
+
+    bool isRoot(const std::string& mountPoint) const { return mountPoint == realRoot_; }
+    // Of a mount point below the root.
+    PathString relPathOf(const std::string& mountPoint) const { return PathString(std::string_view(mountPoint).substr(prefix_.size())); }
+
+private:
+    std::string realRoot_;
+    std::string prefix_;
+};
+
 class ChangeReader
 {
 public:
-    ChangeReader(std::shared_ptr<SharedData> shared, std::unique_ptr<WatchTree> tree, int inotifyFd, int stopFd) :
-        shared_(std::move(shared)), tree_(std::move(tree)), inotifyFd_(inotifyFd), stopFd_(stopFd) {}
+    // mountInfoFd -1: mounts are not followed.
+    ChangeReader(std::shared_ptr<SharedData> shared, std::unique_ptr<WatchTree> tree, int inotifyFd, int stopFd, int mountInfoFd,
+                 std::optional<std::set<std::pair<uint64_t, std::string>>> mounts) :
+        shared_(std::move(shared)), tree_(std::move(tree)), inotifyFd_(inotifyFd), stopFd_(stopFd), mountInfoFd_(mountInfoFd),
+        treeMounts_(tree_->fullPath(PathString())), mounts_(std::move(mounts)) {}
 
     void run()
     {
@@ -288,8 +348,8 @@ private:
             if (impl::dirWatcherHooks.beforeRead)
                 impl::dirWatcherHooks.beforeRead();
 
-            pollfd fds[2] = {{stopFd_, POLLIN, 0}, {inotifyFd_, POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0)
+            pollfd fds[3] = {{stopFd_, POLLIN, 0}, {inotifyFd_, POLLIN, 0}, {mountInfoFd_, POLLPRI, 0}};
+            if (::poll(fds, mountInfoFd_ >= 0 ? 3 : 2, -1) < 0)
             {
                 if (errno == EINTR)
                     continue;
@@ -297,19 +357,60 @@ private:
             }
             if (fds[0].revents != 0)
                 return;
-            if (fds[1].revents == 0)
-                continue;
-
-            const ssize_t bytesRead = ::read(inotifyFd_, buffer, READ_BUFFER_SIZE);
-            if (bytesRead < 0)
+            // The tree's own events first: an unmount's IN_IGNORED are queued before the table changes.
+            // The poll has taken the table's flag: the change is handled in this pass whatever the read gives.
+            if (fds[1].revents != 0)
             {
-                if (errno == EINTR || errno == EAGAIN)
-                    continue;
-                KIV_THROW_LAST_SYS_ERROR("read(inotify)");
+                const ssize_t bytesRead = ::read(inotifyFd_, buffer, READ_BUFFER_SIZE);
+                if (bytesRead < 0 && errno != EINTR && errno != EAGAIN)
+                    KIV_THROW_LAST_SYS_ERROR("read(inotify)");
+                if (bytesRead >= 0 && !processBuffer(buffer, static_cast<size_t>(bytesRead)))
+                    return;
             }
-            if (!processBuffer(buffer, static_cast<size_t>(bytesRead)))
+            if (fds[2].revents != 0 && !processMountChange())
                 return;
         }
+    }
+
+    // Each folder where a volume was mounted or unmounted is reported as updated and watched afresh;
+    // the root itself covered or uncovered is unavailable. False once the root is gone.
+    bool processMountChange() // throw SysError
+    {
+        if (!mounts_)
+            return true;
+        std::set<std::pair<uint64_t, std::string>> mounts = treeMounts_.read();
+        std::set<std::string> changedMountPoints;
+        for (const auto& mount : mounts)
+            if (!mounts_->contains(mount))
+                changedMountPoints.insert(mount.second);
+        for (const auto& mount : *mounts_)
+            if (!mounts.contains(mount))
+                changedMountPoints.insert(mount.second);
+        mounts_ = std::move(mounts);
+
+        std::vector<DirWatcher::Change> changes;
+        std::vector<std::string> rewatched;
+        bool rootGone = false;
+        for (const std::string& mountPoint : changedMountPoints)
+        {
+            if (treeMounts_.isRoot(mountPoint))
+            {
+                rootGone = true;
+                break;
+            }
+            if (std::any_of(rewatched.begin(), rewatched.end(), [&](const std::string& folder) { return mountPoint.starts_with(folder + '/'); }))
+                continue; // watched afresh with the folder above it
+            rewatched.push_back(mountPoint);
+            const PathString relPath = treeMounts_.relPathOf(mountPoint);
+            changes.push_back({DirWatcher::Action::updated, tree_->fullPath(relPath)});
+            tree_->rewatchFolder(relPath);
+        }
+
+        std::lock_guard guard(shared_->lock);
+        shared_->changes.insert(shared_->changes.end(), std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
+        if (rootGone)
+            shared_->rootUnavailable = true;
+        return !rootGone;
     }
 
     // False once the root is gone: nothing more is read.
@@ -412,6 +513,9 @@ private:
     const std::unique_ptr<WatchTree> tree_;
     const int inotifyFd_;
     const int stopFd_;
+    const int mountInfoFd_;
+    const TreeMounts treeMounts_;
+    std::optional<std::set<std::pair<uint64_t, std::string>>> mounts_; // none: not followed
 };
 }
 
@@ -420,6 +524,7 @@ struct DirWatcher::Impl
     // Declared first so that they are closed last, after the reader has ended.
     std::optional<FdGuard> inotifyFd;
     std::optional<FdGuard> stopFd;
+    std::optional<FdGuard> mountInfoFd;
     std::shared_ptr<SharedData> shared = std::make_shared<SharedData>();
     // Its body turns an allocation failure into the program's out-of-memory exit.
     InterruptibleThread reader;
@@ -448,10 +553,20 @@ DirWatcher::DirWatcher(const PathString& folderPath) : folderPath_(folderPath), 
         if (stopFd < 0)
             KIV_THROW_LAST_SYS_ERROR("eventfd");
 
+        // Opened before the table is read: a change after the reading is flagged at the first poll.
+        const int mountInfoFd = impl_->mountInfoFd.emplace(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC)).get();
+        std::optional<std::set<std::pair<uint64_t, std::string>>> mounts;
+        if (mountInfoFd >= 0)
+            try
+            {
+                mounts = TreeMounts(folderPath).read();
+            }
+            catch (const SysError&) {} // a system without the file: mounts are not followed
+
         auto tree = std::make_unique<WatchTree>(folderPath, inotifyFd);
         tree->watchRoot();
 
-        auto reader = std::make_shared<ChangeReader>(impl_->shared, std::move(tree), inotifyFd, stopFd);
+        auto reader = std::make_shared<ChangeReader>(impl_->shared, std::move(tree), inotifyFd, stopFd, mounts ? mountInfoFd : -1, std::move(mounts));
         impl_->reader = InterruptibleThread([reader] {
             setCurrentThreadName("DirWatcher");
             reader->run();

@@ -2,13 +2,15 @@
 // followed), a reader thread collecting the changes, and takeChanges handing the owner what was
 // collected since its last call. A folder that cannot be watched is a FileError "Cannot monitor
 // directory %x." naming the failed call: from the constructor for the initial tree, from takeChanges
-// for a folder that appears later; a tree is never watched in part.
+// for a folder that appears later; a tree is never watched in part. Volumes mounted and unmounted
+// inside the tree are followed through the mount table (/proc/self/mountinfo).
 //
 //   rename a -> b inside the tree             => (deleted, a), (created, b)
 //   new folder n with file f                  => (created, n), (created, n/f); n is watched at once
 //   write to f, attributes of f               => (updated, f); a folder's own time or attributes: nothing
 //   more changes than the kernel's queue       => (created, "Overflow.")
-//   root deleted, moved away or unmounted      => (folderUnavailable, root), in this and every later take
+//   volume mounted or unmounted at folder m    => (updated, m); m watched afresh, its entries not listed
+//   root deleted, moved away, unmounted or mounted over => (folderUnavailable, root), in this and every later take
 //   subfolder moved out of the tree            => (deleted, sub); nothing more from inside it
 #pragma once
 

@@ -1,7 +1,7 @@
 // What a program needs when no window can be relied on: whether the process runs without a display
 // (the programs then take their route without windows before any widget library starts: batch runs
 // from cron, systemd timers, CI; Nightwatcher as a service), and an error text shown on standard
-// error. Reads the environment only; nothing here fails.
+// error or, without one, in the system log. Reads the environment only; nothing here fails.
 //
 //   DISPLAY=":0"                          => not headless
 //   DISPLAY="", WAYLAND_DISPLAY unset     => headless
@@ -14,7 +14,15 @@ namespace kiv
 {
 bool isHeadlessSession();
 
-// translate("Error") + ": " + text + "\n" on standard error, in UTF-8, in one write; nothing when the
-// process has no standard error (a service started without one).
+// First thing in main: standard input, output and error that the process was started without are
+// opened on /dev/null, so that no file the program opens later takes their numbers and receives what
+// is meant for them. A missing standard error is remembered for writeErrorLine.
+void protectStandardStreams();
+
+// The line on standard error; where the process has none (a service started without one) or it
+// cannot take the whole line, the system log (LOG_USER, LOG_ERR) under logName.
+void writeErrorLine(const std::string& line, const std::string& logName);
+
+// translate("Error") + ": " + text + "\n" in UTF-8 through writeErrorLine, under the program's name.
 void showErrorOnStandardError(const std::wstring& text);
 }

@@ -5,6 +5,10 @@
 #include "launcher/launcher_run.h"
 
 #include "kiv/file_error.h"
+#include "kiv/utf.h"
+
+#include <new>
+#include <string>
 
 namespace mrq
 {
@@ -37,6 +41,10 @@ int runHelperMode(std::string_view programName, HelperMode mode, const std::vect
     catch (const kiv::FileError& e)
     {
         showLauncherError(programName, e.toString());
+    }
+    catch (const std::bad_alloc& e) // an error text, never a crash report
+    {
+        showLauncherError(programName, L"Out of memory.\n\n" + kiv::utfConvert<std::wstring>(std::string(e.what())));
     }
     return LAUNCHER_ERROR_EXIT_CODE;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <jpeglib.h>
 // after jpeglib.h, which it needs
@@ -19,6 +20,9 @@ namespace mrq
 namespace
 {
 constexpr size_t BMP_HEADER_SIZE = 14 + 40;
+// An installer's picture has a few hundred thousand; a header may claim billions in a few bytes, and
+// the picture is refused before anything of that size is allocated.
+constexpr uint64_t MAX_PIXELS = 100'000'000;
 
 // The BMP file's buffer: header, then the rows bottom-up, each padded to a multiple of four bytes.
 class Bmp24
@@ -129,6 +133,13 @@ bool decodeInto(std::string_view jpegBytes, Bmp24& bmp, JpegErrors& errors)
     ::jpeg_create_decompress(&info);
     ::jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpegBytes.data()), static_cast<unsigned long>(jpegBytes.size()));
     ::jpeg_read_header(&info, TRUE);
+    if (static_cast<uint64_t>(info.image_width) * info.image_height > MAX_PIXELS)
+    {
+        std::snprintf(errors.message, sizeof(errors.message), "The picture is too large: %u x %u pixels, more than %llu.", info.image_width,
+                      info.image_height, static_cast<unsigned long long>(MAX_PIXELS));
+        ::jpeg_destroy_decompress(&info);
+        return false;
+    }
     info.out_color_space = JCS_EXT_BGR; // BMP's byte order, converted inside the decoder
     ::jpeg_start_decompress(&info);
 
@@ -139,8 +150,18 @@ bool decodeInto(std::string_view jpegBytes, Bmp24& bmp, JpegErrors& errors)
         ::jpeg_destroy_decompress(&info);
         return false;
     }
-    bmp.allocate(info.output_width, info.output_height, pixelsPerMeter(info.density_unit, info.X_density),
-                 pixelsPerMeter(info.density_unit, info.Y_density));
+    try
+    {
+        bmp.allocate(info.output_width, info.output_height, pixelsPerMeter(info.density_unit, info.X_density),
+                     pixelsPerMeter(info.density_unit, info.Y_density));
+    }
+    catch (const std::bad_alloc&) // not through libjpeg's frames, whose state would be left behind
+    {
+        std::snprintf(errors.message, sizeof(errors.message), "Out of memory for a picture of %u x %u pixels.", info.output_width,
+                      info.output_height);
+        ::jpeg_destroy_decompress(&info);
+        return false;
+    }
 
     JSAMPROW rows[16];
     while (info.output_scanline < info.output_height)

@@ -2,7 +2,8 @@
 // beside it as a 24-bit bottom-up BMP, replacing an existing file whole or not at all
 // (kiv::setFileContent). Every failure is FileError "Failed to convert image file %x." naming the
 // JPEG file, with libjpeg's or the file access's message as details. A truncated picture is an error,
-// never a BMP with a grey remainder.
+// never a BMP with a grey remainder; so is a picture of more than 100 million pixels (refused from its
+// header, before it is decoded) and one whose BMP does not fit into memory.
 #pragma once
 
 #include "kiv/path_string.h"

@@ -4,16 +4,14 @@
 
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
+#include "kiv/headless_session.h"
 #include "kiv/shell_execute.h"
 #include "kiv/sys_error.h"
 #include "kiv/sys_info.h"
 #include "kiv/utf.h"
 
-#include <cerrno>
 #include <string>
 
-#include <fcntl.h>
-#include <syslog.h>
 #include <unistd.h>
 
 namespace mrq
@@ -83,28 +81,7 @@ std::wstring formatCommandLine(const std::vector<kiv::Utf8String>& items)
 
 void showLauncherError(std::string_view programName, const std::wstring& text)
 {
-    const std::string line = "Error: " + kiv::utfConvert<std::string>(text) + "\n";
-    if (::fcntl(STDERR_FILENO, F_GETFD) != -1)
-    {
-        const char* data = line.data();
-        size_t remaining = line.size();
-        while (remaining > 0)
-        {
-            const ssize_t written = ::write(STDERR_FILENO, data, remaining);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                break;
-            data += written;
-            remaining -= static_cast<size_t>(written);
-        }
-        if (remaining == 0)
-            return;
-    }
-    const std::string ident(programName);
-    ::openlog(ident.c_str(), LOG_PID, LOG_USER);
-    ::syslog(LOG_ERR, "%s", line.c_str());
-    ::closelog();
+    kiv::writeErrorLine("Error: " + kiv::utfConvert<std::string>(text) + "\n", std::string(programName));
 }
 
 int runLauncher(std::string_view programName, int argc, char* argv[])

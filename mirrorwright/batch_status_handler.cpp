@@ -270,12 +270,17 @@ ErrorStats BatchStatusHandler::getErrorStats() const
 {
     const std::vector<kiv::LogEntry>& log = errorLog_.ref();
     for (size_t i = errorStatsLogSize_; i < log.size(); ++i)
-        if (log[i].type == kiv::MessageType::error)
-            ++errorStats_.errorCount;
-        else if (log[i].type == kiv::MessageType::warning)
-            ++errorStats_.warningCount;
+        countLogEntry(log[i].type);
     errorStatsLogSize_ = log.size();
     return errorStats_;
+}
+
+void BatchStatusHandler::countLogEntry(kiv::MessageType type) const
+{
+    if (type == kiv::MessageType::error)
+        ++errorStats_.errorCount;
+    else if (type == kiv::MessageType::warning)
+        ++errorStats_.warningCount;
 }
 
 BatchStatusHandler::Result BatchStatusHandler::finishRun()
@@ -286,7 +291,12 @@ BatchStatusHandler::Result BatchStatusHandler::finishRun()
     std::vector<kiv::LogEntry>& log = errorLog_.ref();
     if (std::vector<kiv::LogEntry> extraLog = kiv::impl::fetchExtraLogEntries(); !extraLog.empty())
     {
+        // Older entries go in front of those counted already: the counts take them by type, not by place.
+        getErrorStats();
+        for (const kiv::LogEntry& entry : extraLog)
+            countLogEntry(entry.type);
         log.insert(log.end(), std::make_move_iterator(extraLog.begin()), std::make_move_iterator(extraLog.end()));
+        errorStatsLogSize_ = log.size();
         std::stable_sort(log.begin(), log.end(), [](const kiv::LogEntry& lhs, const kiv::LogEntry& rhs) { return lhs.time < rhs.time; });
     }
 

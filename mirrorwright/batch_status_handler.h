@@ -109,6 +109,7 @@ protected:
 private:
     time_t systemTimeNow() const;
     void appendLogEntry(const std::wstring& msg, kiv::MessageType type, time_t time);
+    void countLogEntry(kiv::MessageType type) const;
     void countDown(std::chrono::nanoseconds delay, const std::function<void(const std::wstring& msg)>& notifyStatus);
     Response askAfterAutoRetries(const std::wstring& msg, time_t errorTime);
     bool proceedWithShutdown(const std::wstring& operationName);
@@ -123,7 +124,7 @@ private:
     std::unique_ptr<SyncProgressDialog> progressDlg_; // null once showResult has closed it
     kiv::SharedRef<std::vector<kiv::LogEntry>> errorLog_;
     mutable ErrorStats errorStats_;
-    mutable size_t errorStatsLogSize_ = 0; // entries already counted in errorStats_
+    mutable size_t errorStatsLogSize_ = 0; // entries at the log's start already counted in errorStats_
     const BatchErrorHandling batchErrorHandling_;
     bool switchToGuiRequested_ = false;
     std::optional<SyncResult> finalResult_;

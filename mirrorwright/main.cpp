@@ -10,6 +10,7 @@
 #include "afs/native/native.h"
 #include "afs/sftp/sftp_backend.h"
 
+#include "kiv/headless_session.h"
 #include "kiv/i18n.h"
 #include "kiv/process_exit.h"
 #include "kiv/sys_error.h"
@@ -58,6 +59,7 @@ int runMirrorwright(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    kiv::protectStandardStreams();
     try
     {
         return runMirrorwright(argc, argv);

@@ -31,12 +31,13 @@ kiv::FileError commandFailed(const PathString& commandLine, const std::wstring& 
 
 PathString referToChangeVariables(const PathString& commandLine)
 {
-    const std::string out = mrq::replaceShellMacros(commandLine.view(), changeMacroAt, [](std::string_view macro, mrq::ShellContext context) {
+    // A reference to the variable holds no backslash: it reads the same at every backquote level.
+    const std::string out = mrq::replaceShellMacros(commandLine.view(), changeMacroAt, [](std::string_view macro, const mrq::ShellPlace& place) {
         std::string name;
         for (const std::string_view variable : CHANGE_VARIABLES)
             if (kiv::equalAsciiNoCase(macro.substr(1, macro.size() - 2), variable))
                 name = variable;
-        switch (context)
+        switch (place.quoting)
         {
             case mrq::ShellContext::unquoted:
                 return "\"$" + name + "\"";

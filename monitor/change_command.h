@@ -7,6 +7,7 @@
 //   printf %s %change_path%         => printf %s "$change_path"
 //   echo "in %CHANGE_PATH%"         => echo "in ${change_path}"
 //   echo 'in %change_action%'       => echo 'in '"$change_action"''
+//   echo "$(ls %change_path%)"      => echo "$(ls "$change_path")" (a substitution has quotes of its own)
 //   exit code 1, output "line"      => details "Exit code 1: line"
 #pragma once
 

@@ -48,7 +48,13 @@ void writeLine(const std::wstring& text)
 class StandardErrorUi : public MonitorUi
 {
 public:
-    void showError(const std::wstring& message) override { showErrorMessage(message); }
+    void showError(const std::wstring& message) override
+    {
+        showErrorMessage(message);
+        configurationUnusable_ = true;
+    }
+
+    bool configurationUnusable() const { return configurationUnusable_; }
 
     std::optional<CancelReason> updateStatus(const PathString* folderWaitedFor) override
     {
@@ -85,6 +91,7 @@ private:
     }
 
     std::wstring lastStatus_;
+    bool configurationUnusable_ = false;
 };
 }
 
@@ -100,13 +107,15 @@ int runHeadlessMonitor(const PathString& configFile)
     catch (const kiv::FileError& e)
     {
         showErrorMessage(e.toString());
-        return 0;
+        return EXIT_CODE_START_FAILED;
     }
     if (!loaded.warning.empty()) // a service cannot ask: monitor what could be read
         showErrorMessage(loaded.warning);
 
     StandardErrorUi ui;
     const CancelReason reason = runFolderMonitor(loaded.config, ui);
+    if (ui.configurationUnusable()) // the last run that worked stays the one remembered
+        return EXIT_CODE_START_FAILED;
     try
     {
         writeConfig(loaded.config, lastRunFile);

@@ -75,7 +75,7 @@ int runNightwatcher(int argc, char* argv[])
     catch (const kiv::FileError& e)
     {
         nwt::showErrorMessage(e.toString());
-        return 0;
+        return nwt::EXIT_CODE_START_FAILED;
     }
     if (!kiv::isHeadlessSession())
     {
@@ -88,6 +88,7 @@ int runNightwatcher(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    kiv::protectStandardStreams();
     try
     {
         return runNightwatcher(argc, argv);

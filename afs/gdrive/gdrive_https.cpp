@@ -56,7 +56,7 @@ size_t GdriveHttpsPool::idleCount(const std::string& server)
 
 void GdriveHttpsPool::returnSession(IdleList& list, std::unique_ptr<PooledSession> session)
 {
-    if (std::chrono::steady_clock::now() - session->session->getLastSuccessfulUseTime() > timing_.idleLimit)
+    if (now() - session->session->getLastSuccessfulUseTime() > timing_.idleLimit)
         return; // closed here, outside every lock
     std::lock_guard guard(list.lock);
     list.sessions.push_back(std::move(session));
@@ -112,33 +112,37 @@ void GdriveHttpsPool::runSessionCleaner()
         if (!first)
             kiv::interruptibleSleep(lastPass + timing_.cleanerInterval - std::chrono::steady_clock::now());
         lastPass = std::chrono::steady_clock::now();
-
-        std::vector<std::shared_ptr<IdleList>> lists;
-        {
-            std::lock_guard guard(lock_);
-            for (const auto& [key, list] : idleLists_)
-                lists.push_back(list);
-        }
-        for (const std::shared_ptr<IdleList>& list : lists)
-            for (;;)
-            {
-                std::unique_ptr<PooledSession> expired;
-                {
-                    std::lock_guard guard(list->lock);
-                    const auto now = std::chrono::steady_clock::now();
-                    auto it = std::find_if(list->sessions.begin(), list->sessions.end(), [&](const auto& s) {
-                        return now - s->session->getLastSuccessfulUseTime() > timing_.idleLimit;
-                    });
-                    if (it == list->sessions.end())
-                        break;
-                    expired = std::move(*it);
-                    *it = std::move(list->sessions.back());
-                    list->sessions.pop_back();
-                    expired.reset(); // closes the connection while requests for this server wait briefly
-                }
-                std::this_thread::yield();
-            }
+        closeExpiredSessions();
     }
+}
+
+void GdriveHttpsPool::closeExpiredSessions()
+{
+    std::vector<std::shared_ptr<IdleList>> lists;
+    {
+        std::lock_guard guard(lock_);
+        for (const auto& [key, list] : idleLists_)
+            lists.push_back(list);
+    }
+    for (const std::shared_ptr<IdleList>& list : lists)
+        for (;;)
+        {
+            std::unique_ptr<PooledSession> expired;
+            {
+                std::lock_guard guard(list->lock);
+                const auto timeNow = now();
+                auto it = std::find_if(list->sessions.begin(), list->sessions.end(), [&](const auto& s) {
+                    return timeNow - s->session->getLastSuccessfulUseTime() > timing_.idleLimit;
+                });
+                if (it == list->sessions.end())
+                    break;
+                expired = std::move(*it);
+                *it = std::move(list->sessions.back());
+                list->sessions.pop_back();
+                expired.reset(); // closes the connection while requests for this server wait briefly
+            }
+            std::this_thread::yield();
+        }
 }
 
 kiv::HttpSession::Result googleHttpsRequest(const std::string& server, const std::string& serverRelPath,

@@ -43,6 +43,8 @@ public:
     {
         std::chrono::milliseconds idleLimit{20'000};     // a session unused for longer is closed
         std::chrono::milliseconds cleanerInterval{4'000}; // between two passes of the cleaner
+        // The clock the idle times are measured with; empty: the steady clock (tests pass one of their own).
+        std::function<std::chrono::steady_clock::time_point()> now;
     };
 
     // An empty pool; caCertFilePath empty = the system's certificate store. No thread yet.
@@ -76,6 +78,8 @@ private:
     std::shared_ptr<IdleList> getIdleList(const std::string& server);
     void returnSession(IdleList& list, std::unique_ptr<PooledSession> session);
     void runSessionCleaner();
+    void closeExpiredSessions(); // one pass of the cleaner
+    std::chrono::steady_clock::time_point now() const { return timing_.now ? timing_.now() : std::chrono::steady_clock::now(); }
 
     const kiv::PathString caCertFilePath_;
     const Timing timing_;

@@ -1,5 +1,6 @@
 #include "afs/mtp/mtp.h"
 
+#include "afs/fail_safe_temp_name.h"
 #include "afs/mtp/mtp_streams.h"
 #include "afs/mtp/mtp_transfer.h"
 #include "afs/mtp/mtp_traverser.h"
@@ -150,6 +151,10 @@ void MtpFileSystem::removeItemPlain(const AfsPath& afsPath, MtpItemType expected
         return; // gone already: nothing to do
     if (access.location.itemType != expectedType)
         throw kiv::SysError(kiv::translate(expectedType == MtpItemType::file ? L"Item is not a file" : L"Item is not a folder"));
+    // Many devices delete a folder with its content: an empty folder is what was asked for. Only a
+    // folder is asked for children; some devices refuse the question for a file.
+    if (expectedType == MtpItemType::folder && !recursive && !access.device->listChildren(access.location.objectId).empty())
+        throw kiv::SysError(kiv::formatSystemErrorText("MtpDevice::deleteObject", L"", kiv::translate(L"The folder is not empty.")));
     deleteMtpObject(*access.device, access.location.objectId, recursive);
 }
 
@@ -288,6 +293,29 @@ std::weak_ordering MtpFileSystem::compareDeviceSameType(const AbstractFileSystem
     return kiv::compareNoCase(deviceName_.view(), static_cast<const MtpFileSystem&>(other).deviceName_.view());
 }
 
+namespace
+{
+// No item but the object itself has the name in the folder (names compare without letter case).
+bool isNameFree(MtpDevice& device, const AfsPath& folderPath, const PathString& name, const std::string& objectId)
+{
+    const MtpItemLocation found = locateMtpItem(device, appendAfsPath(folderPath, name));
+    return !found.missingNames.empty() || found.objectId == objectId;
+}
+
+// A temporary name taken by no item in either folder.
+PathString getFreeTravelName(MtpDevice& device, const AfsPath& folderFrom, const AfsPath& folderTo, const PathString& name,
+                             const std::string& objectId)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const PathString tempName = makeFailSafeTempName(name);
+        if (isNameFree(device, folderFrom, tempName, objectId) && isNameFree(device, folderTo, tempName, objectId))
+            return tempName;
+    }
+    throw kiv::SysError(formatNameText(L"The name %x is already used by another item.", name));
+}
+}
+
 void MtpFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
 {
     const std::wstring message = generateMoveErrorMessage(*this, pathFrom, pathTo);
@@ -326,27 +354,37 @@ void MtpFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, con
         if (parentsDiffer && !device->getCapabilities().moveObjects)
             throw kiv::ErrorMoveUnsupported(message, kiv::translate(L"Operation not supported by device."));
 
-        const bool renamed = nameFrom != nameTo;
-        if (renamed)
+        if (!parentsDiffer)
+        {
+            renameMtpObject(*device, source.objectId, toStd(nameTo)); // the name is free: the target is missing
+            return;
+        }
+        // A device renames over an item of the same name, and a move takes the item's name along: the
+        // item travels under a name free in both folders, the target's own where the source folder
+        // has no other item of that name.
+        const PathString travelName = isNameFree(*device, *parentFrom, nameTo, source.objectId) ? nameTo
+                                                                                                 : getFreeTravelName(*device, *parentFrom, *parentTo, nameTo, source.objectId);
+        if (travelName != nameFrom)
+            renameMtpObject(*device, source.objectId, toStd(travelName));
+        try
+        {
+            moveMtpObject(*device, source.objectId, target.objectId);
+        }
+        catch (const kiv::SysError&)
+        {
+            if (travelName != nameFrom)
+                try
+                {
+                    renameMtpObject(*device, source.objectId, toStd(nameFrom));
+                }
+                catch (const kiv::SysError& e2)
+                {
+                    kiv::logExtraError(message + L"\n\n" + e2.toString());
+                }
+            throw;
+        }
+        if (travelName != nameTo)
             renameMtpObject(*device, source.objectId, toStd(nameTo));
-        if (parentsDiffer)
-            try
-            {
-                moveMtpObject(*device, source.objectId, target.objectId);
-            }
-            catch (const kiv::SysError&)
-            {
-                if (renamed)
-                    try
-                    {
-                        renameMtpObject(*device, source.objectId, toStd(nameFrom));
-                    }
-                    catch (const kiv::SysError& e2)
-                    {
-                        kiv::logExtraError(message + L"\n\n" + e2.toString());
-                    }
-                throw;
-            }
     }
     catch (const kiv::SysError& e)
     {

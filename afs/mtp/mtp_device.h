@@ -1,6 +1,7 @@
 // The device layer of the portable-device back end: the little that the back end needs of a connected
-// MTP device (listing, one property read per object, read and write streams, folder creation, delete,
-// move, rename, capabilities), written once so that libmtp and the test emulator plug in behind it.
+// MTP device (listing, with the properties where the listing carries them, one property read per
+// object, read and write streams, folder creation, delete, move, rename, capabilities), written once
+// so that libmtp and the test emulator plug in behind it.
 // One layer is installed for the process; without one no device is connected. Every call may come
 // from any thread at the same time (a layer serialises its transport itself). Failures are
 // kiv::SysError with the failed call in brackets: formatMtpError for a device's response code,
@@ -46,6 +47,14 @@ struct MtpProperties
     std::optional<uint64_t> freeSpace; // storages only
 };
 
+// A child as a listing gives it. A device whose listing carries the properties spares the request per
+// child; they belong to this listing alone, and are never served from elsewhere later.
+struct MtpListedChild
+{
+    std::string objectId;
+    std::optional<MtpProperties> props;
+};
+
 struct MtpCapabilities
 {
     bool recursiveDelete = false; // one delete removes a folder with its content
@@ -86,13 +95,14 @@ class MtpDevice
 {
 public:
     virtual ~MtpDevice() = default;
-    virtual std::vector<std::string> getChildIds(const std::string& objectId) = 0;
+    virtual std::vector<MtpListedChild> listChildren(const std::string& objectId) = 0;
     virtual MtpProperties readProperties(const std::string& objectId) = 0;
     virtual std::unique_ptr<MtpReadStream> openRead(const std::string& objectId) = 0;
     // Without a time, the device chooses the dates.
     virtual std::unique_ptr<MtpWriteStream> createFile(const std::string& parentId, const std::string& fileName, uint64_t fileSize,
                                                        std::optional<int64_t> modTime) = 0;
     virtual void createFolder(const std::string& parentId, const std::string& folderName) = 0;
+    // recursive: a folder with its content. Whether a folder is empty is the caller's to check.
     virtual MtpObjectStatus deleteObject(const std::string& objectId, bool recursive) = 0;
     virtual MtpObjectStatus moveObject(const std::string& objectId, const std::string& newParentId) = 0;
     virtual MtpRenameStatus renameObject(const std::string& objectId, const std::string& newName) = 0;

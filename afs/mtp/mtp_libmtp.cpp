@@ -2,20 +2,20 @@
 
 #include "afs/mtp/mtp_errors.h"
 #include "afs/mtp/mtp_libmtp_helpers.h"
-#include "kiv/file_path.h"
+#include "afs/mtp/mtp_spooled_read.h"
 #include "kiv/i18n.h"
-#include "kiv/stream_buffer.h"
 #include "kiv/sys_error.h"
 
 #include <libmtp.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <unistd.h>
 
 namespace mrq
@@ -99,27 +99,24 @@ public:
     const std::string& description() const { return description_; }
     bool isBroken() const { return broken_; }
 
-    std::vector<std::string> getChildIds(const std::string& objectId) override
+    std::vector<MtpListedChild> listChildren(const std::string& objectId) override
     {
         std::lock_guard guard(mutex_);
-        std::vector<std::string> ids;
+        std::vector<MtpListedChild> children;
         if (objectId == MTP_ROOT_OBJECT_ID)
         {
             refreshStorages();
             for (const LIBMTP_devicestorage_t* storage = device_->storage; storage; storage = storage->next)
-                ids.push_back(formatLibmtpObjectId({storage->id, std::nullopt}));
-            return ids;
+                children.push_back({formatLibmtpObjectId({storage->id, std::nullopt}), std::nullopt});
+            return children;
         }
         const LibmtpObjectRef ref = parseObjectId(objectId);
         const FileList files(LIBMTP_Get_Files_And_Folders(device_, ref.storageId, ref.handle.value_or(LIBMTP_FILES_AND_FOLDERS_ROOT)));
         if (!files)
             throwIfErrors("LIBMTP_Get_Files_And_Folders"); // else simply empty
         for (const LIBMTP_file_t* file = files.get(); file; file = file->next)
-        {
-            ids.push_back(formatLibmtpObjectId({file->storage_id, file->item_id}));
-            listed_[file->item_id] = propertiesOf(*file); // the listing has them: no request per child
-        }
-        return ids;
+            children.push_back({formatLibmtpObjectId({file->storage_id, file->item_id}), propertiesOf(*file)});
+        return children;
     }
 
     MtpProperties readProperties(const std::string& objectId) override
@@ -147,12 +144,6 @@ public:
                 }
             throw kiv::SysError(formatMtpError("LIBMTP_Get_Storage", invalidStorageId));
         }
-        if (const auto it = listed_.find(*ref.handle); it != listed_.end())
-        {
-            props = std::move(it->second);
-            listed_.erase(it);
-            return props;
-        }
         const FileList file(LIBMTP_Get_Filemetadata(device_, *ref.handle));
         if (!file)
         {
@@ -172,26 +163,16 @@ public:
         std::vector<char> name(folderName.begin(), folderName.end());
         name.push_back('\0');
         std::lock_guard guard(mutex_);
-        listed_.clear();
         if (LIBMTP_Create_Folder(device_, name.data(), parent.handle.value_or(0), parent.storageId) == 0)
             throwErrors("LIBMTP_Create_Folder");
     }
 
-    MtpObjectStatus deleteObject(const std::string& objectId, bool recursive) override
+    MtpObjectStatus deleteObject(const std::string& objectId, bool /*recursive: the device's one delete*/) override
     {
         const LibmtpObjectRef ref = parseObjectId(objectId);
         if (!ref.handle)
             return 0x2005; // a storage cannot be deleted
         std::lock_guard guard(mutex_);
-        listed_.clear();
-        if (!recursive)
-        {
-            // Many devices delete a folder with its content: an empty folder is what was asked for.
-            const FileList children(LIBMTP_Get_Files_And_Folders(device_, ref.storageId, *ref.handle));
-            if (children)
-                throw kiv::SysError(kiv::formatSystemErrorText("LIBMTP_Delete_Object", L"", kiv::translate(L"The folder is not empty.")));
-            throwIfErrors("LIBMTP_Get_Files_And_Folders");
-        }
         if (LIBMTP_Delete_Object(device_, *ref.handle) != 0)
             throwErrors("LIBMTP_Delete_Object");
         return 0;
@@ -202,7 +183,6 @@ public:
         const uint32_t handle = fileHandleOf(objectId);
         const LibmtpObjectRef parent = parseObjectId(newParentId);
         std::lock_guard guard(mutex_);
-        listed_.clear();
         if (LIBMTP_Move_Object(device_, handle, parent.storageId, parent.handle.value_or(0)) != 0)
             throwErrors("LIBMTP_Move_Object");
         return 0;
@@ -214,7 +194,6 @@ public:
         std::vector<char> name(newName.begin(), newName.end());
         name.push_back('\0');
         std::lock_guard guard(mutex_);
-        listed_.clear();
         if (LIBMTP_Set_Object_Filename(device_, handle, name.data()) != 0)
             throwErrors("LIBMTP_Set_Object_Filename");
         return {};
@@ -265,7 +244,6 @@ private:
     std::string description_;
     std::mutex mutex_;
     std::atomic<bool> broken_ = false;
-    std::map<uint32_t, MtpProperties> listed_; // properties of listed children, each read once
 };
 
 class PartialReadStream : public MtpReadStream
@@ -306,66 +284,42 @@ private:
     uint64_t offset_ = 0;
 };
 
-// For devices without partial reads: the whole object comes in one transfer, on a helper thread
-// started by the first read.
-class HandlerReadStream : public MtpReadStream
+// For devices without partial reads: the whole object in one transfer, which holds the session.
+MtpWholeObjectTransfer transferWholeObject(std::shared_ptr<LibmtpSession> session, uint32_t handle)
 {
-public:
-    HandlerReadStream(std::shared_ptr<LibmtpSession> session, uint32_t handle) : session_(std::move(session)), handle_(handle) {}
-
-    ~HandlerReadStream() override
-    {
-        if (helper_.joinable())
+    return [session, handle](const MtpDataSink& sink) {
+        struct Handler
         {
-            buffer_.setReadError(std::make_exception_ptr(kiv::SysError(L"Transfer cancelled.")));
-            helper_.join();
-        }
-    }
+            const MtpDataSink& sink;
+            std::exception_ptr error;
 
-    size_t getBlockSize() override { return transferBlockSize; }
-
-    size_t read(void* buffer, size_t bytesToRead) override
-    {
-        if (!helper_.joinable())
-            helper_ = std::thread([this] { transfer(); });
-        return buffer_.read(buffer, bytesToRead);
-    }
-
-private:
-    static uint16_t putData(void* /*params*/, void* priv, uint32_t sendlen, unsigned char* data, uint32_t* putlen)
-    {
-        try
+            static uint16_t putData(void* /*params*/, void* priv, uint32_t sendlen, unsigned char* data, uint32_t* putlen)
+            {
+                Handler& handler = *static_cast<Handler*>(priv);
+                try
+                {
+                    handler.sink(data, sendlen);
+                    *putlen = sendlen;
+                    return LIBMTP_HANDLER_RETURN_OK;
+                }
+                catch (...) // no exception crosses libmtp's frames
+                {
+                    handler.error = std::current_exception();
+                    return LIBMTP_HANDLER_RETURN_CANCEL;
+                }
+            }
+        } handler{sink, nullptr};
+        std::lock_guard guard(session->mutex());
+        const int rv = LIBMTP_Get_File_To_Handler(session->device(), handle, &Handler::putData, &handler, nullptr, nullptr);
+        if (handler.error)
         {
-            static_cast<HandlerReadStream*>(priv)->buffer_.write(data, sendlen);
-            *putlen = sendlen;
-            return LIBMTP_HANDLER_RETURN_OK;
+            LIBMTP_Clear_Errorstack(session->device());
+            std::rethrow_exception(handler.error);
         }
-        catch (...) // the reader went away
-        {
-            return LIBMTP_HANDLER_RETURN_CANCEL;
-        }
-    }
-
-    void transfer() noexcept
-    {
-        try
-        {
-            std::lock_guard guard(session_->mutex());
-            if (LIBMTP_Get_File_To_Handler(session_->device(), handle_, &putData, this, nullptr, nullptr) != 0)
-                session_->throwErrors("LIBMTP_Get_File_To_Handler");
-            buffer_.closeWrite();
-        }
-        catch (...)
-        {
-            buffer_.setWriteError(std::current_exception());
-        }
-    }
-
-    const std::shared_ptr<LibmtpSession> session_;
-    const uint32_t handle_;
-    kiv::AsyncStreamBuffer buffer_{4 * transferBlockSize};
-    std::thread helper_;
-};
+        if (rv != 0)
+            session->throwErrors("LIBMTP_Get_File_To_Handler");
+    };
+}
 
 class SpooledWriteStream : public MtpWriteStream
 {
@@ -374,10 +328,7 @@ public:
                        std::optional<int64_t> modTime) :
         session_(std::move(session)), parent_(parent), fileName_(std::move(fileName)), fileSize_(fileSize), modTime_(modTime)
     {
-        const std::string tempFolder = kiv::getEnvironmentVar("TMPDIR").value_or("/tmp").c_str();
-        fd_ = ::open(tempFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd_ < 0)
-            KIV_THROW_LAST_SYS_ERROR("open(O_TMPFILE)");
+        fd_ = openUnnamedTempFile();
     }
     ~SpooledWriteStream() override { ::close(fd_); }
 
@@ -429,7 +380,7 @@ std::unique_ptr<MtpReadStream> LibmtpSession::openRead(const std::string& object
     const uint32_t handle = fileHandleOf(objectId);
     std::lock_guard guard(mutex_);
     if (!LIBMTP_Check_Capability(device_, LIBMTP_DEVICECAP_GetPartialObject))
-        return std::make_unique<HandlerReadStream>(shared_from_this(), handle);
+        return makeSpooledMtpReadStream(transferWholeObject(shared_from_this(), handle), transferBlockSize);
 
     const FileList file(LIBMTP_Get_Filemetadata(device_, handle));
     if (!file)

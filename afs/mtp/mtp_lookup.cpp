@@ -30,9 +30,10 @@ bool stillListed(MtpDevice& device, const std::string& folderId, const std::vect
 {
     try
     {
-        const std::vector<std::string> childIds = device.getChildIds(folderId);
-        return std::any_of(objectIds.begin(), objectIds.end(),
-                           [&](const std::string& id) { return std::find(childIds.begin(), childIds.end(), id) != childIds.end(); });
+        const std::vector<MtpListedChild> children = device.listChildren(folderId);
+        return std::any_of(objectIds.begin(), objectIds.end(), [&](const std::string& id) {
+            return std::any_of(children.begin(), children.end(), [&](const MtpListedChild& child) { return child.objectId == id; });
+        });
     }
     catch (const kiv::SysError&)
     {
@@ -86,10 +87,10 @@ MtpItemLocation locateMtpItem(MtpDevice& device, const AfsPath& relPath)
     for (size_t pos = 0; pos < names.size(); ++pos)
     {
         const PathString& nameSought = names[pos];
-        std::vector<std::string> childIds;
+        std::vector<MtpListedChild> children;
         try
         {
-            childIds = device.getChildIds(parentId);
+            children = device.listChildren(parentId);
         }
         catch (const kiv::SysError& e)
         {
@@ -99,12 +100,13 @@ MtpItemLocation locateMtpItem(MtpDevice& device, const AfsPath& relPath)
         std::optional<kiv::SysError> firstReadError;
         std::vector<std::string> unreadIds;
         std::optional<std::pair<std::string, MtpProperties>> match;
-        for (const std::string& childId : childIds) // all of them: a second match must be found
+        for (MtpListedChild& child : children) // all of them: a second match must be found
         {
+            const std::string& childId = child.objectId;
             MtpProperties props;
             try
             {
-                props = device.readProperties(childId);
+                props = takeMtpProperties(device, child);
             }
             catch (const kiv::SysError& e)
             {
@@ -143,6 +145,13 @@ MtpItemLocation locateMtpItem(MtpDevice& device, const AfsPath& relPath)
         parentPath = childPath;
     }
     return {MTP_ROOT_OBJECT_ID, MtpItemType::folder, AfsPath(), {}};
+}
+
+MtpProperties takeMtpProperties(MtpDevice& device, MtpListedChild& child)
+{
+    if (child.props)
+        return std::move(*child.props);
+    return device.readProperties(child.objectId);
 }
 
 MtpItemDetails parseItemDetails(const MtpProperties& props, bool parentIsRoot)

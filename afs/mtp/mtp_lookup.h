@@ -44,6 +44,9 @@ struct MtpItemLocation
 
 MtpItemLocation locateMtpItem(MtpDevice& device, const AfsPath& relPath);
 
+// The properties the listing carried, else one request for them.
+MtpProperties takeMtpProperties(MtpDevice& device, MtpListedChild& child);
+
 struct MtpItemDetails
 {
     MtpItemType itemType = MtpItemType::file;

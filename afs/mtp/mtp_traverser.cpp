@@ -105,12 +105,13 @@ struct GetDirDetails
         try
         {
             std::vector<ListedChild> children;
-            for (std::string& childId : dev.getChildIds(objectId))
+            for (MtpListedChild& child : dev.listChildren(objectId))
             {
+                std::string& childId = child.objectId;
                 MtpProperties props;
                 try
                 {
-                    props = dev.readProperties(childId);
+                    props = takeMtpProperties(dev, child);
                 }
                 catch (const kiv::SysError&)
                 {

@@ -1,5 +1,6 @@
 #include "afs/native/native_recycler.h"
 
+#include "afs/fail_safe_temp_name.h"
 #include "afs/native/native.h"
 #include "kiv/file_access.h"
 #include "kiv/file_copy.h"
@@ -8,7 +9,6 @@
 #include "kiv/file_path.h"
 #include "kiv/file_remove.h"
 #include "kiv/folder_create.h"
-#include "kiv/guid.h"
 #include "kiv/recycler.h"
 #include "kiv/string_tools.h"
 
@@ -16,16 +16,13 @@ namespace mrq
 {
 namespace
 {
-constexpr std::string_view tempFolderPrefix = "RecycleBin~";
-constexpr std::string_view tempFolderSuffix = ".mwr_tmp";
-
 bool isInsideSessionFolder(const AfsPath& itemPath)
 {
     const std::string_view path = itemPath.value.view();
-    if (path.size() <= 10 || path.find(tempFolderPrefix) == std::string_view::npos)
+    if (path.find(RECYCLE_SESSION_PREFIX) == std::string_view::npos)
         return false;
     bool found = false;
-    kiv::split(path, kiv::FILE_NAME_SEPARATOR, [&](std::string_view part) { found = found || isRecycleSessionFolderName(part); });
+    kiv::split(path, kiv::FILE_NAME_SEPARATOR, [&](std::string_view part) { found = found || isOwnTempFolderName(part); });
     return found;
 }
 
@@ -54,11 +51,6 @@ PathString getRecordedPath(const PathString& itemPath)
 }
 }
 
-bool isRecycleSessionFolderName(std::string_view itemName)
-{
-    return itemName.size() > 10 && itemName.starts_with(tempFolderPrefix) && itemName.ends_with(tempFolderSuffix);
-}
-
 PathString RecycleSessionNative::getStagingPath(const PathString& logicalRelPath)
 {
     std::lock_guard guard(lock_);
@@ -81,7 +73,7 @@ PathString RecycleSessionNative::getTempFolder()
         if (!unavailable_)
         {
             const PathString tempFolder = kiv::appendPath(
-                baseFolderPath_, PathString((std::string(tempFolderPrefix) + kiv::generateTempNameTag() + std::string(tempFolderSuffix)).c_str()));
+                baseFolderPath_, makeTaggedTempName(RECYCLE_SESSION_PREFIX));
             kiv::createDirectory(tempFolder);
             tempFolderPath_ = tempFolder;
             prepared_ = true;

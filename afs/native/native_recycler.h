@@ -19,9 +19,6 @@
 
 namespace mrq
 {
-// Longer than 10 characters, "RecycleBin~" at the start, ".mwr_tmp" at the end.
-bool isRecycleSessionFolderName(std::string_view itemName);
-
 class RecycleSessionNative : public AbstractFileSystem::RecycleSession
 {
 public:

@@ -20,6 +20,24 @@ namespace
 using ItemType = AFS::ItemType;
 using TraverserCallback = AFS::TraverserCallback;
 
+// A folder being read and the folders above it up to the base folder: a link's target that is one of
+// them would repeat the tree below it for ever.
+struct FolderIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::shared_ptr<const FolderIdentity> parent;
+};
+using Ancestry = std::shared_ptr<const FolderIdentity>;
+
+bool isInAncestry(const Ancestry& folder, const struct stat& target)
+{
+    for (const FolderIdentity* it = folder.get(); it; it = it->parent.get())
+        if (it->device == target.st_dev && it->inode == target.st_ino)
+            return true;
+    return false;
+}
+
 struct NativeFolderEntry
 {
     PathString itemName;
@@ -28,6 +46,13 @@ struct NativeFolderEntry
     AFS::FingerPrint filePrint = 0; // the inode of a file; 0 for folders and links
     ItemType type = ItemType::file;
     bool queryFailed = false; // listed, but its attributes could not be read: asked again as an item task
+    Ancestry folder;           // a followed link's target folder, with the folders above the link
+};
+
+struct NativeFolderListing
+{
+    std::vector<NativeFolderEntry> entries;
+    Ancestry self; // the folder listed, with the folders above it
 };
 
 NativeFolderEntry makeEntry(const PathString& itemName, const struct stat& info)
@@ -54,8 +79,9 @@ NativeFolderEntry makeEntry(const PathString& itemName, const struct stat& info)
 struct GetDirContent
 {
     PathString folderPath;
+    Ancestry ancestors; // of the folder, not the folder itself
 
-    std::vector<NativeFolderEntry> operator()(const TravContext&) const
+    NativeFolderListing operator()(const TravContext&) const
     {
         std::optional<kiv::FolderReader> reader;
         try
@@ -67,7 +93,12 @@ struct GetDirContent
             throw kiv::FileError(kiv::formatFileMessage(L"Cannot open directory %x.", folderPath), e.toString());
         }
 
-        std::vector<NativeFolderEntry> entries;
+        NativeFolderListing listing;
+        std::vector<NativeFolderEntry>& entries = listing.entries;
+        struct stat self{};
+        if (::fstat(reader->fd(), &self) != 0)
+            throw kiv::FileError(kiv::formatFileMessage(L"Cannot read directory %x.", folderPath), kiv::describeSystemError("fstat", errno));
+        listing.self = std::make_shared<const FolderIdentity>(FolderIdentity{self.st_dev, self.st_ino, ancestors});
         for (;;)
         {
             std::optional<kiv::FolderReader::Entry> item;
@@ -80,7 +111,7 @@ struct GetDirContent
                 throw kiv::FileError(kiv::formatFileMessage(L"Cannot read directory %x.", folderPath), e.toString());
             }
             if (!item)
-                return entries;
+                return listing;
 
             if (item->type == DT_DIR)
             {
@@ -111,6 +142,7 @@ struct GetItemDetails
     PathString folderPath;
     PathString itemName;
     bool followLink = false;
+    Ancestry folder; // the listed folder, with the folders above it
 
     std::optional<NativeFolderEntry> operator()(const TravContext&) const
     {
@@ -125,7 +157,14 @@ struct GetItemDetails
                                                         itemPath),
                                  kiv::describeSystemError(followLink ? "stat" : "lstat", ec));
         }
-        return makeEntry(itemName, info);
+        NativeFolderEntry entry = makeEntry(itemName, info);
+        if (followLink && entry.type == ItemType::folder)
+        {
+            if (isInAncestry(folder, info))
+                throw kiv::FileError(kiv::formatFileMessage(L"Cannot read directory %x.", itemPath), L"Endless recursion.");
+            entry.folder = folder;
+        }
+        return entry;
     }
 };
 
@@ -133,8 +172,9 @@ using NativeScheduler = TaskScheduler<TravContext, GetDirContent, GetItemDetails
 
 struct NativeResultHandlers
 {
-    void onResult(NativeScheduler& scheduler, GetDirContent&& task, TravContext&& context, std::vector<NativeFolderEntry>&& entries)
+    void onResult(NativeScheduler& scheduler, GetDirContent&& task, TravContext&& context, NativeFolderListing&& listing)
     {
+        std::vector<NativeFolderEntry>& entries = listing.entries;
         TraverserCallback& callback = *context.callback;
         std::optional<std::wstring> folderDisplayPath; // made only for a refused name
         for (NativeFolderEntry& entry : entries)
@@ -147,9 +187,10 @@ struct NativeResultHandlers
                     continue;
             }
             if (entry.queryFailed)
-                scheduler.run(GetItemDetails{task.folderPath, entry.itemName, false}, TravContext{entry.itemName, 0, context.callback}, false);
+                scheduler.run(GetItemDetails{task.folderPath, entry.itemName, false, listing.self}, TravContext{entry.itemName, 0, context.callback},
+                              false);
             else
-                dispatch(scheduler, task.folderPath, context, std::move(entry));
+                dispatch(scheduler, task.folderPath, listing.self, context, std::move(entry));
         }
     }
 
@@ -158,19 +199,21 @@ struct NativeResultHandlers
         if (!entry)
             return;
         if (!task.followLink)
-            return dispatch(scheduler, task.folderPath, context, std::move(*entry));
+            return dispatch(scheduler, task.folderPath, task.folder, context, std::move(*entry));
 
         TraverserCallback& callback = *context.callback;
         if (entry->type == ItemType::folder)
         {
             if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({entry->itemName, true /*isFollowedSymlink*/}))
-                scheduler.run(GetDirContent{kiv::appendPath(task.folderPath, entry->itemName)}, TravContext{{}, 0, std::move(sub)}, false);
+                scheduler.run(GetDirContent{kiv::appendPath(task.folderPath, entry->itemName), entry->folder}, TravContext{{}, 0, std::move(sub)},
+                              false);
         }
         else
             callback.onFile({entry->itemName, entry->fileSize, entry->modTime, entry->filePrint, true /*isFollowedSymlink*/});
     }
 
-    static void dispatch(NativeScheduler& scheduler, const PathString& folderPath, const TravContext& context, NativeFolderEntry&& entry)
+    static void dispatch(NativeScheduler& scheduler, const PathString& folderPath, const Ancestry& folder, const TravContext& context,
+                         NativeFolderEntry&& entry)
     {
         TraverserCallback& callback = *context.callback;
         switch (entry.type)
@@ -180,11 +223,11 @@ struct NativeResultHandlers
                 break;
             case ItemType::folder:
                 if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({entry.itemName, false}))
-                    scheduler.run(GetDirContent{kiv::appendPath(folderPath, entry.itemName)}, TravContext{{}, 0, std::move(sub)}, false);
+                    scheduler.run(GetDirContent{kiv::appendPath(folderPath, entry.itemName), folder}, TravContext{{}, 0, std::move(sub)}, false);
                 break;
             case ItemType::symlink:
                 if (callback.onSymlink({entry.itemName, entry.modTime}) == TraverserCallback::HandleLink::follow)
-                    scheduler.run(GetItemDetails{folderPath, entry.itemName, true}, TravContext{entry.itemName, 0, context.callback}, false);
+                    scheduler.run(GetItemDetails{folderPath, entry.itemName, true, folder}, TravContext{entry.itemName, 0, context.callback}, false);
                 break;
         }
     }
@@ -195,7 +238,7 @@ void traverseNativeFolders(const std::vector<std::pair<PathString, std::shared_p
 {
     std::vector<std::pair<NativeScheduler::AnyTask, TravContext>> initialTasks;
     for (const auto& [folderPath, callback] : folders)
-        initialTasks.emplace_back(GetDirContent{folderPath}, TravContext{{}, 0, callback});
+        initialTasks.emplace_back(GetDirContent{folderPath, nullptr}, TravContext{{}, 0, callback});
 
     NativeResultHandlers handlers;
     NativeScheduler scheduler(std::move(initialTasks), std::max<size_t>(parallelOps, 1), "Native Traverser", handlers);

@@ -10,6 +10,8 @@
 //   link followed, target a folder => onFolder(isFollowedSymlink) and its content
 //   link followed, target a file   => onFile with the target's size, time and inode (isFollowedSymlink)
 //   link followed, dangling        => reportItemError "Cannot resolve symbolic link %x."
+//   link followed to a folder above it (or to the folder holding it)
+//                                  => reportItemError "Cannot read directory %x." / "Endless recursion."
 //   item deleted between listing and query => not reported
 //   name "a\b"                     => an ordinary item
 #pragma once

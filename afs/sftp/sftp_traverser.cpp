@@ -20,11 +20,49 @@ namespace
 using TraverserCallback = AbstractFileSystem::TraverserCallback;
 using HandleError = TraverserCallback::HandleError;
 
+// A folder being read and the folders above it, by their canonical paths on the server (empty where
+// the server would not tell): a followed link to one of them would repeat the tree below it for ever.
+struct FolderChain
+{
+    std::string canonicalPath;
+    std::shared_ptr<const FolderChain> parent;
+};
+using Ancestry = std::shared_ptr<const FolderChain>;
+
+bool isInAncestry(const Ancestry& folder, const std::string& canonicalPath)
+{
+    for (const FolderChain* it = folder.get(); it; it = it->parent.get())
+        if (it->canonicalPath == canonicalPath)
+            return true;
+    return false;
+}
+
+// A folder that is no link has the canonical path of its parent with its own name.
+Ancestry makeChildChain(const Ancestry& parent, const PathString& name)
+{
+    std::string path;
+    if (!parent->canonicalPath.empty())
+        path = parent->canonicalPath + (parent->canonicalPath.ends_with('/') ? "" : "/") + kiv::toStdString(name);
+    return std::make_shared<const FolderChain>(FolderChain{std::move(path), parent});
+}
+
 struct WorkItem
 {
     AfsPath folderPath;
     std::shared_ptr<TraverserCallback> callback;
+    Ancestry chain; // null for a base folder until its canonical path is known
 };
+
+// libssh2's REALPATH of a path; false while it would block.
+int realPath(const SshSession::Details& sd, const std::string& serverPath, std::string& canonicalPath)
+{
+    char buffer[4096];
+    const int length = ::libssh2_sftp_symlink_ex(sd.sftpChannel, serverPath.c_str(), static_cast<unsigned int>(serverPath.size()), buffer,
+                                                 sizeof(buffer), LIBSSH2_SFTP_REALPATH);
+    if (length >= 0)
+        canonicalPath.assign(buffer, static_cast<size_t>(length));
+    return length;
+}
 using WorkQueue = std::deque<WorkItem>;
 
 std::wstring withPath(const wchar_t* message, const std::wstring& displayPath)
@@ -182,6 +220,7 @@ private:
             dirHandle_ = nullptr;
         }
         linksToFollow_.clear();
+        linkAttr_.reset();
         itemRetryNumber_ = 0;
         state_ = State::openDir;
     }
@@ -203,6 +242,19 @@ private:
     {
         const AfsPath& folderPath = workItem_ ? workItem_->folderPath : AfsPath();
         const std::string serverPath = kiv::toStdString(toServerPath(folderPath));
+
+        if (state_ == State::openDir && !workItem_->chain)
+        {
+            std::string canonicalPath;
+            try
+            {
+                if (!runCommand("libssh2_sftp_realpath", [&](const SshSession::Details& sd) { return realPath(sd, serverPath, canonicalPath); },
+                                cancel))
+                    return false;
+            }
+            catch (const SysErrorSftpProtocol&) {} // opening it tells what is wrong with it
+            workItem_->chain = std::make_shared<const FolderChain>(FolderChain{canonicalPath, nullptr});
+        }
 
         if (state_ == State::openDir)
         {
@@ -266,7 +318,7 @@ private:
             else if (LIBSSH2_SFTP_S_ISDIR(attr.permissions))
             {
                 if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({itemName, false}))
-                    workQueue_.push_back({itemPath, std::move(sub)});
+                    workQueue_.push_back({itemPath, std::move(sub), makeChildChain(workItem_->chain, itemName)});
             }
             else
             {
@@ -304,15 +356,25 @@ private:
             const std::string linkServerPath = kiv::toStdString(toServerPath(linkPath));
             const PathString linkName = getAfsItemName(linkPath);
             LIBSSH2_SFTP_ATTRIBUTES attr{};
+            std::string canonicalPath;
             try
             {
                 try
                 {
-                    if (!runCommand("libssh2_sftp_stat", [&](const SshSession::Details& sd)
+                    if (!linkAttr_)
                     {
-                        return ::libssh2_sftp_stat_ex(sd.sftpChannel, linkServerPath.c_str(), static_cast<unsigned int>(linkServerPath.size()),
-                                                      LIBSSH2_SFTP_STAT, &attr);
-                    }, cancel))
+                        if (!runCommand("libssh2_sftp_stat", [&](const SshSession::Details& sd)
+                        {
+                            return ::libssh2_sftp_stat_ex(sd.sftpChannel, linkServerPath.c_str(), static_cast<unsigned int>(linkServerPath.size()),
+                                                          LIBSSH2_SFTP_STAT, &attr);
+                        }, cancel))
+                            return false;
+                        linkAttr_ = attr;
+                    }
+                    attr = *linkAttr_;
+                    if ((attr.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS) && LIBSSH2_SFTP_S_ISDIR(attr.permissions) &&
+                        !runCommand("libssh2_sftp_realpath", [&](const SshSession::Details& sd) { return realPath(sd, linkServerPath, canonicalPath); },
+                                    cancel))
                         return false;
                 }
                 catch (const SysErrorSftpProtocol& e)
@@ -321,9 +383,12 @@ private:
                 }
                 if (!(attr.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS))
                     throw kiv::FileError(withPath(L"Cannot resolve symbolic link %x.", displayPath(linkPath)), L"File attributes not available.");
+                if (LIBSSH2_SFTP_S_ISDIR(attr.permissions) && !canonicalPath.empty() && isInAncestry(workItem_->chain, canonicalPath))
+                    throw kiv::FileError(withPath(L"Cannot read directory %x.", displayPath(linkPath)), L"Endless recursion.");
             }
             catch (const kiv::FileError& e)
             {
+                linkAttr_.reset();
                 if (workItem_->callback->reportItemError({e.toString(), std::chrono::steady_clock::now(), itemRetryNumber_}, linkName) ==
                     HandleError::ignore)
                 {
@@ -334,11 +399,12 @@ private:
                     ++itemRetryNumber_;
                 continue;
             }
+            linkAttr_.reset();
             TraverserCallback& callback = *workItem_->callback;
             if (LIBSSH2_SFTP_S_ISDIR(attr.permissions))
             {
                 if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({linkName, true}))
-                    workQueue_.push_back({linkPath, std::move(sub)});
+                    workQueue_.push_back({linkPath, std::move(sub), std::make_shared<const FolderChain>(FolderChain{canonicalPath, workItem_->chain})});
             }
             else
             {
@@ -357,6 +423,7 @@ private:
     State state_ = State::openDir;
     LIBSSH2_SFTP_HANDLE* dirHandle_ = nullptr;
     std::vector<AfsPath> linksToFollow_;
+    std::optional<LIBSSH2_SFTP_ATTRIBUTES> linkAttr_; // the link being followed, once its target's attributes are known
     size_t folderRetryNumber_ = 0;
     size_t itemRetryNumber_ = 0;
     std::optional<SshClock::time_point> commandStart_;
@@ -376,7 +443,7 @@ public:
         baseFolder_(baseFolder),
         baseCallback_(*callback)
     {
-        workQueue_.push_back({baseFolder, callback});
+        workQueue_.push_back({baseFolder, callback, nullptr});
     }
 
     void execute()

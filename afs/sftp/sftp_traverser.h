@@ -10,6 +10,8 @@
 //   "." and ".."                         => skipped
 //   "", a name with '/' or NUL           => item error of the folder, the name is left out
 //   server refuses to open a folder      => reportFolderError "Cannot open directory %x."
+//   followed link to a folder above it   => reportItemError "Cannot read directory %x." / "Endless recursion."
+//                                           (folders compared by the server's canonical path, REALPATH)
 #pragma once
 
 #include "afs/abstract.h"

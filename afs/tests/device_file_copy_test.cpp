@@ -324,6 +324,49 @@ TEST(FailSafeCopy, TemporaryNameBase)
     }
     EXPECT_TRUE(std::regex_match(std::string(makeFailSafeTempName("a.b.c").view()), std::regex("a\\.b-[0-9a-f]{4}\\.mwr_tmp")));
 }
+
+// Only what the program itself writes is a leftover of it; everything else is the user's.
+TEST(FailSafeTempName, OwnTemporariesAreRecognisedByTheirExactForm)
+{
+    const std::string longBase(200, 'n');
+    const struct
+    {
+        std::string name;
+        bool file;
+        bool folder;
+    } cases[] = {
+        {std::string(makeFailSafeTempName("report.final.txt").view()), true, false},
+        {std::string(makeFailSafeTempName(".txt").view()), true, false}, // the base may be empty
+        {std::string(makeFailSafeTempName(PathString((longBase + "more.txt").c_str())).view()), true, false},
+        {std::string(makeTaggedTempName(DATABASE_TEMP_PREFIX).view()), true, false},
+        {std::string(makeTaggedTempName(RECYCLE_SESSION_PREFIX).view()), false, true},
+        {"a-09af.mwr_tmp", true, false},
+        {"notes.mwr_tmp", false, false},
+        {".mwr_tmp", false, false},
+        {"a-3FA2.mwr_tmp", false, false},   // upper-case digits
+        {"a-3fa.mwr_tmp", false, false},    // three digits
+        {"a-3fa20.mwr_tmp", false, false},  // five digits
+        {"a-b-3fa2.mwr_tmp", true, false},  // "a-b" is a base like any other
+        {"a_3fa2.mwr_tmp", false, false},   // no dash
+        {"a-3fg2.mwr_tmp", false, false},   // no hex digit
+        {"a-3fa2.MWR_TMP", false, false},
+        {"a-3fa2.mwr_tmp.txt", false, false},
+        {longBase + "x-3fa2.mwr_tmp", false, false}, // a base longer than any copy's
+        {"sync.mwr_db.3fa.mwr_tmp", false, false},
+        {"other.mwr_db.3fa2.mwr_tmp", false, false},
+        {"RecycleBin~3fa2.mwr_tmp", false, true},
+        {"RecycleBin~.mwr_tmp", false, false},
+        {"RecycleBin~notes.mwr_tmp", false, false},
+        {"RecycleBin~3fa2", false, false},
+        {"recyclebin~3fa2.mwr_tmp", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name.substr(0, 40));
+        EXPECT_EQ(isOwnTempFileName(c.name), c.file);
+        EXPECT_EQ(isOwnTempFolderName(c.name), c.folder);
+    }
+}
 }
 
 namespace mrq::test

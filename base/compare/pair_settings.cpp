@@ -2,7 +2,7 @@
 
 namespace mrq
 {
-std::vector<FolderPairCfg> makeFolderPairCompareConfigs(const MainConfiguration& mainCfg)
+std::vector<FolderPairCfg> makeFolderPairCompareConfigs(const MainConfiguration& mainCfg, std::optional<time_t> now)
 {
     std::vector<const LocalPairConfig*> pairs{&mainCfg.firstPair};
     for (const LocalPairConfig& pair : mainCfg.additionalPairs)
@@ -23,7 +23,7 @@ std::vector<FolderPairCfg> makeFolderPairCompareConfigs(const MainConfiguration&
         cfg.filter.hardFilter = combineFilters(mainCfg.globalFilter.include, mainCfg.globalFilter.exclude, pair->localFilter.include,
                                                pair->localFilter.exclude)
                                     ->copyFilterAddingExclusion(PathString("*.mwr_db\n*.mwr_lock"));
-        cfg.filter.softFilter = combineSoftFilters(makeSoftFilter(mainCfg.globalFilter), makeSoftFilter(pair->localFilter));
+        cfg.filter.softFilter = combineSoftFilters(makeSoftFilter(mainCfg.globalFilter, now), makeSoftFilter(pair->localFilter, now));
         cfg.directions = syncSettings.directions;
         output.push_back(std::move(cfg));
     }

@@ -9,10 +9,12 @@
 
 #include "base/folder_pair_cfg.h"
 
+#include <ctime>
+#include <optional>
 #include <vector>
 
 namespace mrq
 {
-// The first pair first, then the additional pairs.
-std::vector<FolderPairCfg> makeFolderPairCompareConfigs(const MainConfiguration& mainCfg);
+// The first pair first, then the additional pairs. now: the current time (tests), else the clock's.
+std::vector<FolderPairCfg> makeFolderPairCompareConfigs(const MainConfiguration& mainCfg, std::optional<time_t> now = std::nullopt);
 }

@@ -5,34 +5,60 @@
 #include "kiv/string_tools.h"
 
 #include <string>
+#include <vector>
 
 namespace mrq
 {
 namespace
 {
-std::string quoteForContext(std::string_view value, ShellContext context)
+// Where the shell reads the text: inside a `…` substitution a backslash before $, ` or \ is taken
+// away before the inner command is read, so what is meant for the inner command needs one more.
+std::string escapeForBackquotes(std::string_view text)
 {
     std::string out;
-    switch (context)
+    for (const char ch : text)
+    {
+        if (ch == '$' || ch == '`' || ch == '\\')
+            out += '\\';
+        out += ch;
+    }
+    return out;
+}
+
+std::string quoteForPlace(std::string_view value, const ShellPlace& place)
+{
+    std::string out;
+    switch (place.quoting)
     {
         case ShellContext::unquoted:
-            return std::string(kiv::quoteCommandArg(kiv::Utf8String(value)).view());
+            if (place.inParameterWord) // a bare } would end the ${…}: always quoted there
+            {
+                out += '\'';
+                for (const char ch : value)
+                    out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+                out += '\'';
+            }
+            else
+                out = std::string(kiv::quoteCommandArg(kiv::Utf8String(value)).view());
+            break;
         case ShellContext::doubleQuotes:
             for (const char ch : value)
             {
-                if (ch == '$' || ch == '`' || ch == '"' || ch == '\\')
+                if (ch == '$' || ch == '`' || ch == '"' || ch == '\\' || (ch == '}' && place.inParameterWord))
                     out += '\\';
                 out += ch;
             }
-            return out;
+            break;
         case ShellContext::singleQuotes:
             for (const char ch : value)
                 if (ch == '\'')
                     out += "'\\''";
                 else
                     out += ch;
-            return out;
+            break;
     }
+    for (int level = 0; level < place.backquoteLevels; ++level)
+        out = escapeForBackquotes(out);
     return out;
 }
 
@@ -43,33 +69,92 @@ size_t itemMacroAt(std::string_view text)
             return macro.size();
     return 0;
 }
+
+// One level of the shell's reading: the whole line, or the inside of a $(…), `…` or ${…}, each with
+// its own quotes.
+struct ShellLevel
+{
+    enum class Kind
+    {
+        line,
+        commandSubstitution, // $(…), also $((…))
+        backquotes,          // `…`
+        parameter,           // ${…}
+    };
+    Kind kind = Kind::line;
+    ShellContext context = ShellContext::unquoted;
+    ShellContext openingContext = ShellContext::unquoted; // the level ends only in the context it began with
+    int parentheses = 0;                                  // open ( inside a $(…)
+};
 }
 
 std::string replaceShellMacros(std::string_view cmdLine, const ShellMacroMatcher& matchMacro, const ShellMacroReplacer& replace)
 {
+    using Kind = ShellLevel::Kind;
     std::string out;
-    ShellContext context = ShellContext::unquoted;
+    std::vector<ShellLevel> levels{ShellLevel{}};
+    const auto place = [&] {
+        ShellPlace result{levels.back().context, levels.back().kind == Kind::parameter, 0};
+        for (const ShellLevel& level : levels)
+            if (level.kind == Kind::backquotes)
+                ++result.backquoteLevels;
+        return result;
+    };
+    const auto open = [&](Kind kind, ShellContext context) { levels.push_back({kind, context, context, 0}); };
+
     for (size_t pos = 0; pos < cmdLine.size();)
     {
-        const char ch = cmdLine[pos];
-        if (const size_t length = matchMacro(cmdLine.substr(pos)); length != 0)
+        ShellLevel& level = levels.back();
+        const std::string_view rest = cmdLine.substr(pos);
+        const char ch = rest[0];
+        if (const size_t length = matchMacro(rest); length != 0)
         {
-            out += replace(cmdLine.substr(pos, length), context);
+            out += replace(rest.substr(0, length), place());
             pos += length;
             continue;
         }
-        if (ch == '\\' && context != ShellContext::singleQuotes && pos + 1 < cmdLine.size())
+        size_t taken = 1;
+        if (level.context == ShellContext::singleQuotes)
         {
-            out.append(cmdLine, pos, 2);
-            pos += 2;
-            continue;
+            if (ch == '\'')
+                level.context = ShellContext::unquoted;
         }
-        if (ch == '\'' && context != ShellContext::doubleQuotes)
-            context = context == ShellContext::singleQuotes ? ShellContext::unquoted : ShellContext::singleQuotes;
-        else if (ch == '"' && context != ShellContext::singleQuotes)
-            context = context == ShellContext::doubleQuotes ? ShellContext::unquoted : ShellContext::doubleQuotes;
-        out += ch;
-        ++pos;
+        else if (ch == '\\' && rest.size() > 1)
+            taken = 2;
+        else if (rest.starts_with("$("))
+        {
+            open(Kind::commandSubstitution, ShellContext::unquoted);
+            taken = 2;
+        }
+        else if (rest.starts_with("${"))
+        {
+            open(Kind::parameter, level.context); // the word of "${x:-…}" is read as in double quotes
+            taken = 2;
+        }
+        else if (ch == '`')
+        {
+            if (level.kind == Kind::backquotes)
+                levels.pop_back();
+            else
+                open(Kind::backquotes, ShellContext::unquoted);
+        }
+        else if (ch == '"')
+            level.context = level.context == ShellContext::doubleQuotes ? ShellContext::unquoted : ShellContext::doubleQuotes;
+        else if (level.context == ShellContext::unquoted && ch == '\'')
+            level.context = ShellContext::singleQuotes;
+        else if (level.context == level.openingContext && level.kind == Kind::commandSubstitution && ch == '(')
+            ++level.parentheses;
+        else if (level.context == level.openingContext && level.kind == Kind::commandSubstitution && ch == ')')
+        {
+            if (level.parentheses == 0)
+                levels.pop_back();
+            else
+                --level.parentheses;
+        }
+        else if (level.context == level.openingContext && level.kind == Kind::parameter && ch == '}')
+            levels.pop_back();
+        out.append(rest.substr(0, taken));
+        pos += taken;
     }
     return out;
 }
@@ -83,7 +168,7 @@ PathString expandItemMacros(const PathString& cmdLine, const ItemMacroValues& ge
         kiv::replace(text, "'" + std::string(macro) + "'", macro);
     }
 
-    const std::string out = replaceShellMacros(text, itemMacroAt, [&](std::string_view macro, ShellContext context) {
+    const std::string out = replaceShellMacros(text, itemMacroAt, [&](std::string_view macro, const ShellPlace& place) {
         std::string values;
         bool first = true;
         for (const PathString& value : getValues(macro))
@@ -91,7 +176,7 @@ PathString expandItemMacros(const PathString& cmdLine, const ItemMacroValues& ge
             if (!first)
                 values += ' ';
             first = false;
-            values += quoteForContext(value.view(), context);
+            values += quoteForPlace(value.view(), place);
         }
         return values;
     });

@@ -260,6 +260,8 @@ void waitOnDirLock(const PathString& lockFilePath, const DirLockStatusCallback& 
     // One waiter at a time removes an abandoned lock file.
     const std::optional<PathString> folderPath = kiv::getParentFolderPath(lockFilePath);
     const DirLock deletionGuard(folderPath ? *folderPath : PathString(), impl::makeDeletionLockName(lockFilePath), onStatus, callbackInterval, timing);
+    if (timing.beforeTakeover)
+        timing.beforeTakeover();
 
     std::string currentGuid;
     try
@@ -278,29 +280,42 @@ void waitOnDirLock(const PathString& lockFilePath, const DirLockStatusCallback& 
     {
         return;
     }
-    kiv::removeFilePlain(lockFilePath);
+    try
+    {
+        kiv::removeFilePlain(lockFilePath);
+    }
+    catch (const kiv::FileError&)
+    {
+        try
+        {
+            getLockFileSize(lockFilePath);
+        }
+        catch (const ErrorFileNotExisting&)
+        {
+            return; // its owner in this process let go of it meanwhile
+        }
+        throw;
+    }
+}
+
+// Guards the registry, the creation of lock files and their release: a thread that finds no lock of
+// this process for a path either creates the file and registers it before any other thread looks, or
+// finds the file complete and registered. Recursive, since dropping the last holder of a lock while
+// the registry is being read releases that lock on the same thread.
+std::recursive_mutex& getRegistryMutex()
+{
+    static std::recursive_mutex* const mutex = new std::recursive_mutex;
+    return *mutex;
 }
 }
 
 class DirLock::SharedDirLock
 {
 public:
-    SharedDirLock(const PathString& lockFilePath, const DirLockStatusCallback& onStatus, std::chrono::milliseconds callbackInterval,
-                  const DirLockTiming& timing) :
-        lockFilePath_(lockFilePath), owner_(impl::getLockOwnerInfo())
+    // The lock file has just been created with the owner's header.
+    SharedDirLock(const PathString& lockFilePath, const LockOwnerInfo& owner, const kiv::FileId& fileId, const DirLockTiming& timing) :
+        lockFilePath_(lockFilePath), owner_(owner), fileId_(fileId)
     {
-        if (onStatus)
-            onStatus(kiv::replaceCopy(kiv::translate(L"Creating file %x"), L"%x", kiv::quotePath(lockFilePath)));
-
-        for (;;)
-        {
-            if (const std::optional<kiv::FileId> fileId = tryCreateLockFile(lockFilePath, owner_))
-            {
-                fileId_ = *fileId;
-                break;
-            }
-            waitOnDirLock(lockFilePath, onStatus, callbackInterval, timing);
-        }
         try
         {
             lifeSignThread_ = kiv::InterruptibleThread(LifeSignEmitter(lockFilePath, fileId_, timing.lifeSignInterval));
@@ -315,6 +330,7 @@ public:
     ~SharedDirLock()
     {
         lifeSignThread_ = kiv::InterruptibleThread(); // stopped and joined before the file goes
+        std::lock_guard guard(getRegistryMutex());
         releaseLockFile();
     }
 
@@ -359,7 +375,7 @@ private:
 
     const PathString lockFilePath_;
     const LockOwnerInfo owner_;
-    kiv::FileId fileId_;
+    const kiv::FileId fileId_;
     kiv::InterruptibleThread lifeSignThread_;
 };
 
@@ -373,17 +389,36 @@ public:
                                                     std::chrono::milliseconds callbackInterval, const DirLockTiming& timing)
     {
         {
-            std::lock_guard guard(lock_);
-            pruneExpired();
-            if (const auto it = guidByPath_.find(lockFilePath); it != guidByPath_.end())
-                if (std::shared_ptr<DirLock::SharedDirLock> live = findLive(it->second))
-                    return live;
+            std::lock_guard guard(getRegistryMutex());
+            if (std::shared_ptr<DirLock::SharedDirLock> live = findShared(lockFilePath))
+                return live;
         }
+        if (onStatus)
+            onStatus(kiv::replaceCopy(kiv::translate(L"Creating file %x"), L"%x", kiv::quotePath(lockFilePath)));
+
+        const LockOwnerInfo owner = impl::getLockOwnerInfo();
+        for (;;)
+        {
+            if (std::shared_ptr<DirLock::SharedDirLock> lock = shareOrCreate(lockFilePath, owner, timing))
+                return lock;
+            // Waits outside the registry's lock: a deletion lock taken meanwhile comes back here, and
+            // the status callback may take its time or cancel.
+            waitOnDirLock(lockFilePath, onStatus, callbackInterval, timing);
+        }
+    }
+
+private:
+    // The registry's mutex is held.
+    std::shared_ptr<DirLock::SharedDirLock> findShared(const PathString& lockFilePath)
+    {
+        pruneExpired();
+        if (const auto it = guidByPath_.find(lockFilePath); it != guidByPath_.end())
+            if (std::shared_ptr<DirLock::SharedDirLock> live = findLive(it->second))
+                return live;
         try
         {
             // The same lock file reached through another path.
             const std::string lockGuid = readLockGuid(lockFilePath);
-            std::lock_guard guard(lock_);
             if (std::shared_ptr<DirLock::SharedDirLock> live = findLive(lockGuid))
             {
                 guidByPath_[lockFilePath] = lockGuid;
@@ -391,16 +426,24 @@ public:
             }
         }
         catch (const kiv::FileError&) {}
+        return nullptr;
+    }
 
-        // Waits outside the registry's lock: a deletion lock taken meanwhile comes back here.
-        auto newLock = std::make_shared<DirLock::SharedDirLock>(lockFilePath, onStatus, callbackInterval, timing);
-        std::lock_guard guard(lock_);
-        guidByPath_[lockFilePath] = newLock->getLockGuid();
-        lockByGuid_[newLock->getLockGuid()] = newLock;
+    // Null when a lock file that is not this process's lives in the way.
+    std::shared_ptr<DirLock::SharedDirLock> shareOrCreate(const PathString& lockFilePath, const LockOwnerInfo& owner, const DirLockTiming& timing)
+    {
+        std::lock_guard guard(getRegistryMutex());
+        if (std::shared_ptr<DirLock::SharedDirLock> live = findShared(lockFilePath))
+            return live;
+        const std::optional<kiv::FileId> fileId = tryCreateLockFile(lockFilePath, owner);
+        if (!fileId)
+            return nullptr;
+        auto newLock = std::make_shared<DirLock::SharedDirLock>(lockFilePath, owner, *fileId, timing);
+        guidByPath_[lockFilePath] = owner.lockGuid;
+        lockByGuid_[owner.lockGuid] = newLock;
         return newLock;
     }
 
-private:
     void pruneExpired()
     {
         std::erase_if(lockByGuid_, [](const auto& entry) { return entry.second.expired(); });
@@ -413,7 +456,6 @@ private:
         return it == lockByGuid_.end() ? nullptr : it->second.lock();
     }
 
-    std::mutex lock_;
     std::unordered_map<PathString, std::string, kiv::StringHash, kiv::StringEqual> guidByPath_;
     std::unordered_map<std::string, std::weak_ptr<DirLock::SharedDirLock>> lockByGuid_;
 };

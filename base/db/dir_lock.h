@@ -2,7 +2,7 @@
 // appended space per life sign, deleted when the last holder in this process lets go. A second run
 // finding the file waits, showing who holds it, until it disappears, or removes it once its owner is
 // known gone or it has shown no life sign for the abandon time. Within one process every holder of one
-// lock file, also through another path to the same folder, shares one lock. Failures are
+// lock file, also through another path to the same folder and on any thread, shares one lock. Failures are
 // kiv::FileError naming the lock file; whatever the status callback throws (a cancel) passes through
 // and leaves no file of this process behind. Life-sign and release problems only go to the extra log.
 //
@@ -31,6 +31,9 @@ struct DirLockTiming
     std::chrono::milliseconds abandonedAfter{12'000}; // without a life sign
     std::chrono::milliseconds sizePollInterval{2'000};
     std::chrono::milliseconds countdownAfter{6'000};  // the count-down shows once the last life sign is this old
+    // Tests: runs when a waiter holds the guard of an abandoned lock file's removal, before the
+    // checks that may still spare the file (a new lock in its place, a late life sign).
+    std::function<void()> beforeTakeover;
 };
 
 using DirLockStatusCallback = std::function<void(const std::wstring& statusText)>;

@@ -1,5 +1,6 @@
 #include "base/db/last_sync_state.h"
 
+#include "afs/fail_safe_temp_name.h"
 #include "base/db/db_state_update.h"
 #include "base/db/db_stream.h"
 #include "base/db/parallel_execute.h"
@@ -61,11 +62,12 @@ std::wstring makeCorruptedMessage(const std::wstring& displayPathL, const std::w
 }
 
 // "sync.mwr_db.3fa0.mwr_tmp" beside the database file.
+static_assert(DATABASE_TEMP_PREFIX.substr(0, DATABASE_TEMP_PREFIX.size() - 1) == std::string_view(SYNC_DB_FILE_NAME));
 AbstractPath makeTempDatabasePath(const AbstractPath& dbPath)
 {
     const std::optional<AbstractPath> parent = AFS::getParentPath(dbPath);
     KIV_CHECK_CONTRACT(parent);
-    return AFS::appendRelPath(*parent, AFS::getItemName(dbPath) + "." + PathString(kiv::generateTempNameTag()) + ".mwr_tmp");
+    return AFS::appendRelPath(*parent, makeTaggedTempName(DATABASE_TEMP_PREFIX));
 }
 }
 

@@ -25,10 +25,10 @@ std::wstring replacePathPlaceholder(const std::wstring& text, const AbstractPath
 
 DeletionHandler::DeletionHandler(const AbstractPath& baseFolderPath, bool& recyclerMissingReportOnce, bool& warnRecyclerMissing,
                                  DeletionPolicy policy, const AbstractPath& versioningFolderPath, VersioningStyle versioningStyle,
-                                 time_t syncStartTime)
+                                 time_t syncStartTime, SteadyClockFun clock)
     : recyclerMissingReportOnce_(recyclerMissingReportOnce), warnRecyclerMissing_(warnRecyclerMissing), policy_(policy),
       baseFolderPath_(baseFolderPath), versioningFolderPath_(versioningFolderPath), versioningStyle_(versioningStyle),
-      syncStartTime_(syncStartTime), txtRemovingFile_(translate(L"Deleting file %x")),
+      syncStartTime_(syncStartTime), clock_(std::move(clock)), txtRemovingFile_(translate(L"Deleting file %x")),
       txtRemovingSymlink_(translate(L"Deleting symbolic link %x")), txtRemovingFolder_(translate(L"Deleting folder %x")),
       txtMovingFileXtoY_(translate(L"Moving file %x to %y")), txtMovingFolderXtoY_(translate(L"Moving folder %x to %y"))
 {
@@ -121,7 +121,7 @@ void DeletionHandler::removeFileWithCallback(const FileDescriptor& file, const P
     const AbstractPath filePath = file.path;
     const auto removePermanently = [&] { parallelScope([filePath] { AbstractFileSystem::removeFileIfExists(filePath); }, singleThread); };
 
-    if (policy_ == DeletionPolicy::permanent || isTemporaryItemName(relativePath))
+    if (policy_ == DeletionPolicy::permanent || isTemporaryFilePath(relativePath))
     {
         if (!beforeOverwrite)
             reportInfo(txtRemovingFile_, filePath, acb);
@@ -143,14 +143,17 @@ void DeletionHandler::removeFileWithCallback(const FileDescriptor& file, const P
     }
     else
     {
+        const std::wstring statusText = replacePathPlaceholder(txtRemovingFileByPolicy_, filePath);
         if (!beforeOverwrite)
             reportInfo(txtRemovingFileByPolicy_, filePath, acb);
         const FileVersioner& versioner = getVersioner();
-        parallelScope([&versioner, file, relativePath, &statReporter]
+        // A copy to another device takes as long as any copy: it shows its percentage as they do.
+        ItemPercentReporter<AsyncCallback> percentReporter(statusText, static_cast<int64_t>(file.attr.fileSize), statReporter, clock_);
+        parallelScope([&versioner, file, relativePath, &percentReporter]
         {
-            versioner.revisionFile(file, relativePath, [&statReporter](int64_t bytesDelta)
+            versioner.revisionFile(file, relativePath, [&percentReporter](int64_t bytesDelta)
             {
-                statReporter.addProgress(0, bytesDelta);
+                percentReporter.addBytes(bytesDelta);
                 kiv::interruptionPoint();
             });
         }, singleThread);
@@ -163,7 +166,7 @@ void DeletionHandler::removeFileWithCallback(const FileDescriptor& file, const P
 void DeletionHandler::keepBeforeReplace(const FileDescriptor& file, const PathString& relativePath, SyncStatReporter& statReporter,
                                         std::mutex& singleThread)
 {
-    if (policy_ == DeletionPolicy::permanent || isTemporaryItemName(relativePath))
+    if (policy_ == DeletionPolicy::permanent || isTemporaryFilePath(relativePath))
         return;
     if (policy_ == DeletionPolicy::recycleBin)
     {

@@ -6,7 +6,8 @@
 // bin are kiv::FileError for the caller's retry or ignore. Called with the pass's single-thread lock
 // held; every storage call releases it.
 //
-//   "a/x.mwr_tmp" under any policy => deleted permanently      "a/x.MWR_TMP" => by the policy
+//   "a/x-3fa2.mwr_tmp" under any policy => deleted permanently (a temporary of the program's)
+//   "a/x.mwr_tmp", "a/x-3FA2.mwr_tmp"   => by the policy (the user's own files)
 #pragma once
 
 #include "base/db/async_callback.h"
@@ -28,7 +29,7 @@ class DeletionHandler
 public:
     DeletionHandler(const AbstractPath& baseFolderPath, bool& recyclerMissingReportOnce, bool& warnRecyclerMissing,
                     DeletionPolicy policy, const AbstractPath& versioningFolderPath, VersioningStyle versioningStyle,
-                    time_t syncStartTime);
+                    time_t syncStartTime, SteadyClockFun clock = std::chrono::steady_clock::now); // clock: of a version's percentage
     DeletionHandler(const DeletionHandler&) = delete;
     DeletionHandler& operator=(const DeletionHandler&) = delete;
 
@@ -79,6 +80,7 @@ private:
     const VersioningStyle versioningStyle_;
     const time_t syncStartTime_;
     std::unique_ptr<FileVersioner> versioner_;
+    const SteadyClockFun clock_;
 
     const std::wstring txtRemovingFile_;
     const std::wstring txtRemovingSymlink_;

@@ -239,12 +239,12 @@ void FileVersioner::moveExistingItemToVersioning(const AbstractPath& source, con
                 try
                 {
                     placeItem(source, target, placement);
+                    return;
                 }
                 catch (const kiv::ErrorMoveUnsupported&)
                 {
-                    copyItem(source, target, copy, placement);
+                    copy(target);
                 }
-                return;
             }
             catch (const kiv::ErrorMoveUnsupported&)
             {
@@ -259,7 +259,13 @@ void FileVersioner::moveExistingItemToVersioning(const AbstractPath& source, con
                 if (parentsMade)
                     throw;
                 parentsMade = true;
+                continue;
             }
+            // The copy is this item's version now: an original that cannot be removed ends the
+            // versioning here, or every further second would get one more copy of it.
+            if (placement == Placement::moveSource)
+                AbstractFileSystem::removeFilePlain(source);
+            return;
         }
     }
 }

@@ -2,7 +2,8 @@
 // (Replace), below a folder named by the run's local start time, or with the time stamp and the
 // extension appended to the name. A rename where the device allows it, else copy and delete; the
 // folders of the versioned path are created only after a first attempt failed. A version of the same
-// stamp already there is kept: the new one takes the next free second (up to 60 tries). Every failure
+// stamp already there is kept: the new one takes the next free second (up to 60 tries); an original that
+// cannot be deleted after its copy ends its versioning with that error, the copy kept. Every failure
 // is a kiv::FileError; the object is immutable and may be used by many threads at once.
 //
 //   R = a/summary.txt, stamp 2026-03-01 093015 => folder style "2026-03-01 093015/a/summary.txt"

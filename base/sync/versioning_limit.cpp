@@ -36,24 +36,17 @@ bool operator<(const VersioningLimitFolder& lhs, const VersioningLimitFolder& rh
 
 namespace
 {
-constexpr size_t STAMP_LENGTH = 17; // "YYYY-MM-DD HHMMSS"
+// The time stamp with the blank in front that joins it to the item's name in a file's version.
+constexpr size_t FILE_STAMP_LENGTH = 18;
 
-std::optional<time_t> parseStamp(std::string_view text)
+// A blank of the format stands for any run of white space, also none, as the time parser reads it:
+// a stamp written as "2026-03-01 093015" is found also when the blank was changed or lost.
+std::optional<time_t> parseStamp(std::string_view text, const char* format)
 {
-    if (text.size() != STAMP_LENGTH)
+    const kiv::TimeComp tc = kiv::parseTime(format, text);
+    if (!kiv::isValid(tc))
         return std::nullopt;
-    const char pattern[] = "dddd-dd-dd dddddd";
-    for (size_t i = 0; i < STAMP_LENGTH; ++i)
-        if (pattern[i] == 'd' ? !kiv::isDigit(text[i]) : text[i] != pattern[i])
-            return std::nullopt;
-    const auto num = [&](size_t pos, size_t len)
-    {
-        int value = 0;
-        for (size_t i = pos; i < pos + len; ++i)
-            value = value * 10 + (text[i] - '0');
-        return value;
-    };
-    return kiv::localToTimeT({num(0, 4), num(5, 2), num(8, 2), num(11, 2), num(13, 2), num(15, 2)});
+    return kiv::localToTimeT(tc);
 }
 
 struct VersionInfo
@@ -147,29 +140,24 @@ std::set<AbstractPath> checkVersioningFolderStatus(const std::set<AbstractPath>&
 
 std::optional<time_t> parseTimeStampFolderName(const PathString& folderName)
 {
-    return parseStamp(folderName.view());
+    return parseStamp(folderName.view(), "%Y-%m-%d %H%M%S");
 }
 
 std::optional<time_t> parseVersionedFileName(const PathString& fileName, PathString* originalName)
 {
+    // <original> = <anything><ext>, then the stamp's 18 characters, then <ext> once more.
     const std::string_view name = fileName.view();
-    if (name.size() < STAMP_LENGTH + 2)
+    const PathString extension = getVersioningExtension(fileName);
+    const std::string_view ext = extension.view();
+    if (name.size() < 2 * ext.size() + FILE_STAMP_LENGTH)
         return std::nullopt;
-    for (size_t pos = 1; pos + 1 + STAMP_LENGTH <= name.size(); ++pos)
-    {
-        if (name[pos] != ' ')
-            continue;
-        const PathString original(name.substr(0, pos));
-        if (name.substr(pos + 1 + STAMP_LENGTH) != getVersioningExtension(original).view())
-            continue;
-        if (const std::optional<time_t> t = parseStamp(name.substr(pos + 1, STAMP_LENGTH)))
-        {
-            if (originalName)
-                *originalName = original;
-            return t;
-        }
-    }
-    return std::nullopt;
+    const size_t originalSize = name.size() - ext.size() - FILE_STAMP_LENGTH;
+    if (originalSize == 0 || name.substr(originalSize - ext.size(), ext.size()) != ext)
+        return std::nullopt;
+    const std::optional<time_t> t = parseStamp(name.substr(originalSize, FILE_STAMP_LENGTH), " %Y-%m-%d %H%M%S");
+    if (t && originalName)
+        *originalName = PathString(name.substr(0, originalSize));
+    return t;
 }
 
 void applyVersioningLimit(const std::set<VersioningLimitFolder>& folderLimits, const DeviceParallelOps& deviceParallelOps,

@@ -32,10 +32,13 @@ struct VersioningLimitFolder
 bool operator<(const VersioningLimitFolder& lhs, const VersioningLimitFolder& rhs);
 
 // The time of a version's name: "<name> YYYY-MM-DD HHMMSS<ext>" where <ext> repeats the extension of
-// <name>; none when the name is no version.
+// <name>; none when the name is no version. The stamp's blanks match any run of white space, also none,
+// within its 18 characters.
 //   "a.txt 2026-03-01 093015.txt" => the local time      "a.txt 2026-03-01 093015.doc" => none
+//   "a.txt2026-03-01  093015.txt" => the same time, a version of "a.txt"
 std::optional<time_t> parseVersionedFileName(const PathString& fileName, PathString* originalName = nullptr);
-// A folder name that is exactly a time stamp.
+// A folder name that is exactly a time stamp, its blank matching as above.
+//   "2026-03-01 093015", "2026-03-01093015", "2026-03-01\t093015" => a time stamp
 std::optional<time_t> parseTimeStampFolderName(const PathString& folderName);
 
 // now: the current time (tests); ages count from its last local midnight.

@@ -74,10 +74,15 @@ TEST(DbDirections, InSyncTableForFiles)
         {"new on the left", "f", 100, "", 0, ContentResult::notCompared, std::nullopt, Dir::right},
         {"new on both sides", "f", 100, "f", 200, ContentResult::rightNewer, std::nullopt, Dir::none, nullptr, &bothSidesChanged},
         {"record not in sync", "f", 100, "f", 200, ContentResult::rightNewer, dbFile(100, 500, 10), Dir::none, reasonNotInSync},
+        // the tolerance is 2 s: a record whose times lie exactly that far apart was in sync, one more second is not
+        {"record in sync at the tolerance", "f", 200, "f", 102, ContentResult::leftNewer, dbFile(100, 102, 10), Dir::right},
+        {"record beyond the tolerance", "f", 200, "f", 103, ContentResult::leftNewer, dbFile(100, 103, 10), Dir::none, reasonNotInSync},
         {"in sync when compared by size now", "f", 600, "f", 500, ContentResult::different, dbFile(100, 500, 10), Dir::right, nullptr, nullptr, CompareVariant::size},
         {"by content once, by time now", "f", 100, "f", 500, ContentResult::rightNewer, dbFile(100, 100, 10, CompareVariant::content), Dir::left},
         {"by time once, by content now", "f", 100, "f", 100, ContentResult::different, dbFile(100, 100, 10), Dir::none, reasonNotInSync, nullptr, CompareVariant::content},
-        {"leftover temporary file", "f.mwr_tmp", 100, "", 0, ContentResult::notCompared, dbFile(100, 100, 10), Dir::left},
+        {"leftover temporary file", "f-0a9b.mwr_tmp", 100, "", 0, ContentResult::notCompared, dbFile(100, 100, 10), Dir::left},
+        {"new leftover temporary file", "f-0a9b.mwr_tmp", 100, "", 0, ContentResult::notCompared, std::nullopt, Dir::left},
+        {"new file of a temporary's ending", "f.mwr_tmp", 100, "", 0, ContentResult::notCompared, std::nullopt, Dir::right},
     };
     for (const Case& c : cases)
     {
@@ -133,7 +138,7 @@ TEST(DbDirections, FoldersAndLinks)
     FolderPair& deletedRight = base->addFolderLeftOnly("gone", {});
     FolderPair& created = base->addFolderRightOnly("new", {});
     FolderPair& renamed = base->addFolder("Ren", {}, "ren", {});
-    FolderPair& tmp = base->addFolderLeftOnly("y.mwr_tmp", {});
+    FolderPair& tmp = base->addFolderLeftOnly("RecycleBin~00ff.mwr_tmp", {});
     FilePair& inTmp = tmp.addFileLeftOnly("z", fileAttr(1, 1));
     FolderPair& unchanged = base->addFolder("same", {}, "same", {});
     FilePair& nested = unchanged.addFile("n", fileAttr(200, 1), "n", fileAttr(100, 1));

@@ -123,10 +123,12 @@ TEST(SyncDirectionByDiff, FoldersLinksAndLeftoverTemporaryItems)
     auto base = makeBaseFolderPair();
     const DirectionByDiff mirror = std::get<DirectionByDiff>(getDefaultDirections(SyncVariant::mirror));
 
-    FilePair& tmpFile = base->addFileRightOnly("a.mwr_tmp", fileAttr(1, 1));
-    FilePair& notTmp = base->addFileRightOnly("a.MWR_TMP", fileAttr(1, 1));
-    SymlinkPair& tmpLink = base->addSymlinkRightOnly("l.mwr_tmp", {});
-    FolderPair& tmpFolder = base->addFolderLeftOnly("y.mwr_tmp", {});
+    FilePair& tmpFile = base->addFileRightOnly("a-1f2e.mwr_tmp", fileAttr(1, 1));
+    FilePair& notTmp = base->addFileRightOnly("a-1f2e.MWR_TMP", fileAttr(1, 1));
+    FilePair& usersOwn = base->addFileRightOnly("notes.mwr_tmp", fileAttr(1, 1));
+    SymlinkPair& tmpLink = base->addSymlinkRightOnly("l-1f2e.mwr_tmp", {});
+    FolderPair& tmpFolder = base->addFolderLeftOnly("RecycleBin~3fa2.mwr_tmp", {});
+    FolderPair& usersFolder = base->addFolderLeftOnly("b.mwr_tmp", {});
     FilePair& inTmpFolder = tmpFolder.addFileLeftOnly("inner", fileAttr(1, 1));
     FolderPair& renamedFolder = base->addFolder("d", {}, "D", {});
     FolderPair& conflictFolder = base->addFolder("c", {}, "c", {});
@@ -139,8 +141,10 @@ TEST(SyncDirectionByDiff, FoldersLinksAndLeftoverTemporaryItems)
     SetSyncDirectionByDiff::execute(*base, {Dir::none, Dir::left, Dir::none, Dir::none});
     EXPECT_EQ(tmpFile.getSyncDir(), Dir::right);
     EXPECT_EQ(notTmp.getSyncDir(), Dir::left); // ... the suffix is case-sensitive
+    EXPECT_EQ(usersOwn.getSyncDir(), Dir::left); // not a name the program writes
     EXPECT_EQ(tmpLink.getSyncDir(), Dir::left); // links know no temporary rule
     EXPECT_EQ(tmpFolder.getSyncDir(), Dir::left);
+    EXPECT_EQ(usersFolder.getSyncDir(), Dir::none);
     EXPECT_EQ(inTmpFolder.getSyncDir(), Dir::left);
     EXPECT_EQ(renamedFolder.getSyncDir(), Dir::none);
     EXPECT_EQ(conflictFolder.getSyncDirConflict(), "folder note");
@@ -224,7 +228,7 @@ TEST(DetermineSyncDirections, NullDeviceGivesNoDirectionsButLeftoversAndConflict
     auto base = makeBaseFolderPair(CompareVariant::timeAndSize, 2, {}, "left", "");
     FilePair& file = base->addFileLeftOnly("f", fileAttr(1, 1));
     file.setSyncDir(Dir::right);
-    FilePair& tmp = base->addFileLeftOnly("f.mwr_tmp", fileAttr(1, 1));
+    FilePair& tmp = base->addFileLeftOnly("f-0a9b.mwr_tmp", fileAttr(1, 1));
     RecordingCallback callback;
     determineSyncDirections({{base.get(), std::get<DirectionByDiff>(getDefaultDirections(SyncVariant::mirror))}}, {}, callback,
                             loaderReturning({}));

@@ -256,6 +256,46 @@ TEST(DirWatcher, UnmountedRootIsUnavailable)
     }));
 }
 
+// A volume mounted on a folder of the tree, or unmounted from one, changes the tree without an
+// inotify event for what it brings or takes: the folder is reported as updated and watched afresh,
+// so changes on the volume, and later in the folder it had covered, are seen.
+TEST(DirWatcher, VolumeMountedOrUnmountedInsideTheTreeIsWatched)
+{
+    TempFolder tmp;
+    makeFolder(tmp / "w");
+    makeFolder(tmp / "w/deep");
+    makeFolder(tmp / "w/deep/mnt");
+    EXPECT_CHILD_PASSES(runInMountNamespace([&]() -> std::string {
+        const std::string mountPoint = tmp / "w/deep/mnt";
+        DirWatcher watcher(native(tmp / "w"));
+        const auto expect = [&](Action action, const std::string& path) -> std::string {
+            const auto changes = collectUntil(watcher, [&](const auto& c) { return contains(c, action, path); });
+            return contains(changes, action, path) ? "" : "no change " + std::to_string(static_cast<int>(action)) + " for " + path;
+        };
+
+        if (const std::string error = mountTmpfs(mountPoint, "size=64k"); !error.empty())
+            return error;
+        if (const std::string error = expect(Action::updated, mountPoint); !error.empty())
+            return "mounted: " + error;
+        makeFolder(mountPoint + "/sub");
+        writeFile(mountPoint + "/sub/on volume", "x");
+        if (const std::string error = expect(Action::created, mountPoint + "/sub/on volume"); !error.empty())
+            return "on the volume: " + error;
+
+        if (::umount2(mountPoint.c_str(), 0) != 0)
+            return "umount: " + std::string(std::strerror(errno));
+        if (const std::string error = expect(Action::updated, mountPoint); !error.empty())
+            return "unmounted: " + error;
+        writeFile(mountPoint + "/uncovered", "x");
+        if (const std::string error = expect(Action::created, mountPoint + "/uncovered"); !error.empty())
+            return "in the folder uncovered: " + error;
+        for (const DirWatcher::Change& change : settle(watcher))
+            if (change.action == Action::folderUnavailable)
+                return "the root is still there";
+        return "";
+    }));
+}
+
 TEST(DirWatcher, FolderThatCannotBeWatchedIsAnError)
 {
     TempFolder tmp;

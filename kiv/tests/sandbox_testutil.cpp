@@ -199,16 +199,63 @@ std::string runAsNobody(const ChildBody& body)
     });
 }
 
-std::string runWithTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions, const ChildBody& body)
+namespace
+{
+bool writeProcFile(const char* path, const std::string& text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return written;
+}
+}
+
+namespace
+{
+std::string runInMountNamespace(const ChildBody& body, bool userNamespaceAllowed)
 {
     return runInOwnProcess([&]() -> std::string {
         if (::unshare(CLONE_NEWNS) != 0)
-            return std::string("SKIP: no mount namespace allowed: ") + std::strerror(errno);
+        {
+            if (!userNamespaceAllowed)
+                return std::string("SKIP: no mount namespace allowed: ") + std::strerror(errno);
+            // A normal user may still own a user namespace, whose root may mount.
+            const uid_t uid = ::geteuid();
+            const gid_t gid = ::getegid();
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                return std::string("SKIP: no mount namespace allowed: ") + std::strerror(errno);
+            if (!writeProcFile("/proc/self/setgroups", "deny") || !writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+                !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+                return std::string("SKIP: cannot map the user into its namespace: ") + std::strerror(errno);
+        }
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return std::string("SKIP: cannot make mounts private: ") + std::strerror(errno);
-        if (::mount("mwtest", mountPoint.c_str(), "tmpfs", 0, tmpfsOptions.c_str()) != 0)
-            return std::string("SKIP: cannot mount a tmpfs: ") + std::strerror(errno);
         return body();
     });
+}
+}
+
+std::string runInMountNamespace(const ChildBody& body)
+{
+    return runInMountNamespace(body, true);
+}
+
+std::string mountTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions)
+{
+    if (::mount("mwtest", mountPoint.c_str(), "tmpfs", 0, tmpfsOptions.c_str()) != 0)
+        return std::string("SKIP: cannot mount a tmpfs: ") + std::strerror(errno);
+    return "";
+}
+
+std::string runWithTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions, const ChildBody& body)
+{
+    // Without a user namespace: the bodies' expectations of rights are those of the real user.
+    return runInMountNamespace([&]() -> std::string {
+        if (const std::string error = mountTmpfs(mountPoint, tmpfsOptions); !error.empty())
+            return error;
+        return body();
+    }, false);
 }
 }

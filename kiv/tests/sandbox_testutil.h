@@ -99,8 +99,13 @@ std::string runAsNobody(const ChildBody& body);
 // The user and group runAsNobody's body runs as.
 uid_t unprivilegedUid();
 gid_t unprivilegedGid();
-// A private mount namespace with a tmpfs of the given options (such as "size=64k") at mountPoint,
-// which must exist.
+// A private mount namespace (a user namespace of its own too, where a normal user needs one to mount):
+// "SKIP: ..." where the system allows none.
+std::string runInMountNamespace(const ChildBody& body);
+// In such a namespace: a tmpfs of the given options (such as "size=64k") at mountPoint, which must
+// exist; "" or "SKIP: ..." with the reason.
+std::string mountTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions);
+// Both, without a user namespace (a normal user skips): the body runs with the tmpfs mounted.
 std::string runWithTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions, const ChildBody& body);
 }
 

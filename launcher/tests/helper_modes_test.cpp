@@ -228,6 +228,59 @@ TEST_F(ConvertMode, missingOrForeignFileIsReportedNamingIt)
     }
 }
 
+// A few hundred bytes whose header claims a picture of billions of pixels: refused before anything of
+// that size is allocated; a picture whose BMP does not fit into the memory left ends with the error,
+// never with a crash. Both run with little address space, so a fault shows as a failed allocation.
+TEST_F(ConvertMode, hugePictureIsRefusedAndOutOfMemoryIsAnError)
+{
+    const auto withSize = [&](const std::string& name, uint16_t width, uint16_t height) {
+        const std::string jpeg = layout.tmp / name;
+        makeJpeg(jpeg, 16, 16);
+        std::string bytes = kiv::test::readFile(jpeg);
+        const size_t frame = bytes.find("\xFF\xC0");
+        EXPECT_NE(frame, std::string::npos);
+        // marker, length, precision, then height and width, big-endian
+        bytes[frame + 5] = static_cast<char>(height >> 8);
+        bytes[frame + 6] = static_cast<char>(height & 0xFF);
+        bytes[frame + 7] = static_cast<char>(width >> 8);
+        bytes[frame + 8] = static_cast<char>(width & 0xFF);
+        kiv::test::writeFile(jpeg, bytes);
+        return jpeg;
+    };
+    // kibibytes 0: no limit
+    const auto convertWithin = [&](const std::string& jpeg, int kibibytes) {
+        const std::string limit = kibibytes ? "ulimit -v " + std::to_string(kibibytes) + " && " : "";
+        return runProcess({"/bin/sh", "-c", limit + "exec \"$0\" mwr_setup_convert_jpg_to_bmp \"$1\"",
+                           layout.launcher, jpeg},
+                          // a crash report, should one be written, stays in the test's folder
+                          {"PATH=/usr/bin:/bin", "HOME=" + layout.tmp.path(), "XDG_CONFIG_HOME=" + layout.tmp / "cfg"});
+    };
+    struct Case
+    {
+        const char* name;
+        uint16_t size;
+        const char* detail;
+    };
+    std::vector<Case> cases{{"huge.jpg", 37000, "The picture is too large: 37000 x 37000 pixels, more than 100000000."}};
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer's shadow memory needs more address space than any limit here
+    cases.push_back({"large.jpg", 9000, "Out of memory for a picture of 9000 x 9000 pixels."});
+#endif
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string jpeg = withSize(c.name, c.size, c.size);
+        EXPECT_LT(kiv::test::readFile(jpeg).size(), 1000u);
+#ifdef __SANITIZE_ADDRESS__
+        const RunResult run = convertWithin(jpeg, 0);
+#else
+        const RunResult run = convertWithin(jpeg, 200 * 1024);
+#endif
+        EXPECT_TRUE(run.exited(4)) << run.waitStatus << run.errors;
+        EXPECT_EQ(run.errors, "Error: Failed to convert image file \"" + jpeg + "\".\n\n" + c.detail + " [libjpeg]\n");
+        EXPECT_FALSE(kiv::test::exists(getBmpTargetPath(kiv::test::native(jpeg)).c_str()));
+    }
+}
+
 TEST(FolderPickerMode, noDisplayIsAFailureToOpenTheBrowser)
 {
     Layout layout;

@@ -11,10 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include <cstring>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace mrq;
 using namespace mrq::test;
@@ -268,8 +274,30 @@ namespace
 struct ForeignLock
 {
     explicit ForeignLock(const std::string& folder) :
-        lock(std::make_unique<DirLock>(native(folder), PathString("sync.mwr_lock"), DirLockStatusCallback(), std::chrono::milliseconds(25))) {}
+        lock(std::make_unique<DirLock>(native(folder), PathString("sync.mwr_lock"), DirLockStatusCallback(), std::chrono::milliseconds(25))),
+        lockFile(folder + "/sync.mwr_lock")
+    {
+        // The lock's own life signs only write; a run that comes to wait for it reads who holds it.
+        inotifyFd = ::inotify_init1(IN_CLOEXEC);
+        if (inotifyFd >= 0)
+            ::inotify_add_watch(inotifyFd, lockFile.c_str(), IN_ACCESS);
+    }
+    ~ForeignLock()
+    {
+        if (inotifyFd >= 0)
+            ::close(inotifyFd);
+    }
+
+    // True once a run reads the lock (it waits for it then); false after 10 s.
+    bool waitUntilARunWaits() const
+    {
+        pollfd entry{inotifyFd, POLLIN, 0};
+        return inotifyFd >= 0 && ::poll(&entry, 1, 10'000) == 1;
+    }
+
     std::unique_ptr<DirLock> lock;
+    std::string lockFile;
+    int inotifyFd = -1;
 };
 }
 
@@ -288,7 +316,7 @@ TEST(BatchRun, RunWaitsForAnotherRunsLockAndEndsOnASignalWhileWaiting)
         {
             ForeignLock other(inst / "L");
             inst.start({job});
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            ASSERT_TRUE(other.waitUntilARunWaits()) << inst.stderrSoFar();
             EXPECT_EQ(inst.folderContent(inst / "R"), std::vector<std::string>()) << "nothing synchronised while the lock is held";
             inst.signal(signal);
             const ProcessResult r = inst.wait(std::chrono::seconds(10));
@@ -311,7 +339,7 @@ TEST(BatchRun, RunWaitsForAnotherRunsLockAndEndsOnASignalWhileWaiting)
     {
         ForeignLock other(inst / "L");
         inst.start({job});
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ASSERT_TRUE(other.waitUntilARunWaits()) << inst.stderrSoFar();
         EXPECT_EQ(inst.folderContent(inst / "R"), std::vector<std::string>());
     }
     const ProcessResult r = inst.wait(std::chrono::seconds(20));
@@ -353,7 +381,7 @@ TEST(BatchRun, SecondSignalEndsAtOnceWithoutSummary)
     const std::string job = inst.writeJob("job.mwr_batch", inst.makeJob(inst / "L", inst / "R"));
     ForeignLock other(inst / "L");
     inst.start({job});
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(other.waitUntilARunWaits()) << inst.stderrSoFar();
     // two different signals: two of one kind may arrive as one
     inst.signal(SIGTERM);
     inst.signal(SIGINT);
@@ -524,6 +552,65 @@ TEST(BatchRun, StartUpErrorsGoToOneErrorLogOrIntoTheRunLog)
         ASSERT_EQ(logs.size(), 1u);
         EXPECT_NE(logs[0].find("Languages.zip"), std::string::npos) << logs[0];
     }
+}
+
+// What `cmake --install` lays out runs a job: the installed launcher starts the installed program,
+// which finds every resource of the build tree in its own Resources folder.
+TEST(BatchRun, InstalledLauncherRunsAJobWithoutErrors)
+{
+    TestInstallation inst;
+    const std::string installDir = inst / "prefix/lib/mirrorwright";
+    // The install notes what it wrote in the build folder; the note that was there before comes back.
+    const std::string manifest = MW_BINARY_DIR "/install_manifest.txt";
+    const std::optional<std::string> manifestBefore = exists(manifest) ? std::optional(readFile(manifest)) : std::nullopt;
+    const int installed = std::system((std::string(MW_CMAKE_COMMAND) + " --install '" MW_BINARY_DIR "' --prefix '" + inst / "prefix" + "' > '" +
+                                       inst / "install.out" + "' 2>&1").c_str());
+    if (manifestBefore)
+        writeFile(manifest, *manifestBefore);
+    else
+        std::filesystem::remove(manifest);
+    ASSERT_EQ(installed, 0) << readFile(inst / "install.out");
+
+    for (const std::string& name : kiv::test::listFolderNames(MW_BINARY_DIR "/Resources"))
+        EXPECT_EQ(readFile(installDir + "/Resources/" + name), readFile(MW_BINARY_DIR "/Resources/" + name)) << name;
+
+    makeSource(inst);
+    inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
+    inst.program = installDir + "/Mirrorwright";
+    const ProcessResult r = inst.run({inst.writeJob("job.mwr_batch", inst.makeJob(inst / "L", inst / "R"))});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(inst.folderContent(inst / "R"), (std::vector<std::string>{"a.txt=alpha", "sub/", "sub/b.txt=beta!"}));
+    for (const std::string& name : kiv::test::listFolderNames(inst.configFolder()))
+        EXPECT_FALSE(name.starts_with("ErrorLog")) << name;
+    // the test's settings name the log folder relative to the program's folder
+    const std::vector<std::string> logs = inst.logFiles(installDir + "/cfg/Mirrorwright/Logs");
+    ASSERT_EQ(logs.size(), 1u) << r.err;
+    EXPECT_EQ(logs[0].find("Error:"), std::string::npos) << logs[0];
+    std::filesystem::remove_all(installDir + "/cfg");
+
+    EXPECT_EQ(std::system(("'" + installDir + "/Uninstall'").c_str()), 0);
+    EXPECT_FALSE(exists(installDir));
+}
+
+// Started without standard error (a service, a desktop entry): the start-up error goes to the system
+// log, and no file the program opens receives it in place of the missing stream.
+TEST(BatchRun, StartUpErrorWithoutStandardErrorGoesToTheSystemLog)
+{
+#ifndef MW_TEST_SYSLOG_SHIM
+    GTEST_SKIP() << "a sanitizer's runtime must come first: the system log cannot be captured";
+#else
+    TestInstallation inst;
+    inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
+    const std::vector<std::string> configBefore = inst.folderContent(inst.configFolder());
+    inst.extraEnvironment = {"LD_PRELOAD=" MW_TEST_SYSLOG_SHIM, "MW_TEST_SYSLOG_FILE=" + inst / "syslog"};
+    inst.withoutStandardError = true;
+    const ProcessResult r = inst.run({inst / "missing.mwr_batch"});
+    EXPECT_EQ(r.exitCode, 4);
+    ASSERT_TRUE(exists(inst / "syslog"));
+    const std::string logged = readFile(inst / "syslog");
+    EXPECT_TRUE(logged.starts_with("Mirrorwright_x64: Error: Cannot open file \"" + inst / "missing.mwr_batch" + "\".")) << logged;
+    EXPECT_EQ(inst.folderContent(inst.configFolder()), configBefore);
+#endif
 }
 
 // Out of memory outside a phase ends the launch with exit code 4 and the allocation on standard error;

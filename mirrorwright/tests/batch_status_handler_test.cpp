@@ -615,6 +615,7 @@ TEST_F(BatchStatusHandlerTest, extraLogEntriesAreSortedInAndStoppedStaysLast)
         cb.initNewPhase(1, 1, ProcessPhase::synchronizing);
         handler->cancelProcessNow(CancelReason::userRequest);
     }));
+    EXPECT_EQ(handler->getErrorStats().errorCount, 0); // as the progress line counts during the run
     {
         const auto extraLog = kiv::impl::getExtraLog();
         extraLog->access([&](kiv::impl::ExtraLog& extra) {
@@ -626,6 +627,8 @@ TEST_F(BatchStatusHandlerTest, extraLogEntriesAreSortedInAndStoppedStaysLast)
     const BatchStatusHandler::Result result = handler->finishRun();
     EXPECT_EQ(result.summary.result, SyncResult::aborted);
     EXPECT_EQ(logLines(), (std::vector<std::string>{"4 before the run", "1 run 1", "4 between", "1 run 2", "2 later", "4 Stopped"}));
+    EXPECT_EQ(handler->getErrorStats().errorCount, 3); // the final progress line's counts
+    EXPECT_EQ(handler->getErrorStats().warningCount, 1);
     EXPECT_TRUE(kiv::impl::fetchExtraLogEntries().empty());
     handler->showResult();
 }

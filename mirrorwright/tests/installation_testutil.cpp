@@ -95,7 +95,7 @@ GlobalConfig TestInstallation::readGlobalConfig(const std::string& filePath) con
 void TestInstallation::start(const std::vector<std::string>& arguments)
 {
     ++runNumber_;
-    const std::string program = tmp_ / "Bin/Mirrorwright_x64";
+    const std::string program = this->program.empty() ? tmp_ / "Bin/Mirrorwright_x64" : this->program;
     std::vector<std::string> env{
         "PATH=/usr/local/bin:/usr/bin:/bin",
         "HOME=" + tmp_ / "home",
@@ -129,7 +129,10 @@ void TestInstallation::start(const std::vector<std::string>& arguments)
     ::posix_spawn_file_actions_addchdir_np(&actions, tmp_.path().c_str());
     ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (withoutStandardError)
+        ::posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
+    else
+        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // The test's own blocked signals must not reach the child.
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);

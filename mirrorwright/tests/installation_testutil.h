@@ -55,6 +55,10 @@ public:
     // Under root the child runs as nobody, so that modes bind it; everything below the installation
     // is then made writable for everyone first (a test takes rights away afterwards).
     bool unprivileged = false;
+    // The program started in place of the copy in Bin/ (such as a launcher of a real installation).
+    std::string program;
+    // The child starts without standard error (a service started without one).
+    bool withoutStandardError = false;
 
     // A job over two folders, Mirror variant, auto-close, stop at the first error.
     MwrBatchConfig makeJob(const std::string& left, const std::string& right) const;

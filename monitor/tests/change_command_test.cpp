@@ -21,8 +21,16 @@ TEST(ChangeCommand, ChangedPathArrivesByteExactAndNeverRuns)
         {"printf '%s' '%CHANGE_PATH%' > out", "%s"},
         {"printf '%s' \"in %change_path% 'q'\" > out", "in %s 'q'"},
         {"printf '%s' 'in %change_path% \"q\"' > out", "in %s \"q\""},
+        // substitutions read their words afresh, also inside double quotes
+        {"printf '%s' \"$(printf '%s' %change_path%)\" > out", "%s"},
+        {"printf '%s' \"$(printf '%s' \"in %change_path%\")\" > out", "in %s"},
+        {"printf '%s' \"`printf '%s' %change_path%`\" > out", "%s"},
+        {"printf '%s' \"${unset_variable:-%change_path%}\" > out", "%s"},
+        {"printf '%s' ${unset_variable:-%change_path%} > out", "%s"},
+        {"printf '%s' \"$(printf '%s' \"$(printf '%s' %change_path%)\")\" > out", "%s"},
     };
-    for (const std::string name : {"a\"; touch x; \"", "$(touch x)", "`touch x`", "new\nline", "-lead", "it's \\ %HOME%", "bad\xFF"})
+    for (const std::string name : {"a\"; touch x; \"", "$(touch x)", "`touch x`", "new\nline", "-lead", "it's \\ %HOME%", "bad\xFF", "two  blanks",
+                                   "a)b}c", "x'; touch x; '"})
         for (const auto& [form, expected] : forms)
         {
             executeChangeCommand(native(cd + form), native(tmp / name), L"Create");

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -123,6 +125,21 @@ public:
 
     void signal(int number) const { ::kill(pid_, number); }
 
+    // True while one of the process's inotify descriptors watches the folder: the kernel's own account,
+    // so it shows that watching has started whatever the program writes.
+    bool watches(const std::string& folder) const
+    {
+        char inode[32];
+        std::snprintf(inode, sizeof(inode), "ino:%llx ", static_cast<unsigned long long>(lstatItem(folder).st_ino));
+        const std::string process = "/proc/" + std::to_string(pid_);
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator(process + "/fd", error))
+            if (std::filesystem::read_symlink(fd.path(), error) == "anon_inode:inotify" &&
+                readFile(process + "/fdinfo/" + fd.path().filename().string()).find(inode) != std::string::npos)
+                return true;
+        return false;
+    }
+
 private:
     TempFolder tmp_;
     pid_t pid_ = -1;
@@ -139,6 +156,8 @@ TEST(Nightwatcher, HeadlessRunWaitsWatchesRunsTheCommandAndEndsWith3)
     std::this_thread::sleep_for(300ms);
     std::filesystem::create_directory(install / "later");
     ASSERT_TRUE(install.waitFor([&] { return install.logText() == "|Create\n"; })) << install.logText();
+    // The watchers end before the command starts and are made afresh after it returns.
+    ASSERT_TRUE(install.waitFor([&] { return install.watches(install / "w"); }));
 
     writeFile(install / "w/new file", "x");
     ASSERT_TRUE(install.waitFor([&] { return install.logText() == "|Create\n" + install / "w/new file" + "|Create\n"; })) << install.logText();
@@ -183,7 +202,7 @@ TEST(Nightwatcher, WrongExtensionEndsWithTheMessageAndTheExtraLogAtExit)
     // a broken file of the main program: recorded at start-up, shown when the process ends
     writeFile(install.configFolder() + "/GlobalSettings.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Mirrorwright XmlType=\"GLOBAL\"/>\n");
     install.start({"c.mwr_real", "notes.txt"});
-    EXPECT_EQ(install.waitForExit(), 0);
+    EXPECT_EQ(install.waitForExit(), 4);
 
     const std::string text = install.stderrText();
     const std::string badArgument = "Error: Cannot open file \"" + install / "notes.txt" +
@@ -198,4 +217,31 @@ TEST(Nightwatcher, WrongExtensionEndsWithTheMessageAndTheExtraLogAtExit)
     EXPECT_EQ(extraLog.substr(timeEnd), "]  Error:  File \"" + install.configFolder() + "/GlobalSettings.xml\" does not contain a valid configuration.\n" +
                                             indent + "The following XML elements could not be read:\n" + indent + "<Mirrorwright> <Language>\n" + indent +
                                             "<Mirrorwright> <ColorTheme>\n");
+}
+
+TEST(Nightwatcher, UnusableConfigurationEndsWith4AndTheMessage)
+{
+    struct Case
+    {
+        std::string name;
+        std::function<std::string(Installation&)> prepare; // the configuration's file name
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"blank folders", [](Installation& install) { return install.writeRealConfig("c.mwr_real", {"  ", ""}); },
+         "A folder input field is empty."},
+        {"not a configuration", [](Installation& install) { writeFile(install / "c.mwr_real", "no XML"); return install / "c.mwr_real"; },
+         "c.mwr_real"},
+        {"missing file", [](Installation& install) { return install / "gone.mwr_real"; }, "gone.mwr_real"},
+        {"wrong extension", [](Installation& install) { return install / "notes.txt"; }, "Unexpected file extension"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Installation install;
+        install.start({c.prepare(install)});
+        EXPECT_EQ(install.waitForExit(), 4);
+        EXPECT_NE(install.stderrText().find(c.message), std::string::npos) << install.stderrText();
+        EXPECT_FALSE(exists(install.configFolder() + "/LastRun.mwr_real"));
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -81,19 +82,33 @@ TEST_F(CloudHttpsTest, ServerNamesDifferingInCaseShareOneIdleList)
 
 TEST_F(CloudHttpsTest, IdleSessionsAreClosed)
 {
-    service().installPool({.idleLimit = 300ms, .cleanerInterval = 100ms});
+    // The pool's clock runs ahead of the sessions' own when the test says so; the cleaner passes often.
+    std::atomic<int64_t> aheadMs{0};
+    const auto limit = std::chrono::milliseconds(60'000);
+    service().installPool({.idleLimit = limit, .cleanerInterval = 10ms, .now = [&] {
+        return std::chrono::steady_clock::now() + std::chrono::milliseconds(aheadMs.load());
+    }});
     const std::shared_ptr<GdriveHttpsPool> pool = globalGdriveHttpsPool.get();
     get(service().host(), "/drive/v3/about");
     EXPECT_EQ(pool->idleCount(service().host()), 1u);
-    std::this_thread::sleep_for(700ms);
-    EXPECT_EQ(pool->idleCount(service().host()), 0u);
+    // within the limit: kept, and lent again
+    get(service().host(), "/drive/v3/about");
+    EXPECT_EQ(pool->idleCount(service().host()), 1u);
+
+    aheadMs = (limit + 1s).count();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (pool->idleCount(service().host()) != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(pool->idleCount(service().host()), 0u) << "the cleaner closes a session over the limit";
 
     // One whose last success lies beyond the limit when it comes back is not kept either.
+    aheadMs = 0;
     pool->access(service().host(), [&](kiv::HttpSession& session) {
         session.perform("/drive/v3/about", {}, {}, nullptr, nullptr, nullptr, 5);
-        std::this_thread::sleep_for(400ms);
+        aheadMs = (limit + 1s).count();
     });
     EXPECT_EQ(pool->idleCount(service().host()), 0u);
+    globalGdriveHttpsPool.set(nullptr); // before the clock it reads goes
 }
 
 TEST_F(CloudHttpsTest, CallbackExceptionReachesCallerAndSessionIsKept)

@@ -1,4 +1,12 @@
+// ctest-labels: tsan
 #include "afs/mtp/mtp.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <tuple>
 
 #include "afs/icons/image_decoder.h"
 #include "afs/native/native.h"
@@ -6,6 +14,8 @@
 #include "kiv/extra_log.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
+
+#include <filesystem>
 
 #include <sys/stat.h>
 
@@ -157,6 +167,89 @@ TEST_F(MtpDeviceTest, MoveAndRenameCases)
 
     EXPECT_THROW(AFS::moveAndRenameItem(at("Card/A.txt"), mtpPath("mtp:/Tablet/Card/A.txt")), kiv::ErrorMoveUnsupported);
     EXPECT_NE(errorText([&] { AFS::moveAndRenameItem(at(""), at("Card/x")); }).find("\n\nSource is device root"), std::string::npos);
+}
+
+// The target's name is taken in the source folder: that item stays, the moved one arrives under the
+// target's name, and no temporary name is left in either folder.
+TEST_F(MtpDeviceTest, MoveWithANewNameNeverReplacesAnItemOfEitherFolder)
+{
+    writeFile(onDisk("Card/b.txt"), "stays");
+    writeFile(onDisk("Card/dir/a.txt"), "stays too");
+    AFS::moveAndRenameItem(at("Card/a.txt"), at("Card/dir/b.txt"));
+    EXPECT_EQ(readFile(onDisk("Card/b.txt")), "stays");
+    EXPECT_EQ(readFile(onDisk("Card/dir/a.txt")), "stays too");
+    EXPECT_EQ(readFile(onDisk("Card/dir/b.txt")), "abc");
+    const auto sortedNames = [&](const std::string& folder) {
+        std::vector<std::string> names = kiv::test::listFolderNames(onDisk(folder));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(sortedNames("Card"), (std::vector<std::string>{"b.txt", "dir"}));
+    EXPECT_EQ(sortedNames("Card/dir"), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+// A file is never asked for children (a device may refuse the question for it); a folder removed
+// without its content is checked for emptiness first, also on a device whose delete takes the content.
+TEST_F(MtpDeviceTest, OnlyAFolderIsListedBeforeItsRemoval)
+{
+    device_->setQuirks("Card/a.txt", {.refuseChildListing = true});
+    AFS::removeFilePlain(at("Card/a.txt"));
+    EXPECT_FALSE(exists(onDisk("Card/a.txt")));
+
+    device_->options().deletesFolderContent = true;
+    writeFile(onDisk("Card/dir/kept.txt"), "kept");
+    EXPECT_EQ(errorText([&] { AFS::removeFolderPlainAt(at("Card/dir")); }),
+              "Cannot delete directory \"mtp:/Phone/Card/dir\".\n\nThe folder is not empty. [MtpDevice::deleteObject]");
+    EXPECT_TRUE(exists(onDisk("Card/dir/kept.txt")));
+    std::filesystem::remove(onDisk("Card/dir/kept.txt"));
+    AFS::removeFolderPlainAt(at("Card/dir"));
+    EXPECT_FALSE(exists(onDisk("Card/dir")));
+}
+
+// A device without partial reads: two files of it read by turns, as a content comparison reads them,
+// each larger than what a transfer may hold back for its reader. Neither transfer waits for the other.
+TEST_F(MtpDeviceTest, TwoWholeObjectReadsOfOneDeviceNeverWaitOnEachOther)
+{
+    device_->options().wholeObjectReads = true;
+    const auto content = [](char seed) {
+        std::string text(3 * 1024 * 1024 + 17, '\0');
+        for (size_t i = 0; i < text.size(); ++i)
+            text[i] = static_cast<char>(seed + i % 251);
+        return text;
+    };
+    const std::string left = content('l');
+    const std::string right = content('r');
+    writeFile(onDisk("Card/left.bin"), left);
+    writeFile(onDisk("Card/dir/right.bin"), right);
+
+    std::future<std::pair<std::string, std::string>> readByTurns = std::async(std::launch::async, [&] {
+        const std::unique_ptr<AFS::InputStream> streamLeft = AFS::openInputStream(at("Card/left.bin"));
+        const std::unique_ptr<AFS::InputStream> streamRight = AFS::openInputStream(at("Card/dir/right.bin"));
+        std::pair<std::string, std::string> texts;
+        std::vector<char> buffer(256 * 1024);
+        for (bool leftDone = false, rightDone = false; !leftDone || !rightDone;)
+            for (auto [stream, text, done] : {std::tuple{streamLeft.get(), &texts.first, &leftDone}, std::tuple{streamRight.get(), &texts.second, &rightDone}})
+                if (!*done)
+                {
+                    const size_t count = stream->tryRead(buffer.data(), buffer.size(), nullptr);
+                    text->append(buffer.data(), count);
+                    *done = count == 0;
+                }
+        return texts;
+    });
+    if (readByTurns.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+    {
+        std::fprintf(stderr, "the two reads wait on each other\n");
+        std::_Exit(1); // the blocked threads cannot be joined
+    }
+    const auto [readLeft, readRight] = readByTurns.get();
+    EXPECT_TRUE(readLeft == left) << readLeft.size();
+    EXPECT_TRUE(readRight == right) << readRight.size();
+
+    // A stream given up in the middle of its transfer ends it.
+    std::vector<char> buffer(1000);
+    EXPECT_EQ(AFS::openInputStream(at("Card/left.bin"))->tryRead(buffer.data(), buffer.size(), nullptr), 1000u);
+    EXPECT_EQ(AFS::openInputStream(at("Card/a.txt"))->tryRead(buffer.data(), buffer.size(), nullptr), 3u);
 }
 
 TEST_F(MtpDeviceTest, FreeSpaceIsThatOfThePathsStorage)

@@ -1,6 +1,7 @@
 #include "afs/mtp/tests/mtp_emulator_testutil.h"
 
 #include "afs/mtp/mtp_errors.h"
+#include "afs/mtp/mtp_spooled_read.h"
 #include "kiv/sys_error.h"
 
 #include <algorithm>
@@ -169,10 +170,12 @@ void MtpEmulatedDevice::setFileTime(const std::string& relPath, std::optional<in
         throwErrno("utimensat");
 }
 
-std::vector<std::string> MtpEmulatedDevice::getChildIds(const std::string& objectId)
+std::vector<MtpListedChild> MtpEmulatedDevice::listChildren(const std::string& objectId)
 {
     ++counts_.childListings;
     const std::string relPath = pathOfId(objectId);
+    if (quirksOf(relPath).refuseChildListing)
+        throw kiv::SysError(formatMtpError("MtpDevice::listChildren", 0x201A));
     std::vector<std::string> names;
     {
         DIR* dir = ::opendir(joinPath(folderPath_, relPath).c_str());
@@ -184,10 +187,20 @@ std::vector<std::string> MtpEmulatedDevice::getChildIds(const std::string& objec
         ::closedir(dir);
     }
     std::sort(names.begin(), names.end()); // a stable order, as a device keeps it
-    std::vector<std::string> ids;
+    std::vector<MtpListedChild> children;
     for (const std::string& name : names)
-        ids.push_back(idOfPath(joinPath(relPath, name)));
-    return ids;
+    {
+        const std::string id = idOfPath(joinPath(relPath, name));
+        if (options_.listingCarriesProperties)
+            try
+            {
+                children.push_back({id, readProperties(id)});
+                continue;
+            }
+            catch (const kiv::SysError&) {} // asked for on its own later
+        children.push_back({id, std::nullopt});
+    }
+    return children;
 }
 
 MtpProperties MtpEmulatedDevice::readProperties(const std::string& objectId)
@@ -242,7 +255,26 @@ std::unique_ptr<MtpReadStream> MtpEmulatedDevice::openRead(const std::string& ob
     const int fd = ::open(joinPath(folderPath_, pathOfId(objectId)).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throwErrno("open");
-    return std::make_unique<EmulatedReadStream>(fd, options_.blockSize);
+    if (!options_.wholeObjectReads)
+        return std::make_unique<EmulatedReadStream>(fd, options_.blockSize);
+
+    const std::shared_ptr<int> file(new int(fd), [](int* owned) {
+        ::close(*owned);
+        delete owned;
+    });
+    return makeSpooledMtpReadStream([this, file](const MtpDataSink& sink) {
+        std::lock_guard session(sessionLock_);
+        std::vector<char> block(options_.blockSize);
+        for (;;)
+        {
+            const ssize_t count = ::read(*file, block.data(), block.size());
+            if (count < 0)
+                throwErrno("read");
+            if (count == 0)
+                return;
+            sink(block.data(), static_cast<size_t>(count));
+        }
+    }, options_.blockSize);
 }
 
 std::unique_ptr<MtpWriteStream> MtpEmulatedDevice::createFile(const std::string& parentId, const std::string& fileName, uint64_t fileSize,
@@ -272,7 +304,7 @@ MtpObjectStatus MtpEmulatedDevice::deleteObject(const std::string& objectId, boo
         return status;
     const std::string fullPath = joinPath(folderPath_, relPath);
     std::error_code ec;
-    if (recursive)
+    if (recursive || options_.deletesFolderContent)
         std::filesystem::remove_all(fullPath, ec);
     else
         std::filesystem::remove(fullPath, ec);

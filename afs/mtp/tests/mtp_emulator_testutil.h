@@ -36,6 +36,7 @@ struct MtpObjectQuirks
     bool failRead = false; // the whole property request fails
     MtpObjectStatus deleteStatus = 0;
     MtpObjectStatus moveStatus = 0;
+    bool refuseChildListing = false; // "Invalid ParentObject" when asked for its children
 };
 
 struct MtpEmulatedDeviceOptions
@@ -51,6 +52,11 @@ struct MtpEmulatedDeviceOptions
     bool renameTakesFileNameOnly = false; // refuses the display name, takes the file name
     std::set<std::string> functionalObjects; // first-level names that are other functional objects
     std::optional<uint64_t> freeSpace;       // of every storage; none: the property is missing
+    bool listingCarriesProperties = false;   // a listing gives each child's properties, as libmtp's does
+    bool deletesFolderContent = false;       // a delete of a folder removes its content too, asked or not
+    // No partial reads: a read takes the whole object in one transfer, which holds the device's
+    // session (one at a time) from start to end, as libmtp's does.
+    bool wholeObjectReads = false;
 };
 
 struct MtpCallCounts
@@ -77,7 +83,7 @@ public:
     MtpCallCounts& counts() { return counts_; }
     const std::string& folderPath() const { return folderPath_; }
 
-    std::vector<std::string> getChildIds(const std::string& objectId) override;
+    std::vector<MtpListedChild> listChildren(const std::string& objectId) override;
     MtpProperties readProperties(const std::string& objectId) override;
     std::unique_ptr<MtpReadStream> openRead(const std::string& objectId) override;
     std::unique_ptr<MtpWriteStream> createFile(const std::string& parentId, const std::string& fileName, uint64_t fileSize,
@@ -107,6 +113,7 @@ private:
     size_t nextId_ = 1;
     std::map<std::string, MtpObjectQuirks> quirks_;
     std::atomic<bool> hasQuirks_ = false;
+    std::mutex sessionLock_; // held by a whole-object transfer
 };
 
 class MtpEmulator : public MtpDeviceLayer

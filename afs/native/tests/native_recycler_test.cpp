@@ -94,10 +94,6 @@ TEST_F(RecycleSessionTest, LeftoverSessionFoldersGoToTheTrashAtOnce)
     EXPECT_FALSE(exists(trash("files/RecycleBin~notASessionFolder")));
     session->tryCleanup(nullptr);
     EXPECT_EQ(readFile(trash("files/RecycleBin~notASessionFolder")), "n");
-
-    EXPECT_TRUE(isRecycleSessionFolderName("RecycleBin~0000.mwr_tmp"));
-    EXPECT_FALSE(isRecycleSessionFolderName("RecycleBin~0000"));
-    EXPECT_FALSE(isRecycleSessionFolderName("x.mwr_tmp"));
 }
 
 TEST_F(RecycleSessionTest, ReadOnlyVolumeIsUnavailableOncePerSession)

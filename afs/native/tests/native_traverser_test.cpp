@@ -123,6 +123,43 @@ TEST(NativeTraverser, LinksBackslashNamesAndInodes)
         EXPECT_EQ(traverse(folder.path(), threads, {{"dangling", 1}}), expected) << threads << " threads";
 }
 
+// A followed link whose target is a folder above it repeats the tree for ever: it is an item error,
+// and the rest is read.
+TEST(NativeTraverser, LinkToAFolderAboveItIsEndlessRecursion)
+{
+    const auto loopError = [](const std::string& linkPath, const std::string& linkRel)
+    {
+        return linkRel + ": error 0 Cannot read directory \"" + linkPath + "\".\n\nEndless recursion.";
+    };
+    {
+        SCOPED_TRACE("one link to the base folder");
+        TempFolder folder;
+        ASSERT_EQ(::mkdir((folder / "sub").c_str(), 0755), 0);
+        writeFile(folder / "sub/f", "1");
+        ASSERT_EQ(::symlink("..", (folder / "sub/loop").c_str()), 0);
+        EXPECT_EQ(traverse(folder.path(), 2), (std::vector<std::string>{
+            "sub/f: file 1 #" + std::to_string(inodeOf(folder / "sub/f")), loopError(folder / "sub/loop", "sub/loop"), "sub/loop: link", "sub: folder"}));
+    }
+    {
+        SCOPED_TRACE("two links to \".\"");
+        TempFolder folder;
+        ASSERT_EQ(::symlink(".", (folder / "a").c_str()), 0);
+        ASSERT_EQ(::symlink(".", (folder / "b").c_str()), 0);
+        EXPECT_EQ(traverse(folder.path(), 4), (std::vector<std::string>{loopError(folder / "a", "a"), "a: link", loopError(folder / "b", "b"), "b: link"}));
+    }
+    {
+        SCOPED_TRACE("a link to the base folder's parent");
+        TempFolder folder;
+        ASSERT_EQ(::mkdir((folder / "base").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir((folder / "base/sub").c_str(), 0755), 0);
+        ASSERT_EQ(::symlink("../..", (folder / "base/sub/up").c_str()), 0);
+        // Above the base folder nothing was read yet: one round, then the link meets its own target.
+        EXPECT_EQ(traverse(folder / "base", 2), (std::vector<std::string>{
+            "sub/up/base/sub/up: error 0 Cannot read directory \"" + (folder / "base/sub/up/base/sub/up") + "\".\n\nEndless recursion.",
+            "sub/up/base/sub/up: link", "sub/up/base/sub: folder", "sub/up/base: folder", "sub/up: followed folder", "sub/up: link", "sub: folder"}));
+    }
+}
+
 TEST(NativeTraverser, UnreadableFolderIsReportedAndTheRestIsRead)
 {
     TempFolder folder;

@@ -160,6 +160,45 @@ TEST_F(SftpTraversal, treeEqualsTheDiskOverOneAndOverManyConnections)
     }
 }
 
+// A followed link whose target is a folder above it (by the server's canonical path) would repeat the
+// tree for ever: it is an item error, and the rest is read.
+TEST_F(SftpTraversal, linkToAFolderAboveItIsEndlessRecursion)
+{
+    const std::string loops = server_->home() + "/loops";
+    ASSERT_EQ(::mkdir(loops.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((loops + "/sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("..", (loops + "/sub/up").c_str()), 0);
+    ASSERT_EQ(::symlink(".", (loops + "/a").c_str()), 0);
+    ASSERT_EQ(::symlink(".", (loops + "/b").c_str()), 0);
+    ASSERT_EQ(::mkdir((loops + "/sub/base").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("../..", (loops + "/sub/base/toParentOfBase").c_str()), 0);
+
+    const auto loopError = [&](const std::string& rel, const std::string& name)
+    {
+        return "item error " + name + ": Cannot read directory \"" +
+               kiv::utfConvert<std::string>(getSftpDisplayPath(getServerKey(login(1)), normalizeAfsPath(PathString(loops + "/" + rel)))) + "\".";
+    };
+    const SftpFileSystem device(login(2));
+    {
+        std::set<std::string> lines;
+        device.traverseFolders({{normalizeAfsPath(PathString(loops)), std::make_shared<Recorder>(lines, "")}}, 2);
+        EXPECT_EQ(lines, (std::set<std::string>{"l a", "l b", "d sub", "l sub/up", "d sub/base", "l sub/base/toParentOfBase", loopError("a", "a"),
+                                                loopError("b", "b"), loopError("sub/up", "up"),
+                                                loopError("sub/base/toParentOfBase", "toParentOfBase")}));
+    }
+    {
+        // from sub/base, the link leads above the base folder: one round, then it meets its own target
+        std::set<std::string> lines;
+        device.traverseFolders({{normalizeAfsPath(PathString(loops + "/sub/base")), std::make_shared<Recorder>(lines, "")}}, 2);
+        const std::string up = "toParentOfBase/";
+        EXPECT_EQ(lines, (std::set<std::string>{"l toParentOfBase", "d toParentOfBase", "l " + up + "a", "l " + up + "b", "d " + up + "sub",
+                                                "l " + up + "sub/up", "d " + up + "sub/base", "l " + up + "sub/base/toParentOfBase",
+                                                loopError("sub/base/toParentOfBase/a", "a"), loopError("sub/base/toParentOfBase/b", "b"),
+                                                loopError("sub/base/toParentOfBase/sub/up", "up"),
+                                                loopError("sub/base/toParentOfBase/sub/base/toParentOfBase", "toParentOfBase")}));
+    }
+}
+
 TEST_F(SftpTraversal, missingBaseFolderAndACancellingCallback)
 {
     std::set<std::string> lines;

@@ -1,5 +1,7 @@
 #include "base/compare/pair_settings.h"
 
+#include "kiv/tests/environment_testutil.h"
+
 #include <gtest/gtest.h>
 
 namespace mrq
@@ -57,14 +59,19 @@ TEST(PairSettings, FiltersCombine)
     main.firstPair.localFilter.sizeMax = 10;
     main.firstPair.localFilter.sizeMaxUnit = SizeUnit::kilobyte;
 
-    const FolderPairCfg cfg = makeFolderPairCompareConfigs(main)[0];
+    const kiv::test::ScopedTimeZone tz("UTC0");
+    const time_t now = 1774884000; // 2026-03-30 15:20 UTC
+    const FolderPairCfg cfg = makeFolderPairCompareConfigs(main, now)[0];
     EXPECT_TRUE(passes(cfg, "A/X.TXT"));
     EXPECT_FALSE(passes(cfg, "A/X.DAT")) << "both include phrases must match";
     EXPECT_FALSE(passes(cfg, "B/X.TXT"));
     EXPECT_FALSE(passes(cfg, "A/TMP/X.TXT"));
     EXPECT_EQ(cfg.filter.softFilter.sizeMax, 10u * 1024) << "the smaller maximum";
-    EXPECT_NE(cfg.filter.softFilter.timeFrom, std::numeric_limits<int64_t>::min()) << "the global time span";
+    EXPECT_EQ(cfg.filter.softFilter.timeFrom, 1774828800 - 7 * 86400) << "the global time span: 7 days before today's midnight";
     EXPECT_FALSE(cfg.filter.softFilter.isNull());
+
+    main.firstPair.localFilter.timeSpanUnit = TimeSpanUnit::today;
+    EXPECT_EQ(makeFolderPairCompareConfigs(main, now)[0].filter.softFilter.timeFrom, 1774828800) << "the later of the two start times";
 }
 }
 }

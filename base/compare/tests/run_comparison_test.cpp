@@ -3,11 +3,13 @@
 
 #include "afs/tests/mem_fs_testutil.h"
 #include "base/compare/tests/compare_testutil.h"
+#include "base/db/dir_lock.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 
 namespace mrq
@@ -108,16 +110,27 @@ TEST(RunComparison, LocksOnlyExistingLocalFoldersOncePerFolder)
     Driver d;
     d.run({makePairCfg(existing, missing), makePairCfg(existing, "mem:" + vol + "/x")}, true);
     ASSERT_NE(d.locks, nullptr);
-    EXPECT_TRUE(kiv::test::exists(tmp / "sync.mwr_lock"));
+    const std::string lockFile = tmp / "sync.mwr_lock";
+    ASSERT_TRUE(kiv::test::exists(lockFile));
     EXPECT_FALSE(kiv::test::exists(missing + "/sync.mwr_lock"));
     ASSERT_EQ(d.cb.rec.warnings.size(), 1u) << "the not-existing warning; no lock warning";
     EXPECT_TRUE(d.cb.rec.warnings[0].starts_with(L"The following folders do not yet exist:"));
+    const auto creations = [&]
+    {
+        return std::count(d.cb.rec.statusTexts.begin(), d.cb.rec.statusTexts.end(),
+                          L"Creating file " + kiv::quotePath(kiv::utfConvert<std::wstring>(lockFile)));
+    };
+    EXPECT_EQ(creations(), 1) << "the folder of both pairs is locked once";
+    const std::string lockGuid = impl::readLockFileHeader(kiv::test::readFile(lockFile)).lockGuid;
 
-    // a second run replaces the holder; the folder stays locked throughout
+    // a second run replaces the holder; the folder stays locked throughout, by the same lock
     d.run({makePairCfg(existing, missing)}, true);
-    EXPECT_TRUE(kiv::test::exists(tmp / "sync.mwr_lock"));
+    ASSERT_TRUE(kiv::test::exists(lockFile));
+    EXPECT_EQ(impl::readLockFileHeader(kiv::test::readFile(lockFile)).lockGuid, lockGuid);
+    for (const std::wstring& text : d.cb.rec.statusTexts)
+        EXPECT_FALSE(text.starts_with(L"Waiting while directory is in use:")) << "a lock of this process waited for itself";
     d.locks.reset();
-    EXPECT_FALSE(kiv::test::exists(tmp / "sync.mwr_lock"));
+    EXPECT_FALSE(kiv::test::exists(lockFile));
 }
 
 TEST(RunComparison, OutOfMemoryIsOneFatalErrorAndAnEmptyResult)

@@ -110,11 +110,19 @@ TEST(GlobalConfig, factoryValues)
     EXPECT_EQ(cfg.logFolderPath, PathString("/home/me/.config/Mirrorwright/Logs"));
     EXPECT_EQ(cfg.defaultFilter.include, PathString("*"));
     EXPECT_EQ(cfg.defaultFilter.exclude, PathString("/System Volume Information/\n/$Recycle.Bin/\n/RECYCLE?/\n/Recovery/\n*/thumbs.db"));
-    ViewFilterDefault allButEqualAndExcluded;
-    EXPECT_EQ(cfg.viewFilterDefault, allButEqualAndExcluded);
-    EXPECT_FALSE(cfg.viewFilterDefault.equal || cfg.viewFilterDefault.excluded);
-    EXPECT_EQ(cfg.confirmDlgs, ConfirmationDialogs{});
-    EXPECT_EQ(cfg.warnDlgs, WarningDialogs{});
+    // the view shows everything but equal and excluded items
+    const ViewFilterDefault& view = cfg.viewFilterDefault;
+    EXPECT_FALSE(view.equal || view.excluded);
+    EXPECT_TRUE(view.conflict && view.leftOnly && view.rightOnly && view.leftNewer && view.rightNewer && view.different);
+    EXPECT_TRUE(view.createLeft && view.createRight && view.updateLeft && view.updateRight && view.deleteLeft && view.deleteRight &&
+                view.doNothing);
+    // every confirmation and every warning is shown
+    const ConfirmationDialogs& confirm = cfg.confirmDlgs;
+    EXPECT_TRUE(confirm.confirmSaveConfig && confirm.confirmSyncStart && confirm.confirmCommandMassInvoke && confirm.confirmSwapSides);
+    const WarningDialogs& warn = cfg.warnDlgs;
+    EXPECT_TRUE(warn.warnFolderNotExisting && warn.warnFoldersDifferInCase && warn.warnDependentFolderPair && warn.warnDependentBaseFolders &&
+                warn.warnSignificantDifference && warn.warnNotEnoughDiskSpace && warn.warnUnresolvedConflicts &&
+                warn.warnRecycleBinNotAvailable && warn.warnDirectoryLockFailed && warn.warnVersioningFolderPartOfSync);
     EXPECT_EQ(cfg.itemPathFormatLeftGrid, ItemPathFormat::relativePath);
     EXPECT_EQ(cfg.mainDlg.overviewSortColumn, ColumnTypeTree::bytes);
     EXPECT_TRUE(cfg.dpiLayouts.empty());

@@ -182,6 +182,35 @@ TEST(SyncDbStream, damagedStreamsNameTheirReason)
         }
 }
 
+// Bytes that the tree does not read are a damage in whichever of the six blocks they lie.
+TEST(SyncDbStream, unreadBytesInAnyBlockAreTrailingData)
+{
+    RawBlocks valid;
+    valid.count(1);
+    valid.file("f", 1, 2, 3);
+    valid.count(0);
+    valid.count(0);
+    ASSERT_NO_THROW(StreamParser::parseHalves(true, makeV6(valid).first, makeV6(valid).second, PATH_L, PATH_R));
+
+    kiv::MemoryStreamOut RawBlocks::* const blocks[] = {&RawBlocks::names, &RawBlocks::modTimes, &RawBlocks::prints,
+                                                         &RawBlocks::sizes, &RawBlocks::counts, &RawBlocks::cmpVars};
+    for (size_t i = 0; i < std::size(blocks); ++i)
+    {
+        RawBlocks damaged = valid;
+        kiv::writeNumber<char>(damaged.*blocks[i], 'x');
+        const auto [left, right] = makeV6(damaged);
+        try
+        {
+            StreamParser::parseHalves(true, left, right, PATH_L, PATH_R);
+            ADD_FAILURE() << "block " << i << ": no error";
+        }
+        catch (const kiv::FileError& e)
+        {
+            EXPECT_EQ(e.toString(), READ_ERROR + L"File content is corrupted. (unexpected trailing data)") << "block " << i;
+        }
+    }
+}
+
 TEST(SyncDbStream, namesAreKeyedInNormalFormCAndTheFirstRecordWins)
 {
     RawBlocks raw;

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <latch>
 #include <optional>
 #include <thread>
 
@@ -481,6 +482,119 @@ TEST(DirLock, unwritableFolderIsAWriteErrorWithTheSystemsDetails)
     ASSERT_TRUE(result.exitedNormally);
     ASSERT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, "Cannot write file \"" + lockFile + "\".\n\nEACCES: Permission denied [open]");
+}
+}
+}
+
+namespace mrq
+{
+namespace
+{
+// Two threads of one process locking one folder at the same moment share one lock: neither waits for
+// the other's half-written file nor takes the other's complete one for an abandoned lock.
+TEST(DirLockThreads, twoThreadsLockingOneFolderShareOneLock)
+{
+    DirLockTiming patient = FAST;
+    patient.abandonedAfter = std::chrono::hours(1); // only a wrong takeover would end a wait
+    for (int round = 0; round < 100; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const TempFolder folder;
+        const std::string lockFile = folder / "sync.mwr_lock";
+        std::latch start(2);
+        std::optional<DirLock> locks[2];
+        std::string guids[2];
+        std::atomic<bool> waited{false};
+        std::atomic<bool> held[2] = {false, false};
+        std::latch bothHeld(2);
+        std::latch released(1);
+        const auto lockIt = [&](int i)
+        {
+            StatusRecorder status;
+            status.cancelAtCall = 50; // a wait on the other thread's lock ends as a failure, not a hang
+            status.onText = [&](const std::wstring& text) { waited = waited || text.starts_with(L"Waiting"); };
+            start.arrive_and_wait();
+            try
+            {
+                locks[i].emplace(kiv::test::native(folder.path()), "sync.mwr_lock", status.callback(), 10ms, patient);
+                held[i] = true;
+                guids[i] = impl::readLockFileHeader(readFile(lockFile)).lockGuid;
+            }
+            catch (const CancelProcess&) {}
+            bothHeld.count_down();
+            released.wait();
+        };
+        std::thread first(lockIt, 0);
+        std::thread second(lockIt, 1);
+        bothHeld.wait();
+        EXPECT_TRUE(held[0] && held[1]);
+        EXPECT_FALSE(waited);
+        EXPECT_EQ(guids[0], guids[1]) << "one lock file, not one taken over by the other";
+        released.count_down();
+        first.join();
+        second.join();
+
+        locks[0].reset();
+        EXPECT_TRUE(exists(lockFile)) << "the other holder still has it";
+        locks[1].reset();
+        EXPECT_FALSE(exists(lockFile));
+        if (HasFailure())
+            break;
+    }
+}
+
+// A lock file with this process's identity that no lock of this process holds is left from a lock
+// that was lost: it goes at once, without waiting for its life signs to end.
+TEST(DirLockTakeover, lockFileOfThisProcessThatNoLockHoldsGoesAtOnce)
+{
+    const TempFolder folder;
+    const std::string lockFile = folder / "sync.mwr_lock";
+    const LockOwnerInfo self = impl::getLockOwnerInfo();
+    writeFile(lockFile, impl::writeLockFileHeader(self));
+
+    DirLockTiming patient = FAST;
+    patient.abandonedAfter = std::chrono::hours(1);
+    StatusRecorder status;
+    status.cancelAtCall = 50; // waiting for life signs: a failure
+    const DirLock lock(kiv::test::native(folder.path()), "sync.mwr_lock", status.callback(), 10ms, patient);
+    EXPECT_NE(impl::readLockFileHeader(readFile(lockFile)).lockGuid, self.lockGuid);
+}
+
+// What the waiter finds once it holds the removal's guard decides: a new lock in the old one's place,
+// or a late life sign of the old one, is waited for again rather than removed.
+TEST(DirLockTakeover, newLockOrLateLifeSignAtTheTakeoverIsWaitedForAgain)
+{
+    for (const bool replaced : {true, false})
+    {
+        SCOPED_TRACE(replaced ? "another lock in its place" : "a late life sign");
+        const TempFolder folder;
+        const std::string lockFile = folder / "sync.mwr_lock";
+        writeFile(lockFile, impl::writeLockFileHeader(foreignOwner()));
+        LockOwnerInfo successor = foreignOwner();
+        successor.lockGuid = "0123456789abcdef"; // as long as the first one's: the size alone tells nothing
+
+        std::vector<std::string> guidsAtTakeover;
+        DirLockTiming timing = FAST;
+        timing.abandonedAfter = 300ms;
+        timing.countdownAfter = 100ms;
+        timing.beforeTakeover = [&]
+        {
+            guidsAtTakeover.push_back(impl::readLockFileHeader(readFile(lockFile)).lockGuid);
+            if (guidsAtTakeover.size() > 1)
+                return;
+            if (replaced)
+            {
+                writeFile(folder / "successor", impl::writeLockFileHeader(successor));
+                ASSERT_EQ(::rename((folder / "successor").c_str(), lockFile.c_str()), 0);
+            }
+            else
+                std::ofstream(lockFile, std::ios::app) << ' ';
+        };
+        const DirLock lock(kiv::test::native(folder.path()), "sync.mwr_lock", nullptr, 10ms, timing);
+        ASSERT_EQ(guidsAtTakeover.size(), 2u) << "the file found at the first takeover was removed";
+        EXPECT_EQ(guidsAtTakeover[1], replaced ? successor.lockGuid : foreignOwner().lockGuid);
+        EXPECT_EQ(impl::readLockFileHeader(readFile(lockFile)).processId, static_cast<uint32_t>(::getpid()));
+    }
 }
 }
 }

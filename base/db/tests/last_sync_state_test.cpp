@@ -183,6 +183,39 @@ TEST(LastSyncState, unchangedStateWritesNothing)
     EXPECT_EQ(right.device.getNode("sync.mwr_db")->modTime, nodeR.modTime);
 }
 
+// The state is unchanged only when both halves are: a right half that differs from the new one (here
+// one damaged by a byte too many, which the save reports) is written afresh with the left one.
+TEST(LastSyncState, rightHalfThatDiffersIsWrittenAlthoughTheLeftOneIsEqual)
+{
+    const MemVolume left("left"), right("right");
+    const auto base = makePair(left, right);
+    addEqualFile(*base, "f", 100, 200);
+    RecordingCallback callback;
+    saveLastSynchronousState(*base, true, {}, callback);
+    const DbSessionMap sessionsL = sessionsOf(left);
+    DbSessionMap sessionsR = sessionsOf(right);
+    ASSERT_EQ(sessionsR.size(), 1u);
+    const std::string rightHalf = sessionsR.begin()->second.stream;
+    sessionsR.begin()->second.stream += 'x';
+    right.device.remove("sync.mwr_db");
+    writeSyncDbContainer(sessionsR, right.at("sync.mwr_db"), nullptr);
+
+    saveLastSynchronousState(*base, true, {}, callback);
+    EXPECT_EQ(callback.fatalErrors.size(), 1u) << "the damaged right half, when the save reads the old state";
+    const DbSessionMap savedL = sessionsOf(left);
+    const DbSessionMap savedR = sessionsOf(right);
+    ASSERT_EQ(savedR.size(), 1u);
+    EXPECT_EQ(savedR.begin()->second.stream, rightHalf);
+    EXPECT_EQ(savedL.begin()->second.stream, sessionsL.begin()->second.stream);
+    EXPECT_EQ(savedL.begin()->first, savedR.begin()->first);
+
+    callback.fatalErrors.clear();
+    const std::shared_ptr<const InSyncFolder> state = loadOne(*base, callback);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->files.at("f"), syncFile(100, 200, 10));
+    EXPECT_TRUE(callback.fatalErrors.empty());
+}
+
 TEST(LastSyncState, twoCommonSessionsAreAFatalErrorOnLoadAndClearedBySave)
 {
     const MemVolume left("left"), right("right");

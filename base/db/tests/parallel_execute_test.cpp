@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -96,22 +99,25 @@ TEST(MassParallelExecute, configuredCountBoundsTheTasksAtOnce)
     const MemVolume vol("many");
     DeviceParallelOps parallelOps;
     setDeviceParallelOps(parallelOps, vol.root.afsDevice, 3);
-    std::atomic<int> running{0};
-    std::atomic<int> maxRunning{0};
+    std::mutex lock;
+    std::condition_variable changed;
+    int running = 0;
+    int maxRunning = 0;
     std::vector<ParallelWorkItem> workload;
     for (int i = 0; i < 12; ++i)
-        workload.emplace_back(vol.at("x"), [&](ParallelContext&)
+        workload.emplace_back(vol.at("x"), [&, i](ParallelContext&)
         {
-            const int now = ++running;
-            for (int seen = maxRunning; seen < now && !maxRunning.compare_exchange_weak(seen, now);)
-                ;
-            std::this_thread::sleep_for(5ms);
+            std::unique_lock guard(lock);
+            maxRunning = std::max(maxRunning, ++running);
+            changed.notify_all();
+            // The first three stay until three run at once: only three threads of the device end this wait.
+            if (i < 3)
+                changed.wait_for(guard, 10s, [&] { return maxRunning >= 3; });
             --running;
         });
     RecordingCallback callback;
     massParallelExecute(workload, parallelOps, "Save sync.mwr_db", callback);
-    EXPECT_LE(maxRunning, 3);
-    EXPECT_GE(maxRunning, 1);
+    EXPECT_EQ(maxRunning, 3);
 }
 
 // A task that runs until it is stopped; it notes its end.

@@ -5,8 +5,12 @@
 #include "kiv/tests/environment_testutil.h"
 #include "base/path_filter.h"
 #include "kiv/tests/sandbox_testutil.h"
+#include "kiv/utf.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -53,13 +57,18 @@ TEST(SyncDeletion, EachPolicyRemovesWhereItShould)
 TEST(SyncDeletion, FailSafeTemporariesAreAlwaysDeletedForGood)
 {
     SyncFixture f(DeletionPolicy::recycleBin);
-    f.fileRightOnly("x.mwr_tmp", "partial");
-    f.fileRightOnly("y.MWR_TMP", "user data");
+    f.fileRightOnly("x-3fa2.mwr_tmp", "partial");
+    f.fileRightOnly("sync.mwr_db.00c1.mwr_tmp", "partial");
+    f.fileRightOnly("y-3fa2.MWR_TMP", "user data");
+    f.fileRightOnly("notes.mwr_tmp", "user data"); // the user's own name: no temporary of ours
     f.run();
 
     EXPECT_TRUE(describe(f.right).empty());
-    ASSERT_EQ(f.right.device.getRecycled().size(), 1u);
-    EXPECT_EQ(toStdString(f.right.device.getRecycled()[0]), "y.MWR_TMP");
+    std::vector<std::string> recycled;
+    for (const PathString& path : f.right.device.getRecycled())
+        recycled.push_back(toStdString(path));
+    std::sort(recycled.begin(), recycled.end());
+    EXPECT_EQ(recycled, (std::vector<std::string>{"notes.mwr_tmp", "y-3fa2.MWR_TMP"}));
 }
 
 TEST(SyncDeletion, NoRecycleBinWarnsOncePerRunAndDeletesEachItemPermanently)
@@ -138,4 +147,40 @@ TEST(SyncDeletion, LocalTrashGetsFilesAndTheirOriginalPaths)
     EXPECT_EQ(kiv::test::readFile(dataHome / "share/Trash/files/gone.txt"), "old");
     EXPECT_NE(kiv::test::readFile(dataHome / "share/Trash/info/gone.txt.trashinfo").find("\nPath=" + realPath(rightFolder.path()) + "/gone.txt\n"),
               std::string::npos);
+}
+
+// A version copied to another device takes as long as any copy and shows its percentage as a copy
+// does. The clock moves one second per block read, so a 16-block file "takes" 16 seconds.
+TEST(SyncDeletion, VersionCopiedToAnotherDeviceShowsItsPercentage)
+{
+    MemFsOptions noMoves;
+    noMoves.capabilities.moves = false;
+    SyncFixture f(DeletionPolicy::versioning, VersioningStyle::replace, CompareVariant::timeAndSize, noMoves);
+    f.fileRightOnly("big", std::string(16 * 4096, 'x'));
+    std::atomic<int64_t> fakeMs{0};
+    f.right.device.setHook([&](const std::string& operation, const AfsPath&)
+    {
+        if (operation == "tryRead")
+        {
+            fakeMs += 1000;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30)); // lets the status relay see each step
+        }
+    });
+    const SteadyClockFun clock = [&] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(fakeMs.load())); };
+    DeletionHandler delRight(f.right.root, f.recyclerWarned, f.warnRecyclerMissing, DeletionPolicy::versioning, f.versions.root,
+                             VersioningStyle::replace, SyncFixture::START_TIME, clock);
+    FolderPairSyncer::runSync({false, false, true, nullptr, f.delLeft, delRight, 1, clock}, *f.base, f.callback);
+
+    ASSERT_TRUE(f.callback.errors.empty());
+    EXPECT_EQ(describe(f.versions), Strings{"big=" + std::string(16 * 4096, 'x')});
+    const std::wstring prefix = L"Moving file " + kiv::quotePath(kiv::utfConvert<std::wstring>(f.right.display("big"))) + L" to " +
+                                kiv::quotePath(AFS::getDisplayPath(f.versions.root)) + L"... ";
+    size_t percentTexts = 0;
+    for (const std::wstring& text : f.callback.statusTexts)
+        if (text.starts_with(prefix))
+        {
+            ++percentTexts;
+            EXPECT_TRUE(text.ends_with(L"%")) << kiv::utfConvert<std::string>(text);
+        }
+    EXPECT_GT(percentTexts, 0u);
 }

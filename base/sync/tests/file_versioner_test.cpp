@@ -2,6 +2,8 @@
 
 #include "afs/tests/mem_fs_testutil.h"
 #include "kiv/tests/environment_testutil.h"
+#include "kiv/tests/sandbox_testutil.h"
+#include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +15,13 @@ namespace
 constexpr const char* berlin = "CET-1CEST,M3.5.0,M10.5.0/3";
 constexpr time_t START = 1772353815; // 2026-03-01 09:30:15 in Berlin
 
+// The versioned path below the versioning folder, which it must lie in (same device, below its root).
 std::string versionedRel(const FileVersioner& versioner, const MemVolume& volume, const char* rel)
 {
-    const AbstractPath path = versioner.generateVersionedPath(PathString(rel));
-    EXPECT_EQ(AFS::getDisplayPath(AFS::appendRelPath(volume.root, {})), AFS::getDisplayPath(volume.root));
-    return toStdString(path.afsPath.value).substr(toStdString(volume.root.afsPath.value).size());
+    const std::string path = kiv::utfConvert<std::string>(AFS::getDisplayPath(versioner.generateVersionedPath(PathString(rel))));
+    const std::string folder = kiv::utfConvert<std::string>(AFS::getDisplayPath(volume.root)) + "/";
+    EXPECT_TRUE(path.starts_with(folder)) << path;
+    return path.starts_with(folder) ? path.substr(folder.size()) : path;
 }
 }
 
@@ -148,5 +152,31 @@ TEST(FileVersioner, UnconvertibleStartTimeIsAnError)
     catch (const kiv::FileError& e)
     {
         EXPECT_EQ(e.toString().rfind(L"Unable to create time stamp for versioning:", 0), 0u);
+    }
+}
+
+// Copied to another device, an original that cannot be deleted ends its versioning with the error
+// of that deletion: one copy, not one for every further second of the time stamp.
+TEST(FileVersioner, OriginalThatCannotBeDeletedLeavesOneCopyAndItsOwnError)
+{
+    kiv::test::ScopedTimeZone tz(berlin);
+    for (const VersioningStyle style : {VersioningStyle::timestampFile, VersioningStyle::timestampFolder})
+    {
+        const bool fileStyle = style == VersioningStyle::timestampFile;
+        SCOPED_TRACE(fileStyle ? "TimeStamp-File" : "TimeStamp-Folder");
+        const MemVolume base(fileStyle ? "undeletable-file" : "undeletable-folder");
+        const MemVolume versions(fileStyle ? "versions-file" : "versions-folder");
+        const FileVersioner versioner(versions.root, style, START);
+        base.device.addFile("d/a.txt", "data");
+        base.device.failOn("removeFilePlain", "d/a.txt");
+
+        const std::string error = kiv::test::fileErrorText([&] { versioner.revisionFile({base.at("d/a.txt"), {0, 4, 0, false}}, "d/a.txt", nullptr); });
+        EXPECT_NE(error.find(base.display("d/a.txt")), std::string::npos) << error;
+        EXPECT_NE(error.find("Injected failure."), std::string::npos) << error;
+        size_t copies = 0;
+        for (const PathString& path : versions.device.listAll())
+            copies += versions.device.getNode(path)->type == AFS::ItemType::file;
+        EXPECT_EQ(copies, 1u);
+        EXPECT_EQ(base.device.getContent("d/a.txt"), "data");
     }
 }

@@ -64,8 +64,10 @@ TEST(PreSyncChecks, SkipRulesAndTheirFatalErrors)
     Checks c;
     MemVolume a("a");
     MemVolume b("b");
-    // same folder twice; nothing to do; source missing with deletions; versioning without folder
+    // same folder twice (with work to do, so that only its own rule skips it); nothing to do; source
+    // missing with deletions; versioning without folder
     c.folderCmp.push_back(makeFolderPair(a.root, a.root));
+    c.folderCmp[0]->addFileLeftOnly("y", fileAttr(1, 1)).setSyncDir(SyncDirection::right);
     c.folderCmp.push_back(makeFolderPair(a.root, b.root));
     c.folderCmp.push_back(makeFolderPair(a.at("gone"), b.root, FolderAvailability::missing));
     c.folderCmp[2]->addFileRightOnly("x", fileAttr(1, 1)).setSyncDir(SyncDirection::right);
@@ -73,6 +75,7 @@ TEST(PreSyncChecks, SkipRulesAndTheirFatalErrors)
     c.folderCmp.push_back(makeFolderPair(a.root, b.root));
     c.folderCmp[3]->addFileRightOnly("x", fileAttr(1, 1)).setSyncDir(SyncDirection::right);
     c.configs.resize(4);
+    c.configs[0].keepDatabase = true;
     c.configs[3].deletionPolicy = DeletionPolicy::versioning;
 
     const std::vector<bool> skip = c.run();

@@ -270,7 +270,7 @@ TEST(SyncOperations, MoveFallbacksLogTheirReasonAndAddTheCopy)
              f.failSafeFileCopy = false; // a temporary file could not be renamed into place either
              f.left.device.addFile("new", "data", 1000);
              dest = &f.base->addFileLeftOnly("new", fileAttr(1000, 4, 7));
-         }, L""},
+         }, L"\n\nOperation not supported by device."},
     };
     for (const Case& c : cases)
     {
@@ -287,7 +287,6 @@ TEST(SyncOperations, MoveFallbacksLogTheirReasonAndAddTheCopy)
         f.callback.total = {planned.getUpdateCount(), planned.getBytesToProcess()};
         f.run();
 
-        if (!c.reasonTail.empty())
         {
             std::wstring tail = c.reasonTail;
             if (const size_t pos = tail.find(L"%R"); pos != std::wstring::npos)

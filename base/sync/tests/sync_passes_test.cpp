@@ -79,7 +79,9 @@ TEST(SyncPasses, EmptyPassReturnsAtOnce)
     EXPECT_TRUE(f.callback.logMessages.empty());
 }
 
-TEST(SyncPasses, SlowCopiesOverlapWhileModelUpdatesStaySerial)
+// Each worker changes the model only under the pass's lock; lost or torn updates would show in the
+// tree below, and a race on it is what the ThreadSanitizer build of this test reports.
+TEST(SyncPasses, SlowCopiesOverlapAndEveryModelUpdateLands)
 {
     MemFsOptions slow;
     slow.latency = std::chrono::milliseconds(20);
@@ -104,8 +106,18 @@ TEST(SyncPasses, SlowCopiesOverlapWhileModelUpdatesStaySerial)
 
     EXPECT_EQ(describe(f.right).size(), 16u);
     EXPECT_GE(maxInside.load(), 2) << "copies of different workers ran at the same time";
+    ASSERT_EQ(f.base->files().size(), 16u);
+    std::set<std::string> names;
     for (const std::shared_ptr<FilePair>& file : f.base->files())
+    {
         EXPECT_EQ(file->getSyncOperation(), SyncOperation::equal);
+        EXPECT_EQ(file->getCategory(), CompareCategory::equal);
+        EXPECT_EQ(file->getItemName<SelectSide::right>(), file->getItemName<SelectSide::left>());
+        EXPECT_EQ(file->getFileSize<SelectSide::right>(), 1u);
+        EXPECT_EQ(file->getLastWriteTime<SelectSide::right>(), file->getLastWriteTime<SelectSide::left>());
+        names.insert(toStdString(file->getItemName<SelectSide::right>()));
+    }
+    EXPECT_EQ(names.size(), 16u);
 }
 
 TEST(SyncPasses, CancelJoinsEveryWorkerAndLeavesNoTemporary)

@@ -50,6 +50,25 @@ TEST(VersioningLimit, RecognisesBothStampForms)
     EXPECT_FALSE(parseVersionedFileName("plain.txt"));
     EXPECT_TRUE(parseTimeStampFolderName("2001-01-01 000000"));
     EXPECT_FALSE(parseTimeStampFolderName("2001-01-01 00000"));
+    EXPECT_FALSE(parseTimeStampFolderName("2001-01-01 000000 "));
+}
+
+// A blank of the stamp's format matches any run of white space, also none.
+TEST(VersioningLimit, StampBlanksMatchAnyRunOfWhiteSpace)
+{
+    kiv::test::ScopedTimeZone tz(berlin);
+    const std::optional<time_t> stamp = parseTimeStampFolderName("2026-03-01 093015");
+    ASSERT_TRUE(stamp);
+    for (const char* folder : {"2026-03-01093015", "2026-03-01\t093015", "2026-03-01   093015"})
+        EXPECT_EQ(parseTimeStampFolderName(folder), stamp) << folder;
+
+    for (const char* file : {"a.txt2026-03-01  093015.txt", "a.txt\t2026-03-01 093015.txt", "a.txt  2026-03-01093015.txt"})
+    {
+        PathString original;
+        EXPECT_EQ(parseVersionedFileName(file, &original), stamp) << file;
+        EXPECT_EQ(toStdString(original), "a.txt") << file;
+    }
+    EXPECT_FALSE(parseVersionedFileName("a.txt 2026-03-01_093015.txt"));
 }
 
 TEST(VersioningLimit, CountsAndAgeDecideWhatStays)

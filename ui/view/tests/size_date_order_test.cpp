@@ -1,4 +1,5 @@
 #include "ui/view/file_view.h"
+#include "ui/view/sorting.h"
 
 #include "ui/view/tests/file_view_testutil.h"
 
@@ -41,9 +42,24 @@ TEST(SizeOrder, filesBySizeThenLinksFoldersAbsentAndExpired)
         EXPECT_EQ(sortedNames(view, ColumnTypeRim::size, c.onLeft, c.ascending), c.expected) << c.onLeft << c.ascending;
 }
 
+// Equal sizes are equal for the order, whatever the names; the unstable sort may put either first.
 TEST(SizeOrder, filesOfEqualSizeAreEqual)
 {
     const Tree tree = makeTree({{'f', "a", 'B', 7}, {'f', "b", 'B', 7}, {'f', "c", 'B', 8}});
+    const SortItem a = makeSortItem(&tree["a"]);
+    const SortItem b = makeSortItem(&tree["b"]);
+    const SortItem c = makeSortItem(&tree["c"]);
+    const auto expectEqualPairAndOrder = [&](const auto& less, bool ascending)
+    {
+        EXPECT_FALSE(less(a, b)) << ascending;
+        EXPECT_FALSE(less(b, a)) << ascending;
+        EXPECT_EQ(less(a, c), ascending);
+        EXPECT_EQ(less(c, b), !ascending);
+    };
+    expectEqualPairAndOrder(LessFilesize<SelectSide::left, true>(), true);
+    expectEqualPairAndOrder(LessFilesize<SelectSide::left, false>(), false);
+    expectEqualPairAndOrder(LessFilesize<SelectSide::right, true>(), true);
+
     FileView view(FolderComparison{tree.base});
     const Names names = sortedNames(view, ColumnTypeRim::size, true, true);
     EXPECT_EQ(names.back(), "c");
