@@ -47,7 +47,6 @@ void sendCaptureLostTo(wxWindow& win)
 }
 }
 
-// ---------------------------------------------------------------------------------------------------
 class Grid::SubWindow : public wxWindow
 {
 public:
@@ -129,7 +128,6 @@ private:
     int wheelRemainder_ = 0;
 };
 
-// ---------------------------------------------------------------------------------------------------
 class Grid::CornerWin : public SubWindow
 {
 public:
@@ -150,7 +148,6 @@ private:
     }
 };
 
-// ---------------------------------------------------------------------------------------------------
 class Grid::RowLabelWin : public SubWindow
 {
 public:
@@ -185,7 +182,6 @@ private:
     void onCaptureLost(wxMouseCaptureLostEvent& event) override;
 };
 
-// ---------------------------------------------------------------------------------------------------
 class Grid::ColLabelWin : public SubWindow
 {
 public:
@@ -296,7 +292,6 @@ private:
     ColumnLabelGesture gesture_;
 };
 
-// ---------------------------------------------------------------------------------------------------
 // A drag selection in progress: holds the mouse capture and, while the mouse is outside the cell
 // area, scrolls on its own timer.
 class Grid::MouseSelection : public wxEvtHandler
@@ -319,7 +314,6 @@ private:
     AutoScroller scroller_;
 };
 
-// ---------------------------------------------------------------------------------------------------
 class Grid::MainWin : public SubWindow
 {
 public:
@@ -556,7 +550,6 @@ private:
     bool layoutUpdatePending_ = false;
 };
 
-// ---------------------------------------------------------------------------------------------------
 Grid::MouseSelection::MouseSelection(MainWin& mainWin, size_t startRow, bool positive, bool gridWasCleared, const GridClickEvent& click) :
     startRow_(startRow),
     currentRow_(startRow),
@@ -599,7 +592,6 @@ void Grid::MouseSelection::trackMouse()
     }
 }
 
-// ---------------------------------------------------------------------------------------------------
 void Grid::RowLabelWin::render(wxDC& dc, const wxRect& rect)
 {
     Grid& g = grid();
@@ -647,7 +639,6 @@ void Grid::RowLabelWin::onCaptureLost(wxMouseCaptureLostEvent& event)
     mainWin.GetEventHandler()->ProcessEvent(forwarded);
 }
 
-// ---------------------------------------------------------------------------------------------------
 void Grid::ColLabelWin::render(wxDC& dc, const wxRect& rect)
 {
     Grid& g = grid();
@@ -730,7 +721,6 @@ void Grid::ColLabelWin::handleMouseMove(const wxPoint& pos)
     setToolTip(colType != ColumnType::none && g.dataSource_ ? g.dataSource_->getToolTip(colType) : std::wstring());
 }
 
-// ---------------------------------------------------------------------------------------------------
 void Grid::MainWin::render(wxDC& dc, const wxRect& rect)
 {
     Grid& g = grid();
@@ -787,7 +777,6 @@ void Grid::MainWin::render(wxDC& dc, const wxRect& rect)
     }
 }
 
-// ---------------------------------------------------------------------------------------------------
 Grid::Grid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style, const wxString& name) :
     wxScrolledWindow(parent, id, pos, size, style | wxHSCROLL | wxVSCROLL | wxWANTS_CHARS, name)
 {
@@ -988,7 +977,6 @@ bool Grid::isEnabledBelowTopLevel() const
     return true;
 }
 
-// ---------------------------------------------------------------------------------------------------
 void Grid::selectRange(size_t rowFirst, size_t rowLast, bool positive, const std::optional<GridClickEvent>& mouseClick, SelectEventMode mode)
 {
     if (selection_.selectRange(rowFirst, rowLast, positive))
@@ -1086,7 +1074,6 @@ void Grid::handleKeyDown(wxKeyEvent& event)
     }
 }
 
-// ---------------------------------------------------------------------------------------------------
 int Grid::getBestColumnWidth(size_t col)
 {
     if (!dataSource_ || col >= visibleColumns_.size())
@@ -1118,7 +1105,6 @@ void Grid::resizeColumn(int width, size_t col, bool queued)
     }
 }
 
-// ---------------------------------------------------------------------------------------------------
 void Grid::scrollByUnits(int dx, int dy)
 {
     int x = 0, y = 0;

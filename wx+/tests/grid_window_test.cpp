@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <set>
 
 using namespace kiv;
@@ -170,12 +171,15 @@ TEST_F(GridWindow, aPaintAsksOnlyTheVisibleCells)
 TEST_F(GridWindow, theVerticalScrollbarComesWithOneRowMoreThanFits)
 {
     attach(10); // 10 rows of 20 px under a 25 px label: exactly the grid's 225 px
+    ASSERT_TRUE(pumpUntil([&] { return grid_->GetClientSize() == grid_->GetSize(); }));
+    pumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(grid_->GetClientSize(), grid_->GetSize()); // and it stays without scrollbars
     const int widthWithout = grid_->getCellArea().GetSize().x;
-    EXPECT_EQ(grid_->GetClientSize(), grid_->GetSize());
 
     attach(11);
-    ASSERT_TRUE(pumpUntil([&] { return grid_->GetClientSize().x < grid_->GetSize().x; }));
-    EXPECT_LT(grid_->getCellArea().GetSize().x, widthWithout);
+    ASSERT_TRUE(pumpUntil([&] {
+        return grid_->GetClientSize().x < grid_->GetSize().x && grid_->getCellArea().GetSize().x < widthWithout;
+    }));
     EXPECT_EQ(grid_->GetClientSize().y, grid_->GetSize().y);
 }
 
@@ -556,5 +560,59 @@ TEST_F(GridWindow, fittingMeasuresTheRowsInViewOnly)
     EXPECT_TRUE(test::sendKeyDown(grid_->getCellArea(), WXK_NUMPAD_ADD, wxMOD_CONTROL));
     pumpFor(std::chrono::milliseconds(30));
     EXPECT_TRUE(resizes.empty());
+}
+}
+
+namespace
+{
+// Records the hover each row is drawn with.
+class HoverRecorder : public CountingData
+{
+public:
+    using CountingData::CountingData;
+    HoverArea getMouseHover(wxDC&, size_t row, ColumnType, int, int) override { return static_cast<HoverArea>(100 + row); }
+    void renderRowBackground(wxDC& dc, const wxRect& rect, size_t row, bool enabled, bool selected, HoverArea rowHover) override
+    {
+        drawnHover[row] = rowHover;
+        GridData::renderRowBackground(dc, rect, row, enabled, selected, rowHover);
+    }
+    std::map<size_t, HoverArea> drawnHover;
+};
+
+TEST_F(GridWindow, theRowUnderTheMouseIsDrawnWithItsHoverArea)
+{
+    auto data = std::make_shared<HoverRecorder>(10);
+    grid_->setDataSource(data);
+    grid_->Refresh();
+    // The real pointer stays away, so that only the events sent here move the hover.
+    wxUIActionSimulator().MouseMove(1500, 1100);
+    ASSERT_TRUE(pumpUntil([] { return wxGetMousePosition() == wxPoint(1500, 1100); }));
+    test::sendMouseEvent(grid_->getCellArea(), wxEVT_MOTION, {20, 3 * 20 + 5});
+    data->drawnHover.clear();
+    grid_->getCellArea().Refresh();
+    ASSERT_TRUE(pumpUntil([&] { return data->drawnHover.size() >= 10; }));
+    EXPECT_EQ(data->drawnHover[3], static_cast<HoverArea>(103));
+    EXPECT_EQ(data->drawnHover[2], HoverArea::none);
+    EXPECT_EQ(data->drawnHover[4], HoverArea::none);
+
+    test::sendMouseEvent(grid_->getCellArea(), wxEVT_LEAVE_WINDOW, {20, 300});
+    data->drawnHover.clear();
+    grid_->getCellArea().Refresh();
+    ASSERT_TRUE(pumpUntil([&] { return data->drawnHover.size() >= 10; }));
+    EXPECT_EQ(data->drawnHover[3], HoverArea::none);
+}
+}
+
+namespace
+{
+TEST_F(GridWindow, aHiddenScrollbarKeepsTheWindowsSizes)
+{
+    attach(1'000'000);
+    grid_->setScrollBarModes(ScrollBarMode::never, ScrollBarMode::never);
+    pumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(grid_->GetSize(), wxSize(300, 225));
+    EXPECT_EQ(grid_->GetClientSize(), wxSize(300, 225));
+    grid_->scrollTo(500'000); // still scrolls, by program and wheel
+    EXPECT_EQ(grid_->getRowAtWinPos(0), 500'000);
 }
 }
