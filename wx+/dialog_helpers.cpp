@@ -3,6 +3,7 @@
 #include "kiv/dpi_scale.h"
 #include "kiv/file_error.h"
 #include "kiv/shell_execute.h"
+#include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 #include "wx+/color_theme.h"
 #include "wx+/color_tools.h"
@@ -144,11 +145,6 @@ void setMainInstructionFont(wxWindow& textWindow)
 
 namespace
 {
-bool isWhiteSpace(wchar_t c)
-{
-    return c == L' ' || (c >= 9 && c <= 13);
-}
-
 // Who the key handler of a link view acts on.
 class UserData : public wxObject
 {

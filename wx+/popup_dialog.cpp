@@ -2,6 +2,7 @@
 
 #include "kiv/dpi_scale.h"
 #include "kiv/i18n.h"
+#include "kiv/string_tools.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/image_resources.h"
 
@@ -15,22 +16,6 @@ namespace kiv
 {
 namespace
 {
-bool isWhiteSpace(wchar_t c)
-{
-    return c == L' ' || (c >= 9 && c <= 13);
-}
-
-std::wstring trimWhiteSpace(const std::wstring& text)
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && isWhiteSpace(text[first]))
-        ++first;
-    while (last > first && isWhiteSpace(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
-
 std::wstring defaultTitle(DialogInfoType type)
 {
     switch (type)
@@ -149,7 +134,7 @@ StandardPopupDialog::StandardPopupDialog(wxWindow* parent, DialogInfoType type, 
 
     if (!cfg.detailText.empty())
     {
-        const std::wstring detail = trimWhiteSpace(cfg.detailText);
+        const std::wstring detail = trimCopy(cfg.detailText);
         fitRichTextToText(*detailTextView, detail, maxWidth, maxHeight);
         setTextWithUrls(*detailTextView, detail);
     }

@@ -7,7 +7,6 @@
 #include "kiv/utf.h"
 #include "wx+/color_theme.h"
 #include "wx+/display_scale.h"
-#include "wx+/image_resources.h"
 #include "wx+/private_display.h"
 #include "wx+/shots/shot_registry.h"
 
@@ -47,7 +46,6 @@ public:
         if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
             throw std::runtime_error("the GUI layer does not start");
         kiv::measureDpiScaleFactor(); // as the program's start-up does
-        kiv::loadImageResources(kiv::PathString(MW_ICONS_ZIP)); // the pictures the windows show
         loop_ = std::make_unique<wxEventLoop>();
         activate_ = std::make_unique<wxEventLoopActivator>(loop_.get());
         if (dark)
@@ -58,7 +56,6 @@ public:
     ~ShotSession()
     {
         kiv::removeSysColorsHook();
-        kiv::releaseImageResources();
         activate_.reset();
         loop_.reset();
         wxTheApp->OnExit();

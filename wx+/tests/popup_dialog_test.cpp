@@ -111,6 +111,13 @@ struct PopupTest : testing::Test
         popup.ProcessWindowEvent(event);
         return popup.GetReturnCode();
     }
+    static wxCheckBox* checkBoxOf(StandardPopupDialog& popup)
+    {
+        for (wxWindow* child : popup.GetChildren())
+            if (auto* box = dynamic_cast<wxCheckBox*>(child))
+                return box;
+        return nullptr;
+    }
     static wxButton& button(StandardPopupDialog& popup, int id) { return *dynamic_cast<wxButton*>(popup.FindWindow(id)); }
 };
 
@@ -128,10 +135,7 @@ TEST_F(PopupTest, closeBoxAndEscapeAnswerCancelAndLeaveTheCheckValue)
     PopupDialogCfg cfg;
     cfg.setCheckBox(dontAsk, L"&Don't ask again");
     StandardPopupDialog popup(nullptr, DialogInfoType::warning, cfg, L"&Ignore", L"", L"&Switch");
-    wxCheckBox* check = nullptr;
-    for (wxWindow* child : popup.GetChildren())
-        if (auto* box = dynamic_cast<wxCheckBox*>(child))
-            check = box;
+    wxCheckBox* check = checkBoxOf(popup);
     ASSERT_NE(check, nullptr);
     check->SetValue(true);
 
@@ -155,10 +159,7 @@ TEST_F(PopupTest, checkBoxLocksItsAnswerLive)
     PopupDialogCfg cfg;
     cfg.setCheckBox(dontWarn, L"&Don't show this warning again", ConfirmationButton::decline).disableAnswer(ConfirmationButton::cancel);
     StandardPopupDialog popup(nullptr, DialogInfoType::warning, cfg, L"&Ignore", L"", L"&Switch");
-    wxCheckBox* check = nullptr;
-    for (wxWindow* child : popup.GetChildren())
-        if (auto* box = dynamic_cast<wxCheckBox*>(child))
-            check = box;
+    wxCheckBox* check = checkBoxOf(popup);
     ASSERT_NE(check, nullptr);
     EXPECT_FALSE(button(popup, wxID_NO).IsEnabled()); // ticked from the start
     EXPECT_TRUE(button(popup, wxID_CANCEL).IsEnabled()); // cancel is never disabled

@@ -20,6 +20,7 @@ namespace
 {
 wxTopLevelWindow* makePickerShot()
 {
+    kiv::ensureShotImages();
     static const test::MemVolume volume("server");
     for (const char* folder : {"backup/2024", "backup/2025", "music", "photos/holiday", "private/keys", "projects/mirrorwright"})
         volume.device.addFolder(kiv::PathString(folder));
@@ -61,6 +62,7 @@ void openNodes(wxTopLevelWindow& window)
 
 wxTopLevelWindow* makeSelectorShot()
 {
+    kiv::ensureShotImages();
     wxFrame* frame = kiv::makeShotFrame(L"Mirrorwright – folder", {560, 60});
     auto* panel = new wxPanel(frame);
     auto* rows = new wxBoxSizer(wxVERTICAL);
