@@ -17,7 +17,7 @@ TEST(DesktopFolderChooser, opensAndEscapeCancelsIt)
 {
     bool wasOnScreen = false;
     kiv::test::ModalScript script;
-    script.answer(L"Select a folder", [&](wxDialog& dialog) {
+    script.answer(L"", [&](wxDialog& dialog) { // the native chooser reports no title to the hook
         GtkWidget* chooser = dialog.GetHandle();
         struct Watch
         {
