@@ -2,17 +2,12 @@
 // same run: the paint costs the rows in view, not the rows in the data source. Both grids ask the data
 // source for the same number of cells.
 #include "bench/bench_registry.h"
+#include "bench/gui/bench_gui_start.h"
 
-#include "kiv/headless_session.h"
-#include "kiv/sys_error.h"
-#include "kiv/utf.h"
 #include "wx+/event_pump.h"
 #include "wx+/grid.h"
-#include "wx+/private_display.h"
 
-#include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include <chrono>
 #include <cstdio>
@@ -81,23 +76,8 @@ private:
 int runGrid(const std::vector<std::string>& args)
 {
     const int paints = args.empty() ? 200 : std::stoi(args[0]);
-    // Without a desktop the benchmark brings its own display.
-    std::unique_ptr<kiv::PrivateDisplay> display;
-    if (kiv::isHeadlessSession())
-        try
-        {
-            display = std::make_unique<kiv::PrivateDisplay>("Adwaita");
-        }
-        catch (const kiv::SysError& e)
-        {
-            std::fprintf(stderr, "mwbench-gui grid: no display: %s\n", kiv::utfConvert<std::string>(e.toString()).c_str());
-            return 1;
-        }
-    static int argc = 1;
-    static char name[] = "mwbench-gui";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    const mwbench::BenchGui gui("grid");
+    if (!gui.started())
         return 1;
 
     double smallSeconds = 0, largeSeconds = 0;
@@ -122,7 +102,6 @@ int runGrid(const std::vector<std::string>& args)
     std::printf("%-36s %10.1f us/paint  %8zu getValue\n", "1,000 rows (peer)", smallSeconds * 1e6 / paints, smallCalls);
     std::printf("%-36s %10.1f us/paint  %8zu getValue  %5.2fx peer (limit 1.2x)\n", "1,000,000 rows", largeSeconds * 1e6 / paints,
                 largeCalls, largeSeconds / smallSeconds);
-    wxEntryCleanup();
     return largeCalls == smallCalls ? 0 : 1;
 }
 

@@ -3,16 +3,11 @@
 // texts the data source hands out. The same search over non-ASCII texts (normal form and upper case by
 // ICU) is reported beside it.
 #include "bench/bench_registry.h"
+#include "bench/gui/bench_gui_start.h"
 
-#include "kiv/headless_session.h"
-#include "kiv/sys_error.h"
-#include "kiv/utf.h"
 #include "ui/widgets/grid_search.h"
-#include "wx+/private_display.h"
 
-#include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include <chrono>
 #include <cstdio>
@@ -63,22 +58,8 @@ double secondsOf(const std::function<void()>& run)
 int runGridSearch(const std::vector<std::string>& args)
 {
     const int rounds = args.empty() ? 3 : std::stoi(args[0]);
-    std::unique_ptr<kiv::PrivateDisplay> display;
-    if (kiv::isHeadlessSession())
-        try
-        {
-            display = std::make_unique<kiv::PrivateDisplay>("Adwaita");
-        }
-        catch (const kiv::SysError& e)
-        {
-            std::fprintf(stderr, "mwbench-gui gridsearch: no display: %s\n", kiv::utfConvert<std::string>(e.toString()).c_str());
-            return 1;
-        }
-    static int argc = 1;
-    static char name[] = "mwbench-gui";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    const mwbench::BenchGui gui("gridsearch");
+    if (!gui.started())
         return 1;
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, L"gridsearch");
@@ -139,7 +120,6 @@ int runGridSearch(const std::vector<std::string>& args)
     std::printf("%-40s %8.1f ms  %5.2fx peer\n", "searchGridText, case respected", respectedSeconds * 1e3 / rounds, respectedSeconds / peerSeconds);
     std::printf("%-40s %8.1f ms  %5.2fx peer (limit 2x)\n", "searchGridText, case ignored", ignoredSeconds * 1e3 / rounds, ignoredSeconds / peerSeconds);
     std::printf("%-40s %8.1f ms  %5.2fx its peer (reported)\n", "non-ASCII texts, case ignored", unicodeSeconds * 1e3, unicodeSeconds / unicodePeer);
-    wxEntryCleanup();
     return respectedSeconds > 0 && ignoredSeconds > 0 && found == 0 && ratio <= 2 ? 0 : 1;
 }
 

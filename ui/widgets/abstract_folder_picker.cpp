@@ -121,6 +121,14 @@ AfsTreeItemData* dataOf(const wxTreeCtrl& tree, const wxTreeItemId& node)
     return node.IsOk() ? dynamic_cast<AfsTreeItemData*>(tree.GetItemData(node)) : nullptr;
 }
 
+wxImage transparentImage(int size)
+{
+    wxImage image(size, size);
+    image.InitAlpha();
+    std::fill(image.GetAlpha(), image.GetAlpha() + size * size, 0);
+    return image;
+}
+
 wxImageList* makeImageList()
 {
     const int size = IconBuffer::getPixelSize(IconSize::small);
@@ -134,7 +142,7 @@ wxImageList* makeImageList()
     auto* list = new wxImageList(size, size, true, 1);
     for (const wxImage& image : images)
         list->Add(image.IsOk() ? kiv::bitmapFromImage(kiv::resizeCanvas(image, {size, size}, wxALIGN_CENTER))
-                               : wxBitmap(size, size));
+                               : kiv::bitmapFromImage(transparentImage(size)));
     return list;
 }
 }

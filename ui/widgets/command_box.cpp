@@ -48,18 +48,7 @@ void CommandBox::setValue(const kiv::PathString& value)
 
 void CommandBox::setValueAndUpdateList(const std::wstring& value)
 {
-    const std::vector<std::wstring> items = buildCommandChoices(history_, value);
-    // Emptying the list empties the text with a text event; the rebuild as a whole sends none.
-    const wxEventBlocker noTextEvents(this, wxEVT_TEXT);
-    Clear();
-    if (!items.empty())
-    {
-        wxArrayString choices;
-        for (const std::wstring& item : items)
-            choices.Add(item);
-        Append(choices);
-    }
-    ChangeValue(value);
+    replaceEntries(*this, buildCommandChoices(history_, value), value);
 }
 
 void CommandBox::onSelection(wxCommandEvent& event)

@@ -17,6 +17,21 @@ int getHighlightedEntry(wxOwnerDrawnComboBox& box)
     return list ? list->GetSelection() : -1;
 }
 
+void replaceEntries(wxOwnerDrawnComboBox& box, const std::vector<std::wstring>& entries, const wxString& text)
+{
+    // Emptying the list empties the text with a text event; the rebuild as a whole sends none.
+    const wxEventBlocker noTextEvents(&box, wxEVT_TEXT);
+    box.Clear();
+    if (!entries.empty())
+    {
+        wxArrayString items;
+        for (const std::wstring& entry : entries)
+            items.Add(entry);
+        box.Append(items);
+    }
+    box.ChangeValue(text);
+}
+
 FolderHistoryBox::FolderHistoryBox(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size, int n,
                                    const wxString choices[], long style, const wxValidator& validator, const wxString& name) :
     wxOwnerDrawnComboBox(parent, id, value, pos, size, n, choices, style, validator, name)
@@ -41,19 +56,7 @@ void FolderHistoryBox::setValueAndUpdateList(const wxString& folderPathPhrase)
     catch (const kiv::FileError&) // a remote back end missing from this build: no aliases
     {
     }
-    const std::vector<std::wstring> choices = buildFolderHistoryChoices(text, aliases, sharedHistory_ ? &sharedHistory_->getList() : nullptr);
-
-    // Emptying the list empties the text with a text event; the rebuild as a whole sends none.
-    const wxEventBlocker noTextEvents(this, wxEVT_TEXT);
-    Clear();
-    if (!choices.empty())
-    {
-        wxArrayString items;
-        for (const std::wstring& choice : choices)
-            items.Add(choice);
-        Append(items);
-    }
-    ChangeValue(folderPathPhrase);
+    replaceEntries(*this, buildFolderHistoryChoices(text, aliases, sharedHistory_ ? &sharedHistory_->getList() : nullptr), folderPathPhrase);
 }
 
 void FolderHistoryBox::onKeyEvent(wxKeyEvent& event)

@@ -10,12 +10,17 @@
 #include <wx/odcombo.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace mrq
 {
 // Delete on the highlighted entry of an owner-drawn box's open list: the entry's position, or -1 when
 // the list is closed (the selection then is the text's own entry).
 int getHighlightedEntry(wxOwnerDrawnComboBox& box);
+
+// The open list replaced and the text set, without a text event.
+void replaceEntries(wxOwnerDrawnComboBox& box, const std::vector<std::wstring>& entries, const wxString& text);
 
 class FolderHistoryBox : public wxOwnerDrawnComboBox
 {

@@ -19,18 +19,6 @@ namespace kiv
 {
 namespace
 {
-// The popups show the program's pictures: the archive is read once, for the first shot that needs it.
-void ensureImages()
-{
-    if (loadImage("msg_warning").IsOk())
-        return;
-    try
-    {
-        loadImageResources(PathString(MW_SHOT_IMAGE_ARCHIVE));
-    }
-    catch (const FileError&) {} // the shot then shows no picture: visible to whoever looks
-}
-
 void nameTheProgram()
 {
     if (wxTheApp)
@@ -39,7 +27,7 @@ void nameTheProgram()
 
 wxTopLevelWindow* makeWarningWithLock()
 {
-    ensureImages();
+    ensureShotImages();
     nameTheProgram();
     static bool dontShowAgain = true;
     PopupDialogCfg cfg;
@@ -51,7 +39,7 @@ wxTopLevelWindow* makeWarningWithLock()
 
 wxTopLevelWindow* makeErrorWithFourButtons()
 {
-    ensureImages();
+    ensureShotImages();
     nameTheProgram();
     std::wstring details = L"Cannot write file \"/home/anna/Documents/Reports/2026/Quarterly summary (final).odt\".\n\n"
                            L"EACCES: Permission denied [open]\n\n"
@@ -65,7 +53,7 @@ wxTopLevelWindow* makeErrorWithFourButtons()
 
 wxTopLevelWindow* makeNotification()
 {
-    ensureImages();
+    ensureShotImages();
     nameTheProgram();
     PopupDialogCfg cfg;
     cfg.setMainText(L"Both sides are equal").setDetailText(L"Nothing to synchronise.");
@@ -75,7 +63,7 @@ wxTopLevelWindow* makeNotification()
 // The tooltip's content as its popup shows it (a popup is no window of its own for the capture).
 wxTopLevelWindow* makeTooltipShot()
 {
-    ensureImages();
+    ensureShotImages();
     wxFrame* frame = makeShotFrame(L"Mirrorwright – tooltip", {10, 10});
     auto* tip = new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
     wxStaticText* text = nullptr;

@@ -1,8 +1,10 @@
 #include "wx+/shots/shot_registry.h"
 
+#include "kiv/file_error.h"
 #include "kiv/sys_error.h"
 #include "kiv/utf.h"
 #include "wx+/event_pump.h"
+#include "wx+/image_resources.h"
 
 #include <gtk/gtk.h>
 
@@ -38,6 +40,19 @@ const Shot* findShot(std::string_view name)
 {
     const auto it = shotTable().find(name);
     return it == shotTable().end() ? nullptr : &it->second;
+}
+
+void ensureShotImages()
+{
+    if (loadImage("msg_warning").IsOk())
+        return;
+    try
+    {
+        loadImageResources(PathString(MW_SHOT_IMAGE_ARCHIVE));
+    }
+    catch (const FileError&)
+    {
+    }
 }
 
 wxFrame* makeShotFrame(const wxString& title, wxSize clientSize)

@@ -36,6 +36,10 @@ struct ShotRegistration
 std::vector<Shot> registeredShots();
 const Shot* findShot(std::string_view name);
 
+// Shots that show the program's pictures call this first: the built image archive is read once, for
+// the first shot that needs it (without it the shot shows no picture: visible to whoever looks).
+void ensureShotImages();
+
 // A frame without bars whose client area has the given size, for shots of a single control.
 wxFrame* makeShotFrame(const wxString& title, wxSize clientSize);
 
