@@ -4,9 +4,7 @@
 #include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 
-#include "kiv/headless_session.h"
-#include "kiv/sys_error.h"
-#include "kiv/utf.h"
+#include "bench/gui/bench_gui_start.h"
 #include "ui/layouts/batch_job_layout.h"
 #include "ui/layouts/cloud_setup_layout.h"
 #include "ui/layouts/compare_progress_layout.h"
@@ -18,16 +16,12 @@
 #include "ui/layouts/sync_confirmation_layout.h"
 #include "ui/layouts/sync_progress_layout.h"
 #include "wx+/event_pump.h"
-#include "wx+/private_display.h"
 
-#include <wx/app.h>
 #include <wx/dialog.h>
-#include <wx/init.h>
 #include <wx/panel.h>
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,22 +51,8 @@ void destroyNow(wxWindow* window)
 int runLayouts(const std::vector<std::string>& args)
 {
     const int rounds = args.empty() ? 20 : std::stoi(args[0]);
-    std::unique_ptr<kiv::PrivateDisplay> display;
-    if (kiv::isHeadlessSession())
-        try
-        {
-            display = std::make_unique<kiv::PrivateDisplay>("Adwaita");
-        }
-        catch (const kiv::SysError& e)
-        {
-            std::fprintf(stderr, "mwbench-gui layouts: no display: %s\n", kiv::utfConvert<std::string>(e.toString()).c_str());
-            return 1;
-        }
-    static int argc = 1;
-    static char name[] = "mwbench-gui";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    const mwbench::BenchGui gui("layouts");
+    if (!gui.started())
         return 1;
 
     const auto inDialog = [](auto make) {
@@ -120,7 +100,6 @@ int runLayouts(const std::vector<std::string>& args)
         std::printf("%-30s %8zu %14.2f %14.2f %7.2fx\n", layoutCase.name, windows, layoutSeconds * 1e3 / rounds, panelSeconds * 1e3 / rounds,
                     layoutSeconds / panelSeconds);
     }
-    wxEntryCleanup();
     return 0;
 }
 
