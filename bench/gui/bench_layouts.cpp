@@ -12,6 +12,7 @@
 #include "ui/layouts/delete_layout.h"
 #include "ui/layouts/log_panel_layout.h"
 #include "ui/layouts/options_layout.h"
+#include "ui/layouts/password_prompt_layout.h"
 #include "ui/layouts/rename_layout.h"
 #include "ui/layouts/sync_confirmation_layout.h"
 #include "ui/layouts/sync_progress_layout.h"
@@ -73,6 +74,7 @@ int runLayouts(const std::vector<std::string>& args)
         {"DeleteDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::DeleteDlgGenerated(nullptr); }},
         {"CopyToDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::CopyToDlgGenerated(nullptr); }},
         {"RenameDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::RenameDlgGenerated(nullptr); }},
+        {"PasswordPromptDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::PasswordPromptDlgGenerated(nullptr); }},
     };
 
     std::printf("%d builds and destructions of each layout, against a dialog with as many plain panels\n", rounds);

@@ -7,6 +7,7 @@
 #include "ui/layouts/copy_to_layout.h"
 #include "ui/layouts/delete_layout.h"
 #include "ui/layouts/options_layout.h"
+#include "ui/layouts/password_prompt_layout.h"
 #include "ui/layouts/rename_layout.h"
 #include "ui/layouts/sync_confirmation_layout.h"
 
@@ -35,8 +36,18 @@ const kiv::ShotRegistration syncConfirmationFilledShot{"layout-sync-confirmation
 const kiv::ShotRegistration optionsShot{"layout-options", [] { return new OptionsDlgGenerated(nullptr); }};
 const kiv::ShotRegistration cloudSetupShot{"layout-cloud-setup", [] { return new CloudSetupDlgGenerated(nullptr); }};
 const kiv::ShotRegistration batchJobShot{"layout-batch-job", [] { return new BatchDlgGenerated(nullptr); }};
-const kiv::ShotRegistration deleteShot{"layout-delete", [] { return new DeleteDlgGenerated(nullptr); }};
-const kiv::ShotRegistration copyToShot{"layout-copy-to", [] { return new CopyToDlgGenerated(nullptr); }};
+// The item list at the minimum size its dialog gives it.
+template <class ItemListDialog>
+ItemListDialog* withListSize(ItemListDialog* dialog)
+{
+    dialog->m_textCtrlItemList->SetMinSize({400, 160});
+    dialog->GetSizer()->SetSizeHints(dialog);
+    return dialog;
+}
+
+const kiv::ShotRegistration deleteShot{"layout-delete", [] { return withListSize(new DeleteDlgGenerated(nullptr)); }};
+const kiv::ShotRegistration copyToShot{"layout-copy-to", [] { return withListSize(new CopyToDlgGenerated(nullptr)); }};
 const kiv::ShotRegistration renameShot{"layout-rename", [] { return new RenameDlgGenerated(nullptr); }};
+const kiv::ShotRegistration passwordPromptShot{"layout-password-prompt", [] { return new PasswordPromptDlgGenerated(nullptr); }};
 }
 }
