@@ -49,19 +49,6 @@ protected:
     void TearDown() override { dialog->Destroy(); }
     Recording* dialog = new Recording;
 };
-
-template <class Control>
-Control* firstOf(wxWindow& root)
-{
-    for (wxWindow* child : root.GetChildren())
-    {
-        if (auto* found = dynamic_cast<Control*>(child))
-            return found;
-        if (Control* found = firstOf<Control>(*child))
-            return found;
-    }
-    return nullptr;
-}
 }
 
 TEST_F(CloudSetupLayoutTest, EveryControlReachesItsHookOthersNone)
@@ -148,7 +135,7 @@ TEST_F(CloudSetupLayoutTest, EverythingVisibleValuesAndLink)
     EXPECT_TRUE(d.m_listBoxGdriveUsers->HasFlag(wxLB_SORT));
     EXPECT_FALSE(d.m_listBoxGdriveDrives->HasFlag(wxLB_SORT));
 
-    auto* link = firstOf<wxHyperlinkCtrl>(d);
+    auto* link = test::firstOf<wxHyperlinkCtrl>(d);
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->GetURL(), manualPageUrl(L"ftp-setup"));
     EXPECT_EQ(link->GetToolTipText(), link->GetURL());

@@ -42,6 +42,20 @@ void pressKeyInDialog(wxDialog& dialog, wxWindow& focus, int keyCode, int modifi
 // Every window below root that has a tooltip, in tree order.
 std::vector<wxWindow*> windowsWithTooltips(wxWindow& root);
 
+// The first window below root of that kind, in tree order.
+template <class Control>
+Control* firstOf(wxWindow& root)
+{
+    for (wxWindow* child : root.GetChildren())
+    {
+        if (auto* found = dynamic_cast<Control*>(child))
+            return found;
+        if (Control* found = firstOf<Control>(*child))
+            return found;
+    }
+    return nullptr;
+}
+
 // A hidden frame holding the panel built by make, at the panel's best size.
 class PanelHost
 {

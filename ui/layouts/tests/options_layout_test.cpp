@@ -57,19 +57,6 @@ wxStaticText* textReading(wxWindow& root, const wxString& label)
     }
     return nullptr;
 }
-
-template <class Control>
-Control* firstOf(wxWindow& root)
-{
-    for (wxWindow* child : root.GetChildren())
-    {
-        if (auto* found = dynamic_cast<Control*>(child))
-            return found;
-        if (Control* found = firstOf<Control>(*child))
-            return found;
-    }
-    return nullptr;
-}
 }
 
 class OptionsLayoutTest : public ::testing::Test
@@ -170,7 +157,7 @@ TEST_F(OptionsLayoutTest, InitialValuesGridLegendAndLink)
     ASSERT_NE(textReading(d, "Temporary local copy for SFTP and MTP storage"), nullptr);
     EXPECT_FALSE(textReading(d, "Temporary local copy for SFTP and MTP storage")->GetFont().IsFixedWidth());
 
-    auto* link = firstOf<wxHyperlinkCtrl>(d);
+    auto* link = test::firstOf<wxHyperlinkCtrl>(d);
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->GetURL(), manualPageUrl(L"external-applications"));
     EXPECT_TRUE(link->GetURL().StartsWith("https://"));
