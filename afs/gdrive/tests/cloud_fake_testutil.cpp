@@ -159,15 +159,20 @@ void CloudFakeTest::SetUp()
 
 void CloudAccountTest::startAccount(const std::string& jsonConfig) { startTestAccount(service(), jsonConfig, configFolder()); }
 
+void registerTestClient(const CloudFakeService& service)
+{
+    const std::string registration = service.folder() + "/gdrive-client.json";
+    std::ofstream(registration) << R"({"client_id": "test-client", "client_secret": "test-secret"})";
+    setGdriveClientRegistrationFile(kiv::PathString(registration));
+}
+
 void startTestAccount(CloudFakeService& service, const std::string& jsonConfig, const std::string& config)
 {
     service.reset(jsonConfig);
     std::filesystem::remove_all(config);
     std::filesystem::create_directories(config);
     kiv::setSecretKeyFolder([config] { return kiv::PathString(config); });
-    const std::string registration = service.folder() + "/gdrive-client.json";
-    std::ofstream(registration) << R"({"client_id": "test-client", "client_secret": "test-secret"})";
-    setGdriveClientRegistrationFile(kiv::PathString(registration));
+    registerTestClient(service);
     globalGdriveSessionStore.set(std::make_unique<GdriveSessionStore>(kiv::PathString(config + "/GoogleDrive")));
 
     std::thread browser;
