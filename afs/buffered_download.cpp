@@ -20,8 +20,9 @@ BufferedDownload::BufferedDownload(size_t bufferSize, const kiv::PathString& thr
             });
             buffer->closeWrite();
         }
-        catch (const kiv::FileError&)
+        catch (...)
         {
+            // Whatever ended the transfer reaches the reader, who would otherwise wait for bytes for ever.
             buffer->setWriteError(std::current_exception());
         }
     });

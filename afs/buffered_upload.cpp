@@ -29,13 +29,11 @@ BufferedUpload::BufferedUpload(size_t bufferSize, const kiv::PathString& threadN
             });
             outcome.set_value();
         }
-        catch (const kiv::FileError&)
+        catch (...)
         {
-            buffer->setReadError(std::current_exception()); // the writer's next write throws it
-            outcome.set_exception(std::current_exception());
-        }
-        catch (...) // the stop request; nobody waits for the outcome then
-        {
+            // Whatever ended the transfer, a writer waiting for room must wake and throw it; after a
+            // stop request nobody writes or waits any more.
+            buffer->setReadError(std::current_exception());
             outcome.set_exception(std::current_exception());
         }
     });

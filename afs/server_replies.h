@@ -27,6 +27,14 @@ private:
     int32_t code_;
 };
 
+// The server shows another host key than the one recorded for it: refused before any credential is
+// sent, for good (the devices turn it into kiv::ErrorAccessRefused).
+class SysErrorHostKeyChanged : public kiv::SysError
+{
+public:
+    using kiv::SysError::SysError;
+};
+
 // The server refused the login: another password (or passphrase) may help. FTP and SFTP.
 class SysErrorPassword : public kiv::SysError
 {

@@ -4,6 +4,9 @@
 //   traversal of 200 folders / 10,000 files: curl lists every folder with MLSD on one connection;
 //                                            ours with 1 and with 4 connections
 //   2,000 files of 4 KiB up and down:        one curl process for all, ours one stream after another
+//   1,000 files of 4 KiB into one folder:     curl -T of each in one process, ours a copy through a
+//                                            temporary and a rename each (the check before the rename
+//                                            must not list the folder every time)
 //   one 512 MiB file up and down:            curl against one stream each way
 // HOME is the login's folder as the disk sees it; the fixture is made there (owned by the server's
 // user) and removed at the end.
@@ -13,6 +16,7 @@
 #include "afs/ftp/ftp_device.h"
 #include "afs/ftp/ftp_session_pool.h"
 #include "afs/ftp/ftp_backend.h"
+#include "afs/native/native.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,6 +166,34 @@ int runFtp(const std::vector<std::string>& args)
         std::system(removeOurCopies.c_str());
     }
     printRatio("2,000 files of 4 KiB up and down", oursSmall, curlSmall, "<= 2");
+
+    // ---- many uploads into one folder, each through a temporary and a rename, as a run copies them
+    const std::string oneFolder = work + "/one";
+    ::mkdir(oneFolder.c_str(), 0755);
+    own(oneFolder);
+    std::string oneConfig = curlAuth;
+    for (int i = 0; i < 1000; ++i)
+        oneConfig += "upload-file = \"" + localSmall + "/s" + std::to_string(i) + "\"\nurl = \"" + base + "bench/one/c" + std::to_string(i) + "\"\n";
+    std::ofstream(work + "/one.curl") << oneConfig;
+    double curlOne = 1e9, oursOne = 1e9;
+    for (int round = 0; round < 2; ++round)
+    {
+        curlOne = std::min(curlOne, secondsOf([&] { runCurl(work + "/one.curl"); }));
+        std::system(("rm -f '" + oneFolder + "'/c*").c_str());
+        oursOne = std::min(oursOne, secondsOf([&]
+        {
+            for (int i = 0; i < 1000; ++i)
+            {
+                const std::string name = std::to_string(i);
+                AFS::copyFileViaTemp(createNativeItemPath(PathString(localSmall + "/s" + name)), {1'600'000'000, 4096, 0},
+                                     AbstractPath(device, AfsPath(PathString("bench/one/o" + name))), false /*copyFilePermissions*/,
+                                     true /*failSafeFileCopy*/, nullptr, nullptr);
+            }
+        }));
+        std::system(("rm -f '" + oneFolder + "'/o*").c_str());
+    }
+    // Per file: two checks, the upload, its time and the rename, where curl sends the upload alone.
+    printRatio("1,000 files into one folder, via temporaries", oursOne, curlOne, "<= 8");
 
     // ---- one big file
     const std::string bigLocal = work + "/big-local";

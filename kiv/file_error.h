@@ -61,6 +61,14 @@ public:
     using FileError::FileError;
 };
 
+// The device refused access on grounds of its own, such as a server whose host key has changed: no
+// question of whether a folder exists, and shown as itself rather than among missing folders.
+class ErrorAccessRefused : public FileError
+{
+public:
+    using FileError::FileError;
+};
+
 // The recycle bin (trash) is not available for a path.
 class RecycleBinUnavailable : public FileError
 {

@@ -13,10 +13,12 @@
 #include "kiv/headless_session.h"
 #include "kiv/i18n.h"
 #include "kiv/process_exit.h"
+#include "kiv/shutdown.h"
 #include "kiv/sys_error.h"
 #include "kiv/utf.h"
 
 #include <chrono>
+#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
@@ -46,14 +48,29 @@ int runMirrorwright(int argc, char* argv[])
         mrq::showStartupError(kiv::translate(L"Error during process initialization.") + L"\n\n" + e.toString());
         return static_cast<int>(mrq::ExitCode::exception);
     }
-    const mrq::EndSignalWatcher endSignals;
+    // Never destroyed: the watcher sees signals until the process is gone, also while the end waits.
+    static const mrq::EndSignalWatcher* const watcher = new mrq::EndSignalWatcher;
+    const mrq::EndSignalWatcher& endSignals = *watcher;
 
     std::vector<kiv::PathString> arguments; // as given: the shell has split them already
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
 
-    mrq::Application app(startTime, endSignals);
-    return app.launch(arguments);
+    int exitCode = 0;
+    {
+        mrq::Application app(startTime, endSignals);
+        exitCode = app.launch(arguments);
+    }
+    // Told to end, with the summary and the logs written: a thread still waiting on a silent server
+    // (a handshake under a long time-out) would hold the exit up for that time-out. What has not
+    // stopped by now is left to the system.
+    if (endSignals.endRequested())
+    {
+        std::fflush(nullptr);
+        kiv::runShutdownCallbacks();
+        kiv::terminateProcess(static_cast<uint32_t>(exitCode));
+    }
+    return exitCode;
 }
 }
 

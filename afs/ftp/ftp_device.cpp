@@ -49,6 +49,32 @@ void testRootConnection(const FtpLogin& login)
     }
 }
 
+// The kind of one item as "MLST" tells it, or none when it does not exist: asked for alone, so that
+// the check before each rename of an upload's temporary costs no listing of the whole folder (N
+// uploads into one folder would list N²/2 entries). Unknown (nullopt) where the server has no MLST
+// or does not understand it: the caller lists the parent then.
+std::optional<std::optional<ItemType>> askItemTypeAlone(const FtpLogin& login, const AfsPath& afsPath)
+{
+    std::optional<std::optional<ItemType>> result;
+    accessFtpSession(login, [&](FtpSession& session)
+    {
+        if (!session.getFeatureSupport(&FtpSession::Features::mlsd))
+            return;
+        const std::string reply = session.runSingleFtpCommand("*MLST " + session.getServerPathBytes(afsPath), true /*requestUtf8*/);
+        const int code = getLastReplyCode(reply);
+        if (code == 550)
+            result = std::optional<ItemType>();
+        else if (code / 100 == 2)
+            for (const std::string_view line : splitLines(reply))
+                if (line.starts_with(' ')) // the fact line; only its type is used, the name needs no decoding
+                {
+                    result = parseMlstLine(line, [](std::string_view bytes) { return PathString(bytes); }).type;
+                    return;
+                }
+    });
+    return result;
+}
+
 // The login test of the password prompt: connect and log in, nothing else.
 void testLogin(const FtpLogin& login)
 {
@@ -252,7 +278,10 @@ void FtpFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, con
     std::optional<ItemType> targetType;
     try
     {
-        targetType = getItemTypeIfExistsImpl(pathTo.afsPath);
+        if (const std::optional<std::optional<ItemType>> asked = askItemTypeAlone(login_, pathTo.afsPath))
+            targetType = *asked;
+        else
+            targetType = getItemTypeIfExistsImpl(pathTo.afsPath);
     }
     catch (const kiv::SysError& e)
     {

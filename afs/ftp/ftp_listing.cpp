@@ -78,6 +78,13 @@ public:
         return range;
     }
     void skipWhiteSpace() { readRange([](char ch) { return kiv::isWhiteSpace(ch); }); }
+    // Exactly one white-space character, where what follows may itself begin with blanks.
+    void skipOneWhiteSpace()
+    {
+        if (rest_.empty() || !kiv::isWhiteSpace(rest_.front()))
+            fail(L"Expected char range not found.");
+        rest_.remove_prefix(1);
+    }
     std::string_view readDigits() { return readRange([](char ch) { return kiv::isDigit(ch); }); }
     std::string_view readToken() { return readRange([](char ch) { return !kiv::isWhiteSpace(ch); }); }
 
@@ -237,7 +244,9 @@ FtpItem parseUnixLine(std::string_view line, time_t now, int nowYearUtc, int own
             fail(L"Failed to parse day of month.");
 
         const std::string_view yearOrTime = reader.readRange([](char ch) { return kiv::isDigit(ch) || ch == ':'; });
-        reader.skipWhiteSpace();
+        // The listing right-aligns the columns before the name, never the name itself: blanks after the
+        // first one belong to the name (" leading.txt").
+        reader.skipOneWhiteSpace();
 
         kiv::TimeComp tc{0, month, day, 0, 0, 0};
         if (const size_t colon = yearOrTime.find(':'); colon == std::string_view::npos)

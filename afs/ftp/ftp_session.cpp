@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unistd.h>
 
 namespace mrq
 {
@@ -108,6 +109,16 @@ void FtpSession::dropHandle()
     easyHandle_ = nullptr;
 }
 
+int FtpSession::closeSocket(void* session, curl_socket_t socket)
+{
+    FtpSession& self = *static_cast<FtpSession*>(session);
+    if (self.utf8RequestSocket_ == socket)
+        self.utf8RequestSocket_.reset();
+    if (self.binaryModeSocket_ == socket)
+        self.binaryModeSocket_.reset();
+    return ::close(socket);
+}
+
 std::string FtpSession::getServerPathBytes(const AfsPath& afsPath)
 {
     const PathString serverPath = toServerPath(afsPath);
@@ -139,6 +150,8 @@ std::string FtpSession::perform(const AfsPath& afsPath, bool isDirectory, curl_f
     kiv::setCurlOption(easyHandle_, {CURLOPT_ERRORBUFFER, errorBuffer.data()});
     kiv::setCurlOption(easyHandle_, {CURLOPT_HEADERDATA, static_cast<const void*>(&replies)});
     kiv::setCurlOption(easyHandle_, {CURLOPT_HEADERFUNCTION, appendReplyBytes});
+    kiv::setCurlOption(easyHandle_, {CURLOPT_CLOSESOCKETFUNCTION, closeSocket});
+    kiv::setCurlOption(easyHandle_, {CURLOPT_CLOSESOCKETDATA, static_cast<const void*>(this)});
 
     std::string urlPath;
     {

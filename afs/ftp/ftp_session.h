@@ -137,10 +137,15 @@ public:
     void setTimeoutRef(const std::weak_ptr<const int>& timeoutSec) { timeoutSec_ = timeoutSec; }
 
 private:
+    // libcurl closes every socket through here: state remembered for a connection ends with it, so a
+    // later connection that gets the same socket number starts afresh.
+    static int closeSocket(void* session, curl_socket_t socket);
+
     const FtpSessionCfg cfg_;
     const std::string caCertFile_;
     const FtpClock clock_;
     CURL* easyHandle_ = nullptr;
+    // Connections (by their socket while it is open) that had "OPTS UTF8 ON" and "TYPE I".
     std::optional<curl_socket_t> utf8RequestSocket_;
     std::optional<curl_socket_t> binaryModeSocket_;
     bool utf8Accepted_ = false;

@@ -11,6 +11,8 @@
 #include "kiv/time.h"
 #include "kiv/utf.h"
 
+#include <algorithm>
+
 
 namespace mrq
 {
@@ -214,6 +216,18 @@ std::string askFileSize(FtpSession& session, const AfsPath& afsPath)
     return session.runSingleFtpCommand("*SIZE " + session.getServerPathBytes(afsPath), true /*requestUtf8*/);
 }
 
+// libcurl refuses a file URL whose path holds a control character (CURLE_URL_MALFORMAT), and would
+// do so only on the transfer thread: such a name is refused before a stream exists, so that no
+// clean-up goes after a file that was never made.
+void checkTransferablePath(const FtpLogin& login, const AfsPath& afsPath, const wchar_t* errorText)
+{
+    const std::string_view path = afsPath.value.view();
+    if (std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+        throw kiv::FileError(formatFtpMessage(errorText, login, afsPath),
+                             kiv::replaceCopy(kiv::translate(L"Invalid item name %x."), L"%x",
+                                              kiv::quotePath(getFtpDisplayPath(login, afsPath))));
+}
+
 bool hasReply(std::string_view replies, std::string_view code)
 {
     for (const std::string_view line : splitLines(replies))
@@ -225,12 +239,16 @@ bool hasReply(std::string_view replies, std::string_view code)
 
 std::unique_ptr<AbstractFileSystem::InputStream> makeFtpInputStream(const FtpLogin& login, const AfsPath& afsPath)
 {
-    // A missing file fails here, on the caller's thread, not only at the first read.
+    checkTransferablePath(login, afsPath, L"Cannot read file %x.");
+    // A missing file fails here, on the caller's thread, not only at the first read. A server without
+    // SIZE cannot tell: the download itself finds out, and its size is where the stream ends.
     try
     {
         accessFtpSession(login, [&](FtpSession& session)
         {
             const std::string reply = askFileSize(session, afsPath);
+            if (const int code = getLastReplyCode(reply); code == 500 || code == 502)
+                return;
             if (!hasReply(reply, "213 "))
                 throw kiv::SysError(kiv::utfConvert<std::wstring>(kiv::trimCopy(std::string_view(reply).substr(reply.rfind('\n', reply.size() - 2) + 1))));
         });
@@ -245,6 +263,7 @@ std::unique_ptr<AbstractFileSystem::InputStream> makeFtpInputStream(const FtpLog
 std::unique_ptr<AbstractFileSystem::OutputStreamImpl> makeFtpOutputStream(const FtpLogin& login, const AfsPath& afsPath,
                                                                           std::optional<int64_t> modTime)
 {
+    checkTransferablePath(login, afsPath, L"Cannot write file %x.");
     // STOR would replace a file of that name: such a target is refused before anything is sent, so the
     // clean-up of a failed upload only ever deletes what the stream made. (A writer racing us remains.)
     bool exists = false;

@@ -73,9 +73,9 @@ LIBSSH2_KNOWNHOSTS* libssh2_knownhost_init(LIBSSH2_SESSION* session)
     KIV_LAZY_CALL(libssh2, libssh2_knownhost_init, session);
 }
 void libssh2_knownhost_free(LIBSSH2_KNOWNHOSTS* hosts) { KIV_LAZY_CALL(libssh2, libssh2_knownhost_free, hosts); }
-int libssh2_knownhost_readfile(LIBSSH2_KNOWNHOSTS* hosts, const char* filename, int type)
+int libssh2_knownhost_readline(LIBSSH2_KNOWNHOSTS* hosts, const char* line, size_t len, int type)
 {
-    KIV_LAZY_CALL(libssh2, libssh2_knownhost_readfile, hosts, filename, type);
+    KIV_LAZY_CALL(libssh2, libssh2_knownhost_readline, hosts, line, len, type);
 }
 int libssh2_knownhost_get(LIBSSH2_KNOWNHOSTS* hosts, struct libssh2_knownhost** store, struct libssh2_knownhost* prev)
 {

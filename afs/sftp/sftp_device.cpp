@@ -138,6 +138,10 @@ void SftpFileSystem::authenticateAccess(const RequestPasswordFun& requestPasswor
             }
         }
     }
+    catch (const SysErrorHostKeyChanged& e)
+    {
+        throw kiv::ErrorAccessRefused(e.toString());
+    }
     catch (const kiv::SysError& e)
     {
         throw kiv::FileError(withPath(L"Unable to connect to %x.", rootDisplay), e.toString());
@@ -200,6 +204,10 @@ std::optional<AbstractFileSystem::ItemType> SftpFileSystem::getItemTypeIfExists(
                                                    [&](const SymlinkInfo& si) { check(si.itemName); });
             return std::nullopt;
         }
+    }
+    catch (const SysErrorHostKeyChanged& e)
+    {
+        throw kiv::ErrorAccessRefused(e.toString());
     }
     catch (const kiv::SysError& e)
     {

@@ -1,6 +1,7 @@
 #include "afs/sftp/sftp_session.h"
 
 #include "afs/sftp/sftp_backend.h"
+#include "afs/sftp/sftp_known_hosts.h"
 #include "kiv/file_error.h"
 #include "kiv/file_io.h"
 #include "kiv/format_unit.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 namespace mrq
 {
@@ -60,12 +60,6 @@ std::wstring notSupportedText(const wchar_t* method, const std::string& authMeth
 }
 
 // --- recorded host keys --------------------------------------------------------------------------
-
-std::mutex& knownHostsFileLock()
-{
-    static std::mutex lock; // one read-modify-write of the file at a time within the process
-    return lock;
-}
 
 int knownHostKeyType(int hostKeyType)
 {
@@ -112,20 +106,23 @@ std::string knownHostName(const SshServerKey& key)
     return "[" + kiv::toStdString(key.server) + "]:" + std::to_string(key.port);
 }
 
-// The libssh2 list of recorded keys, read from the file (if there is one).
+// The libssh2 list of the keys recorded in a known-hosts text. Lines libssh2 cannot read (other key
+// types, markers) take no part in the check; the file keeps them all the same.
 class KnownHosts
 {
 public:
-    KnownHosts(LIBSSH2_SESSION* session, const PathString& filePath) : filePath_(filePath)
+    KnownHosts(LIBSSH2_SESSION* session, const std::string& text)
     {
         kh_ = ::libssh2_knownhost_init(session);
         if (!kh_)
             throw kiv::SysError(kiv::formatSystemErrorText("libssh2_knownhost_init", L"LIBSSH2_ERROR_ALLOC", L""));
-        if (::access(filePath.c_str(), F_OK) == 0 &&
-            ::libssh2_knownhost_readfile(kh_, filePath.c_str(), LIBSSH2_KNOWNHOST_FILE_OPENSSH) < 0)
-            throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"Cannot read file %x."), std::wstring(L"%x"),
-                                                 kiv::quotePath(filePath)) +
-                                L" " + kiv::formatSystemErrorText("libssh2_knownhost_readfile", L"LIBSSH2_ERROR_KNOWN_HOSTS", L""));
+        kiv::split(text, '\n', [&](std::string_view line)
+        {
+            // With its line break: libssh2 looks at the byte after the line for one.
+            const std::string ownLine = std::string(line) + '\n';
+            if (!trimSshWhiteSpace(line).empty())
+                ::libssh2_knownhost_readline(kh_, ownLine.c_str(), ownLine.size(), LIBSSH2_KNOWNHOST_FILE_OPENSSH);
+        });
     }
     ~KnownHosts() { ::libssh2_knownhost_free(kh_); }
     KnownHosts(const KnownHosts&) = delete;
@@ -146,62 +143,21 @@ public:
         return entries;
     }
 
-    void add(const std::string& hostName, std::string_view key, int knownKeyType)
+    // The file's line recording the key for the host.
+    std::string makeLine(const std::string& hostName, std::string_view key, int knownKeyType)
     {
-        if (::libssh2_knownhost_addc(kh_, hostName.c_str(), nullptr, key.data(), key.size(), nullptr, 0,
-                                     LIBSSH2_KNOWNHOST_TYPE_PLAIN | LIBSSH2_KNOWNHOST_KEYENC_RAW | knownKeyType, nullptr) != 0)
-            throw kiv::SysError(kiv::formatSystemErrorText("libssh2_knownhost_addc", L"LIBSSH2_ERROR_KNOWN_HOSTS", L""));
-    }
-
-    // The whole list, through a temporary file of mode 0600 that replaces the old one.
-    void save() const
-    {
-        std::string content;
-        libssh2_knownhost* prev = nullptr;
         libssh2_knownhost* entry = nullptr;
-        while (::libssh2_knownhost_get(kh_, &entry, prev) == 0)
-        {
-            std::vector<char> line(16384);
-            size_t lineLen = 0;
-            if (::libssh2_knownhost_writeline(kh_, entry, line.data(), line.size(), &lineLen, LIBSSH2_KNOWNHOST_FILE_OPENSSH) == 0)
-                content.append(line.data(), lineLen);
-            prev = entry;
-        }
-        const std::string tmpPath = kiv::toStdString(filePath_) + ".mwr_tmp";
-        const auto failed = [&](const char* functionName)
-        {
-            const int ec = errno;
-            ::unlink(tmpPath.c_str());
-            throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"Cannot write file %x."), std::wstring(L"%x"),
-                                                 kiv::quotePath(filePath_)) +
-                                L" " + kiv::describeSystemError(functionName, ec));
-        };
-        const int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0)
-            failed("open");
-        size_t written = 0;
-        while (written < content.size())
-        {
-            const ssize_t rv = ::write(fd, content.data() + written, content.size() - written);
-            if (rv < 0)
-            {
-                ::close(fd);
-                failed("write");
-            }
-            written += static_cast<size_t>(rv);
-        }
-        if (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0)
-        {
-            ::close(fd);
-            failed("fsync");
-        }
-        ::close(fd);
-        if (::rename(tmpPath.c_str(), filePath_.c_str()) != 0)
-            failed("rename");
+        if (::libssh2_knownhost_addc(kh_, hostName.c_str(), nullptr, key.data(), key.size(), nullptr, 0,
+                                     LIBSSH2_KNOWNHOST_TYPE_PLAIN | LIBSSH2_KNOWNHOST_KEYENC_RAW | knownKeyType, &entry) != 0)
+            throw kiv::SysError(kiv::formatSystemErrorText("libssh2_knownhost_addc", L"LIBSSH2_ERROR_KNOWN_HOSTS", L""));
+        std::vector<char> line(16384);
+        size_t lineLen = 0;
+        if (::libssh2_knownhost_writeline(kh_, entry, line.data(), line.size(), &lineLen, LIBSSH2_KNOWNHOST_FILE_OPENSSH) != 0)
+            throw kiv::SysError(kiv::formatSystemErrorText("libssh2_knownhost_writeline", L"LIBSSH2_ERROR_KNOWN_HOSTS", L""));
+        return trimSshWhiteSpace(std::string_view(line.data(), lineLen));
     }
 
 private:
-    const PathString filePath_;
     LIBSSH2_KNOWNHOSTS* kh_ = nullptr;
 };
 }
@@ -224,6 +180,30 @@ std::optional<std::wstring> detectPublicKeyFile(std::string_view content)
         std::all_of(content.begin(), content.end(), [](char c) { return c == ' ' || ('0' <= c && c <= '9'); }))
         return L"SSH-1 public key";
     return std::nullopt;
+}
+
+bool isPassphraseProtectedKey(std::string_view content)
+{
+    // PEM: "Proc-Type: 4,ENCRYPTED" in the header, or the PKCS#8 form "BEGIN ENCRYPTED PRIVATE KEY".
+    if (content.starts_with("-----BEGIN ENCRYPTED PRIVATE KEY-----") ||
+        (content.starts_with("-----BEGIN ") && content.find("Proc-Type: 4,ENCRYPTED") != std::string_view::npos))
+        return true;
+    // OpenSSH: "openssh-key-v1\0", then the cipher's name as a length-prefixed string; "none": not protected.
+    constexpr std::string_view begin = "-----BEGIN OPENSSH PRIVATE KEY-----";
+    if (!content.starts_with(begin))
+        return false;
+    const size_t end = content.find("-----END", begin.size());
+    std::string base64;
+    for (const char c : content.substr(begin.size(), end == std::string_view::npos ? std::string_view::npos : end - begin.size()))
+        if (c != '\r' && c != '\n' && c != ' ' && c != '\t')
+            base64 += c;
+    const std::string blob = kiv::decodeBase64(base64);
+    constexpr std::string_view magic("openssh-key-v1\0", 15);
+    if (blob.size() < magic.size() + 4 || std::string_view(blob).substr(0, magic.size()) != magic)
+        return false;
+    const auto* lenBytes = reinterpret_cast<const unsigned char*>(blob.data() + magic.size());
+    const size_t cipherLen = (size_t{lenBytes[0]} << 24) | (size_t{lenBytes[1]} << 16) | (size_t{lenBytes[2]} << 8) | lenBytes[3];
+    return blob.size() >= magic.size() + 4 + cipherLen && std::string_view(blob).substr(magic.size() + 4, cipherLen) != "none";
 }
 
 SshSession::SshSession(const SshSessionId& identity, int timeoutSec, const SshHostKeyStore& hostKeys) : identity_(identity)
@@ -280,8 +260,7 @@ void SshSession::preferRecordedHostKeyType(const SshHostKeyStore& hostKeys)
 {
     if (hostKeys.knownHostsFilePath.empty())
         return;
-    std::lock_guard lock(knownHostsFileLock());
-    const KnownHosts kh(sshSession_, hostKeys.knownHostsFilePath);
+    const KnownHosts kh(sshSession_, readKnownHostsFile(hostKeys.knownHostsFilePath));
     std::string methods;
     for (const libssh2_knownhost* entry : kh.entriesOf(knownHostName(identity_.serverKey)))
         if (const char* m = hostKeyMethodsOf(entry->typemask & LIBSSH2_KNOWNHOST_KEY_MASK))
@@ -306,32 +285,32 @@ void SshSession::verifyHostKey(const SshHostKeyStore& hostKeys)
     const int knownType = knownHostKeyType(keyType);
     const std::string hostName = knownHostName(identity_.serverKey);
 
-    std::lock_guard lock(knownHostsFileLock());
-    KnownHosts kh(sshSession_, hostKeys.knownHostsFilePath);
-    const std::vector<libssh2_knownhost*> entries = kh.entriesOf(hostName);
-    if (entries.empty())
+    // The check and the recording of a first key are one step under the file's lock: another process
+    // that records the key of the same server meanwhile is checked against, not overwritten.
+    updateKnownHostsFile(hostKeys.knownHostsFilePath, [&](const std::string& text) -> std::optional<std::string>
     {
-        kh.add(hostName, keyBlob, knownType);
-        kh.save();
-        return;
-    }
-    const std::string offered = kiv::encodeBase64(keyBlob);
-    for (const libssh2_knownhost* entry : entries)
-        if ((entry->typemask & LIBSSH2_KNOWNHOST_KEY_MASK) == knownType && entry->key && offered == entry->key)
-            return;
+        KnownHosts kh(sshSession_, text);
+        const std::vector<libssh2_knownhost*> entries = kh.entriesOf(hostName);
+        if (entries.empty())
+            return kh.makeLine(hostName, keyBlob, knownType);
+        const std::string offered = kiv::encodeBase64(keyBlob);
+        for (const libssh2_knownhost* entry : entries)
+            if ((entry->typemask & LIBSSH2_KNOWNHOST_KEY_MASK) == knownType && entry->key && offered == entry->key)
+                return std::nullopt;
 
-    // A server that shows another key (or only a type never recorded for it) is refused for good:
-    // accepting it would hand the credentials to whoever answers in its place.
-    std::wstring recorded;
-    for (const libssh2_knownhost* entry : entries)
-        recorded += (recorded.empty() ? L"" : L", ") + utf8ToWide(sha256Fingerprint(kiv::decodeBase64(entry->key ? entry->key : "")));
-    std::wstring msg = kiv::replaceCopy(kiv::translate(L"The host key of server %x has changed."), std::wstring(L"%x"),
-                                        kiv::quotePath(serverName));
-    msg += L"\n" + kiv::translate(L"Recorded:") + L" " + recorded;
-    msg += L"\n" + kiv::translate(L"Offered now:") + L" " + utf8ToWide(sha256Fingerprint(keyBlob));
-    msg += L"\n" + kiv::replaceCopy(kiv::translate(L"If the change is expected, remove the server's line from %x."),
-                                    std::wstring(L"%x"), kiv::quotePath(hostKeys.knownHostsFilePath));
-    throw kiv::SysError(msg);
+        // A server that shows another key (or only a type never recorded for it) is refused for good:
+        // accepting it would hand the credentials to whoever answers in its place.
+        std::wstring recorded;
+        for (const libssh2_knownhost* entry : entries)
+            recorded += (recorded.empty() ? L"" : L", ") + utf8ToWide(sha256Fingerprint(kiv::decodeBase64(entry->key ? entry->key : "")));
+        std::wstring msg = kiv::replaceCopy(kiv::translate(L"The host key of server %x has changed."), std::wstring(L"%x"),
+                                            kiv::quotePath(serverName));
+        msg += L"\n" + kiv::translate(L"Recorded:") + L" " + recorded;
+        msg += L"\n" + kiv::translate(L"Offered now:") + L" " + utf8ToWide(sha256Fingerprint(keyBlob));
+        msg += L"\n" + kiv::replaceCopy(kiv::translate(L"If the change is expected, remove the server's line from %x."),
+                                        std::wstring(L"%x"), kiv::quotePath(hostKeys.knownHostsFilePath));
+        throw SysErrorHostKeyChanged(msg);
+    });
 }
 
 namespace
@@ -475,6 +454,10 @@ void SshSession::authenticate(const std::string& authMethods)
                 throw kiv::SysError(kiv::translate(L"Authentication failed.") + L" " +
                                     kiv::replaceCopy(std::wstring(L"%x is not an OpenSSH or PuTTY private key file."), std::wstring(L"%x"),
                                                      kiv::quotePath(identity_.keyFilePath) + L" [" + *format + L"]"));
+            // libssh2 leaves no error of its own for a protected key read without its passphrase.
+            if (passphrase.empty() && isPassphraseProtectedKey(content))
+                throw SysErrorPassword(kiv::replaceCopy(kiv::translate(L"The key file %x needs its passphrase."), std::wstring(L"%x"),
+                                                        kiv::quotePath(identity_.keyFilePath)));
             throw SysErrorPassword(formatLastSshError("libssh2_userauth_publickey_frommemory", nullptr));
         }
 

@@ -118,6 +118,9 @@ private:
 // The time-out text of a command that kept blocking, as tryNonBlocking throws it.
 std::wstring formatSshTimeoutText(std::string_view functionName, int timeoutSec);
 
+// Whether a private key file's content is encrypted with a passphrase (PEM or OpenSSH form).
+bool isPassphraseProtectedKey(std::string_view keyFileContent);
+
 // "OpenSSH public key", "SSH-1 public key" or none for the trimmed content of a key file.
 std::optional<std::wstring> detectPublicKeyFile(std::string_view keyFileContent);
 }

@@ -76,6 +76,10 @@ public:
 
     ~InputStreamSftp() override
     {
+        // A read the server left unanswered abandoned the session: a close would wait for the whole
+        // time-out again. The pool drops such a session.
+        if (session_->getSession().isPending())
+            return;
         try
         {
             session_->executeBlocking("libssh2_sftp_close", [h = handle_](const SshSession::Details&) { return ::libssh2_sftp_close_handle(h); });
@@ -152,6 +156,13 @@ public:
     {
         if (!handle_)
             return;
+        // A server that left a command unanswered gets no further command that would wait for the
+        // whole time-out again: the caller has the error already, and the partial file stays.
+        if (session_->getSession().isPending())
+        {
+            kiv::logExtraError(withPath(L"Cannot delete file %x.", displayPath()) + L"\n\n" + abandonedBy_);
+            return;
+        }
         if (!closeFailed_)
             try
             {
@@ -194,6 +205,7 @@ public:
         }
         catch (const kiv::SysError& e)
         {
+            abandonedBy_ = e.toString();
             throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), e.toString());
         }
         if (notifyUnbufferedIO)
@@ -223,6 +235,11 @@ private:
     {
         if (!handle_)
             throw std::logic_error("Contract violation! " + std::string(__FILE__) + ":" + std::to_string(__LINE__));
+        if (session_->getSession().isPending()) // see the destructor
+        {
+            closeFailed_ = true;
+            throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), abandonedBy_);
+        }
         try
         {
             session_->executeBlocking("libssh2_sftp_close", [h = handle_](const SshSession::Details&) { return ::libssh2_sftp_close_handle(h); });
@@ -230,6 +247,7 @@ private:
         catch (const kiv::SysError& e)
         {
             closeFailed_ = true;
+            abandonedBy_ = e.toString();
             throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), e.toString());
         }
         handle_ = nullptr;
@@ -266,6 +284,7 @@ private:
     const std::optional<int64_t> modTime_;
     LIBSSH2_SFTP_HANDLE* handle_ = nullptr;
     bool closeFailed_ = false;
+    std::wstring abandonedBy_; // the error of the last command that failed
     std::shared_ptr<SshSessionShared> session_;
 };
 }

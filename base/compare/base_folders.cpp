@@ -85,15 +85,29 @@ ResolvedBaseFolders initializeBaseFolders(const std::vector<FolderPairCfg>& cfgL
 
         output.baseFolderStatus = getFolderStatusParallel(allFolders, deviceParallelOps, true, requestPassword, callback);
 
-        const auto& failed = output.baseFolderStatus.failedChecks;
-        if (!failed.empty())
+        const FolderStatus& status = output.baseFolderStatus;
+        if (!status.failedChecks.empty())
         {
-            std::wstring msg = kiv::translate(L"Cannot find the following folders:") + L"\n";
-            for (const auto& [folderPath, error] : failed)
-                msg += L"\n" + AbstractFileSystem::getDisplayPath(folderPath);
-            msg += L"\n___________________________________________";
-            for (const auto& [folderPath, error] : failed)
-                msg += L"\n\n" + kiv::replaceCopy(error.toString(), L"\n\n", L"\n");
+            // A device's refusal (a changed host key) is no missing folder: it is shown as itself, once.
+            std::set<std::wstring> refusals;
+            std::wstring missing;
+            for (const auto& [folderPath, error] : status.failedChecks)
+                if (status.refusedAccess.contains(folderPath))
+                    refusals.insert(error.toString());
+                else
+                    missing += L"\n" + AbstractFileSystem::getDisplayPath(folderPath);
+
+            std::wstring msg;
+            for (const std::wstring& refusal : refusals)
+                msg += (msg.empty() ? L"" : L"\n\n") + refusal;
+            if (!missing.empty())
+            {
+                msg += (msg.empty() ? L"" : L"\n\n") + kiv::translate(L"Cannot find the following folders:") + L"\n" + missing;
+                msg += L"\n___________________________________________";
+                for (const auto& [folderPath, error] : status.failedChecks)
+                    if (!status.refusedAccess.contains(folderPath))
+                        msg += L"\n\n" + kiv::replaceCopy(error.toString(), L"\n\n", L"\n");
+            }
             throw kiv::FileError(msg);
         }
     }, callback);

@@ -125,6 +125,11 @@ FolderStatus getFolderStatusParallel(const std::set<AbstractPath>& folderPaths, 
             else
                 status.notExisting.insert(folderPath);
         }
+        catch (const kiv::ErrorAccessRefused& e)
+        {
+            status.failedChecks.emplace(folderPath, e);
+            status.refusedAccess.insert(folderPath);
+        }
         catch (const kiv::FileError& e)
         {
             status.failedChecks.emplace(folderPath, e);

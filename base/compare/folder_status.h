@@ -26,6 +26,7 @@ struct FolderStatus
     std::set<AbstractPath> existing;
     std::set<AbstractPath> notExisting;
     std::map<AbstractPath, kiv::FileError> failedChecks;
+    std::set<AbstractPath> refusedAccess; // of failedChecks: the device refused access itself (kiv::ErrorAccessRefused)
 };
 
 // authenticate: log in to each device first (with requestPassword, which may be empty).

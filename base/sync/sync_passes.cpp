@@ -246,6 +246,17 @@ void FolderPairSyncer::runPass(PassNo pass, const SyncCtx& syncCtx, BaseFolderPa
 
     // declared last: stopped and joined first, whatever leaves this function
     std::vector<kiv::InterruptibleThread> workers;
+    // Every worker is asked to stop before the first is joined: one waiting for the item lock gets it
+    // only once its holder (perhaps waiting for the answer to an error) has seen its own stop.
+    struct StopAllBeforeJoin
+    {
+        std::vector<kiv::InterruptibleThread>& workers;
+        ~StopAllBeforeJoin()
+        {
+            for (kiv::InterruptibleThread& worker : workers)
+                worker.requestStop();
+        }
+    } stopAllBeforeJoin{workers};
     workers.reserve(threadCount);
     for (size_t threadIdx = 0; threadIdx < threadCount; ++threadIdx)
         workers.emplace_back([threadIdx, threadCount, &workload, &acb, &singleThread]
@@ -263,6 +274,7 @@ void FolderPairSyncer::runPass(PassNo pass, const SyncCtx& syncCtx, BaseFolderPa
                 try
                 {
                     std::lock_guard lock(singleThread);
+                    kiv::interruptionPoint(); // the stop may have come while this worker waited for the lock
                     workItem();
                 }
                 catch (const kiv::ThreadStopRequest&)

@@ -2,6 +2,7 @@
 
 #include "kiv/serialize.h"
 #include "kiv/sys_error.h"
+#include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,8 @@ protected:
     }
 
     const test::TempFolder dir_;
+    // puttygen keeps its random seed in ~/.putty of the account, whatever HOME says.
+    const test::ScopedEnv puttyDir_{"PUTTYDIR", dir_ / ".putty"};
 };
 }
 

@@ -10,8 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -372,6 +378,72 @@ TEST(BatchRun, LocksAreHeldWhileTheRunWrites)
     EXPECT_EQ(r.exitCode, 2) << r.err; // an error under ignore errors
     EXPECT_FALSE(exists(inst / "L/sync.mwr_lock"));
     EXPECT_FALSE(exists(inst / "R/sync.mwr_lock"));
+}
+
+namespace
+{
+// A server on 127.0.0.1 that takes connections and never says a word.
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(addr);
+        if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(listenFd_, 8) != 0 ||
+            ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        port_ = ntohs(addr.sin_port);
+        acceptor_ = std::thread([this]
+        {
+            for (int fd; (fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;)
+            {
+                std::lock_guard lock(lock_);
+                connections_.push_back(fd);
+            }
+        });
+    }
+    ~SilentServer()
+    {
+        ::shutdown(listenFd_, SHUT_RDWR); // ends the accept
+        acceptor_.join();
+        ::close(listenFd_);
+        for (const int fd : connections_)
+            ::close(fd);
+    }
+    int port() const { return port_; }
+    size_t connectionCount()
+    {
+        std::lock_guard lock(lock_);
+        return connections_.size();
+    }
+
+private:
+    int listenFd_ = -1;
+    int port_ = 0;
+    std::mutex lock_;
+    std::vector<int> connections_;
+    std::thread acceptor_;
+};
+}
+
+// A signal while the run waits on a server that never answers (a long time-out): the run stops, writes
+// its summary and the process ends then, without waiting for the network.
+TEST(BatchRun, SignalEndsARunWaitingOnASilentServer)
+{
+    SilentServer server;
+    TestInstallation inst;
+    makeSource(inst);
+    const std::string left = "sftp://user@127.0.0.1:" + std::to_string(server.port()) + "/x|timeout=120";
+    inst.start({inst.writeJob("job.mwr_batch", inst.makeJob(left, inst / "R"))});
+    ASSERT_TRUE(waitFor([&] { return server.connectionCount() > 0; })) << inst.stderrSoFar();
+    inst.signal(SIGTERM);
+    const ProcessResult r = inst.wait(std::chrono::seconds(20)); // the time-out is 120 s
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(member(parseSummary(r.out), "syncResult"), "cancelled");
 }
 
 TEST(BatchRun, SecondSignalEndsAtOnceWithoutSummary)

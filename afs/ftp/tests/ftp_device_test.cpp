@@ -6,6 +6,8 @@
 #include "afs/ftp/ftp_backend.h"
 #include "afs/tests/device_contract_suite.h"
 #include "afs/ftp/tests/ftp_server_testutil.h"
+#include "afs/native/native.h"
+#include "kiv/extra_log.h"
 #include "kiv/secret_store.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
@@ -59,7 +61,7 @@ std::string makeDiskFolder(ServerSetup setup, const std::string& name)
 {
     const std::string path = server(setup).homeFolder() + "/" + name;
     ::mkdir(path.c_str(), 0755);
-    if (::chown(path.c_str(), server(setup).fileOwner(), server(setup).fileOwner()) != 0)
+    if (::chown(path.c_str(), server(setup).fileOwner(), server(setup).fileGroup()) != 0)
         ADD_FAILURE() << "chown " << path;
     return path;
 }
@@ -94,7 +96,8 @@ DeviceTestFolder makeFolder(ServerSetup setup)
         return DeviceTestFolder{AbstractPath(kiv::makeSharedRef<FtpFileSystem>(FtpLogin()), AfsPath()), nullptr};
     const std::string name = uniqueName();
     makeDiskFolder(setup, name);
-    return DeviceTestFolder{AbstractPath(kiv::makeSharedRef<FtpFileSystem>(loginOf(setup)), AfsPath(PathString(name))), nullptr};
+    return DeviceTestFolder{AbstractPath(kiv::makeSharedRef<FtpFileSystem>(loginOf(setup)), AfsPath(PathString(server(setup).serverPath(name)))),
+                            nullptr};
 }
 }
 
@@ -133,12 +136,12 @@ protected:
     }
     static void own(const std::string& path)
     {
-        if (::lchown(path.c_str(), 65534, 65534) != 0)
+        if (::lchown(path.c_str(), server(ServerSetup::a).fileOwner(), server(ServerSetup::a).fileGroup()) != 0)
             ADD_FAILURE() << "lchown " << path;
     }
     static AbstractPath pathOn(ServerSetup setup, const std::string& relPath)
     {
-        return AbstractPath(kiv::makeSharedRef<FtpFileSystem>(loginOf(setup)), AfsPath(PathString(relPath)));
+        return AbstractPath(kiv::makeSharedRef<FtpFileSystem>(loginOf(setup)), AfsPath(PathString(server(setup).serverPath(relPath))));
     }
     static std::string text(const std::wstring& w) { return kiv::utfConvert<std::string>(w); }
 };
@@ -234,14 +237,12 @@ TEST_F(FtpLive, TreeEqualsTheDisk)
             "linkToFolder link-folder", "linkToFolder/deeper folder", "linkToFolder/deeper/deepest folder",
             "linkToFolder/deeper/deepest/bottom file 70000 " + o, "linkToFolder/gr\xc3\xbc\xc3\x9f \xe2\x82\xac file 4 " + o,
             "plain.txt file 5 " + o, "sub folder", "sub/deeper folder", "sub/deeper/deepest folder", "sub/deeper/deepest/bottom file 70000 " + o,
-            "sub/gr\xc3\xbc\xc3\x9f \xe2\x82\xac file 4 " + o, "with blank folder",
+            "sub/gr\xc3\xbc\xc3\x9f \xe2\x82\xac file 4 " + o, "with blank folder", "with blank/ lead and trail  file 1 " + o,
         };
-        if (setup == ServerSetup::a)
-            expected.push_back("with blank/ lead and trail  file 1 " + o); // MLSD leaves out a link to nowhere
-        else
-            // LIST runs the blanks before a name into the column gap, and a link to nowhere looks like one
-            // to a folder (SIZE refused), whose listing then fails.
-            expected.insert(expected.end(), {"with blank/lead and trail  file 1 " + o, "linkToNothing link-folder"});
+        // MLSD leaves out a link to nowhere; LIST shows it as a link to a folder (SIZE refused), whose
+        // listing then fails.
+        if (setup == ServerSetup::b)
+            expected.push_back("linkToNothing link-folder");
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(lines, expected) << static_cast<int>(setup);
         ASSERT_EQ(shared->errors.size(), setup == ServerSetup::a ? 0u : 1u);
@@ -326,7 +327,8 @@ TEST_F(FtpLive, TlsAndPeerChecks)
     a.useTls = true;
     const std::string name = uniqueName();
     makeDiskFolder(ServerSetup::a, name);
-    EXPECT_EQ(AFS::getItemType(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(a), AfsPath(PathString(name)))), AFS::ItemType::folder);
+    EXPECT_EQ(AFS::getItemType(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(a), AfsPath(PathString(server(ServerSetup::a).serverPath(name))))),
+              AFS::ItemType::folder);
 
     // B requires TLS: a plain login is refused before the password is sent.
     FtpLogin plainB = loginOf(ServerSetup::b);
@@ -392,7 +394,7 @@ TEST_F(FtpLive, EncodingsOfNames)
     try
     {
         // Before any listing nothing tells how the server encodes names.
-        AFS::getItemTypeIfExists(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(c), AfsPath(PathString(nameC + "/gr\xc3\xbc\xc3\x9f/x"))));
+        AFS::getItemTypeIfExists(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(c), AfsPath(PathString(server(ServerSetup::c).serverPath(nameC + "/gr\xc3\xbc\xc3\x9f/x")))));
         ADD_FAILURE() << "a non-ASCII path on a server of unknown encoding";
     }
     catch (const kiv::FileError& e)
@@ -402,7 +404,7 @@ TEST_F(FtpLive, EncodingsOfNames)
     globalFtpSessionManager.set(std::make_unique<FtpSessionManager>(PathString(server(ServerSetup::a).caFile()))); // fresh sessions
     const auto shared = std::make_shared<TreeRecorder::Shared>();
     shared->withTimes = false;
-    EXPECT_EQ(traverse(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(c), AfsPath(PathString(nameC))), 1, shared),
+    EXPECT_EQ(traverse(AbstractPath(kiv::makeSharedRef<FtpFileSystem>(c), AfsPath(PathString(server(ServerSetup::c).serverPath(nameC)))), 1, shared),
               std::vector<std::string>{"caf\xc3\xa9 \xe2\x82\xac file 1"});
 
     // A lists UTF8: a name that is no UTF-8 fails the folder.
@@ -489,7 +491,8 @@ TEST_F(FtpLive, ItemTypesByParentListing)
 
 TEST_F(FtpLive, HomeFolderAndDeviceCreation)
 {
-    EXPECT_EQ(getFtpHomePath(loginOf(ServerSetup::a)), AfsPath()); // the entry path "/" of the chrooted login
+    // the entry path: "/" of a login locked into its home, else the home itself
+    EXPECT_EQ(getFtpHomePath(loginOf(ServerSetup::a)), AfsPath(PathString(server(ServerSetup::a).serverPath(""))));
 
     FtpLogin dialog;
     dialog.server = "  FTPS://[::1]:2121/ ";
@@ -530,7 +533,7 @@ protected:
     void SetUp() override
     {
         if (!havePyftpdlib())
-            GTEST_SKIP() << "/usr/bin/python3 lacks pyftpdlib (Debian package python3-pyftpdlib)";
+            FAIL() << "/usr/bin/python3 lacks pyftpdlib (Debian package python3-pyftpdlib)";
         server_.emplace(root_.path());
         if (!globalFtpSessionManager.get())
             globalFtpSessionManager.set(std::make_unique<FtpSessionManager>());
@@ -638,5 +641,83 @@ TEST_F(FtpFaults, CutAndStalledTransfers)
     });
     EXPECT_NE(stallError.find("CURLE_OPERATION_TIMEDOUT"), std::string::npos) << stallError;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+}
+
+TEST_F(FtpFaults, DownloadsWithoutSize)
+{
+    kiv::test::writeFile(root_ / "f.txt", "content");
+    std::string content(100, '\0');
+    {
+        auto in = AFS::openInputStream(pathAs("nosize", "f.txt"));
+        size_t total = 0;
+        while (const size_t n = in->tryRead(content.data() + total, content.size() - total, nullptr))
+            total += n;
+        content.resize(total);
+    }
+    EXPECT_EQ(content, "content");
+
+    // A missing file is found by the download then.
+    const std::string missing = fileErrorOf([&]
+    {
+        auto in = AFS::openInputStream(pathAs("nosize", "none.txt"));
+        std::vector<char> block(in->getBlockSize());
+        while (in->tryRead(block.data(), block.size(), nullptr) != 0)
+            ;
+    });
+    EXPECT_TRUE(missing.starts_with("Cannot read file \"ftp://nosize@127.0.0.1/none.txt\".")) << missing;
+}
+
+// The check before each rename of an upload's temporary asks for the one item: no listing of the
+// folder per file.
+TEST_F(FtpFaults, UploadsIntoOneFolderListItOnce)
+{
+    const auto countOf = [&](const std::string& command)
+    {
+        std::string reply;
+        accessFtpSession(getFtpLoginOfDevice(pathAs("good").afsDevice),
+                         [&](FtpSession& s) { reply = s.runSingleFtpCommand("NOOP", false /*requestUtf8*/); });
+        const size_t pos = reply.find(" " + command + "=");
+        return pos == std::string::npos ? 0 : std::stoi(reply.substr(pos + command.size() + 2));
+    };
+    kiv::test::TempFolder local;
+    const int listingsBefore = countOf("MLSD") + countOf("LIST");
+    for (int i = 0; i < 10; ++i)
+    {
+        const std::string name = "f" + std::to_string(i);
+        kiv::test::writeFile(local / name, "data " + name);
+        const AbstractPath source = createNativeItemPath(kiv::test::native(local / name));
+        const AFS::StreamAttributes attr{1'600'000'000, 5 + name.size(), 0};
+        AFS::copyFileViaTemp(source, attr, pathAs("good", name), false /*copyFilePermissions*/, true /*failSafeFileCopy*/, nullptr, nullptr);
+    }
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(kiv::test::readFile(root_ / ("f" + std::to_string(i))), "data f" + std::to_string(i));
+    EXPECT_EQ(countOf("MLSD") + countOf("LIST"), listingsBefore);
+    EXPECT_GE(countOf("MLST"), 10);
+
+    // An existing target is still refused.
+    kiv::test::writeFile(root_ / "taken", "theirs");
+    kiv::test::writeFile(root_ / "mine", "mine");
+    EXPECT_THROW(AFS::moveAndRenameItem(pathAs("good", "mine"), pathAs("good", "taken")), kiv::ErrorTargetExisting);
+    EXPECT_EQ(kiv::test::readFile(root_ / "taken"), "theirs");
+}
+}
+namespace mrq::test
+{
+// A name libcurl cannot carry in a URL (a TAB) fails once, before anything is sent: no clean-up of a
+// temporary that was never made adds a second error.
+TEST_F(FtpFaults, NameWithAControlCharacterFailsOnce)
+{
+    kiv::test::TempFolder local;
+    kiv::test::writeFile(local / "src", "data");
+    const AbstractPath source = createNativeItemPath(kiv::test::native(local / "src"));
+    kiv::impl::fetchExtraLogEntries();
+    const std::string error = fileErrorOf([&]
+    {
+        AFS::copyFileViaTemp(source, {1'600'000'000, 4, 0}, pathAs("good", "a\tb"), false /*copyFilePermissions*/,
+                             true /*failSafeFileCopy*/, nullptr, nullptr);
+    });
+    EXPECT_EQ(error, "Cannot write file \"ftp://good@127.0.0.1/a\tb\".\n\nInvalid item name \"ftp://good@127.0.0.1/a\tb\".");
+    EXPECT_TRUE(kiv::impl::fetchExtraLogEntries().empty());
+    EXPECT_TRUE(fileErrorOf([&] { AFS::openInputStream(pathAs("good", "a\tb")); }).starts_with("Cannot read file"));
 }
 }

@@ -12,6 +12,9 @@ and prints ("PORT <n>") once it listens. Every user's password is "pw" (any othe
   cut        data connections are cut 0.3 s into a throttled transfer (426)
   stall      RETR opens the data connection and sends nothing
   pasv2      EPSV refused, PASV names 127.0.0.2 (where nothing listens)
+  nosize     SIZE refused with 500, as by servers without it
+NOOP answers, for any user, how often this connection was sent "OPTS UTF8 ON" and how often the
+server (all connections) was sent each command so far: "200 utf8-here=1 MLSD=2 LIST=0 ...".
 Runs until its standard input closes."""
 import logging
 import os
@@ -23,7 +26,7 @@ from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.log import config_logging
 from pyftpdlib.servers import FTPServer
 
-USERS = ("good", "nofeat", "feat550", "feat502", "feat211", "dos", "quotedpwd", "hostile", "endless", "cut", "stall", "pasv2")
+USERS = ("good", "nofeat", "feat550", "feat502", "feat211", "dos", "quotedpwd", "hostile", "endless", "cut", "stall", "pasv2", "nosize")
 
 
 class SlowDTP(ThrottledDTPHandler):
@@ -109,6 +112,27 @@ class ScriptedHandler(FTPHandler):
         if self.mode() == "cut":
             self.cut_data_soon()
         return FTPHandler.ftp_STOR(self, file, mode)
+
+    command_counts = {}
+
+    def pre_process_command(self, line, cmd, arg):
+        ScriptedHandler.command_counts[cmd] = ScriptedHandler.command_counts.get(cmd, 0) + 1
+        return FTPHandler.pre_process_command(self, line, cmd, arg)
+
+    def ftp_OPTS(self, line):
+        if line.upper() == "UTF8 ON":
+            self.utf8_requests = getattr(self, "utf8_requests", 0) + 1
+        return FTPHandler.ftp_OPTS(self, line)
+
+    def ftp_NOOP(self, line):
+        counts = " ".join("%s=%d" % (cmd, n) for cmd, n in sorted(ScriptedHandler.command_counts.items()))
+        self.respond("200 utf8-here=%d %s" % (getattr(self, "utf8_requests", 0), counts))
+
+    def ftp_SIZE(self, path):
+        if self.mode() == "nosize":
+            self.respond('500 Command "SIZE" not understood.')
+        else:
+            FTPHandler.ftp_SIZE(self, path)
 
     def ftp_EPSV(self, line):
         if self.mode() == "pasv2":

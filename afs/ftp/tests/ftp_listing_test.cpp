@@ -91,7 +91,12 @@ TEST(FtpListing, UnixLines)
         {"drwxr-xr-x 2 owner 4096 dec 31 23:59 photos/", 1, {ItemType::folder, "photos", 0, utc(2025, 12, 31, 23, 59), 0}},
         {"lrwxrwxrwx 1 11 Mar 01 09:15 current -> releases", 0, {ItemType::symlink, "current", 0, utc(2026, 3, 1, 9, 15), 0}},
         {"lrwxrwxrwx 1 a b 3 MAR 1 2020 x -> y -> z", 2, {ItemType::symlink, "x", 0, utc(2020, 3, 1), 0}},
-        {"-rw-r--r-- 1 a b 7 Jan 5 2019   two  blanks ", 2, {ItemType::file, "two  blanks ", 7, utc(2019, 1, 5), 0}},
+        // The name begins one blank after the year or time: leading, inner and trailing blanks are its own.
+        {"-rw-r--r-- 1 a b 7 Jan 5 2019   two  blanks ", 2, {ItemType::file, "  two  blanks ", 7, utc(2019, 1, 5), 0}},
+        {"-rw-r--r-- 1 a b 7 Jan  5  2019  leading.txt", 2, {ItemType::file, " leading.txt", 7, utc(2019, 1, 5), 0}},
+        {"-rw-r--r-- 1 a b 7 Jan 5 09:30 trailing.txt  ", 2, {ItemType::file, "trailing.txt  ", 7, utc(2026, 1, 5, 9, 30), 0}},
+        {"drwxr-xr-x 2 a b 4096 Jan 5 2019  sub ", 2, {ItemType::folder, " sub ", 0, utc(2019, 1, 5), 0}},
+        {"lrwxrwxrwx 1 a b 3 Jan 5 2019  in ner  -> y", 2, {ItemType::symlink, " in ner ", 0, utc(2019, 1, 5), 0}},
         {"prw-r--r-- 1 a b 0 Jan 5 2019 fifo", 2, {ItemType::file, "fifo", 0, utc(2019, 1, 5), 0}},
         {"drwxr-xr-x 2 a b 4096 Jan 5 2019 ..", 2, {ItemType::folder, "..", 0, 0, 0}},
     };
@@ -127,6 +132,7 @@ TEST(FtpListing, UnixErrors)
         {"-rw-r--r-- 1 a b 1 Jan 5 3000 f", "Failed to parse modification time."},
         {"-rw-r--r-- 1 a b 1 Jan 5 24:00 f", "Failed to parse modification time."},
         {"-rw-r--r-- 1 a b 1 Jan 5 2019 ", "Expected char range not found."},
+        {"-rw-r--r-- 1 a b 1 Jan 5 2019", "Expected char range not found."},
         {"lrwxrwxrwx 1 a b 1 Jan 5 2019 nolink", "Item name not available."},
         {"crw-rw-rw- 1 root root 1, 3 Jan 5 2019 null", "Expected char range not found."},
     };

@@ -3,6 +3,8 @@
 #include "afs/tests/free_port_testutil.h"
 
 #include <arpa/inet.h>
+#include <grp.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -164,8 +166,6 @@ void makeServerCertificate(const std::string& folder)
 
 std::string proftpdUnavailableReason()
 {
-    if (::geteuid() != 0)
-        return "ProFTPD serves virtual users only when started as root";
     if (::access("/usr/sbin/proftpd", X_OK) != 0 || ::access("/usr/lib/proftpd/mod_tls.so", R_OK) != 0)
         return "ProFTPD is not installed (Debian packages proftpd-core, proftpd-mod-crypto)";
     if (runCommand("openssl version") != 0)
@@ -182,10 +182,24 @@ ProftpdServer::ProftpdServer(Setup setup)
     if (!::mkdtemp(buffer.data()))
         throw std::runtime_error("mkdtemp failed");
     folder_ = buffer.data();
+    // Without root the server can neither become another user nor lock the login into its home.
+    std::string serverUser = "nobody", serverGroup = "nogroup";
+    if (::geteuid() != 0)
+    {
+        fileOwner_ = ::getuid();
+        fileGroup_ = ::getgid();
+        const passwd* pw = ::getpwuid(fileOwner_);
+        const group* gr = ::getgrgid(fileGroup_);
+        if (!pw || !gr)
+            throw std::runtime_error("the calling user has no name");
+        serverUser = pw->pw_name;
+        serverGroup = gr->gr_name;
+        lockedIntoHome_ = false;
+    }
     ::chmod(folder_.c_str(), 0755); // the server's user walks through to the home folder
     home_ = folder_ + "/home";
     ::mkdir(home_.c_str(), 0755);
-    if (::chown(home_.c_str(), fileOwner(), fileOwner()) != 0)
+    if (::chown(home_.c_str(), fileOwner_, fileGroup_) != 0)
         throw std::runtime_error("chown of the home folder failed");
 
     makeServerCertificate(folder_);
@@ -196,8 +210,9 @@ ProftpdServer::ProftpdServer(Setup setup)
     const std::string hash = readCommandOutput("openssl passwd -6 " + password_);
     if (password_.empty() || hash.empty())
         throw std::runtime_error("openssl could not make the password");
-    writeText(folder_ + "/passwd", user_ + ":" + hash + ":65534:65534::" + home_ + ":/bin/false\n");
-    writeText(folder_ + "/group", "mwtest:x:65534:\n");
+    const std::string ids = std::to_string(fileOwner_) + ":" + std::to_string(fileGroup_);
+    writeText(folder_ + "/passwd", user_ + ":" + hash + ":" + ids + "::" + home_ + ":/bin/false\n");
+    writeText(folder_ + "/group", "mwtest:x:" + std::to_string(fileGroup_) + ":\n");
     ::chmod((folder_ + "/passwd").c_str(), 0600);
 
     port_ = pickFreePort();
@@ -209,10 +224,12 @@ ProftpdServer::ProftpdServer(Setup setup)
                        "SocketBindTight on\n"
                        "UseIPv6 off\n"
                        "Port " + std::to_string(port_) + "\n"
-                       "User nobody\nGroup nogroup\n"
+                       "User " + serverUser + "\nGroup " + serverGroup + "\n"
                        "PidFile " + folder_ + "/proftpd.pid\n"
                        "ScoreboardFile " + folder_ + "/proftpd.scoreboard\n"
                        "DelayTable none\nWtmpLog off\nUseReverseDNS off\n"
+                       // no control socket (its default is /run/proftpd.sock)
+                       "ControlsEngine off\n"
                        "SystemLog " + folder_ + "/system.log\n"
                        "TransferLog none\n"
                        "LogFormat commands \"%m\"\n"
@@ -221,7 +238,7 @@ ProftpdServer::ProftpdServer(Setup setup)
                        "AuthUserFile " + folder_ + "/passwd\n"
                        "AuthGroupFile " + folder_ + "/group\n"
                        "RequireValidShell off\n"
-                       "DefaultRoot ~\n"
+                       + std::string(lockedIntoHome_ ? "DefaultRoot ~\n" : "") +
                        "MaxInstances 64\n"
                        "MaxClientsPerHost 64\n"
                        "TimeoutIdle 60\n"
@@ -288,6 +305,14 @@ ProftpdServer::~ProftpdServer()
     }
     if (!folder_.empty() && std::getenv("MW_KEEP_FTP_SERVER") == nullptr)
         runCommand("rm -rf '" + folder_ + "'");
+}
+
+std::string ProftpdServer::serverPath(const std::string& relPathBelowHome) const
+{
+    if (lockedIntoHome_)
+        return relPathBelowHome;
+    const std::string home = home_.substr(1); // relative to the server's "/"
+    return relPathBelowHome.empty() ? home : home + "/" + relPathBelowHome;
 }
 
 int ProftpdServer::countCommands(const std::string& command) const

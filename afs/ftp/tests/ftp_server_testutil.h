@@ -1,7 +1,10 @@
 // FTP servers for the back end's tests, on 127.0.0.1 at a port of their own choosing, ended with the
 // object: the scripted pyftpdlib server (afs/ftp/tests/ftp_fault_server.py, run by /usr/bin/python3),
 // whose behaviour the user name selects, and ProFTPD in three set-ups with a virtual user, a random
-// password and a certificate for 127.0.0.1 from a certificate authority made for the run.
+// password and a certificate for 127.0.0.1 from a certificate authority made for the run. Started by
+// root, ProFTPD runs as user nobody and locks the login into its home folder (which is "/" then);
+// started by another user, it runs as that user and the login sees the whole file system, its home
+// included (serverPath tells where a test's item lies for the server).
 #pragma once
 
 #include <string>
@@ -29,17 +32,24 @@ public:
     int port() const { return port_; }
     const std::string& user() const { return user_; }
     const std::string& password() const { return password_; }
-    const std::string& homeFolder() const { return home_; } // the login's root; owned by the server's user
+    const std::string& homeFolder() const { return home_; } // the login's home as the disk sees it; owned by fileOwner()
+    // The server's path (relative to its "/") of an item below the home folder: the item itself when
+    // the login is locked into its home.
+    std::string serverPath(const std::string& relPathBelowHome) const;
     const std::string& caFile() const { return caFile_; }
     const std::string& otherCaFile() const { return otherCaFile_; } // signed nothing of this server
     // How many commands of that name the server has logged so far.
     int countCommands(const std::string& command) const;
-    uid_t fileOwner() const { return 65534; }
+    uid_t fileOwner() const { return fileOwner_; }
+    gid_t fileGroup() const { return fileGroup_; }
 
 private:
     std::string folder_;
     std::string home_;
     std::string user_ = "mwtest";
+    uid_t fileOwner_ = 65534;
+    gid_t fileGroup_ = 65534;
+    bool lockedIntoHome_ = true;
     std::string password_;
     std::string caFile_;
     std::string otherCaFile_;

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         if (!test::havePyftpdlib())
-            GTEST_SKIP() << "/usr/bin/python3 lacks pyftpdlib (Debian package python3-pyftpdlib)";
+            FAIL() << "/usr/bin/python3 lacks pyftpdlib (Debian package python3-pyftpdlib)";
         kiv::test::writeFile(root_ / "a.txt", "abc");
         server_.emplace(root_.path());
         globalFtpSessionManager.set(std::make_unique<FtpSessionManager>());
@@ -190,5 +190,19 @@ TEST_F(FtpSessionLive, SessionIsReusedAndSendsNoSecondLogin)
         EXPECT_EQ(s.getActiveSocket(), first); // the same connection, still open
         s.testConnection();
         EXPECT_EQ(s.getActiveSocket(), first);
+    });
+}
+
+TEST_F(FtpSessionLive, EveryNewConnectionAsksForUtf8)
+{
+    accessFtpSession(login("good"), [&](FtpSession& s)
+    {
+        EXPECT_NE(s.runSingleFtpCommand("NOOP", true /*requestUtf8*/).find("utf8-here=1 "), std::string::npos);
+        EXPECT_NE(s.runSingleFtpCommand("NOOP", true /*requestUtf8*/).find("utf8-here=1 "), std::string::npos);
+        // A new connection, made by a request without UTF-8, most likely gets the socket number of the
+        // one closed here.
+        s.dropHandle();
+        s.runSingleFtpCommand("NOOP", false /*requestUtf8*/);
+        EXPECT_NE(s.runSingleFtpCommand("NOOP", true /*requestUtf8*/).find("utf8-here=1 "), std::string::npos);
     });
 }

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <random>
 
 namespace mrq::test
@@ -38,7 +39,13 @@ struct ServerP
 
 ServerP& serverP()
 {
-    static ServerP* p = new ServerP; // lives until the process ends; sshd is a child that ends with it
+    // Until the process ends (the contract suite's folders outlive the tests), then stopped at exit.
+    static ServerP* p = []
+    {
+        ServerP* server = new ServerP;
+        std::atexit([] { delete p; });
+        return server;
+    }();
     return *p;
 }
 

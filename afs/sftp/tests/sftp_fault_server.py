@@ -9,7 +9,8 @@ the behaviour; every user logs in with the password "pw" unless the mode says ot
   noattrs    entries without time or size             closedir    closing a folder fails
   realpath   realpath answers a relative path         lstatmiss   lstat: "no such file" for "listed"
   stall      folder reads never answer                hostile     names ".", "..", "a/b", "a\\0b" listed
-  drop       the connection drops at its 3rd listing  (other)     a plain server
+  drop       the connection drops at its 3rd listing  stallwrite  file writes never answer
+  (other)    a plain server
 The files: /data/listed (3 bytes), /data/sub/ (empty folder), /data/file.bin (5 bytes), and /tree with
 six folders d0...d5 of one file each.
 """
@@ -55,6 +56,8 @@ class Handle(SFTPHandle):
         return bytes(self.data[offset:offset + length])
 
     def write(self, offset, data):
+        if self.mode == "stallwrite":
+            time.sleep(3600)
         self.data[offset:offset + len(data)] = data
         FILES[self.path] = bytes(self.data)
         return SFTP_OK

@@ -4,16 +4,26 @@
 #include "afs/sftp/sftp_backend.h"
 #include "afs/sftp/sftp_session_pool.h"
 #include "afs/sftp/sftp_streams.h"
-#include "afs/sftp/tests/libssh2_leak_suppression.h"
 #include "afs/sftp/tests/sftp_suite_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 
+#include <future>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 using namespace mrq;
 using namespace mrq::test;
+
+// What libssh2_leak_suppression.h tells the leak checker, and more: a session given up on a server that
+// stopped answering still holds the file handle it opened and its unanswered request, and Debian 12's
+// libssh2 (1.10) frees neither when it shuts the session down.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libssh2_userauth_publickey_frommemory\nleak:libssh2_sftp_open_ex\nleak:libssh2_sftp_write\n";
+}
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 namespace
 {
@@ -188,4 +198,34 @@ TEST_F(SftpFaults, aDropMidTreeIsAnErrorOfTheBaseFolderAndARetryGoesOnWithTheQue
     ASSERT_FALSE(errors.empty());
     for (const std::string& e : errors)
         EXPECT_EQ(e, "Cannot read directory \"sftp://drop@127.0.0.1/tree\".");
+}
+
+// A server that stops answering costs one time-out: the stream sends nothing more that would wait
+// for another one (no close, no delete on the abandoned session).
+TEST_F(SftpFaults, aStalledUploadGivesUpAfterOneTimeOut)
+{
+    const int timeoutSec = 2;
+    auto out = openSftpOutputStream(login("stallwrite", timeoutSec), AfsPath("data/stalled"), std::nullopt);
+    const std::string error = errorOf([&] { out->tryWrite("x", 1, nullptr); });
+    EXPECT_NE(error.find("LIBSSH2_ERROR_TIMEOUT"), std::string::npos) << error;
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(errorOf([&] { out->finalize(nullptr); }).find("LIBSSH2_ERROR_TIMEOUT"), std::string::npos);
+    out.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(timeoutSec)) << "waited for a second time-out";
+}
+
+// With nothing blocked (no session, or idle ones only) the wait returns at once: under an hour's
+// time-out a wait for anything would hold the test long past its limit.
+TEST_F(SftpFaults, waitWithNothingBlockedReturnsAtOnce)
+{
+    auto idle = getExclusiveSftpSession(login("plain"));
+    const auto returned = std::make_shared<std::promise<void>>();
+    std::thread([returned, session = &idle->getSession()]
+    {
+        SshSession::waitForTraffic({}, 3600);
+        SshSession::waitForTraffic({session}, 3600);
+        returned->set_value();
+    }).detach();
+    EXPECT_EQ(returned->get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
 }

@@ -1,6 +1,9 @@
 // ctest-labels: net
 #include "afs/sftp/sftp_session.h"
 
+#include "afs/sftp/sftp_backend.h"
+#include "afs/sftp/sftp_device.h"
+#include "afs/sftp/sftp_session_pool.h"
 #include "afs/sftp/tests/libssh2_leak_suppression.h"
 #include "afs/sftp/tests/sshd_testutil.h"
 #include "kiv/tests/environment_testutil.h"
@@ -83,12 +86,13 @@ TEST_F(SshdFixture, loginsByPasswordKeyFileAndAgent)
     const std::string ed = makeOpenSshKey(keys, "ed", "ed25519", "");
     const std::string edPass = makeOpenSshKey(keys, "edpass", "ed25519", "secret phrase");
     const std::string rsa = makeOpenSshKey(keys, "rsa", "rsa", "");
+    const std::string rsaPass = makeOpenSshKey(keys, "rsapass", "rsa", "pem phrase");
     const std::string ecdsa = makeOpenSshKey(keys, "ecdsa", "ecdsa", "");
     const std::string stranger = makeOpenSshKey(keys, "stranger", "ed25519", "");
     const std::string ppk2 = makePuttyKey(ed, "ed2.ppk", 2, "");
     const std::string ppk3 = makePuttyKey(rsa, "rsa3.ppk", 3, "");
     const std::string ppk3Pass = makePuttyKey(ecdsa, "ecdsa3.ppk", 3, "putty pass");
-    for (const std::string& key : {ed, edPass, rsa, ecdsa})
+    for (const std::string& key : {ed, edPass, rsa, rsaPass, ecdsa})
         serverP_->authorizeKey(key + ".pub");
 
     const SshdServer& p = *serverP_;
@@ -106,6 +110,8 @@ TEST_F(SshdFixture, loginsByPasswordKeyFileAndAgent)
         {"P ed25519", idOf(p, keyFile, "", ed), ""},
         {"P ed25519 passphrase", idOf(p, keyFile, "secret phrase", edPass), ""},
         {"P ed25519 wrong passphrase", idOf(p, keyFile, "nope", edPass), "password: ", "[libssh2_userauth_publickey_frommemory]"},
+        {"P ed25519 passphrase missing", idOf(p, keyFile, "", edPass), "password: The key file \"" + edPass + "\" needs its passphrase."},
+        {"P rsa pem passphrase missing", idOf(p, keyFile, "", rsaPass), "password: The key file \"" + rsaPass + "\" needs its passphrase."},
         {"P rsa pem", idOf(p, keyFile, "", rsa), ""},
         {"P ecdsa", idOf(p, keyFile, "", ecdsa), ""},
         {"P ppk v2", idOf(p, keyFile, "", ppk2), ""},
@@ -177,6 +183,11 @@ TEST_F(SshdFixture, hostKeyRecordedOnFirstContactAndAChangedOneRefusedBeforeCred
     EXPECT_EQ(laterLog.find("Accepted"), std::string::npos) << laterLog;
     EXPECT_EQ(laterLog.find("Failed"), std::string::npos) << laterLog;
     EXPECT_EQ(laterLog.find("userauth-request"), std::string::npos) << laterLog;
+
+    // Through the device: a refusal of access, not a folder that cannot be read.
+    globalSftpSessionManager.set(std::make_unique<SftpSessionManager>(store));
+    EXPECT_THROW(SftpFileSystem(h.login()).getItemTypeIfExists(AfsPath("x")), kiv::ErrorAccessRefused);
+    globalSftpSessionManager.set(nullptr);
 }
 
 TEST_F(SshdFixture, compressionHealthAndCommands)
@@ -239,9 +250,19 @@ TEST_F(SshdFixture, compressionHealthAndCommands)
     EXPECT_TRUE(session.isCorrupted());
 }
 
-TEST(SftpWait, nothingBlockedReturnsAtOnce)
+TEST(SftpKeyFiles, protectedKeysAreRecognised)
 {
-    SshSession::waitForTraffic({}, 10);
+    kiv::test::TempFolder keys;
+    for (const auto& [type, passphrase] : std::vector<std::pair<std::string, std::string>>{
+             {"ed25519", ""}, {"ed25519", "phrase"}, {"rsa", ""}, {"rsa", "phrase"}, {"ecdsa", ""}, {"ecdsa", "phrase"}})
+    {
+        const std::string name = type + (passphrase.empty() ? "" : "-protected");
+        const std::string content = kiv::test::readFile(makeOpenSshKey(keys.path(), name, type, passphrase));
+        EXPECT_EQ(isPassphraseProtectedKey(content), !passphrase.empty()) << name;
+    }
+    EXPECT_TRUE(isPassphraseProtectedKey("-----BEGIN ENCRYPTED PRIVATE KEY-----\nMIIF\n-----END ENCRYPTED PRIVATE KEY-----"));
+    EXPECT_FALSE(isPassphraseProtectedKey("-----BEGIN OPENSSH PRIVATE KEY-----\n!!\n-----END OPENSSH PRIVATE KEY-----"));
+    EXPECT_FALSE(isPassphraseProtectedKey(""));
 }
 
 TEST(SftpKeyFiles, publicKeysAreRecognised)

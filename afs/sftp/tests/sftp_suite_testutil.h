@@ -46,7 +46,12 @@ protected:
     void SetUp() override
     {
         if (const auto reason = serverUnavailable())
-            GTEST_SKIP() << *reason;
+        {
+            if constexpr (isFaultServer) // install-deps brings it: missing, it is a fault of this machine
+                FAIL() << *reason;
+            else
+                GTEST_SKIP() << *reason;
+        }
         globalSftpSessionManager.set(std::make_unique<SftpSessionManager>(SshHostKeyStore{PathString(*folder_ / "known_hosts")}, clock()));
     }
     void TearDown() override { globalSftpSessionManager.set(nullptr); }

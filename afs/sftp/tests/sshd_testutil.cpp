@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,6 +54,8 @@ pid_t spawnShell(const std::string& script, const std::string& logFile)
     if (pid == 0)
     {
         ::setpgid(0, 0);
+        // A test process that dies without ending its servers takes them along.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         const int fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         const int nul = ::open("/dev/null", O_RDONLY);
         ::dup2(nul, 0);
@@ -228,7 +231,8 @@ std::string makePuttyKey(const std::string& openSshKey, const std::string& name,
     const std::string path = openSshKey.substr(0, openSshKey.rfind('/') + 1) + name;
     const std::string passFile = path + ".pass";
     kiv::test::writeFile(passFile, passphrase + "\n", 0600);
-    std::string cmd = "/usr/bin/puttygen " + quoteShell(openSshKey) + " -O private -o " + quoteShell(path) +
+    // PuTTY keeps its random seed in ~/.putty of the account, whatever HOME says: PUTTYDIR moves it here.
+    std::string cmd = "PUTTYDIR=" + quoteShell(openSshKey.substr(0, openSshKey.rfind('/')) + "/.putty") + " /usr/bin/puttygen " + quoteShell(openSshKey) + " -O private -o " + quoteShell(path) +
                       " --ppk-param version=" + std::to_string(ppkVersion);
     cmd += passphrase.empty() ? " --new-passphrase /dev/null" : " --new-passphrase " + quoteShell(passFile);
     runTool(cmd);
@@ -258,6 +262,7 @@ FaultServer::FaultServer()
     pid_ = ::fork();
     if (pid_ == 0)
     {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::dup2(fds[1], 1);
         const std::string script = std::string(MW_SOURCE_DIR) + "/afs/sftp/tests/sftp_fault_server.py";
         ::execl("/usr/bin/python3", "python3", script.c_str(), static_cast<char*>(nullptr));

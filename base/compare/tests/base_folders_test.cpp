@@ -90,6 +90,34 @@ TEST(BaseFolders, FailedChecksAreOneQuestionAndRetryResolvesEveryPhraseAgain)
     EXPECT_TRUE(cb.warnings.empty());
 }
 
+// A device that refuses access (a server whose host key changed) is no missing folder: its error
+// stands for itself, once, before the folders that were not found.
+TEST(BaseFolders, RefusedAccessIsShownAsItselfNotAsAMissingFolder)
+{
+    MemPhrases phrases;
+    const std::string refusing = test::uniqueVolumeName("refusing");
+    const std::string bad = test::uniqueVolumeName("bad");
+    const MemFs refusingFs(refusing), badFs(bad);
+    refusingFs.setHook([](const std::string& op, const AfsPath&)
+    {
+        if (op == "getItemTypeIfExists")
+            throw kiv::ErrorAccessRefused(L"The host key of server \"h:22\" has changed.");
+    });
+    badFs.failOn("getItemTypeIfExists");
+
+    test::RecordingCallback cb;
+    WarningDialogs warnings;
+    const ResolvedBaseFolders r = initializeBaseFolders({pair("mem:" + refusing + "/x", "mem:" + refusing + "/y"), pair("mem:" + bad + "/z", "mem:" + bad + "/w")},
+                                                        {}, {}, warnings, cb);
+    ASSERT_EQ(cb.errors.size(), 1u);
+    const std::wstring& msg = cb.errors[0].msg;
+    const std::wstring refusal = L"The host key of server \"h:22\" has changed.\n\n";
+    EXPECT_TRUE(msg.starts_with(refusal + L"Cannot find the following folders:\n\nmem:" + wide(bad) + L"/w\nmem:" + wide(bad) + L"/z\n"))
+        << kiv::utfConvert<std::string>(msg);
+    EXPECT_EQ(msg.find(L"mem:" + wide(refusing)), std::wstring::npos) << kiv::utfConvert<std::string>(msg);
+    EXPECT_EQ(r.baseFolderStatus.refusedAccess.size(), 2u);
+}
+
 TEST(BaseFolders, FoldersDifferingInCaseAreOneWarning)
 {
     MemPhrases phrases;

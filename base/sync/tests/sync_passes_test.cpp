@@ -3,12 +3,14 @@
 
 #include "base/sync/work_stealing.h"
 #include "kiv/thread.h"
+#include "kiv/utf.h"
 
 #include <deque>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <unistd.h>
 #include <set>
 
 using namespace mrq;
@@ -136,6 +138,49 @@ TEST(SyncPasses, CancelJoinsEveryWorkerAndLeavesNoTemporary)
         EXPECT_FALSE(toStdString(path).ends_with(".mwr_tmp")) << toStdString(path);
     const size_t copied = describe(f.right).size();
     EXPECT_LT(copied, 200u);
+}
+
+namespace
+{
+// Stops the run at the first error, as a batch run that does not ignore errors does.
+struct CancelAtFirstError : RecordingCallback
+{
+    Response reportError(const ErrorInfo& errorInfo) override
+    {
+        RecordingCallback::reportError(errorInfo);
+        errorReceived = true;
+        throw CancelProcess();
+    }
+    std::atomic<bool> errorReceived{false};
+};
+}
+
+// Several workers fail at once: the first error's answer ends the run while one worker waits for that
+// answer holding the item lock and the others wait for the lock. Each of them must still stop.
+TEST(SyncPasses, StopAtFirstErrorOfSeveralWorkersEndsEveryWorker)
+{
+    SyncFixture f;
+    for (int i = 0; i < 16; ++i)
+        f.fileLeftOnly(PathString("f" + std::to_string(i)), "x");
+    CancelAtFirstError callback;
+    f.right.device.setHook([&](const std::string& op, const AfsPath& afsPath)
+    {
+        if (op != "tryWrite")
+            return;
+        // The first worker (the first one joined) fails only once the caller has the other error, so
+        // that it comes back to a lock held by a worker waiting for an answer that never comes.
+        if (toStdString(kiv::getThreadName(::gettid())).starts_with("Sync[1/"))
+            for (int i = 0; i < 10'000 && !callback.errorReceived; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        throw kiv::FileError(L"Cannot write file \"" + kiv::utfConvert<std::wstring>(afsPath.value) + L"\".", L"Injected failure.");
+    });
+
+    const SyncCtx ctx{false, false, true, nullptr, f.delLeft, f.delRight, 8};
+    EXPECT_THROW(FolderPairSyncer::runSync(ctx, *f.base, callback), CancelProcess);
+    EXPECT_TRUE(callback.errorReceived);
+    EXPECT_EQ(callback.errors.size(), 1u);
+    for (const kiv::ThreadNameEntry& entry : kiv::getThreadNames())
+        EXPECT_EQ(toStdString(entry.name).rfind("Sync[", 0), std::string::npos) << "worker still alive";
 }
 
 TEST(SyncPasses, StressTenThousandItemsOnEightWorkers)
