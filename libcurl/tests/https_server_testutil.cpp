@@ -218,30 +218,27 @@ TestHttpsServer::TestHttpsServer()
 
 TestHttpsServer::~TestHttpsServer() { stop(); }
 
-void TestHttpsServer::stop()
+void stopTestServer(pid_t& pid, int& stdinFd, std::string& folder)
 {
-    if (stdinFd_ >= 0)
-        ::close(stdinFd_); // the server ends when its standard input closes
-    stdinFd_ = -1;
-    if (pid_ > 0)
+    if (stdinFd >= 0)
+        ::close(stdinFd);
+    stdinFd = -1;
+    if (pid > 0)
     {
+        ::kill(pid, SIGTERM);
         int status = 0;
-        for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
-            ::usleep(100'000);
-        if (::waitpid(pid_, &status, WNOHANG) == 0)
-        {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-        }
-        pid_ = -1;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
     }
-    if (!folder_.empty())
+    if (!folder.empty())
     {
         std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-        folder_.clear();
+        std::filesystem::remove_all(folder, ec);
+        folder.clear();
     }
 }
+
+void TestHttpsServer::stop() { stopTestServer(pid_, stdinFd_, folder_); }
 
 std::string TestHttpsServer::httpsUrl(const std::string& path) const
 {

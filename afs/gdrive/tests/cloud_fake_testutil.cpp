@@ -23,9 +23,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -88,22 +86,7 @@ void CloudFakeService::stop()
 {
     globalGdriveHttpsPool.set(nullptr);
     setGdriveEndpoints(GdriveEndpoints());
-    if (stdinFd_ >= 0)
-        ::close(stdinFd_);
-    stdinFd_ = -1;
-    if (pid_ > 0)
-    {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-    if (!folder_.empty())
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-        folder_.clear();
-    }
+    kiv::test::stopTestServer(pid_, stdinFd_, folder_);
 }
 
 kiv::JsonValue CloudFakeService::steer(const std::string& path, const std::string& jsonBody)
