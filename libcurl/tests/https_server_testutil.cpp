@@ -161,17 +161,22 @@ void disableEnvironmentProxies()
     ::setenv("no_proxy", "127.0.0.1,localhost", 1);
 }
 
+std::string makeTestServerFolder(const std::string& prefix)
+{
+    std::string folder = std::string(kiv::getTempFolderPath().c_str()) + "/" + prefix + "-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        throw std::runtime_error("mkdtemp failed: " + folder);
+    makeTestCertificates(folder);
+    return folder;
+}
+
 TestHttpsServer::TestHttpsServer()
 {
     disableEnvironmentProxies();
 
-    std::string dirTemplate = std::string(kiv::getTempFolderPath().c_str()) + "/mw-https-test-XXXXXX";
-    if (!::mkdtemp(dirTemplate.data()))
-        throw std::runtime_error("mkdtemp failed: " + dirTemplate);
-    folder_ = dirTemplate;
+    folder_ = makeTestServerFolder("mw-https-test");
     caFile_ = folder_ + "/ca.pem";
     otherCaFile_ = folder_ + "/other-ca.pem";
-    makeTestCertificates(folder_);
 
     const char* sourceDir = std::getenv("MW_SOURCE_DIR");
     const std::string script = std::string(sourceDir ? sourceDir : ".") + "/libcurl/tests/https_test_server.py";

@@ -33,13 +33,9 @@ namespace mrq::test
 CloudFakeService::CloudFakeService()
 {
     kiv::test::disableEnvironmentProxies();
-    std::string dirTemplate = std::string(kiv::getTempFolderPath().c_str()) + "/mw-cloud-fake-XXXXXX";
-    if (!::mkdtemp(dirTemplate.data()))
-        throw std::runtime_error("mkdtemp failed: " + dirTemplate);
-    folder_ = dirTemplate;
+    folder_ = kiv::test::makeTestServerFolder("mw-cloud-fake");
     caFile_ = folder_ + "/ca.pem";
     otherCaFile_ = folder_ + "/other-ca.pem";
-    kiv::test::makeTestCertificates(folder_);
 
     const char* sourceDir = std::getenv("MW_SOURCE_DIR");
     const std::string script = std::string(sourceDir ? sourceDir : MW_SOURCE_DIR) + "/afs/gdrive/tests/cloud_fake_service.py";
