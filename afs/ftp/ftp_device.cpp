@@ -279,7 +279,8 @@ ItemType FtpFileSystem::getItemType(const AfsPath& afsPath) const
     }
 }
 
-void FtpFileSystem::runCommand(const char* commandWord, const AfsPath& afsPath, const wchar_t* errorText) const
+void FtpFileSystem::runCommand(const char* commandWord, const AfsPath& afsPath, const wchar_t* errorText,
+                               const std::function<void(FtpFolderMemo& memo)>& noteSuccess) const
 {
     try
     {
@@ -289,13 +290,7 @@ void FtpFileSystem::runCommand(const char* commandWord, const AfsPath& afsPath, 
             {
                 session.runSingleFtpCommand(commandWord + session.getServerPathBytes(afsPath), true /*requestUtf8*/);
             });
-        }, [&](FtpFolderMemo& memo)
-        {
-            if (std::string_view(commandWord) == "MKD ")
-                memo.noteCreated(afsPath, ItemType::folder);
-            else
-                memo.noteRemoved(afsPath);
-        });
+        }, noteSuccess);
     }
     catch (const kiv::SysError& e)
     {
@@ -303,10 +298,25 @@ void FtpFileSystem::runCommand(const char* commandWord, const AfsPath& afsPath, 
     }
 }
 
-void FtpFileSystem::createFolderPlain(const AfsPath& afsPath) const { runCommand("MKD ", afsPath, L"Cannot create directory %x."); }
-void FtpFileSystem::removeFilePlain(const AfsPath& afsPath) const { runCommand("DELE ", afsPath, L"Cannot delete file %x."); }
-void FtpFileSystem::removeSymlinkPlain(const AfsPath& afsPath) const { runCommand("DELE ", afsPath, L"Cannot delete symbolic link %x."); }
-void FtpFileSystem::removeFolderPlain(const AfsPath& afsPath) const { runCommand("RMD ", afsPath, L"Cannot delete directory %x."); }
+void FtpFileSystem::createFolderPlain(const AfsPath& afsPath) const
+{
+    runCommand("MKD ", afsPath, L"Cannot create directory %x.", [&](FtpFolderMemo& memo) { memo.noteCreated(afsPath, ItemType::folder); });
+}
+
+void FtpFileSystem::removeFilePlain(const AfsPath& afsPath) const
+{
+    runCommand("DELE ", afsPath, L"Cannot delete file %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); });
+}
+
+void FtpFileSystem::removeSymlinkPlain(const AfsPath& afsPath) const
+{
+    runCommand("DELE ", afsPath, L"Cannot delete symbolic link %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); });
+}
+
+void FtpFileSystem::removeFolderPlain(const AfsPath& afsPath) const
+{
+    runCommand("RMD ", afsPath, L"Cannot delete directory %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); });
+}
 
 std::unique_ptr<AbstractFileSystem::InputStream> FtpFileSystem::openInputStream(const AfsPath& afsPath) const
 {
