@@ -117,6 +117,23 @@ void noteChange(const FtpLogin& login, const std::function<void()>& change, cons
         note(*memo);
 }
 
+// Whether the items' states can be asked one at a time: only "MLST" tells one item's size and time
+// exactly as the folder listing does (a parent's listing per item would cost N²/2 entries again).
+// An unreachable server promises nothing: the run's own requests report why.
+bool serverTellsItemsAlone(const FtpLogin& login)
+{
+    bool mlst = false;
+    try
+    {
+        accessFtpSession(login, [&](FtpSession& session) { mlst = session.getFeatureSupport(&FtpSession::Features::mlsd); });
+    }
+    catch (const kiv::SysError&)
+    {
+        return false;
+    }
+    return mlst;
+}
+
 // The login test of the password prompt: connect and log in, nothing else.
 void testLogin(const FtpLogin& login)
 {
@@ -141,7 +158,7 @@ DeviceCapabilities FtpFileSystem::getCapabilities() const
 {
     if (isNullDevice())
         return {};
-    return {.moves = true, .modTimes = true};
+    return {.moves = true, .modTimes = true, .itemStates = serverTellsItemsAlone(login_)};
 }
 
 std::weak_ordering FtpFileSystem::compareDeviceSameType(const AbstractFileSystem& other) const
@@ -243,6 +260,46 @@ std::optional<ItemType> FtpFileSystem::getItemTypeIfExists(const AfsPath& afsPat
     try
     {
         return getItemTypeIfExistsImpl(afsPath);
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(formatWithPath(L"Cannot read file attributes of %x.", getDisplayPath(afsPath)), e.toString());
+    }
+}
+
+// One MLST, decoded as the folder listing decodes it, so that size, time and identity compare exactly;
+// a link followed is resolved as the traversal resolves it.
+std::optional<AbstractFileSystem::ItemState> FtpFileSystem::getItemStateIfExists(const AfsPath& afsPath, bool followLink) const
+{
+    if (!getParentAfsPath(afsPath))
+        return ItemState{.type = ItemType::folder};
+    try
+    {
+        std::optional<FtpItem> item;
+        accessFtpSession(login_, [&](FtpSession& session)
+        {
+            const std::string reply = session.runSingleFtpCommand("*MLST " + session.getServerPathBytes(afsPath), true /*requestUtf8*/);
+            const int code = getLastReplyCode(reply);
+            if (code == 550)
+                return;
+            if (code / 100 == 2)
+                for (const std::string_view line : splitLines(reply))
+                    if (line.starts_with(' '))
+                    {
+                        item = parseMlstLine(line, [&](std::string_view bytes) { return session.decodeServerText(bytes); });
+                        return;
+                    }
+            throw kiv::SysError(L"Unexpected FTP response. (" + kiv::utfConvert<std::wstring>(reply) + L")");
+        });
+        if (!item)
+            return std::nullopt;
+        if (item->type == ItemType::symlink && followLink)
+            item = getFtpSymlinkInfo(login_, afsPath);
+        if (item->type == ItemType::folder)
+            return ItemState{.type = ItemType::folder};
+        if (item->type == ItemType::symlink)
+            return ItemState{.type = ItemType::symlink, .modTime = item->modTime};
+        return ItemState{ItemType::file, item->fileSize, item->modTime, item->filePrint};
     }
     catch (const kiv::SysError& e)
     {
