@@ -77,6 +77,8 @@ inline constexpr size_t deviceKindCount = 6;
 //   permissions  false => supportsPermissions false (a copy with permissions fails)
 //   replacingFileRename false => renameFileReplacing: ErrorMoveUnsupported
 //   hardLinks    false => createHardLink: ErrorMoveUnsupported (callers copy instead)
+//   itemStates   false => getItemStateIfExists: "Operation not supported by device." (callers cannot
+//                         tell whether an item changed since it was listed)
 struct DeviceCapabilities
 {
     bool symlinks = false;            // links are listed as links, copied, compared and resolved
@@ -89,6 +91,7 @@ struct DeviceCapabilities
     bool freeSpace = false;           // getFreeDiskSpace gives a figure
     bool replacingFileRename = false; // renameFileReplacing: a file takes another file's name in one step
     bool hardLinks = false;           // one file may have several names
+    bool itemStates = false;          // getItemStateIfExists answers from one request to the storage
 
     bool operator==(const DeviceCapabilities&) const = default;
 };
@@ -146,6 +149,18 @@ public:
     {
         PathString itemName;
         int64_t modTime = 0; // of the link itself
+    };
+
+    // One item as the listing would report it now: a file with its size, time and identity, a link
+    // with its own time, a folder with its type alone.
+    struct ItemState
+    {
+        ItemType type = ItemType::file;
+        uint64_t fileSize = 0;
+        int64_t modTime = 0;
+        FingerPrint filePrint = 0;
+
+        bool operator==(const ItemState&) const = default;
     };
 
     // ---- nested interfaces
@@ -276,6 +291,10 @@ public:
     virtual void createHardLink(const AfsPath& existingFilePath, const AfsPath& linkPath) const;
 
     virtual ItemType getItemType(const AfsPath& afsPath) const = 0; // a link is not followed
+    // Called only when the record promises itemStates; followLink: a link counts as what it leads to,
+    // as a listing that follows links reports it. None when the item (or its target) or a parent folder
+    // is missing. Default: "Cannot read file attributes of %x." / "Operation not supported by device."
+    virtual std::optional<ItemState> getItemStateIfExists(const AfsPath& afsPath, bool followLink) const;
     // None when the item or a parent folder is missing; throws only when existence cannot be decided.
     virtual std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const = 0;
 
@@ -373,6 +392,9 @@ public:
     static void createHardLink(const AbstractPath& existingFilePath, const AbstractPath& linkPath);
     static ItemType getItemType(const AbstractPath& ap) { return ap.afsDevice.ref().getItemType(ap.afsPath); }
     static std::optional<ItemType> getItemTypeIfExists(const AbstractPath& ap) { return ap.afsDevice.ref().getItemTypeIfExists(ap.afsPath); }
+    static bool hasItemStates(const AbstractPath& ap) { return getCapabilities(ap).itemStates; }
+    // Refused as the default does, before the device is asked, when the record promises no item states.
+    static std::optional<ItemState> getItemStateIfExists(const AbstractPath& ap, bool followLink);
     static void createFolderPlain(const AbstractPath& ap) { ap.afsDevice.ref().createFolderPlain(ap.afsPath); }
     // Whether the two paths lead to one item: equal paths, or equal identities on devices of one
     // class. What must not be deleted to make room for itself is checked with this.
@@ -460,6 +482,11 @@ public:
     static FileCopyResult copyFileViaTemp(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
                                           const AbstractPath& targetPath, bool copyFilePermissions, bool failSafeFileCopy,
                                           const std::function<void()>& onDeleteTargetFile, const IoCallback& notifyUnbufferedIO);
+
+    // Runs a step on the temporary file of a copy to targetPath; the user knows the item, not its
+    // temporary, so the step's file errors name the target instead (subclasses pass unchanged).
+    //   "Cannot write file "/R/a-3fa0.mwr_tmp"." => "Cannot write file "/R/a"."
+    static void nameTargetInErrors(const AbstractPath& tempFilePath, const AbstractPath& targetPath, const std::function<void()>& step);
 
 private:
     const DeviceKind kind_;

@@ -278,6 +278,20 @@ void AbstractFileSystem::renameFileReplacing(const AbstractPath& pathFrom, const
     device.renameFileReplacing(pathFrom.afsPath, pathTo.afsPath);
 }
 
+std::optional<AbstractFileSystem::ItemState> AbstractFileSystem::getItemStateIfExists(const AfsPath& afsPath, bool /*followLink*/) const
+{
+    throw kiv::FileError(kiv::formatFileMessage(L"Cannot read file attributes of %x.", kiv::quotePath(getDisplayPath(afsPath)), L""),
+                         kiv::translate(L"Operation not supported by device."));
+}
+
+std::optional<AbstractFileSystem::ItemState> AbstractFileSystem::getItemStateIfExists(const AbstractPath& ap, bool followLink)
+{
+    const AbstractFileSystem& device = ap.afsDevice.ref();
+    if (!getCapabilities(ap).itemStates)
+        return device.AbstractFileSystem::getItemStateIfExists(ap.afsPath, followLink);
+    return device.getItemStateIfExists(ap.afsPath, followLink);
+}
+
 namespace
 {
 std::wstring hardLinkErrorMessage(const std::wstring& existingDisplayPath, const std::wstring& linkDisplayPath)

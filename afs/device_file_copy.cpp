@@ -4,8 +4,8 @@
 
 #include "afs/fail_safe_temp_name.h"
 #include "kiv/extra_log.h"
-#include "kiv/format_unit.h"
 #include "kiv/i18n.h"
+#include "kiv/stream_copy.h"
 #include "kiv/string_tools.h"
 
 #include <cstring>
@@ -17,12 +17,6 @@ using kiv::FileError;
 
 namespace
 {
-std::wstring unexpectedSizeText(uint64_t actual, uint64_t expected)
-{
-    return kiv::translate(L"Unexpected size of data stream:") + L' ' + kiv::formatNumber(static_cast<int64_t>(actual)) + L'\n' +
-           kiv::translate(L"Expected:") + L' ' + kiv::formatNumber(static_cast<int64_t>(expected));
-}
-
 // After a failure: the error the user sees is the first one; the clean-up's own failure is only logged.
 void tryRemoveFile(const AbstractPath& filePath)
 {
@@ -75,7 +69,7 @@ void AbstractFileSystem::OutputStream::write(const void* buffer, size_t bytesToW
 AbstractFileSystem::FinalizeResult AbstractFileSystem::OutputStream::finalize(const IoCallback& notifyUnbufferedIO)
 {
     if (streamSize_ && *streamSize_ != bytesWrittenTotal_)
-        throw FileError(formatMessage(L"Cannot write file %x.", filePath_), unexpectedSizeText(bytesWrittenTotal_, *streamSize_));
+        throw FileError(formatMessage(L"Cannot write file %x.", filePath_), kiv::describeUnexpectedSize(bytesWrittenTotal_, *streamSize_));
     return impl_->finalize(notifyUnbufferedIO);
 }
 
@@ -131,7 +125,7 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileAsStream(const Af
     // A source that delivers other than it announced: the unfinalised target is discarded.
     if (bytesRead != attr.fileSize)
         throw FileError(kiv::replaceCopy(kiv::translate(L"Cannot read file %x."), L"%x", kiv::quotePath(getDisplayPath(sourcePath))),
-                        unexpectedSizeText(bytesRead, attr.fileSize) + L" [unbufferedStreamCopy]");
+                        kiv::describeUnexpectedSize(bytesRead, attr.fileSize) + L" [unbufferedStreamCopy]");
 
     const FinalizeResult finalResult = streamOut->finalize(notifyDivided);
 
@@ -139,7 +133,7 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileAsStream(const Af
     {
         tryRemoveFile(targetPath);
         throw FileError(formatMessage(L"Cannot write file %x.", targetPath),
-                        unexpectedSizeText(totalUnbufferedIO, 2 * bytesRead) + L" [IOCallbackDivider]");
+                        kiv::describeUnexpectedSize(totalUnbufferedIO, 2 * bytesRead) + L" [IOCallbackDivider]");
     }
 
     FileCopyResult result;
@@ -174,6 +168,21 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileToTarget(const Ab
     return sourceDevice.copyFileAsStream(sourcePath.afsPath, attrSource, targetPath, notifyUnbufferedIO);
 }
 
+void AbstractFileSystem::nameTargetInErrors(const AbstractPath& tempFilePath, const AbstractPath& targetPath, const std::function<void()>& step)
+{
+    try
+    {
+        step();
+    }
+    catch (const FileError& e)
+    {
+        const std::wstring tempText = kiv::quotePath(getDisplayPath(tempFilePath));
+        if (typeid(e) != typeid(FileError) || e.toString().find(tempText) == std::wstring::npos)
+            throw;
+        throw FileError(kiv::replaceCopy(e.toString(), tempText, kiv::quotePath(getDisplayPath(targetPath))));
+    }
+}
+
 AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
                                                                        const AbstractPath& targetPath, bool copyFilePermissions,
                                                                        bool failSafeFileCopy, const std::function<void()>& onDeleteTargetFile,
@@ -193,24 +202,16 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const Abs
     const AbstractPath tempFilePath = appendRelPath(*parentPath, makeFailSafeTempName(getItemName(targetPath)));
 
     FileCopyResult result;
-    try
+    nameTargetInErrors(tempFilePath, targetPath, [&]
     {
         result = copyFileToTarget(sourcePath, attrSource, tempFilePath, copyFilePermissions, notifyUnbufferedIO);
-    }
-    catch (const FileError& e)
-    {
-        // The user knows the item, not its temporary: "Cannot write file "a-3fa0.mwr_tmp"." names "a".
-        const std::wstring tempText = kiv::quotePath(getDisplayPath(tempFilePath));
-        if (typeid(e) != typeid(FileError) || e.toString().find(tempText) == std::wstring::npos)
-            throw;
-        throw FileError(kiv::replaceCopy(e.toString(), tempText, kiv::quotePath(getDisplayPath(targetPath))));
-    }
+    });
     try
     {
         if (onDeleteTargetFile)
         {
             if (mayExist(targetPath))
-                flushFile(tempFilePath);
+                nameTargetInErrors(tempFilePath, targetPath, [&] { flushFile(tempFilePath); });
             onDeleteTargetFile();
         }
         moveAndRenameItem(tempFilePath, targetPath);

@@ -7,8 +7,10 @@
 //       a profiler
 //   mwbench sync L WORK              against rsync -a in the same run, fastest of three alternating:
 //       the first mirror of L into WORK, comparison included, with 8 parallel operations (limit 0.8;
-//       1 operation reported); the re-run that finds nothing to do (limit 0.5); then one 1 GiB file
-//       made in WORK against cp (limit 1.05). WORK is emptied afterwards.
+//       1 operation reported); the re-run that finds nothing to do (limit 0.5); the run after every
+//       source file got a new time, which overwrites them all (reported: each overwrite asks the storage
+//       about the source and the old target once more); then one 1 GiB file made in WORK against cp
+//       (limit 1.05). WORK is emptied afterwards.
 #include "bench/bench_callback.h"
 #include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
@@ -26,7 +28,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <ftw.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +143,21 @@ MirrorRun mirrorOnce(const std::string& left, const std::string& right, size_t p
 
 void removeTree(const std::string& path) { runProgram({"rm", "-rf", "--", path}); }
 
+time_t touchTime = 0; // nftw's callback takes no context
+
+// Every file of the tree gets the modification time, so that the next mirror overwrites it.
+void setFileTimes(const std::string& root, time_t modTime)
+{
+    touchTime = modTime;
+    const auto touch = [](const char* path, const struct stat*, int type, FTW*)
+    {
+        const timespec times[2] = {{touchTime, 0}, {touchTime, 0}};
+        return type == FTW_F && ::utimensat(AT_FDCWD, path, times, AT_SYMLINK_NOFOLLOW) != 0 ? -1 : 0;
+    };
+    if (::nftw(root.c_str(), touch, 64, FTW_PHYS) != 0)
+        throw std::runtime_error("cannot set the times below " + root);
+}
+
 double rsyncOnce(const std::string& left, const std::string& right)
 {
     return secondsOf([&] { runProgram({"rsync", "-a", "--", left + "/", right + "/"}); });
@@ -203,6 +222,20 @@ int runSyncLocal(const std::string& source, const std::string& work)
         bestRsyncAgain = std::min(bestRsyncAgain, rsyncOnce(source, rsyncTarget));
     }
     withinLimits &= reportRatio("re-run, nothing to do", bestAgain, bestRsyncAgain, "rsync -a", 0.5);
+
+    double bestUpdate = 1e9, bestRsyncUpdate = 1e9;
+    int updates = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        setFileTimes(source, std::time(nullptr) + 100 * (i + 1)); // steps beyond the comparison's tolerance
+        const MirrorRun update = mirrorOnce(source, oursTarget, 8);
+        updates = update.work;
+        bestUpdate = std::min(bestUpdate, update.seconds);
+        bestRsyncUpdate = std::min(bestRsyncUpdate, rsyncOnce(source, rsyncTarget));
+    }
+    std::printf("update: %d items to overwrite\n", updates);
+    std::printf("%-28s %8.3f s, %s %8.3f s, ratio %.2f\n", "update, 8 operations", bestUpdate, "rsync -a", bestRsyncUpdate,
+                bestUpdate / bestRsyncUpdate);
     removeTree(oursTarget);
     removeTree(rsyncTarget);
 

@@ -2,6 +2,7 @@
 
 #include "kiv/file_access.h"
 #include "kiv/file_times.h"
+#include "kiv/format_unit.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
@@ -83,6 +84,12 @@ uint64_t copySparseData(FileInput& input, FileOutput& output, char* buffer, cons
 }
 }
 
+std::wstring describeUnexpectedSize(uint64_t actual, uint64_t expected)
+{
+    return translate(L"Unexpected size of data stream:") + L' ' + formatNumber(static_cast<int64_t>(actual)) + L'\n' +
+           translate(L"Expected:") + L' ' + formatNumber(static_cast<int64_t>(expected));
+}
+
 uint64_t copyStreamData(FileInput& input, FileOutput& output, const IoCallback& notifyUnbufferedIO)
 {
     const auto buffer = std::make_unique_for_overwrite<char[]>(FILE_IO_BLOCK_SIZE);
@@ -110,7 +117,10 @@ NativeCopyResult copyFileUsing(const PathString& sourcePath, const PathString& t
     // Private while the data is written, so that a source that is a secret is never readable by
     // others; its own bits only afterwards, set explicitly because the umask is for new files, not copies.
     FileOutput output(targetPath, 0600);
-    NativeCopyResult result{.fileSize = copyData(input, output, notifyUnbufferedIO),
+    const uint64_t bytesCopied = copyData(input, output, notifyUnbufferedIO);
+    if (bytesCopied != sourceInfo.fileSize)
+        throw FileError(formatFileMessage(L"Cannot read file %x.", sourcePath), describeUnexpectedSize(bytesCopied, sourceInfo.fileSize));
+    NativeCopyResult result{.fileSize = bytesCopied,
                             .lastWriteTime = sourceInfo.lastWriteTime,
                             .sourceFileIndex = sourceInfo.fileIndex,
                             .targetFileIndex = output.getFileInfoBuffered().fileIndex};

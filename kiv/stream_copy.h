@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <string>
 
 namespace kiv
 {
@@ -29,6 +30,10 @@ struct NativeCopyResult
     std::optional<FileError> errorModTime;
 };
 
+// The details of a transfer that moved another amount than expected; numbers in the user's grouping.
+//   (1000, 1024) => "Unexpected size of data stream: 1,000\nExpected: 1,024"
+std::wstring describeUnexpectedSize(uint64_t actual, uint64_t expected);
+
 // Moves the data from the input's current position to the output's and returns the size of the
 // target. Progress reports sum to the bytes the target holds, holes included.
 using CopyDataFunction = uint64_t (*)(FileInput& input, FileOutput& output, const IoCallback& notifyUnbufferedIO);
@@ -39,7 +44,9 @@ uint64_t copyStreamData(FileInput& input, FileOutput& output, const IoCallback& 
 
 // The frame of a local file copy. An existing target (also an empty file) is left untouched and
 // raises ErrorTargetExisting; an exception from copyData or the callback removes the new target. A
-// source that is no regular file (a named pipe, a device) is refused before a target exists.
+// source that is no regular file (a named pipe, a device) is refused before a target exists. A source
+// whose size changes while it is copied fails the copy ("Cannot read file %x." with the unexpected
+// size), since the target would hold no state the source ever had.
 NativeCopyResult copyFileUsing(const PathString& sourcePath, const PathString& targetPath,
                                const IoCallback& notifyUnbufferedIO, CopyDataFunction copyData); // throw FileError, or what the callback raises
 

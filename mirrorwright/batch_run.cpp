@@ -27,6 +27,7 @@
 #include "kiv/utf.h"
 
 #include <ctime>
+#include <optional>
 #include <set>
 
 namespace mrq
@@ -191,57 +192,57 @@ ExitCode getExitCode(SyncResult result)
     }
     return ExitCode::cancelled;
 }
-}
 
-void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString& batchFilePath, GlobalConfig globalCfg,
-                               const PathString& globalCfgFilePath)
+// A job that would wait for a user where none can answer runs with the options that need none: the
+// changed job, with the changes told in notes; none when the job runs as it is.
+std::optional<MwrBatchConfig> withoutUserInteraction(const MwrBatchConfig& batchCfg, std::wstring& notes)
 {
     const MainConfiguration& mainCfg = batchCfg.guiCfg.mainCfg;
     const BatchSettings& batchSettings = batchCfg.batchCfg;
-
-    // A job that would wait for a user where none can answer runs with the options that need none.
     const bool needsUser = !batchSettings.autoCloseSummary || (!mainCfg.ignoreErrors && batchSettings.errorHandling != BatchErrorHandling::cancel);
-    if (needsUser && isNonInteractiveSession())
+    if (!needsUser || !isNonInteractiveSession())
+        return std::nullopt;
+
+    notes = kiv::translate(L"The following batch options have been changed because the current process does not allow user interaction:");
+    MwrBatchConfig changed = batchCfg;
+    if (!changed.batchCfg.autoCloseSummary)
     {
-        batchOptionNotes_ = kiv::translate(L"The following batch options have been changed because the current process does not allow user interaction:");
-        MwrBatchConfig changed = batchCfg;
-        if (!changed.batchCfg.autoCloseSummary)
-        {
-            changed.batchCfg.autoCloseSummary = true;
-            batchOptionNotes_ += L"\n" + kiv::translate(L"Auto-close") + L": " + kiv::translate(L"Enabled");
-        }
-        if (!mainCfg.ignoreErrors && changed.batchCfg.errorHandling == BatchErrorHandling::showPopup)
-        {
-            changed.batchCfg.errorHandling = BatchErrorHandling::cancel;
-            batchOptionNotes_ += L"\n" + kiv::translate(L"Errors:") + L" " + kiv::translate(L"Stop synchronization at first error");
-        }
-        runBatchMode(changed, batchFilePath, globalCfg, globalCfgFilePath);
-        return;
+        changed.batchCfg.autoCloseSummary = true;
+        notes += L"\n" + kiv::translate(L"Auto-close") + L": " + kiv::translate(L"Enabled");
     }
+    if (!mainCfg.ignoreErrors && changed.batchCfg.errorHandling == BatchErrorHandling::showPopup)
+    {
+        changed.batchCfg.errorHandling = BatchErrorHandling::cancel;
+        notes += L"\n" + kiv::translate(L"Errors:") + L" " + kiv::translate(L"Stop synchronization at first error");
+    }
+    return changed;
+}
 
-    const DeviceParallelOps deviceParallelOps = mainCfg.deviceParallelOps;
-    const std::chrono::system_clock::time_point startTime = std::chrono::system_clock::now();
-
+BatchUi makeHeadlessUi(const EndRequests& endRequests)
+{
     BatchUi ui;
-    const EndRequests& endRequests = endRequests_;
     ui.createProgressDialog = [&endRequests](const SyncProgressDialogArgs& args) -> std::unique_ptr<SyncProgressDialog> {
         return std::make_unique<CancelOnEndRequest>(createHeadlessProgressDialog(args, getStdErrProgressOutput()), args.userRequestCancel,
                                                     endRequests);
     };
-    BatchStatusHandler statusHandler(!batchSettings.minimizeProgressDialog, getJobNameFromPath(batchFilePath), startTime, mainCfg.ignoreErrors,
-                                     mainCfg.retryCount, std::chrono::seconds(mainCfg.retryDelay), globalCfg.soundFileSyncFinished,
-                                     globalCfg.soundFileAlertPending, kiv::WindowLayout::Rect(), batchSettings.autoCloseSummary,
-                                     batchSettings.postBatchAction, batchSettings.errorHandling, std::move(ui));
+    return ui;
+}
+
+// The locks taken by the comparison stay through the synchronisation: no other run slips in. A
+// cancel ends the run here.
+void compareAndSynchronize(const MainConfiguration& mainCfg, std::chrono::system_clock::time_point startTime, const std::wstring& batchOptionNotes,
+                           GlobalConfig& globalCfg, BatchStatusHandler& statusHandler)
+{
+    const DeviceParallelOps deviceParallelOps = mainCfg.deviceParallelOps;
     try
     {
-        if (!batchOptionNotes_.empty())
+        if (!batchOptionNotes.empty())
         {
-            kiv::logMsg(statusHandler.getErrorLog().ref(), batchOptionNotes_, kiv::MessageType::info, nowSeconds());
+            kiv::logMsg(statusHandler.getErrorLog().ref(), batchOptionNotes, kiv::MessageType::info, nowSeconds());
             statusHandler.requestUiUpdate(false);
         }
         GlobalConfig::describeNonDefaults(globalCfg, statusHandler);
 
-        // The locks taken by the comparison stay through the synchronisation: no other run slips in.
         std::unique_ptr<LockHolder> dirLocks;
         FolderComparison cmpResult = runComparison(globalCfg.warnDlgs, static_cast<int>(globalCfg.fileTimeTolerance), {} /*no password prompt*/,
                                                    globalCfg.runWithBackgroundPriority, globalCfg.lockDirectoriesDuringSync, dirLocks,
@@ -262,6 +263,150 @@ void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString&
         dirLocks.reset();
     }
     catch (CancelProcess&) {}
+}
+
+// The post-sync command and the e-mail notification, each when its condition holds.
+void runPostSyncActions(const MainConfiguration& mainCfg, const ProcessSummary& summary, std::vector<kiv::LogEntry>& log,
+                        const AbstractPath& logFilePath, const NotifyStatusFn& notifyStatus)
+{
+    if (commandConditionHolds(mainCfg.postSyncCondition, summary.result))
+        runPostSyncCommand(mainCfg.postSyncCommand, log);
+
+    const std::string emailAddress(kiv::trimCopy(std::string_view(mainCfg.emailAddress)));
+    if (!emailAddress.empty() && emailConditionHolds(mainCfg.emailCondition, summary.result))
+    {
+        kiv::logMsg(log, kiv::replaceCopy(kiv::translate(L"Sending email notification to %x"), L"%x", kiv::utfConvert<std::wstring>(emailAddress)),
+                    kiv::MessageType::info, nowSeconds());
+        try
+        {
+            sendLogAsEmailImpl(emailAddress, summary, log, logFilePath, notifyStatus);
+        }
+        catch (const kiv::FileError& e)
+        {
+            kiv::logMsg(log, e.toString(), kiv::MessageType::error, nowSeconds());
+        }
+    }
+}
+
+// The log file, in the default log folder when its own folder fails; logFilePath becomes the path
+// written. Other jobs' latest logs survive this run's clean-up.
+void saveRunLog(AbstractPath& logFilePath, const ProcessSummary& summary, std::vector<kiv::LogEntry>& log, const GlobalConfig& globalCfg,
+                const PathString& batchFilePath, const NotifyStatusFn& notifyStatus)
+{
+    std::set<AbstractPath> logsToKeep;
+    for (const ConfigFileItem& item : globalCfg.mainDlg.cfgHistory)
+        if (kiv::compareNativePath(item.cfgFilePath, batchFilePath) != std::weak_ordering::equivalent)
+            logsToKeep.insert(item.logFilePath);
+    const auto save = [&] { saveLogFile(logFilePath, summary, log, globalCfg.logfilesMaxAgeDays, globalCfg.logFormat, logsToKeep, notifyStatus); };
+    try
+    {
+        save();
+    }
+    catch (const kiv::FileError& e)
+    {
+        const AbstractPath fallbackPath = AFS::appendRelPath(createAbstractPath(getDefaultLogFolderPath()), AFS::getItemName(logFilePath));
+        std::wstring failure = e.toString();
+        if (!(fallbackPath == logFilePath))
+        {
+            kiv::logMsg(log, e.toString(), kiv::MessageType::error, nowSeconds());
+            logFilePath = fallbackPath;
+            try
+            {
+                save();
+                failure.clear();
+            }
+            catch (const kiv::FileError& e2)
+            {
+                failure = e2.toString();
+            }
+        }
+        if (!failure.empty())
+        {
+            kiv::logMsg(log, failure, kiv::MessageType::error, nowSeconds());
+            kiv::logExtraError(failure);
+        }
+    }
+}
+
+// The end action may add to the log (a failed sleep); the log file is written by then, so such
+// entries also go to the process error log and standard error.
+BatchStatusHandler::DlgOptions showResult(BatchStatusHandler& statusHandler, const std::vector<kiv::LogEntry>& log)
+{
+    const size_t logSizeBeforeEnd = log.size();
+    const BatchStatusHandler::DlgOptions dlgOptions = statusHandler.showResult();
+    for (size_t i = logSizeBeforeEnd; i < log.size(); ++i)
+        if (log[i].type == kiv::MessageType::error)
+        {
+            const std::wstring message = kiv::utfConvert<std::wstring>(log[i].message);
+            kiv::logExtraError(message);
+            showStartupError(message);
+        }
+    return dlgOptions;
+}
+
+void recordLastRun(GlobalConfig& globalCfg, const PathString& batchFilePath, const ProcessSummary& summary, const AbstractPath& logFilePath,
+                   const ErrorStats& logStats)
+{
+    for (ConfigFileItem& item : globalCfg.mainDlg.cfgHistory)
+        if (kiv::compareNativePath(item.cfgFilePath, batchFilePath) == std::weak_ordering::equivalent)
+        {
+            item.lastSyncTime = std::chrono::system_clock::to_time_t(summary.startTime);
+            item.logFilePath = logFilePath;
+            item.logResult = summary.result;
+            item.itemsProcessed = summary.statsProcessed.items;
+            item.bytesProcessed = summary.statsProcessed.bytes;
+            item.totalTimeMs = summary.totalTimeMs;
+            item.errors = logStats.errorCount;
+            item.warnings = logStats.warningCount;
+            break;
+        }
+}
+
+void saveGlobalSettings(const GlobalConfig& globalCfg, const PathString& globalCfgFilePath)
+{
+    try
+    {
+        writeGlobalConfigFile(globalCfg, globalCfgFilePath,
+                              makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
+    }
+    catch (const kiv::FileError& e)
+    {
+        kiv::logExtraError(e.toString());
+    }
+}
+
+void shutDownSystem(ExitCode exitCode)
+{
+    try
+    {
+        kiv::shutdownSystem();
+        kiv::terminateProcess(static_cast<uint32_t>(exitCode));
+    }
+    catch (const kiv::FileError& e)
+    {
+        kiv::logExtraError(e.toString());
+        showStartupError(e.toString());
+    }
+}
+}
+
+void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString& batchFilePath, GlobalConfig globalCfg,
+                               const PathString& globalCfgFilePath)
+{
+    if (const std::optional<MwrBatchConfig> changed = withoutUserInteraction(batchCfg, batchOptionNotes_))
+    {
+        runBatchMode(*changed, batchFilePath, globalCfg, globalCfgFilePath);
+        return;
+    }
+    const MainConfiguration& mainCfg = batchCfg.guiCfg.mainCfg;
+    const BatchSettings& batchSettings = batchCfg.batchCfg;
+    const std::chrono::system_clock::time_point startTime = std::chrono::system_clock::now();
+
+    BatchStatusHandler statusHandler(!batchSettings.minimizeProgressDialog, getJobNameFromPath(batchFilePath), startTime, mainCfg.ignoreErrors,
+                                     mainCfg.retryCount, std::chrono::seconds(mainCfg.retryDelay), globalCfg.soundFileSyncFinished,
+                                     globalCfg.soundFileAlertPending, kiv::WindowLayout::Rect(), batchSettings.autoCloseSummary,
+                                     batchSettings.postBatchAction, batchSettings.errorHandling, makeHeadlessUi(endRequests_));
+    compareAndSynchronize(mainCfg, startTime, batchOptionNotes_, globalCfg, statusHandler);
 
     // Told twice to end: the signal watcher ends the process; nothing more is run, written or printed.
     if (endRequests_.endsAtOnce())
@@ -282,86 +427,13 @@ void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString&
     };
 
     if (statusHandler.taskCancelled() != CancelReason::userRequest)
-    {
-        if (commandConditionHolds(mainCfg.postSyncCondition, summary.result))
-            runPostSyncCommand(mainCfg.postSyncCommand, log);
+        runPostSyncActions(mainCfg, summary, log, logFilePath, notifyStatus);
+    saveRunLog(logFilePath, summary, log, globalCfg, batchFilePath, notifyStatus);
 
-        const std::string emailAddress(kiv::trimCopy(std::string_view(mainCfg.emailAddress)));
-        if (!emailAddress.empty() && emailConditionHolds(mainCfg.emailCondition, summary.result))
-        {
-            kiv::logMsg(log, kiv::replaceCopy(kiv::translate(L"Sending email notification to %x"), L"%x", kiv::utfConvert<std::wstring>(emailAddress)),
-                        kiv::MessageType::info, nowSeconds());
-            try
-            {
-                sendLogAsEmailImpl(emailAddress, summary, log, logFilePath, notifyStatus);
-            }
-            catch (const kiv::FileError& e)
-            {
-                kiv::logMsg(log, e.toString(), kiv::MessageType::error, nowSeconds());
-            }
-        }
-    }
-
-    // Other jobs' latest logs survive this run's clean-up.
-    std::set<AbstractPath> logsToKeep;
-    for (const ConfigFileItem& item : globalCfg.mainDlg.cfgHistory)
-        if (kiv::compareNativePath(item.cfgFilePath, batchFilePath) != std::weak_ordering::equivalent)
-            logsToKeep.insert(item.logFilePath);
-    try
-    {
-        saveLogFile(logFilePath, summary, log, globalCfg.logfilesMaxAgeDays, globalCfg.logFormat, logsToKeep, notifyStatus);
-    }
-    catch (const kiv::FileError& e)
-    {
-        const AbstractPath fallbackPath = AFS::appendRelPath(createAbstractPath(getDefaultLogFolderPath()), AFS::getItemName(logFilePath));
-        std::wstring failure = e.toString();
-        if (!(fallbackPath == logFilePath))
-        {
-            kiv::logMsg(log, e.toString(), kiv::MessageType::error, nowSeconds());
-            logFilePath = fallbackPath;
-            try
-            {
-                saveLogFile(logFilePath, summary, log, globalCfg.logfilesMaxAgeDays, globalCfg.logFormat, logsToKeep, notifyStatus);
-                failure.clear();
-            }
-            catch (const kiv::FileError& e2)
-            {
-                failure = e2.toString();
-            }
-        }
-        if (!failure.empty())
-        {
-            kiv::logMsg(log, failure, kiv::MessageType::error, nowSeconds());
-            kiv::logExtraError(failure);
-        }
-    }
-
-    // The end action may add to the log (a failed sleep); the log file is written by then, so such
-    // entries also go to the process error log and standard error. Counts come from the final log.
-    const size_t logSizeBeforeEnd = log.size();
-    const BatchStatusHandler::DlgOptions dlgOptions = statusHandler.showResult();
-    for (size_t i = logSizeBeforeEnd; i < log.size(); ++i)
-        if (log[i].type == kiv::MessageType::error)
-        {
-            const std::wstring message = kiv::utfConvert<std::wstring>(log[i].message);
-            kiv::logExtraError(message);
-            showStartupError(message);
-        }
+    // Counts come from the final log, after the end action.
+    const BatchStatusHandler::DlgOptions dlgOptions = showResult(statusHandler, log);
     const ErrorStats logStats = countLogEntries(log);
-
-    for (ConfigFileItem& item : globalCfg.mainDlg.cfgHistory)
-        if (kiv::compareNativePath(item.cfgFilePath, batchFilePath) == std::weak_ordering::equivalent)
-        {
-            item.lastSyncTime = std::chrono::system_clock::to_time_t(summary.startTime);
-            item.logFilePath = logFilePath;
-            item.logResult = summary.result;
-            item.itemsProcessed = summary.statsProcessed.items;
-            item.bytesProcessed = summary.statsProcessed.bytes;
-            item.totalTimeMs = summary.totalTimeMs;
-            item.errors = logStats.errorCount;
-            item.warnings = logStats.warningCount;
-            break;
-        }
+    recordLastRun(globalCfg, batchFilePath, summary, logFilePath, logStats);
 
     raiseExitCode(getExitCode(summary.result));
     if (logStats.errorCount > 0)
@@ -374,27 +446,9 @@ void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString&
     if (endRequests_.endsAtOnce())
         return;
     writeToStandardOutput(formatBatchSummaryJson(summary, logStats.errorCount, logStats.warningCount, AFS::getDisplayPath(logFilePath)));
-
-    try
-    {
-        writeGlobalConfigFile(globalCfg, globalCfgFilePath,
-                              makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
-    }
-    catch (const kiv::FileError& e)
-    {
-        kiv::logExtraError(e.toString());
-    }
+    saveGlobalSettings(globalCfg, globalCfgFilePath);
 
     if (dlgOptions.finalRequest == BatchStatusHandler::FinalRequest::shutdown)
-        try
-        {
-            kiv::shutdownSystem();
-            kiv::terminateProcess(static_cast<uint32_t>(exitCode_));
-        }
-        catch (const kiv::FileError& e)
-        {
-            kiv::logExtraError(e.toString());
-            showStartupError(e.toString());
-        }
+        shutDownSystem(exitCode_);
 }
 }

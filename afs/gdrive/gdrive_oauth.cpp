@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <chrono>
 #include <mutex>
+#include <utility>
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -56,6 +57,11 @@ GdriveUrlOpener& urlOpener()
 struct FdGuard
 {
     int fd = -1;
+
+    FdGuard() = default;
+    explicit FdGuard(int ownedFd) : fd(ownedFd) {}
+    FdGuard(FdGuard&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    FdGuard& operator=(FdGuard&&) = delete;
     ~FdGuard()
     {
         if (fd >= 0)
@@ -270,11 +276,11 @@ std::string maskTokenMembers(std::string body)
     return body;
 }
 
-GdriveAccessInfo gdriveAuthorizeAccess(const std::string& loginHint, const std::function<void()>& updateGui, int timeoutSec)
+namespace
 {
-    const GdriveClientRegistration registration = getGdriveClientRegistration();
-    const GdriveEndpoints endpoints = getGdriveEndpoints();
-
+// The first loopback address that binds, on a port the system chooses.
+FdGuard bindLoopbackListener()
+{
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -309,32 +315,38 @@ GdriveAccessInfo gdriveAuthorizeAccess(const std::string& loginHint, const std::
     }
     if (listener.fd < 0)
         throw firstFailure ? *firstFailure : kiv::SysError(kiv::formatSystemErrorText("getaddrinfo", L"", L"No local IPv4 or IPv6 address available"));
+    return listener;
+}
 
+std::string getRedirectUrl(int listenerFd)
+{
     sockaddr_storage bound{};
     socklen_t boundLength = sizeof(bound);
-    if (::getsockname(listener.fd, reinterpret_cast<sockaddr*>(&bound), &boundLength) != 0)
+    if (::getsockname(listenerFd, reinterpret_cast<sockaddr*>(&bound), &boundLength) != 0)
         throwSocketError("getsockname", errno);
-    std::string redirectUrl;
     if (bound.ss_family == AF_INET)
-        redirectUrl = "http://127.0.0.1:" + std::to_string(ntohs(reinterpret_cast<const sockaddr_in&>(bound).sin_port));
-    else if (bound.ss_family == AF_INET6)
-        redirectUrl = "http://[::1]:" + std::to_string(ntohs(reinterpret_cast<const sockaddr_in6&>(bound).sin6_port));
-    else
-        throw kiv::SysError(kiv::formatSystemErrorText("getsockname", L"", L"Unexpected protocol family: " + std::to_wstring(bound.ss_family)));
-    if (::listen(listener.fd, SOMAXCONN) != 0)
-        throwSocketError("listen", errno);
+        return "http://127.0.0.1:" + std::to_string(ntohs(reinterpret_cast<const sockaddr_in&>(bound).sin_port));
+    if (bound.ss_family == AF_INET6)
+        return "http://[::1]:" + std::to_string(ntohs(reinterpret_cast<const sockaddr_in6&>(bound).sin6_port));
+    throw kiv::SysError(kiv::formatSystemErrorText("getsockname", L"", L"Unexpected protocol family: " + std::to_wstring(bound.ss_family)));
+}
 
-    const std::string codeVerifier = randomUrlToken();
-    const std::string state = randomUrlToken();
-    const std::string authUrl = "https://" + endpoints.authHost + "/o/oauth2/v2/auth?" +
-                                kiv::xWwwFormUrlEncode({{"client_id", registration.clientId},
-                                                        {"redirect_uri", redirectUrl},
-                                                        {"response_type", "code"},
-                                                        {"scope", "https://" + endpoints.apiHost + "/auth/drive"},
-                                                        {"code_challenge", makeCodeChallenge(codeVerifier)},
-                                                        {"code_challenge_method", "S256"},
-                                                        {"state", state},
-                                                        {"login_hint", loginHint}});
+std::string makeAuthorizationUrl(const GdriveEndpoints& endpoints, const GdriveClientRegistration& registration, const std::string& redirectUrl,
+                                 const std::string& codeVerifier, const std::string& state, const std::string& loginHint)
+{
+    return "https://" + endpoints.authHost + "/o/oauth2/v2/auth?" +
+           kiv::xWwwFormUrlEncode({{"client_id", registration.clientId},
+                                   {"redirect_uri", redirectUrl},
+                                   {"response_type", "code"},
+                                   {"scope", "https://" + endpoints.apiHost + "/auth/drive"},
+                                   {"code_challenge", makeCodeChallenge(codeVerifier)},
+                                   {"code_challenge_method", "S256"},
+                                   {"state", state},
+                                   {"login_hint", loginHint}});
+}
+
+void openInBrowser(const std::string& authUrl)
+{
     GdriveUrlOpener opener;
     {
         std::lock_guard guard(settingsLock());
@@ -353,59 +365,91 @@ GdriveAccessInfo gdriveAuthorizeAccess(const std::string& loginHint, const std::
             kiv::replace(text, L"\n\n", L"\n");
             throw kiv::SysError(text);
         }
+}
+
+// The next connection to the listener, none while it waits (updateGui called every 100 ms).
+std::optional<FdGuard> waitForConnection(int listenerFd, const std::function<void()>& updateGui)
+{
+    if (updateGui)
+        updateGui();
+    pollfd pfd{listenerFd, POLLIN, 0};
+    const int rc = ::poll(&pfd, 1, 100);
+    if (rc < 0 && errno != EINTR)
+        throwSocketError("poll", errno);
+    if (rc <= 0)
+        return std::nullopt;
+
+    FdGuard connection{::accept4(listenerFd, nullptr, nullptr, SOCK_CLOEXEC)};
+    if (connection.fd < 0)
+        throwSocketError("accept", errno);
+    return connection;
+}
+
+// The browser's other requests (an icon, say) and forged redirects: the wait goes on.
+void refuseRequest(int connectionFd, const std::string& requestLine)
+{
+    sendAll(connectionFd, "HTTP/1.0 400 Bad Request\r\nContent-Type: text/plain; charset=utf-8\r\n"
+                          "X-Content-Type-Options: nosniff\r\n\r\n400 Bad Request\n" + requestLine);
+    ::shutdown(connectionFd, SHUT_WR);
+}
+
+// The browser is told the outcome before the caller is.
+GdriveAccessInfo answerRedirect(int connectionFd, const Redirect& redirect, const std::string& redirectUrl, const std::string& codeVerifier,
+                                int timeoutSec)
+{
+    std::optional<GdriveAccessInfo> accessInfo;
+    std::optional<kiv::SysError> failure;
+    try
+    {
+        if (redirect.error)
+            throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"Error code %x"), L"%x", L"\"" + kiv::utfConvert<std::wstring>(*redirect.error) + L"\""));
+        accessInfo = gdriveExchangeAuthCode({*redirect.code, redirectUrl, codeVerifier}, timeoutSec);
+    }
+    catch (const kiv::SysError& e)
+    {
+        failure = e;
+    }
+    const std::string page =
+        failure ? buildPage(kiv::translate(L"Authentication failed."),
+                            kiv::replaceCopy(kiv::translate(L"Unable to connect to %x."), L"%x", L"Google Drive") + L"\n\n" + failure->toString())
+                : buildPage(kiv::translate(L"Authentication completed."), kiv::translate(L"You may close this page now and continue with Mirrorwright."));
+    sendAll(connectionFd, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(page.size()) + "\r\n\r\n" + page);
+    if (::shutdown(connectionFd, SHUT_WR) != 0)
+        throwSocketError("shutdown", errno);
+    if (failure)
+        throw *failure;
+    return *accessInfo;
+}
+}
+
+GdriveAccessInfo gdriveAuthorizeAccess(const std::string& loginHint, const std::function<void()>& updateGui, int timeoutSec)
+{
+    const GdriveClientRegistration registration = getGdriveClientRegistration();
+    const GdriveEndpoints endpoints = getGdriveEndpoints();
+
+    const FdGuard listener = bindLoopbackListener();
+    const std::string redirectUrl = getRedirectUrl(listener.fd);
+    if (::listen(listener.fd, SOMAXCONN) != 0)
+        throwSocketError("listen", errno);
+
+    const std::string codeVerifier = randomUrlToken();
+    const std::string state = randomUrlToken();
+    openInBrowser(makeAuthorizationUrl(endpoints, registration, redirectUrl, codeVerifier, state, loginHint));
 
     for (;;)
     {
-        if (updateGui)
-            updateGui();
-        pollfd pfd{listener.fd, POLLIN, 0};
-        const int rc = ::poll(&pfd, 1, 100);
-        if (rc < 0 && errno != EINTR)
-            throwSocketError("poll", errno);
-        if (rc <= 0)
+        const std::optional<FdGuard> connection = waitForConnection(listener.fd, updateGui);
+        if (!connection)
             continue;
-
-        FdGuard connection{::accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC)};
-        if (connection.fd < 0)
-            throwSocketError("accept", errno);
-        const std::optional<std::string> requestLine = readRequestLine(connection.fd, updateGui);
+        const std::optional<std::string> requestLine = readRequestLine(connection->fd, updateGui);
         if (!requestLine)
             continue; // silent: dropped
 
         const std::optional<Redirect> redirect = parseRequestLine(*requestLine);
         if (!redirect || redirect->state != state)
-        {
-            // The browser's other requests (an icon, say) and forged redirects: the wait goes on.
-            sendAll(connection.fd, "HTTP/1.0 400 Bad Request\r\nContent-Type: text/plain; charset=utf-8\r\n"
-                                   "X-Content-Type-Options: nosniff\r\n\r\n400 Bad Request\n" + *requestLine);
-            ::shutdown(connection.fd, SHUT_WR);
-            continue;
-        }
-
-        std::optional<GdriveAccessInfo> accessInfo;
-        std::optional<kiv::SysError> failure;
-        try
-        {
-            if (redirect->error)
-                throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"Error code %x"), L"%x",
-                                                     L"\"" + kiv::utfConvert<std::wstring>(*redirect->error) + L"\""));
-            accessInfo = gdriveExchangeAuthCode({*redirect->code, redirectUrl, codeVerifier}, timeoutSec);
-        }
-        catch (const kiv::SysError& e)
-        {
-            failure = e;
-        }
-        const std::string page =
-            failure ? buildPage(kiv::translate(L"Authentication failed."),
-                                kiv::replaceCopy(kiv::translate(L"Unable to connect to %x."), L"%x", L"Google Drive") + L"\n\n" + failure->toString())
-                    : buildPage(kiv::translate(L"Authentication completed."),
-                                kiv::translate(L"You may close this page now and continue with Mirrorwright."));
-        sendAll(connection.fd, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(page.size()) + "\r\n\r\n" + page);
-        if (::shutdown(connection.fd, SHUT_WR) != 0)
-            throwSocketError("shutdown", errno);
-        if (failure)
-            throw *failure;
-        return *accessInfo;
+            refuseRequest(connection->fd, *requestLine);
+        else
+            return answerRedirect(connection->fd, *redirect, redirectUrl, codeVerifier, timeoutSec);
     }
 }
 

@@ -24,6 +24,10 @@
 #include "kiv/string_tools.h"
 #include "kiv/utf.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 namespace mrq
 {
 namespace
@@ -65,6 +69,26 @@ AFS::ItemType NativeFileSystem::getItemType(const AfsPath& afsPath) const { retu
 std::optional<AFS::ItemType> NativeFileSystem::getItemTypeIfExists(const AfsPath& afsPath) const
 {
     return kiv::getItemTypeIfExists(getNativePath(afsPath));
+}
+
+std::optional<AFS::ItemState> NativeFileSystem::getItemStateIfExists(const AfsPath& afsPath, bool followLink) const
+{
+    const PathString itemPath = getNativePath(afsPath);
+    struct stat info{};
+    if ((followLink ? ::stat(itemPath.c_str(), &info) : ::lstat(itemPath.c_str(), &info)) != 0)
+    {
+        const int ec = errno;
+        if (ec == ENOENT || ec == ENOTDIR)
+            return std::nullopt;
+        kiv::throwFileError(L"Cannot read file attributes of %x.", itemPath, followLink ? "stat" : "lstat", ec);
+    }
+    // the same fields as the listing's (native_traverser.cpp)
+    if (S_ISDIR(info.st_mode))
+        return ItemState{.type = ItemType::folder};
+    if (S_ISLNK(info.st_mode))
+        return ItemState{.type = ItemType::symlink, .modTime = info.st_mtim.tv_sec};
+    return ItemState{.type = ItemType::file, .fileSize = static_cast<uint64_t>(info.st_size), .modTime = info.st_mtim.tv_sec,
+                     .filePrint = info.st_ino};
 }
 
 std::optional<std::string> NativeFileSystem::getItemIdentity(const AfsPath& afsPath) const
@@ -213,7 +237,8 @@ DeviceCapabilities NativeFileSystem::getCapabilities() const
             .atomicWrites = false,
             .freeSpace = true,
             .replacingFileRename = true,
-            .hardLinks = true};
+            .hardLinks = true,
+            .itemStates = true};
 }
 
 bool NativeFileSystem::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const

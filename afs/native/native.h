@@ -38,6 +38,7 @@ public:
 
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
+    std::optional<ItemState> getItemStateIfExists(const AfsPath& afsPath, bool followLink) const override;
     // The device and inode of the parent folder (every link followed) with the item's name.
     std::optional<std::string> getItemIdentity(const AfsPath& afsPath) const override;
 

@@ -32,15 +32,18 @@ void runOnSharedSession(const SftpLogin& login, const char* functionName, const 
     getSharedSftpSession(login)->executeBlocking(functionName, command);
 }
 
-LIBSSH2_SFTP_ATTRIBUTES lstatOnServer(const SftpLogin& login, const std::string& serverPath)
+LIBSSH2_SFTP_ATTRIBUTES statOnServer(const SftpLogin& login, const std::string& serverPath, bool followLink)
 {
     LIBSSH2_SFTP_ATTRIBUTES attr{};
-    runOnSharedSession(login, "libssh2_sftp_lstat", [&](const SshSession::Details& sd)
+    runOnSharedSession(login, followLink ? "libssh2_sftp_stat" : "libssh2_sftp_lstat", [&](const SshSession::Details& sd)
     {
-        return ::libssh2_sftp_stat_ex(sd.sftpChannel, serverPath.c_str(), lengthOf(serverPath), LIBSSH2_SFTP_LSTAT, &attr);
+        return ::libssh2_sftp_stat_ex(sd.sftpChannel, serverPath.c_str(), lengthOf(serverPath),
+                                      followLink ? LIBSSH2_SFTP_STAT : LIBSSH2_SFTP_LSTAT, &attr);
     });
     return attr;
 }
+
+LIBSSH2_SFTP_ATTRIBUTES lstatOnServer(const SftpLogin& login, const std::string& serverPath) { return statOnServer(login, serverPath, false); }
 
 bool existsOnServer(const SftpLogin& login, const AfsPath& afsPath)
 {
@@ -165,6 +168,40 @@ AbstractFileSystem::ItemType SftpFileSystem::getItemType(const AfsPath& afsPath)
     try
     {
         return getItemTypeImpl(afsPath);
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(withPath(L"Cannot read file attributes of %x.", getDisplayPath(afsPath)), e.toString());
+    }
+}
+
+// The fields the listing reports (sftp_traverser.cpp); the server gives no identity.
+std::optional<AbstractFileSystem::ItemState> SftpFileSystem::getItemStateIfExists(const AfsPath& afsPath, bool followLink) const
+{
+    try
+    {
+        LIBSSH2_SFTP_ATTRIBUTES attr{};
+        try
+        {
+            attr = statOnServer(login_, serverPathOf(afsPath), followLink);
+        }
+        catch (const SysErrorSftpProtocol& e)
+        {
+            if (e.getCode() == LIBSSH2_FX_NO_SUCH_FILE || e.getCode() == LIBSSH2_FX_NO_SUCH_PATH)
+                return std::nullopt;
+            throw;
+        }
+        if (!(attr.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS))
+            throw kiv::SysError(kiv::formatSystemErrorText("libssh2_sftp_lstat", L"", L"File attributes not available."));
+        if (LIBSSH2_SFTP_S_ISDIR(attr.permissions))
+            return ItemState{.type = ItemType::folder};
+        if (!(attr.flags & LIBSSH2_SFTP_ATTR_ACMODTIME))
+            throw kiv::SysError(kiv::formatSystemErrorText("libssh2_sftp_lstat", L"", L"Modification time not supported."));
+        if (LIBSSH2_SFTP_S_ISLNK(attr.permissions))
+            return ItemState{.type = ItemType::symlink, .modTime = static_cast<int64_t>(attr.mtime)};
+        if (!(attr.flags & LIBSSH2_SFTP_ATTR_SIZE))
+            throw kiv::SysError(kiv::formatSystemErrorText("libssh2_sftp_lstat", L"", L"File size not supported."));
+        return ItemState{.type = ItemType::file, .fileSize = attr.filesize, .modTime = static_cast<int64_t>(attr.mtime)};
     }
     catch (const kiv::SysError& e)
     {
@@ -350,7 +387,7 @@ DeviceCapabilities SftpFileSystem::getCapabilities() const
 {
     if (isNullDevice())
         return {};
-    return {.symlinks = true, .moves = true, .modTimes = true};
+    return {.symlinks = true, .moves = true, .modTimes = true, .itemStates = true};
 }
 
 std::weak_ordering SftpFileSystem::compareDeviceSameType(const AbstractFileSystem& other) const

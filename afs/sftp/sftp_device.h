@@ -31,6 +31,7 @@ public:
 
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
+    std::optional<ItemState> getItemStateIfExists(const AfsPath& afsPath, bool followLink) const override;
 
     // The server's canonical path of the parent plus the name: one item reached through a folder
     // link has one identity; a link itself is not its target. None when the parent cannot be resolved.

@@ -685,6 +685,46 @@ TEST_P(DeviceContract, EightThreadsAtOnce)
 }
 
 // What the record promises works; what it leaves out is refused with the interface's texts.
+// The state of one item is what the listing reports of it, so that a synchronisation can tell an
+// item changed since its comparison.
+TEST_P(DeviceContract, ItemStatesAreWhatTheListingReports)
+{
+    writeFile("f", "data");
+    AFS::createFolderPlain(at("dir"));
+    if (!caps().itemStates)
+    {
+        try
+        {
+            AFS::getItemStateIfExists(at("f"), false);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const kiv::FileError& e)
+        {
+            EXPECT_TRUE(e.toString().ends_with(L"Operation not supported by device.")) << kiv::utfConvert<std::string>(e.toString());
+        }
+        return;
+    }
+    if (caps().symlinks)
+        GetParam().createSymlink(at("link"), at("f"), false);
+    std::optional<AFS::FileInfo> listedFile;
+    std::optional<AFS::SymlinkInfo> listedLink;
+    AFS::traverseFolderFlat(root(), [&](const AFS::FileInfo& fi) { listedFile = fi; }, nullptr,
+                            [&](const AFS::SymlinkInfo& si) { listedLink = si; });
+    ASSERT_TRUE(listedFile);
+
+    const AFS::ItemState fileState{ItemType::file, 4, listedFile->modTime, listedFile->filePrint};
+    EXPECT_EQ(AFS::getItemStateIfExists(at("f"), false), fileState);
+    EXPECT_EQ(AFS::getItemStateIfExists(at("dir"), false), AFS::ItemState{.type = ItemType::folder});
+    EXPECT_EQ(AFS::getItemStateIfExists(at("missing"), false), std::nullopt);
+    EXPECT_EQ(AFS::getItemStateIfExists(at("missing/below"), false), std::nullopt);
+    if (caps().symlinks)
+    {
+        ASSERT_TRUE(listedLink);
+        EXPECT_EQ(AFS::getItemStateIfExists(at("link"), false), (AFS::ItemState{ItemType::symlink, 0, listedLink->modTime, 0}));
+        EXPECT_EQ(AFS::getItemStateIfExists(at("link"), true), fileState);
+    }
+}
+
 TEST_P(DeviceContract, CapabilitiesAreKept)
 {
     const DeviceCapabilities c = caps();

@@ -243,11 +243,11 @@ void MemFs::addFile(const PathString& relPath, const std::string& content, int64
     volume_->items[relPath] = Node{ItemType::file, content, modTime, volume_->nextFilePrint++};
 }
 
-void MemFs::addSymlink(const PathString& relPath, const PathString& targetRelPath, bool toFolder) const
+void MemFs::addSymlink(const PathString& relPath, const PathString& targetRelPath, bool toFolder, int64_t modTime) const
 {
     addFolder(parentOf(relPath));
     std::lock_guard guard(volume_->lock);
-    volume_->items[relPath] = Node{ItemType::symlink, {}, 0, 0, targetRelPath, toFolder};
+    volume_->items[relPath] = Node{ItemType::symlink, {}, modTime, 0, targetRelPath, toFolder};
 }
 
 void MemFs::addListedName(const PathString& folderRelPath, const PathString& itemName) const
@@ -444,6 +444,37 @@ std::optional<AbstractFileSystem::ItemType> MemFs::getItemTypeIfExists(const Afs
 {
     enter("getItemTypeIfExists", afsPath, L"Cannot read file attributes of %x.");
     return lookUpType(afsPath);
+}
+
+std::optional<AbstractFileSystem::ItemState> MemFs::getItemStateIfExists(const AfsPath& afsPath, bool followLink) const
+{
+    enter("getItemStateIfExists", afsPath, L"Cannot read file attributes of %x.");
+    std::lock_guard guard(volume_->lock);
+    if (afsPath.value.empty())
+        return ItemState{.type = ItemType::folder};
+    const std::variant<PathString, int> key = followLink ? resolvedKey(*volume_, afsPath.value) : canonicalKey(*volume_, afsPath.value);
+    if (const int* errorCode = std::get_if<int>(&key))
+    {
+        if (*errorCode == ENOENT || *errorCode == ENOTDIR)
+            return std::nullopt;
+        throwItemError(*this, L"Cannot read file attributes of %x.", afsPath, followLink ? "stat" : "lstat", *errorCode);
+    }
+    if (std::get<PathString>(key).empty())
+        return ItemState{.type = ItemType::folder};
+    const auto it = volume_->items.find(std::get<PathString>(key));
+    if (it == volume_->items.end())
+        return std::nullopt;
+    const Node& node = it->second;
+    switch (node.type)
+    {
+        case ItemType::folder:
+            return ItemState{.type = ItemType::folder};
+        case ItemType::symlink:
+            return ItemState{.type = ItemType::symlink, .modTime = node.modTime};
+        case ItemType::file:
+            break;
+    }
+    return ItemState{.type = ItemType::file, .fileSize = node.content.size(), .modTime = node.modTime, .filePrint = node.filePrint};
 }
 
 // The volume and the key the item is stored under: the folder links on the way resolved.

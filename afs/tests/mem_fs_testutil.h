@@ -25,7 +25,7 @@ struct MemFsOptions
 {
     // What the device promises; the interface refuses a missing capability before MemFs is asked. With
     // atomicWrites a file being written stays invisible until finalised.
-    DeviceCapabilities capabilities{.symlinks = true, .recycleBin = true, .moves = true, .modTimes = true};
+    DeviceCapabilities capabilities{.symlinks = true, .recycleBin = true, .moves = true, .modTimes = true, .itemStates = true};
     size_t inputBlockSize = 4096;
     size_t outputBlockSize = 4096;
     size_t maxReadPerCall = 0; // tryRead hands out at most this many bytes (0: as many as asked)
@@ -56,7 +56,7 @@ public:
     // Called at the start of every counted operation, outside the volume's lock, with the
     // operation's name and the item; may throw to inject a failure or change the volume to simulate
     // another writer. The names: the device operations as in the interface (getItemType,
-    // getItemTypeIfExists, createFolderPlain, removeFilePlain, ..., moveToRecycleBin; moves are
+    // getItemTypeIfExists, getItemStateIfExists, createFolderPlain, removeFilePlain, ..., moveToRecycleBin; moves are
     // "moveAndRenameItem", link copies "copySymlink", link comparison "equalSymlinkContent"),
     // "renameFileReplacing", "createHardLink", "traverseFolders" once per folder listed, and the stream and session calls "tryRead",
     // "tryWrite", "finalize", "setModTime" (its failure becomes errorModTime) and "tryCleanup".
@@ -83,7 +83,7 @@ public:
 
     void addFolder(const PathString& relPath) const; // with every missing parent
     void addFile(const PathString& relPath, const std::string& content, int64_t modTime = 0) const;
-    void addSymlink(const PathString& relPath, const PathString& targetRelPath, bool toFolder) const;
+    void addSymlink(const PathString& relPath, const PathString& targetRelPath, bool toFolder, int64_t modTime = 0) const;
     // A name the listing of the folder reports as a file without it being in the tree.
     void addListedName(const PathString& folderRelPath, const PathString& itemName) const;
     void remove(const PathString& relPath) const; // with everything below
@@ -118,6 +118,7 @@ public:
     void createHardLink(const AfsPath& existingFilePath, const AfsPath& linkPath) const override;
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
+    std::optional<ItemState> getItemStateIfExists(const AfsPath& afsPath, bool followLink) const override;
     std::optional<std::string> getItemIdentity(const AfsPath& afsPath) const override;
     void createFolderPlain(const AfsPath& afsPath) const override;
     void removeFilePlain(const AfsPath& afsPath) const override;

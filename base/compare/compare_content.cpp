@@ -73,6 +73,141 @@ void categorizeFileByContent(FilePair& file, const std::wstring& statusTemplate,
     else
         file.setContentResult(haveSameContent ? ContentResult::equal : ContentResult::different);
 }
+
+struct ContentWork
+{
+    std::map<AfsDevice, DeviceSlots, DeviceLess> deviceSlots;
+    std::vector<ContentWorkItem> workItems;
+    int filesTotal = 0;
+    int64_t bytesTotal = 0;
+};
+
+// Files of different sizes differ and excluded ones are not read: the others, to be read.
+std::deque<FilePair*> categorizeBySize(const std::vector<FilePair*>& files, const Utf8String& txtSkipped, ContentWork& work)
+{
+    std::deque<FilePair*> queue;
+    for (FilePair* file : files)
+        if (file->getFileSize<SelectSide::left>() != file->getFileSize<SelectSide::right>())
+            file->setContentResult(ContentResult::different);
+        else if (!file->isActive())
+            file->markCategoryConflict(txtSkipped);
+        else
+        {
+            queue.push_back(file);
+            ++work.filesTotal;
+            work.bytesTotal += static_cast<int64_t>(file->getFileSize<SelectSide::left>());
+        }
+    return queue;
+}
+
+// A pair's files may use as many slots on both its devices as the more generous of the two allows.
+void addWorkItem(const ResolvedFolderPair& folderPair, const DeviceParallelOps& deviceParallelOps, std::deque<FilePair*> queue, ContentWork& work)
+{
+    const size_t allowed = std::max(getDeviceParallelOps(deviceParallelOps, folderPair.folderPathLeft.afsDevice),
+                                    getDeviceParallelOps(deviceParallelOps, folderPair.folderPathRight.afsDevice));
+    DeviceSlots& left = work.deviceSlots[folderPair.folderPathLeft.afsDevice];
+    DeviceSlots& right = work.deviceSlots[folderPair.folderPathRight.afsDevice];
+    left.allowed = std::max(left.allowed, allowed);
+    right.allowed = std::max(right.allowed, allowed);
+    work.workItems.push_back({left, right, std::move(queue)});
+}
+
+size_t getThreadsMax(const ContentWork& work)
+{
+    size_t threadsMax = 0;
+    for (const auto& [device, slots] : work.deviceSlots)
+        threadsMax += slots.allowed;
+    return threadsMax;
+}
+
+// The threaded reading: free slots always go to the earliest pair with files waiting on those devices.
+class ContentReader
+{
+public:
+    ContentReader(std::vector<ContentWorkItem>& workItems, size_t threadsMax) : workItems_(workItems), group_(threadsMax, PathString("Binary Comparison")) {}
+
+    ProgressStats run(PhaseCallback& callback)
+    {
+        {
+            std::lock_guard lock(workerLock_);
+            startMoreTasks();
+        }
+        return acb_.pumpUntilDone(25ms, callback);
+    }
+
+private:
+    void startMoreTasks() // workerLock_ held
+    {
+        for (size_t priority = 0; priority < workItems_.size(); ++priority)
+        {
+            ContentWorkItem& item = workItems_[priority];
+            const size_t n = std::min({item.left.allowed - item.left.active, item.right.allowed - item.right.active, item.queue.size()});
+            item.left.active += n;
+            if (&item.right != &item.left)
+                item.right.active += n;
+            for (size_t i = 0; i < n; ++i)
+            {
+                FilePair* file = item.queue.front();
+                item.queue.pop_front();
+                group_.run([this, &item, priority, file] { runTask(item, priority, *file); });
+            }
+        }
+
+        for (const ContentWorkItem& item : workItems_)
+            if (item.left.active > 0 || item.right.active > 0 || !item.queue.empty())
+                return;
+        acb_.notifyAllDone();
+    }
+
+    void runTask(ContentWorkItem& item, size_t priority, FilePair& file)
+    {
+        acb_.addActiveThread(priority);
+        struct Deregister
+        {
+            AsyncCallback& acb;
+            ~Deregister() { acb.removeActiveThread(); }
+        } deregister{acb_};
+
+        std::unique_lock lock(workerLock_);
+        const auto releaseSlots = [&]
+        {
+            --item.left.active;
+            if (&item.right != &item.left)
+                --item.right.active;
+        };
+        try
+        {
+            categorizeFileByContent(file, statusTemplate_, acb_, lock);
+        }
+        catch (const kiv::ThreadStopRequest&)
+        {
+            throw;
+        }
+        catch (...)
+        {
+            // Slots first, so nothing waits for them; the calling thread then rethrows.
+            releaseSlots();
+            acb_.reportTaskFailure(std::current_exception());
+            return;
+        }
+        releaseSlots();
+        startMoreTasks();
+    }
+
+    std::vector<ContentWorkItem>& workItems_;
+    AsyncCallback acb_;
+    std::mutex workerLock_;
+    const std::wstring statusTemplate_ = kiv::translate(L"Comparing content of files %x");
+    kiv::ThreadGroup<std::function<void()>> group_; // last: destroyed first, its workers use all above
+};
+
+void logContentTotals(const ProgressStats& done, std::chrono::steady_clock::time_point startTime, PhaseCallback& callback)
+{
+    const int64_t elapsedSec = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - startTime).count();
+    callback.logMessage(kiv::translate(L"Total data compared:") + L" " + kiv::formatNumber(done.items) + L" (" + kiv::formatFileSize(done.bytes) +
+                            L") | " + kiv::translate(L"Time elapsed:") + L" " + formatTimeSpan(elapsedSec, true),
+                        PhaseCallback::MsgType::info);
+}
 }
 
 std::vector<std::shared_ptr<BaseFolderPair>> ComparisonBuffer::compareByContent(const ComparisonWorkload& workload)
@@ -80,127 +215,26 @@ std::vector<std::shared_ptr<BaseFolderPair>> ComparisonBuffer::compareByContent(
     const Utf8String txtSkipped = kiv::utfConvert<Utf8String>(kiv::translate(L"Content comparison was skipped for excluded files."));
 
     std::vector<std::shared_ptr<BaseFolderPair>> trees;
-    std::map<AfsDevice, DeviceSlots, DeviceLess> deviceSlots;
-    std::vector<ContentWorkItem> workItems;
-    int filesTotal = 0;
-    int64_t bytesTotal = 0;
-
+    ContentWork work;
     for (const auto& [folderPair, cfg] : workload)
     {
         ItemsToCompare toCompare;
         trees.push_back(buildFolderPairTree(folderPair, cfg, toCompare));
 
-        std::deque<FilePair*> queue;
-        for (FilePair* file : toCompare.files)
-            if (file->getFileSize<SelectSide::left>() != file->getFileSize<SelectSide::right>())
-                file->setContentResult(ContentResult::different);
-            else if (!file->isActive())
-                file->markCategoryConflict(txtSkipped);
-            else
-            {
-                queue.push_back(file);
-                ++filesTotal;
-                bytesTotal += static_cast<int64_t>(file->getFileSize<SelectSide::left>());
-            }
-
-        if (!queue.empty())
-        {
-            const size_t allowed = std::max(getDeviceParallelOps(deviceParallelOps_, folderPair.folderPathLeft.afsDevice),
-                                            getDeviceParallelOps(deviceParallelOps_, folderPair.folderPathRight.afsDevice));
-            DeviceSlots& left = deviceSlots[folderPair.folderPathLeft.afsDevice];
-            DeviceSlots& right = deviceSlots[folderPair.folderPathRight.afsDevice];
-            left.allowed = std::max(left.allowed, allowed);
-            right.allowed = std::max(right.allowed, allowed);
-            workItems.push_back({left, right, std::move(queue)});
-        }
+        if (std::deque<FilePair*> queue = categorizeBySize(toCompare.files, txtSkipped, work); !queue.empty())
+            addWorkItem(folderPair, deviceParallelOps_, std::move(queue), work);
 
         for (SymlinkPair* link : toCompare.symlinks)
             categoriseLinkByContent(*link, callback_);
     }
 
-    if (workItems.empty())
+    if (work.workItems.empty())
         return trees;
 
-    callback_.initNewPhase(filesTotal, bytesTotal, ProcessPhase::comparingContent);
+    callback_.initNewPhase(work.filesTotal, work.bytesTotal, ProcessPhase::comparingContent);
     const auto startTime = std::chrono::steady_clock::now();
-
-    AsyncCallback acb;
-    std::mutex workerLock;
-    const std::wstring statusTemplate = kiv::translate(L"Comparing content of files %x");
-    size_t threadsMax = 0;
-    for (const auto& [device, slots] : deviceSlots)
-        threadsMax += slots.allowed;
-    std::function<void()> startMoreTasks;
-    {
-        kiv::ThreadGroup<std::function<void()>> group(threadsMax, PathString("Binary Comparison"));
-
-        startMoreTasks = [&] // workerLock held
-        {
-            for (size_t priority = 0; priority < workItems.size(); ++priority)
-            {
-                ContentWorkItem& item = workItems[priority];
-                const size_t n = std::min({item.left.allowed - item.left.active, item.right.allowed - item.right.active, item.queue.size()});
-                item.left.active += n;
-                if (&item.right != &item.left)
-                    item.right.active += n;
-                for (size_t i = 0; i < n; ++i)
-                {
-                    FilePair* file = item.queue.front();
-                    item.queue.pop_front();
-                    group.run([&, &item = item, priority, file]
-                    {
-                        acb.addActiveThread(priority);
-                        struct Deregister
-                        {
-                            AsyncCallback& acb;
-                            ~Deregister() { acb.removeActiveThread(); }
-                        } deregister{acb};
-
-                        std::unique_lock lock(workerLock);
-                        const auto releaseSlots = [&]
-                        {
-                            --item.left.active;
-                            if (&item.right != &item.left)
-                                --item.right.active;
-                        };
-                        try
-                        {
-                            categorizeFileByContent(*file, statusTemplate, acb, lock);
-                        }
-                        catch (const kiv::ThreadStopRequest&)
-                        {
-                            throw;
-                        }
-                        catch (...)
-                        {
-                            // Slots first, so nothing waits for them; the calling thread then rethrows.
-                            releaseSlots();
-                            acb.reportTaskFailure(std::current_exception());
-                            return;
-                        }
-                        releaseSlots();
-                        startMoreTasks();
-                    });
-                }
-            }
-
-            for (const ContentWorkItem& item : workItems)
-                if (item.left.active > 0 || item.right.active > 0 || !item.queue.empty())
-                    return;
-            acb.notifyAllDone();
-        };
-
-        {
-            std::lock_guard lock(workerLock);
-            startMoreTasks();
-        }
-        const ProgressStats done = acb.pumpUntilDone(25ms, callback_);
-
-        const int64_t elapsedSec = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - startTime).count();
-        callback_.logMessage(kiv::translate(L"Total data compared:") + L" " + kiv::formatNumber(done.items) + L" (" + kiv::formatFileSize(done.bytes) +
-                                 L") | " + kiv::translate(L"Time elapsed:") + L" " + formatTimeSpan(elapsedSec, true),
-                             PhaseCallback::MsgType::info);
-    }
+    ContentReader reader(work.workItems, getThreadsMax(work));
+    logContentTotals(reader.run(callback_), startTime, callback_);
     return trees;
 }
 }

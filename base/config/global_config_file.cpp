@@ -288,16 +288,6 @@ const SettingsSchema<GlobalConfig>& globalConfigSchema()
     return schema;
 }
 
-void writeGlobalConfigElements(const GlobalConfig& cfg, const kiv::XmlOut& out, const SettingsEnvironment& env)
-{
-    writeSettings(globalConfigSchema(), out, cfg, {.environment = &env});
-}
-
-void readGlobalConfigElements(const kiv::XmlIn& in, GlobalConfig& cfg, int formatVersion, const SettingsEnvironment& env)
-{
-    readSettings(globalConfigSchema(), in, cfg, {.formatVersion = formatVersion, .environment = &env});
-}
-
 ConfigReadResult<GlobalConfig> readGlobalConfigFile(const PathString& filePath, const SettingsEnvironment& env)
 {
     const kiv::XmlDoc doc = kiv::loadXml(filePath);
@@ -306,7 +296,8 @@ ConfigReadResult<GlobalConfig> readGlobalConfigFile(const PathString& filePath, 
     ConfigReadResult<GlobalConfig> result{GlobalConfig(env), {}};
     const ConfigReadWarning warning = readConfigContent(
         doc, filePath, XML_FORMAT_GLOBAL,
-        [&](const kiv::XmlIn& in, int formatVersion) { readGlobalConfigElements(in, result.config, formatVersion, env); },
+        [&](const kiv::XmlIn& in, int formatVersion)
+        { readSettings(globalConfigSchema(), in, result.config, {.formatVersion = formatVersion, .environment = &env}); },
         [&] { writeGlobalConfigFile(result.config, filePath, env); });
     result.warning = warning.text;
     result.incomplete = warning.incomplete;
@@ -316,7 +307,7 @@ ConfigReadResult<GlobalConfig> readGlobalConfigFile(const PathString& filePath, 
 void writeGlobalConfigFile(const GlobalConfig& cfg, const PathString& filePath, const SettingsEnvironment& env)
 {
     kiv::XmlDoc doc = makeConfigDoc(XML_TYPE_GLOBAL, XML_FORMAT_GLOBAL);
-    writeGlobalConfigElements(cfg, kiv::XmlOut(doc), env);
+    writeSettings(globalConfigSchema(), kiv::XmlOut(doc), cfg, {.environment = &env});
     kiv::saveXml(doc, filePath, CONFIG_FOLDER_FILE_MODE);
 }
 }

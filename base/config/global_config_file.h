@@ -17,9 +17,6 @@ namespace mrq
 // The elements below the root, in file order.
 const SettingsSchema<GlobalConfig>& globalConfigSchema();
 
-void writeGlobalConfigElements(const GlobalConfig& cfg, const kiv::XmlOut& out, const SettingsEnvironment& env);
-void readGlobalConfigElements(const kiv::XmlIn& in, GlobalConfig& cfg, int formatVersion, const SettingsEnvironment& env);
-
 // Over a default record built from env.
 ConfigReadResult<GlobalConfig> readGlobalConfigFile(const PathString& filePath, const SettingsEnvironment& env); // throw FileError
 void writeGlobalConfigFile(const GlobalConfig& cfg, const PathString& filePath, const SettingsEnvironment& env); // throw FileError

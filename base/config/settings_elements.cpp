@@ -100,6 +100,8 @@ const SettingsSchema<DirectionByChange>& byChangeSchema()
     return schema;
 }
 
+}
+
 // "Differences" when present, otherwise "Changes"; written as the directions' kind.
 const SettingsSchema<SyncDirectionConfig>& directionsSchema()
 {
@@ -124,6 +126,8 @@ const SettingsSchema<SyncDirectionConfig>& directionsSchema()
     return schema;
 }
 
+namespace
+{
 // The list of filter phrases, one "Item" per line.
 SettingField<FilterConfig> phraseLines(std::string name, PathString FilterConfig::* phrase)
 {
@@ -251,16 +255,6 @@ const SettingsSchema<FilterConfig>& filterSchema()
     return schema;
 }
 
-void writeSyncDirections(const SyncDirectionConfig& directions, const kiv::XmlOut& out)
-{
-    writeSettings(directionsSchema(), out, directions, {});
-}
-
-void readSyncDirections(const kiv::XmlIn& in, SyncDirectionConfig& directions, int formatVersion)
-{
-    readSettings(directionsSchema(), in, directions, {.formatVersion = formatVersion});
-}
-
 DirectionByChange convertToChangeDetection(const DirectionByDiff& diff)
 {
     DirectionByChange change;
@@ -271,16 +265,6 @@ DirectionByChange convertToChangeDetection(const DirectionByDiff& diff)
     change.right.updated = diff.rightNewer;
     change.right.deleted = diff.leftOnly;
     return change;
-}
-
-void writeSyncConfig(const SyncSettings& syncCfg, const DeviceParallelOps& deviceParallelOps, const kiv::XmlOut& out)
-{
-    writeSettings(syncSchema(), out, syncCfg, {.parallelOps = &deviceParallelOps});
-}
-
-void readSyncConfig(const kiv::XmlIn& in, SyncSettings& syncCfg, DeviceParallelOps& deviceParallelOps, int formatVersion)
-{
-    readSettings(syncSchema(), in, syncCfg, {.formatVersion = formatVersion, .parallelOps = &deviceParallelOps});
 }
 
 void upgradeOldSyncConfig(const kiv::XmlIn& syncIn, CompareVariant compareVariant, SyncSettings& syncCfg, int formatVersion,
@@ -316,21 +300,11 @@ void upgradeOldSyncConfig(const kiv::XmlIn& syncIn, CompareVariant compareVarian
     }
 }
 
-void writeFilterConfig(const FilterConfig& filter, const kiv::XmlOut& out)
-{
-    writeSettings(filterSchema(), out, filter, {});
-}
-
-void readFilterConfig(const kiv::XmlIn& in, FilterConfig& filter)
-{
-    readSettings(filterSchema(), in, filter, {});
-}
-
 std::string filterConfigToXmlText(const FilterConfig& filter)
 {
     kiv::XmlDoc doc("Filter");
     doc.setEncoding("");
-    writeFilterConfig(filter, kiv::XmlOut(doc));
+    writeSettings(filterSchema(), kiv::XmlOut(doc), filter, {});
     return kiv::serializeXml(doc, "\r\n", "    ");
 }
 
@@ -347,7 +321,7 @@ std::optional<FilterConfig> filterConfigFromXmlText(const std::string& text)
     }
     FilterConfig filter;
     const kiv::XmlIn in(doc);
-    readFilterConfig(in, filter);
+    readSettings(filterSchema(), in, filter, {});
     if (!in.failedElements().empty())
         return std::nullopt;
     return filter;

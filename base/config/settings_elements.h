@@ -17,18 +17,13 @@
 
 namespace mrq
 {
+const SettingsSchema<SyncDirectionConfig>& directionsSchema();
 const SettingsSchema<CompareSettings>& compareSchema();
 const SettingsSchema<SyncSettings>& syncSchema();
 const SettingsSchema<FilterConfig>& filterSchema();
 // A folder pair's phrases (with the "Threads" counts of their devices), its own comparison,
 // synchronisation and filter (written when it filters anything).
 const SettingsSchema<LocalPairConfig>& pairSchema();
-
-void writeSyncDirections(const SyncDirectionConfig& directions, const kiv::XmlOut& out);
-void readSyncDirections(const kiv::XmlIn& in, SyncDirectionConfig& directions, int formatVersion);
-
-void writeSyncConfig(const SyncSettings& syncCfg, const DeviceParallelOps& deviceParallelOps, const kiv::XmlOut& out);
-void readSyncConfig(const kiv::XmlIn& in, SyncSettings& syncCfg, DeviceParallelOps& deviceParallelOps, int formatVersion);
 
 // The steps older files need once their "Compare" and "Synchronize" are read: the old "Update" and
 // "Custom" variants of a comparison by content or size (format 19 and earlier) and the detection of
@@ -38,9 +33,6 @@ void upgradeOldSyncConfig(const kiv::XmlIn& syncIn, CompareVariant compareVarian
 
 // left create <- left only, left update <- left newer, left delete <- right only, and mirrored.
 DirectionByChange convertToChangeDetection(const DirectionByDiff& diff);
-
-void writeFilterConfig(const FilterConfig& filter, const kiv::XmlOut& out);
-void readFilterConfig(const kiv::XmlIn& in, FilterConfig& filter);
 
 // The filter as a small XML document with root "Filter" for the clipboard; reading accepts any root
 // name and gives none for text that is no XML or misses any filter element.

@@ -158,50 +158,47 @@ LastSyncStates loadLastSynchronousState(const std::vector<const BaseFolderPair*>
     return states;
 }
 
-void saveLastSynchronousState(const BaseFolderPair& baseFolder, bool failSafe, const DeviceParallelOps& deviceParallelOps,
-                              PhaseCallback& callback)
+namespace
 {
-    const AbstractPath dbPathL = makeDatabaseFilePath<L>(baseFolder);
-    const AbstractPath dbPathR = makeDatabaseFilePath<R>(baseFolder);
-    const std::wstring displayPathL = AFS::getDisplayPath(dbPathL);
-    const std::wstring displayPathR = AFS::getDisplayPath(dbPathR);
+struct SaveSide
+{
+    AbstractPath dbPath;
+    DbSessionMap sessions;
+    bool loaded = false;
+    bool saved = false;
+    std::optional<AbstractPath> pendingTempPath;
+};
 
-    struct Side
+// Leftover temporary files go, however the save is left.
+struct TempFileCleanup
+{
+    SaveSide& sideL;
+    SaveSide& sideR;
+    const int exceptionsInFlight = std::uncaught_exceptions();
+    ~TempFileCleanup()
     {
-        DbSessionMap sessions;
-        bool loaded = false;
-        bool saved = false;
-        std::optional<AbstractPath> pendingTempPath;
-    };
-    Side sideL, sideR;
+        for (SaveSide* side : {&sideL, &sideR})
+            if (side->pendingTempPath)
+                try
+                {
+                    AFS::removeFilePlain(*side->pendingTempPath);
+                }
+                catch (const kiv::FileError& e)
+                {
+                    kiv::logExtraError(e.toString());
+                }
+                catch (...) // swallowed while an exception leaves the save; recorded otherwise
+                {
+                    if (std::uncaught_exceptions() == exceptionsInFlight)
+                        kiv::logExtraError(AFS::formatMessage(L"Cannot delete file %x.", *side->pendingTempPath));
+                }
+    }
+};
 
-    // Leftover temporary files go, however the save is left.
-    struct TempFileCleanup
-    {
-        Side& sideL;
-        Side& sideR;
-        const int exceptionsInFlight = std::uncaught_exceptions();
-        ~TempFileCleanup()
-        {
-            for (Side* side : {&sideL, &sideR})
-                if (side->pendingTempPath)
-                    try
-                    {
-                        AFS::removeFilePlain(*side->pendingTempPath);
-                    }
-                    catch (const kiv::FileError& e)
-                    {
-                        kiv::logExtraError(e.toString());
-                    }
-                    catch (...) // swallowed while an exception leaves the save; recorded otherwise
-                    {
-                        if (std::uncaught_exceptions() == exceptionsInFlight)
-                            kiv::logExtraError(AFS::formatMessage(L"Cannot delete file %x.", *side->pendingTempPath));
-                    }
-        }
-    } cleanup{sideL, sideR};
-
-    auto loadTask = [](Side& side)
+// False after an ignored read error: the old files then stay as they are.
+bool loadBothSides(SaveSide& sideL, SaveSide& sideR, const DeviceParallelOps& deviceParallelOps, PhaseCallback& callback)
+{
+    auto loadTask = [](SaveSide& side)
     {
         return [&side](ParallelContext& ctx)
         {
@@ -217,63 +214,80 @@ void saveLastSynchronousState(const BaseFolderPair& baseFolder, bool failSafe, c
             }, ctx.acb).empty();
         };
     };
-    massParallelExecute({{dbPathL, loadTask(sideL)}, {dbPathR, loadTask(sideR)}}, deviceParallelOps, "Load sync.mwr_db", callback);
-    if (!sideL.loaded || !sideR.loaded)
-        return; // an ignored read error: the old files stay as they are
+    massParallelExecute({{sideL.dbPath, loadTask(sideL)}, {sideR.dbPath, loadTask(sideR)}}, deviceParallelOps, "Load sync.mwr_db", callback);
+    return sideL.loaded && sideR.loaded;
+}
 
+// Several common sessions: none of them can ever be read again, and kept they would make every
+// later load of the pair fail the same way.
+void dropCommonSessions(DbSessionMap& sessionsL, DbSessionMap& sessionsR)
+{
+    for (auto itL = sessionsL.begin(); itL != sessionsL.end();)
+    {
+        const auto itR = sessionsR.find(itL->first);
+        if (itR != sessionsR.end() && itL->second.isLead != itR->second.isLead)
+        {
+            sessionsR.erase(itR);
+            itL = sessionsL.erase(itL);
+        }
+        else
+            ++itL;
+    }
+}
+
+struct PreviousState
+{
     InSyncFolder state;
     std::optional<std::string> commonSessionId;
+};
+
+// A damaged state is reported and the save goes on with as much as was read.
+PreviousState parsePreviousState(SaveSide& sideL, SaveSide& sideR, const std::wstring& displayPathL, const std::wstring& displayPathR,
+                                 PhaseCallback& callback)
+{
+    PreviousState previous;
     try
     {
         if (const auto common = findCommonSession(sideL.sessions, sideR.sessions, displayPathL, displayPathR))
         {
-            commonSessionId = common->first->first;
+            previous.commonSessionId = common->first->first;
             // Moved, not copied: a large state would be held twice.
-            state = std::move(*StreamParser::parseHalves(common->first->second.isLead, common->first->second.stream,
-                                                         common->second->second.stream, displayPathL, displayPathR));
+            previous.state = std::move(*StreamParser::parseHalves(common->first->second.isLead, common->first->second.stream,
+                                                                  common->second->second.stream, displayPathL, displayPathR));
         }
     }
     catch (const kiv::FileError& e)
     {
         callback.reportFatalError(e.toString());
-        if (!commonSessionId)
-        {
-            // Several common sessions: none of them can ever be read again, and kept they would make
-            // every later load of the pair fail the same way.
-            for (auto itL = sideL.sessions.begin(); itL != sideL.sessions.end();)
-            {
-                const auto itR = sideR.sessions.find(itL->first);
-                if (itR != sideR.sessions.end() && itL->second.isLead != itR->second.isLead)
-                {
-                    sideR.sessions.erase(itR);
-                    itL = sideL.sessions.erase(itL);
-                }
-                else
-                    ++itL;
-            }
-        }
+        if (!previous.commonSessionId)
+            dropCommonSessions(sideL.sessions, sideR.sessions);
     }
+    return previous;
+}
 
-    SyncStateUpdater::execute(baseFolder, state);
-
-    std::string streamL, streamR;
-    if (!runWithErrorRetry([&] { StreamGenerator::generateHalves(state, displayPathL, displayPathR, streamL, streamR); }, callback).empty())
-        return;
-
+// The pair's session replaced by a new one holding the halves; false when the database is unchanged.
+bool replaceCommonSession(SaveSide& sideL, SaveSide& sideR, const std::optional<std::string>& commonSessionId, std::string&& streamL,
+                          std::string&& streamR)
+{
     if (commonSessionId)
     {
         const DbSession& sessionL = sideL.sessions.at(*commonSessionId);
         const DbSession& sessionR = sideR.sessions.at(*commonSessionId);
         if (sessionL.isLead && sessionL.stream == streamL && !sessionR.isLead && sessionR.stream == streamR)
-            return; // unchanged
+            return false;
         sideL.sessions.erase(*commonSessionId);
         sideR.sessions.erase(*commonSessionId);
     }
     const std::string sessionId = kiv::generateGuid();
     sideL.sessions[sessionId] = DbSession{true, std::move(streamL)};
     sideR.sessions[sessionId] = DbSession{false, std::move(streamR)};
+    return true;
+}
 
-    auto saveTask = [failSafe](Side& side)
+// Fail-safe: to a temporary file beside the database file, unless the device writes atomically itself.
+void saveBothSides(SaveSide& sideL, SaveSide& sideR, bool failSafe, const DeviceParallelOps& deviceParallelOps, PhaseCallback& callback)
+{
+    auto saveTask = [failSafe](SaveSide& side)
     {
         return [&side, failSafe](ParallelContext& ctx)
         {
@@ -294,33 +308,59 @@ void saveLastSynchronousState(const BaseFolderPair& baseFolder, bool failSafe, c
             }, ctx.acb).empty();
         };
     };
-    massParallelExecute({{dbPathL, saveTask(sideL)}, {dbPathR, saveTask(sideR)}}, deviceParallelOps, "Save sync.mwr_db", callback);
+    massParallelExecute({{sideL.dbPath, saveTask(sideL)}, {sideR.dbPath, saveTask(sideR)}}, deviceParallelOps, "Save sync.mwr_db", callback);
+}
 
-    if (sideL.saved && sideR.saved)
+void moveTempFilesIntoPlace(SaveSide& sideL, SaveSide& sideR, const DeviceParallelOps& deviceParallelOps, PhaseCallback& callback)
+{
+    auto moveTask = [](SaveSide& side)
     {
-        auto moveTask = [](Side& side)
+        return [&side](ParallelContext& ctx)
         {
-            return [&side](ParallelContext& ctx)
+            runWithErrorRetry([&]
             {
-                runWithErrorRetry([&]
+                if (AFS::supportsReplacingRename(ctx.itemPath))
+                    AFS::renameFileReplacing(*side.pendingTempPath, ctx.itemPath); // never a moment without a database file
+                else
                 {
-                    if (AFS::supportsReplacingRename(ctx.itemPath))
-                        AFS::renameFileReplacing(*side.pendingTempPath, ctx.itemPath); // never a moment without a database file
-                    else
-                    {
-                        AFS::removeFileIfExists(ctx.itemPath);
-                        AFS::moveAndRenameItem(*side.pendingTempPath, ctx.itemPath);
-                    }
-                    side.pendingTempPath.reset();
-                }, ctx.acb);
-            };
+                    AFS::removeFileIfExists(ctx.itemPath);
+                    AFS::moveAndRenameItem(*side.pendingTempPath, ctx.itemPath);
+                }
+                side.pendingTempPath.reset();
+            }, ctx.acb);
         };
-        std::vector<ParallelWorkItem> workload;
-        if (sideL.pendingTempPath)
-            workload.emplace_back(dbPathL, moveTask(sideL));
-        if (sideR.pendingTempPath)
-            workload.emplace_back(dbPathR, moveTask(sideR));
-        massParallelExecute(workload, deviceParallelOps, "Move sync.mwr_db", callback);
-    }
+    };
+    std::vector<ParallelWorkItem> workload;
+    for (SaveSide* side : {&sideL, &sideR})
+        if (side->pendingTempPath)
+            workload.emplace_back(side->dbPath, moveTask(*side));
+    massParallelExecute(workload, deviceParallelOps, "Move sync.mwr_db", callback);
+}
+}
+
+void saveLastSynchronousState(const BaseFolderPair& baseFolder, bool failSafe, const DeviceParallelOps& deviceParallelOps,
+                              PhaseCallback& callback)
+{
+    SaveSide sideL{makeDatabaseFilePath<L>(baseFolder)};
+    SaveSide sideR{makeDatabaseFilePath<R>(baseFolder)};
+    const std::wstring displayPathL = AFS::getDisplayPath(sideL.dbPath);
+    const std::wstring displayPathR = AFS::getDisplayPath(sideR.dbPath);
+    const TempFileCleanup cleanup{sideL, sideR};
+
+    if (!loadBothSides(sideL, sideR, deviceParallelOps, callback))
+        return;
+
+    PreviousState previous = parsePreviousState(sideL, sideR, displayPathL, displayPathR, callback);
+    SyncStateUpdater::execute(baseFolder, previous.state);
+
+    std::string streamL, streamR;
+    if (!runWithErrorRetry([&] { StreamGenerator::generateHalves(previous.state, displayPathL, displayPathR, streamL, streamR); }, callback).empty())
+        return;
+    if (!replaceCommonSession(sideL, sideR, previous.commonSessionId, std::move(streamL), std::move(streamR)))
+        return; // unchanged
+
+    saveBothSides(sideL, sideR, failSafe, deviceParallelOps, callback);
+    if (sideL.saved && sideR.saved)
+        moveTempFilesIntoPlace(sideL, sideR, deviceParallelOps, callback);
 }
 }

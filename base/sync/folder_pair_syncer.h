@@ -17,7 +17,6 @@
 
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <mutex>
 #include <string>
 
@@ -88,10 +87,12 @@ private:
     template <SelectSide sideTrg>
     void prepareFileMoveInt(FilePair& file);
 
+    // tempOfTarget: the target is the temporary of a one-step replacement of that file, written
+    // directly and shown to the user as that file.
     AbstractFileSystem::FileCopyResult copyFileWithCallback(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                             const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
                                                             SyncStatReporter& statReporter, const std::wstring& statusText,
-                                                            std::optional<bool> failSafeFileCopy = std::nullopt);
+                                                            const AbstractPath* tempOfTarget = nullptr);
 
     template <SelectSide side>
     DeletionHandler& getDelHandler() { return side == SelectSide::left ? delHandlerLeft_ : delHandlerRight_; }
@@ -100,7 +101,8 @@ private:
     // percentage after the status text.
     AbstractFileSystem::FileCopyResult copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                     const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                    SyncStatReporter& statReporter, const std::wstring& statusText, bool failSafeFileCopy);
+                                                    SyncStatReporter& statReporter, const std::wstring& statusText,
+                                                    const AbstractPath* tempOfTarget);
     // The new data goes to a temporary beside the target; keepOldFile sets aside what the policy keeps
     // of the old file while it stays in place; then the temporary replaces it in one step, so the name
     // never stands empty. Any failure removes the temporary.

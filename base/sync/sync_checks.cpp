@@ -191,8 +191,9 @@ std::vector<bool> runPreSyncChecks(const FolderComparison& folderCmp, const std:
         const AbstractPath& folderL = baseFolder.getFolderPath<SelectSide::left>();
         const AbstractPath& folderR = baseFolder.getFolderPath<SelectSide::right>();
 
+        // a pair with conflicts alone still takes part, so that they are reported
         if (AFS::isNullDevice(folderL) || AFS::isNullDevice(folderR) || folderL == folderR ||
-            (stats.getUpdateCount() == 0 && !cfg.keepDatabase))
+            (stats.getUpdateCount() == 0 && stats.conflictCount() == 0 && !cfg.keepDatabase))
         {
             skip[i] = true;
             continue;

@@ -5,6 +5,7 @@
 #include "base/sync/shadow_copy.h"
 #include "base/sync/folder_pair_syncer.h"
 #include "base/sync/sync_statistics.h"
+#include "base/sync/unchanged_items.h"
 #include "base/sync/unlocked_calls.h"
 #include "base/item_progress.h"
 #include "base/sync_operation.h"
@@ -70,12 +71,11 @@ void FolderPairSyncer::reportInfo(const std::wstring& rawText, const std::wstrin
 AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                            const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
                                                            SyncStatReporter& statReporter, const std::wstring& statusText,
-                                                           std::optional<bool> failSafeFileCopy)
+                                                           const AbstractPath* tempOfTarget)
 {
-    const bool failSafe = failSafeFileCopy.value_or(failSafeFileCopy_);
     try
     {
-        return copyFileOnce(sourcePath, sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, failSafe);
+        return copyFileOnce(sourcePath, sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, tempOfTarget);
     }
     catch (const kiv::ErrorFileLocked&)
     {
@@ -94,7 +94,7 @@ AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& s
                 acb.setCurrentThreadStatus(kiv::replaceCopy(txtCreating, L"%x", kiv::quotePath(volumePath)));
             });
         }, singleThread_);
-        return copyFileOnce(createLocalPath(shadowPath), sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, failSafe);
+        return copyFileOnce(createLocalPath(shadowPath), sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, tempOfTarget);
     }
 }
 
@@ -104,7 +104,11 @@ AFS::FileCopyResult FolderPairSyncer::overwriteReplacing(const AbstractPath& sou
 {
     const std::optional<AbstractPath> parentPath = AFS::getParentPath(targetPath);
     const AbstractPath tempPath = AFS::appendRelPath(*parentPath, makeFailSafeTempName(AFS::getItemName(targetPath)));
-    const AFS::FileCopyResult result = copyFileWithCallback(sourcePath, sourceAttr, tempPath, nullptr, statReporter, statusText, false);
+    AFS::FileCopyResult result;
+    AFS::nameTargetInErrors(tempPath, targetPath, [&]
+    {
+        result = copyFileWithCallback(sourcePath, sourceAttr, tempPath, nullptr, statReporter, statusText, &targetPath);
+    });
     const auto removeTemp = [tempPath]
     {
         try
@@ -131,8 +135,10 @@ AFS::FileCopyResult FolderPairSyncer::overwriteReplacing(const AbstractPath& sou
 
 AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                    const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                   SyncStatReporter& statReporter, const std::wstring& statusText, bool failSafeFileCopy)
+                                                   SyncStatReporter& statReporter, const std::wstring& statusText,
+                                                   const AbstractPath* tempOfTarget)
 {
+    const bool failSafeFileCopy = failSafeFileCopy_ && !tempOfTarget;
     ItemPercentReporter<AsyncCallback> percentReporter(statusText, static_cast<int64_t>(sourceAttr.fileSize), statReporter, clock_);
     const AFS::StreamAttributes attr{sourceAttr.modTime, sourceAttr.fileSize, sourceAttr.filePrint};
     std::function<void()> onDeleteLocked;
@@ -156,7 +162,7 @@ AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePat
 
     if (verifyCopiedFiles_)
     {
-        reportInfo(txtVerifyingFile_, targetPath);
+        reportInfo(txtVerifyingFile_, tempOfTarget ? *tempOfTarget : targetPath);
         try
         {
             parallelScope([&] { verifyCopiedFile(sourcePath, targetPath, [](int64_t) { kiv::interruptionPoint(); }); }, singleThread_);
@@ -211,16 +217,20 @@ void FolderPairSyncer::synchronizeFileInt(FilePair& file, SyncOperation syncOp)
             reportInfo(txtCreatingFile_, targetPath);
 
             SyncStatReporter statReporter(1, static_cast<int64_t>(file.getFileSize<sideSrc>()), acb_);
+            const FileAttributes sourceAttr = file.getAttributes<sideSrc>();
             std::optional<AFS::FileCopyResult> result;
-            try
+            if (parallelScope([sourcePath, sourceAttr] { return checkFileUnchanged(sourcePath, sourceAttr); }, singleThread_))
             {
-                result = copyFileWithCallback(sourcePath, file.getAttributes<sideSrc>(), targetPath, nullptr, statReporter,
-                                              kiv::replaceCopy(txtCreatingFile_, L"%x", quotedDisplayPath(targetPath)));
-            }
-            catch (const kiv::FileError&)
-            {
-                if (parallelScope([sourcePath] { return AFS::getItemTypeIfExists(sourcePath).has_value(); }, singleThread_))
-                    throw;
+                try
+                {
+                    result = copyFileWithCallback(sourcePath, sourceAttr, targetPath, nullptr, statReporter,
+                                                  kiv::replaceCopy(txtCreatingFile_, L"%x", quotedDisplayPath(targetPath)));
+                }
+                catch (const kiv::FileError&)
+                {
+                    if (parallelScope([sourcePath] { return AFS::getItemTypeIfExists(sourcePath).has_value(); }, singleThread_))
+                        throw;
+                }
             }
             if (!result) // deleted after the comparison: nothing left to copy
             {
@@ -242,6 +252,10 @@ void FolderPairSyncer::synchronizeFileInt(FilePair& file, SyncOperation syncOp)
         case SyncOperation::deleteRight:
         {
             SyncStatReporter statReporter(1, 0, acb_);
+            // already gone: the removal finds nothing, which is no error
+            const AbstractPath targetPath = file.getAbstractPath<sideTrg>();
+            const FileAttributes targetAttr = file.getAttributes<sideTrg>();
+            parallelScope([targetPath, targetAttr] { checkFileUnchanged(targetPath, targetAttr); }, singleThread_);
             if (file.isFollowedSymlink<sideTrg>())
                 delHandlerTrg.removeSymlinkWithCallback(file.getAbstractPath<sideTrg>(), file.getRelativePath<sideTrg>(), false, statReporter,
                                                         singleThread_);
@@ -269,6 +283,10 @@ void FolderPairSyncer::synchronizeFileInt(FilePair& file, SyncOperation syncOp)
 
             SyncStatReporter statReporter(1, static_cast<int64_t>(file.getFileSize<sideSrc>()), acb_);
 
+            const AbstractPath sourcePath = file.getAbstractPath<sideSrc>();
+            const FileAttributes sourceAttr = file.getAttributes<sideSrc>();
+            parallelScope([sourcePath, sourceAttr] { checkFileUnchanged(sourcePath, sourceAttr); }, singleThread_);
+
             if (followedTrg && !file.hasEqualItemNames())
             {
                 const AbstractPath linkPath = file.getAbstractPath<sideTrg>();
@@ -278,28 +296,38 @@ void FolderPairSyncer::synchronizeFileInt(FilePair& file, SyncOperation syncOp)
             FileAttributes attrTrg = file.getAttributes<sideTrg>();
             attrTrg.isFollowedSymlink = false;
             const PathString relPathTrg = file.getRelativePath<sideTrg>();
+            // The last moment before the old content gives way: an edit made since the comparison (also
+            // while the new data was copied) keeps it, and a file removed meanwhile is not put back.
+            const auto checkOldTarget = [&]
+            {
+                if (!parallelScope([&] { return checkFileUnchanged(targetPathResolvedOld, attrTrg); }, singleThread_))
+                    throw ErrorChangedAfterComparison(targetPathResolvedOld);
+            };
             // Through a followed link the old content is the file the link points to: it goes as a file
             // (asked to remove it as a link, the storage would refuse a file).
             const std::function<void()> onDeleteTargetFile = [&]
             {
+                checkOldTarget();
                 delHandlerTrg.removeFileWithCallback({targetPathResolvedOld, attrTrg}, relPathTrg, true, statReporter, singleThread_);
             };
 
             // The old file is replaced in one step, so its name never stands empty: what the policy keeps
-            // of it is set aside first by a second name (nothing for a permanent removal).
-            const bool replaceInOneStep = failSafeFileCopy_ && !followedTrg && file.hasEqualItemNames() &&
+            // of it is set aside first by a second name (nothing for a permanent removal). Only under the
+            // very same name: one that differs in case or only in its Unicode form is another name to
+            // the storage, and the old one goes as in any copy.
+            const bool sameNameBytes = file.getItemName<SelectSide::left>() == file.getItemName<SelectSide::right>();
+            const bool replaceInOneStep = failSafeFileCopy_ && !followedTrg && sameNameBytes &&
                                           AFS::supportsReplacingRename(targetPathResolvedNew) && !AFS::copiesFilesAtomically(targetPathResolvedNew) &&
                                           (delHandlerTrg.getDeletionPolicy() == DeletionPolicy::permanent || AFS::supportsHardLinks(targetPathResolvedNew));
             const std::function<void()> keepOldFile = [&]
             {
+                checkOldTarget();
                 delHandlerTrg.keepBeforeReplace({targetPathResolvedOld, attrTrg}, relPathTrg, statReporter, singleThread_);
             };
             const AFS::FileCopyResult result =
-                replaceInOneStep ? overwriteReplacing(file.getAbstractPath<sideSrc>(), file.getAttributes<sideSrc>(), targetPathResolvedNew,
-                                                      keepOldFile, statReporter,
+                replaceInOneStep ? overwriteReplacing(sourcePath, sourceAttr, targetPathResolvedNew, keepOldFile, statReporter,
                                                       kiv::replaceCopy(txtUpdatingFile_, L"%x", quotedDisplayPath(targetPathResolvedOld)))
-                                 : copyFileWithCallback(file.getAbstractPath<sideSrc>(), file.getAttributes<sideSrc>(), targetPathResolvedNew,
-                                                        onDeleteTargetFile, statReporter,
+                                 : copyFileWithCallback(sourcePath, sourceAttr, targetPathResolvedNew, onDeleteTargetFile, statReporter,
                                                         kiv::replaceCopy(txtUpdatingFile_, L"%x", quotedDisplayPath(targetPathResolvedOld)));
             statReporter.addProgress(1, 0);
             file.markSyncedTo<sideTrg>(result.fileSize, result.modTime, result.modTime, result.targetFilePrint, result.sourceFilePrint,
@@ -321,7 +349,12 @@ void FolderPairSyncer::synchronizeFileInt(FilePair& file, SyncOperation syncOp)
             reportInfo(txtMovingFileXtoY_, L"\n" + quotedDisplayPath(pathFrom), L"\n" + quotedDisplayPath(pathTo));
 
             SyncStatReporter statReporter(1, 0, acb_);
-            parallelScope([pathFrom, pathTo] { AFS::moveAndRenameItem(pathFrom, pathTo); }, singleThread_);
+            const FileAttributes attrFrom = partner->getAttributes<sideTrg>();
+            parallelScope([pathFrom, pathTo, attrFrom]
+            {
+                checkFileUnchanged(pathFrom, attrFrom); // gone: the move says so
+                AFS::moveAndRenameItem(pathFrom, pathTo);
+            }, singleThread_);
             statReporter.addProgress(1, 0);
 
             const int64_t modTimeTrg = partner->getLastWriteTime<sideTrg>();
@@ -418,8 +451,10 @@ void FolderPairSyncer::synchronizeLinkInt(SymlinkPair& link, SyncOperation syncO
         case SyncOperation::deleteRight:
         {
             SyncStatReporter statReporter(1, 0, acb_);
-            delHandlerTrg.removeSymlinkWithCallback(link.getAbstractPath<sideTrg>(), link.getRelativePath<sideTrg>(), false, statReporter,
-                                                    singleThread_);
+            const AbstractPath linkPath = link.getAbstractPath<sideTrg>();
+            const int64_t seenModTime = link.getLastWriteTime<sideTrg>();
+            parallelScope([linkPath, seenModTime] { checkLinkUnchanged(linkPath, seenModTime); }, singleThread_);
+            delHandlerTrg.removeSymlinkWithCallback(linkPath, link.getRelativePath<sideTrg>(), false, statReporter, singleThread_);
             link.removeSide<sideTrg>();
             break;
         }
@@ -427,10 +462,13 @@ void FolderPairSyncer::synchronizeLinkInt(SymlinkPair& link, SyncOperation syncO
         case SyncOperation::overwriteLeft:
         case SyncOperation::overwriteRight:
         {
-            reportInfo(txtUpdatingLink_, link.getAbstractPath<sideTrg>());
+            const AbstractPath oldLinkPath = link.getAbstractPath<sideTrg>();
+            reportInfo(txtUpdatingLink_, oldLinkPath);
             SyncStatReporter statReporter(1, 0, acb_);
-            delHandlerTrg.removeSymlinkWithCallback(link.getAbstractPath<sideTrg>(), link.getRelativePath<sideTrg>(), true, statReporter,
-                                                    singleThread_);
+            const int64_t seenModTime = link.getLastWriteTime<sideTrg>();
+            if (!parallelScope([oldLinkPath, seenModTime] { return checkLinkUnchanged(oldLinkPath, seenModTime); }, singleThread_))
+                throw ErrorChangedAfterComparison(oldLinkPath);
+            delHandlerTrg.removeSymlinkWithCallback(oldLinkPath, link.getRelativePath<sideTrg>(), true, statReporter, singleThread_);
             const AbstractPath sourcePath = link.getAbstractPath<sideSrc>();
             const AbstractPath targetPath = AFS::appendRelPath(link.parent().getAbstractPath<sideTrg>(), link.getItemName<sideSrc>());
             parallelScope([=] { AFS::copySymlink(sourcePath, targetPath, copyFilePermissions); }, singleThread_);
@@ -529,6 +567,9 @@ void FolderPairSyncer::synchronizeFolderInt(FolderPair& folder, SyncOperation sy
         {
             const SyncStatistics subStats(static_cast<const ContainerObject&>(folder));
             SyncStatReporter statReporter(subStats.getUpdateCount() + 1, subStats.getBytesToProcess(), acb_);
+            const AbstractPath folderPath = folder.getAbstractPath<sideTrg>();
+            const bool followedLink = folder.isFollowedSymlink<sideTrg>();
+            parallelScope([folderPath, followedLink] { checkFolderUnchanged(folderPath, followedLink); }, singleThread_);
             if (folder.isFollowedSymlink<sideTrg>())
                 delHandlerTrg.removeSymlinkWithCallback(folder.getAbstractPath<sideTrg>(), folder.getRelativePath<sideTrg>(), false,
                                                         statReporter, singleThread_);
@@ -615,7 +656,7 @@ void FolderPairSyncer::prepareFileMoveInt(FilePair& file)
     }
     else
     {
-        bool moveUnsupported = false;
+        bool moveRefused = false;
         const std::wstring errorText = runWithErrorRetry([&]
         {
             try
@@ -625,10 +666,16 @@ void FolderPairSyncer::prepareFileMoveInt(FilePair& file)
             catch (const kiv::ErrorMoveUnsupported& e)
             {
                 acb_.logInfo(e.toString());
-                moveUnsupported = true;
+                moveRefused = true;
+            }
+            catch (const ErrorChangedAfterComparison& e)
+            {
+                // the deletion of the changed file refuses it again, and that is the item's one error
+                acb_.logInfo(moveErrorMessage() + L"\n\n" + e.toString());
+                moveRefused = true;
             }
         }, acb_);
-        if (errorText.empty() && !moveUnsupported)
+        if (errorText.empty() && !moveRefused)
             return;
     }
 

@@ -11,64 +11,50 @@
 
 namespace mrq
 {
-PassNo getPass(const FilePair& file)
+namespace
 {
-    switch (file.getSyncOperation())
+// A deletion frees its name in the first pass; what takes a name comes in the last.
+PassNo getNameChangePass(SyncOperation op)
+{
+    switch (op)
     {
         case SyncOperation::createNewLeft:
         case SyncOperation::createNewRight:
-        case SyncOperation::moveLeftTo:
-        case SyncOperation::moveRightTo:
         case SyncOperation::renameLeft:
         case SyncOperation::renameRight:
             return PassNo::two;
         case SyncOperation::deleteLeft:
         case SyncOperation::deleteRight:
             return PassNo::one;
+        default:
+            return PassNo::never;
+    }
+}
+}
+
+PassNo getPass(const FilePair& file)
+{
+    switch (const SyncOperation op = file.getSyncOperation())
+    {
+        case SyncOperation::moveLeftTo:
+        case SyncOperation::moveRightTo:
+            return PassNo::two;
         case SyncOperation::overwriteLeft: // shrinking files first frees the space that growing ones need
             return file.getFileSize<SelectSide::right>() < file.getFileSize<SelectSide::left>() ? PassNo::one : PassNo::two;
         case SyncOperation::overwriteRight:
             return file.getFileSize<SelectSide::left>() < file.getFileSize<SelectSide::right>() ? PassNo::one : PassNo::two;
         default:
-            return PassNo::never;
+            return getNameChangePass(op);
     }
 }
 
 PassNo getPass(const SymlinkPair& link)
 {
-    switch (link.getSyncOperation())
-    {
-        case SyncOperation::createNewLeft:
-        case SyncOperation::createNewRight:
-        case SyncOperation::overwriteLeft:
-        case SyncOperation::overwriteRight:
-        case SyncOperation::renameLeft:
-        case SyncOperation::renameRight:
-            return PassNo::two;
-        case SyncOperation::deleteLeft:
-        case SyncOperation::deleteRight:
-            return PassNo::one;
-        default:
-            return PassNo::never;
-    }
+    const SyncOperation op = link.getSyncOperation();
+    return op == SyncOperation::overwriteLeft || op == SyncOperation::overwriteRight ? PassNo::two : getNameChangePass(op);
 }
 
-PassNo getPass(const FolderPair& folder)
-{
-    switch (folder.getSyncOperation())
-    {
-        case SyncOperation::createNewLeft:
-        case SyncOperation::createNewRight:
-        case SyncOperation::renameLeft:
-        case SyncOperation::renameRight:
-            return PassNo::two;
-        case SyncOperation::deleteLeft:
-        case SyncOperation::deleteRight:
-            return PassNo::one;
-        default:
-            return PassNo::never;
-    }
-}
+PassNo getPass(const FolderPair& folder) { return getNameChangePass(folder.getSyncOperation()); }
 
 using FolderLevel = std::deque<WorkItem>;
 

@@ -56,12 +56,23 @@ void SyncStatistics::processFolder(const FolderPair& folder)
     recurse(folder);
 }
 
+namespace
+{
+// An item of one side that the comparison could not pair (two names of one normal form, a read that
+// failed) is left inactive, yet it is not in sync: a conflict for the user to resolve, active or not.
+bool isUnpairedConflict(const FileSystemObject& item)
+{
+    return !item.isActive() && item.isEmpty<SelectSide::left>() != item.isEmpty<SelectSide::right>() &&
+           item.getCategory() == CompareCategory::conflict;
+}
+}
+
 // One rule for every kind of item: folders are never overwritten and only files move, so an
 // operation counts the same whatever carries it. Creations and overwrites copy the other side's
 // bytes; the source half of a move counts nothing, its target half is the update.
 void SyncStatistics::countOperation(const FileSystemObject& item, SyncOperation op, uint64_t sizeLeft, uint64_t sizeRight)
 {
-    if (op == SyncOperation::unresolvedConflict)
+    if (op == SyncOperation::unresolvedConflict || isUnpairedConflict(item))
     {
         addConflict(item);
         return;
@@ -113,7 +124,8 @@ void SyncStatistics::addConflict(const FileSystemObject& item)
     std::wstring text = kiv::utfConvert<std::wstring>(relPathL);
     if (kiv::getUnicodeNormalFormNonAscii(relPathL, false) != kiv::getUnicodeNormalFormNonAscii(relPathR, false))
         text += L'\n' + kiv::utfConvert<std::wstring>(relPathR);
-    text += L": " + kiv::utfConvert<std::wstring>(item.getSyncDirConflict());
+    const Utf8String& directionConflict = item.getSyncDirConflict();
+    text += L": " + kiv::utfConvert<std::wstring>(directionConflict.empty() ? item.getCategoryNote() : directionConflict);
     conflictPreview_.push_back(std::move(text));
 }
 

@@ -160,64 +160,88 @@ std::optional<time_t> parseVersionedFileName(const PathString& fileName, PathStr
     return t;
 }
 
-void applyVersioningLimit(const std::set<VersioningLimitFolder>& folderLimits, const DeviceParallelOps& deviceParallelOps,
-                          PhaseCallback& callback, std::optional<time_t> now)
+namespace
 {
-    std::set<VersioningLimitFolder> selected;
+struct LimitSelection
+{
+    std::set<VersioningLimitFolder> limits;
     std::set<AbstractPath> folders;
+};
+
+// Only an entry with an age or a count limit removes anything.
+LimitSelection selectLimitedFolders(const std::set<VersioningLimitFolder>& folderLimits)
+{
+    LimitSelection selection;
     for (const VersioningLimitFolder& limit : folderLimits)
         if (limit.maxAgeDays > 0 || limit.maxVersionCount > 0)
         {
-            selected.insert(limit);
-            folders.insert(limit.versioningFolder);
+            selection.limits.insert(limit);
+            selection.folders.insert(limit.versioningFolder);
         }
-    if (selected.empty())
-        return;
+    return selection;
+}
 
-    const std::set<AbstractPath> existing = checkVersioningFolderStatus(folders, deviceParallelOps, callback);
-
+FolderScanResults scanVersioningFolders(const std::set<AbstractPath>& existing, const DeviceParallelOps& deviceParallelOps, PhaseCallback& callback)
+{
     std::set<FolderScanKey> keys;
     for (const AbstractPath& folder : existing)
         keys.insert({folder, std::make_shared<NullFilter>(), SymlinkHandling::direct});
     const std::wstring txtSearching = translate(L"Searching for old file versions:") + L" ";
-    const FolderScanResults scanned = traverseFoldersParallel(
+    return traverseFoldersParallel(
         keys, deviceParallelOps, [&](const PhaseCallback::ErrorInfo& errorInfo) { return callback.reportError(errorInfo); },
         [&](const std::wstring& statusLine, int /*itemsScanned*/) { callback.updateStatus(txtSearching + statusLine); },
         std::chrono::milliseconds(25));
+}
 
-    std::map<AbstractPath, VersionDetails> versionDetails;
-    FolderItemCount folderItemCount;
+void recognizeVersions(const FolderScanResults& scanned, std::map<AbstractPath, VersionDetails>& versionDetails, FolderItemCount& folderItemCount)
+{
     for (const auto& [key, result] : scanned)
     {
         findFileVersions(result.content, key.folderPath, PathString(), std::nullopt, true, versionDetails[key.folderPath], folderItemCount);
         ++folderItemCount[key.folderPath]; // the versioning folder itself stays
         protectUnreadFolders(key.folderPath, result, folderItemCount);
     }
+}
 
-    // age from the last local midnight, in whole days
+// Ages count from the last local midnight, in whole days.
+time_t getLastLocalMidnight(std::optional<time_t> now)
+{
     kiv::TimeComp midnight = now ? kiv::getLocalTime(*now) : kiv::getLocalTime();
     midnight.hour = midnight.minute = midnight.second = 0;
-    const time_t lastMidnight = kiv::localToTimeT(midnight).value_or(0);
+    return kiv::localToTimeT(midnight).value_or(0);
+}
 
-    std::map<AbstractPath, bool> itemsToDelete; // path => isSymlink
-    for (const VersioningLimitFolder& limit : selected)
+size_t countVersionsToKeep(const VersioningLimitFolder& limit, const std::vector<VersionInfo>& versions, time_t lastMidnight)
+{
+    size_t keep = versions.size();
+    if (limit.maxAgeDays > 0)
+    {
+        const time_t cutOff = lastMidnight - static_cast<time_t>(limit.maxAgeDays) * 86'400;
+        keep = static_cast<size_t>(std::count_if(versions.begin(), versions.end(), [&](const VersionInfo& v) { return v.versionTime >= cutOff; }));
+        if (limit.minVersionCount > 0 && keep < static_cast<size_t>(limit.minVersionCount))
+            keep = static_cast<size_t>(limit.minVersionCount);
+    }
+    if (limit.maxVersionCount > 0 && keep > static_cast<size_t>(limit.maxVersionCount))
+        keep = static_cast<size_t>(limit.maxVersionCount);
+    return keep;
+}
+
+using ItemsToDelete = std::map<AbstractPath, bool>; // path => isSymlink
+
+// An item goes when any limit of its folder selects it; the newest versions are the ones kept.
+ItemsToDelete selectOldVersions(const std::set<VersioningLimitFolder>& limits, const std::map<AbstractPath, VersionDetails>& versionDetails,
+                                time_t lastMidnight)
+{
+    ItemsToDelete itemsToDelete;
+    for (const VersioningLimitFolder& limit : limits)
     {
         const auto it = versionDetails.find(limit.versioningFolder);
         if (it == versionDetails.end())
             continue;
-        for (auto& [itemPath, versions] : it->second)
+        for (const auto& [itemPath, versions] : it->second)
         {
             const size_t n = versions.size();
-            size_t keep = n;
-            if (limit.maxAgeDays > 0)
-            {
-                const time_t cutOff = lastMidnight - static_cast<time_t>(limit.maxAgeDays) * 86'400;
-                keep = static_cast<size_t>(std::count_if(versions.begin(), versions.end(), [&](const VersionInfo& v) { return v.versionTime >= cutOff; }));
-                if (limit.minVersionCount > 0 && keep < static_cast<size_t>(limit.minVersionCount))
-                    keep = static_cast<size_t>(limit.minVersionCount);
-            }
-            if (limit.maxVersionCount > 0 && keep > static_cast<size_t>(limit.maxVersionCount))
-                keep = static_cast<size_t>(limit.maxVersionCount);
+            const size_t keep = countVersionsToKeep(limit, versions, lastMidnight);
             if (keep < n)
             {
                 std::vector<VersionInfo> sorted = versions;
@@ -229,59 +253,95 @@ void applyVersioningLimit(const std::set<VersioningLimitFolder>& folderLimits, c
             }
         }
     }
+    return itemsToDelete;
+}
 
-    std::mutex countLock;
+// The removal tasks of all devices share the child counts: the task that brings a folder's count to
+// zero removes the folder.
+class VersionRemoval
+{
+public:
+    explicit VersionRemoval(FolderItemCount& folderItemCount) : folderItemCount_(folderItemCount) {}
 
-    const std::wstring txtRemoving = translate(L"Removing old file versions:");
-    const std::wstring txtDeletingFolder = translate(L"Deleting folder %x");
+    void removeVersion(const AbstractPath& versionPath, bool isSymlink, AsyncCallback& acb)
+    {
+        const std::wstring text = txtRemoving_ + L" " + AFS::getDisplayPath(versionPath);
+        acb.logInfo(text);
+        acb.setCurrentThreadStatus(text);
+        if (!runWithErrorRetry([&]
+            {
+                if (isSymlink)
+                    AFS::removeSymlinkPlainAt(versionPath);
+                else
+                    AFS::removeFileIfExists(versionPath);
+            }, acb).empty())
+            return;
+        if (const std::optional<AbstractPath> parent = parentLeftEmpty(versionPath))
+            removeFolderAndEmptyParents(*parent, acb);
+    }
 
-    // the parent of a removed item, when that removal emptied it; the task that brings a count to zero
-    // removes the folder
-    const auto parentLeftEmpty = [&](const AbstractPath& removedItem) -> std::optional<AbstractPath>
+    // removes the folder and every parent this empties
+    void removeFolderAndEmptyParents(const AbstractPath& start, AsyncCallback& acb)
+    {
+        for (std::optional<AbstractPath> folder = start; folder; folder = parentLeftEmpty(*folder))
+        {
+            acb.setCurrentThreadStatus(kiv::replaceCopy(txtDeletingFolder_, L"%x", kiv::quotePath(AFS::getDisplayPath(*folder))));
+            if (!runWithErrorRetry([&] { AFS::removeFolderPlainAt(*folder); }, acb).empty())
+                return;
+        }
+    }
+
+private:
+    // the parent of a removed item, when that removal emptied it
+    std::optional<AbstractPath> parentLeftEmpty(const AbstractPath& removedItem)
     {
         const std::optional<AbstractPath> parent = AFS::getParentPath(removedItem);
         if (!parent)
             return std::nullopt;
-        std::lock_guard lock(countLock);
-        size_t& count = folderItemCount[*parent];
+        std::lock_guard lock(countLock_);
+        size_t& count = folderItemCount_[*parent];
         if (count == 0 || --count != 0)
             return std::nullopt;
         return parent;
-    };
-    // removes the folder and every parent this empties
-    const std::function<void(const AbstractPath&, AsyncCallback&)> removeFolderAndEmptyParents = [&](const AbstractPath& start, AsyncCallback& acb)
-    {
-        for (std::optional<AbstractPath> folder = start; folder; folder = parentLeftEmpty(*folder))
-        {
-            acb.setCurrentThreadStatus(kiv::replaceCopy(txtDeletingFolder, L"%x", kiv::quotePath(AFS::getDisplayPath(*folder))));
-            if (!runWithErrorRetry([&] { AFS::removeFolderPlainAt(*folder); }, acb).empty())
-                return;
-        }
-    };
+    }
 
+    FolderItemCount& folderItemCount_;
+    std::mutex countLock_;
+    const std::wstring txtRemoving_ = translate(L"Removing old file versions:");
+    const std::wstring txtDeletingFolder_ = translate(L"Deleting folder %x");
+};
+
+// First the folders already empty, then the versions, each emptied folder going with the last of its items.
+void removeOldVersions(FolderItemCount& folderItemCount, const ItemsToDelete& itemsToDelete, const DeviceParallelOps& deviceParallelOps,
+                       PhaseCallback& callback)
+{
+    VersionRemoval removal(folderItemCount);
     std::vector<ParallelWorkItem> workload;
     for (const auto& [folder, count] : folderItemCount)
         if (count == 0)
-            workload.emplace_back(folder, [&removeFolderAndEmptyParents](ParallelContext& ctx) { removeFolderAndEmptyParents(ctx.itemPath, ctx.acb); });
+            workload.emplace_back(folder, [&removal](ParallelContext& ctx) { removal.removeFolderAndEmptyParents(ctx.itemPath, ctx.acb); });
     for (const auto& [path, isSymlink] : itemsToDelete)
-        workload.emplace_back(path, [&, isSymlink](ParallelContext& ctx)
-        {
-            const std::wstring text = txtRemoving + L" " + AFS::getDisplayPath(ctx.itemPath);
-            ctx.acb.logInfo(text);
-            ctx.acb.setCurrentThreadStatus(text);
-            const AbstractPath versionPath = ctx.itemPath;
-            if (!runWithErrorRetry([&]
-                {
-                    if (isSymlink)
-                        AFS::removeSymlinkPlainAt(versionPath);
-                    else
-                        AFS::removeFileIfExists(versionPath);
-                }, ctx.acb).empty())
-                return;
-            if (const std::optional<AbstractPath> parent = parentLeftEmpty(versionPath))
-                removeFolderAndEmptyParents(*parent, ctx.acb);
-        });
+        workload.emplace_back(path, [&removal, isSymlink](ParallelContext& ctx) { removal.removeVersion(ctx.itemPath, isSymlink, ctx.acb); });
 
     massParallelExecute(workload, deviceParallelOps, PathString("Versioning Limit"), callback);
+}
+}
+
+void applyVersioningLimit(const std::set<VersioningLimitFolder>& folderLimits, const DeviceParallelOps& deviceParallelOps,
+                          PhaseCallback& callback, std::optional<time_t> now)
+{
+    const LimitSelection selection = selectLimitedFolders(folderLimits);
+    if (selection.limits.empty())
+        return;
+
+    const std::set<AbstractPath> existing = checkVersioningFolderStatus(selection.folders, deviceParallelOps, callback);
+    const FolderScanResults scanned = scanVersioningFolders(existing, deviceParallelOps, callback);
+
+    std::map<AbstractPath, VersionDetails> versionDetails;
+    FolderItemCount folderItemCount;
+    recognizeVersions(scanned, versionDetails, folderItemCount);
+
+    const ItemsToDelete itemsToDelete = selectOldVersions(selection.limits, versionDetails, getLastLocalMidnight(now));
+    removeOldVersions(folderItemCount, itemsToDelete, deviceParallelOps, callback);
 }
 }

@@ -9,13 +9,8 @@ namespace mrq
 {
 namespace
 {
-using test::conflictText;
-using test::fileAttr;
-using test::makeBaseFolderPair;
-using test::RecordingCallback;
+using namespace test;
 using Dir = SyncDirection;
-constexpr SelectSide L = SelectSide::left;
-constexpr SelectSide R = SelectSide::right;
 
 const wchar_t* const reasonNoChange = L"No change since last synchronization.";
 const wchar_t* const reasonNotInSync = L"The database entry is not in sync, considering current settings.";

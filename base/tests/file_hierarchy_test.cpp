@@ -7,10 +7,7 @@ namespace mrq
 {
 namespace
 {
-using test::fileAttr;
-using test::makeBaseFolderPair;
-constexpr SelectSide L = SelectSide::left;
-constexpr SelectSide R = SelectSide::right;
+using namespace test;
 
 TEST(FileHierarchy, CategoriesOfFilesFromNamesAndContentResult)
 {

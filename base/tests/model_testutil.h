@@ -16,6 +16,9 @@
 
 namespace mrq::test
 {
+constexpr SelectSide L = SelectSide::left;
+constexpr SelectSide R = SelectSide::right;
+
 // Left on the MemFs volume "left", right on "right"; an empty volume name gives the null device.
 std::shared_ptr<BaseFolderPair> makeBaseFolderPair(CompareVariant cmpVar = CompareVariant::timeAndSize,
                                                    int fileTimeTolerance = 2,

@@ -8,10 +8,7 @@ namespace mrq
 {
 namespace
 {
-using test::conflictText;
-using test::fileAttr;
-using test::makeBaseFolderPair;
-using test::RecordingCallback;
+using namespace test;
 using Dir = SyncDirection;
 using Cat = CompareCategory;
 

@@ -1,6 +1,7 @@
 #include "kiv/file_copy.h"
 
 #include "kiv/file_error.h"
+#include "kiv/format_unit.h"
 #include "kiv/stream_copy.h"
 #include "kiv/tests/child_process_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
@@ -15,6 +16,7 @@
 
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kiv;
@@ -161,6 +163,45 @@ TEST_P(FileCopy, CancelFromTheCallbackLeavesNoTarget)
                  Cancelled);
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(test::exists(tmp / "dst"));
+}
+
+// Written to while it is copied, the source would leave a target of no state it ever had: the copy
+// fails with the size it started with, and the target goes.
+TEST_P(FileCopy, SourceThatChangesSizeDuringTheCopyFailsIt)
+{
+    const size_t size = 20 << 20; // several steps of either copy
+    for (const bool grow : {true, false})
+    {
+        SCOPED_TRACE(grow ? "grows" : "shrinks");
+        ::unlink((tmp / "dst").c_str());
+        test::writeFile(tmp / "src", patternData(size));
+        bool changed = false;
+        try
+        {
+            copy(tmp / "src", tmp / "dst", [&](int64_t) {
+                if (std::exchange(changed, true))
+                    return;
+                if (grow)
+                {
+                    const int fd = ::open((tmp / "src").c_str(), O_WRONLY | O_APPEND);
+                    ASSERT_GE(fd, 0);
+                    ASSERT_EQ(::write(fd, "more", 4), 4);
+                    ::close(fd);
+                }
+                else
+                    ASSERT_EQ(::truncate((tmp / "src").c_str(), size / 2), 0);
+            });
+            ADD_FAILURE() << "no error";
+        }
+        catch (const FileError& e)
+        {
+            EXPECT_NE(e.toString().find(L"Cannot read file"), std::wstring::npos) << e.toString();
+            EXPECT_NE(e.toString().find(L"Unexpected size of data stream:"), std::wstring::npos) << e.toString();
+            EXPECT_NE(e.toString().find(L"Expected: " + formatNumber(static_cast<int64_t>(size))), std::wstring::npos) << e.toString();
+        }
+        EXPECT_TRUE(changed);
+        EXPECT_FALSE(test::exists(tmp / "dst"));
+    }
 }
 
 TEST_P(FileCopy, CleanUpRemovesOnlyWhatThisCallCreated)

@@ -161,17 +161,22 @@ void disableEnvironmentProxies()
     ::setenv("no_proxy", "127.0.0.1,localhost", 1);
 }
 
+std::string makeTestServerFolder(const std::string& prefix)
+{
+    std::string folder = std::string(kiv::getTempFolderPath().c_str()) + "/" + prefix + "-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        throw std::runtime_error("mkdtemp failed: " + folder);
+    makeTestCertificates(folder);
+    return folder;
+}
+
 TestHttpsServer::TestHttpsServer()
 {
     disableEnvironmentProxies();
 
-    std::string dirTemplate = std::string(kiv::getTempFolderPath().c_str()) + "/mw-https-test-XXXXXX";
-    if (!::mkdtemp(dirTemplate.data()))
-        throw std::runtime_error("mkdtemp failed: " + dirTemplate);
-    folder_ = dirTemplate;
+    folder_ = makeTestServerFolder("mw-https-test");
     caFile_ = folder_ + "/ca.pem";
     otherCaFile_ = folder_ + "/other-ca.pem";
-    makeTestCertificates(folder_);
 
     const char* sourceDir = std::getenv("MW_SOURCE_DIR");
     const std::string script = std::string(sourceDir ? sourceDir : ".") + "/libcurl/tests/https_test_server.py";
@@ -218,30 +223,27 @@ TestHttpsServer::TestHttpsServer()
 
 TestHttpsServer::~TestHttpsServer() { stop(); }
 
-void TestHttpsServer::stop()
+void stopTestServer(pid_t& pid, int& stdinFd, std::string& folder)
 {
-    if (stdinFd_ >= 0)
-        ::close(stdinFd_); // the server ends when its standard input closes
-    stdinFd_ = -1;
-    if (pid_ > 0)
+    if (stdinFd >= 0)
+        ::close(stdinFd);
+    stdinFd = -1;
+    if (pid > 0)
     {
+        ::kill(pid, SIGTERM);
         int status = 0;
-        for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
-            ::usleep(100'000);
-        if (::waitpid(pid_, &status, WNOHANG) == 0)
-        {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-        }
-        pid_ = -1;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
     }
-    if (!folder_.empty())
+    if (!folder.empty())
     {
         std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-        folder_.clear();
+        std::filesystem::remove_all(folder, ec);
+        folder.clear();
     }
 }
+
+void TestHttpsServer::stop() { stopTestServer(pid_, stdinFd_, folder_); }
 
 std::string TestHttpsServer::httpsUrl(const std::string& path) const
 {

@@ -58,6 +58,14 @@ private:
 // The text of the SysError that operation throws; "<no error>" when it throws none.
 std::wstring sysErrorText(const std::function<void()>& operation);
 
+// A new temporary folder "<prefix>-XXXXXX" holding the test certificates of makeTestCertificates,
+// for a server to run in; throws std::runtime_error on failure.
+std::string makeTestServerFolder(const std::string& prefix);
+
+// Ends a test server process (closes its standard input, sends SIGTERM and waits for it), then removes
+// its temporary folder; resets all three.
+void stopTestServer(pid_t& pid, int& stdinFd, std::string& folder);
+
 // Makes ca.pem, other-ca.pem and server.pem/server.key (for 127.0.0.1 and localhost, signed by ca.pem)
 // in the folder with openssl; throws std::runtime_error on failure.
 void makeTestCertificates(const std::string& dir);

@@ -208,6 +208,13 @@ TEST(BatchRun, ExitCodeFollowsTheResultTheCommandAndTheEmail)
              job.guiCfg.mainCfg.emailCondition = EmailNotifyCondition::errorWarning;
          },
          2, "warning", {"Sending email notification to no-at-sign", "Cannot send notification email to"}, {}},
+        {"warning: two names of one normal form on one side", [](MwrBatchConfig& job, const TestInstallation& inst) {
+             job.guiCfg.mainCfg.ignoreErrors = true; // else the warning stops the run, as a question no one answers
+             std::filesystem::create_directory(inst / "R");
+             writeFile(inst / "R/caf\xC3\xA9", "precomposed");
+             writeFile(inst / "R/cafe\xCC\x81", "decomposed");
+         },
+         1, "warning", {"The following items have unresolved conflicts and will not be synchronized:"}, {}},
         {"error under ignore errors", [](MwrBatchConfig& job, const TestInstallation& inst) {
              job.guiCfg.mainCfg.firstPair.folderPhraseRight = native(inst / "file.txt/R");
              job.guiCfg.mainCfg.ignoreErrors = true;

@@ -23,9 +23,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -35,13 +33,9 @@ namespace mrq::test
 CloudFakeService::CloudFakeService()
 {
     kiv::test::disableEnvironmentProxies();
-    std::string dirTemplate = std::string(kiv::getTempFolderPath().c_str()) + "/mw-cloud-fake-XXXXXX";
-    if (!::mkdtemp(dirTemplate.data()))
-        throw std::runtime_error("mkdtemp failed: " + dirTemplate);
-    folder_ = dirTemplate;
+    folder_ = kiv::test::makeTestServerFolder("mw-cloud-fake");
     caFile_ = folder_ + "/ca.pem";
     otherCaFile_ = folder_ + "/other-ca.pem";
-    kiv::test::makeTestCertificates(folder_);
 
     const char* sourceDir = std::getenv("MW_SOURCE_DIR");
     const std::string script = std::string(sourceDir ? sourceDir : MW_SOURCE_DIR) + "/afs/gdrive/tests/cloud_fake_service.py";
@@ -88,22 +82,7 @@ void CloudFakeService::stop()
 {
     globalGdriveHttpsPool.set(nullptr);
     setGdriveEndpoints(GdriveEndpoints());
-    if (stdinFd_ >= 0)
-        ::close(stdinFd_);
-    stdinFd_ = -1;
-    if (pid_ > 0)
-    {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-    if (!folder_.empty())
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-        folder_.clear();
-    }
+    kiv::test::stopTestServer(pid_, stdinFd_, folder_);
 }
 
 kiv::JsonValue CloudFakeService::steer(const std::string& path, const std::string& jsonBody)
@@ -159,15 +138,20 @@ void CloudFakeTest::SetUp()
 
 void CloudAccountTest::startAccount(const std::string& jsonConfig) { startTestAccount(service(), jsonConfig, configFolder()); }
 
+void registerTestClient(const CloudFakeService& service)
+{
+    const std::string registration = service.folder() + "/gdrive-client.json";
+    std::ofstream(registration) << R"({"client_id": "test-client", "client_secret": "test-secret"})";
+    setGdriveClientRegistrationFile(kiv::PathString(registration));
+}
+
 void startTestAccount(CloudFakeService& service, const std::string& jsonConfig, const std::string& config)
 {
     service.reset(jsonConfig);
     std::filesystem::remove_all(config);
     std::filesystem::create_directories(config);
     kiv::setSecretKeyFolder([config] { return kiv::PathString(config); });
-    const std::string registration = service.folder() + "/gdrive-client.json";
-    std::ofstream(registration) << R"({"client_id": "test-client", "client_secret": "test-secret"})";
-    setGdriveClientRegistrationFile(kiv::PathString(registration));
+    registerTestClient(service);
     globalGdriveSessionStore.set(std::make_unique<GdriveSessionStore>(kiv::PathString(config + "/GoogleDrive")));
 
     std::thread browser;

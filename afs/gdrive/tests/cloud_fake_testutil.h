@@ -66,6 +66,9 @@ private:
     static CloudFakeService* service_;
 };
 
+// Points the sign-in at a client registration file of the test client "test-client" in the service's folder.
+void registerTestClient(const CloudFakeService& service);
+
 // Resets the service to the configuration, makes a fresh configuration folder (key file, session
 // folder), puts a new session store into the process's holder and signs in to the fake's account
 // "anna@example.com" through its sign-in page.

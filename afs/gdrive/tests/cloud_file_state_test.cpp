@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace mrq::test
 {
 namespace
@@ -19,9 +17,7 @@ protected:
     void SetUp() override
     {
         CloudFakeTest::SetUp();
-        const std::string file = service().folder() + "/gdrive-client.json";
-        std::ofstream(file) << R"({"client_id": "test-client", "client_secret": "test-secret"})";
-        setGdriveClientRegistrationFile(kiv::PathString(file));
+        registerTestClient(service());
         service().reset(std::string(R"({"items": {
             "A": {"name": "Photos", "mimeType": "application/vnd.google-apps.folder", "parents": ["root-1"]},
             "B": {"name": "2024", "mimeType": "application/vnd.google-apps.folder", "parents": ["A"]},

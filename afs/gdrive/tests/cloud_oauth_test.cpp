@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <thread>
-
 
 namespace mrq::test
 {
@@ -20,9 +18,7 @@ protected:
     void SetUp() override
     {
         CloudFakeTest::SetUp();
-        const std::string file = service().folder() + "/gdrive-client.json";
-        std::ofstream(file) << R"({"client_id": "test-client", "client_secret": "test-secret"})";
-        setGdriveClientRegistrationFile(kiv::PathString(file));
+        registerTestClient(service());
     }
     void TearDown() override
     {

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 namespace mrq::test
@@ -26,8 +25,7 @@ protected:
         std::filesystem::remove_all(config);
         std::filesystem::create_directories(config);
         kiv::setSecretKeyFolder([config] { return kiv::PathString(config); });
-        std::ofstream(service().folder() + "/gdrive-client.json") << R"({"client_id": "test-client", "client_secret": "test-secret"})";
-        setGdriveClientRegistrationFile(kiv::PathString(service().folder() + "/gdrive-client.json"));
+        registerTestClient(service());
         sessionFolder_ = kiv::PathString(config + "/GoogleDrive");
         service().reset(R"({"items": {"A": {"name": "Photos", "mimeType": "application/vnd.google-apps.folder", "parents": ["root-1"]},
                                       "f": {"name": "a.txt", "mimeType": "text/plain", "parents": ["A"], "content": "x"}}})");

@@ -20,11 +20,7 @@ namespace mrq::test
 {
 namespace
 {
-using kiv::test::exists;
-using kiv::test::readFile;
-using kiv::test::ScopedEnv;
-using kiv::test::TempFolder;
-using kiv::test::writeFile;
+using namespace kiv::test;
 
 // A home trash of the test's own (XDG_DATA_HOME in a temporary folder) beside a base folder.
 class RecycleSessionTest : public testing::Test

@@ -23,11 +23,7 @@ namespace mrq::test
 {
 namespace
 {
-using kiv::test::exists;
-using kiv::test::fileErrorText;
-using kiv::test::readFile;
-using kiv::test::TempFolder;
-using kiv::test::writeFile;
+using namespace kiv::test;
 
 constexpr int outsideFileCount = 5;
 

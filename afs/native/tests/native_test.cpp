@@ -26,11 +26,7 @@ namespace mrq::test
 {
 namespace
 {
-using kiv::test::exists;
-using kiv::test::readFile;
-using kiv::test::ScopedEnv;
-using kiv::test::TempFolder;
-using kiv::test::writeFile;
+using namespace kiv::test;
 
 // A temporary folder for one contract test, with a trash of its own: XDG_DATA_HOME points into it, so
 // the recycle tests never reach the user's trash.

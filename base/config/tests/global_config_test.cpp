@@ -29,7 +29,7 @@ SettingsEnvironment testEnvironment(const std::string& meldPath = "")
 std::string settingsText(const GlobalConfig& cfg, const SettingsEnvironment& env = testEnvironment())
 {
     kiv::XmlDoc doc = makeConfigDoc(XML_TYPE_GLOBAL, XML_FORMAT_GLOBAL);
-    writeGlobalConfigElements(cfg, kiv::XmlOut(doc), env);
+    writeSettings(globalConfigSchema(), kiv::XmlOut(doc), cfg, {.environment = &env});
     return kiv::serializeXml(doc, "\n", " ");
 }
 
@@ -74,7 +74,8 @@ ReadResult readSettingsText(const std::string& text)
         format = std::stoi(*f);
     ReadResult result{GlobalConfig(testEnvironment()), {}};
     const kiv::XmlIn in(doc);
-    readGlobalConfigElements(in, result.cfg, format, testEnvironment());
+    const SettingsEnvironment env = testEnvironment();
+    readSettings(globalConfigSchema(), in, result.cfg, {.formatVersion = format, .environment = &env});
     result.failed = in.failedElements();
     return result;
 }
@@ -357,7 +358,8 @@ TEST(GlobalSettingsFile, meldIsAddedToFilesOlderThan23)
         const kiv::XmlDoc doc = kiv::parseXml(editedSettings({{"XmlFormat=\"28\"", std::string("XmlFormat=\"") + c.format + "\""},
                                                               {apps, apps + c.extraApp}}));
         GlobalConfig cfg(testEnvironment());
-        readGlobalConfigElements(kiv::XmlIn(doc), cfg, std::stoi(c.format), testEnvironment("/usr/bin/meld"));
+        const SettingsEnvironment withMeld = testEnvironment("/usr/bin/meld");
+        readSettings(globalConfigSchema(), kiv::XmlIn(doc), cfg, {.formatVersion = std::stoi(c.format), .environment = &withMeld});
         EXPECT_EQ(cfg.externalApps.size(), c.expectedCount) << c.format << c.extraApp;
         EXPECT_EQ(cfg.externalApps.back().cmdLine.view().find("meld") != std::string_view::npos, *c.extraApp || c.expectedCount == 3);
     }

@@ -44,7 +44,7 @@ TEST(TimeShiftList, parsesAndFormatsTheDialogText)
 TEST(SyncDirections, byDifferenceIsWrittenWithoutChanges)
 {
     kiv::XmlDoc doc("Synchronize");
-    writeSyncDirections(getDefaultDirections(SyncVariant::mirror), kiv::XmlOut(doc));
+    writeSettings(directionsSchema(), kiv::XmlOut(doc), getDefaultDirections(SyncVariant::mirror), {});
     EXPECT_EQ(serialize(doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Synchronize>\n"
                               " <Differences LeftOnly=\"right\" LeftNewer=\"right\" RightNewer=\"right\" RightOnly=\"right\"/>\n"
                               "</Synchronize>\n");
@@ -54,7 +54,7 @@ TEST(SyncDirections, byDifferenceIsWrittenWithoutChanges)
                                  "<Changes><Left Create='x'/></Changes></S>");
     SyncDirectionConfig directions;
     const kiv::XmlIn xin(in);
-    readSyncDirections(xin, directions, 23);
+    readSettings(directionsSchema(), xin, directions, {.formatVersion = 23});
     EXPECT_EQ(xin.failedElements(), L"");
     EXPECT_EQ(directions, SyncDirectionConfig(DirectionByDiff{SyncDirection::left, SyncDirection::left, SyncDirection::none,
                                                               SyncDirection::right}));
@@ -65,7 +65,7 @@ TEST(SyncDirections, neitherLayoutReadsAsChangesAllNone)
     const kiv::XmlDoc in = parse("<S/>");
     SyncDirectionConfig directions = getDefaultDirections(SyncVariant::twoWay);
     const kiv::XmlIn xin(in);
-    readSyncDirections(xin, directions, 23);
+    readSettings(directionsSchema(), xin, directions, {.formatVersion = 23});
     EXPECT_EQ(directions, SyncDirectionConfig(DirectionByChange{}));
     EXPECT_EQ(xin.failedElements(), L"<S> <Changes> <Left>\n<S> <Changes> <Right>");
 }
@@ -97,7 +97,7 @@ TEST(SyncDirections, oldVariantLayouts)
         const kiv::XmlDoc in = parse(c.xml);
         SyncDirectionConfig directions;
         const kiv::XmlIn xin(in);
-        readSyncDirections(xin, directions, 20);
+        readSettings(directionsSchema(), xin, directions, {.formatVersion = 20});
         EXPECT_EQ(directions, c.expected) << c.xml;
         EXPECT_EQ(xin.failedElements(), c.failed) << c.xml;
     }
@@ -150,7 +150,7 @@ TEST(SyncConfig, upgradesOfOlderFormats)
         const kiv::XmlDoc in = parse(c.xml);
         const kiv::XmlIn xin(in);
         SyncSettings syncCfg;
-        readSyncDirections(xin, syncCfg.directions, c.format);
+        readSettings(directionsSchema(), xin, syncCfg.directions, {.formatVersion = c.format});
         upgradeOldSyncConfig(xin, c.compareVariant, syncCfg, c.format, c.forPair);
         EXPECT_EQ(syncCfg.directions, c.expected) << c.xml;
         EXPECT_EQ(xin.failedElements(), c.failed) << c.xml;
@@ -167,13 +167,13 @@ TEST(SyncConfig, versioningLimitsOnlyWithTimeStamps)
     syncCfg.maxCount = 0;
     {
         kiv::XmlDoc doc("S");
-        writeSyncConfig(syncCfg, {}, kiv::XmlOut(doc));
+        writeSettings(syncSchema(), kiv::XmlOut(doc), syncCfg, {});
         EXPECT_EQ(doc.root().getChild("VersioningFolder")->attributes().begin()->first, "Style");
         EXPECT_EQ(doc.root().getChild("VersioningFolder")->getAttribute("MaxAge"), nullptr);
     }
     syncCfg.versioningStyle = VersioningStyle::timestampFolder;
     kiv::XmlDoc doc("S");
-    writeSyncConfig(syncCfg, {}, kiv::XmlOut(doc));
+    writeSettings(syncSchema(), kiv::XmlOut(doc), syncCfg, {});
     EXPECT_EQ(serialize(doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<S>\n"
                               " <Changes>\n  <Left Create=\"right\" Update=\"right\" Delete=\"right\"/>\n"
                               "  <Right Create=\"left\" Update=\"left\" Delete=\"left\"/>\n </Changes>\n"
@@ -184,7 +184,7 @@ TEST(SyncConfig, versioningLimitsOnlyWithTimeStamps)
     SyncSettings readBack;
     DeviceParallelOps ops;
     const kiv::XmlIn xin(doc);
-    readSyncConfig(xin, readBack, ops, 23);
+    readSettings(syncSchema(), xin, readBack, {.formatVersion = 23, .parallelOps = &ops});
     EXPECT_EQ(xin.failedElements(), L"");
     EXPECT_EQ(readBack.maxAgeDays, 7);
     EXPECT_EQ(readBack.minCount, 2);
@@ -195,7 +195,7 @@ TEST(SyncConfig, versioningLimitsOnlyWithTimeStamps)
                                       "<DeletionPolicy>Versioning</DeletionPolicy>"
                                       "<VersioningFolder Style='Replace' MaxAge='3' MaxCount='4'>/v</VersioningFolder></S>");
     SyncSettings replaced;
-    readSyncConfig(kiv::XmlIn(replace), replaced, ops, 23);
+    readSettings(syncSchema(), kiv::XmlIn(replace), replaced, {.formatVersion = 23, .parallelOps = &ops});
     EXPECT_EQ(replaced.maxAgeDays, 0);
     EXPECT_EQ(replaced.maxCount, 0);
 }
@@ -207,7 +207,7 @@ TEST(SyncConfig, threadsKeepTheLargerCount)
     SyncSettings syncCfg;
     syncCfg.versioningFolder = "/data/versions";
     kiv::XmlDoc doc("S");
-    writeSyncConfig(syncCfg, ops, kiv::XmlOut(doc));
+    writeSettings(syncSchema(), kiv::XmlOut(doc), syncCfg, {.parallelOps = &ops});
     EXPECT_EQ(*doc.root().getChild("VersioningFolder")->getAttribute("Threads"), "4");
 
     const struct
@@ -222,7 +222,7 @@ TEST(SyncConfig, threadsKeepTheLargerCount)
         DeviceParallelOps held;
         setDeviceParallelOpsForPhrase(held, "/data", c.held);
         SyncSettings s;
-        readSyncConfig(kiv::XmlIn(in), s, held, 23);
+        readSettings(syncSchema(), kiv::XmlIn(in), s, {.formatVersion = 23, .parallelOps = &held});
         EXPECT_EQ(getDeviceParallelOpsForPhrase(held, "/data"), c.expected) << c.threads << " " << c.held;
     }
 }
@@ -235,7 +235,7 @@ TEST(FilterConfig, linesAreTrimmedAsAWholeAndStoredWithSlashes)
     filter.sizeMin = 5;
     filter.sizeMinUnit = SizeUnit::kilobyte;
     kiv::XmlDoc doc("F");
-    writeFilterConfig(filter, kiv::XmlOut(doc));
+    writeSettings(filterSchema(), kiv::XmlOut(doc), filter, {});
     EXPECT_EQ(serialize(doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<F>\n"
                               " <Include>\n  <Item>a </Item>\n  <Item/>\n  <Item>b</Item>\n </Include>\n"
                               " <Exclude>\n  <Item>/temp/</Item>\n  <Item>*/thumbs.db</Item>\n </Exclude>\n"
@@ -243,7 +243,7 @@ TEST(FilterConfig, linesAreTrimmedAsAWholeAndStoredWithSlashes)
                               " <TimeSpan Type=\"None\">0</TimeSpan>\n</F>\n");
     FilterConfig readBack;
     const kiv::XmlIn xin(doc);
-    readFilterConfig(xin, readBack);
+    readSettings(filterSchema(), xin, readBack, {});
     EXPECT_EQ(xin.failedElements(), L"");
     EXPECT_EQ(readBack.include, PathString("a \n\nb"));
     EXPECT_EQ(readBack.exclude, PathString("/temp/\n*/thumbs.db"));
@@ -253,7 +253,7 @@ TEST(FilterConfig, linesAreTrimmedAsAWholeAndStoredWithSlashes)
                                   "<SizeMax Unit='MB'>2</SizeMax><TimeSpan Type='x-days'>3</TimeSpan></F>");
     FilterConfig partly;
     const kiv::XmlIn badIn(bad);
-    readFilterConfig(badIn, partly);
+    readSettings(filterSchema(), badIn, partly, {});
     EXPECT_EQ(partly.include, PathString(""));
     EXPECT_EQ(partly.sizeMin, 1u);
     EXPECT_EQ(partly.sizeMinUnit, SizeUnit::none);

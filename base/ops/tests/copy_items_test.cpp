@@ -13,17 +13,8 @@ namespace mrq::seltest
 {
 namespace
 {
-constexpr SelectSide L = SelectSide::left;
-constexpr SelectSide R = SelectSide::right;
-
-class CopyItemsTest : public testing::TestWithParam<Storage>
-{
-protected:
-    TwoFolders folders{GetParam()};
-    RecordingCallback callback;
-};
-
-INSTANTIATE_TEST_SUITE_P(Storages, CopyItemsTest, testing::Values(Storage::memory, Storage::local), storageName);
+using CopyItemsTest = StorageTest;
+INSTANTIATE_TEST_SUITE_P(Storages, CopyItemsTest, allStorages, storageName);
 
 TEST_P(CopyItemsTest, keepingRelativePathsCreatesMissingFoldersWithoutAsking)
 {

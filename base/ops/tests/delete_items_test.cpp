@@ -9,21 +9,13 @@ namespace mrq::seltest
 {
 namespace
 {
-constexpr SelectSide L = SelectSide::left;
-constexpr SelectSide R = SelectSide::right;
 
-class DeleteItemsTest : public testing::TestWithParam<Storage>
+class DeleteItemsTest : public StorageTest
 {
 protected:
-    FolderPairDirections directions(SyncVariant variant) { return {{&folders.base(), getDefaultDirections(variant)}}; }
-
-
-    TwoFolders folders{GetParam()};
-    RecordingCallback callback;
     bool warnRecyclerMissing = true;
 };
-
-INSTANTIATE_TEST_SUITE_P(Storages, DeleteItemsTest, testing::Values(Storage::memory, Storage::local), storageName);
+INSTANTIATE_TEST_SUITE_P(Storages, DeleteItemsTest, allStorages, storageName);
 
 TEST_P(DeleteItemsTest, deletesFilesFoldersAndLinksPermanentlyAndUpdatesTheTree)
 {

@@ -9,24 +9,18 @@ namespace mrq::seltest
 {
 namespace
 {
-constexpr SelectSide L = SelectSide::left;
-constexpr SelectSide R = SelectSide::right;
 
-class RenameItemsTest : public testing::TestWithParam<Storage>
+class RenameItemsTest : public StorageTest
 {
 protected:
-    FolderPairDirections mirror() { return {{&folders.base(), getDefaultDirections(SyncVariant::mirror)}}; }
+    FolderPairDirections mirror() { return directions(SyncVariant::mirror); }
     void renameLeft(FileSystemObject& item, const PathString& newName, const FolderPairDirections& cfg)
     {
         const std::vector<PathString> names = {newName};
         renameItems({&item}, names, {}, {}, cfg, callback);
     }
-
-    TwoFolders folders{GetParam()};
-    RecordingCallback callback;
 };
-
-INSTANTIATE_TEST_SUITE_P(Storages, RenameItemsTest, testing::Values(Storage::memory, Storage::local), storageName);
+INSTANTIATE_TEST_SUITE_P(Storages, RenameItemsTest, allStorages, storageName);
 
 TEST_P(RenameItemsTest, renamesOnBothSidesAndUpdatesNamesAndPaths)
 {

@@ -6,6 +6,7 @@
 #include "afs/native/native.h"
 #include "afs/tests/mem_fs_testutil.h"
 #include "afs/native/tests/native_paths.h"
+#include "base/direction_map.h"
 #include "base/file_hierarchy.h"
 #include "base/path_filter.h"
 #include "base/process_callback.h"
@@ -24,6 +25,9 @@
 
 namespace mrq::seltest
 {
+constexpr SelectSide L = SelectSide::left;
+constexpr SelectSide R = SelectSide::right;
+
 using test::MemFs;
 
 class RecordingCallback : public ProcessCallback
@@ -216,4 +220,16 @@ inline FilePair& addEqualFile(ContainerObject& folder, const PathString& name, u
     file.setContentResult(ContentResult::equal);
     return file;
 }
+// A suite run on each storage (instantiate it with allStorages and storageName): both folders, a
+// recording callback and the default directions of a variant for the pair.
+class StorageTest : public testing::TestWithParam<Storage>
+{
+protected:
+    FolderPairDirections directions(SyncVariant variant) { return {{&folders.base(), getDefaultDirections(variant)}}; }
+
+    TwoFolders folders{GetParam()};
+    RecordingCallback callback;
+};
+
+inline const auto allStorages = testing::Values(Storage::memory, Storage::local);
 }

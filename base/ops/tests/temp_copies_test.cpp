@@ -19,8 +19,6 @@ namespace mrq::seltest
 {
 namespace
 {
-constexpr SelectSide L = SelectSide::left;
-
 class TempCopiesTest : public testing::Test
 {
 protected:

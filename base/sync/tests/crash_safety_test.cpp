@@ -13,36 +13,38 @@ namespace
 // right, delete what only the right has (a left-over temporary among them).
 size_t planMirror(SyncFixture& f)
 {
-    std::map<std::string, std::string> leftFiles;
-    std::map<std::string, std::string> rightFiles;
+    std::map<std::string, MemFs::Node> leftFiles;
+    std::map<std::string, MemFs::Node> rightFiles;
     for (const auto& [path, node] : f.left.device.getSnapshot())
         if (node.type == kiv::ItemType::file)
-            leftFiles[toStdString(path)] = node.content;
+            leftFiles[toStdString(path)] = node;
     for (const auto& [path, node] : f.right.device.getSnapshot())
         if (node.type == kiv::ItemType::file)
-            rightFiles[toStdString(path)] = node.content;
+            rightFiles[toStdString(path)] = node;
+    // what a listing would report of it
+    const auto seen = [](const MemFs::Node& node) { return fileAttr(node.modTime, node.content.size(), node.filePrint); };
 
     size_t work = 0;
-    for (const auto& [name, content] : leftFiles)
+    for (const auto& [name, node] : leftFiles)
     {
         const auto it = rightFiles.find(name);
         if (it == rightFiles.end())
         {
-            f.base->addFileLeftOnly(PathString(name), fileAttr(1000, content.size())).setSyncDir(SyncDirection::right);
+            f.base->addFileLeftOnly(PathString(name), seen(node)).setSyncDir(SyncDirection::right);
             ++work;
         }
-        else if (it->second != content)
+        else if (it->second.content != node.content)
         {
-            FilePair& file = f.base->addFile(PathString(name), fileAttr(2000, content.size()), PathString(name), fileAttr(1000, it->second.size()));
+            FilePair& file = f.base->addFile(PathString(name), seen(node), PathString(name), seen(it->second));
             file.setContentResult(ContentResult::leftNewer);
             file.setSyncDir(SyncDirection::right);
             ++work;
         }
     }
-    for (const auto& [name, content] : rightFiles)
+    for (const auto& [name, node] : rightFiles)
         if (!leftFiles.contains(name))
         {
-            f.base->addFileRightOnly(PathString(name), fileAttr(1000, content.size())).setSyncDir(SyncDirection::right);
+            f.base->addFileRightOnly(PathString(name), seen(node)).setSyncDir(SyncDirection::right);
             ++work;
         }
     return work;

@@ -1,5 +1,6 @@
 // ctest-labels: tsan
 #include "base/sync/tests/sync_testutil.h"
+#include "base/sync/tests/local_run_testutil.h"
 
 #include "afs/native/tests/native_paths.h"
 #include "kiv/tests/environment_testutil.h"
@@ -127,7 +128,7 @@ TEST(SyncDeletion, LocalTrashGetsFilesAndTheirOriginalPaths)
     kiv::test::TempFolder leftFolder;
     kiv::test::TempFolder rightFolder;
     kiv::test::ScopedEnv dataHomeVariable("XDG_DATA_HOME", dataHome / "share");
-    kiv::test::writeFile(rightFolder / "gone.txt", "old");
+    writeFileAt(rightFolder / "gone.txt", "old", 1);
 
     bool warned = false;
     bool warnSwitch = true;

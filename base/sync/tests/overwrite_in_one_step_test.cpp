@@ -1,4 +1,5 @@
 #include "base/sync/tests/sync_testutil.h"
+#include "base/sync/tests/local_run_testutil.h"
 
 #include "afs/native/tests/native_paths.h"
 #include "base/path_filter.h"
@@ -7,6 +8,8 @@
 #include "kiv/utf.h"
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -163,8 +166,8 @@ TEST(OverwriteInOneStep, LocalVersionsAndTrashHoldTheOldFileItself)
         kiv::test::TempFolder rightFolder;
         kiv::test::TempFolder versionsFolder;
         kiv::test::ScopedEnv dataHomeVariable("XDG_DATA_HOME", dataHome / "share");
-        kiv::test::writeFile(leftFolder / "a.txt", NEW_CONTENT);
-        kiv::test::writeFile(rightFolder / "a.txt", OLD_CONTENT);
+        writeFileAt(leftFolder / "a.txt", NEW_CONTENT, 2000);
+        writeFileAt(rightFolder / "a.txt", OLD_CONTENT, 1000);
         struct stat oldFile{};
         ASSERT_EQ(::stat((rightFolder / "a.txt").c_str(), &oldFile), 0);
 
@@ -226,5 +229,43 @@ TEST(OverwriteInOneStep, KilledAnywhereTheOldContentIsUnderItsNameOrVersioned)
             ASSERT_NE(version, s.end());
             EXPECT_EQ(version->second.content, OLD_CONTENT);
         }
+    }
+}
+
+// The user knows the item, not the temporary the new data goes to first: a failed write, the
+// verification's status line and its failure name the target.
+TEST(OverwriteInOneStep, ErrorsAndTheVerificationNameTheTargetNotItsTemporary)
+{
+    struct FailureCase
+    {
+        const char* name;
+        const char* failingCall; // on the right volume
+        bool verify;
+    };
+    const FailureCase cases[] = {
+        {"the write fails", "tryWrite", false},
+        {"the verification fails", "tryRead", true},
+    };
+    for (const FailureCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OverwriteRun r({"permanent", DeletionPolicy::permanent, false, true, false, true, 0});
+        r.right.device.failOn(c.failingCall);
+        FolderPairSyncer::runSync({c.verify, false, true, nullptr, r.delLeft, r.delRight, 1}, *r.base, r.callback);
+
+        const std::wstring target = kiv::quotePath(kiv::utfConvert<std::wstring>(r.right.display("a")));
+        ASSERT_EQ(r.callback.errors.size(), 1u);
+        const std::wstring& msg = r.callback.errors[0].msg;
+        EXPECT_NE(msg.find(target), std::wstring::npos) << kiv::utfConvert<std::string>(msg);
+        EXPECT_EQ(msg.find(L".mwr_tmp"), std::wstring::npos) << kiv::utfConvert<std::string>(msg);
+        for (const auto& [logMsg, type] : r.callback.logMessages)
+            EXPECT_EQ(logMsg.find(L".mwr_tmp"), std::wstring::npos) << kiv::utfConvert<std::string>(logMsg);
+        if (c.verify)
+        {
+            EXPECT_TRUE(std::ranges::count(r.callback.logMessages, std::pair<std::wstring, PhaseCallback::MsgType>(
+                                               L"Verifying file " + target, PhaseCallback::MsgType::info)) > 0);
+        }
+        EXPECT_EQ(r.right.device.getContent("a"), OLD_CONTENT);
+        EXPECT_EQ(r.right.device.listAll(), std::vector<PathString>{"a"});
     }
 }

@@ -72,14 +72,14 @@ TEST(SyncOperations, EveryRowOnStorageModelAndLog)
          {"l->t", "t=x"}, "Creating symbolic link \"mem:%R/l\"", SyncOperation::equal},
         {"delete link", [](SyncFixture& f) -> FileSystemObject& {
              f.right.device.addSymlink("l", "t", false);
-             SymlinkPair& link = f.base->addSymlinkRightOnly("l", {1000});
+             SymlinkPair& link = f.base->addSymlinkRightOnly("l", {0}); // the time the volume gives links
              link.setSyncDir(SyncDirection::right);
              return link; },
          {}, "Deleting symbolic link \"mem:%R/l\"", SyncOperation::equal},
         {"update link", [](SyncFixture& f) -> FileSystemObject& {
              f.left.device.addSymlink("l", "new", false);
              f.right.device.addSymlink("l", "old", false);
-             SymlinkPair& link = f.base->addSymlink("l", {2000}, "l", {1000});
+             SymlinkPair& link = f.base->addSymlink("l", {2000}, "l", {0});
              link.setContentResult(ContentResult::leftNewer);
              link.setSyncDir(SyncDirection::right);
              return link; },
@@ -212,7 +212,7 @@ TEST(SyncOperations, MoveKeepsTheFileAndNeverReplacesATakenName)
         f.right.device.addFile("old", "data", 1000);
         f.right.device.getNode("old");
         FilePair& dest = f.base->addFileLeftOnly("new", fileAttr(1000, 4, 7));
-        FilePair& from = f.base->addFileRightOnly("old", fileAttr(1000, 4, 8));
+        FilePair& from = f.base->addFileRightOnly("old", fileAttr(1000, 4, f.right.device.getNode("old")->filePrint));
         dest.setSyncDir(SyncDirection::right);
         from.setSyncDir(SyncDirection::right);
         dest.setMovePartner(&from);
@@ -279,7 +279,7 @@ TEST(SyncOperations, MoveFallbacksLogTheirReasonAndAddTheCopy)
         FilePair* dest = nullptr;
         c.setUp(f, dest);
         f.right.device.addFile("old", "data", 1000);
-        FilePair& from = f.base->addFileRightOnly("old", fileAttr(1000, 4, 8));
+        FilePair& from = f.base->addFileRightOnly("old", fileAttr(1000, 4, f.right.device.getNode("old")->filePrint));
         dest->setSyncDir(SyncDirection::right);
         from.setSyncDir(SyncDirection::right);
         dest->setMovePartner(&from);

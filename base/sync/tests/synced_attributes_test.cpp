@@ -41,8 +41,8 @@ TEST(SyncedAttributes, LinkTimesAfterEachOperation)
              return f.base->addSymlinkLeftOnly("l", {500});
          }, {500, 500}},
         {"update", [](SyncFixture& f) -> SymlinkPair& {
-             f.left.device.addSymlink("l", "new", false);
-             f.right.device.addSymlink("l", "old", false);
+             f.left.device.addSymlink("l", "new", false, 700);
+             f.right.device.addSymlink("l", "old", false, 300);
              SymlinkPair& link = f.base->addSymlink("l", {700}, "l", {300});
              link.setContentResult(ContentResult::leftNewer);
              return link;
@@ -56,7 +56,7 @@ TEST(SyncedAttributes, LinkTimesAfterEachOperation)
          }, {700, 300}},
         {"create, source gone", [](SyncFixture& f) -> SymlinkPair& { return f.base->addSymlinkLeftOnly("l", {500}); }, {0, 0}},
         {"delete", [](SyncFixture& f) -> SymlinkPair& {
-             f.right.device.addSymlink("l", "t", false);
+             f.right.device.addSymlink("l", "t", false, 300);
              return f.base->addSymlinkRightOnly("l", {300});
          }, {0, 0}},
     };
@@ -102,7 +102,7 @@ TEST(SyncedAttributes, FollowedLinkFlagsAfterEachOperation)
              return f.base->addFolder("D", {false}, "d", {true});
          }, {false, true}, {"D->t", "t/"}},
         {"create file from a followed link", [](SyncFixture& f) -> FileSystemObject& {
-             f.left.device.addFile("t", "data");
+             f.left.device.addFile("t", "data", 1000);
              f.left.device.addSymlink("a", "t", false);
              return f.base->addFileLeftOnly("a", {1000, 4, 0, true});
          }, {true, false}, {"a=data"}},

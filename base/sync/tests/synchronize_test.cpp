@@ -1,4 +1,5 @@
 #include "base/sync/tests/sync_testutil.h"
+#include "base/sync/tests/local_run_testutil.h"
 
 #include "afs/native/tests/native_paths.h"
 #include "base/path_filter.h"
@@ -165,7 +166,7 @@ TEST(Synchronize, VersioningFolderHoldingABaseFolderIsNotPruned)
     kiv::test::TempFolder right;
     ASSERT_EQ(::mkdir((versions / "left").c_str(), 0755), 0);
     kiv::test::writeFile(versions / "left/old 2001-01-01 000000", "user data named like a version");
-    kiv::test::writeFile(right / "x", "gone");
+    writeFileAt(right / "x", "gone", 1);
     FolderComparison folderCmp{std::make_shared<BaseFolderPair>(nativePath(versions / "left"), FolderAvailability::available,
                                                                 nativePath(right.path()), FolderAvailability::available,
                                                                 std::make_shared<NullFilter>(), CompareVariant::timeAndSize, 2,
