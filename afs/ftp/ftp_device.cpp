@@ -50,6 +50,33 @@ void testRootConnection(const FtpLogin& login)
     }
 }
 
+// The item's type as its parent's listing shows it, none when not listed; the root is a folder once the
+// server answers. A refusal by the server goes to onRefused (parent, error), which throws or answers.
+template <class OnRefused>
+std::optional<ItemType> lookUpInParentListing(const FtpLogin& login, const AfsPath& afsPath, OnRefused onRefused)
+{
+    const std::optional<AfsPath> parent = getParentAfsPath(afsPath);
+    if (!parent)
+    {
+        testRootConnection(login);
+        return ItemType::folder;
+    }
+    std::vector<FtpItem> items;
+    try
+    {
+        items = readFtpFolder(login, *parent);
+    }
+    catch (const SysErrorFtpProtocol& e)
+    {
+        return onRefused(*parent, e);
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw parentListingError(*parent, e);
+    }
+    return findInListing(items, getAfsItemName(afsPath));
+}
+
 // The kind of one item as "MLST" tells it, or none when it does not exist: asked for alone, so that
 // the check before each rename of an upload's temporary costs no listing of the whole folder (N
 // uploads into one folder would list N²/2 entries). Unknown (nullopt) where the server has no MLST
@@ -224,35 +251,19 @@ void FtpFileSystem::authenticateAccess(const RequestPasswordFun& requestPassword
 
 std::optional<ItemType> FtpFileSystem::getItemTypeIfExistsImpl(const AfsPath& afsPath) const
 {
-    const std::optional<AfsPath> parent = getParentAfsPath(afsPath);
-    if (!parent)
-    {
-        testRootConnection(login_);
-        return ItemType::folder;
-    }
-    std::vector<FtpItem> items;
-    try
-    {
-        items = readFtpFolder(login_, *parent);
-    }
-    catch (const SysErrorFtpProtocol& e)
+    return lookUpInParentListing(login_, afsPath, [&](const AfsPath& parent, const SysErrorFtpProtocol& e) -> std::optional<ItemType>
     {
         if (e.getCode() != 550)
-            throw parentListingError(*parent, e);
+            throw parentListingError(parent, e);
         // The parent may be missing: then so is the item.
-        const std::optional<ItemType> parentType = getItemTypeIfExistsImpl(*parent);
+        const std::optional<ItemType> parentType = getItemTypeIfExistsImpl(parent);
         if (!parentType)
             return std::nullopt;
         if (*parentType == ItemType::file)
             throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"The name %x is already used by another item."), L"%x",
-                                                 quoted(getAfsItemName(*parent))));
-        throw;
-    }
-    catch (const kiv::SysError& e)
-    {
-        throw parentListingError(*parent, e);
-    }
-    return findInListing(items, getAfsItemName(afsPath));
+                                                 quoted(getAfsItemName(parent))));
+        throw; // the server's refusal, as it came
+    });
 }
 
 std::optional<ItemType> FtpFileSystem::getItemTypeIfExists(const AfsPath& afsPath) const
@@ -311,22 +322,8 @@ ItemType FtpFileSystem::getItemType(const AfsPath& afsPath) const
 {
     try
     {
-        const std::optional<AfsPath> parent = getParentAfsPath(afsPath);
-        if (!parent)
-        {
-            testRootConnection(login_);
-            return ItemType::folder;
-        }
-        std::vector<FtpItem> items;
-        try
-        {
-            items = readFtpFolder(login_, *parent);
-        }
-        catch (const kiv::SysError& e)
-        {
-            throw parentListingError(*parent, e);
-        }
-        if (const std::optional<ItemType> type = findInListing(items, getAfsItemName(afsPath)))
+        if (const std::optional<ItemType> type = lookUpInParentListing(login_, afsPath, [](const AfsPath& parent, const SysErrorFtpProtocol& e)
+                                                                        -> std::optional<ItemType> { throw parentListingError(parent, e); }))
             return *type;
         throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"%x does not exist."), L"%x", quoted(getAfsItemName(afsPath))));
     }

@@ -575,12 +575,7 @@ protected:
 
     AbstractPath pathAs(const char* user, const std::string& relPath = "", int timeoutSec = 10) const
     {
-        FtpLogin l;
-        l.server = "127.0.0.1";
-        l.port = server_->port();
-        l.user = user;
-        l.password = PathString("pw");
-        l.timeoutSec = timeoutSec;
+        const FtpLogin l{.server = "127.0.0.1", .port = server_->port(), .user = user, .password = PathString("pw"), .timeoutSec = timeoutSec};
         return AbstractPath(kiv::makeSharedRef<FtpFileSystem>(l), AfsPath(PathString(relPath)));
     }
     static std::string text(const std::wstring& w) { return kiv::utfConvert<std::string>(w); }
