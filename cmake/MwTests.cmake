@@ -6,7 +6,8 @@
 # the source and build folders as the macros MW_SOURCE_DIR and MW_BINARY_DIR (and $MW_SOURCE_DIR), and
 # run with HOME, the XDG folders and TMPDIR in a fresh temporary folder of their own and without a display. Every test is
 # labelled with the library and with the words of the file's "// ctest-labels:" line (such as "gui"
-# for tests that start their own X server: ctest -L gui, -LE gui).
+# for tests that start their own X server: ctest -L gui, -LE gui). A test file that includes
+# wx+/tests/gui_testutil.h gets the window tests' main instead of GoogleTest's.
 function(mw_add_test_folder library)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINKS")
   get_property(test_main GLOBAL PROPERTY MW_TEST_MAIN)
@@ -40,7 +41,12 @@ function(mw_add_test_folder library)
     get_filename_component(name ${source} NAME_WE)
     set(target ${library}_${name})
     add_executable(${target} ${source})
-    target_link_libraries(${target} PRIVATE ${library} ${arg_LINKS} ${test_support} GTest::gtest ${test_main} GTest::gmock)
+    file(STRINGS ${source} gui_harness_line REGEX "^#include \"wx\\+/tests/gui_testutil.h\"")
+    set(target_main ${test_main})
+    if(gui_harness_line)
+      set(target_main wxplus_gui_main)
+    endif()
+    target_link_libraries(${target} PRIVATE ${library} ${arg_LINKS} ${test_support} GTest::gtest ${target_main} GTest::gmock)
     if(NOT helper_sources)
       target_compile_definitions(${target} PRIVATE MW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MW_BINARY_DIR="${PROJECT_BINARY_DIR}")
     endif()

@@ -1,5 +1,6 @@
 # wxWidgets 3.2 through wx-config: two interface targets, mw::wxbase (streams, zip, locale and
-# translations: usable without a display) and mw::wxcore (images, device contexts, windows). The
+# translations: usable without a display), mw::wxcore (images, device contexts, windows) and
+# mw::wxrichtext (the rich-text view of the popups, on mw::wxcore). The
 # headers are system headers, so their warnings do not fail our -Werror build.
 find_program(MW_WX_CONFIG NAMES wx-config REQUIRED)
 
@@ -31,3 +32,5 @@ mw_wx_target(mw_wxbase base)
 mw_wx_target(mw_wxcore core,base)
 add_library(mw::wxbase ALIAS mw_wxbase)
 add_library(mw::wxcore ALIAS mw_wxcore)
+mw_wx_target(mw_wxrichtext richtext,core,base)
+add_library(mw::wxrichtext ALIAS mw_wxrichtext)

@@ -12,6 +12,14 @@ sd_bus* openSystemBus()
     return bus;
 }
 
+sd_bus* openSessionBus()
+{
+    sd_bus* bus = nullptr;
+    if (const int rv = sd_bus_open_user(&bus); rv < 0)
+        throw SysError(describeSystemError("sd_bus_open_user", -rv));
+    return bus;
+}
+
 void throwSdBusCallError(std::string_view functionName, int result, const sd_bus_error& error)
 {
     if (!sd_bus_error_is_set(&error))

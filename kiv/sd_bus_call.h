@@ -36,6 +36,9 @@ private:
 
 // Throws SysError [sd_bus_open_system].
 sd_bus* openSystemBus();
+// The user's session bus (DBUS_SESSION_BUS_ADDRESS, else the runtime folder's); throws SysError
+// [sd_bus_open_user].
+sd_bus* openSessionBus();
 
 class SdBusErrorHolder
 {

@@ -8,9 +8,15 @@
 
 namespace kiv
 {
+// Each grid's data source numbers its own columns; none is the place right of the last column.
+enum class ColumnType : int32_t
+{
+    none = -1,
+};
+
 struct ColumnAttribute
 {
-    int32_t type = 0;    // the grid's own column enumeration
+    ColumnType type{};
     int32_t offset = 0;  // pixels; a stretched column: the width it gives up to the fixed ones
     int32_t stretch = 0; // 0: fixed width
     bool visible = false;

@@ -296,21 +296,6 @@ wxImage renderTextToImage(const wxString& text, const wxFont& font, const wxColo
     return out;
 }
 
-double relativeLuminance(const wxColour& colour)
-{
-    const auto linear = [](unsigned char c) {
-        const double v = c / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.Red()) + 0.7152 * linear(colour.Green()) + 0.0722 * linear(colour.Blue());
-}
-
-double getContrastRatio(const wxColour& lhs, const wxColour& rhs)
-{
-    const double l1 = relativeLuminance(lhs), l2 = relativeLuminance(rhs);
-    return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
-}
-
 wxImage toGreyScale(const wxImage& img)
 {
     if (!img.IsOk())

@@ -9,6 +9,8 @@
 //   resizeImage(img, 0, 5)              => empty image
 #pragma once
 
+#include "wx+/color_tools.h"
+
 #include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/gdicmn.h>
@@ -52,9 +54,6 @@ void ensureAlphaChannel(wxImage& img);
 
 // All pixels in the text colour, the glyphs in the alpha plane; empty when nothing is drawn.
 wxImage renderTextToImage(const wxString& text, const wxFont& font, const wxColour& colour);
-
-double relativeLuminance(const wxColour& colour);
-double getContrastRatio(const wxColour& lhs, const wxColour& rhs);
 
 // Grey, with the mean brightness of the visible pixels moved to about 160.
 wxImage toGreyScale(const wxImage& img);

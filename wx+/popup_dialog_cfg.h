@@ -2,16 +2,16 @@
 // check box bound to a flag of the caller, and the alert sound played while it waits. Plain values
 // without any widget, so that code deciding what to ask can be built and tested without a display.
 //
-//   setDetailText(L"\n  disk full \n") => detailText L"disk full"
+//   setDetailText(L"  ") => shown as an empty detail view; setDetailText(L"") => no detail view
 //   setCheckBox(flag, L"&Don't show this warning again", ConfirmationButton::decline)
 //       => the decline button is disabled while the box is ticked
 #pragma once
 
 #include "kiv/path_string.h"
-#include "kiv/string_tools.h"
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 namespace kiv
 {
@@ -45,7 +45,13 @@ struct PopupDialogCfg
     }
     PopupDialogCfg& setDetailText(const std::wstring& text)
     {
-        detailText = trimCopy(text);
+        detailText = text; // trimmed where it is shown: blank details still show their view
+        return *this;
+    }
+    // Accept, accept-all and decline start disabled when listed; cancel never is.
+    PopupDialogCfg& disableAnswer(ConfirmationButton answer)
+    {
+        disabledAnswers.insert(answer);
         return *this;
     }
     // value is read before the popup shows and written back unless it closes with cancel.
@@ -69,5 +75,6 @@ struct PopupDialogCfg
     bool* checkBoxValue = nullptr; // no check box without it
     ConfirmationButton buttonDisabledWhenChecked = ConfirmationButton::cancel; // cancel: none is disabled
     PathString soundFileAlertPending;
+    std::unordered_set<ConfirmationButton> disabledAnswers;
 };
 }

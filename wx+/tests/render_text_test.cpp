@@ -1,7 +1,7 @@
 // ctest-labels: gui
 #include "wx+/image_tools.h"
 
-#include "wx+/tests/xvfb_testutil.h"
+#include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,6 @@ class RenderText : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!test::startTestDisplay())
-            GTEST_SKIP() << "no Xvfb to draw text on";
         font_ = wxFont(wxFontInfo(12).FaceName("DejaVu Sans"));
     }
     wxFont font_;

@@ -1,0 +1,105 @@
+#include "ui/layouts/layout_building.h"
+
+#include "kiv/i18n.h"
+#include "wx+/layout_helpers.h"
+
+#include <wx/statline.h>
+
+namespace mrq::layout
+{
+wxString tr(const wchar_t* text)
+{
+    return kiv::translate(text);
+}
+
+wxStaticText* makeText(wxWindow* parent, const wchar_t* label, long style)
+{
+    auto* text = new wxStaticText(parent, wxID_ANY, tr(label), wxDefaultPosition, wxDefaultSize, style);
+    text->Wrap(-1);
+    return text;
+}
+
+wxStaticText* makeBoldText(wxWindow* parent, const wchar_t* label, long style)
+{
+    wxStaticText* text = makeText(parent, label, style);
+    kiv::setBoldFont(*text);
+    return text;
+}
+
+wxStaticText* makeGreyText(wxWindow* parent, const wchar_t* label)
+{
+    wxStaticText* text = makeText(parent, label);
+    kiv::setSysForeground(*text, wxSYS_COLOUR_GRAYTEXT);
+    return text;
+}
+
+wxStaticBitmap* makeBitmap(wxWindow* parent)
+{
+    return new wxStaticBitmap(parent, wxID_ANY, wxNullBitmap);
+}
+
+wxBitmapButton* makeBitmapButton(wxWindow* parent, wxWindowID id, long style)
+{
+    return new wxBitmapButton(parent, id, wxNullBitmap, wxDefaultPosition, wxDefaultSize, style);
+}
+
+wxFlexGridSizer* makeFlexGrid(int rows, int cols, int vgap, int hgap)
+{
+    auto* grid = new wxFlexGridSizer(rows, cols, vgap, hgap);
+    grid->SetFlexibleDirection(wxBOTH);
+    grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+    return grid;
+}
+
+wxSpinCtrl* makeSpin(wxWindow* parent, int min, int max, int initial)
+{
+    return new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, min, max, initial);
+}
+
+wxHyperlinkCtrl* makeWebLink(wxWindow* parent, const wchar_t* label, const std::wstring& url)
+{
+    auto* link = new wxHyperlinkCtrl(parent, wxID_ANY, tr(label), url, wxDefaultPosition, wxDefaultSize,
+                                     wxHL_ALIGN_LEFT | wxHL_CONTEXTMENU | wxNO_BORDER);
+    link->SetToolTip(kiv::translate(url));
+    return link;
+}
+
+Header addHeader(wxWindow& dialog, wxSizer& topSizer, const wchar_t* text, int textFlags)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    Header header{makeBitmap(&dialog), nullptr};
+    row->Add(header.bitmap, 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, 10);
+    header.text = makeText(&dialog, text);
+    row->Add(header.text, 0, textFlags, 10);
+    topSizer.Add(row, 0, 0, 5);
+    return header;
+}
+
+wxTextCtrl* makeItemList(wxWindow* parent)
+{
+    return new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                          wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxBORDER_NONE);
+}
+
+void initDialog(wxDialog& dialog)
+{
+    dialog.SetSizeHints(wxDefaultSize, wxDefaultSize);
+    kiv::setSysBackground(dialog, wxSYS_COLOUR_BTNFACE);
+}
+
+wxBoxSizer* addStandardFoot(wxDialog& dialog, wxSizer& topSizer, int rowFlags)
+{
+    topSizer.Add(new wxStaticLine(&dialog, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0, wxEXPAND, 5);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    topSizer.Add(row, 0, rowFlags, 5);
+    return row;
+}
+
+wxButton* makeDefaultButton(wxWindow* parent, wxWindowID id, const wchar_t* label)
+{
+    auto* button = new wxButton(parent, id, tr(label));
+    kiv::setBoldFont(*button);
+    button->SetDefault();
+    return button;
+}
+}

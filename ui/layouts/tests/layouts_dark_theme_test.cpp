@@ -1,0 +1,75 @@
+// ctest-labels: gui
+// With the dark theme active before any window opens, every layout's button-face and window
+// backgrounds come from the theme's palette, not from the toolkit.
+#include "ui/layouts/batch_job_layout.h"
+#include "ui/layouts/cloud_setup_layout.h"
+#include "ui/layouts/compare_progress_layout.h"
+#include "ui/layouts/copy_to_layout.h"
+#include "ui/layouts/delete_layout.h"
+#include "ui/layouts/log_panel_layout.h"
+#include "ui/layouts/options_layout.h"
+#include "ui/layouts/rename_layout.h"
+#include "ui/layouts/sync_confirmation_layout.h"
+#include "ui/layouts/sync_progress_layout.h"
+
+#include "wx+/color_theme.h"
+
+#include "wx+/tests/gui_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+
+using namespace mrq;
+
+namespace
+{
+const wxColour darkFace(51, 51, 51);
+const wxColour darkWindow(30, 30, 30);
+
+// The first child panel of the dialog: its content panel.
+wxWindow* contentPanel(wxWindow& dialog)
+{
+    for (wxWindow* child : dialog.GetChildren())
+        if (dynamic_cast<wxPanel*>(child))
+            return child;
+    return nullptr;
+}
+}
+
+TEST(LayoutsDarkTheme, BackgroundsComeFromTheTheme)
+{
+    kiv::changeColorTheme(kiv::ColorTheme::dark);
+    ASSERT_EQ(kiv::getSysColor(wxSYS_COLOUR_BTNFACE), darkFace);
+
+    const std::vector<std::pair<const char*, std::function<wxDialog*()>>> dialogs = {
+        {"confirmation", [] { return new SyncConfirmationDlgGenerated(nullptr); }},
+        {"options", [] { return new OptionsDlgGenerated(nullptr); }},
+        {"cloud", [] { return new CloudSetupDlgGenerated(nullptr); }},
+        {"batch", [] { return new BatchDlgGenerated(nullptr); }},
+        {"delete", [] { return new DeleteDlgGenerated(nullptr); }},
+        {"copy", [] { return new CopyToDlgGenerated(nullptr); }},
+        {"rename", [] { return new RenameDlgGenerated(nullptr); }},
+    };
+    for (const auto& [name, make] : dialogs)
+    {
+        wxDialog* dialog = make();
+        EXPECT_EQ(dialog->GetBackgroundColour(), darkFace) << name;
+        wxWindow* content = contentPanel(*dialog);
+        ASSERT_NE(content, nullptr) << name;
+        EXPECT_EQ(content->GetBackgroundColour(), darkWindow) << name;
+        dialog->Destroy();
+    }
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "host");
+    auto* compare = new CompareProgressDlgGenerated(frame);
+    EXPECT_EQ(compare->GetBackgroundColour(), darkWindow);
+    EXPECT_EQ(compare->m_panelItemStats->GetBackgroundColour(), darkFace);
+    EXPECT_EQ(compare->m_panelProgressGraph->GetBackgroundColour(), darkFace);
+    auto* sync = new SyncProgressPanelGenerated(frame);
+    EXPECT_EQ(sync->m_panelProgress->GetBackgroundColour(), darkWindow);
+    EXPECT_EQ(sync->m_panelErrorStats->GetBackgroundColour(), darkFace);
+    EXPECT_EQ(sync->m_notebookResult->GetBackgroundColour(), darkWindow);
+    EXPECT_EQ((new LogPanelGenerated(frame))->GetBackgroundColour(), darkWindow);
+    frame->Destroy();
+}

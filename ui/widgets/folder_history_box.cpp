@@ -1,0 +1,82 @@
+#include "ui/widgets/folder_history_box.h"
+
+#include "afs/device_factory.h"
+#include "kiv/dpi_scale.h"
+#include "kiv/utf.h"
+#include "ui/widgets/combo_history.h"
+
+#include <wx/vlbox.h>
+
+namespace mrq
+{
+int getHighlightedEntry(wxOwnerDrawnComboBox& box)
+{
+    if (!box.IsPopupShown())
+        return -1;
+    auto* list = dynamic_cast<wxVListBox*>(box.GetPopupControl()->GetControl());
+    return list ? list->GetSelection() : -1;
+}
+
+void replaceEntries(wxOwnerDrawnComboBox& box, const std::vector<std::wstring>& entries, const wxString& text)
+{
+    // Emptying the list empties the text with a text event; the rebuild as a whole sends none.
+    const wxEventBlocker noTextEvents(&box, wxEVT_TEXT);
+    box.Clear();
+    if (!entries.empty())
+    {
+        wxArrayString items;
+        for (const std::wstring& entry : entries)
+            items.Add(entry);
+        box.Append(items);
+    }
+    box.ChangeValue(text);
+}
+
+FolderHistoryBox::FolderHistoryBox(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size, int n,
+                                   const wxString choices[], long style, const wxValidator& validator, const wxString& name) :
+    wxOwnerDrawnComboBox(parent, id, value, pos, size, n, choices, style, validator, name)
+{
+    SetMinSize({kiv::dipToPixels(150), -1});
+    Bind(wxEVT_KEY_DOWN, &FolderHistoryBox::onKeyEvent, this);
+    // The list is rebuilt just before it opens, so that entries added or forgotten elsewhere show.
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+        setValueAndUpdateList(GetValue());
+        event.Skip();
+    });
+}
+
+void FolderHistoryBox::setValueAndUpdateList(const wxString& folderPathPhrase)
+{
+    const std::wstring text = folderPathPhrase.ToStdWstring();
+    std::vector<PathString> aliases;
+    try
+    {
+        aliases = AFS::getPathPhraseAliases(createAbstractPath(kiv::utfConvert<PathString>(text)));
+    }
+    catch (const kiv::FileError&) // a remote back end missing from this build: no aliases
+    {
+    }
+    replaceEntries(*this, buildFolderHistoryChoices(text, aliases, sharedHistory_ ? &sharedHistory_->getList() : nullptr), folderPathPhrase);
+}
+
+void FolderHistoryBox::onKeyEvent(wxKeyEvent& event)
+{
+    const int keyCode = event.GetKeyCode();
+    if (keyCode != WXK_DELETE && keyCode != WXK_NUMPAD_DELETE)
+    {
+        event.Skip();
+        return;
+    }
+    const int pos = getHighlightedEntry(*this);
+    const wxString boxText = GetValue();
+    if (pos < 0 || !isForgettableHighlight(pos, GetCount(), GetString(pos).ToStdWstring(), boxText.ToStdWstring()))
+    {
+        event.Skip(); // deletes a character of the text
+        return;
+    }
+    if (sharedHistory_)
+        sharedHistory_->removeItem(kiv::utfConvert<PathString>(GetString(pos).ToStdWstring()));
+    SetString(pos, wxString());
+    SetValue(boxText); // a text event, so that the owner sees the change
+}
+}

@@ -1,0 +1,41 @@
+// The editable box of every folder field: its text is a folder path phrase, its open list the folder's
+// aliases and the shared history (folder_history.h). The box shows the history but never adds to it;
+// Delete on another highlighted entry of the open list forgets that entry. Owner-drawn, because GTK's
+// native combo popup grabs the keyboard: a key pressed in its open list never reaches the box, and the
+// highlighted entry cannot be read. GUI thread only; nothing here fails.
+#pragma once
+
+#include "ui/widgets/folder_history.h"
+
+#include <wx/odcombo.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mrq
+{
+// Delete on the highlighted entry of an owner-drawn box's open list: the entry's position, or -1 when
+// the list is closed (the selection then is the text's own entry).
+int getHighlightedEntry(wxOwnerDrawnComboBox& box);
+
+// The open list replaced and the text set, without a text event.
+void replaceEntries(wxOwnerDrawnComboBox& box, const std::vector<std::wstring>& entries, const wxString& text);
+
+class FolderHistoryBox : public wxOwnerDrawnComboBox
+{
+public:
+    FolderHistoryBox(wxWindow* parent, wxWindowID id, const wxString& value = wxEmptyString, const wxPoint& pos = wxDefaultPosition,
+                     const wxSize& size = wxDefaultSize, int n = 0, const wxString choices[] = nullptr, long style = 0,
+                     const wxValidator& validator = wxDefaultValidator, const wxString& name = wxASCII_STR(wxComboBoxNameStr));
+
+    void setHistory(std::shared_ptr<HistoryList> history) { sharedHistory_ = std::move(history); }
+    // Sets the text without a text event and rebuilds the open list.
+    void setValueAndUpdateList(const wxString& folderPathPhrase);
+
+private:
+    void onKeyEvent(wxKeyEvent& event);
+
+    std::shared_ptr<HistoryList> sharedHistory_;
+};
+}

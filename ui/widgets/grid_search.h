@@ -1,0 +1,29 @@
+// Finds the next row of a grid whose shown text contains a search text: every visible column of every
+// row in the range, in the chosen direction, with letter case respected or ignored. '\' and '/' match
+// each other, and composed and decomposed forms of a letter match. ASCII texts take a fast path without
+// any Unicode call. Nothing here fails.
+//
+//   search "\dir" in "C:/dir/file"     => found, both modes
+//   search "DIR"  in "C:/dir/file"     => found only with case ignored
+//   rows [5, 10), matches in 7 and 9   => forward 7, backward 9
+#pragma once
+
+#include "wx+/grid.h"
+
+#include <cstdint>
+#include <string>
+
+namespace mrq
+{
+enum class SearchCase
+{
+    respected,
+    ignored,
+};
+
+void normalizeForSearch(std::wstring& text, SearchCase searchCase);
+
+// -1 when no row of [rowFirst, rowEnd) matches, the grid has no data source or no visible column.
+int64_t searchGridText(const kiv::Grid& grid, const std::wstring& searchText, bool forward, size_t rowFirst, size_t rowEnd,
+                       SearchCase searchCase);
+}

@@ -1,0 +1,233 @@
+// ctest-labels: gui
+// The folder selector on a private display: drops through the drop target's handler, typing, the label,
+// browsing with a scripted chooser, the online-storage button with a fake cloud setup, and opening a
+// folder with a recording xdg-open on PATH.
+#include "ui/widgets/folder_selector.h"
+#include "ui/widgets/shell_folder_picker.h"
+
+#include "kiv/tests/environment_testutil.h"
+#include "kiv/tests/sandbox_testutil.h"
+#include "wx+/tests/gui_testutil.h"
+
+#include "afs/device_factory.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dnd.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+#include <deque>
+
+using namespace mrq;
+using kiv::PathString;
+using kiv::test::TempFolder;
+
+namespace
+{
+class ScriptedChooser : public FolderChooser
+{
+public:
+    explicit ScriptedChooser(std::deque<std::optional<PathString>> answers) : answers_(std::move(answers)) {}
+    std::optional<PathString> chooseFolder(wxWindow*, const PathString& startFolder) override
+    {
+        startFolders.push_back(startFolder);
+        std::optional<PathString> answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+    std::vector<PathString> startFolders;
+
+private:
+    std::deque<std::optional<PathString>> answers_;
+};
+
+// One folder pair's right side, or a lone selector.
+struct Side
+{
+    Side(wxWindow* parent, std::function<bool(const std::vector<PathString>&)> filter = nullptr) :
+        panel(new wxPanel(parent)),
+        box(new FolderHistoryBox(panel, wxID_ANY)),
+        browse(new wxButton(panel, wxID_ANY, L"Browse")),
+        cloud(new wxButton(panel, wxID_ANY, L"Cloud")),
+        label(new wxStaticText(panel, wxID_ANY, L"")),
+        selector(parent, *panel, *browse, *cloud, *box, lastSelected, keyFile, label, nullptr, filter, nullptr, nullptr)
+    {
+        selector.Bind(EVENT_FOLDER_PATH_CHANGED, [this](wxCommandEvent&) { ++events; });
+    }
+
+    bool drop(std::vector<std::string> paths)
+    {
+        wxArrayString files;
+        for (const std::string& path : paths)
+            files.Add(wxString::FromUTF8(path));
+        const bool taken = dynamic_cast<wxFileDropTarget&>(*panel->GetDropTarget()).OnDropFiles(1, 1, files);
+        kiv::pumpEventsFor(std::chrono::milliseconds(20)); // the queued event
+        return taken;
+    }
+
+    wxPanel* panel;
+    FolderHistoryBox* box;
+    wxButton* browse;
+    wxButton* cloud;
+    wxStaticText* label;
+    PathString lastSelected;
+    PathString keyFile;
+    FolderSelector selector;
+    int events = 0;
+};
+
+void click(wxButton& button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button.GetId());
+    event.SetEventObject(&button);
+    button.GetEventHandler()->ProcessEvent(event);
+}
+
+struct FolderSelectorTest : ::testing::Test
+{
+    FolderSelectorTest() : frame(new wxFrame(nullptr, wxID_ANY, L"selector"))
+    {
+        kiv::test::writeFile(folder / "file.txt", "x");
+        ::mkdir((folder / "sub").c_str(), 0755);
+        ::mkdir((folder / "sub2").c_str(), 0755);
+    }
+    ~FolderSelectorTest() override
+    {
+        registerCloudSetupDialog(nullptr);
+        frame->Destroy();
+        kiv::pumpEvents();
+    }
+    PathString at(const std::string& name) const { return PathString(folder / name); }
+
+    TempFolder folder;
+    wxFrame* frame;
+};
+
+TEST_F(FolderSelectorTest, dropsFillThisSideAndTheSiblingAndKeepTheFilter)
+{
+    Side left(frame), right(frame);
+    left.selector.setSiblingSelector(&right.selector);
+    right.selector.setSiblingSelector(&left.selector);
+
+    EXPECT_TRUE(left.drop({folder / "file.txt"}));
+    EXPECT_EQ(left.selector.getPath(), PathString(folder.path())); // a file: its folder
+    EXPECT_EQ(left.events, 1);
+
+    EXPECT_TRUE(left.drop({folder / "sub", folder / "sub2", folder / "file.txt"}));
+    EXPECT_EQ(left.selector.getPath(), at("sub"));
+    EXPECT_EQ(right.selector.getPath(), at("sub2")); // the third is ignored
+    EXPECT_EQ(left.events, 2);
+    EXPECT_EQ(right.events, 0); // only the side dropped on tells
+
+    EXPECT_TRUE(right.drop({folder / "missing"})); // unreadable: its own path
+    EXPECT_EQ(right.selector.getPath(), at("missing"));
+
+    Side lone(frame);
+    EXPECT_TRUE(lone.drop({folder / "sub", folder / "sub2"}));
+    EXPECT_EQ(lone.selector.getPath(), at("sub"));
+
+    EXPECT_FALSE(lone.drop({"relative/x", "ftp://host/x"})); // no local or device path: refused
+    Side owning(frame, [](const std::vector<PathString>&) { return false; });
+    EXPECT_TRUE(owning.drop({folder / "sub"}));
+    EXPECT_EQ(owning.selector.getPath(), PathString());
+    EXPECT_EQ(owning.events, 0);
+}
+
+TEST_F(FolderSelectorTest, typingSendsOneEventPerChangeAndTheLabelShowsTheResolvedPath)
+{
+    Side side(frame);
+    side.box->setValueAndUpdateList(L"/start");
+    const unsigned int entriesBefore = side.box->GetCount();
+    for (const wchar_t* text : {L"/a", L"/a/", L"/A"})
+        side.box->SetValue(text);
+    EXPECT_EQ(side.events, 3);
+    EXPECT_EQ(side.box->GetCount(), entriesBefore); // the list is not rebuilt while typing
+    EXPECT_EQ(side.label->GetLabelText(), L"Drag & drop");
+
+    side.box->SetValue(wxString::FromUTF8((folder.path() + "/sub/..").c_str()));
+    EXPECT_EQ(side.label->GetLabel(), wxString::FromUTF8(folder.path().c_str()));
+    EXPECT_EQ(side.box->GetToolTipText(), wxString::FromUTF8(folder.path().c_str()));
+
+    side.box->SetValue(L"");
+    EXPECT_EQ(side.label->GetLabelText(), L"Drag & drop");
+    EXPECT_EQ(side.box->GetToolTipText(), L"");
+}
+
+TEST_F(FolderSelectorTest, browseOpensInTheFolderAndReopensWhereAFolderWasRefused)
+{
+    Side side(frame);
+    side.selector.setPath(at("sub"));
+    auto chooser = std::make_unique<ScriptedChooser>(std::deque<std::optional<PathString>>{PathString("ftp://x"), at("sub2 ")});
+    ScriptedChooser& script = *chooser;
+    auto previous = setFolderChooser(std::move(chooser));
+    kiv::test::ModalScript popups;
+    popups.answer(L"Select a folder", wxID_CANCEL); // the refusal's warning
+
+    click(*side.browse);
+    EXPECT_EQ(script.startFolders, (std::vector<PathString>{at("sub"), PathString("ftp://x")}));
+    EXPECT_EQ(side.selector.getPath(), at("sub2 /")); // a trailing blank is kept with a separator
+    EXPECT_EQ(side.lastSelected, at("sub2 /"));
+    EXPECT_EQ(side.events, 1);
+
+    // An FTP phrase gives no default; the last selection does once it exists.
+    ::mkdir((folder / "sub2 ").c_str(), 0755);
+    side.selector.setPath(PathString("ftp://host/dir"));
+    setFolderChooser(std::make_unique<ScriptedChooser>(std::deque<std::optional<PathString>>{std::nullopt}));
+    click(*side.browse);
+    EXPECT_EQ(side.selector.getPath(), PathString("ftp://host/dir")); // cancelled: nothing changes
+    EXPECT_EQ(side.events, 1);
+    setFolderChooser(std::move(previous));
+}
+
+TEST_F(FolderSelectorTest, onlineStorageButtonSendsAnEventForAnyChangedPhrase)
+{
+    {
+        Side unregistered(frame);
+        EXPECT_FALSE(unregistered.cloud->IsEnabled());
+    }
+    PathString nextPhrase;
+    int shown = 0;
+    registerCloudSetupDialog([&](wxWindow*, PathString& phrase, PathString&, size_t&, bool canChange) {
+        ++shown;
+        EXPECT_FALSE(canChange); // no setter
+        if (nextPhrase.empty())
+            return 0;
+        phrase = nextPhrase;
+        return 1;
+    });
+    Side side(frame);
+    EXPECT_TRUE(side.cloud->IsEnabled());
+    side.selector.setPath(PathString("sftp://me@host/dir"));
+    const auto click = [&] { ::click(*side.cloud); };
+
+    click(); // cancelled
+    nextPhrase = PathString("sftp://me@host/dir"); // confirmed unchanged
+    click();
+    EXPECT_EQ(side.events, 0);
+    nextPhrase = PathString("sftp://me@host/dir|timeout=20"); // the same folder, another phrase
+    click();
+    EXPECT_EQ(side.events, 1);
+    nextPhrase = PathString("sftp://me@other/dir");
+    click();
+    EXPECT_EQ(side.events, 2);
+    EXPECT_EQ(side.selector.getPath(), nextPhrase);
+    EXPECT_EQ(shown, 4);
+}
+
+TEST(OpenFolderInShell, givesXdgOpenThePathAsOneArgument)
+{
+    TempFolder bin;
+    const std::string record = bin / "record";
+    kiv::test::writeFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + ".tmp'\nmv '" + record + ".tmp' '" + record + "'\n",
+                         0755);
+    kiv::test::ScopedEnv env("PATH", bin.path() + ":" + std::getenv("PATH"));
+    TempFolder folder;
+    const std::string odd = folder / "it's \"quoted\"; rm -rf x";
+    ::mkdir(odd.c_str(), 0755);
+
+    openFolderInShell(createAbstractPath(PathString(odd)));
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return kiv::test::exists(record); }));
+    EXPECT_EQ(kiv::test::readFile(record), "1\n" + odd + "\n");
+}
+}

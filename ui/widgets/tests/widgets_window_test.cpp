@@ -1,0 +1,219 @@
+// ctest-labels: gui
+// The widgets on a private display: grid search over a data source, drops through the drop target's
+// handler, and the Delete key in the open lists of both history boxes.
+#include "ui/widgets/command_box.h"
+#include "ui/widgets/combo_history.h"
+#include "ui/widgets/folder_history_box.h"
+#include "ui/widgets/grid_search.h"
+#include "wx+/shell_item_drop.h"
+
+#include "wx+/tests/gui_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dnd.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/vlbox.h>
+
+#include <map>
+#include <stdexcept>
+
+using namespace mrq;
+using kiv::PathString;
+
+namespace
+{
+class TableData : public kiv::GridData
+{
+public:
+    size_t getRowCount() const override { return rows; }
+    std::wstring getValue(size_t row, kiv::ColumnType colType) const override
+    {
+        ++valueCalls;
+        const auto it = cells.find({row, static_cast<int>(colType)});
+        return it != cells.end() ? it->second : L"";
+    }
+    std::wstring getColumnLabel(kiv::ColumnType) const override { return L""; }
+
+    size_t rows = 20;
+    std::map<std::pair<size_t, int>, std::wstring> cells;
+    mutable size_t valueCalls = 0;
+};
+
+struct FrameFixture : ::testing::Test
+{
+    FrameFixture() : frame(new wxFrame(nullptr, wxID_ANY, L"widgets", wxDefaultPosition, wxSize(600, 400))) {}
+    ~FrameFixture() override
+    {
+        frame->Destroy();
+        kiv::pumpEvents();
+    }
+    wxFrame* frame;
+};
+
+using GridSearch = FrameFixture;
+
+TEST_F(GridSearch, rangeDirectionCaseAndHiddenColumns)
+{
+    auto* grid = new kiv::Grid(frame);
+    EXPECT_EQ(searchGridText(*grid, L"x", true, 0, 0, SearchCase::ignored), -1); // no data source
+
+    auto data = std::make_shared<TableData>();
+    data->cells[{7, 0}] = L"C:/dir/file";
+    data->cells[{9, 1}] = L"other C:\\DIR\\x";
+    data->cells[{10, 0}] = L"C:/dir/late";
+    data->cells[{3, 2}] = L"hidden dir";
+    grid->setDataSource(data);
+    grid->setColumnConfig({{kiv::ColumnType{0}, 100, 0, true}, {kiv::ColumnType{1}, 100, 0, true}, {kiv::ColumnType{2}, 100, 0, false}});
+
+    EXPECT_EQ(searchGridText(*grid, L"\\dir", true, 5, 10, SearchCase::respected), 7);
+    EXPECT_EQ(searchGridText(*grid, L"\\dir", true, 5, 10, SearchCase::ignored), 7);
+    EXPECT_EQ(searchGridText(*grid, L"\\dir", false, 5, 10, SearchCase::ignored), 9);
+    EXPECT_EQ(searchGridText(*grid, L"\\dir", false, 5, 10, SearchCase::respected), 7); // row 9 is "DIR"
+    EXPECT_EQ(searchGridText(*grid, L"DIR", true, 0, 9, SearchCase::respected), -1);
+    EXPECT_EQ(searchGridText(*grid, L"DIR", true, 0, 9, SearchCase::ignored), 7);
+    EXPECT_EQ(searchGridText(*grid, L"hidden", true, 0, 20, SearchCase::ignored), -1);
+    EXPECT_EQ(searchGridText(*grid, L"late", false, 0, 10, SearchCase::ignored), -1); // row 10 is outside
+
+    data->valueCalls = 0;
+    EXPECT_EQ(searchGridText(*grid, L"dir", true, 5, 5, SearchCase::ignored), -1);
+    EXPECT_EQ(data->valueCalls, 0u);
+
+    grid->setColumnConfig({{kiv::ColumnType{0}, 100, 0, false}});
+    EXPECT_EQ(searchGridText(*grid, L"dir", true, 0, 20, SearchCase::ignored), -1);
+}
+
+using ShellItemDrop = FrameFixture;
+
+bool dropFiles(wxWindow& window, const wxArrayString& files)
+{
+    auto* target = dynamic_cast<wxFileDropTarget*>(window.GetDropTarget());
+    return target && target->OnDropFiles(1, 1, files);
+}
+
+TEST_F(ShellItemDrop, allPathsInOrderInOneQueuedEventUnlessDisabledOrRefused)
+{
+    auto* panel = new wxPanel(frame);
+    auto* inner = new wxPanel(panel);
+    kiv::setupShellItemDrop(*inner, nullptr);
+    std::vector<std::vector<PathString>> drops;
+    inner->Bind(kiv::EVENT_SHELL_ITEMS_DROPPED, [&](kiv::FileDropEvent& event) { drops.push_back(event.getPaths()); });
+    bool parentSawIt = false;
+    frame->Bind(kiv::EVENT_SHELL_ITEMS_DROPPED, [&](kiv::FileDropEvent&) { parentSawIt = true; });
+
+    wxArrayString files;
+    files.Add(L"/tmp/b");
+    files.Add(L"/tmp/a b");
+    files.Add(L"/tmp/\u00E9");
+    EXPECT_TRUE(dropFiles(*inner, files));
+    EXPECT_TRUE(drops.empty()); // queued, not sent inside the drop
+    kiv::pumpEventsUntil([&] { return !drops.empty(); });
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0], (std::vector<PathString>{PathString("/tmp/b"), PathString("/tmp/a b"), PathString("/tmp/\xC3\xA9")}));
+    EXPECT_FALSE(parentSawIt);
+
+    panel->Disable(); // a window inside a disabled one refuses too
+    EXPECT_FALSE(dropFiles(*inner, files));
+    panel->Enable();
+
+    auto* refusing = new wxPanel(frame);
+    kiv::setupShellItemDrop(*refusing, [](const std::vector<PathString>&) { return false; });
+    auto* throwing = new wxPanel(frame);
+    kiv::setupShellItemDrop(*throwing, [](const std::vector<PathString>&) -> bool { throw std::runtime_error("no"); });
+    size_t refusedEvents = 0;
+    for (wxWindow* window : {static_cast<wxWindow*>(refusing), static_cast<wxWindow*>(throwing)})
+    {
+        window->Bind(kiv::EVENT_SHELL_ITEMS_DROPPED, [&](kiv::FileDropEvent&) { ++refusedEvents; });
+        EXPECT_FALSE(dropFiles(*window, files));
+    }
+    kiv::pumpEventsFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(refusedEvents, 0u);
+    EXPECT_EQ(drops.size(), 1u);
+}
+
+// The open list shown with an entry highlighted, as the mouse leaves it.
+void highlight(wxOwnerDrawnComboBox& box, int entry)
+{
+    if (!box.IsPopupShown())
+        box.Popup();
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return box.IsPopupShown(); }));
+    auto* list = dynamic_cast<wxVListBox*>(box.GetPopupControl()->GetControl());
+    ASSERT_NE(list, nullptr);
+    list->SetSelection(entry);
+}
+
+std::vector<std::wstring> entries(const wxOwnerDrawnComboBox& box)
+{
+    std::vector<std::wstring> out;
+    for (unsigned int i = 0; i < box.GetCount(); ++i)
+        out.push_back(box.GetString(i).ToStdWstring());
+    return out;
+}
+
+using HistoryBoxes = FrameFixture;
+
+TEST_F(HistoryBoxes, deleteOnAnotherHighlightedEntryForgetsItOnTheTextsOwnDeletesACharacter)
+{
+    auto* box = new FolderHistoryBox(frame, wxID_ANY);
+    auto history = std::make_shared<HistoryList>(std::vector<PathString>{PathString("/b"), PathString("/B"), PathString("/a")}, 5);
+    box->setHistory(history);
+    int textEvents = 0;
+    box->Bind(wxEVT_TEXT, [&](wxCommandEvent&) { ++textEvents; });
+    box->setValueAndUpdateList(L"/a");
+    EXPECT_EQ(entries(*box), (std::vector<std::wstring>{L"/a", L"/b", L"/B"})); // equal in natural order: history order
+    EXPECT_EQ(textEvents, 0);
+    frame->Show();
+    ASSERT_TRUE(kiv::test::waitUntilShown(*box));
+
+    highlight(*box, 1); // "/b": "/B" is another folder and stays
+    kiv::test::sendKeyDown(*box, WXK_DELETE);
+    EXPECT_EQ(history->getList(), (std::vector<PathString>{PathString("/B"), PathString("/a")}));
+    EXPECT_EQ(entries(*box), (std::vector<std::wstring>{L"/a", L"", L"/B"}));
+    EXPECT_EQ(box->GetValue(), L"/a");
+    EXPECT_EQ(textEvents, 1);
+
+    highlight(*box, 0); // the text's own entry: the key goes on to the text
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_DELETE;
+    key.SetEventObject(box);
+    EXPECT_FALSE(box->GetEventHandler()->ProcessEvent(key));
+    EXPECT_EQ(history->getList().size(), 2u);
+    box->Dismiss();
+}
+
+TEST_F(HistoryBoxes, commandBoxForgetsHistoryEntriesAndIgnoresArrowsAndWheel)
+{
+    auto* box = new CommandBox(frame, wxID_ANY);
+    box->setHistory({PathString("b"), PathString("a10"), PathString("a9")}, 5);
+    box->setValue(PathString("  x "));
+    EXPECT_EQ(entries(*box), (std::vector<std::wstring>{L"x", getHistorySeparationLine(), L"a9", L"a10", L"b"}));
+    EXPECT_EQ(box->getValue(), PathString("x"));
+    frame->Show();
+    ASSERT_TRUE(kiv::test::waitUntilShown(*box));
+
+    highlight(*box, 3); // "a10"
+    kiv::test::sendKeyDown(*box, WXK_DELETE);
+    EXPECT_EQ(box->getHistory(), (std::vector<PathString>{PathString("b"), PathString("a9")}));
+    EXPECT_EQ(entries(*box)[3], L"");
+    EXPECT_EQ(box->GetValue(), L"x");
+    box->Dismiss();
+    kiv::pumpEventsUntil([&] { return !box->IsPopupShown(); });
+
+    for (int keyCode : {WXK_UP, WXK_DOWN, WXK_PAGEUP, WXK_PAGEDOWN, WXK_NUMPAD_DOWN})
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = keyCode;
+        key.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(key);
+    }
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = -120;
+    wheel.m_wheelDelta = 120;
+    box->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(box->GetValue(), L"x");
+
+    box->addItemHistory();
+    EXPECT_EQ(box->getHistory(), (std::vector<PathString>{PathString("x"), PathString("b"), PathString("a9")}));
+}
+}

@@ -1,0 +1,76 @@
+#include "wx+/buttons.h"
+
+#include "kiv/dpi_scale.h"
+#include "wx+/dialog_helpers.h"
+#include "wx+/image_tools.h"
+
+#include <cmath>
+
+namespace kiv
+{
+wxSize buttonMinSize(wxSize imageSize, int padding, int defaultButtonHeight)
+{
+    return {std::max(2 * padding + 4 + imageSize.x, defaultButtonHeight), std::max(2 * padding + 4 + imageSize.y, defaultButtonHeight)};
+}
+
+void setButtonImage(wxAnyButton& button, const wxImage& image, int padding)
+{
+    if (!image.IsOk() || image.GetWidth() == 0 || image.GetHeight() == 0)
+    {
+        button.SetBitmapLabel(wxBitmap());
+        button.SetBitmapDisabled(wxBitmap());
+        return;
+    }
+    button.SetBitmapLabel(bitmapFromImage(image));
+    button.SetBitmapDisabled(bitmapFromImage(image.ConvertToDisabled(255)));
+    button.SetMinSize(buttonMinSize(image.GetSize(), padding, wxButton::GetDefaultSize().y));
+}
+
+void setMenuItemImage(wxMenuItem& item, const wxImage& image)
+{
+    item.SetBitmap(bitmapFromImage(image));
+}
+
+BitmapTextButton::BitmapTextButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size,
+                                   long style, const wxValidator& validator, const wxString& name) :
+    wxBitmapButton(parent, id, wxNullBitmap, pos, size, style, validator, name)
+{
+    SetLabel(label);
+}
+
+ToggleButton::ToggleButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& pos, const wxSize& size, long style,
+                           const wxValidator& validator, const wxString& name) :
+    wxBitmapButton(parent, id, bitmap, pos, size, style, validator, name)
+{
+}
+
+ToggleButton::ToggleButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size, long style,
+                           const wxValidator& validator, const wxString& name) :
+    wxBitmapButton(parent, id, wxNullBitmap, pos, size, style, validator, name)
+{
+    SetLabel(label);
+}
+
+void ToggleButton::init(const wxImage& activeImage, const wxImage& inactiveImage, int padding)
+{
+    activeImage_ = activeImage;
+    inactiveImage_ = inactiveImage;
+    padding_ = padding;
+    const wxSize canvas(std::max(activeImage.GetWidth(), inactiveImage.GetWidth()), std::max(activeImage.GetHeight(), inactiveImage.GetHeight()));
+    for (wxImage* image : {&activeImage_, &inactiveImage_})
+        if (image->IsOk() && image->GetSize() != canvas)
+            *image = resizeCanvas(*image, canvas, wxALIGN_CENTER);
+
+    // The state goes round once so that its image is applied although it stays the same.
+    active_ = !active_;
+    setActive(!active_);
+}
+
+void ToggleButton::setActive(bool value)
+{
+    if (value == active_)
+        return;
+    active_ = value;
+    setButtonImage(*this, active_ ? activeImage_ : inactiveImage_, padding_);
+}
+}

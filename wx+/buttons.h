@@ -1,0 +1,51 @@
+// Images on buttons that also look right when disabled, a bitmap button that carries a label, and a
+// two-state image button whose owner decides the state on each click. GUI thread only; nothing fails
+// (an invalid image clears a button's images).
+//
+//   buttonMinSize({16, 16}, 0, 27) => (27, 27)       buttonMinSize({16, 16}, 5, 20) => (30, 30)
+//   ToggleButton::init(20x16 active, 16x20 inactive, 0) => both 20x20, the pictures centred
+#pragma once
+
+#include <wx/bmpbuttn.h>
+#include <wx/image.h>
+#include <wx/menuitem.h>
+
+namespace kiv
+{
+// Each side raised to the default button height h0 (the height: not the default width).
+wxSize buttonMinSize(wxSize imageSize, int padding, int defaultButtonHeight);
+
+void setButtonImage(wxAnyButton& button, const wxImage& image, int padding = 0);
+void setMenuItemImage(wxMenuItem& item, const wxImage& image);
+
+class BitmapTextButton : public wxBitmapButton
+{
+public:
+    BitmapTextButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
+                     const wxSize& size = wxDefaultSize, long style = 0, const wxValidator& validator = wxDefaultValidator,
+                     const wxString& name = wxASCII_STR(wxButtonNameStr));
+};
+
+class ToggleButton : public wxBitmapButton
+{
+public:
+    ToggleButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& pos = wxDefaultPosition,
+                 const wxSize& size = wxDefaultSize, long style = 0, const wxValidator& validator = wxDefaultValidator,
+                 const wxString& name = wxASCII_STR(wxButtonNameStr));
+    ToggleButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
+                 const wxSize& size = wxDefaultSize, long style = 0, const wxValidator& validator = wxDefaultValidator,
+                 const wxString& name = wxASCII_STR(wxButtonNameStr));
+    ~ToggleButton() override = default;
+
+    // Both images are brought to one size, centred; shows the image of the unchanged state.
+    void init(const wxImage& activeImage, const wxImage& inactiveImage, int padding = 0);
+    void setActive(bool value);
+    bool isActive() const { return active_; }
+
+private:
+    bool active_ = false;
+    int padding_ = 0;
+    wxImage activeImage_;
+    wxImage inactiveImage_;
+};
+}

@@ -1,0 +1,39 @@
+#include "wx+/layout_helpers.h"
+
+#include "wx+/color_theme.h"
+
+namespace kiv
+{
+void setBoldFont(wxWindow& window)
+{
+    wxFont font = window.GetFont();
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+    window.SetFont(font);
+}
+
+void setSysBackground(wxWindow& window, wxSystemColour index)
+{
+    window.SetBackgroundColour(getSysColor(index));
+}
+
+void setSysForeground(wxWindow& window, wxSystemColour index)
+{
+    window.SetForegroundColour(getSysColor(index));
+}
+
+void finishPanel(wxWindow& panel, wxSizer& sizer)
+{
+    panel.SetSizer(&sizer);
+    panel.Layout();
+    sizer.Fit(&panel);
+}
+
+void finishTopLevel(wxTopLevelWindow& window, wxSizer& sizer, bool centre)
+{
+    window.SetSizer(&sizer);
+    window.Layout();
+    sizer.Fit(&window);
+    if (centre)
+        window.Centre(wxBOTH);
+}
+}

@@ -1,0 +1,26 @@
+// What the classes built from layout outlines share: the bold label font, finishing a panel or a
+// top-level window on its sizer, and backgrounds and text colours from the one system-colour lookup
+// (wx+/color_theme.h), so that a dark theme reaches every layout. GUI thread only; nothing fails.
+//
+//   setBoldFont(*label)                     => the label's own font, bold
+//   finishPanel(*panel, *sizer)             => the panel on its sizer, laid out, the sizer fitted to it
+//   setSysBackground(*panel, wxSYS_COLOUR_WINDOW) => (30,30,30) in the dark theme
+#pragma once
+
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+namespace kiv
+{
+void setBoldFont(wxWindow& window);
+
+void setSysBackground(wxWindow& window, wxSystemColour index);
+void setSysForeground(wxWindow& window, wxSystemColour index);
+
+// The window takes the sizer, lays out and is fitted to it.
+void finishPanel(wxWindow& panel, wxSizer& sizer);
+// The same for a dialog or frame, which then centres itself as its outline asks.
+void finishTopLevel(wxTopLevelWindow& window, wxSizer& sizer, bool centre = false);
+}

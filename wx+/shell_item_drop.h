@@ -1,0 +1,46 @@
+// Files and folders dragged from a file manager onto a window: setupShellItemDrop makes the window a
+// drop target, and a drop queues one FileDropEvent with every path, in the source's order, to the
+// window's own event handler (not a command event: it does not travel to the parents, so the owner
+// binds it on the window itself). The toolkit hands the paths over only at the drop, so the window's
+// enabled state and the owner's filter are asked then: a disabled window (or one inside a disabled
+// dialog), a filter that answers false or a filter that throws refuses the drop, and nothing arrives.
+// Symbolic links arrive as themselves. GUI thread only; nothing here throws except resolveShellItemPath.
+//
+//   resolveShellItemPath("file:///tmp/a%20b") => "/tmp/a b"
+//   resolveShellItemPath("docs/x") in /home/me => "/home/me/docs/x"
+//   resolveShellItemPath("https://host/x") => FileError "Cannot determine final path for "https://host/x"."
+#pragma once
+
+#include "kiv/path_string.h"
+
+#include <wx/event.h>
+#include <wx/window.h>
+
+#include <vector>
+
+namespace kiv
+{
+class FileDropEvent : public wxEvent
+{
+public:
+    explicit FileDropEvent(const std::vector<PathString>& itemPaths);
+    wxEvent* Clone() const override { return new FileDropEvent(*this); }
+
+    const std::vector<PathString>& getPaths() const { return itemPaths_; }
+
+private:
+    std::vector<PathString> itemPaths_;
+};
+
+wxDECLARE_EVENT(EVENT_SHELL_ITEMS_DROPPED, FileDropEvent);
+
+// May be null: every drop is taken. False refuses the drop.
+using ShellItemDropFilter = bool (*)(const std::vector<PathString>& itemPaths);
+
+// Once per window; the window owns the drop target from then on.
+void setupShellItemDrop(wxWindow& dropWindow, ShellItemDropFilter acceptDrop);
+
+// The absolute local path of an item named by a path (relative ones against the current folder) or by a
+// file:// URI; "." and ".." steps are resolved by name, links are not followed. FileError otherwise.
+PathString resolveShellItemPath(const PathString& itemPath);
+}

@@ -1,0 +1,161 @@
+#include "wx+/color_theme.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+
+using namespace kiv;
+
+namespace
+{
+class FakeThemePlatform : public ColorThemePlatform
+{
+public:
+    wxColour systemColour(wxSystemColour index) const override
+    {
+        const auto it = colours.find(index);
+        return it != colours.end() ? it->second : wxColour(200, 201, 202);
+    }
+    std::wstring gtkThemeName() const override { return themeName; }
+    bool anyTopLevelWindowOpen() const override { return windowOpen; }
+    void setPreferDarkAppearance(bool dark) override
+    {
+        if (failure)
+            failure();
+        preferDark = dark;
+    }
+
+    std::map<wxSystemColour, wxColour> colours{{wxSYS_COLOUR_WINDOW, *wxWHITE}, {wxSYS_COLOUR_WINDOWTEXT, *wxBLACK},
+                                               {wxSYS_COLOUR_GRAYTEXT, wxColour(160, 160, 160)}, {wxSYS_COLOUR_INACTIVECAPTION, wxColour(1, 2, 3)}};
+    std::wstring themeName = L"Adwaita";
+    bool windowOpen = false;
+    std::function<void()> failure;
+    std::optional<bool> preferDark;
+};
+
+class ColorTheme : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        removeSysColorsHook();
+        startupSystemDark.reset();
+    }
+    std::shared_ptr<FakeThemePlatform> platform_ = std::make_shared<FakeThemePlatform>();
+};
+
+TEST_F(ColorTheme, darkPaletteReplacesTheSystemColoursItNames)
+{
+    changeColorTheme(kiv::ColorTheme::dark, platform_);
+    EXPECT_EQ(getSysColor(wxSYS_COLOUR_WINDOW), wxColour(30, 30, 30));
+    EXPECT_EQ(getSysColor(wxSYS_COLOUR_GRAYTEXT), wxColour(142, 142, 142));
+    EXPECT_EQ(getSysColor(wxSYS_COLOUR_BTNFACE), wxColour(51, 51, 51));
+    EXPECT_EQ(getSysColor(wxSYS_COLOUR_INACTIVECAPTION), wxColour(1, 2, 3));
+    EXPECT_TRUE(isDarkAppearance());
+    EXPECT_EQ(platform_->preferDark, true);
+}
+
+TEST_F(ColorTheme, lightHookOnlyDarkensGreyTextThatLacksContrast)
+{
+    for (const auto& [system, expected] : {std::pair{wxColour(160, 160, 160), wxColour(119, 119, 119)},
+                                           std::pair{wxColour(109, 109, 109), wxColour(109, 109, 109)}})
+    {
+        removeSysColorsHook();
+        platform_->colours[wxSYS_COLOUR_GRAYTEXT] = system;
+        ensureSysColorsHook(platform_);
+        EXPECT_EQ(getSysColor(wxSYS_COLOUR_GRAYTEXT), expected);
+        EXPECT_EQ(getSysColor(wxSYS_COLOUR_WINDOW), *wxWHITE);
+        EXPECT_FALSE(isDarkAppearance());
+    }
+}
+
+TEST_F(ColorTheme, systemThemeFollowsTheStartupAppearanceOnly)
+{
+    startupSystemDark = true;
+    changeColorTheme(kiv::ColorTheme::system, platform_);
+    EXPECT_EQ(getSysColor(wxSYS_COLOUR_WINDOW), wxColour(30, 30, 30));
+
+    startupSystemDark = false;
+    changeColorTheme(kiv::ColorTheme::system, platform_); // no window open: light is applied
+    EXPECT_EQ(getSysColor(wxSYS_COLOUR_WINDOW), *wxWHITE);
+    EXPECT_EQ(platform_->preferDark, false);
+}
+
+TEST_F(ColorTheme, failuresLeaveTheThemeAsItWas)
+{
+    changeColorTheme(kiv::ColorTheme::dark, platform_);
+
+    platform_->windowOpen = true;
+    try
+    {
+        changeColorTheme(kiv::ColorTheme::light, platform_);
+        ADD_FAILURE() << "light with a window open";
+    }
+    catch (const ErrorRestartRequired& e)
+    {
+        EXPECT_EQ(e.toString(), L"Failed to update the color theme.\n\n"
+                                L"Dark-to-light mode transition is still incomplete in wxWidgets: Application restart required.");
+    }
+    EXPECT_EQ(getSysColor(wxSYS_COLOUR_WINDOW), wxColour(30, 30, 30));
+
+    removeSysColorsHook();
+    ensureSysColorsHook(platform_);
+    const struct
+    {
+        std::wstring themeName;
+        std::function<void()> failure;
+        std::wstring details;
+    } cases[] = {
+        {L"HighContrastInverse", nullptr, L"Please disable high contrast mode first."},
+        {L"Adwaita", [] { throw SysError(L"refused [gtk]"); }, L"refused [gtk]"},
+    };
+    for (const auto& c : cases)
+    {
+        platform_->themeName = c.themeName;
+        platform_->failure = c.failure;
+        try
+        {
+            changeColorTheme(kiv::ColorTheme::dark, platform_);
+            ADD_FAILURE() << "dark accepted";
+        }
+        catch (const ErrorRestartRequired&)
+        {
+            ADD_FAILURE() << "not a restart case";
+        }
+        catch (const FileError& e)
+        {
+            EXPECT_EQ(e.toString(), L"Failed to update the color theme.\n\n" + c.details);
+        }
+        EXPECT_EQ(getSysColor(wxSYS_COLOUR_WINDOW), *wxWHITE);
+    }
+}
+
+TEST_F(ColorTheme, startupEndsWithAHookWhateverHappens)
+{
+    std::vector<std::wstring> logged;
+    platform_->failure = [] { throw SysError(L"refused [gtk]"); };
+    applyColorThemeAtStartup(kiv::ColorTheme::dark, [&](const FileError& e) { logged.push_back(e.toString()); }, platform_);
+    EXPECT_EQ(logged.size(), 1u);
+    EXPECT_EQ(getSysColor(wxSYS_COLOUR_GRAYTEXT), wxColour(119, 119, 119)); // the light hook
+
+    removeSysColorsHook();
+    platform_->failure = [] { throw std::runtime_error("out of the blue"); };
+    EXPECT_THROW(applyColorThemeAtStartup(kiv::ColorTheme::dark, [](const FileError&) {}, platform_), std::runtime_error);
+    EXPECT_EQ(getSysColor(wxSYS_COLOUR_GRAYTEXT), wxColour(119, 119, 119));
+
+    removeSysColorsHook();
+    platform_->failure = nullptr;
+    applyColorThemeAtStartup(kiv::ColorTheme::light, [](const FileError&) {}, platform_); // light needs no switch
+    EXPECT_FALSE(platform_->preferDark.has_value());
+    EXPECT_EQ(getSysColor(wxSYS_COLOUR_GRAYTEXT), wxColour(119, 119, 119));
+}
+
+TEST_F(ColorTheme, portalColorSchemes)
+{
+    EXPECT_EQ(darkFromColorScheme(1), true);
+    EXPECT_EQ(darkFromColorScheme(2), false);
+    EXPECT_EQ(darkFromColorScheme(0), std::nullopt);
+    EXPECT_EQ(darkFromColorScheme(7), std::nullopt);
+}
+}

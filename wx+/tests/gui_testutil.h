@@ -1,0 +1,69 @@
+// The harness of the window tests. A test file that includes this header gets the GUI test main
+// (gui_test_main.cpp): the process starts its own display (wx+/private_display.h, theme Adwaita), the
+// toolkit and an active event loop, runs the tests and ends all three; a modal dialog that no test
+// scripted fails the test and is answered with Cancel. Here: waiting for windows, scripted answers to
+// modal dialogs, simulated input through the X server (XTest: global to the display, so only after the
+// target shows and has the focus) and direct events where only a handler's routing matters. (A private
+// session bus: session_bus_testutil.h.) Results come from the widget tree and recorded calls, never
+// from pixels or timing; waits have generous time-outs.
+#pragma once
+
+#include "wx+/event_pump.h"
+
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/window.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kiv::test
+{
+// Shown on screen with a size of its own.
+bool waitUntilShown(wxWindow& window);
+bool waitForFocus(wxWindow& window);
+
+// Answers modal dialogs in the order scripted: each ShowModal returns the answer of the first open
+// entry whose text is part of the dialog's title (an empty text fits every dialog), and the dialog is
+// never shown. An entry's function may read and change the dialog first. Unused entries fail the test
+// when the script goes.
+class ModalScript : public wxModalDialogHook
+{
+public:
+    ModalScript() { Register(); }
+    ~ModalScript() override;
+
+    void answer(std::wstring titlePart, int returnCode);
+    void answer(std::wstring titlePart, std::function<int(wxDialog&)> handle);
+
+    // Titles of the dialogs answered so far.
+    const std::vector<std::wstring>& answered() const { return answered_; }
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+
+private:
+    struct Entry
+    {
+        std::wstring titlePart;
+        std::function<int(wxDialog&)> handle;
+    };
+    std::vector<Entry> entries_;
+    std::vector<std::wstring> answered_;
+};
+
+// Through the X server, at client coordinates of the window; the events are handled when these return.
+void simulateClick(wxWindow& window, wxPoint clientPos, int button = wxMOUSE_BTN_LEFT);
+// Presses at from, moves in a few steps to to and releases there; modifiers (wxMOD_CONTROL,
+// wxMOD_SHIFT) are held throughout.
+void simulateDrag(wxWindow& window, wxPoint from, wxPoint to, int modifiers = wxMOD_NONE);
+// To the window that has the focus.
+void simulateKey(int keyCode, int modifiers = wxMOD_NONE);
+
+// Straight to the window's handlers: type is wxEVT_LEFT_DOWN, wxEVT_MOTION and the like.
+bool sendMouseEvent(wxWindow& window, wxEventType type, wxPoint clientPos, int modifiers = wxMOD_NONE);
+bool sendKeyDown(wxWindow& window, int keyCode, int modifiers = wxMOD_NONE);
+
+}

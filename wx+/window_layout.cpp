@@ -1,0 +1,168 @@
+#include "wx+/window_layout.h"
+
+#include "kiv/dpi_scale.h"
+#include "kiv/file_error.h"
+
+#include <wx/display.h>
+
+#include <cmath>
+#include <unordered_map>
+
+namespace kiv
+{
+namespace WindowLayout
+{
+Placement placeWindow(const Rect& saved, wxSize defaultSize, const std::vector<wxRect>& workAreas, const wxRect& currentArea, int tolerance)
+{
+    const bool sizeValid = saved.size.x > 0 && saved.size.y > 0;
+    const wxSize sizeToUse = sizeValid ? saved.size : defaultSize;
+
+    if (sizeValid && saved.position)
+    {
+        const wxPoint centre(saved.position->x + saved.size.x / 2, saved.position->y + saved.size.y / 2);
+        wxRect areaUnion;
+        bool accepted = false;
+        for (const wxRect& area : workAreas)
+        {
+            areaUnion = areaUnion.IsEmpty() ? area : areaUnion.Union(area);
+            if (area.Contains(centre) && saved.position->y >= area.y - tolerance)
+                accepted = true;
+        }
+        if (accepted)
+            return {saved.position, {std::min(saved.size.x, areaUnion.width), std::min(saved.size.y, areaUnion.height)}, saved.maximised};
+    }
+    return {std::nullopt, {std::min(sizeToUse.x, currentArea.width), std::min(sizeToUse.y, currentArea.height)}, saved.maximised};
+}
+
+namespace
+{
+struct OpenWindow
+{
+    const wxTopLevelWindow* window;
+    Rect initial;
+    Rect normal; // as the window's events last showed it unmaximised and not iconised
+};
+
+// The windows between setInitial and getBeforeClose (or their destruction).
+std::unordered_map<int, OpenWindow>& openWindows()
+{
+    static std::unordered_map<int, OpenWindow> table;
+    return table;
+}
+
+bool positionsKnown()
+{
+    return wxGetDisplayInfo().type != wxDisplayWayland;
+}
+
+void trackNormalRect(wxTopLevelWindow& window)
+{
+    auto it = openWindows().find(window.GetId());
+    if (it == openWindows().end() || it->second.window != &window || window.IsIconized())
+        return;
+    Rect& normal = it->second.normal;
+    normal.maximised = window.IsMaximized();
+    if (!normal.maximised && !window.IsFullScreen())
+    {
+        normal.size = window.GetSize();
+        if (positionsKnown())
+            normal.position = window.GetPosition();
+    }
+}
+
+wxRect workAreaOf(const wxWindow& window)
+{
+    const int display = wxDisplay::GetFromWindow(&window);
+    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+}
+}
+
+void setInitial(wxTopLevelWindow& window, const Rect& layout, wxSize defaultSize)
+{
+    const int id = window.GetId();
+    KIV_CHECK_CONTRACT(id != wxID_ANY && !openWindows().contains(id));
+    openWindows().emplace(id, OpenWindow{&window, layout, layout});
+
+    std::vector<wxRect> workAreas;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+        workAreas.push_back(wxDisplay(i).GetClientArea());
+    Rect saved = layout;
+    if (!positionsKnown())
+        saved.position.reset();
+    const Placement placement = placeWindow(saved, defaultSize, workAreas, workAreaOf(window), dipToPixels(5));
+    if (placement.position)
+        window.SetSize(placement.position->x, placement.position->y, placement.size.x, placement.size.y, wxSIZE_ALLOW_MINUS_ONE);
+    else
+    {
+        window.SetSize(placement.size);
+        window.Centre(wxBOTH);
+    }
+    trackNormalRect(window);
+    if (placement.maximise)
+        window.Maximize();
+
+    const auto track = [&window](wxEvent& event) {
+        event.Skip();
+        trackNormalRect(window);
+    };
+    window.Bind(wxEVT_SIZE, track);
+    window.Bind(wxEVT_MOVE, track);
+    window.Bind(wxEVT_MAXIMIZE, track);
+    window.Bind(wxEVT_ICONIZE, track);
+    window.Bind(wxEVT_DESTROY, [&window](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() != &window)
+            return; // a child's
+        if (auto it = openWindows().find(window.GetId()); it != openWindows().end() && it->second.window == &window)
+            openWindows().erase(it);
+    });
+}
+
+Rect getBeforeClose(wxTopLevelWindow& window)
+{
+    auto it = openWindows().find(window.GetId());
+    KIV_CHECK_CONTRACT(it != openWindows().end());
+    trackNormalRect(window);
+    Rect result = it->second.normal;
+    if (!window.IsIconized())
+        result.maximised = window.IsMaximized();
+    openWindows().erase(it);
+    return result;
+}
+}
+
+void setTextIfChanged(wxControl& control, const wxString& text, bool* layoutChanged)
+{
+    const wxString old = control.GetLabelText();
+    if (layoutChanged && !*layoutChanged && control.IsShown())
+        *layoutChanged = old.length() != text.length();
+    if (old != text)
+        control.SetLabelText(text);
+}
+
+void setFocusIfActive(wxWindow& window)
+{
+    if (auto* topLevel = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&window)); topLevel && topLevel->IsActive())
+        window.SetFocus();
+}
+
+FocusPreserver::FocusPreserver()
+{
+    const wxWindow* focus = wxWindow::FindFocus();
+    focusId_ = focus ? focus->GetId() : wxID_ANY;
+}
+
+FocusPreserver::~FocusPreserver()
+{
+    if (focusId_ != wxID_ANY)
+        if (wxWindow* window = wxWindow::FindWindowById(focusId_))
+            setFocusIfActive(*window);
+}
+
+void setRelativeFontSize(wxWindow& window, double factor)
+{
+    wxFont font = window.GetFont();
+    font.SetPointSize(static_cast<int>(std::round(wxNORMAL_FONT->GetPointSize() * factor)));
+    window.SetFont(font);
+}
+}
