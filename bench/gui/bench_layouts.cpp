@@ -5,17 +5,21 @@
 #include "bench/bench_timing.h"
 
 #include "bench/gui/bench_gui_start.h"
+#include "ui/layouts/about_layout.h"
 #include "ui/layouts/batch_job_layout.h"
 #include "ui/layouts/cloud_setup_layout.h"
 #include "ui/layouts/compare_progress_layout.h"
 #include "ui/layouts/copy_to_layout.h"
 #include "ui/layouts/delete_layout.h"
+#include "ui/layouts/download_progress_layout.h"
+#include "ui/layouts/highlight_layout.h"
 #include "ui/layouts/log_panel_layout.h"
 #include "ui/layouts/options_layout.h"
 #include "ui/layouts/password_prompt_layout.h"
 #include "ui/layouts/rename_layout.h"
 #include "ui/layouts/sync_confirmation_layout.h"
 #include "ui/layouts/sync_progress_layout.h"
+#include "ui/layouts/time_span_layout.h"
 #include "wx+/event_pump.h"
 
 #include <wx/dialog.h>
@@ -75,6 +79,10 @@ int runLayouts(const std::vector<std::string>& args)
         {"CopyToDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::CopyToDlgGenerated(nullptr); }},
         {"RenameDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::RenameDlgGenerated(nullptr); }},
         {"PasswordPromptDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::PasswordPromptDlgGenerated(nullptr); }},
+        {"SelectTimespanDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::SelectTimespanDlgGenerated(nullptr); }},
+        {"CfgHighlightDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::CfgHighlightDlgGenerated(nullptr); }},
+        {"DownloadProgressDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::DownloadProgressDlgGenerated(nullptr); }},
+        {"AboutDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::AboutDlgGenerated(nullptr); }},
     };
 
     std::printf("%d builds and destructions of each layout, against a dialog with as many plain panels\n", rounds);

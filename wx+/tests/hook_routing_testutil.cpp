@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/calctrl.h>
+
 #include <memory>
 
 namespace kiv::test
@@ -26,6 +28,8 @@ std::unique_ptr<wxEvent> makeEvent(wxWindow& control, wxEventType type)
         event = std::make_unique<wxFocusEvent>(type, control.GetId());
     else if (type == wxEVT_CONTEXT_MENU)
         event = std::make_unique<wxContextMenuEvent>(type, control.GetId());
+    else if (type == wxEVT_CALENDAR_SEL_CHANGED || type == wxEVT_CALENDAR_DOUBLECLICKED)
+        event = std::make_unique<wxCalendarEvent>(&control, wxDefaultDateTime, type);
     else
         event = std::make_unique<wxCommandEvent>(type, control.GetId());
     event->SetEventObject(&control);

@@ -1,16 +1,19 @@
 // ctest-labels: gui
 // With the dark theme active before any window opens, every layout's button-face and window
 // backgrounds come from the theme's palette, not from the toolkit.
+#include "ui/layouts/about_layout.h"
 #include "ui/layouts/batch_job_layout.h"
 #include "ui/layouts/cloud_setup_layout.h"
 #include "ui/layouts/compare_progress_layout.h"
 #include "ui/layouts/copy_to_layout.h"
 #include "ui/layouts/delete_layout.h"
+#include "ui/layouts/highlight_layout.h"
 #include "ui/layouts/log_panel_layout.h"
 #include "ui/layouts/options_layout.h"
 #include "ui/layouts/rename_layout.h"
 #include "ui/layouts/sync_confirmation_layout.h"
 #include "ui/layouts/sync_progress_layout.h"
+#include "ui/layouts/time_span_layout.h"
 
 #include "wx+/color_theme.h"
 
@@ -50,6 +53,9 @@ TEST(LayoutsDarkTheme, BackgroundsComeFromTheTheme)
         {"delete", [] { return new DeleteDlgGenerated(nullptr); }},
         {"copy", [] { return new CopyToDlgGenerated(nullptr); }},
         {"rename", [] { return new RenameDlgGenerated(nullptr); }},
+        {"time span", [] { return new SelectTimespanDlgGenerated(nullptr); }},
+        {"highlight", [] { return new CfgHighlightDlgGenerated(nullptr); }},
+        {"about", [] { return new AboutDlgGenerated(nullptr); }},
     };
     for (const auto& [name, make] : dialogs)
     {
