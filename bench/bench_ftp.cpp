@@ -1,12 +1,14 @@
-// mwbench ftp PORT USER HOME CAFILE: the FTP back end against one curl process on the same local server
-// (bench/net-bench starts the tests' ProFTPD and passes its details; the password comes in
-// MW_FTP_PASSWORD). In one run, best of several interleaved rounds each:
+// mwbench ftp PORT USER HOME CAFILE [NOMLST_PORT NOMLST_HOME]: the FTP back end against one curl process
+// on the same local server (bench/net-bench starts the tests' ProFTPD and passes its details; the
+// password comes in MW_FTP_PASSWORD; the optional pair names the tests' scripted server and its folder,
+// whose user "nomlst" has no MLST). In one run, best of several interleaved rounds each:
 //   traversal of 200 folders / 10,000 files: curl lists every folder with MLSD on one connection;
 //                                            ours with 1 and with 4 connections
 //   2,000 files of 4 KiB up and down:        one curl process for all, ours one stream after another
 //   1,000 files of 4 KiB into one folder:     curl -T of each in one process, ours a copy through a
 //                                            temporary and a rename each (the check before the rename
-//                                            must not list the folder every time)
+//                                            must not list the folder every time); also on the
+//                                            server without MLST, against curl there
 //   one 512 MiB file up and down:            curl against one stream each way
 // HOME is the login's folder as the disk sees it; the fixture is made there (owned by the server's
 // user) and removed at the end.
@@ -26,6 +28,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -67,10 +71,16 @@ void printRatio(const char* what, double ours, double peer, const char* goal)
 int runFtp(const std::vector<std::string>& args)
 {
     const char* password = std::getenv("MW_FTP_PASSWORD");
-    if (args.size() != 4 || !password)
+    if ((args.size() != 4 && args.size() != 6) || !password)
     {
-        std::cerr << "usage: MW_FTP_PASSWORD=... mwbench ftp PORT USER HOME CAFILE\n";
+        std::cerr << "usage: MW_FTP_PASSWORD=... mwbench ftp PORT USER HOME CAFILE [NOMLST_PORT NOMLST_HOME]\n";
         return 2;
+    }
+    std::optional<std::string> noMlstPort, noMlstHome;
+    if (args.size() == 6)
+    {
+        noMlstPort = args[4];
+        noMlstHome = args[5];
     }
     FtpLogin login;
     login.server = "127.0.0.1";
@@ -168,32 +178,58 @@ int runFtp(const std::vector<std::string>& args)
     printRatio("2,000 files of 4 KiB up and down", oursSmall, curlSmall, "<= 2");
 
     // ---- many uploads into one folder, each through a temporary and a rename, as a run copies them
+    // (a pass: it starts with its scan of the folder, outside the time)
+    const auto uploadIntoOneFolder = [&](const AfsDevice& target, const std::string& urlBase, const std::string& auth, const std::string& diskFolder,
+                                         const std::string& afsFolder, const std::string& localFolder)
+    {
+        ::mkdir(diskFolder.c_str(), 0755);
+        std::string oneConfig = auth;
+        for (int i = 0; i < 1000; ++i)
+            oneConfig += "upload-file = \"" + localFolder + "/s" + std::to_string(i) + "\"\nurl = \"" + urlBase + afsFolder + "/c" + std::to_string(i) + "\"\n";
+        const std::string configFile = localFolder + "/one.curl";
+        std::ofstream(configFile) << oneConfig;
+        double curlOne = 1e9, oursOne = 1e9;
+        for (int round = 0; round < 2; ++round)
+        {
+            curlOne = std::min(curlOne, secondsOf([&] { runCurl(configFile); }));
+            std::system(("rm -f '" + diskFolder + "'/c*").c_str());
+            AFS::traverseFolderFlat(AbstractPath(target, AfsPath(PathString(afsFolder))), nullptr, nullptr, nullptr);
+            oursOne = std::min(oursOne, secondsOf([&]
+            {
+                for (int i = 0; i < 1000; ++i)
+                {
+                    const std::string name = std::to_string(i);
+                    AFS::copyFileViaTemp(createNativeItemPath(PathString(localFolder + "/s" + name)), {1'600'000'000, 4096, 0},
+                                         AbstractPath(target, AfsPath(PathString(afsFolder + "/o" + name))), false /*copyFilePermissions*/,
+                                         true /*failSafeFileCopy*/, nullptr, nullptr);
+                }
+            }));
+            std::system(("rm -f '" + diskFolder + "'/o*").c_str());
+        }
+        return std::pair(oursOne, curlOne);
+    };
     const std::string oneFolder = work + "/one";
     ::mkdir(oneFolder.c_str(), 0755);
     own(oneFolder);
-    std::string oneConfig = curlAuth;
-    for (int i = 0; i < 1000; ++i)
-        oneConfig += "upload-file = \"" + localSmall + "/s" + std::to_string(i) + "\"\nurl = \"" + base + "bench/one/c" + std::to_string(i) + "\"\n";
-    std::ofstream(work + "/one.curl") << oneConfig;
-    double curlOne = 1e9, oursOne = 1e9;
-    for (int round = 0; round < 2; ++round)
-    {
-        curlOne = std::min(curlOne, secondsOf([&] { runCurl(work + "/one.curl"); }));
-        std::system(("rm -f '" + oneFolder + "'/c*").c_str());
-        oursOne = std::min(oursOne, secondsOf([&]
-        {
-            for (int i = 0; i < 1000; ++i)
-            {
-                const std::string name = std::to_string(i);
-                AFS::copyFileViaTemp(createNativeItemPath(PathString(localSmall + "/s" + name)), {1'600'000'000, 4096, 0},
-                                     AbstractPath(device, AfsPath(PathString("bench/one/o" + name))), false /*copyFilePermissions*/,
-                                     true /*failSafeFileCopy*/, nullptr, nullptr);
-            }
-        }));
-        std::system(("rm -f '" + oneFolder + "'/o*").c_str());
-    }
+    const auto [oursOne, curlOne] = uploadIntoOneFolder(device, base, curlAuth, oneFolder, "bench/one", localSmall);
     // Per file: two checks, the upload, its time and the rename, where curl sends the upload alone.
     printRatio("1,000 files into one folder, via temporaries", oursOne, curlOne, "<= 8");
+
+    // The same against a server without MLST, where the check before a rename must not list the
+    // folder for every file (a listing of 1,000 entries per file would make it quadratic).
+    if (noMlstPort)
+    {
+        FtpLogin plain;
+        plain.server = "127.0.0.1";
+        plain.port = std::stoi(*noMlstPort);
+        plain.user = "nomlst";
+        plain.password = PathString("pw");
+        const AfsDevice plainDevice = kiv::makeSharedRef<FtpFileSystem>(plain);
+        const auto [oursPlain, curlPlain] = uploadIntoOneFolder(plainDevice, "ftp://127.0.0.1:" + *noMlstPort + "/", "user = \"nomlst:pw\"\n",
+                                                                *noMlstHome + "/one", "one", localSmall);
+        std::system(("rm -rf '" + *noMlstHome + "'/one").c_str());
+        printRatio("1,000 files into one folder, no MLST", oursPlain, curlPlain, "<= 8");
+    }
 
     // ---- one big file
     const std::string bigLocal = work + "/big-local";

@@ -1,6 +1,7 @@
 #include "afs/ftp/ftp_device.h"
 
 #include "afs/device_factory.h"
+#include "afs/ftp/ftp_folder_memo.h"
 #include "afs/ftp/ftp_path_phrase.h"
 #include "afs/ftp/ftp_session_pool.h"
 #include "afs/ftp/ftp_streams.h"
@@ -73,6 +74,47 @@ std::optional<std::optional<ItemType>> askItemTypeAlone(const FtpLogin& login, c
                 }
     });
     return result;
+}
+
+// Where the server has no MLST, the check before a rename looks the target up in the pass's memo of
+// its folder, listing the folder only when the memo does not know it. Unknown (nullopt) when the
+// listing fails: the caller's own lookup tells why.
+std::optional<std::optional<ItemType>> findInFolderMemo(const FtpLogin& login, const AfsPath& afsPath)
+{
+    const std::shared_ptr<FtpFolderMemo> memo = findFtpFolderMemo(login);
+    const std::optional<AfsPath> parent = getParentAfsPath(afsPath);
+    if (!memo || !parent)
+        return std::nullopt;
+    if (const std::optional<std::optional<ItemType>> known = memo->find(afsPath))
+        return known;
+    try
+    {
+        memo->rememberListing(*parent, readFtpFolder(login, *parent));
+    }
+    catch (const kiv::SysError&)
+    {
+        return std::nullopt;
+    }
+    return memo->find(afsPath);
+}
+
+// Keeps the pass's memo of folders in step with one change the device makes; a failed change may
+// have done anything, so it drops the memo.
+void noteChange(const FtpLogin& login, const std::function<void()>& change, const std::function<void(FtpFolderMemo&)>& note)
+{
+    const std::shared_ptr<FtpFolderMemo> memo = findFtpFolderMemo(login);
+    try
+    {
+        change();
+    }
+    catch (...)
+    {
+        if (memo)
+            memo->clear();
+        throw;
+    }
+    if (memo)
+        note(*memo);
 }
 
 // The login test of the password prompt: connect and log in, nothing else.
@@ -237,14 +279,18 @@ ItemType FtpFileSystem::getItemType(const AfsPath& afsPath) const
     }
 }
 
-void FtpFileSystem::runCommand(const char* commandWord, const AfsPath& afsPath, const wchar_t* errorText) const
+void FtpFileSystem::runCommand(const char* commandWord, const AfsPath& afsPath, const wchar_t* errorText,
+                               const std::function<void(FtpFolderMemo& memo)>& noteSuccess) const
 {
     try
     {
-        accessFtpSession(login_, [&](FtpSession& session)
+        noteChange(login_, [&]
         {
-            session.runSingleFtpCommand(commandWord + session.getServerPathBytes(afsPath), true /*requestUtf8*/);
-        });
+            accessFtpSession(login_, [&](FtpSession& session)
+            {
+                session.runSingleFtpCommand(commandWord + session.getServerPathBytes(afsPath), true /*requestUtf8*/);
+            });
+        }, noteSuccess);
     }
     catch (const kiv::SysError& e)
     {
@@ -252,10 +298,25 @@ void FtpFileSystem::runCommand(const char* commandWord, const AfsPath& afsPath, 
     }
 }
 
-void FtpFileSystem::createFolderPlain(const AfsPath& afsPath) const { runCommand("MKD ", afsPath, L"Cannot create directory %x."); }
-void FtpFileSystem::removeFilePlain(const AfsPath& afsPath) const { runCommand("DELE ", afsPath, L"Cannot delete file %x."); }
-void FtpFileSystem::removeSymlinkPlain(const AfsPath& afsPath) const { runCommand("DELE ", afsPath, L"Cannot delete symbolic link %x."); }
-void FtpFileSystem::removeFolderPlain(const AfsPath& afsPath) const { runCommand("RMD ", afsPath, L"Cannot delete directory %x."); }
+void FtpFileSystem::createFolderPlain(const AfsPath& afsPath) const
+{
+    runCommand("MKD ", afsPath, L"Cannot create directory %x.", [&](FtpFolderMemo& memo) { memo.noteCreated(afsPath, ItemType::folder); });
+}
+
+void FtpFileSystem::removeFilePlain(const AfsPath& afsPath) const
+{
+    runCommand("DELE ", afsPath, L"Cannot delete file %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); });
+}
+
+void FtpFileSystem::removeSymlinkPlain(const AfsPath& afsPath) const
+{
+    runCommand("DELE ", afsPath, L"Cannot delete symbolic link %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); });
+}
+
+void FtpFileSystem::removeFolderPlain(const AfsPath& afsPath) const
+{
+    runCommand("RMD ", afsPath, L"Cannot delete directory %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); });
+}
 
 std::unique_ptr<AbstractFileSystem::InputStream> FtpFileSystem::openInputStream(const AfsPath& afsPath) const
 {
@@ -265,7 +326,10 @@ std::unique_ptr<AbstractFileSystem::InputStream> FtpFileSystem::openInputStream(
 std::unique_ptr<AbstractFileSystem::OutputStreamImpl> FtpFileSystem::openOutputStream(const AfsPath& afsPath, std::optional<uint64_t> /*streamSize*/,
                                                                                       std::optional<int64_t> modTime) const
 {
-    return makeFtpOutputStream(login_, afsPath, modTime);
+    std::unique_ptr<AbstractFileSystem::OutputStreamImpl> stream;
+    noteChange(login_, [&] { stream = makeFtpOutputStream(login_, afsPath, modTime); },
+               [&](FtpFolderMemo& memo) { memo.noteCreated(afsPath, ItemType::file); });
+    return stream;
 }
 
 void FtpFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
@@ -280,6 +344,8 @@ void FtpFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, con
     {
         if (const std::optional<std::optional<ItemType>> asked = askItemTypeAlone(login_, pathTo.afsPath))
             targetType = *asked;
+        else if (const std::optional<std::optional<ItemType>> known = findInFolderMemo(login_, pathTo.afsPath))
+            targetType = *known;
         else
             targetType = getItemTypeIfExistsImpl(pathTo.afsPath);
     }
@@ -292,13 +358,21 @@ void FtpFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, con
                                                                  quoted(getAfsItemName(pathTo.afsPath))));
     try
     {
-        accessFtpSession(login_, [&](FtpSession& session)
+        noteChange(login_, [&]
         {
-            kiv::CurlHeaderList commands;
-            commands.append("RNFR " + session.getServerPathBytes(pathFrom));
-            commands.append("RNTO " + session.getServerPathBytes(pathTo.afsPath));
-            session.perform(AfsPath(), true /*isDirectory*/, CURLFTPMETHOD_NOCWD,
-                            {{CURLOPT_NOBODY, 1L}, {CURLOPT_QUOTE, static_cast<const void*>(commands.get())}}, true /*requestUtf8*/);
+            accessFtpSession(login_, [&](FtpSession& session)
+            {
+                kiv::CurlHeaderList commands;
+                commands.append("RNFR " + session.getServerPathBytes(pathFrom));
+                commands.append("RNTO " + session.getServerPathBytes(pathTo.afsPath));
+                session.perform(AfsPath(), true /*isDirectory*/, CURLFTPMETHOD_NOCWD,
+                                {{CURLOPT_NOBODY, 1L}, {CURLOPT_QUOTE, static_cast<const void*>(commands.get())}}, true /*requestUtf8*/);
+            });
+        }, [&](FtpFolderMemo& memo)
+        {
+            const std::optional<std::optional<ItemType>> movedType = memo.find(pathFrom);
+            memo.noteRemoved(pathFrom);
+            memo.noteCreated(pathTo.afsPath, movedType && *movedType ? **movedType : ItemType::file);
         });
     }
     catch (const kiv::SysError& e)

@@ -11,9 +11,11 @@
 #pragma once
 
 #include "afs/abstract.h"
+#include "afs/ftp/ftp_folder_memo.h"
 #include "afs/ftp/ftp_listing.h"
 #include "afs/ftp/ftp_session.h"
 
+#include <functional>
 #include <vector>
 
 namespace mrq
@@ -55,7 +57,9 @@ protected:
 private:
     // Connection test for the root, else the parent's listing; none when the item or a parent is missing.
     std::optional<ItemType> getItemTypeIfExistsImpl(const AfsPath& afsPath) const; // throws SysError
-    void runCommand(const char* commandWord, const AfsPath& afsPath, const wchar_t* errorText) const;
+    // The pass's memo of folders learns of the change when it succeeds (afs/ftp/ftp_folder_memo.h).
+    void runCommand(const char* commandWord, const AfsPath& afsPath, const wchar_t* errorText,
+                    const std::function<void(FtpFolderMemo& memo)>& noteSuccess) const;
 
     const FtpLogin login_;
 };

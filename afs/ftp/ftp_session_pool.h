@@ -10,6 +10,7 @@
 //   "HOST" and "host", port 0 and 21               => one key;   users "a" and "A" => two keys
 #pragma once
 
+#include "afs/ftp/ftp_folder_memo.h"
 #include "afs/ftp/ftp_session.h"
 #include "kiv/thread.h"
 
@@ -40,6 +41,7 @@ public:
         std::vector<std::unique_ptr<FtpSession>> idleSessions; // the last one is lent first
         std::optional<FtpSessionCfg> activeCfg;
         PathString sessionPassword; // entered at the prompt; for logins without a password
+        FtpFolderMemo folderMemo;
     };
 
     void access(const FtpLogin& login, const std::function<void(FtpSession& session)>& operation);

@@ -141,6 +141,9 @@ public:
         if (upload_.finished()) // the file stays
             return;
         upload_.stop();
+        // Whatever the failed upload left, the pass no longer knows its folder.
+        if (const std::shared_ptr<FtpFolderMemo> memo = findFtpFolderMemo(login_))
+            memo->clear();
         try
         {
             accessFtpSession(login_, [&](FtpSession& session)

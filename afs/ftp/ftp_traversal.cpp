@@ -230,6 +230,9 @@ struct FtpResultHandlers
 
 void FtpFileSystem::traverseFolders(const TraverserWorkload& workload, size_t parallelOps) const
 {
+    // A scan starts a pass: what the last pass learnt of the folders is no longer known to hold.
+    if (const std::shared_ptr<FtpFolderMemo> memo = findFtpFolderMemo(login_))
+        memo->clear();
     std::vector<std::pair<FtpScheduler::AnyTask, TravContext>> initialTasks;
     for (const auto& [folderPath, callback] : workload)
         initialTasks.emplace_back(GetDirDetails{login_, folderPath}, TravContext{{}, 0, callback});

@@ -667,38 +667,78 @@ TEST_F(FtpFaults, DownloadsWithoutSize)
     EXPECT_TRUE(missing.starts_with("Cannot read file \"ftp://nosize@127.0.0.1/none.txt\".")) << missing;
 }
 
-// The check before each rename of an upload's temporary asks for the one item: no listing of the
-// folder per file.
-TEST_F(FtpFaults, UploadsIntoOneFolderListItOnce)
+namespace
 {
-    const auto countOf = [&](const std::string& command)
-    {
-        std::string reply;
-        accessFtpSession(getFtpLoginOfDevice(pathAs("good").afsDevice),
-                         [&](FtpSession& s) { reply = s.runSingleFtpCommand("NOOP", false /*requestUtf8*/); });
-        const size_t pos = reply.find(" " + command + "=");
-        return pos == std::string::npos ? 0 : std::stoi(reply.substr(pos + command.size() + 2));
-    };
+// Counts of commands the fault server was sent so far (asked as the given user, so that a server's
+// features are learnt as that user's).
+int commandCount(const AbstractPath& anyPath, const std::string& command)
+{
+    std::string reply;
+    accessFtpSession(getFtpLoginOfDevice(anyPath.afsDevice), [&](FtpSession& s) { reply = s.runSingleFtpCommand("NOOP", false /*requestUtf8*/); });
+    const size_t pos = reply.find(" " + command + "=");
+    return pos == std::string::npos ? 0 : std::stoi(reply.substr(pos + command.size() + 2));
+}
+
+int listingCount(const AbstractPath& anyPath) { return commandCount(anyPath, "MLSD") + commandCount(anyPath, "LIST"); }
+
+// Ten uploads through temporaries into the server's root folder, as one pass makes them.
+void uploadTen(const kiv::test::TempFolder& root, const std::function<AbstractPath(const std::string&)>& pathOf)
+{
     kiv::test::TempFolder local;
-    const int listingsBefore = countOf("MLSD") + countOf("LIST");
     for (int i = 0; i < 10; ++i)
     {
         const std::string name = "f" + std::to_string(i);
         kiv::test::writeFile(local / name, "data " + name);
         const AbstractPath source = createNativeItemPath(kiv::test::native(local / name));
         const AFS::StreamAttributes attr{1'600'000'000, 5 + name.size(), 0};
-        AFS::copyFileViaTemp(source, attr, pathAs("good", name), false /*copyFilePermissions*/, true /*failSafeFileCopy*/, nullptr, nullptr);
+        AFS::copyFileViaTemp(source, attr, pathOf(name), false /*copyFilePermissions*/, true /*failSafeFileCopy*/, nullptr, nullptr);
     }
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(kiv::test::readFile(root_ / ("f" + std::to_string(i))), "data f" + std::to_string(i));
-    EXPECT_EQ(countOf("MLSD") + countOf("LIST"), listingsBefore);
-    EXPECT_GE(countOf("MLST"), 10);
+        EXPECT_EQ(kiv::test::readFile(root / ("f" + std::to_string(i))), "data f" + std::to_string(i));
+}
+}
+
+// The check before each rename of an upload's temporary asks for the one item: no listing of the
+// folder per file.
+TEST_F(FtpFaults, UploadsIntoOneFolderListItOnce)
+{
+    const int listingsBefore = listingCount(pathAs("good"));
+    uploadTen(root_, [&](const std::string& name) { return pathAs("good", name); });
+    EXPECT_EQ(listingCount(pathAs("good")), listingsBefore);
+    EXPECT_GE(commandCount(pathAs("good"), "MLST"), 10);
 
     // An existing target is still refused.
     kiv::test::writeFile(root_ / "taken", "theirs");
     kiv::test::writeFile(root_ / "mine", "mine");
     EXPECT_THROW(AFS::moveAndRenameItem(pathAs("good", "mine"), pathAs("good", "taken")), kiv::ErrorTargetExisting);
     EXPECT_EQ(kiv::test::readFile(root_ / "taken"), "theirs");
+}
+
+// Without MLST, one listing of the folder serves the checks of the whole pass, kept in step with the
+// pass's own changes; the next pass's scan sees what appeared behind the program's back.
+TEST_F(FtpFaults, UploadsWithoutMlstListTheFolderOncePerPass)
+{
+    const auto path = [&](const std::string& name) { return pathAs("nomlst", name); };
+    const int listingsBefore = listingCount(path(""));
+    uploadTen(root_, path);
+    EXPECT_LE(listingCount(path("")), listingsBefore + 1);
+
+    // The pass's own upload, rename and deletion are known without another listing.
+    EXPECT_THROW(AFS::moveAndRenameItem(path("f1"), path("f0")), kiv::ErrorTargetExisting);
+    AFS::moveAndRenameItem(path("f1"), path("g1"));
+    EXPECT_THROW(AFS::moveAndRenameItem(path("f2"), path("g1")), kiv::ErrorTargetExisting);
+    AFS::removeFilePlain(path("f3"));
+    AFS::moveAndRenameItem(path("f2"), path("f3"));
+    EXPECT_EQ(kiv::test::readFile(root_ / "f3"), "data f2");
+    EXPECT_EQ(kiv::test::readFile(root_ / "g1"), "data f1");
+    EXPECT_LE(listingCount(path("")), listingsBefore + 1);
+
+    // A name made behind the program's back between passes: the next pass starts with its scan.
+    kiv::test::writeFile(root_ / "taken", "theirs");
+    AFS::traverseFolderFlat(path(""), [](const AFS::FileInfo&) {}, [](const AFS::FolderInfo&) {}, [](const AFS::SymlinkInfo&) {});
+    EXPECT_THROW(AFS::moveAndRenameItem(path("f4"), path("taken")), kiv::ErrorTargetExisting);
+    EXPECT_EQ(kiv::test::readFile(root_ / "taken"), "theirs");
+    EXPECT_EQ(kiv::test::readFile(root_ / "f4"), "data f4");
 }
 }
 namespace mrq::test

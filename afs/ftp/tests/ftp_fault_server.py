@@ -13,6 +13,7 @@ and prints ("PORT <n>") once it listens. Every user's password is "pw" (any othe
   stall      RETR opens the data connection and sends nothing
   pasv2      EPSV refused, PASV names 127.0.0.2 (where nothing listens)
   nosize     SIZE refused with 500, as by servers without it
+  nomlst     no MLST in FEAT, MLST and MLSD refused with 500: folders are listed by LIST
 NOOP answers, for any user, how often this connection was sent "OPTS UTF8 ON" and how often the
 server (all connections) was sent each command so far: "200 utf8-here=1 MLSD=2 LIST=0 ...".
 Runs until its standard input closes."""
@@ -26,7 +27,7 @@ from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.log import config_logging
 from pyftpdlib.servers import FTPServer
 
-USERS = ("good", "nofeat", "feat550", "feat502", "feat211", "dos", "quotedpwd", "hostile", "endless", "cut", "stall", "pasv2", "nosize")
+USERS = ("good", "nofeat", "feat550", "feat502", "feat211", "dos", "quotedpwd", "hostile", "endless", "cut", "stall", "pasv2", "nosize", "nomlst")
 
 
 class SlowDTP(ThrottledDTPHandler):
@@ -63,7 +64,7 @@ class ScriptedHandler(FTPHandler):
             self.respond(self.mode()[4:] + " No features here.")
         elif self.mode() == "feat211":
             self.push("211-Features:\r\n211-MLST type*;size*;modify*;\r\n211-MFMT\r\n211 End\r\n")
-        elif self.mode() == "dos":
+        elif self.mode() in ("dos", "nomlst"):
             self.push("211-Features:\r\n SIZE\r\n MDTM\r\n211 End\r\n")
         else:
             FTPHandler.ftp_FEAT(self, line)
@@ -83,8 +84,16 @@ class ScriptedHandler(FTPHandler):
         else:
             FTPHandler.ftp_LIST(self, path)
 
+    def ftp_MLST(self, path):
+        if self.mode() == "nomlst":
+            self.respond("500 Command \"MLST\" not understood.")
+        else:
+            FTPHandler.ftp_MLST(self, path)
+
     def ftp_MLSD(self, path):
-        if self.mode() == "hostile":
+        if self.mode() == "nomlst":
+            self.respond("500 Command \"MLSD\" not understood.")
+        elif self.mode() == "hostile":
             listing = ("type=cdir; .\r\ntype=pdir; ..\r\ntype=file;size=1; ../evil\r\n"
                        "type=file;size=1; a/b\r\ntype=file;size=4; fine\r\n")
             self.push_dtp_data(listing.encode(), cmd="MLSD")

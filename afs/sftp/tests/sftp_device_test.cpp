@@ -238,6 +238,8 @@ TEST_F(SftpDevice, creationHomeProbeAndFactory)
 
 TEST_F(SftpDevice, passwordPromptLoop)
 {
+    if (const auto reason = passwordLoginsUnavailable())
+        GTEST_SKIP() << *reason;
     SftpLogin login = getSftpLoginOfDevice(folder_->afsDevice.ref());
     login.password = std::nullopt;
     login.userName = PathString(serverP().server.user());

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(SftpPool, sharedSessionsPerThreadAndTheirReturn)
 {
-    const SftpLogin l = login(server_->password());
+    const SftpLogin l = server_->login();
     SshSession* first = nullptr;
     {
         const std::shared_ptr<SshSessionShared> a = getSharedSftpSession(l);
@@ -73,7 +73,7 @@ TEST_F(SftpPool, sharedSessionsPerThreadAndTheirReturn)
 
 TEST_F(SftpPool, staleSessionsAreDroppedOnReturnAndByTheCleaner)
 {
-    const SftpLogin l = login(server_->password());
+    const SftpLogin l = server_->login();
     {
         const std::shared_ptr<SshSessionShared> s = getSharedSftpSession(l);
         clockOffset_ = std::chrono::seconds(21); // given back 21 s after its last command
@@ -89,6 +89,8 @@ TEST_F(SftpPool, staleSessionsAreDroppedOnReturnAndByTheCleaner)
 
 TEST_F(SftpPool, aNewPasswordDisconnectsIdleSessionsAndIsRemembered)
 {
+    if (const auto reason = passwordLoginsUnavailable())
+        GTEST_SKIP() << *reason;
     const SftpLogin wrong = login("wrong");
     EXPECT_THROW(getSharedSftpSession(wrong), SysErrorPassword);
 

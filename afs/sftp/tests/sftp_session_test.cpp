@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace mrq;
@@ -47,7 +49,8 @@ protected:
             return;
         folder_ = new kiv::test::TempFolder;
         serverP_ = new SshdServer(*folder_ / "p", SshdMode::passwordAndKey);
-        serverK_ = new SshdServer(*folder_ / "k", SshdMode::keyboardInteractive);
+        if (!passwordLoginsUnavailable())
+            serverK_ = new SshdServer(*folder_ / "k", SshdMode::keyboardInteractive);
     }
     static void TearDownTestSuite()
     {
@@ -68,7 +71,34 @@ protected:
         return {{"127.0.0.1", static_cast<uint16_t>(server.port()), PathString(server.user())}, type, PathString(password),
                 PathString(keyFile), false};
     }
+    // The login the server accepts: its password, or without root its user's key.
+    static SshSessionId loginOf(const SshdServer& server)
+    {
+        const SftpLogin l = server.login();
+        return idOf(server, l.authType, std::string(l.password->view()), std::string(l.keyFilePath.view()));
+    }
     SshHostKeyStore hostKeys() const { return {PathString(*folder_ / "known_hosts")}; }
+
+    struct LoginCase
+    {
+        const char* name;
+        SshSessionId id;
+        std::string expected; // "" for a session, else the start of the error
+        std::string contains = {};
+    };
+    void checkLogins(const std::vector<LoginCase>& cases) const
+    {
+        for (const LoginCase& c : cases)
+        {
+            const std::string error = errorOf([&] { SshSession session(c.id, 10, hostKeys()); });
+            EXPECT_EQ(error.substr(0, c.expected.size()), c.expected) << c.name << ": " << error;
+            EXPECT_NE(error.find(c.contains), std::string::npos) << c.name << ": " << error;
+            if (c.expected.empty())
+            {
+                EXPECT_EQ(error, "") << c.name;
+            }
+        }
+    }
 
     static kiv::test::TempFolder* folder_;
     static SshdServer* serverP_;
@@ -79,7 +109,24 @@ SshdServer* SshdFixture::serverP_ = nullptr;
 SshdServer* SshdFixture::serverK_ = nullptr;
 }
 
-TEST_F(SshdFixture, loginsByPasswordKeyFileAndAgent)
+TEST_F(SshdFixture, loginsByPasswordAndKeyboardInteractive)
+{
+    if (const auto reason = passwordLoginsUnavailable())
+        GTEST_SKIP() << *reason;
+    const SshdServer& p = *serverP_;
+    const SshdServer& k = *serverK_;
+    using enum SftpAuthType;
+    checkLogins({
+        {"P password", idOf(p, password, p.password()), ""},
+        {"P wrong password", idOf(p, password, "wrong"), "password: ", "[libssh2_userauth_password]"},
+        {"K password", idOf(k, password, k.password()), ""},
+        {"K wrong password", idOf(k, password, "wrong"), "password: ", "[libssh2_userauth_keyboard_interactive]"},
+        {"K key file not read", idOf(k, keyFile, "", *folder_ / "missing"),
+         "sys: The server does not support authentication via \"key file\".\nRequired: keyboard-interactive"},
+    });
+}
+
+TEST_F(SshdFixture, loginsByKeyFileAndAgent)
 {
     const std::string keys = *folder_ / "keys";
     ::mkdir(keys.c_str(), 0700);
@@ -96,17 +143,8 @@ TEST_F(SshdFixture, loginsByPasswordKeyFileAndAgent)
         serverP_->authorizeKey(key + ".pub");
 
     const SshdServer& p = *serverP_;
-    const SshdServer& k = *serverK_;
     using enum SftpAuthType;
-    const struct
-    {
-        const char* name;
-        SshSessionId id;
-        std::string expected; // "" for a session, else the start of the error
-        std::string contains = {};
-    } cases[] = {
-        {"P password", idOf(p, password, p.password()), ""},
-        {"P wrong password", idOf(p, password, "wrong"), "password: ", "[libssh2_userauth_password]"},
+    checkLogins({
         {"P ed25519", idOf(p, keyFile, "", ed), ""},
         {"P ed25519 passphrase", idOf(p, keyFile, "secret phrase", edPass), ""},
         {"P ed25519 wrong passphrase", idOf(p, keyFile, "nope", edPass), "password: ", "[libssh2_userauth_publickey_frommemory]"},
@@ -121,24 +159,10 @@ TEST_F(SshdFixture, loginsByPasswordKeyFileAndAgent)
         {"P public key given", idOf(p, keyFile, "", ed + ".pub"), "sys: Authentication failed. \"" + ed + ".pub\" [OpenSSH public key] is not"},
         {"P unknown key", idOf(p, keyFile, "", stranger), "password: ", "[libssh2_userauth_publickey_frommemory]"},
         {"P missing key file", idOf(p, keyFile, "", keys + "/missing"), "sys: Cannot open file \"" + keys + "/missing\".\nENOENT"},
-        {"K password", idOf(k, password, k.password()), ""},
-        {"K wrong password", idOf(k, password, "wrong"), "password: ", "[libssh2_userauth_keyboard_interactive]"},
-        {"K key file not read", idOf(k, keyFile, "", keys + "/missing"),
-         "sys: The server does not support authentication via \"key file\".\nRequired: keyboard-interactive"},
-    };
-    for (const auto& c : cases)
-    {
-        const std::string error = errorOf([&] { SshSession session(c.id, 10, hostKeys()); });
-        EXPECT_EQ(error.substr(0, c.expected.size()), c.expected) << c.name << ": " << error;
-        EXPECT_NE(error.find(c.contains), std::string::npos) << c.name << ": " << error;
-        if (c.expected.empty())
-        {
-            EXPECT_EQ(error, "") << c.name;
-        }
-    }
+    });
 
     SshAgent sshAgent(folder_->path());
-    SshAgent emptyAgent(*folder_ / "k");
+    SshAgent emptyAgent(keys);
     sshAgent.add(stranger); // offered first, refused, skipped
     sshAgent.add(ed);
     {
@@ -161,7 +185,7 @@ TEST_F(SshdFixture, hostKeyRecordedOnFirstContactAndAChangedOneRefusedBeforeCred
     kiv::test::TempFolder own;
     SshdServer h(own / "h", SshdMode::passwordAndKey);
     const SshHostKeyStore store{PathString(own / "known_hosts")};
-    const SshSessionId id = idOf(h, SftpAuthType::password, h.password());
+    const SshSessionId id = loginOf(h);
 
     EXPECT_EQ(errorOf([&] { SshSession session(id, 10, store); }), "");
     struct stat st{};
@@ -170,7 +194,10 @@ TEST_F(SshdFixture, hostKeyRecordedOnFirstContactAndAChangedOneRefusedBeforeCred
     const std::string recorded = kiv::test::readFile(own / "known_hosts");
     EXPECT_EQ(recorded.rfind("[127.0.0.1]:" + std::to_string(h.port()) + " ssh-ed25519 ", 0), 0u) << recorded;
     EXPECT_EQ(errorOf([&] { SshSession session(id, 10, store); }), ""); // the same key again
-    EXPECT_NE(h.log().find("Mirrorwright says \"bye\"!"), std::string::npos) << h.log();
+    if (::geteuid() == 0) // an sshd of a normal user does not log the client's goodbye
+    {
+        EXPECT_NE(h.log().find("Mirrorwright says \"bye\"!"), std::string::npos) << h.log();
+    }
 
     h.restartWithNewHostKey();
     const size_t logStart = h.log().size();
@@ -192,7 +219,7 @@ TEST_F(SshdFixture, hostKeyRecordedOnFirstContactAndAChangedOneRefusedBeforeCred
 
 TEST_F(SshdFixture, compressionHealthAndCommands)
 {
-    SshSessionId id = idOf(*serverP_, SftpAuthType::password, serverP_->password());
+    SshSessionId id = loginOf(*serverP_);
     id.useZlib = true;
     SshSession session(id, 10, hostKeys());
     const char* compression = ::libssh2_session_methods(session.getHandle(), LIBSSH2_METHOD_COMP_CS);
@@ -298,7 +325,7 @@ TEST_F(SshdFixture, channelsOnSeveralSessionsAndTheWaitLimit)
     if (filler.back() < 1100)
         GTEST_SKIP() << "cannot open 1,100 descriptors here";
 
-    const SshSessionId id = idOf(*serverP_, SftpAuthType::password, serverP_->password());
+    const SshSessionId id = loginOf(*serverP_);
     std::vector<std::unique_ptr<SshSession>> sessions;
     for (int i = 0; i < 65; ++i)
         sessions.push_back(std::make_unique<SshSession>(id, 10, hostKeys()));

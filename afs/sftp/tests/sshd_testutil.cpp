@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -101,11 +102,18 @@ bool canConnect(int port)
 
 std::optional<std::string> sshdUnavailable()
 {
-    if (::geteuid() != 0)
-        return "the OpenSSH server needs root (its users live in a mount namespace)";
+    const bool root = ::geteuid() == 0;
     for (const char* program : {"/usr/sbin/sshd", "/usr/bin/unshare", "/usr/bin/ssh-keygen", "/usr/bin/openssl"})
-        if (::access(program, X_OK) != 0)
+        if ((root || std::string_view(program) == "/usr/sbin/sshd" || std::string_view(program) == "/usr/bin/ssh-keygen") &&
+            ::access(program, X_OK) != 0)
             return std::string(program) + " is not installed";
+    return std::nullopt;
+}
+
+std::optional<std::string> passwordLoginsUnavailable()
+{
+    if (::geteuid() != 0)
+        return "password and keyboard-interactive logins need root: an sshd of a normal user cannot check passwords";
     return std::nullopt;
 }
 
@@ -124,9 +132,14 @@ std::string runTool(const std::string& commandLine)
     return output;
 }
 
-SshdServer::SshdServer(const std::string& folder, SshdMode mode) : folder_(folder), mode_(mode)
+SshdServer::SshdServer(const std::string& folder, SshdMode mode) : folder_(folder), mode_(mode), privileged_(::geteuid() == 0)
 {
     ::mkdir(folder_.c_str(), 0755);
+    if (!privileged_)
+    {
+        startUnprivileged();
+        return;
+    }
     password_ = randomText(16);
     home_ = folder_ + "/home";
     ::mkdir(home_.c_str(), 0755);
@@ -140,6 +153,29 @@ SshdServer::SshdServer(const std::string& folder, SshdMode mode) : folder_(folde
     kiv::test::writeFile(folder_ + "/group", kiv::test::readFile("/etc/group") + user_ + ":x:" + std::to_string(testUid) + ":\n");
     kiv::test::writeFile(folder_ + "/shadow", user_ + ":" + hash.substr(0, hash.find('\n')) + ":19000:0:99999:7:::\n", 0600);
     kiv::test::writeFile(folder_ + "/pam_sshd", "auth required pam_unix.so\naccount required pam_permit.so\nsession required pam_permit.so\n");
+
+    port_ = pickFreePort();
+    runTool("/usr/bin/ssh-keygen -q -t ed25519 -N '' -f " + quoteShell(folder_ + "/hostkey0"));
+    writeConfig();
+    start();
+}
+
+// Without root, sshd runs as the calling user and can log in only that user, and only by key: the
+// key pair is made here, the session starts in the test's home folder, and nothing is written
+// outside the test's folder.
+void SshdServer::startUnprivileged()
+{
+    if (mode_ != SshdMode::passwordAndKey)
+        throw std::runtime_error(*passwordLoginsUnavailable());
+    const passwd* pw = ::getpwuid(::geteuid());
+    if (!pw)
+        throw std::runtime_error("the calling user has no name");
+    user_ = pw->pw_name;
+    home_ = folder_ + "/home";
+    ::mkdir(home_.c_str(), 0755);
+    ::mkdir((folder_ + "/ak").c_str(), 0755);
+    userKey_ = makeOpenSshKey(folder_, "userkey", "ed25519", "");
+    authorizeKey(userKey_ + ".pub");
 
     port_ = pickFreePort();
     runTool("/usr/bin/ssh-keygen -q -t ed25519 -N '' -f " + quoteShell(folder_ + "/hostkey0"));
@@ -166,6 +202,11 @@ SftpLogin SshdServer::login() const
     l.port = port_;
     l.userName = PathString(user_);
     l.password = PathString(password_);
+    if (!privileged_)
+    {
+        l.authType = SftpAuthType::keyFile;
+        l.keyFilePath = PathString(userKey_);
+    }
     return l;
 }
 
@@ -179,9 +220,14 @@ void SshdServer::authorizeKey(const std::string& publicKeyFile)
 void SshdServer::writeConfig()
 {
     std::string cfg = "Port " + std::to_string(port_) + "\nListenAddress 127.0.0.1\nHostKey " + folder_ + "/hostkey" +
-                      std::to_string(generation_) + "\nPidFile none\nAuthorizedKeysFile " + folder_ + "/ak/%u\n" +
-                      "Subsystem sftp internal-sftp\nLogLevel VERBOSE\nStrictModes no\nUseDNS no\nMaxStartups 100\n";
-    if (mode_ == SshdMode::passwordAndKey)
+                      std::to_string(generation_) + "\nPidFile " + (privileged_ ? std::string("none") : folder_ + "/sshd.pid") +
+                      "\nAuthorizedKeysFile " + folder_ + "/ak/%u\n" +
+                      "Subsystem sftp internal-sftp" + (privileged_ ? std::string() : " -d " + home_) +
+                      "\nLogLevel VERBOSE\nStrictModes no\nUseDNS no\nMaxStartups 100\n";
+    if (!privileged_) // the calling user's own login: no PAM, no passwords
+        cfg += "UsePAM no\nPasswordAuthentication no\nKbdInteractiveAuthentication no\nPubkeyAuthentication yes\n"
+               "MaxSessions 4\nCompression yes\nPubkeyAcceptedAlgorithms +ssh-rsa\n";
+    else if (mode_ == SshdMode::passwordAndKey)
         cfg += "UsePAM no\nPasswordAuthentication yes\nKbdInteractiveAuthentication no\nPubkeyAuthentication yes\n"
                "MaxSessions 4\nCompression yes\n"
                // Debian 12's libssh2 (1.10) signs with RSA over SHA-1 only
@@ -195,6 +241,12 @@ void SshdServer::writeConfig()
 void SshdServer::start()
 {
     const std::string f = quoteShell(folder_);
+    if (!privileged_)
+    {
+        pid_ = spawnShell("exec /usr/sbin/sshd -D -e -f " + quoteShell(folder_ + "/sshd_config"), folder_ + "/sshd.log");
+        waitUntilListening();
+        return;
+    }
     const std::string script = "set -e; T=" + f +
                                "; mount --bind \"$T/passwd\" /etc/passwd; mount --bind \"$T/shadow\" /etc/shadow;"
                                " mount --bind \"$T/group\" /etc/group; mount --bind \"$T/pam_sshd\" /etc/pam.d/sshd;"
@@ -202,6 +254,11 @@ void SshdServer::start()
                                " else mount -t tmpfs -o mode=755 tmpfs /run; mkdir -m 755 /run/sshd; fi;"
                                " exec /usr/sbin/sshd -D -e -f \"$T/sshd_config\"";
     pid_ = spawnShell("exec /usr/bin/unshare -m --propagation private /bin/sh -c " + quoteShell(script), folder_ + "/sshd.log");
+    waitUntilListening();
+}
+
+void SshdServer::waitUntilListening()
+{
     if (!kiv::test::eventually([&] { return canConnect(port_) || ::waitpid(pid_, nullptr, WNOHANG) == pid_; }, std::chrono::seconds(20)) ||
         !canConnect(port_))
         throw std::runtime_error("sshd did not start: " + log());

@@ -1,9 +1,12 @@
 // An OpenSSH server for the tests of the SFTP back end, on 127.0.0.1 and a free port, ended with the
-// object. It runs in a mount namespace of its own, where test copies of /etc/passwd, /etc/shadow,
-// /etc/group and the PAM service replace the machine's: its one user gets a random password and a
-// home in the test's folder, and nothing is written outside it. Needs root, unshare and sshd
-// (sshdUnavailable() names what is missing, for GTEST_SKIP). Also key files made by ssh-keygen and
-// puttygen, and an ssh-agent on a socket of the test's folder.
+// object. Started by root, it runs in a mount namespace of its own, where test copies of /etc/passwd,
+// /etc/shadow, /etc/group and the PAM service replace the machine's: its one user gets a random
+// password and a home in the test's folder. Started by a normal user, it runs as that user, who is
+// also its one user, logging in by a key pair made for the server (passwords cannot be checked
+// then: passwordLoginsUnavailable() says so, for GTEST_SKIP). Either way nothing is written outside
+// the test's folder. Needs sshd and ssh-keygen, and as root unshare and openssl (sshdUnavailable()
+// names what is missing). Also key files made by ssh-keygen and puttygen, and an ssh-agent on a
+// socket of the test's folder.
 #pragma once
 
 #include "afs/sftp/sftp_login.h"
@@ -23,6 +26,8 @@ enum class SshdMode
 
 // Empty when an sshd can be started here, else the reason.
 std::optional<std::string> sshdUnavailable();
+// Empty when the server checks passwords (and keyboard-interactive answers), else the reason.
+std::optional<std::string> passwordLoginsUnavailable();
 
 // Runs the command line through /bin/sh; its output (stdout and stderr) or a runtime_error with it.
 std::string runTool(const std::string& commandLine);
@@ -40,7 +45,7 @@ public:
     const std::string& password() const { return password_; }
     const std::string& home() const { return home_; } // as the server sees it (and this process too)
     std::string log() const;                           // everything sshd wrote so far
-    SftpLogin login() const;                           // its user with the password, on 127.0.0.1
+    SftpLogin login() const;                           // its user with the password (or its key), on 127.0.0.1
 
     void authorizeKey(const std::string& publicKeyFile);
     // Stops the server and starts it again with a newly made host key on the same port.
@@ -48,11 +53,15 @@ public:
     void stop();
 
 private:
+    void startUnprivileged();
     void writeConfig();
     void start();
+    void waitUntilListening();
 
     const std::string folder_;
     const SshdMode mode_;
+    const bool privileged_;
+    std::string userKey_; // the private key of the user's login without root
     std::string user_ = "mwsftp";
     std::string password_;
     std::string home_;

@@ -1,0 +1,41 @@
+// What a pass knows of the folders it renames into on one FTP server (login key): the listing of a
+// folder taken for the check before a rename serves the checks of the later renames into it, since
+// the pass itself is what changes that folder; the device's own creations, uploads, renames and
+// deletions keep it current. Any failed change drops it all, and so does the scan that starts the
+// next pass, so a name made behind the program's back between passes is seen again.
+// Used from several threads at once; no errors of its own.
+#pragma once
+
+#include "afs/abstract.h"
+#include "afs/ftp/ftp_listing.h"
+#include "afs/ftp/ftp_session.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace mrq
+{
+class FtpFolderMemo
+{
+public:
+    using ItemType = AbstractFileSystem::ItemType;
+
+    // None when the item's folder is not known; else its type, or none when it does not exist.
+    std::optional<std::optional<ItemType>> find(const AfsPath& itemPath) const;
+    void rememberListing(const AfsPath& folderPath, const std::vector<FtpItem>& items);
+    void noteCreated(const AfsPath& itemPath, ItemType type);
+    // Also forgets what was known below the item (a removed or renamed folder).
+    void noteRemoved(const AfsPath& itemPath);
+    void clear();
+
+private:
+    mutable std::mutex lock_;
+    std::map<PathString, std::map<PathString, ItemType>> folders_; // by folder path: name (exact) to type
+};
+
+// The memo of the login's key in the session pool; none without a pool.
+std::shared_ptr<FtpFolderMemo> findFtpFolderMemo(const FtpLogin& login);
+}
