@@ -10,7 +10,6 @@
 
 #include "kiv/xml_doc.h"
 
-#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,9 +49,19 @@ public:
 
     // A list of plain values: the value of every child element, whatever its name, in child order.
     template <class T>
-    bool readValue(std::vector<T>& values) const { return readPlainList(values); }
-    template <class T>
-    bool readValue(std::list<T>& values) const { return readPlainList(values); }
+    bool readValue(std::vector<T>& values) const
+    {
+        if (!element_)
+            return fail();
+        values.clear();
+        return readEachValue([&](const std::string& text)
+        {
+            if (readText(text, values.emplace_back()))
+                return true;
+            values.pop_back();
+            return false;
+        });
+    }
 
     // A list of records: each child element, whatever its name, goes to readItem(XmlIn) with the item's
     // path; readItem appends the item and records its own failures. The list element must hold no text.
@@ -124,21 +133,6 @@ private:
     {
         logFailedElement(path_);
         return false;
-    }
-
-    template <class Container>
-    bool readPlainList(Container& values) const
-    {
-        if (!element_)
-            return fail();
-        values.clear();
-        return readEachValue([&](const std::string& text)
-        {
-            if (readText(text, values.emplace_back()))
-                return true;
-            values.pop_back();
-            return false;
-        });
     }
 
     std::shared_ptr<ErrorLog> log_;

@@ -5,6 +5,7 @@
 #include "base/config/config_file.h"
 #include "base/config/program_folders.h"
 #include "base/config/settings_schema.h"
+#include "base/settings_enums.h"
 #include "kiv/file_access.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
@@ -147,20 +148,9 @@ GlobalUiSettings impl::readGlobalUiSettings(const PathString& configDir)
             language.logFailedAttribute("Code");
     }
 
-    const kiv::XmlIn theme = in.child("ColorTheme");
-    std::string appearance;
-    if (theme.readAttribute("Appearance", appearance))
-    {
-        const std::string_view value = kiv::trimCopy(std::string_view(appearance));
-        if (value == "Default")
-            settings.colorTheme = 0;
-        else if (value == "Light")
-            settings.colorTheme = 1;
-        else if (value == "Dark")
-            settings.colorTheme = 2;
-        else
-            theme.logFailedAttribute("Appearance");
-    }
+    mrq::ColorTheme theme = mrq::ColorTheme::system;
+    if (in.child("ColorTheme").readAttribute("Appearance", theme))
+        settings.colorTheme = static_cast<int32_t>(theme);
     if (!in.failedElements().empty())
         throw invalidConfiguration(filePath, in);
     return settings;

@@ -84,7 +84,6 @@ void writeConfigHistory(const std::vector<ConfigFileItem>& history, const kiv::X
 bool readConfigHistory(const kiv::XmlIn& configurationsIn, std::vector<ConfigFileItem>& history, const PathMacroFolders& folders)
 {
     const SettingsEnvironment env{.folders = folders};
-    return readRecordItems(configurationsIn, configFileItemSchema(), UnreadableItem::dropAndReportList, {.environment = &env},
-                           [&] { history.clear(); }, [&](ConfigFileItem&& item, size_t, const kiv::XmlIn&) { history.push_back(std::move(item)); });
+    return readRecordList(configurationsIn, configFileItemSchema(), UnreadableItem::dropAndReportList, {.environment = &env}, history);
 }
 }

@@ -110,8 +110,7 @@ const SettingsSchema<ScaledLayout>& scaledLayoutSchema()
 template <class ColumnType>
 bool readColumnList(const kiv::XmlIn& in, std::vector<ColumnAttrib<ColumnType>>& columns)
 {
-    return readRecordItems(in, columnSchema<ColumnType>(), UnreadableItem::dropAndReportList, {}, [&] { columns.clear(); },
-                           [&](ColumnAttrib<ColumnType>&& column, size_t, const kiv::XmlIn&) { columns.push_back(column); });
+    return readRecordList(in, columnSchema<ColumnType>(), UnreadableItem::dropAndReportList, {}, columns);
 }
 }
 

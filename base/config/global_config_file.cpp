@@ -126,17 +126,7 @@ SettingField<Cfg> pathHistory(std::string name, std::vector<PathString> MainDial
     return child(std::move(name), items(mainDlg(history), StoredPath{}), attribute("LastSelected", mainDlg(lastSelected), StoredPath{}));
 }
 
-// Format 20 and older kept the window layout beside the settings; it goes to the current scale's layout.
-void readMainWindowOfFormat20(const kiv::XmlIn& mainDialog, Cfg& cfg, const Ctx&)
-{
-    readMainDialogRectOfFormat25(mainDialog, currentScaleLayout(cfg).mainWindow);
-}
-
-void readProgressDialogOfFormat20(const kiv::XmlIn& progressDialog, Cfg& cfg, const Ctx& ctx)
-{
-    readSettings(progressDialogSchema(), progressDialog, currentScaleLayout(cfg).progressDlg, ctx);
-}
-
+// Format 20 and older kept the window layouts beside the settings; they go to the current scale's layout.
 void readFileColumnsOfFormat20(const kiv::XmlIn& filePanel, Cfg& cfg, const Ctx&)
 {
     readColumns(filePanel.child("ColumnsLeft"), currentScaleLayout(cfg).fileColumnAttribsLeft);
@@ -190,7 +180,7 @@ SettingField<Cfg> viewFlag(std::string name, bool View::* flag)
 const SettingsSchema<Cfg>& mainDialogSchema()
 {
     static const SettingsSchema<Cfg> schema{
-        olderFormats<Cfg>(21, readMainWindowOfFormat20),
+        olderFormats<Cfg>(21, [](const kiv::XmlIn& in, Cfg& cfg, const Ctx&) { readMainDialogRectOfFormat25(in, currentScaleLayout(cfg).mainWindow); }),
         child("SearchPanel", attribute("CaseSensitive", mainDlg(&MainDialogSettings::searchCaseSensitive))),
         child("ConfigPanel", attribute("ScrollPos", mainDlg(&MainDialogSettings::cfgGridScrollPos)),
               attribute("SyncOverdue", mainDlg(&MainDialogSettings::cfgGridSyncOverdueDays)),
@@ -243,7 +233,8 @@ const SettingsSchema<GlobalConfig>& globalConfigSchema()
         enabledFlag("LockDirectoriesDuringSync", &Cfg::lockDirectoriesDuringSync),
         enabledFlag("VerifyCopiedFiles", &Cfg::verifyCopiedFiles),
         child("LogFiles", attribute("MaxAge", &Cfg::logfilesMaxAgeDays), attribute("Format", &Cfg::logFormat)),
-        child("ProgressDialog", olderFormats<Cfg>(21, readProgressDialogOfFormat20), attribute("AutoClose", &Cfg::progressDlgAutoClose)),
+        child("ProgressDialog", olderFormats<Cfg>(21, [](const kiv::XmlIn& in, Cfg& cfg, const Ctx& ctx)
+                                                      { readSettings(progressDialogSchema(), in, currentScaleLayout(cfg).progressDlg, ctx); }), attribute("AutoClose", &Cfg::progressDlgAutoClose)),
         child("OptionalDialogs", shown("ConfirmStartSync", &ConfirmationDialogs::confirmSyncStart),
               shown("ConfirmSaveConfig", &ConfirmationDialogs::confirmSaveConfig), shown("ConfirmSwapSides", &ConfirmationDialogs::confirmSwapSides),
               shown("ConfirmCommandMassInvoke", &ConfirmationDialogs::confirmCommandMassInvoke),

@@ -60,14 +60,23 @@ const SettingsSchema<MainConfiguration>& mainConfigSchema()
     return schema;
 }
 
+// The folder phrases' "Threads" counts belong to the job's main configuration.
 SettingsReadContext readContextOf(MainConfiguration& mainCfg, int formatVersion)
 {
     return {.formatVersion = formatVersion, .parallelOps = &mainCfg.deviceParallelOps};
 }
 
-SettingsWriteContext writeContextOf(const MainConfiguration& mainCfg)
+template <class Config>
+ConfigReadResult<Config> readJobFile(const kiv::XmlDoc& doc, const PathString& filePath, int currentFormat,
+                                     void (*readElements)(const kiv::XmlIn&, Config&, int), void (*writeFile)(const Config&, const PathString&, mode_t))
 {
-    return {.parallelOps = &mainCfg.deviceParallelOps};
+    ConfigReadResult<Config> result;
+    const ConfigReadWarning warning = readConfigContent(
+        doc, filePath, currentFormat, [&](const kiv::XmlIn& in, int formatVersion) { readElements(in, result.config, formatVersion); },
+        [&] { writeFile(result.config, filePath, 0666); });
+    result.warning = warning.text;
+    result.incomplete = warning.incomplete;
+    return result;
 }
 }
 
@@ -102,7 +111,7 @@ const SettingsSchema<MwrBatchConfig>& batchConfigSchema()
 
 void writeGuiConfigElements(const MwrGuiConfig& guiCfg, const kiv::XmlOut& out)
 {
-    writeSettings(guiConfigSchema(), out, guiCfg, writeContextOf(guiCfg.mainCfg));
+    writeSettings(guiConfigSchema(), out, guiCfg, {.parallelOps = &guiCfg.mainCfg.deviceParallelOps});
 }
 
 void readGuiConfigElements(const kiv::XmlIn& in, MwrGuiConfig& guiCfg, int formatVersion)
@@ -112,7 +121,7 @@ void readGuiConfigElements(const kiv::XmlIn& in, MwrGuiConfig& guiCfg, int forma
 
 void writeBatchConfigElements(const MwrBatchConfig& batchCfg, const kiv::XmlOut& out)
 {
-    writeSettings(batchConfigSchema(), out, batchCfg, writeContextOf(batchCfg.guiCfg.mainCfg));
+    writeSettings(batchConfigSchema(), out, batchCfg, {.parallelOps = &batchCfg.guiCfg.mainCfg.deviceParallelOps});
 }
 
 void readBatchConfigElements(const kiv::XmlIn& in, MwrBatchConfig& batchCfg, int formatVersion)
@@ -122,32 +131,14 @@ void readBatchConfigElements(const kiv::XmlIn& in, MwrBatchConfig& batchCfg, int
 
 ConfigReadResult<MwrGuiConfig> readGuiConfigFile(const kiv::XmlDoc& doc, const PathString& filePath)
 {
-    ConfigReadResult<MwrGuiConfig> result;
-    const ConfigReadWarning warning = readConfigContent(
-        doc, filePath, XML_FORMAT_GUI, [&](const kiv::XmlIn& in, int formatVersion) { readGuiConfigElements(in, result.config, formatVersion); },
-        [&] { writeGuiConfigFile(result.config, filePath); });
-    result.warning = warning.text;
-    result.incomplete = warning.incomplete;
-    return result;
-}
-
-ConfigReadResult<MwrBatchConfig> readBatchConfigByFormat(const kiv::XmlDoc& doc, const PathString& filePath)
-{
-    ConfigReadResult<MwrBatchConfig> result;
-    const ConfigReadWarning warning = readConfigContent(
-        doc, filePath, XML_FORMAT_BATCH,
-        [&](const kiv::XmlIn& in, int formatVersion) { readBatchConfigElements(in, result.config, formatVersion); },
-        [&] { writeBatchConfigFile(result.config, filePath); });
-    result.warning = warning.text;
-    result.incomplete = warning.incomplete;
-    return result;
+    return readJobFile<MwrGuiConfig>(doc, filePath, XML_FORMAT_GUI, readGuiConfigElements, writeGuiConfigFile);
 }
 
 ConfigReadResult<MwrBatchConfig> readBatchConfigFile(const PathString& filePath)
 {
     const kiv::XmlDoc doc = kiv::loadXml(filePath);
     checkXmlType(doc, XML_TYPE_BATCH, filePath);
-    return readBatchConfigByFormat(doc, filePath);
+    return readJobFile<MwrBatchConfig>(doc, filePath, XML_FORMAT_BATCH, readBatchConfigElements, writeBatchConfigFile);
 }
 
 void writeGuiConfigFile(const MwrGuiConfig& guiCfg, const PathString& filePath, mode_t newFileMode)

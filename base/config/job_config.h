@@ -58,7 +58,6 @@ void readBatchConfigElements(const kiv::XmlIn& in, MwrBatchConfig& batchCfg, int
 
 // The caller has loaded the file and checked its type.
 ConfigReadResult<MwrGuiConfig> readGuiConfigFile(const kiv::XmlDoc& doc, const PathString& filePath); // throw FileError
-ConfigReadResult<MwrBatchConfig> readBatchConfigByFormat(const kiv::XmlDoc& doc, const PathString& filePath); // throw FileError
 ConfigReadResult<MwrBatchConfig> readBatchConfigFile(const PathString& filePath); // throw FileError
 
 // newFileMode applies only when the file is created (getNewConfigFileMode); a rewrite keeps the mode.

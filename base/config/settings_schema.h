@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace mrq
@@ -69,12 +70,7 @@ public:
     using Writer = std::function<void(const kiv::XmlOut& out, const Record& record, const SettingsWriteContext& ctx)>;
     using Condition = std::function<bool(const Record& record)>;
 
-    enum class Place // in the element given: which part the field is
-    {
-        attribute,
-        child,
-        here,
-    };
+    enum class Place { attribute, child, here }; // in the element given: which part the field is
 
     SettingField(Place place, std::string name, Reader read, Writer write)
         : place_(place), name_(std::move(name)), read_(std::move(read)), write_(std::move(write)) {}
@@ -109,16 +105,9 @@ private:
     bool isPresent(const kiv::XmlIn& in) const
     {
         const kiv::XmlElement* element = in.get();
-        switch (place_)
-        {
-            case Place::attribute:
-                return element && element->getAttribute(name_);
-            case Place::child:
-                return element && element->getChild(name_);
-            case Place::here:
-                break;
-        }
-        return element != nullptr;
+        if (!element || place_ == Place::here)
+            return element != nullptr;
+        return place_ == Place::attribute ? element->getAttribute(name_) != nullptr : element->getChild(name_) != nullptr;
     }
 
     Place place_;
@@ -170,24 +159,15 @@ MemberPath<Record, Middle, T> at(Middle Record::* outer, T Middle::* inner)
 
 namespace impl
 {
-template <class Accessor>
-struct AccessorTraits;
+// What a member pointer or a MemberPath is a value of, and the value's type.
 template <class T, class Record>
-struct AccessorTraits<T Record::*>
-{
-    using RecordType = Record;
-    using ValueType = T;
-};
+Record recordOf(T Record::*);
 template <class Record, class Middle, class T>
-struct AccessorTraits<MemberPath<Record, Middle, T>>
-{
-    using RecordType = Record;
-    using ValueType = T;
-};
+Record recordOf(MemberPath<Record, Middle, T>);
 template <class Accessor>
-using RecordOf = typename AccessorTraits<Accessor>::RecordType;
+using RecordOf = decltype(recordOf(std::declval<Accessor>()));
 template <class Accessor>
-using ValueOf = typename AccessorTraits<Accessor>::ValueType;
+using ValueOf = std::remove_cvref_t<std::invoke_result_t<Accessor, RecordOf<Accessor>&>>;
 
 template <class T>
 inline constexpr bool isOptional = false;
@@ -346,6 +326,15 @@ bool readRecordItems(const kiv::XmlIn& in, const SettingsSchema<Item>& itemSchem
     return allRead;
 }
 
+// readRecordItems into a list that takes the items kept, in order.
+template <class Item>
+bool readRecordList(const kiv::XmlIn& in, const SettingsSchema<Item>& itemSchema, UnreadableItem unreadable, const SettingsReadContext& ctx,
+                    std::vector<Item>& list)
+{
+    return readRecordItems(in, itemSchema, unreadable, ctx, [&] { list.clear(); },
+                           [&](Item&& item, size_t, const kiv::XmlIn&) { list.push_back(std::move(item)); });
+}
+
 template <class Item, class Range>
 void writeRecordItems(const kiv::XmlOut& out, std::string_view itemName, const SettingsSchema<Item>& itemSchema, const Range& items,
                       const SettingsWriteContext& ctx)
@@ -363,11 +352,7 @@ SettingField<impl::RecordOf<Accessor>> records(std::string itemName, Accessor me
     const auto fields = std::make_shared<const SettingsSchema<Item>>(itemSchema);
     return {SettingField<Record>::Place::here, {},
             [=](const kiv::XmlIn& in, Record& record, const SettingsReadContext& ctx)
-            {
-                std::vector<Item>& list = std::invoke(member, record);
-                readRecordItems(in, *fields, unreadable, ctx, [&] { list.clear(); },
-                                [&](Item&& item, size_t, const kiv::XmlIn&) { list.push_back(std::move(item)); });
-            },
+            { readRecordList(in, *fields, unreadable, ctx, std::invoke(member, record)); },
             [=](const kiv::XmlOut& out, const Record& record, const SettingsWriteContext& ctx)
             { writeRecordItems(out, itemName, *fields, std::invoke(member, record), ctx); }};
 }
