@@ -5,7 +5,12 @@
 #include <wx/msgdlg.h>
 #include <wx/uiaction.h>
 
+#include <wx/eventfilter.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
 #include <chrono>
+#include <optional>
 
 namespace kiv::test
 {
@@ -15,6 +20,91 @@ bool waitUntilShown(wxWindow& window)
         const wxSize size = window.GetSize();
         return window.IsShownOnScreen() && size.x > 0 && size.y > 0;
     });
+}
+
+namespace
+{
+struct ScreenPlacement
+{
+    wxPoint frame;
+    wxPoint client;
+    wxSize clientSize;
+    bool operator==(const ScreenPlacement&) const = default;
+};
+
+ScreenPlacement placementOf(wxWindow& window)
+{
+    wxWindow* top = wxGetTopLevelParent(&window);
+    return {top ? top->GetScreenPosition() : wxPoint(), window.ClientToScreen(wxPoint(0, 0)), window.GetClientSize()};
+}
+
+// Long enough for the window manager's answer to a map or move to come back.
+constexpr std::chrono::milliseconds placementRoundTrip(50);
+}
+
+bool waitUntilSettled(wxWindow& window)
+{
+    if (!waitUntilShown(window))
+        return false;
+    std::optional<ScreenPlacement> previous;
+    return pumpEventsUntil(
+        [&] {
+            pumpEventsFor(placementRoundTrip);
+            const ScreenPlacement now = placementOf(window);
+            const bool same = previous == now && window.IsShownOnScreen();
+            previous = now;
+            return same;
+        },
+        std::chrono::seconds(20));
+}
+
+namespace
+{
+// Records the mouse events the toolkit hands to any window, at their screen position.
+class MouseEventRecorder : public wxEventFilter
+{
+public:
+    MouseEventRecorder() { wxEvtHandler::AddFilter(this); }
+    ~MouseEventRecorder() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_MOTION || type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_ENTER_WINDOW)
+            if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()))
+            {
+                const auto& mouse = static_cast<wxMouseEvent&>(event);
+                last = Seen{window->ClientToScreen(mouse.GetPosition()), mouse.LeftIsDown() || type == wxEVT_LEFT_DOWN};
+                if (type == wxEVT_LEFT_UP)
+                    last->leftDown = false;
+            }
+        return Event_Skip;
+    }
+
+    struct Seen
+    {
+        wxPoint screenPos;
+        bool leftDown = false;
+    };
+    std::optional<Seen> last;
+};
+
+}
+
+bool waitForPointer(wxPoint screenPos, bool leftDown)
+{
+    const MouseEventRecorder recorder; // input is handled only while this thread pumps: nothing is missed
+    const bool atServer = pumpEventsUntil([&] {
+        const wxMouseState state = wxGetMouseState();
+        return state.GetPosition() == screenPos && state.LeftIsDown() == leftDown;
+    });
+    if (!atServer)
+        return false;
+    // A window that is disabled or under a grab gets no event: the wait for one is bounded and quiet.
+    pumpEventsUntil([&] { return recorder.last && recorder.last->screenPos == screenPos && recorder.last->leftDown == leftDown; },
+                    std::chrono::seconds(1));
+    pumpEvents();
+    return true;
 }
 
 bool waitForFocus(wxWindow& window)
@@ -78,34 +168,56 @@ void pressModifiers(wxUIActionSimulator& sim, int modifiers, bool down)
     for (const auto& [flag, key] : {std::pair{wxMOD_CONTROL, WXK_CONTROL}, std::pair{wxMOD_SHIFT, WXK_SHIFT}, std::pair{wxMOD_ALT, WXK_ALT}})
         if (modifiers & flag)
             down ? sim.KeyDown(key) : sim.KeyUp(key);
+    EXPECT_TRUE(pumpEventsUntil([&] {
+        const wxMouseState state = wxGetMouseState();
+        return (!(modifiers & wxMOD_CONTROL) || state.ControlDown() == down) && (!(modifiers & wxMOD_SHIFT) || state.ShiftDown() == down) &&
+               (!(modifiers & wxMOD_ALT) || state.AltDown() == down);
+    })) << "the modifier keys did not go " << (down ? "down" : "up");
+}
+}
+
+namespace
+{
+void moveTo(wxUIActionSimulator& sim, wxWindow& window, wxPoint clientPos, bool leftDown)
+{
+    const wxPoint screenPos = window.ClientToScreen(clientPos);
+    sim.MouseMove(screenPos);
+    EXPECT_TRUE(waitForPointer(screenPos, leftDown)) << "the pointer did not reach " << screenPos.x << "," << screenPos.y;
+}
+
+void pressOrRelease(wxUIActionSimulator& sim, wxWindow& window, wxPoint clientPos, bool down, int button = wxMOUSE_BTN_LEFT)
+{
+    down ? sim.MouseDown(button) : sim.MouseUp(button);
+    if (button != wxMOUSE_BTN_LEFT)
+    {
+        const auto mouseButton = static_cast<wxMouseButton>(button);
+        EXPECT_TRUE(pumpEventsUntil([&] { return wxGetMouseState().ButtonIsDown(mouseButton) == down; }));
+        settle(); // the toolkit's own handling of other buttons has no event to wait for here
+        return;
+    }
+    EXPECT_TRUE(waitForPointer(window.ClientToScreen(clientPos), down)) << "the left button did not go " << (down ? "down" : "up");
 }
 }
 
 void simulateClick(wxWindow& window, wxPoint clientPos, int button)
 {
+    EXPECT_TRUE(waitUntilSettled(window)) << "the window did not settle on screen";
     wxUIActionSimulator sim;
-    sim.MouseMove(window.ClientToScreen(clientPos));
-    settle();
-    sim.MouseClick(button);
-    settle();
+    moveTo(sim, window, clientPos, false);
+    pressOrRelease(sim, window, clientPos, true, button);
+    pressOrRelease(sim, window, clientPos, false, button);
 }
 
 void simulateDrag(wxWindow& window, wxPoint from, wxPoint to, int modifiers)
 {
+    EXPECT_TRUE(waitUntilSettled(window)) << "the window did not settle on screen";
     wxUIActionSimulator sim;
     pressModifiers(sim, modifiers, true);
-    sim.MouseMove(window.ClientToScreen(from));
-    settle();
-    sim.MouseDown();
-    settle();
+    moveTo(sim, window, from, false);
+    pressOrRelease(sim, window, from, true);
     for (int step = 1; step <= simulatedDragSteps; ++step)
-    {
-        const wxPoint pos = from + (to - from) * step / simulatedDragSteps;
-        sim.MouseMove(window.ClientToScreen(pos));
-        settle();
-    }
-    sim.MouseUp();
-    settle();
+        moveTo(sim, window, from + (to - from) * step / simulatedDragSteps, true);
+    pressOrRelease(sim, window, to, false);
     pressModifiers(sim, modifiers, false);
     settle();
 }

@@ -6,13 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kiv;
 
 namespace
 {
+// The process id an X server writes into its lock file; -1 without one.
+pid_t lockHolder(const std::string& lockFile)
+{
+    std::ifstream in(lockFile);
+    long pid = -1;
+    in >> pid;
+    return in ? static_cast<pid_t>(pid) : -1;
+}
+
 // A missing server is an error naming it, never a display that silently is not there.
 TEST(PrivateDisplay, missingServerIsAnErrorNamingIt)
 {
@@ -31,18 +42,40 @@ TEST(PrivateDisplay, missingServerIsAnErrorNamingIt)
     EXPECT_EQ(std::getenv("DISPLAY"), nullptr);
 }
 
+// The display number is free for the next server once this one ends, and other tests start servers
+// in parallel: what ended is told by this server's own process, socket and lock file.
 TEST(PrivateDisplay, startsAServerWithAWindowManagerAndEndsThem)
 {
-    std::string name;
+    pid_t serverPid = -1;
+    pid_t windowManagerPid = -1;
+    std::string lockFile;
+    std::string socket;
+    struct stat socketWhileRunning = {};
     {
         PrivateDisplay display("Adwaita:dark");
-        name = display.displayName();
+        const std::string name = display.displayName();
         EXPECT_EQ(std::string(std::getenv("DISPLAY")), name);
         EXPECT_EQ(std::string(std::getenv("GTK_THEME")), "Adwaita:dark");
         EXPECT_EQ(std::string(std::getenv("GDK_BACKEND")), "x11");
+
+        serverPid = display.serverPid();
+        windowManagerPid = display.windowManagerPid();
+        ASSERT_GT(serverPid, 0);
+        ASSERT_GT(windowManagerPid, 0);
+        lockFile = "/tmp/.X" + name.substr(1) + "-lock";
+        EXPECT_EQ(lockHolder(lockFile), serverPid) << lockFile;
+        socket = "/tmp/.X11-unix/X" + name.substr(1);
+        ASSERT_EQ(::stat(socket.c_str(), &socketWhileRunning), 0) << socket;
     }
-    // The server went with the object: its socket is gone.
-    const std::string socket = "/tmp/.X11-unix/X" + name.substr(1);
-    EXPECT_NE(::access(socket.c_str(), F_OK), 0) << socket;
+    // Both processes were reaped: their ids no longer name a process of ours.
+    EXPECT_NE(::kill(serverPid, 0), 0);
+    EXPECT_NE(::kill(windowManagerPid, 0), 0);
+    // Gone, or another server's by now.
+    EXPECT_NE(lockHolder(lockFile), serverPid) << lockFile;
+    struct stat socketAfter = {};
+    if (::stat(socket.c_str(), &socketAfter) == 0)
+    {
+        EXPECT_FALSE(socketAfter.st_dev == socketWhileRunning.st_dev && socketAfter.st_ino == socketWhileRunning.st_ino) << socket;
+    }
 }
 }
