@@ -178,14 +178,16 @@ void pressModifiers(wxUIActionSimulator& sim, int modifiers, bool down)
 
 namespace
 {
-void moveTo(wxUIActionSimulator& sim, wxWindow& window, wxPoint clientPos, bool leftDown)
+// The screen position reached: a window that moves with the drag has other client coordinates there.
+wxPoint moveTo(wxUIActionSimulator& sim, wxWindow& window, wxPoint clientPos, bool leftDown)
 {
     const wxPoint screenPos = window.ClientToScreen(clientPos);
     sim.MouseMove(screenPos);
     EXPECT_TRUE(waitForPointer(screenPos, leftDown)) << "the pointer did not reach " << screenPos.x << "," << screenPos.y;
+    return screenPos;
 }
 
-void pressOrRelease(wxUIActionSimulator& sim, wxWindow& window, wxPoint clientPos, bool down, int button = wxMOUSE_BTN_LEFT)
+void pressOrRelease(wxUIActionSimulator& sim, wxPoint screenPos, bool down, int button = wxMOUSE_BTN_LEFT)
 {
     down ? sim.MouseDown(button) : sim.MouseUp(button);
     if (button != wxMOUSE_BTN_LEFT)
@@ -195,7 +197,7 @@ void pressOrRelease(wxUIActionSimulator& sim, wxWindow& window, wxPoint clientPo
         settle(); // the toolkit's own handling of other buttons has no event to wait for here
         return;
     }
-    EXPECT_TRUE(waitForPointer(window.ClientToScreen(clientPos), down)) << "the left button did not go " << (down ? "down" : "up");
+    EXPECT_TRUE(waitForPointer(screenPos, down)) << "the left button did not go " << (down ? "down" : "up");
 }
 }
 
@@ -203,9 +205,9 @@ void simulateClick(wxWindow& window, wxPoint clientPos, int button)
 {
     EXPECT_TRUE(waitUntilSettled(window)) << "the window did not settle on screen";
     wxUIActionSimulator sim;
-    moveTo(sim, window, clientPos, false);
-    pressOrRelease(sim, window, clientPos, true, button);
-    pressOrRelease(sim, window, clientPos, false, button);
+    const wxPoint screenPos = moveTo(sim, window, clientPos, false);
+    pressOrRelease(sim, screenPos, true, button);
+    pressOrRelease(sim, screenPos, false, button);
 }
 
 void simulateDrag(wxWindow& window, wxPoint from, wxPoint to, int modifiers)
@@ -213,11 +215,11 @@ void simulateDrag(wxWindow& window, wxPoint from, wxPoint to, int modifiers)
     EXPECT_TRUE(waitUntilSettled(window)) << "the window did not settle on screen";
     wxUIActionSimulator sim;
     pressModifiers(sim, modifiers, true);
-    moveTo(sim, window, from, false);
-    pressOrRelease(sim, window, from, true);
+    wxPoint screenPos = moveTo(sim, window, from, false);
+    pressOrRelease(sim, screenPos, true);
     for (int step = 1; step <= simulatedDragSteps; ++step)
-        moveTo(sim, window, from + (to - from) * step / simulatedDragSteps, true);
-    pressOrRelease(sim, window, to, false);
+        screenPos = moveTo(sim, window, from + (to - from) * step / simulatedDragSteps, true);
+    pressOrRelease(sim, screenPos, false);
     pressModifiers(sim, modifiers, false);
     settle();
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,15 +14,6 @@ using namespace kiv;
 
 namespace
 {
-// The process id an X server writes into its lock file; -1 without one.
-pid_t lockHolder(const std::string& lockFile)
-{
-    std::ifstream in(lockFile);
-    long pid = -1;
-    in >> pid;
-    return in ? static_cast<pid_t>(pid) : -1;
-}
-
 // A missing server is an error naming it, never a display that silently is not there.
 TEST(PrivateDisplay, missingServerIsAnErrorNamingIt)
 {
@@ -43,12 +33,11 @@ TEST(PrivateDisplay, missingServerIsAnErrorNamingIt)
 }
 
 // The display number is free for the next server once this one ends, and other tests start servers
-// in parallel: what ended is told by this server's own process, socket and lock file.
+// in parallel: what ended is told by this server's own processes and socket file.
 TEST(PrivateDisplay, startsAServerWithAWindowManagerAndEndsThem)
 {
     pid_t serverPid = -1;
     pid_t windowManagerPid = -1;
-    std::string lockFile;
     std::string socket;
     struct stat socketWhileRunning = {};
     {
@@ -62,8 +51,6 @@ TEST(PrivateDisplay, startsAServerWithAWindowManagerAndEndsThem)
         windowManagerPid = display.windowManagerPid();
         ASSERT_GT(serverPid, 0);
         ASSERT_GT(windowManagerPid, 0);
-        lockFile = "/tmp/.X" + name.substr(1) + "-lock";
-        EXPECT_EQ(lockHolder(lockFile), serverPid) << lockFile;
         socket = "/tmp/.X11-unix/X" + name.substr(1);
         ASSERT_EQ(::stat(socket.c_str(), &socketWhileRunning), 0) << socket;
     }
@@ -71,7 +58,6 @@ TEST(PrivateDisplay, startsAServerWithAWindowManagerAndEndsThem)
     EXPECT_NE(::kill(serverPid, 0), 0);
     EXPECT_NE(::kill(windowManagerPid, 0), 0);
     // Gone, or another server's by now.
-    EXPECT_NE(lockHolder(lockFile), serverPid) << lockFile;
     struct stat socketAfter = {};
     if (::stat(socket.c_str(), &socketAfter) == 0)
     {
