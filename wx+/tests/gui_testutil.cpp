@@ -60,12 +60,13 @@ bool waitUntilSettled(wxWindow& window)
 
 namespace
 {
-// Records the mouse events the toolkit hands to any window, at their screen position.
-class MouseEventRecorder : public wxEventFilter
+// Tells when the toolkit has handed any window a mouse event at the screen position with the left
+// button as given (a window may pass an event on with its own coordinates: any match counts).
+class MouseEventWatch : public wxEventFilter
 {
 public:
-    MouseEventRecorder() { wxEvtHandler::AddFilter(this); }
-    ~MouseEventRecorder() override { wxEvtHandler::RemoveFilter(this); }
+    MouseEventWatch(wxPoint screenPos, bool leftDown) : screenPos_(screenPos), leftDown_(leftDown) { wxEvtHandler::AddFilter(this); }
+    ~MouseEventWatch() override { wxEvtHandler::RemoveFilter(this); }
 
     int FilterEvent(wxEvent& event) override
     {
@@ -74,26 +75,25 @@ public:
             if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()))
             {
                 const auto& mouse = static_cast<wxMouseEvent&>(event);
-                last = Seen{window->ClientToScreen(mouse.GetPosition()), mouse.LeftIsDown() || type == wxEVT_LEFT_DOWN};
-                if (type == wxEVT_LEFT_UP)
-                    last->leftDown = false;
+                const bool leftDown = type == wxEVT_LEFT_DOWN || (type != wxEVT_LEFT_UP && mouse.LeftIsDown());
+                if (leftDown == leftDown_ && window->ClientToScreen(mouse.GetPosition()) == screenPos_)
+                    arrived_ = true;
             }
         return Event_Skip;
     }
 
-    struct Seen
-    {
-        wxPoint screenPos;
-        bool leftDown = false;
-    };
-    std::optional<Seen> last;
-};
+    bool arrived() const { return arrived_; }
 
+private:
+    const wxPoint screenPos_;
+    const bool leftDown_;
+    bool arrived_ = false;
+};
 }
 
 bool waitForPointer(wxPoint screenPos, bool leftDown)
 {
-    const MouseEventRecorder recorder; // input is handled only while this thread pumps: nothing is missed
+    const MouseEventWatch watch(screenPos, leftDown); // input is handled only while this thread pumps: nothing is missed
     const bool atServer = pumpEventsUntil([&] {
         const wxMouseState state = wxGetMouseState();
         return state.GetPosition() == screenPos && state.LeftIsDown() == leftDown;
@@ -101,8 +101,7 @@ bool waitForPointer(wxPoint screenPos, bool leftDown)
     if (!atServer)
         return false;
     // A window that is disabled or under a grab gets no event: the wait for one is bounded and quiet.
-    pumpEventsUntil([&] { return recorder.last && recorder.last->screenPos == screenPos && recorder.last->leftDown == leftDown; },
-                    std::chrono::seconds(1));
+    pumpEventsUntil([&] { return watch.arrived(); }, std::chrono::milliseconds(250));
     pumpEvents();
     return true;
 }
