@@ -7,6 +7,7 @@
 #include "kiv/i18n.h"
 #include "kiv/stream_copy.h"
 #include "kiv/string_tools.h"
+#include "kiv/thread.h"
 
 #include <cstring>
 #include <typeinfo>
@@ -18,10 +19,12 @@ using kiv::FileError;
 namespace
 {
 // After a failure: the error the user sees is the first one; the clean-up's own failure is only logged.
+// A stop of the thread is what often brings us here: it must not also end the clean-up.
 void tryRemoveFile(const AbstractPath& filePath)
 {
     try
     {
+        const kiv::InterruptionHeldOff finishCleanUp;
         AFS::removeFilePlain(filePath);
     }
     catch (const FileError& e)

@@ -182,6 +182,22 @@ void interruptibleSleep(const std::chrono::duration<Rep, Period>& duration)
         throw ThreadStopRequest();
 }
 
+// Holds stop requests off the calling thread while it lives: clean-up that must not stay half done
+// (removing a temporary after a failure or a stop) runs to its end through interruption points and
+// interruptible sleeps, and a stop requested before or meanwhile is seen at the first interruption
+// point after the scope. Nests; on a thread not made by InterruptibleThread it changes nothing.
+class InterruptionHeldOff
+{
+public:
+    InterruptionHeldOff() : status_(impl::currentStatus) { impl::currentStatus = nullptr; }
+    ~InterruptionHeldOff() { impl::currentStatus = status_; }
+    InterruptionHeldOff(const InterruptionHeldOff&) = delete;
+    InterruptionHeldOff& operator=(const InterruptionHeldOff&) = delete;
+
+private:
+    impl::InterruptionStatus* const status_;
+};
+
 // Names the calling thread for debuggers, crash reports and logs. Linux shows at most 15 bytes
 // (/proc/self/task/*/comm); the kernel gets a shortened form that keeps a trailing "[...]" index, and
 // the full name is kept for getThreadName. The entry goes when the thread ends. Never fails.

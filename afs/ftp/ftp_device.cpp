@@ -50,6 +50,33 @@ void testRootConnection(const FtpLogin& login)
     }
 }
 
+// The item's type as its parent's listing shows it, none when not listed; the root is a folder once the
+// server answers. A refusal by the server goes to onRefused (parent, error), which throws or answers.
+template <class OnRefused>
+std::optional<ItemType> lookUpInParentListing(const FtpLogin& login, const AfsPath& afsPath, OnRefused onRefused)
+{
+    const std::optional<AfsPath> parent = getParentAfsPath(afsPath);
+    if (!parent)
+    {
+        testRootConnection(login);
+        return ItemType::folder;
+    }
+    std::vector<FtpItem> items;
+    try
+    {
+        items = readFtpFolder(login, *parent);
+    }
+    catch (const SysErrorFtpProtocol& e)
+    {
+        return onRefused(*parent, e);
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw parentListingError(*parent, e);
+    }
+    return findInListing(items, getAfsItemName(afsPath));
+}
+
 // The kind of one item as "MLST" tells it, or none when it does not exist: asked for alone, so that
 // the check before each rename of an upload's temporary costs no listing of the whole folder (N
 // uploads into one folder would list N²/2 entries). Unknown (nullopt) where the server has no MLST
@@ -117,6 +144,23 @@ void noteChange(const FtpLogin& login, const std::function<void()>& change, cons
         note(*memo);
 }
 
+// Whether the items' states can be asked one at a time: only "MLST" tells one item's size and time
+// exactly as the folder listing does (a parent's listing per item would cost N²/2 entries again).
+// An unreachable server promises nothing: the run's own requests report why.
+bool serverTellsItemsAlone(const FtpLogin& login)
+{
+    bool mlst = false;
+    try
+    {
+        accessFtpSession(login, [&](FtpSession& session) { mlst = session.getFeatureSupport(&FtpSession::Features::mlsd); });
+    }
+    catch (const kiv::SysError&)
+    {
+        return false;
+    }
+    return mlst;
+}
+
 // The login test of the password prompt: connect and log in, nothing else.
 void testLogin(const FtpLogin& login)
 {
@@ -141,7 +185,7 @@ DeviceCapabilities FtpFileSystem::getCapabilities() const
 {
     if (isNullDevice())
         return {};
-    return {.moves = true, .modTimes = true};
+    return {.moves = true, .modTimes = true, .itemStates = serverTellsItemsAlone(login_)};
 }
 
 std::weak_ordering FtpFileSystem::compareDeviceSameType(const AbstractFileSystem& other) const
@@ -207,35 +251,19 @@ void FtpFileSystem::authenticateAccess(const RequestPasswordFun& requestPassword
 
 std::optional<ItemType> FtpFileSystem::getItemTypeIfExistsImpl(const AfsPath& afsPath) const
 {
-    const std::optional<AfsPath> parent = getParentAfsPath(afsPath);
-    if (!parent)
-    {
-        testRootConnection(login_);
-        return ItemType::folder;
-    }
-    std::vector<FtpItem> items;
-    try
-    {
-        items = readFtpFolder(login_, *parent);
-    }
-    catch (const SysErrorFtpProtocol& e)
+    return lookUpInParentListing(login_, afsPath, [&](const AfsPath& parent, const SysErrorFtpProtocol& e) -> std::optional<ItemType>
     {
         if (e.getCode() != 550)
-            throw parentListingError(*parent, e);
+            throw parentListingError(parent, e);
         // The parent may be missing: then so is the item.
-        const std::optional<ItemType> parentType = getItemTypeIfExistsImpl(*parent);
+        const std::optional<ItemType> parentType = getItemTypeIfExistsImpl(parent);
         if (!parentType)
             return std::nullopt;
         if (*parentType == ItemType::file)
             throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"The name %x is already used by another item."), L"%x",
-                                                 quoted(getAfsItemName(*parent))));
-        throw;
-    }
-    catch (const kiv::SysError& e)
-    {
-        throw parentListingError(*parent, e);
-    }
-    return findInListing(items, getAfsItemName(afsPath));
+                                                 quoted(getAfsItemName(parent))));
+        throw; // the server's refusal, as it came
+    });
 }
 
 std::optional<ItemType> FtpFileSystem::getItemTypeIfExists(const AfsPath& afsPath) const
@@ -250,26 +278,52 @@ std::optional<ItemType> FtpFileSystem::getItemTypeIfExists(const AfsPath& afsPat
     }
 }
 
+// One MLST, decoded as the folder listing decodes it, so that size, time and identity compare exactly;
+// a link followed is resolved as the traversal resolves it.
+std::optional<AbstractFileSystem::ItemState> FtpFileSystem::getItemStateIfExists(const AfsPath& afsPath, bool followLink) const
+{
+    if (!getParentAfsPath(afsPath))
+        return ItemState{.type = ItemType::folder};
+    try
+    {
+        std::optional<FtpItem> item;
+        accessFtpSession(login_, [&](FtpSession& session)
+        {
+            const std::string reply = session.runSingleFtpCommand("*MLST " + session.getServerPathBytes(afsPath), true /*requestUtf8*/);
+            const int code = getLastReplyCode(reply);
+            if (code == 550)
+                return;
+            if (code / 100 == 2)
+                for (const std::string_view line : splitLines(reply))
+                    if (line.starts_with(' '))
+                    {
+                        item = parseMlstLine(line, [&](std::string_view bytes) { return session.decodeServerText(bytes); });
+                        return;
+                    }
+            throw kiv::SysError(L"Unexpected FTP response. (" + kiv::utfConvert<std::wstring>(reply) + L")");
+        });
+        if (!item)
+            return std::nullopt;
+        if (item->type == ItemType::symlink && followLink)
+            item = getFtpSymlinkInfo(login_, afsPath);
+        if (item->type == ItemType::folder)
+            return ItemState{.type = ItemType::folder};
+        if (item->type == ItemType::symlink)
+            return ItemState{.type = ItemType::symlink, .modTime = item->modTime};
+        return ItemState{ItemType::file, item->fileSize, item->modTime, item->filePrint};
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(formatWithPath(L"Cannot read file attributes of %x.", getDisplayPath(afsPath)), e.toString());
+    }
+}
+
 ItemType FtpFileSystem::getItemType(const AfsPath& afsPath) const
 {
     try
     {
-        const std::optional<AfsPath> parent = getParentAfsPath(afsPath);
-        if (!parent)
-        {
-            testRootConnection(login_);
-            return ItemType::folder;
-        }
-        std::vector<FtpItem> items;
-        try
-        {
-            items = readFtpFolder(login_, *parent);
-        }
-        catch (const kiv::SysError& e)
-        {
-            throw parentListingError(*parent, e);
-        }
-        if (const std::optional<ItemType> type = findInListing(items, getAfsItemName(afsPath)))
+        if (const std::optional<ItemType> type = lookUpInParentListing(login_, afsPath, [](const AfsPath& parent, const SysErrorFtpProtocol& e)
+                                                                        -> std::optional<ItemType> { throw parentListingError(parent, e); }))
             return *type;
         throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"%x does not exist."), L"%x", quoted(getAfsItemName(afsPath))));
     }

@@ -33,6 +33,7 @@ public:
 
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
+    std::optional<ItemState> getItemStateIfExists(const AfsPath& afsPath, bool followLink) const override;
 
     void createFolderPlain(const AfsPath& afsPath) const override;
     void removeFilePlain(const AfsPath& afsPath) const override;

@@ -4,6 +4,7 @@
 #include "afs/buffered_upload.h"
 #include "afs/ftp/ftp_device.h"
 #include "afs/ftp/ftp_session_pool.h"
+#include "afs/output_finalize.h"
 #include "kiv/extra_log.h"
 #include "kiv/file_access.h"
 #include "kiv/i18n.h"
@@ -168,16 +169,7 @@ public:
     {
         upload_.finish(); // an upload error leaves it unfinished: the destructor removes the partial file
 
-        AbstractFileSystem::FinalizeResult result;
-        try
-        {
-            setModTimeIfAvailable();
-        }
-        catch (const kiv::FileError& e)
-        {
-            result.errorModTime = e;
-        }
-        return result;
+        return finalizeWithModTime([this] { setModTimeIfAvailable(); });
     }
 
 private:

@@ -139,6 +139,7 @@ DeviceCapabilities GdriveFileSystem::getCapabilities() const
     caps.modTimes = true;
     caps.atomicWrites = true;
     caps.freeSpace = true;
+    caps.itemStates = true;
     return caps;
 }
 
@@ -165,6 +166,32 @@ std::optional<AbstractFileSystem::ItemType> GdriveFileSystem::getItemTypeIfExist
                                  return std::nullopt;
                              return toItemType(r.existingType);
                          });
+}
+
+// From the account's item tree, which the change tracking brings up to date before it is read: an
+// edit made elsewhere since the comparison shows as the listing would show it (a file's print is its id,
+// a followed shortcut's that of its target).
+std::optional<AbstractFileSystem::ItemState> GdriveFileSystem::getItemStateIfExists(const AfsPath& afsPath, bool followLink) const
+{
+    return withFileError(message(L"Cannot read file attributes of %x.", afsPath), [&]() -> std::optional<ItemState> {
+        std::optional<ItemState> state;
+        accessGdriveFileState(login_, [&](GdriveFileStateAtLocation& location) {
+            const PathResolution r = location.resolvePath(afsPath.value, followLink);
+            if (!r.missingPath.empty())
+                return;
+            if (r.existingType == GdriveItemType::folder)
+            {
+                state = ItemState{.type = ItemType::folder};
+                return;
+            }
+            const GdriveItemDetails details = location.fileState.lookupItemDetails(r.existingItemId);
+            if (r.existingType == GdriveItemType::shortcut)
+                state = ItemState{.type = ItemType::symlink, .modTime = details.modTime};
+            else
+                state = ItemState{ItemType::file, static_cast<uint64_t>(details.fileSize), details.modTime, getGdriveFilePrint(r.existingItemId)};
+        });
+        return state;
+    });
 }
 
 std::optional<std::string> GdriveFileSystem::getItemIdentity(const AfsPath& afsPath) const

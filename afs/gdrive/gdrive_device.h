@@ -37,6 +37,7 @@ public:
 
     ItemType getItemType(const AfsPath& afsPath) const override; // a shortcut is a link, whatever it points to
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
+    std::optional<ItemState> getItemStateIfExists(const AfsPath& afsPath, bool followLink) const override;
     // The slot: the parent folder's id (links on the way followed) and the name without case.
     std::optional<std::string> getItemIdentity(const AfsPath& afsPath) const override;
 

@@ -123,6 +123,35 @@ std::optional<AbstractFileSystem::ItemType> MtpFileSystem::getItemTypeIfExists(c
     }
 }
 
+// The lookup of the path, then the object's own properties, read as the listing reads them: a file's
+// size, time and print (persistent id) compare exactly with what the comparison saw.
+std::optional<AbstractFileSystem::ItemState> MtpFileSystem::getItemStateIfExists(const AfsPath& afsPath, bool /*followLink: no links*/) const
+{
+    try
+    {
+        const MtpItemAccess access = accessMtpItem(getMtpPath(afsPath));
+        if (!access.location.missingNames.empty())
+            return std::nullopt;
+        switch (access.location.itemType)
+        {
+            case MtpItemType::file:
+            {
+                const MtpItemDetails details = parseItemDetails(access.device->readProperties(access.location.objectId), false /*parentIsRoot*/);
+                return ItemState{ItemType::file, details.fileSize, details.modTime, details.filePrint};
+            }
+            case MtpItemType::folder:
+                return ItemState{.type = ItemType::folder};
+            case MtpItemType::unsupported:
+                break;
+        }
+        throw kiv::SysError(kiv::translate(L"Unsupported item type."));
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(formatMtpMessage(L"Cannot read file attributes of %x.", getMtpPath(afsPath)), e.toString());
+    }
+}
+
 void MtpFileSystem::createFolderPlain(const AfsPath& afsPath) const
 {
     const MtpPath path = getMtpPath(afsPath);
@@ -266,7 +295,7 @@ DeviceCapabilities MtpFileSystem::getCapabilities() const
 {
     if (isNullDevice())
         return {};
-    return {.moves = true, .modTimes = true, .modTimeResolutionSeconds = 2, .freeSpace = true};
+    return {.moves = true, .modTimes = true, .modTimeResolutionSeconds = 2, .freeSpace = true, .itemStates = true};
 }
 
 int64_t MtpFileSystem::getFreeDiskSpace(const AfsPath& afsPath) const

@@ -38,6 +38,7 @@ public:
 
     ItemType getItemType(const AfsPath& afsPath) const override;
     std::optional<ItemType> getItemTypeIfExists(const AfsPath& afsPath) const override;
+    std::optional<ItemState> getItemStateIfExists(const AfsPath& afsPath, bool followLink) const override;
 
     void createFolderPlain(const AfsPath& afsPath) const override;
     // One recursive delete where the device has it (only the folder is then notified).

@@ -1,5 +1,6 @@
 #include "afs/sftp/sftp_streams.h"
 
+#include "afs/output_finalize.h"
 #include "afs/sftp/sftp_session_pool.h"
 #include "kiv/extra_log.h"
 #include "kiv/i18n.h"
@@ -216,16 +217,7 @@ public:
     AbstractFileSystem::FinalizeResult finalize(const kiv::IoCallback& /*notifyUnbufferedIO*/) override
     {
         close();
-        AbstractFileSystem::FinalizeResult result;
-        try
-        {
-            setModTimeIfAvailable();
-        }
-        catch (const kiv::FileError& e)
-        {
-            result.errorModTime = e;
-        }
-        return result;
+        return finalizeWithModTime([this] { setModTimeIfAvailable(); });
     }
 
 private:

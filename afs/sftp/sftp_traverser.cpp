@@ -238,12 +238,29 @@ private:
         }
     }
 
+    // The states in their order, each going on from where the last step left off; false while a
+    // command would block.
     bool traverseSteps(bool cancel)
     {
-        const AfsPath& folderPath = workItem_ ? workItem_->folderPath : AfsPath();
-        const std::string serverPath = kiv::toStdString(toServerPath(folderPath));
+        if (state_ == State::openDir && !openDir(cancel))
+            return false;
+        if (state_ == State::readDir && !readDir(cancel))
+            return false;
+        if (state_ == State::closeDir && !closeDir(cancel))
+            return false;
+        if (state_ == State::followLinks && !followLinks(cancel))
+            return false;
+        return true;
+    }
 
-        if (state_ == State::openDir && !workItem_->chain)
+    AfsPath currentFolder() const { return workItem_ ? workItem_->folderPath : AfsPath(); }
+
+    // A base folder learns its canonical path first, for the followed links below it.
+    bool openDir(bool cancel)
+    {
+        const AfsPath folderPath = currentFolder();
+        const std::string serverPath = kiv::toStdString(toServerPath(folderPath));
+        if (!workItem_->chain)
         {
             std::string canonicalPath;
             try
@@ -255,27 +272,27 @@ private:
             catch (const SysErrorSftpProtocol&) {} // opening it tells what is wrong with it
             workItem_->chain = std::make_shared<const FolderChain>(FolderChain{canonicalPath, nullptr});
         }
-
-        if (state_ == State::openDir)
+        try
         {
-            try
+            if (!runCommand("libssh2_sftp_opendir", [&](const SshSession::Details& sd)
             {
-                if (!runCommand("libssh2_sftp_opendir", [&](const SshSession::Details& sd)
-                {
-                    dirHandle_ = ::libssh2_sftp_open_ex(sd.sftpChannel, serverPath.c_str(), static_cast<unsigned int>(serverPath.size()), 0, 0,
-                                                        LIBSSH2_SFTP_OPENDIR);
-                    return dirHandle_ ? 0 : ::libssh2_session_last_errno(sd.sshSession);
-                }, cancel))
-                    return false;
-            }
-            catch (const SysErrorSftpProtocol& e)
-            {
-                throw kiv::FileError(withPath(L"Cannot open directory %x.", displayPath(folderPath)), e.toString());
-            }
-            state_ = State::readDir;
+                dirHandle_ = ::libssh2_sftp_open_ex(sd.sftpChannel, serverPath.c_str(), static_cast<unsigned int>(serverPath.size()), 0, 0,
+                                                    LIBSSH2_SFTP_OPENDIR);
+                return dirHandle_ ? 0 : ::libssh2_session_last_errno(sd.sshSession);
+            }, cancel))
+                return false;
         }
+        catch (const SysErrorSftpProtocol& e)
+        {
+            throw kiv::FileError(withPath(L"Cannot open directory %x.", displayPath(folderPath)), e.toString());
+        }
+        state_ = State::readDir;
+        return true;
+    }
 
-        while (state_ == State::readDir)
+    bool readDir(bool cancel)
+    {
+        for (;;)
         {
             char buffer[1024];
             LIBSSH2_SFTP_ATTRIBUTES attr{};
@@ -291,106 +308,87 @@ private:
             }
             catch (const SysErrorSftpProtocol& e)
             {
-                throw kiv::FileError(withPath(L"Cannot read directory %x.", displayPath(folderPath)), e.toString());
+                throw kiv::FileError(withPath(L"Cannot read directory %x.", displayPath(currentFolder())), e.toString());
             }
             if (bytes == 0)
             {
                 state_ = State::closeDir;
-                break;
+                return true;
             }
             const PathString itemName(std::string_view(buffer, static_cast<size_t>(bytes)));
-            if (itemName == "." || itemName == "..")
-                continue;
-            TraverserCallback& callback = *workItem_->callback;
-            if (!acceptListedName(callback, itemName, displayPath(folderPath)))
-                continue;
-            const AfsPath itemPath = childPath(folderPath, itemName);
-
-            if (!(attr.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS))
-                throw kiv::FileError(withPath(L"Cannot read file attributes of %x.", displayPath(itemPath)), L"File attributes not available.");
-            if (LIBSSH2_SFTP_S_ISLNK(attr.permissions))
-            {
-                if (!(attr.flags & LIBSSH2_SFTP_ATTR_ACMODTIME))
-                    throw kiv::FileError(withPath(L"Cannot read file attributes of %x.", displayPath(itemPath)), L"Modification time not supported.");
-                if (callback.onSymlink({itemName, static_cast<int64_t>(attr.mtime)}) == TraverserCallback::HandleLink::follow)
-                    linksToFollow_.push_back(itemPath);
-            }
-            else if (LIBSSH2_SFTP_S_ISDIR(attr.permissions))
-            {
-                if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({itemName, false}))
-                    workQueue_.push_back({itemPath, std::move(sub), makeChildChain(workItem_->chain, itemName)});
-            }
-            else
-            {
-                if (!(attr.flags & LIBSSH2_SFTP_ATTR_ACMODTIME))
-                    throw kiv::FileError(withPath(L"Cannot read file attributes of %x.", displayPath(itemPath)), L"Modification time not supported.");
-                if (!(attr.flags & LIBSSH2_SFTP_ATTR_SIZE))
-                    throw kiv::FileError(withPath(L"Cannot read file attributes of %x.", displayPath(itemPath)), L"File size not supported.");
-                callback.onFile({itemName, attr.filesize, static_cast<int64_t>(attr.mtime), 0, false});
-            }
+            if (itemName != "." && itemName != "..")
+                reportEntry(itemName, attr);
         }
+    }
 
-        if (state_ == State::closeDir)
+    // A link is only noted here: it is followed once the folder's handle is closed.
+    void reportEntry(const PathString& itemName, const LIBSSH2_SFTP_ATTRIBUTES& attr)
+    {
+        const AfsPath folderPath = currentFolder();
+        TraverserCallback& callback = *workItem_->callback;
+        if (!acceptListedName(callback, itemName, displayPath(folderPath)))
+            return;
+        const AfsPath itemPath = childPath(folderPath, itemName);
+
+        if (!(attr.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS))
+            throw kiv::FileError(withPath(L"Cannot read file attributes of %x.", displayPath(itemPath)), L"File attributes not available.");
+        if (LIBSSH2_SFTP_S_ISLNK(attr.permissions))
         {
-            try
-            {
-                if (!runCommand("libssh2_sftp_closedir", [this](const SshSession::Details&) { return closeDirHandle(); }, cancel))
-                    return false;
-            }
-            catch (const SysErrorSftpProtocol& e)
-            {
-                kiv::logExtraError(withPath(L"Cannot read directory %x.", displayPath(folderPath)) + L"\n\n" + e.toString());
-            }
-            dirHandle_ = nullptr;
-            state_ = State::followLinks;
+            if (!(attr.flags & LIBSSH2_SFTP_ATTR_ACMODTIME))
+                throw kiv::FileError(withPath(L"Cannot read file attributes of %x.", displayPath(itemPath)), L"Modification time not supported.");
+            if (callback.onSymlink({itemName, static_cast<int64_t>(attr.mtime)}) == TraverserCallback::HandleLink::follow)
+                linksToFollow_.push_back(itemPath);
         }
-
-        while (state_ == State::followLinks)
+        else if (LIBSSH2_SFTP_S_ISDIR(attr.permissions))
         {
-            if (linksToFollow_.empty())
-            {
-                state_ = State::finished;
-                break;
-            }
+            if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({itemName, false}))
+                workQueue_.push_back({itemPath, std::move(sub), makeChildChain(workItem_->chain, itemName)});
+        }
+        else
+        {
+            if (!(attr.flags & LIBSSH2_SFTP_ATTR_ACMODTIME))
+                throw kiv::FileError(withPath(L"Cannot read file attributes of %x.", displayPath(itemPath)), L"Modification time not supported.");
+            if (!(attr.flags & LIBSSH2_SFTP_ATTR_SIZE))
+                throw kiv::FileError(withPath(L"Cannot read file attributes of %x.", displayPath(itemPath)), L"File size not supported.");
+            callback.onFile({itemName, attr.filesize, static_cast<int64_t>(attr.mtime), 0, false});
+        }
+    }
+
+    // A failed close loses nothing already read: it is recorded, and the machine goes on.
+    bool closeDir(bool cancel)
+    {
+        try
+        {
+            if (!runCommand("libssh2_sftp_closedir", [this](const SshSession::Details&) { return closeDirHandle(); }, cancel))
+                return false;
+        }
+        catch (const SysErrorSftpProtocol& e)
+        {
+            kiv::logExtraError(withPath(L"Cannot read directory %x.", displayPath(currentFolder())) + L"\n\n" + e.toString());
+        }
+        dirHandle_ = nullptr;
+        state_ = State::followLinks;
+        return true;
+    }
+
+    // From the last link noted to the first; a link that cannot be resolved is an item error of its own.
+    bool followLinks(bool cancel)
+    {
+        while (!linksToFollow_.empty())
+        {
             const AfsPath linkPath = linksToFollow_.back();
-            const std::string linkServerPath = kiv::toStdString(toServerPath(linkPath));
-            const PathString linkName = getAfsItemName(linkPath);
             LIBSSH2_SFTP_ATTRIBUTES attr{};
             std::string canonicalPath;
             try
             {
-                try
-                {
-                    if (!linkAttr_)
-                    {
-                        if (!runCommand("libssh2_sftp_stat", [&](const SshSession::Details& sd)
-                        {
-                            return ::libssh2_sftp_stat_ex(sd.sftpChannel, linkServerPath.c_str(), static_cast<unsigned int>(linkServerPath.size()),
-                                                          LIBSSH2_SFTP_STAT, &attr);
-                        }, cancel))
-                            return false;
-                        linkAttr_ = attr;
-                    }
-                    attr = *linkAttr_;
-                    if ((attr.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS) && LIBSSH2_SFTP_S_ISDIR(attr.permissions) &&
-                        !runCommand("libssh2_sftp_realpath", [&](const SshSession::Details& sd) { return realPath(sd, linkServerPath, canonicalPath); },
-                                    cancel))
-                        return false;
-                }
-                catch (const SysErrorSftpProtocol& e)
-                {
-                    throw kiv::FileError(withPath(L"Cannot resolve symbolic link %x.", displayPath(linkPath)), e.toString());
-                }
-                if (!(attr.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS))
-                    throw kiv::FileError(withPath(L"Cannot resolve symbolic link %x.", displayPath(linkPath)), L"File attributes not available.");
-                if (LIBSSH2_SFTP_S_ISDIR(attr.permissions) && !canonicalPath.empty() && isInAncestry(workItem_->chain, canonicalPath))
-                    throw kiv::FileError(withPath(L"Cannot read directory %x.", displayPath(linkPath)), L"Endless recursion.");
+                if (!resolveLink(linkPath, attr, canonicalPath, cancel))
+                    return false;
             }
             catch (const kiv::FileError& e)
             {
                 linkAttr_.reset();
-                if (workItem_->callback->reportItemError({e.toString(), std::chrono::steady_clock::now(), itemRetryNumber_}, linkName) ==
-                    HandleError::ignore)
+                if (workItem_->callback->reportItemError({e.toString(), std::chrono::steady_clock::now(), itemRetryNumber_},
+                                                         getAfsItemName(linkPath)) == HandleError::ignore)
                 {
                     linksToFollow_.pop_back();
                     itemRetryNumber_ = 0;
@@ -400,24 +398,65 @@ private:
                 continue;
             }
             linkAttr_.reset();
-            TraverserCallback& callback = *workItem_->callback;
-            if (LIBSSH2_SFTP_S_ISDIR(attr.permissions))
-            {
-                if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({linkName, true}))
-                    workQueue_.push_back({linkPath, std::move(sub), std::make_shared<const FolderChain>(FolderChain{canonicalPath, workItem_->chain})});
-            }
-            else
-            {
-                if (!(attr.flags & LIBSSH2_SFTP_ATTR_ACMODTIME))
-                    throw kiv::FileError(withPath(L"Cannot resolve symbolic link %x.", displayPath(linkPath)), L"Modification time not supported.");
-                if (!(attr.flags & LIBSSH2_SFTP_ATTR_SIZE))
-                    throw kiv::FileError(withPath(L"Cannot resolve symbolic link %x.", displayPath(linkPath)), L"File size not supported.");
-                callback.onFile({linkName, attr.filesize, static_cast<int64_t>(attr.mtime), 0, true});
-            }
+            reportLinkTarget(linkPath, attr, canonicalPath);
             linksToFollow_.pop_back();
             itemRetryNumber_ = 0;
         }
+        state_ = State::finished;
         return true;
+    }
+
+    // The target's attributes, and for a folder its canonical path, which must not lie above it.
+    bool resolveLink(const AfsPath& linkPath, LIBSSH2_SFTP_ATTRIBUTES& attr, std::string& canonicalPath, bool cancel)
+    {
+        const std::string linkServerPath = kiv::toStdString(toServerPath(linkPath));
+        try
+        {
+            if (!linkAttr_)
+            {
+                if (!runCommand("libssh2_sftp_stat", [&](const SshSession::Details& sd)
+                {
+                    return ::libssh2_sftp_stat_ex(sd.sftpChannel, linkServerPath.c_str(), static_cast<unsigned int>(linkServerPath.size()),
+                                                  LIBSSH2_SFTP_STAT, &attr);
+                }, cancel))
+                    return false;
+                linkAttr_ = attr;
+            }
+            attr = *linkAttr_;
+            if ((attr.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS) && LIBSSH2_SFTP_S_ISDIR(attr.permissions) &&
+                !runCommand("libssh2_sftp_realpath", [&](const SshSession::Details& sd) { return realPath(sd, linkServerPath, canonicalPath); },
+                            cancel))
+                return false;
+        }
+        catch (const SysErrorSftpProtocol& e)
+        {
+            throw kiv::FileError(withPath(L"Cannot resolve symbolic link %x.", displayPath(linkPath)), e.toString());
+        }
+        if (!(attr.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS))
+            throw kiv::FileError(withPath(L"Cannot resolve symbolic link %x.", displayPath(linkPath)), L"File attributes not available.");
+        if (LIBSSH2_SFTP_S_ISDIR(attr.permissions) && !canonicalPath.empty() && isInAncestry(workItem_->chain, canonicalPath))
+            throw kiv::FileError(withPath(L"Cannot read directory %x.", displayPath(linkPath)), L"Endless recursion.");
+        return true;
+    }
+
+    // What the target lacks here is no item error: it fails the folder the link stands in.
+    void reportLinkTarget(const AfsPath& linkPath, const LIBSSH2_SFTP_ATTRIBUTES& attr, const std::string& canonicalPath)
+    {
+        const PathString linkName = getAfsItemName(linkPath);
+        TraverserCallback& callback = *workItem_->callback;
+        if (LIBSSH2_SFTP_S_ISDIR(attr.permissions))
+        {
+            if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({linkName, true}))
+                workQueue_.push_back({linkPath, std::move(sub), std::make_shared<const FolderChain>(FolderChain{canonicalPath, workItem_->chain})});
+        }
+        else
+        {
+            if (!(attr.flags & LIBSSH2_SFTP_ATTR_ACMODTIME))
+                throw kiv::FileError(withPath(L"Cannot resolve symbolic link %x.", displayPath(linkPath)), L"Modification time not supported.");
+            if (!(attr.flags & LIBSSH2_SFTP_ATTR_SIZE))
+                throw kiv::FileError(withPath(L"Cannot resolve symbolic link %x.", displayPath(linkPath)), L"File size not supported.");
+            callback.onFile({linkName, attr.filesize, static_cast<int64_t>(attr.mtime), 0, true});
+        }
     }
 
     State state_ = State::openDir;

@@ -113,6 +113,7 @@ AFS::FileCopyResult FolderPairSyncer::overwriteReplacing(const AbstractPath& sou
     {
         try
         {
+            const kiv::InterruptionHeldOff finishCleanUp; // also when a stop brought us here
             AFS::removeFilePlain(tempPath);
         }
         catch (const kiv::FileError&)
@@ -172,7 +173,11 @@ AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePat
             // a target that failed its check must not pass for a good copy
             try
             {
-                parallelScope([&] { AFS::removeFilePlain(targetPath); }, singleThread_);
+                parallelScope([&]
+                {
+                    const kiv::InterruptionHeldOff finishCleanUp; // also when a stop brought us here
+                    AFS::removeFilePlain(targetPath);
+                }, singleThread_);
             }
             catch (const kiv::FileError& e)
             {

@@ -119,6 +119,33 @@ TEST(InterruptibleThread, StopRequestedBeforeTheFirstWaitThrowsThereAtOnce)
     }
 }
 
+TEST(InterruptibleThread, HeldOffStopLetsTheOperationsReturnAndIsSeenAfterwards)
+{
+    for (const InterruptibleOperation& operation : interruptibleOperations)
+    {
+        if (std::string_view(operation.name).find("max") != std::string_view::npos)
+            continue;
+        SCOPED_TRACE(operation.name);
+        Outcome heldOff = Outcome::none;
+        Outcome afterwards = Outcome::none;
+        Gate stopRequested;
+        InterruptibleThread thread([&]
+        {
+            stopRequested.wait();
+            {
+                const kiv::InterruptionHeldOff finishCleanUp;
+                heldOff = runObserved(operation.run);
+            }
+            afterwards = runObserved([] { kiv::interruptionPoint(); });
+        });
+        thread.requestStop();
+        stopRequested.open();
+        thread.join();
+        EXPECT_EQ(heldOff, Outcome::returned);
+        EXPECT_EQ(afterwards, Outcome::stopped);
+    }
+}
+
 TEST(InterruptibleThread, WithoutStopRequestTheOperationsReturn)
 {
     for (const InterruptibleOperation& operation : interruptibleOperations)

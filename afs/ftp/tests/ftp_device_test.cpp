@@ -489,6 +489,40 @@ TEST_F(FtpLive, ItemTypesByParentListing)
     }
 }
 
+// A server with MLST tells one item's state as its listing does, so that an edit made on the server
+// after a comparison shows; a server without it promises nothing.
+TEST_F(FtpLive, ItemStatesFollowTheServersDisk)
+{
+    EXPECT_FALSE(AFS::hasItemStates(pathOn(ServerSetup::b, "")));
+    const std::string name = uniqueName();
+    const std::string disk = makeDiskFolder(ServerSetup::a, name);
+    const AbstractPath folder = pathOn(ServerSetup::a, name);
+    ASSERT_TRUE(AFS::hasItemStates(folder));
+    const auto listedState = [&](const PathString& itemName)
+    {
+        std::optional<AFS::ItemState> listed;
+        AFS::traverseFolderFlat(folder, [&](const AFS::FileInfo& fi)
+        {
+            if (fi.itemName == itemName)
+                listed = AFS::ItemState{AFS::ItemType::file, fi.fileSize, fi.modTime, fi.filePrint};
+        }, nullptr, nullptr);
+        return listed;
+    };
+    const PathString fileName("caf\xc3\xa9 x.txt");
+    const AbstractPath file = AFS::appendRelPath(folder, fileName);
+    for (const auto& [content, modTime] : {std::pair<std::string, time_t>{"abc", 1'600'000'000}, {"abc", 1'600'000'100}, {"edited", 1'600'000'100}})
+    {
+        SCOPED_TRACE(content + " " + std::to_string(modTime));
+        putFile(disk + "/" + std::string(fileName.view()), content, modTime);
+        const std::optional<AFS::ItemState> state = AFS::getItemStateIfExists(file, false);
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state, listedState(fileName));
+        EXPECT_EQ(state->fileSize, content.size());
+        EXPECT_EQ(state->modTime, modTime);
+    }
+    EXPECT_EQ(AFS::getItemStateIfExists(AFS::appendRelPath(folder, PathString("gone")), true), std::nullopt);
+}
+
 TEST_F(FtpLive, HomeFolderAndDeviceCreation)
 {
     // the entry path: "/" of a login locked into its home, else the home itself
@@ -541,12 +575,7 @@ protected:
 
     AbstractPath pathAs(const char* user, const std::string& relPath = "", int timeoutSec = 10) const
     {
-        FtpLogin l;
-        l.server = "127.0.0.1";
-        l.port = server_->port();
-        l.user = user;
-        l.password = PathString("pw");
-        l.timeoutSec = timeoutSec;
+        const FtpLogin l{.server = "127.0.0.1", .port = server_->port(), .user = user, .password = PathString("pw"), .timeoutSec = timeoutSec};
         return AbstractPath(kiv::makeSharedRef<FtpFileSystem>(l), AfsPath(PathString(relPath)));
     }
     static std::string text(const std::wstring& w) { return kiv::utfConvert<std::string>(w); }

@@ -16,11 +16,7 @@ namespace
 {
 FtpLogin login(const char* server, int port = 0, const char* user = "")
 {
-    FtpLogin l;
-    l.server = server;
-    l.port = port;
-    l.user = user;
-    return l;
+    return {.server = server, .port = port, .user = user};
 }
 }
 

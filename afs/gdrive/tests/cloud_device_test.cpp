@@ -307,6 +307,37 @@ TEST_F(CloudDeviceTest, ATreeCopiedUpAndBackIsEqual)
     std::filesystem::remove_all(base);
 }
 
+// An item's state is what the listing reports, and an edit made by another client shows once the
+// change tracking has brought the account's tree up to date.
+TEST_F(CloudDeviceTest, ItemStatesFollowChangesMadeElsewhere)
+{
+    ASSERT_TRUE(AFS::hasItemStates(at("")));
+    std::optional<AFS::ItemState> listed;
+    AFS::traverseFolderFlat(at(""), [&](const AFS::FileInfo& fi)
+    {
+        if (fi.itemName == PathString("f.txt"))
+            listed = AFS::ItemState{AFS::ItemType::file, fi.fileSize, fi.modTime, fi.filePrint};
+    }, nullptr, nullptr);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(AFS::getItemStateIfExists(at("f.txt"), false), listed);
+    EXPECT_EQ(listed->fileSize, 5u);
+    EXPECT_NE(listed->filePrint, 0u);
+    EXPECT_EQ(AFS::getItemStateIfExists(at("link"), true), listed);
+    EXPECT_EQ(AFS::getItemStateIfExists(at("link"), false)->type, AFS::ItemType::symlink);
+    EXPECT_EQ(AFS::getItemStateIfExists(at("dirlink"), true), AFS::ItemState{.type = AFS::ItemType::folder});
+    EXPECT_EQ(AFS::getItemStateIfExists(at("dir/gone"), false), std::nullopt);
+
+    service().steer("/__test/changes", R"({"pages": [{"kind": "drive#changeList", "newStartPageToken": "t9", "changes": [
+        {"kind": "drive#change", "changeType": "file", "removed": false, "fileId": "f", "file": {"trashed": false, "mimeType": "text/plain",
+         "modifiedTime": "2024-05-06T07:08:19Z", "size": "6", "parents": ["root-1"], "name": "f.txt"}}]}]})");
+    accessGdriveFileState(GdriveLogin{email, PathString(), 10}, [](GdriveFileStateAtLocation& location) { location.fileState.markStale(); });
+    const std::optional<AFS::ItemState> edited = AFS::getItemStateIfExists(at("f.txt"), false);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->fileSize, 6u);
+    EXPECT_EQ(edited->modTime, listed->modTime + 10);
+    EXPECT_EQ(edited->filePrint, listed->filePrint);
+}
+
 TEST_F(CloudDeviceTest, DevicesOfOneAccountAndLocationAreOne)
 {
     const GdriveFileSystem a(GdriveLogin{"Anna@Example.COM", PathString("team"), 5});

@@ -252,6 +252,40 @@ TEST_F(MtpDeviceTest, TwoWholeObjectReadsOfOneDeviceNeverWaitOnEachOther)
     EXPECT_EQ(AFS::openInputStream(at("Card/a.txt"))->tryRead(buffer.data(), buffer.size(), nullptr), 3u);
 }
 
+// An edit made on the device after a listing shows in the item's state, which stays what the listing
+// reports; objects the program cannot handle are refused as by the type lookup.
+TEST_F(MtpDeviceTest, ItemStatesFollowEditsOnTheDevice)
+{
+    const auto listed = [&]
+    {
+        std::optional<AFS::ItemState> state;
+        AFS::traverseFolderFlat(at("Card"), [&](const AFS::FileInfo& fi)
+        {
+            if (fi.itemName == PathString("a.txt"))
+                state = AFS::ItemState{AFS::ItemType::file, fi.fileSize, fi.modTime, fi.filePrint};
+        }, nullptr, nullptr);
+        return state;
+    };
+    ASSERT_TRUE(AFS::hasItemStates(at("Card")));
+    const std::optional<AFS::ItemState> before = AFS::getItemStateIfExists(at("Card/a.txt"), false);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before, listed());
+    EXPECT_NE(before->filePrint, 0u);
+
+    device_->setFileTime("Card/a.txt", before->modTime + 60);
+    EXPECT_EQ(AFS::getItemStateIfExists(at("card/A.TXT"), false)->modTime, before->modTime + 60);
+    writeFile(onDisk("Card/a.txt"), "edited");
+    const std::optional<AFS::ItemState> after = AFS::getItemStateIfExists(at("Card/a.txt"), false);
+    EXPECT_EQ(after->fileSize, 6u);
+    EXPECT_EQ(after, listed());
+
+    EXPECT_EQ(AFS::getItemStateIfExists(at("Card/dir"), false), AFS::ItemState{.type = AFS::ItemType::folder});
+    EXPECT_EQ(AFS::getItemStateIfExists(at("Card/gone.txt"), false), std::nullopt);
+    ::mkdir(onDisk("Apps").c_str(), 0755);
+    device_->options().functionalObjects = {"Apps"};
+    EXPECT_EQ(errorText([&] { AFS::getItemStateIfExists(at("Apps"), false); }), "Cannot read file attributes of \"mtp:/Phone/Apps\".\n\nUnsupported item type.");
+}
+
 TEST_F(MtpDeviceTest, FreeSpaceIsThatOfThePathsStorage)
 {
     device_->options().freeSpace = 12345;

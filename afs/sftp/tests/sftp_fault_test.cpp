@@ -34,13 +34,7 @@ class SftpFaults : public SftpServerSuite<FaultServer>
 protected:
     static SftpLogin login(const char* mode, int timeoutSec = 10)
     {
-        SftpLogin l;
-        l.server = "127.0.0.1";
-        l.port = server_->port();
-        l.userName = mode;
-        l.password = PathString("pw");
-        l.timeoutSec = timeoutSec;
-        return l;
+        return {.server = "127.0.0.1", .port = server_->port(), .userName = mode, .password = PathString("pw"), .timeoutSec = timeoutSec};
     }
     static std::string errorOf(const std::function<void()>& f)
     {

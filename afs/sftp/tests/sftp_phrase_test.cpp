@@ -14,11 +14,7 @@ namespace
 {
 SftpLogin loginOf(const char* server, int port, const char* user)
 {
-    SftpLogin login;
-    login.server = server;
-    login.port = port;
-    login.userName = user;
-    return login;
+    return {.server = server, .port = port, .userName = user};
 }
 }
 

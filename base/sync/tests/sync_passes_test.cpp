@@ -142,6 +142,45 @@ TEST(SyncPasses, CancelJoinsEveryWorkerAndLeavesNoTemporary)
 
 namespace
 {
+// Cancels at the first update of the window after `stopNow` is set.
+struct CancelOnSignal : RecordingCallback
+{
+    void requestUiUpdate(bool force) override
+    {
+        RecordingCallback::requestUiUpdate(force);
+        if (stopNow)
+            throw CancelProcess();
+    }
+    std::atomic<bool> stopNow{false};
+};
+}
+
+// The stop comes while the finished temporary is being renamed to the target: its removal runs on a
+// thread whose stop is pending, through a device whose every call is an interruption point.
+TEST(SyncPasses, CancelDuringRenameOfTemporaryRemovesIt)
+{
+    MemFsOptions slow;
+    slow.latency = std::chrono::milliseconds(1);
+    SyncFixture f(DeletionPolicy::permanent, VersioningStyle::replace, CompareVariant::timeAndSize, slow);
+    f.fileLeftOnly("a", "data");
+    CancelOnSignal callback;
+    f.right.device.setHook([&](const std::string& op, const AfsPath& afsPath)
+    {
+        if (op == "moveAndRenameItem" && toStdString(afsPath.value).ends_with(".mwr_tmp"))
+        {
+            callback.stopNow = true;
+            kiv::interruptibleSleep(std::chrono::seconds(10)); // ends with the stop
+        }
+    });
+
+    const SyncCtx ctx{false, false, true, nullptr, f.delLeft, f.delRight, 2};
+    EXPECT_THROW(FolderPairSyncer::runSync(ctx, *f.base, callback), CancelProcess);
+    EXPECT_TRUE(callback.stopNow);
+    EXPECT_EQ(f.right.device.listAll(), std::vector<PathString>{}) << "the temporary stays: " << f.right.device.listAll().size();
+}
+
+namespace
+{
 // Stops the run at the first error, as a batch run that does not ignore errors does.
 struct CancelAtFirstError : RecordingCallback
 {
