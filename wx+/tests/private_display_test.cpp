@@ -57,11 +57,14 @@ TEST(PrivateDisplay, startsAServerWithAWindowManagerAndEndsThem)
     // Both processes were reaped: their ids no longer name a process of ours.
     EXPECT_NE(::kill(serverPid, 0), 0);
     EXPECT_NE(::kill(windowManagerPid, 0), 0);
-    // Gone, or another server's by now.
+    // Gone, or another server's by now (a new socket may get the freed inode number, never its creation time).
     struct stat socketAfter = {};
     if (::stat(socket.c_str(), &socketAfter) == 0)
     {
-        EXPECT_FALSE(socketAfter.st_dev == socketWhileRunning.st_dev && socketAfter.st_ino == socketWhileRunning.st_ino) << socket;
+        const bool sameFile = socketAfter.st_dev == socketWhileRunning.st_dev && socketAfter.st_ino == socketWhileRunning.st_ino &&
+                              socketAfter.st_ctim.tv_sec == socketWhileRunning.st_ctim.tv_sec &&
+                              socketAfter.st_ctim.tv_nsec == socketWhileRunning.st_ctim.tv_nsec;
+        EXPECT_FALSE(sameFile) << socket;
     }
 }
 }
