@@ -23,6 +23,9 @@ public:
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
     const std::string& displayName() const { return displayName_; }
+    // -1 once ended.
+    pid_t serverPid() const { return xvfbPid_; }
+    pid_t windowManagerPid() const { return openboxPid_; }
 
 private:
     void stop();

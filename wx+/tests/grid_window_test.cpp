@@ -238,19 +238,24 @@ protected:
     // A drag still held, for what happens before the release.
     void pressAndDrag(wxPoint from, wxPoint to)
     {
-        sim_.MouseMove(cells().ClientToScreen(from));
-        pumpFor(std::chrono::milliseconds(30));
+        ASSERT_TRUE(test::waitUntilSettled(cells()));
+        moveTo(from, false);
         sim_.MouseDown();
-        pumpFor(std::chrono::milliseconds(30));
-        sim_.MouseMove(cells().ClientToScreen((from + to) / 2));
-        pumpFor(std::chrono::milliseconds(30));
-        sim_.MouseMove(cells().ClientToScreen(to));
-        pumpFor(std::chrono::milliseconds(30));
+        ASSERT_TRUE(test::waitForPointer(cells().ClientToScreen(from), true));
+        moveTo((from + to) / 2, true);
+        moveTo(to, true);
+    }
+    void moveTo(wxPoint clientPos, bool leftDown)
+    {
+        const wxPoint screenPos = cells().ClientToScreen(clientPos);
+        sim_.MouseMove(screenPos);
+        ASSERT_TRUE(test::waitForPointer(screenPos, leftDown));
     }
     void release()
     {
+        const wxPoint screenPos = wxGetMouseState().GetPosition();
         sim_.MouseUp();
-        pumpFor(std::chrono::milliseconds(30));
+        ASSERT_TRUE(test::waitForPointer(screenPos, false));
     }
 
     bool sendKey(int keyCode, int modifiers = wxMOD_NONE) { return test::sendKeyDown(cells(), keyCode, modifiers); }

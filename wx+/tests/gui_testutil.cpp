@@ -5,7 +5,12 @@
 #include <wx/msgdlg.h>
 #include <wx/uiaction.h>
 
+#include <wx/eventfilter.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
 #include <chrono>
+#include <optional>
 
 namespace kiv::test
 {
@@ -15,6 +20,90 @@ bool waitUntilShown(wxWindow& window)
         const wxSize size = window.GetSize();
         return window.IsShownOnScreen() && size.x > 0 && size.y > 0;
     });
+}
+
+namespace
+{
+struct ScreenPlacement
+{
+    wxPoint frame;
+    wxPoint client;
+    wxSize clientSize;
+    bool operator==(const ScreenPlacement&) const = default;
+};
+
+ScreenPlacement placementOf(wxWindow& window)
+{
+    wxWindow* top = wxGetTopLevelParent(&window);
+    return {top ? top->GetScreenPosition() : wxPoint(), window.ClientToScreen(wxPoint(0, 0)), window.GetClientSize()};
+}
+
+// Long enough for the window manager's answer to a map or move to come back.
+constexpr std::chrono::milliseconds placementRoundTrip(50);
+}
+
+bool waitUntilSettled(wxWindow& window)
+{
+    if (!waitUntilShown(window))
+        return false;
+    std::optional<ScreenPlacement> previous;
+    return pumpEventsUntil(
+        [&] {
+            pumpEventsFor(placementRoundTrip);
+            const ScreenPlacement now = placementOf(window);
+            const bool same = previous == now && window.IsShownOnScreen();
+            previous = now;
+            return same;
+        },
+        std::chrono::seconds(20));
+}
+
+namespace
+{
+// Tells when the toolkit has handed any window a mouse event at the screen position with the left
+// button as given (a window may pass an event on with its own coordinates: any match counts).
+class MouseEventWatch : public wxEventFilter
+{
+public:
+    MouseEventWatch(wxPoint screenPos, bool leftDown) : screenPos_(screenPos), leftDown_(leftDown) { wxEvtHandler::AddFilter(this); }
+    ~MouseEventWatch() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_MOTION || type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_ENTER_WINDOW)
+            if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()))
+            {
+                const auto& mouse = static_cast<wxMouseEvent&>(event);
+                const bool leftDown = type == wxEVT_LEFT_DOWN || (type != wxEVT_LEFT_UP && mouse.LeftIsDown());
+                if (leftDown == leftDown_ && window->ClientToScreen(mouse.GetPosition()) == screenPos_)
+                    arrived_ = true;
+            }
+        return Event_Skip;
+    }
+
+    bool arrived() const { return arrived_; }
+
+private:
+    const wxPoint screenPos_;
+    const bool leftDown_;
+    bool arrived_ = false;
+};
+}
+
+bool waitForPointer(wxPoint screenPos, bool leftDown)
+{
+    const MouseEventWatch watch(screenPos, leftDown); // input is handled only while this thread pumps: nothing is missed
+    const bool atServer = pumpEventsUntil([&] {
+        const wxMouseState state = wxGetMouseState();
+        return state.GetPosition() == screenPos && state.LeftIsDown() == leftDown;
+    });
+    if (!atServer)
+        return false;
+    // A window that is disabled or under a grab gets no event: the wait for one is bounded and quiet.
+    pumpEventsUntil([&] { return watch.arrived(); }, std::chrono::milliseconds(250));
+    pumpEvents();
+    return true;
 }
 
 bool waitForFocus(wxWindow& window)
@@ -78,34 +167,58 @@ void pressModifiers(wxUIActionSimulator& sim, int modifiers, bool down)
     for (const auto& [flag, key] : {std::pair{wxMOD_CONTROL, WXK_CONTROL}, std::pair{wxMOD_SHIFT, WXK_SHIFT}, std::pair{wxMOD_ALT, WXK_ALT}})
         if (modifiers & flag)
             down ? sim.KeyDown(key) : sim.KeyUp(key);
+    EXPECT_TRUE(pumpEventsUntil([&] {
+        const wxMouseState state = wxGetMouseState();
+        return (!(modifiers & wxMOD_CONTROL) || state.ControlDown() == down) && (!(modifiers & wxMOD_SHIFT) || state.ShiftDown() == down) &&
+               (!(modifiers & wxMOD_ALT) || state.AltDown() == down);
+    })) << "the modifier keys did not go " << (down ? "down" : "up");
+}
+}
+
+namespace
+{
+// The screen position reached: a window that moves with the drag has other client coordinates there.
+wxPoint moveTo(wxUIActionSimulator& sim, wxWindow& window, wxPoint clientPos, bool leftDown)
+{
+    const wxPoint screenPos = window.ClientToScreen(clientPos);
+    sim.MouseMove(screenPos);
+    EXPECT_TRUE(waitForPointer(screenPos, leftDown)) << "the pointer did not reach " << screenPos.x << "," << screenPos.y;
+    return screenPos;
+}
+
+void pressOrRelease(wxUIActionSimulator& sim, wxPoint screenPos, bool down, int button = wxMOUSE_BTN_LEFT)
+{
+    down ? sim.MouseDown(button) : sim.MouseUp(button);
+    if (button != wxMOUSE_BTN_LEFT)
+    {
+        const auto mouseButton = static_cast<wxMouseButton>(button);
+        EXPECT_TRUE(pumpEventsUntil([&] { return wxGetMouseState().ButtonIsDown(mouseButton) == down; }));
+        settle(); // the toolkit's own handling of other buttons has no event to wait for here
+        return;
+    }
+    EXPECT_TRUE(waitForPointer(screenPos, down)) << "the left button did not go " << (down ? "down" : "up");
 }
 }
 
 void simulateClick(wxWindow& window, wxPoint clientPos, int button)
 {
+    EXPECT_TRUE(waitUntilSettled(window)) << "the window did not settle on screen";
     wxUIActionSimulator sim;
-    sim.MouseMove(window.ClientToScreen(clientPos));
-    settle();
-    sim.MouseClick(button);
-    settle();
+    const wxPoint screenPos = moveTo(sim, window, clientPos, false);
+    pressOrRelease(sim, screenPos, true, button);
+    pressOrRelease(sim, screenPos, false, button);
 }
 
 void simulateDrag(wxWindow& window, wxPoint from, wxPoint to, int modifiers)
 {
+    EXPECT_TRUE(waitUntilSettled(window)) << "the window did not settle on screen";
     wxUIActionSimulator sim;
     pressModifiers(sim, modifiers, true);
-    sim.MouseMove(window.ClientToScreen(from));
-    settle();
-    sim.MouseDown();
-    settle();
+    wxPoint screenPos = moveTo(sim, window, from, false);
+    pressOrRelease(sim, screenPos, true);
     for (int step = 1; step <= simulatedDragSteps; ++step)
-    {
-        const wxPoint pos = from + (to - from) * step / simulatedDragSteps;
-        sim.MouseMove(window.ClientToScreen(pos));
-        settle();
-    }
-    sim.MouseUp();
-    settle();
+        screenPos = moveTo(sim, window, from + (to - from) * step / simulatedDragSteps, true);
+    pressOrRelease(sim, screenPos, false);
     pressModifiers(sim, modifiers, false);
     settle();
 }

@@ -23,6 +23,14 @@ namespace kiv::test
 // Shown on screen with a size of its own.
 bool waitUntilShown(wxWindow& window);
 bool waitForFocus(wxWindow& window);
+// Shown, and neither the frame's place nor the window's client rectangle on screen change any more
+// (the window manager may still move a frame after it maps it, a layout may still be queued): the
+// moment from which screen positions for simulated input hold.
+bool waitUntilSettled(wxWindow& window);
+
+// After simulated pointer input: the X server has the pointer at the screen position with the left
+// button as given, and the toolkit has handled the resulting mouse event.
+bool waitForPointer(wxPoint screenPos, bool leftDown);
 
 // Answers modal dialogs in the order scripted: each ShowModal returns the answer of the first open
 // entry whose text is part of the dialog's title (an empty text fits every dialog), and the dialog is
@@ -54,7 +62,8 @@ private:
     std::vector<std::wstring> answered_;
 };
 
-// Through the X server, at client coordinates of the window; the events are handled when these return.
+// Through the X server, at client coordinates of the window, once it has settled; each step's screen
+// position is taken when the step is made, and the events are handled when these return.
 void simulateClick(wxWindow& window, wxPoint clientPos, int button = wxMOUSE_BTN_LEFT);
 // Presses at from, moves in a few steps to to and releases there; modifiers (wxMOD_CONTROL,
 // wxMOD_SHIFT) are held throughout.

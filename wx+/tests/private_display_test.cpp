@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kiv;
@@ -31,18 +32,39 @@ TEST(PrivateDisplay, missingServerIsAnErrorNamingIt)
     EXPECT_EQ(std::getenv("DISPLAY"), nullptr);
 }
 
+// The display number is free for the next server once this one ends, and other tests start servers
+// in parallel: what ended is told by this server's own processes and socket file.
 TEST(PrivateDisplay, startsAServerWithAWindowManagerAndEndsThem)
 {
-    std::string name;
+    pid_t serverPid = -1;
+    pid_t windowManagerPid = -1;
+    std::string socket;
+    struct stat socketWhileRunning = {};
     {
         PrivateDisplay display("Adwaita:dark");
-        name = display.displayName();
+        const std::string name = display.displayName();
         EXPECT_EQ(std::string(std::getenv("DISPLAY")), name);
         EXPECT_EQ(std::string(std::getenv("GTK_THEME")), "Adwaita:dark");
         EXPECT_EQ(std::string(std::getenv("GDK_BACKEND")), "x11");
+
+        serverPid = display.serverPid();
+        windowManagerPid = display.windowManagerPid();
+        ASSERT_GT(serverPid, 0);
+        ASSERT_GT(windowManagerPid, 0);
+        socket = "/tmp/.X11-unix/X" + name.substr(1);
+        ASSERT_EQ(::stat(socket.c_str(), &socketWhileRunning), 0) << socket;
     }
-    // The server went with the object: its socket is gone.
-    const std::string socket = "/tmp/.X11-unix/X" + name.substr(1);
-    EXPECT_NE(::access(socket.c_str(), F_OK), 0) << socket;
+    // Both processes were reaped: their ids no longer name a process of ours.
+    EXPECT_NE(::kill(serverPid, 0), 0);
+    EXPECT_NE(::kill(windowManagerPid, 0), 0);
+    // Gone, or another server's by now (a new socket may get the freed inode number, never its creation time).
+    struct stat socketAfter = {};
+    if (::stat(socket.c_str(), &socketAfter) == 0)
+    {
+        const bool sameFile = socketAfter.st_dev == socketWhileRunning.st_dev && socketAfter.st_ino == socketWhileRunning.st_ino &&
+                              socketAfter.st_ctim.tv_sec == socketWhileRunning.st_ctim.tv_sec &&
+                              socketAfter.st_ctim.tv_nsec == socketWhileRunning.st_ctim.tv_nsec;
+        EXPECT_FALSE(sameFile) << socket;
+    }
 }
 }
