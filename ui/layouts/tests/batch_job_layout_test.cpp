@@ -85,7 +85,6 @@ TEST(BatchJobLayout, EnterSavesTheCloseBoxCloses)
     Recording dialog;
     test::pressKeyInDialog(dialog, *dialog.m_buttonSaveAs, WXK_RETURN);
     EXPECT_EQ(dialog.takeCalls(), std::vector<std::string>{"onSaveBatchJob"});
-    test::pressKeyInDialog(dialog, *dialog.m_checkBoxAutoClose, WXK_F4, wxMOD_ALT);
-    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return dialog.closes > 0; }));
+    EXPECT_TRUE(test::closeThroughWindowManager(dialog, *dialog.m_checkBoxAutoClose, [&] { return dialog.closes > 0; }));
     EXPECT_EQ(dialog.takeCalls(), std::vector<std::string>{"onClose"});
 }

@@ -82,7 +82,6 @@ TEST(DeleteLayout, SpareSizeToTheListButtonsStayRight)
 TEST(DeleteLayout, TheCloseBoxReachesOnClose)
 {
     Recording dialog;
-    test::pressKeyInDialog(dialog, *dialog.m_checkBoxRecycleBin, WXK_F4, wxMOD_ALT);
-    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return dialog.closes > 0; }));
+    EXPECT_TRUE(test::closeThroughWindowManager(dialog, *dialog.m_checkBoxRecycleBin, [&] { return dialog.closes > 0; }));
     EXPECT_EQ(dialog.takeCalls(), std::vector<std::string>{"onClose"});
 }

@@ -52,6 +52,17 @@ void pressKeyInDialog(wxDialog& dialog, wxWindow& focus, int keyCode, int modifi
     kiv::test::simulateKey(keyCode, modifiers);
 }
 
+bool closeThroughWindowManager(wxDialog& dialog, wxWindow& focus, const std::function<bool()>& closed)
+{
+    for (int attempt = 0; attempt < 10; ++attempt)
+    {
+        pressKeyInDialog(dialog, focus, WXK_F4, wxMOD_ALT);
+        if (kiv::pumpEventsUntil(closed, std::chrono::seconds(2)))
+            return true;
+    }
+    return false;
+}
+
 namespace
 {
 void collectTooltips(wxWindow& root, std::vector<wxWindow*>& out)

@@ -39,6 +39,11 @@ void expectLibraryEndings(wxDialog& dialog, ModalEnding& ending, wxWindow* okBut
 // events are handled when this returns. Alt+F4 is the window manager's close.
 void pressKeyInDialog(wxDialog& dialog, wxWindow& focus, int keyCode, int modifiers = wxMOD_NONE);
 
+// Asks the window manager to close the dialog with Alt+F4 until closed() holds: on a loaded machine
+// the window manager may not have bound its keys yet when the first press arrives, and an unbound
+// press changes nothing. False when the dialog never saw the close.
+bool closeThroughWindowManager(wxDialog& dialog, wxWindow& focus, const std::function<bool()>& closed);
+
 // Every window below root that has a tooltip, in tree order.
 std::vector<wxWindow*> windowsWithTooltips(wxWindow& root);
 

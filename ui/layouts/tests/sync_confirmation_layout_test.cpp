@@ -96,7 +96,6 @@ TEST(SyncConfirmationLayout, EnterStartsEscCancelsTheCloseBoxCloses)
     EXPECT_EQ(dialog.takeCalls(), std::vector<std::string>{"onStartSync"});
     test::pressKeyInDialog(dialog, *dialog.m_checkBoxDontShowAgain, WXK_ESCAPE);
     EXPECT_EQ(dialog.takeCalls(), std::vector<std::string>{"onCancel"});
-    test::pressKeyInDialog(dialog, *dialog.m_checkBoxDontShowAgain, WXK_F4, wxMOD_ALT);
-    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return dialog.closes > 0; }));
+    EXPECT_TRUE(test::closeThroughWindowManager(dialog, *dialog.m_checkBoxDontShowAgain, [&] { return dialog.closes > 0; }));
     EXPECT_EQ(dialog.takeCalls(), std::vector<std::string>{"onClose"});
 }
