@@ -77,6 +77,22 @@ std::optional<ItemType> lookUpInParentListing(const FtpLogin& login, const AfsPa
     return findInListing(items, getAfsItemName(afsPath));
 }
 
+// One item as "MLST" tells it: none when it does not exist (550), unknown (nullopt) when the server
+// answers otherwise; the reply stays with the caller that must say why.
+template <class DecodeName>
+std::optional<std::optional<FtpItem>> askItemAlone(FtpSession& session, const AfsPath& afsPath, std::string& reply, DecodeName decodeName)
+{
+    reply = session.runSingleFtpCommand("*MLST " + session.getServerPathBytes(afsPath), true /*requestUtf8*/);
+    const int code = getLastReplyCode(reply);
+    if (code == 550)
+        return std::optional<FtpItem>();
+    if (code / 100 == 2)
+        for (const std::string_view line : splitLines(reply))
+            if (line.starts_with(' ')) // the fact line
+                return parseMlstLine(line, decodeName);
+    return std::nullopt;
+}
+
 // The kind of one item as "MLST" tells it, or none when it does not exist: asked for alone, so that
 // the check before each rename of an upload's temporary costs no listing of the whole folder (N
 // uploads into one folder would list N²/2 entries). Unknown (nullopt) where the server has no MLST
@@ -88,17 +104,10 @@ std::optional<std::optional<ItemType>> askItemTypeAlone(const FtpLogin& login, c
     {
         if (!session.getFeatureSupport(&FtpSession::Features::mlsd))
             return;
-        const std::string reply = session.runSingleFtpCommand("*MLST " + session.getServerPathBytes(afsPath), true /*requestUtf8*/);
-        const int code = getLastReplyCode(reply);
-        if (code == 550)
-            result = std::optional<ItemType>();
-        else if (code / 100 == 2)
-            for (const std::string_view line : splitLines(reply))
-                if (line.starts_with(' ')) // the fact line; only its type is used, the name needs no decoding
-                {
-                    result = parseMlstLine(line, [](std::string_view bytes) { return PathString(bytes); }).type;
-                    return;
-                }
+        std::string reply;
+        // Only the type is used: the name needs no decoding.
+        if (const std::optional<std::optional<FtpItem>> item = askItemAlone(session, afsPath, reply, [](std::string_view bytes) { return PathString(bytes); }))
+            result = *item ? std::optional<ItemType>((*item)->type) : std::nullopt;
     });
     return result;
 }
@@ -289,18 +298,12 @@ std::optional<AbstractFileSystem::ItemState> FtpFileSystem::getItemStateIfExists
         std::optional<FtpItem> item;
         accessFtpSession(login_, [&](FtpSession& session)
         {
-            const std::string reply = session.runSingleFtpCommand("*MLST " + session.getServerPathBytes(afsPath), true /*requestUtf8*/);
-            const int code = getLastReplyCode(reply);
-            if (code == 550)
-                return;
-            if (code / 100 == 2)
-                for (const std::string_view line : splitLines(reply))
-                    if (line.starts_with(' '))
-                    {
-                        item = parseMlstLine(line, [&](std::string_view bytes) { return session.decodeServerText(bytes); });
-                        return;
-                    }
-            throw kiv::SysError(L"Unexpected FTP response. (" + kiv::utfConvert<std::wstring>(reply) + L")");
+            std::string reply;
+            const std::optional<std::optional<FtpItem>> asked =
+                askItemAlone(session, afsPath, reply, [&](std::string_view bytes) { return session.decodeServerText(bytes); });
+            if (!asked)
+                throw kiv::SysError(L"Unexpected FTP response. (" + kiv::utfConvert<std::wstring>(reply) + L")");
+            item = *asked;
         });
         if (!item)
             return std::nullopt;
