@@ -123,6 +123,8 @@ public:
     size_t rowsTotal() const { return rows_.size(); }
     std::unique_ptr<Node> getNodeOfRow(size_t row) const;
     RowState getRowState(size_t row) const;
+    // From the stored rows, also for a row whose folder is gone; 0 out of range.
+    uint32_t getRowDepth(size_t row) const { return row < rows_.size() ? rows_[row].depth : 0; }
     void expandRow(size_t row);
     void collapseRow(size_t row);
 
