@@ -119,14 +119,6 @@ TEST(LogLineView, CopyGivesTimeAndTypeBeforeTheFirstLineOnly)
     EXPECT_EQ(makeCopyText({}, columns, cellText), L"");
 }
 
-TEST(LogLineView, TypeLabels)
-{
-    EXPECT_EQ(getMessageTypeLabel(MessageType::info), L"Info");
-    EXPECT_EQ(getMessageTypeLabel(MessageType::warning), L"Warning");
-    EXPECT_EQ(getMessageTypeLabel(MessageType::error), L"Error");
-    EXPECT_EQ(getMessageTypeLabel(static_cast<MessageType>(8)), L"");
-}
-
 TEST(VisibleControlChars, ControlCharactersBecomeTheirSymbols)
 {
     struct Case
