@@ -1,11 +1,9 @@
 // The configuration history grid for the eye: the last session, jobs of both kinds with colours, notes,
 // an overdue synchronisation in red and the log icons of each result.
-#include "wx+/shots/shot_registry.h"
+#include "ui/grids/shots/grid_shot_frame.h"
 
 #include "ui/grids/cfg_grid.h"
 #include "afs/native/native.h"
-
-#include <wx/sizer.h>
 
 #include <ctime>
 
@@ -16,11 +14,7 @@ namespace
 wxTopLevelWindow* makeCfgGridShot()
 {
     kiv::ensureShotImages();
-    wxFrame* frame = kiv::makeShotFrame(L"Mirrorwright – history", {360, 250});
-    auto* grid = new kiv::Grid(frame);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(grid, 1, wxEXPAND);
-    frame->SetSizer(sizer);
+    kiv::Grid* grid = &makeGridShotFrame(L"Mirrorwright – history", {360, 250});
     cfggrid::init(*grid);
     cfggrid::setSyncOverdueDays(*grid, 7);
 
@@ -45,8 +39,8 @@ wxTopLevelWindow* makeCfgGridShot()
         job(getLastRunConfigFilePath().c_str(), -1, SyncResult::aborted, std::nullopt),
     });
     view.setNotes(PathString("/home/anna/Jobs/Documents.mwr_gui"), L"Before travelling");
-    frame->Layout();
-    return frame;
+    grid->GetParent()->Layout();
+    return static_cast<wxTopLevelWindow*>(grid->GetParent());
 }
 
 const kiv::ShotRegistration cfgGridShot{"cfggrid", makeCfgGridShot};

@@ -1,12 +1,10 @@
 // The overview grid for the eye: two folder pairs of photos and documents, one pair and two folders
 // opened, an excluded folder greyed, the percentage bars of three levels.
-#include "wx+/shots/shot_registry.h"
+#include "ui/grids/shots/grid_shot_frame.h"
 
 #include "ui/grids/tree_grid.h"
 #include "afs/native/native.h"
 #include "base/path_filter.h"
-
-#include <wx/sizer.h>
 
 namespace mrq
 {
@@ -56,11 +54,7 @@ wxTopLevelWindow* makeOverviewShot()
 {
     kiv::ensureShotImages();
     static const OverviewShot model; // the grid's view points into it while the shot lives
-    wxFrame* frame = kiv::makeShotFrame(L"Mirrorwright – overview", {560, 330});
-    auto* grid = new kiv::Grid(frame);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(grid, 1, wxEXPAND);
-    frame->SetSizer(sizer);
+    kiv::Grid* grid = &makeGridShotFrame(L"Mirrorwright – overview", {560, 330});
     treegrid::init(*grid);
     treegrid::setData(*grid, model.folderCmp);
     TreeView& view = treegrid::getDataTree(*grid);
@@ -73,8 +67,8 @@ wxTopLevelWindow* makeOverviewShot()
             view.expandRow(row); // 2025
             break;
         }
-    frame->Layout();
-    return frame;
+    grid->GetParent()->Layout();
+    return static_cast<wxTopLevelWindow*>(grid->GetParent());
 }
 
 const kiv::ShotRegistration overviewShot{"overview", makeOverviewShot};

@@ -7,7 +7,7 @@
 #include "afs/native/native.h"
 #include "afs/tests/mem_fs_testutil.h"
 #include "kiv/tests/environment_testutil.h"
-#include "wx+/image_resources.h"
+#include "ui/grids/tests/grid_host_testutil.h"
 
 #include "wx+/tests/gui_testutil.h"
 
@@ -15,7 +15,6 @@
 
 #include <wx/dcclient.h>
 #include <wx/frame.h>
-#include <wx/sizer.h>
 
 #include <chrono>
 #include <filesystem>
@@ -36,21 +35,9 @@ class CfgGridTest : public testing::Test
 protected:
     void SetUp() override
     {
-        kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
-        frame_ = new wxFrame(nullptr, wxID_ANY, L"history", wxPoint(0, 0), wxSize(400, 300));
-        grid_ = new kiv::Grid(frame_);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(grid_, 1, wxEXPAND);
-        frame_->SetSizer(sizer);
         cfggrid::init(*grid_);
         grid_->Bind(kiv::GRID_EVT_SELECT_RANGE, [this](kiv::GridSelectEvent&) { ++selectEvents_; });
-        frame_->Show();
-        ASSERT_TRUE(kiv::test::waitUntilShown(*grid_));
-    }
-    void TearDown() override
-    {
-        frame_->Destroy();
-        kiv::releaseImageResources();
+        ASSERT_TRUE(host_.show());
     }
 
     ConfigView& view() { return cfggrid::getDataView(*grid_); }
@@ -79,8 +66,9 @@ protected:
         return folder;
     }
 
-    wxFrame* frame_ = nullptr;
-    kiv::Grid* grid_ = nullptr;
+    test::GridHost host_{L"history", wxSize(400, 300)};
+    wxFrame* frame_ = &host_.frame();
+    kiv::Grid* grid_ = &host_.grid();
     int selectEvents_ = 0;
 };
 }

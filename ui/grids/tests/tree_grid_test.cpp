@@ -9,7 +9,7 @@
 #include "ui/view/tests/file_view_testutil.h"
 #include "kiv/dpi_scale.h"
 #include "kiv/file_error.h"
-#include "wx+/image_resources.h"
+#include "ui/grids/tests/grid_host_testutil.h"
 
 #include "wx+/tests/gui_testutil.h"
 
@@ -17,7 +17,6 @@
 
 #include <wx/dcclient.h>
 #include <wx/frame.h>
-#include <wx/sizer.h>
 
 using namespace mrq;
 using namespace mrq::test;
@@ -29,12 +28,6 @@ class TreeGridTest : public testing::Test
 protected:
     void SetUp() override
     {
-        kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
-        frame_ = new wxFrame(nullptr, wxID_ANY, L"overview", wxPoint(0, 0), wxSize(500, 300));
-        grid_ = new kiv::Grid(frame_);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(grid_, 1, wxEXPAND);
-        frame_->SetSizer(sizer);
         treegrid::init(*grid_);
 
         tree_ = makeTree({{'d', "A"}, {'d', "A/B"}, {'f', "A/B/x", 'B', 1}, {'f', "A/y", 'B', 2}, {'d', "C"}, {'d', "C/D"},
@@ -44,13 +37,7 @@ protected:
         treegrid::getDataTree(*grid_).setSortOrder({ColumnTypeTree::folder, true});
         treegrid::getDataTree(*grid_).applyDifferenceFilter(true, true, true, true, true, true, true, true);
         grid_->Refresh();
-        frame_->Show();
-        ASSERT_TRUE(kiv::test::waitUntilShown(*grid_));
-    }
-    void TearDown() override
-    {
-        frame_->Destroy();
-        kiv::releaseImageResources();
+        ASSERT_TRUE(host_.show());
     }
 
     TreeView& view() { return treegrid::getDataTree(*grid_); }
@@ -76,8 +63,9 @@ protected:
         kiv::test::waitUntilSettled(*frame_);
     }
 
-    wxFrame* frame_ = nullptr;
-    kiv::Grid* grid_ = nullptr;
+    GridHost host_{L"overview", wxSize(500, 300)};
+    wxFrame* frame_ = &host_.frame();
+    kiv::Grid* grid_ = &host_.grid();
     Tree tree_;
 };
 }
