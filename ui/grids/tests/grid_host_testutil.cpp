@@ -20,6 +20,9 @@ GridHost::GridHost(const wxString& title, wxSize size)
 
 GridHost::~GridHost()
 {
+    // A frame goes at the next idle time; the grid goes now, with the events still queued for it and
+    // the handlers a test bound on it.
+    grid_->Destroy();
     frame_->Destroy();
     kiv::releaseImageResources();
 }
