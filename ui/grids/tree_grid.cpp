@@ -307,13 +307,13 @@ private:
     {
         kiv::ContextMenu menu;
         menu.addCheckItem(kiv::translate(L"Percentage"), [this] { setPercentBarsShown(!percentBarsShown_); }, percentBarsShown_);
-        for (const kiv::ColumnAttribute& column : grid_.getColumnConfig())
+        for (const TreeLabelMenuColumn& column : getTreeLabelMenuColumns(grid_.getColumnConfig()))
             menu.addCheckItem(getColumnLabel(column.type),
                               [this, type = column.type] {
                                   if (auto config = toggleTreeColumn(grid_.getColumnConfig(), type))
                                       grid_.setColumnConfig(*config);
                               },
-                              column.visible, column.type != toColumn(ColumnTypeTree::folder));
+                              column.checked, column.enabled);
         menu.addSeparator();
         menu.addItem(kiv::translate(L"&Default"),
                      [this] {

@@ -82,6 +82,14 @@ TreeKeyAction getTreeKeyAction(const TreeView& view, size_t cursorRow, int keyCo
     return {Kind::skip};
 }
 
+std::vector<TreeLabelMenuColumn> getTreeLabelMenuColumns(const std::vector<kiv::ColumnAttribute>& config)
+{
+    std::vector<TreeLabelMenuColumn> items;
+    for (const kiv::ColumnAttribute& column : config)
+        items.push_back({column.type, column.visible, column.type != kiv::ColumnType(ColumnTypeTree::folder)});
+    return items;
+}
+
 std::optional<std::vector<kiv::ColumnAttribute>> toggleTreeColumn(std::vector<kiv::ColumnAttribute> config, kiv::ColumnType chosen)
 {
     const auto findType = [&](kiv::ColumnType type) {

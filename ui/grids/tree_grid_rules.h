@@ -61,6 +61,17 @@ struct TreeKeyAction
 };
 TreeKeyAction getTreeKeyAction(const TreeView& view, size_t cursorRow, int keyCode, bool ctrlOrShift, bool rightToLeft);
 
+// The column items of the label menu in the grid's column order: checked while shown; the stretched
+// Folder column cannot be hidden.
+struct TreeLabelMenuColumn
+{
+    kiv::ColumnType type{};
+    bool checked = false;
+    bool enabled = false;
+    bool operator==(const TreeLabelMenuColumn&) const = default;
+};
+std::vector<TreeLabelMenuColumn> getTreeLabelMenuColumns(const std::vector<kiv::ColumnAttribute>& config);
+
 // The configuration with the chosen column's visibility flipped and the stretched Folder column
 // taking or giving back its width; none when either column is missing.
 std::optional<std::vector<kiv::ColumnAttribute>> toggleTreeColumn(std::vector<kiv::ColumnAttribute> config, kiv::ColumnType chosen);

@@ -1,6 +1,7 @@
 // The overview grid's decisions without a display: the expander's hit zone with and without bars, the
 // bar fill and colours, the sort a label click chooses, the arrow keys, and the columns of the label menu.
 #include "ui/grids/tree_grid_rules.h"
+#include "ui/grids/tree_grid.h"
 
 #include "base/tests/model_testutil.h"
 #include "ui/view/tests/file_view_testutil.h"
@@ -118,4 +119,21 @@ TEST(TreeGridRules, HidingAColumnWidensTheFolderColumnShowingNarrowsIt)
     const std::vector<kiv::ColumnAttribute> withoutFolder(defaults.begin() + 1, defaults.end());
     EXPECT_FALSE(toggleTreeColumn(withoutFolder, col(ColumnTypeTree::bytes)));
     EXPECT_FALSE(toggleTreeColumn(defaults, kiv::ColumnType(7)));
+}
+
+TEST(TreeGridRules, LabelMenuKeepsTheFolderColumnAndDefaultsRestoreTheLayout)
+{
+    const auto col = [](ColumnTypeTree t) { return kiv::ColumnType(t); };
+    // At scale 1: Folder stretched, Items and Size 60 pixels, all visible.
+    const std::vector<kiv::ColumnAttribute> defaults = getTreeGridDefaultColumns();
+    EXPECT_EQ(defaults, (std::vector<kiv::ColumnAttribute>{
+                            {col(ColumnTypeTree::folder), -120, 1, true}, {col(ColumnTypeTree::itemCount), 60, 0, true},
+                            {col(ColumnTypeTree::bytes), 60, 0, true}}));
+
+    std::vector<kiv::ColumnAttribute> moved{defaults[2], defaults[0], defaults[1]};
+    moved[0].visible = false;
+    EXPECT_EQ(getTreeLabelMenuColumns(moved), (std::vector<TreeLabelMenuColumn>{
+                                                  {col(ColumnTypeTree::bytes), false, true},
+                                                  {col(ColumnTypeTree::folder), true, false},
+                                                  {col(ColumnTypeTree::itemCount), true, true}}));
 }
