@@ -32,15 +32,6 @@ PathString getLocalLogPath(const ConfigView::Details& details)
     return details.isLastRunCfg ? PathString() : getNativeItemPath(details.cfgItem.logFilePath);
 }
 
-// White or black, whichever reads better on the colour; black on a tie.
-wxColour getContrastingTextColour(const wxColour& background)
-{
-    const double lum = kiv::relativeLuminance(background);
-    const double ratioWhite = kiv::contrastRatio(1.0, lum);
-    const double ratioBlack = kiv::contrastRatio(lum, 0.0);
-    return ratioWhite > ratioBlack ? *wxWHITE : *wxBLACK;
-}
-
 class GridDataCfg : public wxEvtHandler, public kiv::GridData
 {
 public:
@@ -267,6 +258,14 @@ private:
     ConfigView view_;
     int syncOverdueDays_ = 0;
 };
+}
+
+wxColour getContrastingTextColour(const wxColour& background)
+{
+    const double lum = kiv::relativeLuminance(background);
+    const double ratioWhite = kiv::contrastRatio(1.0, lum);
+    const double ratioBlack = kiv::contrastRatio(lum, 0.0);
+    return ratioWhite > ratioBlack ? *wxWHITE : *wxBLACK;
 }
 
 std::vector<kiv::ColumnAttribute> getCfgGridDefaultColumns()

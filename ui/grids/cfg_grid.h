@@ -17,6 +17,11 @@ enum class HoverAreaCfg : int32_t
     link = 1, // the log cell of an item whose log is a local file
 };
 
+// The text colour on a user's highlight colour: white or black, whichever has the higher contrast
+// ratio; black on a tie.
+//   (200, 30, 30) => white      (250, 250, 120) => black
+wxColour getContrastingTextColour(const wxColour& background);
+
 // Name stretched, Last sync 65 DIP, Log 42 DIP, all visible.
 std::vector<kiv::ColumnAttribute> getCfgGridDefaultColumns();
 }
