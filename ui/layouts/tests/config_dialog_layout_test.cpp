@@ -18,6 +18,7 @@
 #include <wx/hyperlink.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace mrq;
@@ -288,6 +289,64 @@ TEST_F(ConfigDialogLayoutTest, UnhookedControlsAndEventsReachNothing)
         control->ProcessWindowEvent(*event);
         EXPECT_TRUE(d.takeCalls().empty()) << control->GetName() << " " << type;
     }
+}
+
+// Through the keyboard: a keystroke in a rule text reaches the filter hook, one in a size number or in
+// the versioning folder reaches none.
+TEST_F(ConfigDialogLayoutTest, TypingReachesTheFilterHookFromTheRulesOnly)
+{
+    Recording& d = *dialog;
+    // Each key's effect, once seen, shows that its events have all been handled.
+    const auto press = [&](wxWindow& focus, int key, const std::function<bool()>& effect) {
+        test::pressKeyInDialog(d, focus, key);
+        EXPECT_TRUE(kiv::pumpEventsUntil(effect, std::chrono::seconds(5))) << focus.GetName();
+        return d.takeCalls();
+    };
+    d.settingsBook->SetSelection(1);
+    EXPECT_EQ(press(*d.excludeEdit, 'x', [&] { return d.excludeEdit->GetValue() == "x"; }), std::vector<std::string>{"onFilterChange"});
+    EXPECT_TRUE(press(*d.minSizeSpin, WXK_UP, [&] { return d.minSizeSpin->GetValue() == 1; }).empty());
+
+    d.settingsBook->SetSelection(2);
+    EXPECT_TRUE(press(*d.versioningFolderBox, 'x', [&] { return d.versioningFolderBox->GetValue() == "x"; }).empty());
+    EXPECT_TRUE(press(*d.versionMaxCountSpin, WXK_UP, [&] { return d.versionMaxCountSpin->GetValue() == 2; }).empty());
+}
+
+// Siblings are created, and so tabbed through, in the order of the outline.
+TEST_F(ConfigDialogLayoutTest, TabOrderFollowsTheOutline)
+{
+    Recording& d = *dialog;
+    const auto expectInOrder = [](wxWindow& parent, const std::vector<wxWindow*>& expected) {
+        const wxWindowList& children = parent.GetChildren();
+        std::vector<wxWindow*> seen;
+        for (wxWindow* child : children)
+            if (std::find(expected.begin(), expected.end(), child) != expected.end())
+                seen.push_back(child);
+        EXPECT_EQ(seen, expected) << parent.GetName();
+    };
+    expectInOrder(d, {d.folderPairLabel, d.folderPairList, d.settingsBook, d.notesPanel, d.addNotesButton, d.okButton, d.cancelButton});
+    expectInOrder(*d.comparePage, {d.compareCommonLabel, d.compareUseLocalCheck, d.compareHeaderLine, d.compareBodyPanel});
+    expectInOrder(*d.compareBodyPanel, {d.compareTimeSizeToggle, d.compareContentToggle, d.compareSizeToggle, d.compareVariantIcon,
+                                        d.compareVariantDescLabel, d.symlinksCheck, d.symlinksFollowRadio, d.symlinksAsLinkRadio,
+                                        d.timeShiftEdit, d.ignoreErrorsIcon, d.ignoreErrorsCheck, d.autoRetryIcon, d.autoRetryCheck,
+                                        d.retryDelayLabel, d.retryCountSpin, d.retryDelaySpin, d.performanceHeaderPanel,
+                                        d.parallelOpsLabel, d.parallelOpsScrollPanel});
+    expectInOrder(*d.includeEdit->GetParent(),
+                  {d.includeIcon, d.includeEdit, d.excludeIcon, d.excludeEdit, d.fileSizeIcon, d.minSizeSpin, d.minSizeUnitChoice,
+                   d.maxSizeSpin, d.maxSizeUnitChoice, d.timeSpanIcon, d.timeSpanChoice, d.timeSpanSpin, d.filterHintLabel,
+                   d.filterDefaultButton, d.filterDefaultMenuButton, d.filterClearButton});
+    expectInOrder(*d.syncBodyPanel,
+                  {d.syncTwoWayToggle, d.syncMirrorToggle, d.syncUpdateToggle, d.syncCustomToggle, d.databaseIcon, d.databaseCheck,
+                   d.syncVariantDescLabel, d.movedLeftIcon, d.movedRightIcon, d.movedFilesLabel, d.leftOnlyIcon, d.rightOnlyIcon,
+                   d.leftOnlyButton, d.rightOnlyButton, d.leftCreateButton, d.rightCreateButton, d.leftUpdateButton, d.rightDeleteButton,
+                   d.recycleBinToggle, d.permanentDeleteToggle, d.versioningToggle, d.deletionIcon, d.deletionDescLabel, d.versioningPanel,
+                   d.emailIcon, d.emailCheck, d.emailAddressBox, d.emailAlwaysButton, d.emailWarningsButton, d.emailErrorsButton,
+                   d.logFolderPanel, d.postSyncCommandLabel, d.postSyncConditionChoice, d.postSyncCommandBox});
+    expectInOrder(*d.versioningPanel, {d.versioningIcon, d.versioningFolderBox, d.versioningBrowseButton, d.versioningCloudButton,
+                                       d.versioningStyleChoice, d.versionPreviewPrefixLabel, d.versionPreviewStampLabel,
+                                       d.versionPreviewSuffixLabel, d.versionLimitsLabel, d.versionLastDaysCheck, d.versionMinCountCheck,
+                                       d.versionMaxCountCheck, d.versionLastDaysSpin, d.versionMinCountSpin, d.versionMaxCountSpin});
+    expectInOrder(*d.logFolderPanel, {d.logFolderIcon, d.logFolderCheck, d.logFolderShowButton, d.logFolderBox, d.logFolderBrowseButton,
+                                      d.logFolderCloudButton});
 }
 
 TEST(ConfigDialogLayout, UnoverriddenHooksEndAModalRunAsTheLibraryDoes)
