@@ -1,0 +1,33 @@
+#include "ui/layouts/folder_pair_building.h"
+
+#include "ui/layouts/layout_building.h"
+
+namespace mrq::layout
+{
+wxBitmapButton* makeTippedButton(wxWindow* parent, const wchar_t* tooltip)
+{
+    wxBitmapButton* button = makeBitmapButton(parent);
+    button->SetToolTip(tr(tooltip));
+    return button;
+}
+
+FolderHistoryBox* makeFolderBox(wxWindow* parent)
+{
+    return new FolderHistoryBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0, wxDefaultValidator,
+                                wxASCII_STR(wxComboBoxNameStr));
+}
+
+wxButton* makeBrowseButton(wxWindow* parent)
+{
+    auto* button = new wxButton(parent, wxID_ANY, tr(L"Browse"), wxDefaultPosition, wxSize(-1, -1), 0);
+    button->SetToolTip(tr(L"Select a folder"));
+    return button;
+}
+
+wxPanel* makeSidePanel(wxWindow* parent)
+{
+    auto* panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxASCII_STR(wxPanelNameStr));
+    panel->SetMinSize(wxSize(1, -1));
+    return panel;
+}
+}
