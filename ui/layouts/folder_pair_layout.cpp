@@ -22,34 +22,28 @@ FolderPairPanelGenerated::FolderPairPanelGenerated(wxWindow* parent, wxWindowID 
     leftSizer->Add(arrangePairButton, 0, wxEXPAND, 5);
     removePairButton = makeTippedButton(leftPanel, L"Remove folder pair");
     leftSizer->Add(removePairButton, 0, wxEXPAND, 5);
-    leftFolderBox = makeFolderBox(leftPanel);
-    leftSizer->Add(leftFolderBox, 1, wxALIGN_CENTER_VERTICAL, 5);
-    leftBrowseButton = makeBrowseButton(leftPanel);
-    leftSizer->Add(leftBrowseButton, 0, wxEXPAND, 5);
-    leftCloudButton = makeTippedButton(leftPanel, L"Access online storage");
-    leftSizer->Add(leftCloudButton, 0, wxEXPAND, 5);
+    const FolderControls left = addFolderControls(leftPanel, *leftSizer);
+    leftFolderBox = left.box;
+    leftBrowseButton = left.browse;
+    leftCloudButton = left.cloud;
     kiv::finishPanel(*leftPanel, *leftSizer);
     rowSizer->Add(leftPanel, 0, wxLEFT | wxEXPAND, 5);
 
     auto* middlePanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxASCII_STR(wxPanelNameStr));
     auto* middleSizer = new wxBoxSizer(wxHORIZONTAL);
-    localCompareButton = makeTippedButton(middlePanel, L"dummy");
-    middleSizer->Add(localCompareButton, 0, wxEXPAND, 5);
-    localFilterButton = makeTippedButton(middlePanel, L"dummy");
-    middleSizer->Add(localFilterButton, 0, wxEXPAND, 5);
-    localSyncButton = makeTippedButton(middlePanel, L"dummy");
-    middleSizer->Add(localSyncButton, 0, wxEXPAND, 5);
+    const LocalSettingsButtons local = addLocalSettingsButtons(middlePanel, *middleSizer);
+    localCompareButton = local.compare;
+    localFilterButton = local.filter;
+    localSyncButton = local.sync;
     kiv::finishPanel(*middlePanel, *middleSizer);
     rowSizer->Add(middlePanel, 0, wxLEFT | wxRIGHT | wxEXPAND, 5);
 
     rightPanel = makeSidePanel(this);
     auto* rightSizer = new wxBoxSizer(wxHORIZONTAL);
-    rightFolderBox = makeFolderBox(rightPanel);
-    rightSizer->Add(rightFolderBox, 1, wxALIGN_CENTER_VERTICAL, 5);
-    rightBrowseButton = makeBrowseButton(rightPanel);
-    rightSizer->Add(rightBrowseButton, 0, wxEXPAND, 5);
-    rightCloudButton = makeTippedButton(rightPanel, L"Access online storage");
-    rightSizer->Add(rightCloudButton, 0, wxEXPAND, 5);
+    const FolderControls right = addFolderControls(rightPanel, *rightSizer);
+    rightFolderBox = right.box;
+    rightBrowseButton = right.browse;
+    rightCloudButton = right.cloud;
     kiv::finishPanel(*rightPanel, *rightSizer);
     rowSizer->Add(rightPanel, 1, wxRIGHT | wxEXPAND, 5);
 
