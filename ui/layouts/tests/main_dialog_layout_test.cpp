@@ -552,6 +552,8 @@ TEST_F(MainDialogLayoutTest, LogHeaderHasALeftBorderOnly)
 TEST_F(MainDialogLayoutTest, LongFolderPathsKeepBothSidesEquallyWide)
 {
     Recording& d = *frame;
+    d.Show();
+    ASSERT_TRUE(kiv::test::waitUntilSettled(d));
     d.leftFolderBox->SetValue(wxString(L'x', 400));
     d.SetSize(d.GetSize() + wxSize(100, 0));
     d.Layout();
