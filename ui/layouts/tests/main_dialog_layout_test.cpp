@@ -6,6 +6,8 @@
 #include "ui/layouts/tests/layout_testutil.h"
 #include "ui/layouts/tests/test_language_testutil.h"
 
+#include "wx+/color_theme.h"
+
 #include "wx+/tests/gui_testutil.h"
 #include "wx+/tests/hook_routing_testutil.h"
 
@@ -628,4 +630,21 @@ TEST_F(MainDialogLayoutTest, ConfigGridTakesThePanelsSpareHeight)
     EXPECT_LE(std::abs(buttons.GetLeft() - (d.configPanel->GetClientSize().x - (buttons.GetRight() + 1))), 1);
     // The one caption "Save as..." spans both save-as buttons, which share its width.
     EXPECT_LE(std::abs(d.saveAsConfigButton->GetSize().x - d.saveAsBatchButton->GetSize().x), 1);
+}
+
+// A test of its own process (each test runs alone), so that the dark theme is active before any
+// window opens.
+TEST(MainDialogLayoutDarkTheme, BackgroundsComeFromTheTheme)
+{
+    kiv::changeColorTheme(kiv::ColorTheme::dark);
+    const wxColour window = kiv::getSysColor(wxSYS_COLOUR_WINDOW), face = kiv::getSysColor(wxSYS_COLOUR_BTNFACE);
+    ASSERT_NE(window, face);
+    auto* d = new MainDialogGenerated(nullptr);
+    for (wxWindow* panel : {d->topButtonsPanel, d->logPanel, d->configPanel, d->viewSettingsPanel, d->statisticsPanel})
+        EXPECT_EQ(panel->GetBackgroundColour(), window) << panel->GetName();
+    EXPECT_EQ(d->itemStatsPanel->GetBackgroundColour(), face);
+    EXPECT_EQ(d->timeStatsPanel->GetBackgroundColour(), face);
+    EXPECT_EQ(d->cancelButton->GetForegroundColour(), kiv::getSysColor(wxSYS_COLOUR_BTNTEXT));
+    d->Destroy();
+    kiv::pumpEvents();
 }
