@@ -563,6 +563,14 @@ TEST_F(MainDialogLayoutTest, LongFolderPathsKeepBothSidesEquallyWide)
     EXPECT_LE(std::abs(d.firstPairLeftPanel->GetSize().x - d.firstPairRightPanel->GetSize().x), 1);
     EXPECT_LT(d.firstPairLeftPanel->GetSize().x, d.folderPairsPanel->GetClientSize().x / 2);
 
+    // The left label stands over the folder box, not over the add and remove buttons in the box's row;
+    // the right label has no buttons beside its box.
+    EXPECT_GT(d.leftFolderLabel->GetPosition().x, d.removePairButton->GetRect().GetRight());
+    EXPECT_LE(std::abs(d.addPairButton->GetRect().GetBottom() - d.leftBrowseButton->GetRect().GetBottom()), 1);
+    EXPECT_LT(d.rightFolderLabel->GetPosition().x, d.rightFolderBox->GetPosition().x + 5);
+    EXPECT_LT(d.leftFolderLabel->GetRect().GetBottom(), d.leftFolderBox->GetPosition().y);
+    EXPECT_LT(d.rightFolderLabel->GetRect().GetBottom(), d.rightFolderBox->GetPosition().y);
+
     // Without further pairs the scrolled area has no height: the panel is as high as the first pair.
     EXPECT_EQ(d.extraPairsScrollPanel->GetSize().y, 0);
     const wxSizer* firstPair = d.folderPairsPanel->GetSizer()->GetItem(size_t{0})->GetSizer();
