@@ -71,18 +71,19 @@ std::optional<kiv::GraphPoint> CurveDataStatistics::pointAtOrBefore(double x) co
         return std::nullopt;
     if (x >= lastSample_.x)
         return lastSample_;
-    const auto it = std::upper_bound(samples_.begin(), samples_.end(), x, [](double value, const kiv::GraphPoint& p) { return value < p.x; });
-    if (it == samples_.begin())
+    const size_t after = hint_.firstNotBefore(x, samples_.size(), [&](size_t i) { return samples_[i].x <= x; });
+    if (after == 0)
         return std::nullopt;
-    return *(it - 1);
+    return samples_[after - 1];
 }
 
 std::optional<kiv::GraphPoint> CurveDataStatistics::pointAtOrAfter(double x) const
 {
-    const auto it = std::lower_bound(samples_.begin(), samples_.end(), x, [](const kiv::GraphPoint& p, double value) { return p.x < value; });
-    if (it != samples_.end())
-        return *it;
-    if (!samples_.empty() && x <= lastSample_.x)
+    if (samples_.empty())
+        return std::nullopt;
+    if (const size_t at = hint_.firstNotBefore(x, samples_.size(), [&](size_t i) { return samples_[i].x < x; }); at < samples_.size())
+        return samples_[at];
+    if (x <= lastSample_.x)
         return lastSample_;
     return std::nullopt;
 }

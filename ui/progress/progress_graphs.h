@@ -47,6 +47,7 @@ public:
 private:
     kiv::RingBuffer<kiv::GraphPoint> samples_; // oldest first, at least 0.1 s apart
     kiv::GraphPoint lastSample_;
+    kiv::LookupHint hint_;
 };
 
 // The line from the present amount to the expected total at the expected end; written by its user.
