@@ -1,17 +1,9 @@
 #include "kiv/tests/status_notifier_testutil.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace kiv::test
 {
@@ -176,42 +168,11 @@ const sd_bus_vtable FakeNotificationArea::watcherVtable[] = {
 
 FakeNotificationArea::FakeNotificationArea(bool withWatcher, bool withHost) : hostRegistered_(withHost)
 {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe2 failed");
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string listen = std::string("--address=unix:tmpdir=") + (tmp ? tmp : "/tmp");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1", listen.c_str(), nullptr};
-    const int rv = ::posix_spawnp(&daemon_, "dbus-daemon", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (rv != 0)
-    {
-        ::close(fds[0]);
-        daemon_ = -1;
-        throw std::runtime_error("dbus-daemon cannot be started: " + std::string(std::strerror(rv)));
-    }
-    std::string address;
-    char buffer[512];
-    for (ssize_t n; address.find('\n') == std::string::npos && (n = ::read(fds[0], buffer, sizeof(buffer))) > 0;)
-        address.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
     const auto fail = [this](const std::string& what) {
-        ::kill(daemon_, SIGTERM);
-        ::waitpid(daemon_, nullptr, 0);
         sd_bus_flush_close_unref(bus_);
         throw std::runtime_error(what);
     };
-    if (address.find('\n') == std::string::npos)
-        fail("dbus-daemon reported no address");
-    address.resize(address.find('\n'));
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-
-    if (sd_bus_new(&bus_) < 0 || sd_bus_set_address(bus_, address.c_str()) < 0 || sd_bus_set_bus_client(bus_, 1) < 0 || sd_bus_start(bus_) < 0 ||
+    if (sd_bus_new(&bus_) < 0 || sd_bus_set_address(bus_, daemon_.address().c_str()) < 0 || sd_bus_set_bus_client(bus_, 1) < 0 || sd_bus_start(bus_) < 0 ||
         sd_bus_add_match(bus_, nullptr,
                          "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',member='NameOwnerChanged'",
                          onNameOwnerChanged, this) < 0 ||
@@ -228,9 +189,6 @@ FakeNotificationArea::~FakeNotificationArea()
     stop_ = true;
     server_.join();
     sd_bus_flush_close_unref(bus_);
-    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    ::kill(daemon_, SIGTERM);
-    ::waitpid(daemon_, nullptr, 0);
 }
 
 void FakeNotificationArea::serve()

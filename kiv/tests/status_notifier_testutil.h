@@ -6,6 +6,7 @@
 
 #include "kiv/gui_task_queue.h"
 #include "kiv/status_notifier_item.h"
+#include "kiv/tests/session_bus_testutil.h"
 
 #include <atomic>
 #include <chrono>
@@ -79,7 +80,7 @@ private:
     static int onItemSignal(sd_bus_message* m, void* self, sd_bus_error*);
     static const sd_bus_vtable watcherVtable[];
 
-    pid_t daemon_ = -1;
+    PrivateSessionBus daemon_;
     sd_bus* bus_ = nullptr;
     std::atomic<bool> stop_{false};
     std::mutex lock_;
