@@ -60,11 +60,14 @@ TEST_F(TrayIcon, ShowsTheRunsProgressAndToolTip)
     EXPECT_EQ(state.icons[0].width, 16);
     EXPECT_EQ(state.icons[0], painted(1.0));
 
+    // The first picture and tool tip are signalled too; signals of one item arrive in order.
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return area.signalCount("NewToolTip") == 1; }));
+    EXPECT_EQ(area.signalCount("NewIcon"), 1);
     tray->setProgress(0.5);
     tray->setProgress(0.5 + 1.0 / 1024); // the same pixels: no new picture
     tray->setToolTip(L"Synchronizing... 50%");
-    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return area.signalCount("NewToolTip") == 1; }));
-    EXPECT_EQ(area.signalCount("NewIcon"), 1);
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return area.signalCount("NewToolTip") == 2; }));
+    EXPECT_EQ(area.signalCount("NewIcon"), 2);
     state = await(area.readItem(item));
     EXPECT_EQ(state.toolTip, "Synchronizing... 50%");
     EXPECT_EQ(state.icons, std::vector<kiv::IconPixmap>{painted(0.5)});
