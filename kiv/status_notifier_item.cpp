@@ -28,12 +28,20 @@ std::string toMenuLabel(const std::wstring& entry)
 {
     std::wstring label;
     for (size_t i = 0; i < entry.size(); ++i)
-        if (entry[i] == L'&')
-            label += i + 1 < entry.size() && entry[i + 1] == L'&' ? (++i, L"&") : L"_";
+    {
+        const bool doubledAmpersand = entry[i] == L'&' && i + 1 < entry.size() && entry[i + 1] == L'&';
+        if (doubledAmpersand)
+        {
+            label += L'&';
+            ++i;
+        }
+        else if (entry[i] == L'&')
+            label += L'_';
         else if (entry[i] == L'_')
             label += L"__";
         else
             label += entry[i];
+    }
     return utfConvert<std::string>(label);
 }
 

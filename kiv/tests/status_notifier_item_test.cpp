@@ -143,3 +143,15 @@ TEST(StatusNotifierItem, AvailableOnlyWithAWatcherThatHasAHost)
     EXPECT_FALSE(kiv::statusNotifierHostAvailable());
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
+
+TEST(StatusNotifierItem, MenuEntryCarriesItsMnemonicInTheMenusForm)
+{
+    FakeNotificationArea area(true, true);
+    PumpedEventLoop loop;
+    const std::pair<std::wstring, std::string> cases[] = {{L"&Restore", "_Restore"}, {L"Fish && chips", "Fish & chips"}, {L"snake_case", "snake__case"}};
+    for (const auto& [entry, label] : cases)
+    {
+        StatusNotifierItem item(loop, "Mirrorwright", L"Mirrorwright", entry, {});
+        EXPECT_EQ(await(loop, area.readItem(item.busName())).menuEntries, (std::vector<std::pair<int, std::string>>{{1, label}}));
+    }
+}
