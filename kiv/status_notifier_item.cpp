@@ -127,7 +127,6 @@ struct StatusNotifierItem::Impl
     bool menuEntryRequested = false;
     bool hostCheckRequested = false;
     bool watcherGone = false;
-    bool watcherReturned = false;
     bool hostGoneReported = false;
 
     impl::SdBusPtr bus; // closed after the timer is gone
@@ -386,10 +385,8 @@ int StatusNotifierItem::Impl::onWatcherOwnerChanged(sd_bus_message* m, void* sel
     const char *name = nullptr, *oldOwner = nullptr, *newOwner = nullptr;
     if (sd_bus_message_read(m, "sss", &name, &oldOwner, &newOwner) < 0)
         return 0;
-    if (newOwner && *newOwner)
-        item.watcherReturned = true;
-    else
-        item.watcherGone = true;
+    if (!newOwner || !*newOwner)
+        item.watcherGone = true; // a watcher that comes back later finds the window restored, not this item
     return 0;
 }
 
@@ -417,18 +414,9 @@ void StatusNotifierItem::Impl::onTimer()
     while ((rv = sd_bus_process(bus.get(), nullptr)) > 0)
         ;
     bool hostGone = rv < 0 || watcherGone; // a lost connection leaves no way to be shown
-    if (!hostGone && watcherReturned)
-        try
-        {
-            registerWithWatcher(); // a desktop shell that restarted shows the item again
-        }
-        catch (const SysError&)
-        {
-            hostGone = true;
-        }
     if (!hostGone && hostCheckRequested)
         hostGone = !hostRegistered(bus.get());
-    watcherGone = watcherReturned = hostCheckRequested = false;
+    watcherGone = hostCheckRequested = false;
 
     const bool activate = std::exchange(activateRequested, false);
     const bool menuEntry = std::exchange(menuEntryRequested, false);
