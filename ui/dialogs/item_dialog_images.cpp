@@ -1,0 +1,31 @@
+#include "ui/dialogs/item_dialog_images.h"
+
+#include "wx+/image_resources.h"
+#include "wx+/image_tools.h"
+
+#include <wx/app.h>
+
+namespace mrq
+{
+bool layoutIsRightToLeft()
+{
+    return wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft;
+}
+
+wxImage getFigureImage(std::string_view name, bool emphasised)
+{
+    wxImage image = kiv::loadImage(name);
+    if (!image.IsOk())
+        return image;
+    if (layoutIsRightToLeft())
+        image = image.Mirror();
+    return emphasised ? image : kiv::toGreyScale(image);
+}
+
+void setFontWeight(wxWindow& window, bool bold)
+{
+    wxFont font = window.GetFont();
+    font.SetWeight(bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+    window.SetFont(font);
+}
+}
