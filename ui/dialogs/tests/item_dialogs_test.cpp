@@ -55,6 +55,14 @@ std::wstring unwrapped(const wxStaticText& text)
     return label;
 }
 
+bool hasLabel(wxWindow& root, const std::wstring& label)
+{
+    for (wxWindow* child : root.GetChildren())
+        if ((dynamic_cast<wxStaticText*>(child) && child->GetLabel() == label) || hasLabel(*child, label))
+            return true;
+    return false;
+}
+
 // The key as the dialog's char hook sees it; whether the hook let it go on to the focused control.
 bool keyGoesOn(wxDialog& dialog, int keyCode, bool control)
 {
@@ -233,15 +241,14 @@ TEST_F(CopyToTest, blankTargetIsRefusedAndTheDialogStays)
     EXPECT_EQ(dialog->m_staticTextHeader->GetLabel(), L"Copy the following 2 items to another folder?");
     dialog->m_comboBoxTargetFolder->SetValue(L" \t ");
     kiv::test::ModalScript script;
-    std::wstring shown;
+    bool told = false;
     script.answer(L"", [&](wxDialog& popup) {
-        for (wxWindow* child : popup.GetChildren())
-            if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->GetLabel() == L"Please enter a target folder.")
-                shown = text->GetLabel().ToStdWstring();
+        told = hasLabel(popup, L"Please enter a target folder.");
         return 0;
     });
     click(*dialog->m_buttonCopy);
     EXPECT_EQ(script.answered().size(), 1u);
+    EXPECT_TRUE(told);
     EXPECT_EQ(dialog->endedWith, 0);
     EXPECT_EQ(target, "/old");
 }
@@ -280,6 +287,26 @@ TEST_F(CopyToTest, cancelWritesNothing)
     EXPECT_EQ(target, "/old");
     EXPECT_FALSE(keepRelPaths);
     EXPECT_EQ(history, (std::vector<PathString>{"/h1", "/h2", "/h3"}));
+}
+
+TEST_F(CopyToTest, onlineStorageOpensWithOneFixedParallelOperation)
+{
+    size_t shownParallelOps = 0;
+    bool changeable = true;
+    registerCloudSetupDialog([&](wxWindow*, PathString& phrase, PathString&, size_t& parallelOps, bool canChangeParallelOps) {
+        shownParallelOps = parallelOps;
+        changeable = canChangeParallelOps;
+        phrase = "sftp://anna@nas/photos";
+        return 1;
+    });
+    std::unique_ptr<CopyTo> dialog(open());
+    EXPECT_TRUE(dialog->m_bpButtonOnlineStorage->IsEnabled());
+    click(*dialog->m_bpButtonOnlineStorage);
+    registerCloudSetupDialog(nullptr);
+    EXPECT_EQ(shownParallelOps, 1u);
+    EXPECT_FALSE(changeable);
+    EXPECT_EQ(dialog->m_comboBoxTargetFolder->GetValue(), L"sftp://anna@nas/photos");
+    EXPECT_EQ(target, "/old") << "written only on confirmation";
 }
 
 struct PasswordPrompt : ModalEndProbe<PasswordPromptDlg>
