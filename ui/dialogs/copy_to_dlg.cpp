@@ -4,6 +4,7 @@
 #include "kiv/i18n.h"
 #include "kiv/utf.h"
 #include "ui/dialogs/dialog_keys.h"
+#include "ui/dialogs/item_dialog_look.h"
 #include "ui/view/item_dialog_rules.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/image_resources.h"
@@ -39,8 +40,7 @@ CopyToDialog::CopyToDialog(wxWindow* parent, const std::wstring& itemList, int i
     // A multi-line GTK text view has no length limit to lift.
     m_textCtrlItemList->SetMinSize({kiv::dipToPixels(500), kiv::dipToPixels(200)});
 
-    m_staticTextHeader->SetLabelText(getCopyToQuestion(itemCount));
-    m_staticTextHeader->Wrap(kiv::dipToPixels(460));
+    setHeaderText(*m_staticTextHeader, getCopyToQuestion(itemCount), kiv::dipToPixels(460));
     m_textCtrlItemList->ChangeValue(itemList);
 
     setFolderPathPhrase(targetFolderPath, m_comboBoxTargetFolder, *m_comboBoxTargetFolder, nullptr);

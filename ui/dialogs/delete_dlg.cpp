@@ -5,6 +5,7 @@
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 #include "ui/dialogs/dialog_keys.h"
+#include "ui/dialogs/item_dialog_look.h"
 #include "ui/view/item_dialog_rules.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/extract_image.h"
@@ -69,9 +70,8 @@ void DeleteDialog::updateView()
     const bool recycle = m_checkBoxRecycleBin->GetValue();
     const DeleteQuestion question = getDeleteQuestion(recycle, itemCount_);
     kiv::setImage(*m_bitmapHeader, recycle ? recycleBinImage_ : kiv::loadImage(question.imageName));
-    m_staticTextHeader->SetLabelText(question.header);
+    setHeaderText(*m_staticTextHeader, question.header, kiv::dipToPixels(460));
     m_buttonDelete->SetLabelText(question.confirmLabel);
-    m_staticTextHeader->Wrap(kiv::dipToPixels(460));
     Layout();
     Refresh();
 }

@@ -4,6 +4,7 @@
 #include "kiv/i18n.h"
 #include "kiv/utf.h"
 #include "ui/dialogs/dialog_keys.h"
+#include "ui/dialogs/item_dialog_look.h"
 #include "ui/view/item_dialog_rules.h"
 #include "wx+/caret_blink.h"
 #include "wx+/color_theme.h"
@@ -25,6 +26,12 @@ namespace mrq
 namespace
 {
 constexpr auto previewPeriod = std::chrono::milliseconds(100);
+
+std::wstring getRenameQuestion(size_t itemCount)
+{
+    return kiv::translatePlural(L"Do you really want to rename the following item?", L"Do you really want to rename the following %x items?",
+                                static_cast<int64_t>(itemCount));
+}
 
 // A row whose new name cannot name an item: a red tint that stays legible in either theme.
 wxColour unusableRowColour()
@@ -115,8 +122,6 @@ RenameDialog::RenameDialog(wxWindow* parent, const std::vector<std::wstring>& ol
     kiv::setMainInstructionFont(*m_staticTextHeader);
 
     kiv::setImage(*m_bitmapHeader, kiv::loadImage("rename"));
-    m_staticTextHeader->SetLabelText(kiv::translatePlural(L"Do you really want to rename the following item?",
-                                                          L"Do you really want to rename the following %x items?", static_cast<int64_t>(oldNames.size())));
     m_buttonRename->SetLabelText(withoutMnemonics(kiv::translate(L"&Rename")));
 
     PlaceholderText placeholderText = getPlaceholderText(oldNames);
@@ -130,7 +135,7 @@ RenameDialog::RenameDialog(wxWindow* parent, const std::vector<std::wstring>& ol
     if (multipleItems_)
         fitPreviewGrid(oldNames);
     else
-        fitSingleItem(placeholderText.text);
+        fitSingleItem(placeholderText.text, oldNames.size());
 
     initialText_ = placeholderText.text;
     m_textCtrlNewName->Bind(wxEVT_TEXT, &RenameDialog::onTextChanged, this);
@@ -165,18 +170,19 @@ RenameDialog::RenameDialog(wxWindow* parent, const std::vector<std::wstring>& ol
     });
 }
 
-void RenameDialog::fitSingleItem(const std::wstring& text)
+void RenameDialog::fitSingleItem(const std::wstring& text, size_t itemCount)
 {
     m_gridNamePreview->Hide();
     m_staticLinePreview->Hide();
     m_staticTextPlaceholders->Hide();
     const int width = std::min(kiv::dipToPixels(900), m_textCtrlNewName->GetTextExtent(text).x + kiv::dipToPixels(50) + 20);
     m_textCtrlNewName->SetMinSize({width, -1});
-    m_staticTextHeader->Wrap(std::max(width, kiv::dipToPixels(400)));
+    setHeaderText(*m_staticTextHeader, getRenameQuestion(itemCount), std::max(width, kiv::dipToPixels(400)));
 }
 
 void RenameDialog::fitPreviewGrid(const std::vector<std::wstring>& oldNames)
 {
+    const size_t itemCount = oldNames.size();
     wxWindow& cells = m_gridNamePreview->getCellArea();
     int widest = 0;
     for (std::wstring_view name : namesToMeasure(oldNames))
@@ -191,7 +197,7 @@ void RenameDialog::fitPreviewGrid(const std::vector<std::wstring>& oldNames)
     const int width = std::min(kiv::dipToPixels(900), oldNameWidth + widest + kiv::dipToPixels(50) + kiv::dipToPixels(1) + 2 * gap + kiv::dipToPixels(25));
     const int64_t allRowsHeight = labelBarHeight + static_cast<int64_t>(oldNames.size()) * m_gridNamePreview->getRowHeight();
     m_gridNamePreview->SetMinSize({width, static_cast<int>(std::min<int64_t>(kiv::dipToPixels(400), allRowsHeight))});
-    m_staticTextHeader->Wrap(std::max(width, kiv::dipToPixels(400)));
+    setHeaderText(*m_staticTextHeader, getRenameQuestion(itemCount), std::max(width, kiv::dipToPixels(400)));
     m_gridNamePreview->updateWindowSizes();
     m_gridNamePreview->Refresh();
 }

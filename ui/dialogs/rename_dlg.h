@@ -73,7 +73,7 @@ private:
     void onCancel(wxCommandEvent& event) override;
     void onTextChanged(wxCommandEvent& event);
 
-    void fitSingleItem(const std::wstring& text);
+    void fitSingleItem(const std::wstring& text, size_t itemCount);
     void fitPreviewGrid(const std::vector<std::wstring>& oldNames);
 
     wxTimer previewTimer_;

@@ -2,7 +2,7 @@
 
 #include "kiv/dpi_scale.h"
 #include "ui/dialogs/dialog_keys.h"
-#include "ui/dialogs/item_dialog_images.h"
+#include "ui/dialogs/item_dialog_look.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/image_resources.h"
 #include "wx+/popup_dialog_cfg.h"
@@ -32,7 +32,7 @@ SyncConfirmationDlg::SyncConfirmationDlg(wxWindow* parent, bool syncSelection, s
     kiv::setMainInstructionFont(*m_staticTextCaption);
     const SyncCaption caption = getSyncCaption(syncSelection);
     kiv::setImage(*m_bitmapSync, kiv::loadImage(caption.imageName));
-    m_staticTextCaption->SetLabelText(caption.text);
+    setHeaderText(*m_staticTextCaption, caption.text);
 
     m_staticTextSyncVariant->SetLabelText(getSyncVariantName(variant));
     if (const std::string_view variantImage = getSyncVariantImageName(variant); !variantImage.empty())
@@ -58,6 +58,7 @@ void SyncConfirmationDlg::showFigures(const SyncConfirmationFigures& figures)
     {
         values[i]->SetLabelText(columns[i].value);
         setFontWeight(*values[i], columns[i].emphasised);
+        fitLabelToFont(*values[i]);
         kiv::setImage(*images[i], getFigureImage(columns[i].imageName, columns[i].emphasised));
     }
 }

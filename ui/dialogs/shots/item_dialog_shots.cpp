@@ -39,7 +39,7 @@ std::vector<PathString> renamedNames;
 wxTopLevelWindow* makeRenameOne()
 {
     kiv::ensureShotImages();
-    return new RenameDialog(nullptr, {L"Quarterly summary (final).odt"}, renamedNames);
+    return new RenameDialog(nullptr, {L"Quarterly summary of the regional sales figures (final).odt"}, renamedNames);
 }
 
 wxTopLevelWindow* makeRenameMany()
