@@ -6,7 +6,9 @@ namespace mrq
 {
 namespace
 {
-// The longest substring of texts[shortest] that every other text contains; empty when none.
+// The longest substring of texts[shortest] that every other text contains; empty when none. A part
+// holding a placeholder character is never common: written out in the text it would read as a
+// placeholder, and the unedited text would no longer give the old names.
 std::wstring_view findLongestCommonPart(const std::vector<std::wstring_view>& texts, size_t shortest)
 {
     const std::wstring_view candidates = texts[shortest];
@@ -14,7 +16,7 @@ std::wstring_view findLongestCommonPart(const std::vector<std::wstring_view>& te
         for (size_t pos = 0; pos + length <= candidates.size(); ++pos)
         {
             const std::wstring_view candidate = candidates.substr(pos, length);
-            bool common = true;
+            bool common = std::none_of(candidate.begin(), candidate.end(), isPlaceholder);
             for (size_t i = 0; i < texts.size() && common; ++i)
                 if (i != shortest && texts[i].find(candidate) == std::wstring_view::npos)
                     common = false;

@@ -37,6 +37,9 @@ TEST(RenamePlaceholders, textsAndResolutionOfTypicalNames)
         {{L"x1y.a", L"x2y.b"}, L"x❶y.❷", L"xy", {L"xy", L"xy"}},
         {{L"x1y.a", L"x2y.b"}, L"x❶y.❷", L"❺❶", {L"❺1", L"❺2"}},
         {{L"IMG_001.jpg", L"IMG_002.jpg"}, L"IMG_00❶.jpg", L"", {L"", L""}},
+        // placeholder characters in the names themselves are never written out as shared text
+        {{L"❶a", L"❶b"}, L"❶", L"x❶", {L"x❶a", L"x❶b"}},
+        {{L"x❷y"}, L"x❶y", L"x❶y", {L"x❷y"}},
     };
     for (const PlaceholderCase& c : cases)
     {
@@ -76,7 +79,7 @@ TEST(RenamePlaceholders, buffersViewsOutliveTheCallersNames)
 // Name sets as users have them: shared prefixes, counters, extensions in two spellings, dots inside.
 Names generateNames(std::mt19937& random)
 {
-    static const std::wstring pieces[] = {L"IMG", L"_", L"2024", L"holiday", L".", L" ", L"a", L"b", L"01", L"02", L"10", L"-", L"ü", L".jpg", L".JPG", L".tar.gz", L"x"};
+    static const std::wstring pieces[] = {L"IMG", L"_", L"2024", L"holiday", L".", L" ", L"a", L"b", L"01", L"02", L"10", L"-", L"ü", L".jpg", L".JPG", L".tar.gz", L"x", L"❶", L"❿"};
     std::uniform_int_distribution<size_t> pieceOf(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> countOf(1, 14);
     std::uniform_int_distribution<int> lengthOf(0, 9);
