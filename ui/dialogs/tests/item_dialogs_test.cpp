@@ -8,6 +8,7 @@
 #include "ui/dialogs/password_prompt_dlg.h"
 #include "ui/dialogs/sync_confirmation_dlg.h"
 #include "ui/layouts/tests/layout_testutil.h"
+#include "ui/view/tests/file_view_testutil.h"
 #include "wx+/spin_ctrl_fix.h"
 #include "wx+/tests/gui_testutil.h"
 
@@ -135,6 +136,24 @@ TEST(SyncConfirmation, captionVariantAndWeightsFollowTheirOwnFigures)
     for (const auto& [value, bold] : weights)
         EXPECT_EQ(isBold(*value), bold) << value->GetLabel();
     EXPECT_EQ(selection.m_staticTextCreateRight->GetLabel(), L"3");
+}
+
+TEST(SyncConfirmation, figuresTakeEachSidesOwnCounts)
+{
+    const Tree tree = makeTree({
+        {'f', "new", 'L', 5, 0, ContentResult::equal, SyncDirection::right},      // created on the right
+        {'f', "gone", 'R', 7, 0, ContentResult::equal, SyncDirection::right},     // deleted on the right
+        {'f', "older", 'B', 3, 0, ContentResult::leftNewer, SyncDirection::left}, // updated on the left
+        {'f', "fresh", 'R', 11, 0, ContentResult::equal, SyncDirection::left},    // created on the left
+    });
+    const SyncConfirmationFigures figures = getConfirmationFigures(SyncStatistics(static_cast<const ContainerObject&>(*tree.base)));
+    EXPECT_EQ(figures.createLeft, 1);
+    EXPECT_EQ(figures.createRight, 1);
+    EXPECT_EQ(figures.updateLeft, 1);
+    EXPECT_EQ(figures.updateRight, 0);
+    EXPECT_EQ(figures.deleteLeft, 0);
+    EXPECT_EQ(figures.deleteRight, 1);
+    EXPECT_EQ(figures.bytesToProcess, 5 + 3 + 11);
 }
 
 struct DeleteQuestionDialog : ModalEndProbe<DeleteDialog>

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 using namespace mrq;
 using namespace mrq::test;
 using namespace std::chrono_literals;
@@ -128,6 +130,21 @@ TEST_F(RenameDialogTest, twoItemsPreviewTheSelectedPieceInEveryNewName)
     EXPECT_FALSE(dialog.ctrlEnterGoesOn());
     EXPECT_EQ(dialog.endedWith, 1);
     EXPECT_EQ(newNames, (std::vector<PathString>{"Pic 1.jpg", "Pic 2.jpg"}));
+}
+
+TEST_F(RenameDialogTest, withoutBlinkingTheCaretStaysShownAndNoTimerRuns)
+{
+    GtkSettings* settings = gtk_settings_get_default();
+    ASSERT_TRUE(settings);
+    g_object_set(settings, "gtk-cursor-blink", FALSE, nullptr);
+    Rename steady(nullptr, std::vector<std::wstring>{L"a1", L"a2"}, newNames, clock());
+    g_object_set(settings, "gtk-cursor-blink", TRUE, "gtk-cursor-blink-time", 800, nullptr);
+    Rename blinking(nullptr, std::vector<std::wstring>{L"a1", L"a2"}, newNames, clock());
+
+    EXPECT_FALSE(steady.caretTimer().IsRunning());
+    EXPECT_TRUE(steady.getDataRename().caretVisible());
+    EXPECT_TRUE(blinking.caretTimer().IsRunning());
+    EXPECT_EQ(blinking.caretTimer().GetInterval(), 400);
 }
 
 TEST_F(RenameDialogTest, namesThatCannotNameAnItemKeepRenameOffAndTheirRowsMarked)
