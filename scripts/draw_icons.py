@@ -309,9 +309,9 @@ def delete_permanently(size=48):
 def sync_arrows(size, upper, lower):
     """upper/lower: (colour, from_x, to_x) or None, each a horizontal arrow."""
     layers = []
-    for row, spec in ((0.32, upper), (0.7, lower)):
-        if spec:
-            colour, a, b = spec
+    for row, arrow_row in ((0.32, upper), (0.7, lower)):
+        if arrow_row:
+            colour, a, b = arrow_row
             shape = arrow(size, row, a, b, 0.13)
             layers += [(framed(shape, size / 40), DARK), (shape, colour)]
     return layers
