@@ -18,11 +18,6 @@ Rgb getColourRightSide(bool faint, bool dark)
     return dark ? Rgb{108, 251, 83} : Rgb{196, 255, 185};
 }
 
-Rgb getColourConflict()
-{
-    return {247, 252, 62};
-}
-
 Rgb getColourInactiveBack(bool dark)
 {
     return dark ? Rgb{108, 108, 108} : Rgb{228, 228, 228};
@@ -179,7 +174,7 @@ std::string_view getCategoryTooltipImageName(CompareCategory category)
     return lookup(table, category);
 }
 
-std::wstring_view getCategoryText(CompareCategory category)
+std::wstring_view getCategoryCellText(CompareCategory category)
 {
     constexpr std::wstring_view table[] = {
         L"'=", L"renamed", L"only <-", L"only ->", L"newer <-", L"newer ->", L"conflict", L"!=", L"conflict",
@@ -187,7 +182,7 @@ std::wstring_view getCategoryText(CompareCategory category)
     return lookupText(table, category);
 }
 
-std::wstring_view getSyncOpText(SyncOperation op)
+std::wstring_view getSyncOpCellText(SyncOperation op)
 {
     constexpr std::wstring_view table[] = {
         L"create <-",    L"create ->", L"delete <-",    L"delete ->", L"update <-", L"update ->", L"move from <-", L"move to <-",

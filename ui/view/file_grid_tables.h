@@ -33,9 +33,9 @@ struct Rgb
 
 Rgb getColourLeftSide(bool faint, bool dark);
 Rgb getColourRightSide(bool faint, bool dark);
-Rgb getColourConflict();
 Rgb getColourInactiveBack(bool dark);
 Rgb getColourInactiveText(bool dark);
+inline constexpr Rgb colourConflict{247, 252, 62};
 inline constexpr Rgb colourDifferentContent{255, 185, 187};
 inline constexpr Rgb colourSymlinkBack{238, 201, 0};
 inline constexpr Rgb colourMarkerStart{137, 172, 255};
@@ -90,8 +90,8 @@ std::string_view getSyncOpTooltipImageName(SyncOperation op);
 std::string_view getCategoryTooltipImageName(CompareCategory category);
 
 // The middle grid's texts for copying and export; never translated.
-std::wstring_view getCategoryText(CompareCategory category);
-std::wstring_view getSyncOpText(SyncOperation op);
+std::wstring_view getCategoryCellText(CompareCategory category);
+std::wstring_view getSyncOpCellText(SyncOperation op);
 
 // U+0001-U+001F as U+2401-U+241F and U+007F as U+2421, so that a line feed or tab in a name neither
 // breaks a row nor a tooltip.

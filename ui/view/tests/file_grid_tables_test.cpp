@@ -47,7 +47,7 @@ TEST(FileGridTables, everySyncOperationHasItsPictureTextColourAndChange)
         SCOPED_TRACE(static_cast<int>(c.op));
         EXPECT_EQ(getSyncOpImageName(c.op), c.image);
         EXPECT_EQ(getSyncOpTooltipImageName(c.op), c.tooltipImage);
-        EXPECT_EQ(getSyncOpText(c.op), c.text);
+        EXPECT_EQ(getSyncOpCellText(c.op), c.text);
         EXPECT_EQ(getActionColourRole(c.op), c.colour);
         EXPECT_EQ(classifySyncOperation(c.op), c.change);
     }
@@ -80,7 +80,7 @@ TEST(FileGridTables, everyCategoryHasItsPictureTextAndColour)
         SCOPED_TRACE(static_cast<int>(c.category));
         EXPECT_EQ(getCategoryImageName(c.category), c.image);
         EXPECT_EQ(getCategoryTooltipImageName(c.category), c.tooltipImage);
-        EXPECT_EQ(getCategoryText(c.category), c.text);
+        EXPECT_EQ(getCategoryCellText(c.category), c.text);
         EXPECT_EQ(getCategoryColourRole(c.category), c.colour);
     }
 }
@@ -97,7 +97,7 @@ TEST(FileGridTables, sideColoursFollowTheAppearance)
     EXPECT_EQ(getColourInactiveBack(false), (Rgb{228, 228, 228}));
     EXPECT_EQ(getColourInactiveText(true), (Rgb{255, 255, 255}));
     EXPECT_EQ(getColourInactiveText(false), (Rgb{64, 64, 64}));
-    EXPECT_EQ(getColourConflict(), (Rgb{247, 252, 62}));
+    EXPECT_EQ(colourConflict, (Rgb{247, 252, 62}));
 }
 
 TEST(FileGridTables, controlCharactersShowAsTheirSymbols)

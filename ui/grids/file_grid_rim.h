@@ -1,0 +1,77 @@
+// The left and the right file grid: one data source template for both sides, showing the items as they
+// exist on its side (path in one of three forms, size, date, extension), with folder groups in the
+// path column, item icons with their overlays, the action bar of the sync preview, the overview tree's
+// marker, hover frames and tooltips. Texts shown in cells and tooltips carry control characters as
+// visible symbols; getValue keeps the model's text. GUI thread only; nothing fails: a removed item or
+// a row out of range gives empty texts and only the group background.
+//
+//   left-only file, right grid => all columns "", tooltip "<relative path>\n    <Item not existing>"
+//   symbolic link              => size "<Symlink>", background (238,201,0)
+#pragma once
+
+#include "ui/grids/file_grid_shared.h"
+
+#include <vector>
+
+namespace mrq
+{
+enum class RimHoverArea : int32_t
+{
+    group = 0,
+    item = 1,
+};
+
+template <SelectSide side>
+class GridDataRim : public GridDataBase
+{
+public:
+    enum class DisplayType
+    {
+        inactive = 0,
+        normal = 1,
+        symlink = 2,
+    };
+
+    GridDataRim(kiv::Grid& grid, const std::shared_ptr<SharedComponents>& sharedComp);
+
+    std::wstring getValue(size_t row, kiv::ColumnType colType) const override;
+    void renderRowBackground(wxDC& dc, const wxRect& rect, size_t row, bool enabled, bool selected, kiv::HoverArea rowHover) override;
+    void renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv::ColumnType colType, bool enabled, bool selected,
+                    kiv::HoverArea rowHover) override;
+    int getBestSize(wxDC& dc, size_t row, kiv::ColumnType colType) override;
+    kiv::HoverArea getMouseHover(wxDC& dc, size_t row, kiv::ColumnType colType, int cellRelativePosX, int cellWidth) override;
+    std::wstring getToolTip(size_t row, kiv::ColumnType colType, kiv::HoverArea rowHover) override;
+    using GridDataBase::getToolTip;
+    std::wstring getColumnLabel(kiv::ColumnType colType) const override;
+    void renderColumnLabel(wxDC& dc, const wxRect& rect, kiv::ColumnType colType, bool enabled, bool highlighted) override;
+
+    void setItemPathForm(ItemPathFormat format);
+    ItemPathFormat getItemPathForm() const { return itemPathFormat_; }
+    void setIconPending(size_t row);
+    std::vector<char>& getPendingIconRows() { return pendingIconRows_; }
+    GroupCellLayout getGroupCellLayout(wxDC& dc, size_t row, const FileView::GroupInfo& group, int maxWidth);
+    static DisplayType getObjectDisplayType(const FileSystemObject& item);
+
+private:
+    struct CellState;
+    void renderPathCell(wxDC& dc, const wxRect& rect, size_t row, const FileView::GroupInfo& group, bool enabled, bool selected,
+                        kiv::HoverArea rowHover, CellState& cell);
+    void renderIcon(wxDC& dc, const wxRect& rect, size_t row, const FileSystemObject& item, bool enabled);
+    void renderActionBar(wxDC& dc, wxRect rect, SyncOperation op, const wxColour& groupColour, bool enabled, bool selected);
+    void renderMarker(wxDC& dc, wxRect rect, const FileView::GroupInfo& group, bool enabled, bool selected, CellState& cell);
+    void drawIcon(wxDC& dc, const wxImage& image, const wxRect& rect, bool active, bool enabled);
+    bool isMarked(const FileSystemObject& item);
+    wxImage getExtensionIcon(const FileSystemObject& item);
+    std::wstring withBidiSeparators(std::wstring text) const;
+
+    const int spacing_;
+    const wxColour colourHoverFrame_;
+    const int charHeight_;
+    ItemPathFormat itemPathFormat_ = ItemPathFormat::fullPath;
+    std::vector<char> pendingIconRows_;
+    const std::wstring slashBidi_;
+    const std::wstring backslashBidi_;
+    const std::wstring continuationArrow_;
+    ItemNameWidthCache itemNameWidthCache_;
+};
+}
