@@ -141,13 +141,15 @@ wxImage disabledLook(const wxImage& image)
 
 namespace
 {
-int getMinusOverlaySuffix(int pixelSize)
+// The largest minus overlay that the icon size can hold.
+std::string_view getMinusOverlayName(int pixelSize)
 {
     const double scale = kiv::getDpiScaleFactor();
-    for (int suffix : {128, 48, 20})
-        if (pixelSize >= std::lround(suffix * scale))
-            return suffix;
-    return 16;
+    const std::pair<int, std::string_view> overlays[] = {{128, "file_minus_128"}, {48, "file_minus_48"}, {20, "file_minus_20"}};
+    for (const auto& [size, name] : overlays)
+        if (pixelSize >= std::lround(size * scale))
+            return name;
+    return "file_minus_16";
 }
 
 class IconBufferAdapter : public IconBufferAccess
@@ -193,7 +195,7 @@ IconManager::IconManager(GridDataLeft& left, GridDataRight& right, IconSize size
     fileIcon = IconBuffer::genericFileIcon(size_);
     folderIcon = IconBuffer::genericDirIcon(size_);
     linkOverlay = IconBuffer::linkOverlayIcon(size_);
-    minusOverlay = kiv::loadImage("file_minus_" + std::to_string(getMinusOverlaySuffix(IconBuffer::getPixelSize(size_))));
+    minusOverlay = kiv::loadImage(getMinusOverlayName(IconBuffer::getPixelSize(size_)));
     if (showFileIcons)
     {
         iconBuffer_.emplace(size_);
