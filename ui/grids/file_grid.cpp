@@ -20,7 +20,8 @@ GridDataBase& getData(kiv::Grid& grid, std::source_location where = std::source_
 
 int imageWidth(std::string_view name)
 {
-    return kiv::loadImage(name).GetWidth();
+    const wxImage& image = kiv::loadImage(name);
+    return image.IsOk() ? image.GetWidth() : 0; // no picture while the archive is not loaded
 }
 
 kiv::ColumnAttribute fixedColumn(ColumnTypeCenter type, int width)

@@ -269,7 +269,7 @@ void GridDataCenter::renderColumnLabel(wxDC& dc, const wxRect& rect, kiv::Column
     const auto* sortColumn = std::get_if<ColumnTypeCenter>(&sort->sortColumn);
     if (!sortColumn || *sortColumn != column)
         return;
-    const int offset = (inner.width + icon.GetWidth()) / 2;
+    const int offset = (inner.width + (icon.IsOk() ? icon.GetWidth() : 0)) / 2;
     const wxRect markerRect(inner.x + offset, inner.y, inner.width - offset, inner.height);
     filegrid::drawImageAligned(dc, forGrid(kiv::loadImage(sort->ascending ? "sort_ascending" : "sort_descending"), enabled), markerRect,
                                wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);

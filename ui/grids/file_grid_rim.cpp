@@ -212,25 +212,28 @@ void GridDataRim<side>::renderColumnLabel(wxDC& dc, const wxRect& rect, kiv::Col
 }
 
 template <SelectSide side>
-void GridDataRim<side>::renderRowBackground(wxDC& dc, const wxRect& rect, size_t row, bool enabled, bool selected, kiv::HoverArea rowHover)
+wxColour GridDataRim<side>::getRowBackgroundColour(size_t row) const
 {
-    if (enabled && selected)
-        return GridData::renderRowBackground(dc, rect, row, enabled, selected, rowHover);
-
     const FileView::GroupInfo group = getDataView().getGroupInfo(row);
-    wxColour colour = getGroupColour(group.groupIdx);
     if (group.fsObj && existsHere<side>(*group.fsObj))
         switch (getObjectDisplayType(*group.fsObj))
         {
             case DisplayType::inactive:
-                colour = getColourInactiveBack();
-                break;
+                return getColourInactiveBack();
             case DisplayType::symlink:
-                colour = toColour(colourSymlinkBack);
-                break;
+                return toColour(colourSymlinkBack);
             case DisplayType::normal:
                 break;
         }
+    return getGroupColour(group.groupIdx);
+}
+
+template <SelectSide side>
+void GridDataRim<side>::renderRowBackground(wxDC& dc, const wxRect& rect, size_t row, bool enabled, bool selected, kiv::HoverArea rowHover)
+{
+    if (enabled && selected)
+        return GridData::renderRowBackground(dc, rect, row, enabled, selected, rowHover);
+    const wxColour colour = getRowBackgroundColour(row);
     if (colour != getWindowColour())
         kiv::clearArea(dc, rect, colour);
 }
@@ -260,9 +263,9 @@ std::wstring GridDataRim<side>::getToolTip(size_t row, kiv::ColumnType, kiv::Hov
 
     std::wstring text;
     if (getDataView().getFolderPairs().size() > 1)
-        text = AFS::getDisplayPath(subject->base().getAbstractPath<side>()) + continuationArrow_ + L"\n\n";
-    text += getRelativePath<side>(*subject);
-    text = withBidiSeparators(displayText(std::move(text)));
+        text = displayText(AFS::getDisplayPath(subject->base().getAbstractPath<side>())) + continuationArrow_ + L"\n\n";
+    text += displayText(getRelativePath<side>(*subject));
+    text = withBidiSeparators(std::move(text));
 
     const std::wstring detail = L"\n    ";
     if (!existsHere<side>(*subject))

@@ -45,6 +45,8 @@ public:
     std::wstring getColumnLabel(kiv::ColumnType colType) const override;
     void renderColumnLabel(wxDC& dc, const wxRect& rect, kiv::ColumnType colType, bool enabled, bool highlighted) override;
 
+    // The row's background when it is not drawn selected.
+    wxColour getRowBackgroundColour(size_t row) const;
     void setItemPathForm(ItemPathFormat format);
     ItemPathFormat getItemPathForm() const { return itemPathFormat_; }
     void setIconPending(size_t row);
