@@ -52,7 +52,8 @@ void init(kiv::Grid& gridLeft, kiv::Grid& gridCenter, kiv::Grid& gridRight)
     const int checkboxWidth = imageWidth("checkbox_true") + static_cast<int>(std::lround(3 * kiv::getDpiScaleFactor()));
     const int categoryWidth = 2 * imageWidth("sort_ascending") + imageWidth("cat_left_only_sicon") + imageWidth("notch");
     const int actionWidth = 3 * imageWidth("so_create_left_sicon");
-    gridCenter.SetSize(checkboxWidth + categoryWidth + actionWidth, -1);
+    if (const int width = checkboxWidth + categoryWidth + actionWidth; width > 0) // no pictures: the window keeps its size
+        gridCenter.SetSize(width, -1);
     gridCenter.setColumnConfig({fixedColumn(ColumnTypeCenter::checkbox, checkboxWidth), fixedColumn(ColumnTypeCenter::category, categoryWidth),
                                 fixedColumn(ColumnTypeCenter::action, actionWidth)});
 }
