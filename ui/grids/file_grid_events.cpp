@@ -186,13 +186,11 @@ void GridEventManager::onRimGroupClick(kiv::GridClickEvent& event, kiv::Grid& gr
             {
                 const int64_t topBefore = grid.getRowAtWinPos(0);
                 grid.makeRowVisible(group.groupFirstRow);
+                // The folder row, now at the top, is selected as a click there would. The grid's own click
+                // selects on release at the live pointer, which would extend the selection to where the
+                // user let go: the cursor is set directly instead.
                 if (grid.getRowAtWinPos(0) != topBefore)
-                {
-                    wxMouseEvent press(wxEVT_LEFT_DOWN);
-                    press.SetPosition({0, 0});
-                    press.SetEventObject(&grid.getCellArea());
-                    grid.getCellArea().GetEventHandler()->ProcessEvent(press);
-                }
+                    grid.setGridCursor(group.groupFirstRow, kiv::SelectEventMode::notify);
                 return; // consumed
             }
         }

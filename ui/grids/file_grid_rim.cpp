@@ -199,13 +199,10 @@ void GridDataRim<side>::renderColumnLabel(wxDC& dc, const wxRect& rect, kiv::Col
     textRect.width -= kiv::dipToPixels(4);
     kiv::drawColumnLabelText(dc, textRect, getColumnLabel(colType), enabled);
 
-    const std::optional<FileView::SortInfo>& sort = getDataView().getSortInfo();
-    if (!sort)
+    const std::optional<bool> ascending = getSortMarker(colType);
+    if (!ascending)
         return;
-    const auto* sortColumn = std::get_if<ColumnTypeRim>(&sort->sortColumn);
-    if (!sortColumn || asColumn(*sortColumn) != colType || sort->onLeft != (side == SelectSide::left))
-        return;
-    wxImage marker = kiv::loadImage(sort->ascending ? "sort_ascending" : "sort_descending");
+    wxImage marker = kiv::loadImage(*ascending ? "sort_ascending" : "sort_descending");
     if (!enabled)
         marker = filegrid::disabledLook(marker);
     filegrid::drawImageAligned(dc, marker, inner, wxALIGN_CENTER_HORIZONTAL);
@@ -388,6 +385,45 @@ wxImage GridDataRim<side>::getExtensionIcon(const FileSystemObject& item)
 }
 
 template <SelectSide side>
+IconMarks GridDataRim<side>::getIconMarks(const FileSystemObject& item) const
+{
+    IconMarks marks;
+    const ItemKind kind = getItemKind(item);
+    if (existsHere<side>(item))
+    {
+        if (const auto* folder = dynamic_cast<const FolderPair*>(&item))
+            marks.linkOverlay = folder->isFollowedSymlink<side>();
+        else if (const auto* file = dynamic_cast<const FilePair*>(&item))
+            marks.linkOverlay = file->isFollowedSymlink<side>() || hasLinkName<side>(item);
+        else
+            marks.linkOverlay = true; // a symbolic link
+    }
+    if (getViewType() == GridViewType::action)
+    {
+        const SideChange change = classifySyncOperation(item.getSyncOperation());
+        if (change.side == side)
+        {
+            marks.ghost = change.change == ItemChange::create;
+            marks.ghostLinkOverlay = marks.ghost && (kind == ItemKind::symlink || (kind == ItemKind::file && hasLinkName<side>(item)));
+            marks.minusOverlay = change.change == ItemChange::remove;
+        }
+    }
+    return marks;
+}
+
+template <SelectSide side>
+std::optional<bool> GridDataRim<side>::getSortMarker(kiv::ColumnType colType) const
+{
+    const std::optional<FileView::SortInfo>& sort = getDataView().getSortInfo();
+    if (!sort)
+        return std::nullopt;
+    const auto* sortColumn = std::get_if<ColumnTypeRim>(&sort->sortColumn);
+    if (!sortColumn || asColumn(*sortColumn) != colType || sort->onLeft != (side == SelectSide::left))
+        return std::nullopt;
+    return sort->ascending;
+}
+
+template <SelectSide side>
 void GridDataRim<side>::renderIcon(wxDC& dc, const wxRect& rect, size_t row, const FileSystemObject& item, bool enabled)
 {
     IconManager& icons = getIconManager();
@@ -395,6 +431,7 @@ void GridDataRim<side>::renderIcon(wxDC& dc, const wxRect& rect, size_t row, con
         icons.getIconUpdater()->start();
 
     const ItemKind kind = getItemKind(item);
+    const IconMarks marks = getIconMarks(item);
     if (existsHere<side>(item))
     {
         wxImage base;
@@ -413,34 +450,24 @@ void GridDataRim<side>::renderIcon(wxDC& dc, const wxRect& rect, size_t row, con
         if (base.IsOk())
         {
             drawIcon(dc, base, rect, item.isActive(), enabled);
-            bool linked = kind == ItemKind::symlink || hasLinkName<side>(item);
-            if (const auto* folder = dynamic_cast<const FolderPair*>(&item))
-                linked = folder->isFollowedSymlink<side>();
-            else if (const auto* file = dynamic_cast<const FilePair*>(&item))
-                linked = linked || file->isFollowedSymlink<side>();
-            if (linked)
+            if (marks.linkOverlay)
                 drawIcon(dc, icons.linkOverlay, rect, item.isActive(), enabled);
         }
     }
 
-    if (getViewType() != GridViewType::action)
-        return;
-    const SideChange change = classifySyncOperation(item.getSyncOperation());
-    if (change.side != side)
-        return;
     const int iconWidth = icons.getIconPixelSize();
     const wxRect iconRect(rect.x + spacing_, rect.y, iconWidth, rect.height);
-    if (change.change == ItemChange::create)
+    if (marks.ghost)
     {
         wxImage ghost = kind == ItemKind::folder ? icons.folderIcon : icons.hasIconBuffer() ? getExtensionIcon(item) : icons.fileIcon;
         ghost = filegrid::disabledLook(greyed(ghost));
         if (!enabled)
             ghost = filegrid::disabledLook(ghost);
         filegrid::drawImageAligned(dc, ghost, iconRect, wxALIGN_CENTER);
-        if (kind == ItemKind::symlink || hasLinkName<side>(item))
+        if (marks.ghostLinkOverlay)
             filegrid::drawImageAligned(dc, enabled ? icons.linkOverlay : filegrid::disabledLook(icons.linkOverlay), iconRect, wxALIGN_CENTER);
     }
-    else if (change.change == ItemChange::remove)
+    else if (marks.minusOverlay)
         filegrid::drawImageAligned(dc, enabled ? icons.minusOverlay : filegrid::disabledLook(icons.minusOverlay), iconRect, wxALIGN_CENTER);
 }
 

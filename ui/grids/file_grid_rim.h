@@ -11,6 +11,7 @@
 
 #include "ui/grids/file_grid_shared.h"
 
+#include <optional>
 #include <vector>
 
 namespace mrq
@@ -19,6 +20,16 @@ enum class RimHoverArea : int32_t
 {
     group = 0,
     item = 1,
+};
+
+// What is drawn over or instead of an item's icon.
+struct IconMarks
+{
+    bool linkOverlay = false;      // on the icon of an item that exists here
+    bool ghost = false;            // the action view creates the item on this side
+    bool ghostLinkOverlay = false; // over the ghost
+    bool minusOverlay = false;     // the action view deletes it on this side
+    bool operator==(const IconMarks&) const = default;
 };
 
 template <SelectSide side>
@@ -45,6 +56,9 @@ public:
     std::wstring getColumnLabel(kiv::ColumnType colType) const override;
     void renderColumnLabel(wxDC& dc, const wxRect& rect, kiv::ColumnType colType, bool enabled, bool highlighted) override;
 
+    IconMarks getIconMarks(const FileSystemObject& item) const;
+    // The label's sort marker: ascending or not; none unless the view is sorted by this column on this side.
+    std::optional<bool> getSortMarker(kiv::ColumnType colType) const;
     // The row's background when it is not drawn selected.
     wxColour getRowBackgroundColour(size_t row) const;
     void setItemPathForm(ItemPathFormat format);

@@ -65,9 +65,11 @@ protected:
         kiv::pumpEventsFor(std::chrono::milliseconds(0));
     }
 
-    void show(const std::vector<TreeItem>& items)
+    void show(const std::vector<TreeItem>& items, const std::function<void(BaseFolderPair&)>& addMore = nullptr)
     {
         tree_ = makeTree(items);
+        if (addMore)
+            addMore(*tree_.base);
         filegrid::setData(*middle_, FolderComparison{tree_.base});
         filegrid::getDataView(*middle_).updateView([](const FileSystemObject&) { return true; });
         for (kiv::Grid* grid : {left_, middle_, right_})
@@ -373,4 +375,102 @@ TEST_F(FileGrids, theLeadGridsPositionIsFollowedAfterItPaints)
     }));
     middle_->GetViewStart(&x, &y);
     EXPECT_EQ(y, 40);
+}
+
+TEST_F(FileGrids, iconOverlaysFollowLinksAndTheSyncPreviewOfTheirSide)
+{
+    FileSystemObject* followed = nullptr;
+    show({{'f', "plain.txt"}, {'l', "link"}, {'f', "Intranet.LNK"}, {'d', "Sub"}, {'f', "new.url", 'L', 0, 0, ContentResult::equal, SyncDirection::right},
+          {'f', "gone.txt", 'L', 0, 0, ContentResult::equal, SyncDirection::left}},
+         [&](BaseFolderPair& base) { followed = &base.addFile("followed.txt", {0, 0, 0, true}, "followed.txt", {0, 0, 0, false}); });
+    using Marks = IconMarks;
+    struct Case
+    {
+        std::string path;
+        GridViewType view;
+        Marks left;
+        Marks right;
+    };
+    const Case cases[] = {
+        {"plain.txt", GridViewType::action, {}, {}},
+        {"link", GridViewType::action, {true}, {true}},
+        {"Intranet.LNK", GridViewType::difference, {true}, {true}},
+        {"Sub", GridViewType::action, {}, {}},
+        {"followed.txt", GridViewType::difference, {true}, {}}, // followed on the left only
+        // created on the right: a ghost with the link overlay of its name there, nothing on the left
+        {"new.url", GridViewType::action, {true}, {false, true, true, false}},
+        {"new.url", GridViewType::difference, {true}, {}},
+        {"gone.txt", GridViewType::action, {false, false, false, true}, {}}, // deleted on the left
+    };
+    ASSERT_TRUE(followed);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        filegrid::setViewType(*middle_, c.view);
+        const FileSystemObject& item = c.path == "followed.txt" ? *followed : tree_[c.path];
+        EXPECT_EQ(leftData().getIconMarks(item), c.left);
+        EXPECT_EQ(rightData().getIconMarks(item), c.right);
+    }
+}
+
+TEST_F(FileGrids, theSortMarkerShowsOnlyOnTheSortedSideAndColumn)
+{
+    show({{'f', "a"}, {'f', "b"}});
+    FileView& view = filegrid::getDataView(*middle_);
+    EXPECT_FALSE(leftData().getSortMarker(rim(ColumnTypeRim::date)));
+    view.sortRows(ColumnTypeRim::date, ItemPathFormat::fullPath, true, false);
+    EXPECT_EQ(leftData().getSortMarker(rim(ColumnTypeRim::date)), std::optional<bool>(false));
+    EXPECT_FALSE(leftData().getSortMarker(rim(ColumnTypeRim::size)));
+    EXPECT_FALSE(rightData().getSortMarker(rim(ColumnTypeRim::date)));
+    view.sortRows(ColumnTypeCenter::action, true); // a middle column marks no side
+    EXPECT_FALSE(leftData().getSortMarker(rim(ColumnTypeRim::date)));
+    EXPECT_FALSE(rightData().getSortMarker(rim(ColumnTypeRim::date)));
+}
+
+TEST_F(FileGrids, eachTextIsMeasuredOnceUntilNewData)
+{
+    show({{'f', "a"}});
+    wxClientDC dc(left_);
+    SharedComponents& shared = leftData().getShared();
+    const size_t before = shared.textsMeasured;
+    const wxSize first = leftData().getTextExtentCached(dc, L"some text");
+    EXPECT_EQ(leftData().getTextExtentCached(dc, L"some text"), first);
+    EXPECT_EQ(rightData().getTextExtentCached(dc, L"some text"), first); // one cache for the three grids
+    EXPECT_EQ(shared.textsMeasured, before + 1);
+    filegrid::setData(*middle_, FolderComparison{tree_.base});
+    leftData().getTextExtentCached(dc, L"some text");
+    EXPECT_EQ(shared.textsMeasured, before + 2);
+}
+
+TEST_F(FileGrids, bestWidthOfTheFullPathIsParentNameBlockAndItemPart)
+{
+    show({{'d', "Folder"}, {'f', "Folder/file.txt"}});
+    filegrid::setItemPathForm(*left_, ItemPathFormat::fullPath);
+    wxClientDC dc(left_);
+    dc.SetFont(left_->getCellArea().GetFont());
+    const FileView::GroupInfo group = filegrid::getDataView(*middle_).getGroupInfo(1);
+    const GroupCellLayout layout = leftData().getGroupCellLayout(dc, 1, group, 1'000'000'000);
+    ASSERT_FALSE(layout.itemName.empty());
+    const int spacing = 2;
+    const int expected = spacing + layout.parentWidth + layout.groupNameWidth + (1 + 2 * spacing) + spacing +
+                         leftData().getTextExtentCached(dc, L"file.txt").x; // file icons off: no icon part
+    EXPECT_EQ(leftData().getBestSize(dc, 1, rim(ColumnTypeRim::path)), expected);
+    EXPECT_GT(layout.parentWidth + layout.groupNameWidth, leftData().getTextExtentCached(dc, L"Folder").x);
+}
+
+TEST_F(FileGrids, clickingTheFolderNameOfAGroupScrolledAwayBringsTheFolderToTheTop)
+{
+    std::vector<TreeItem> items{{'d', "F"}};
+    for (int i = 0; i < 60; ++i)
+        items.push_back({'f', "F/f" + std::to_string(100 + i)});
+    show(items);
+    filegrid::setItemPathForm(*left_, ItemPathFormat::relativePath);
+    left_->scrollTo(30);
+    kiv::pumpEventsFor(std::chrono::milliseconds(20));
+    const int64_t top = left_->getRowAtWinPos(0);
+    ASSERT_GT(top, 0);
+    kiv::GridClickEvent click(kiv::GRID_EVT_MOUSE_LEFT_DOWN, top, static_cast<kiv::HoverArea>(RimHoverArea::group), wxPoint(30, 30));
+    EXPECT_TRUE(left_->GetEventHandler()->ProcessEvent(click)); // consumed
+    EXPECT_EQ(left_->getRowAtWinPos(0), 0);
+    EXPECT_EQ(left_->getSelectedRows(), (std::vector<size_t>{0})); // the folder's row, clicked at the top
 }
