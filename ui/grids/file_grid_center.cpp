@@ -146,8 +146,6 @@ void GridDataCenter::drawImageRtlBuffered(wxDC& dc, const wxImage& image, const 
     // Copying the cell out and back crosses the DC's mirroring: the icon comes out mirrored with the layout.
     if (!buffer || buffer->GetSize() != rect.GetSize())
         buffer.emplace(rect.GetSize());
-    if (buffer->GetScaleFactor() != kiv::getDpiScaleFactor())
-        buffer->SetScaleFactor(kiv::getDpiScaleFactor());
     wxMemoryDC memDc(*buffer);
     memDc.Blit(0, 0, rect.width, rect.height, &dc, rect.x, rect.y);
     filegrid::drawImageAligned(memDc, image, wxRect(rect.GetSize()), alignment);

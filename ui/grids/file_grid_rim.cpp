@@ -236,21 +236,6 @@ void GridDataRim<side>::renderRowBackground(wxDC& dc, const wxRect& rect, size_t
 }
 
 template <SelectSide side>
-std::wstring GridDataRim<side>::withBidiSeparators(std::wstring text) const
-{
-    std::wstring out;
-    out.reserve(text.size() + 8);
-    for (wchar_t c : text)
-        if (c == L'/')
-            out += slashBidi_;
-        else if (c == L'\\')
-            out += backslashBidi_;
-        else
-            out += c;
-    return out;
-}
-
-template <SelectSide side>
 std::wstring GridDataRim<side>::getToolTip(size_t row, kiv::ColumnType, kiv::HoverArea rowHover)
 {
     const FileView::GroupInfo group = getDataView().getGroupInfo(row);
@@ -262,7 +247,7 @@ std::wstring GridDataRim<side>::getToolTip(size_t row, kiv::ColumnType, kiv::Hov
     if (getDataView().getFolderPairs().size() > 1)
         text = displayText(AFS::getDisplayPath(subject->base().getAbstractPath<side>())) + continuationArrow_ + L"\n\n";
     text += displayText(getRelativePath<side>(*subject));
-    text = withBidiSeparators(std::move(text));
+    text = withDirectionMarks(text, slashBidi_, backslashBidi_);
 
     const std::wstring detail = L"\n    ";
     if (!existsHere<side>(*subject))

@@ -78,7 +78,6 @@ private:
     void drawIcon(wxDC& dc, const wxImage& image, const wxRect& rect, bool active, bool enabled);
     bool isMarked(const FileSystemObject& item);
     wxImage getExtensionIcon(const FileSystemObject& item);
-    std::wstring withBidiSeparators(std::wstring text) const;
 
     const int spacing_;
     const wxColour colourHoverFrame_;

@@ -114,21 +114,18 @@ void drawImageAligned(wxDC& dc, const wxImage& image, const wxRect& rect, int al
 {
     if (!image.IsOk() || image.GetWidth() == 0)
         return;
-    const double scale = kiv::getDpiScaleFactor();
-    const int width = static_cast<int>(std::lround(image.GetWidth() / scale));
-    const int height = static_cast<int>(std::lround(image.GetHeight() / scale));
+    // The pictures come at the display scale already and the DC counts device pixels (the window's
+    // own GDK scale aside): drawn one to one.
     wxPoint pos = rect.GetTopLeft();
     if (alignment & wxALIGN_RIGHT)
-        pos.x += rect.width - width;
+        pos.x += rect.width - image.GetWidth();
     else if (alignment & wxALIGN_CENTER_HORIZONTAL)
-        pos.x += (rect.width - width) / 2;
+        pos.x += (rect.width - image.GetWidth()) / 2;
     if (alignment & wxALIGN_BOTTOM)
-        pos.y += rect.height - height;
+        pos.y += rect.height - image.GetHeight();
     else if (alignment & wxALIGN_CENTER_VERTICAL)
-        pos.y += (rect.height - height) / 2;
-    wxBitmap bmp(image);
-    bmp.SetScaleFactor(scale);
-    dc.DrawBitmap(bmp, pos, false);
+        pos.y += (rect.height - image.GetHeight()) / 2;
+    dc.DrawBitmap(wxBitmap(image), pos, false);
 }
 
 wxImage disabledLook(const wxImage& image)

@@ -14,20 +14,6 @@ bool isPathSeparator(wchar_t c)
     return c == L'/' || c == L'\\';
 }
 
-void replaceSeparators(std::wstring& text, const GroupLayoutParams& params)
-{
-    std::wstring out;
-    out.reserve(text.size() + 8);
-    for (wchar_t c : text)
-        if (c == L'/')
-            out += params.slashBidi;
-        else if (c == L'\\')
-            out += params.backslashBidi;
-        else
-            out += c;
-    text = std::move(out);
-}
-
 template <SelectSide side>
 int getItemNameWidth(const FileView& view, const FileView::GroupInfo& group, const GroupLayoutParams& params, TextMeasurer& measurer)
 {
@@ -62,6 +48,20 @@ void getParentAndGroupName(const FileView::GroupInfo& group, ItemPathFormat form
         parent += pos == std::wstring::npos ? static_cast<wchar_t>(kiv::FILE_NAME_SEPARATOR) : parent[pos];
     }
 }
+}
+
+std::wstring withDirectionMarks(const std::wstring& text, const std::wstring& slashBidi, const std::wstring& backslashBidi)
+{
+    std::wstring out;
+    out.reserve(text.size() + 8);
+    for (wchar_t c : text)
+        if (c == L'/')
+            out += slashBidi;
+        else if (c == L'\\')
+            out += backslashBidi;
+        else
+            out += c;
+    return out;
 }
 
 size_t getFittingPathPrefix(TextMeasurer& measurer, const std::wstring& path, int maxWidth)
@@ -186,8 +186,7 @@ GroupCellLayout getGroupCellLayout(const FileView& view, size_t row, const FileV
         }
     }
 
-    replaceSeparators(rowText, params);
-    out.parentText = std::move(rowText);
+    out.parentText = withDirectionMarks(rowText, params.slashBidi, params.backslashBidi);
     if (row == firstShown)
     {
         out.groupName = groupName;

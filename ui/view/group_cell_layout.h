@@ -45,6 +45,9 @@ struct GroupLayoutParams
     std::wstring continuationArrow = L"\u200E\u2935";
 };
 
+// Every slash and backslash replaced by its form with a direction mark.
+std::wstring withDirectionMarks(const std::wstring& text, const std::wstring& slashBidi, const std::wstring& backslashBidi);
+
 struct GroupCellLayout
 {
     std::wstring parentText; // lines separated by "\n"
