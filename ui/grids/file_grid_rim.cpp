@@ -524,6 +524,7 @@ void GridDataRim<side>::renderPathCell(wxDC& dc, const wxRect& rect, size_t row,
     const int lineWidth = kiv::dipToPixels(1);
     const bool plainRow = !(enabled && selected);
     const FolderPair* groupFolder = group.folderGroupObj;
+    const HoverFrame hoverFrame = getHoverFrame(layout, group, rowHover);
 
     wxRect nameRect(rect.x + parentWidth, rect.y, nameWidth, rect.height);
     wxRect itemRect(rect.x + parentWidth + nameWidth, rect.y, rect.width - parentWidth - nameWidth, rect.height);
@@ -576,8 +577,7 @@ void GridDataRim<side>::renderPathCell(wxDC& dc, const wxRect& rect, size_t row,
             const int iconWidth = getIconManager().getIconPixelSize();
             nameRect.x += iconWidth + 2 * spacing_;
             nameRect.width -= iconWidth + 2 * spacing_;
-            if (rowHover == static_cast<kiv::HoverArea>(RimHoverArea::group) ||
-                (rowHover == static_cast<kiv::HoverArea>(RimHoverArea::item) && &item == groupFolder))
+            if (hoverFrame.nameBlock)
                 kiv::drawRectangleBorder(dc, frame, colourHoverFrame_, lineWidth, wxLEFT | wxRIGHT | wxTOP | wxBOTTOM);
             if (existsHere<side>(*groupFolder))
                 kiv::drawCellText(dc, nameRect, layout.groupName, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
@@ -616,12 +616,23 @@ void GridDataRim<side>::renderPathCell(wxDC& dc, const wxRect& rect, size_t row,
         }
         itemRect.x += spacing_;
         itemRect.width -= spacing_;
-        if (rowHover == static_cast<kiv::HoverArea>(RimHoverArea::item))
+        if (hoverFrame.itemPart)
             kiv::drawRectangleBorder(dc, hoverRect, colourHoverFrame_, lineWidth, wxLEFT | wxRIGHT | wxTOP | wxBOTTOM);
         if (existsHere<side>(item))
             kiv::drawCellText(dc, itemRect, layout.itemName, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
     }
     renderMarker(dc, rect, group, enabled, selected, cell);
+}
+
+template <SelectSide side>
+HoverFrame GridDataRim<side>::getHoverFrame(const GroupCellLayout& layout, const FileView::GroupInfo& group, kiv::HoverArea rowHover)
+{
+    const bool overGroup = rowHover == static_cast<kiv::HoverArea>(RimHoverArea::group);
+    const bool overItem = rowHover == static_cast<kiv::HoverArea>(RimHoverArea::item);
+    HoverFrame frame;
+    frame.nameBlock = !layout.groupName.empty() && group.folderGroupObj && (overGroup || (overItem && group.fsObj == group.folderGroupObj));
+    frame.itemPart = !layout.itemName.empty() && overItem;
+    return frame;
 }
 
 template <SelectSide side>

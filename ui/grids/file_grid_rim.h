@@ -32,6 +32,14 @@ struct IconMarks
     bool operator==(const IconMarks&) const = default;
 };
 
+// Where the path cell frames the part under the mouse.
+struct HoverFrame
+{
+    bool nameBlock = false;
+    bool itemPart = false;
+    bool operator==(const HoverFrame&) const = default;
+};
+
 template <SelectSide side>
 class GridDataRim : public GridDataBase
 {
@@ -67,6 +75,7 @@ public:
     std::vector<char>& getPendingIconRows() { return pendingIconRows_; }
     GroupCellLayout getGroupCellLayout(wxDC& dc, size_t row, const FileView::GroupInfo& group, int maxWidth);
     static DisplayType getObjectDisplayType(const FileSystemObject& item);
+    static HoverFrame getHoverFrame(const GroupCellLayout& layout, const FileView::GroupInfo& group, kiv::HoverArea rowHover);
 
 private:
     struct CellState;

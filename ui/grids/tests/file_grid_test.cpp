@@ -474,3 +474,22 @@ TEST_F(FileGrids, clickingTheFolderNameOfAGroupScrolledAwayBringsTheFolderToTheT
     EXPECT_EQ(left_->getRowAtWinPos(0), 0);
     EXPECT_EQ(left_->getSelectedRows(), (std::vector<size_t>{0})); // the folder's row, clicked at the top
 }
+
+TEST_F(FileGrids, theHoverFrameSurroundsTheFolderNameOrTheItemPart)
+{
+    show({{'d', "F"}, {'f', "F/a"}, {'f', "F/b"}});
+    filegrid::setItemPathForm(*left_, ItemPathFormat::relativePath);
+    wxClientDC dc(left_);
+    const FileView& view = filegrid::getDataView(*middle_);
+    const auto group = static_cast<kiv::HoverArea>(RimHoverArea::group);
+    const auto item = static_cast<kiv::HoverArea>(RimHoverArea::item);
+    auto frameOf = [&](size_t row, kiv::HoverArea hover, size_t topRow) {
+        left_->scrollTo(topRow);
+        const FileView::GroupInfo info = view.getGroupInfo(row);
+        return GridDataLeft::getHoverFrame(leftData().getGroupCellLayout(dc, row, info, 300), info, hover);
+    };
+    EXPECT_EQ(frameOf(0, item, 0), (HoverFrame{true, false}));  // the folder's own row: its name is the item
+    EXPECT_EQ(frameOf(1, item, 0), (HoverFrame{false, true}));  // a file row: the item part only
+    EXPECT_EQ(frameOf(1, group, 0), (HoverFrame{false, false})); // no folder name shown in this row
+    EXPECT_EQ(frameOf(1, kiv::HoverArea::none, 0), (HoverFrame{}));
+}
