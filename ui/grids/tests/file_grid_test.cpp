@@ -493,3 +493,30 @@ TEST_F(FileGrids, theHoverFrameSurroundsTheFolderNameOrTheItemPart)
     EXPECT_EQ(frameOf(1, group, 0), (HoverFrame{false, false})); // no folder name shown in this row
     EXPECT_EQ(frameOf(1, kiv::HoverArea::none, 0), (HoverFrame{}));
 }
+
+TEST_F(FileGrids, horizontalBarsComeAndGoTogetherSoTheRowsStayLevel)
+{
+    show({{'f', "a"}});
+    auto setSizeWidth = [&](int width) {
+        left_->setColumnConfig({{rim(ColumnTypeRim::path), -100, 1, true}, {rim(ColumnTypeRim::size), width, 0, true}});
+        left_->getCellArea().Refresh();
+    };
+    auto cellHeights = [&] {
+        return std::vector<int>{left_->getCellArea().GetClientSize().y, middle_->getCellArea().GetClientSize().y,
+                                right_->getCellArea().GetClientSize().y};
+    };
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return cellHeights()[0] > 0; }));
+    kiv::pumpEventsFor(std::chrono::milliseconds(100));
+    const std::vector<int> withoutBars = cellHeights();
+    EXPECT_EQ(withoutBars, std::vector<int>(3, withoutBars[0]));
+
+    setSizeWidth(2000); // wider than the left grid's cell area: a bar under all three
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return cellHeights()[1] < withoutBars[1]; }));
+    kiv::pumpEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(cellHeights(), std::vector<int>(3, cellHeights()[1]));
+
+    setSizeWidth(60); // fits again in both side grids
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return cellHeights()[1] == withoutBars[1]; }));
+    kiv::pumpEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(cellHeights(), withoutBars);
+}
