@@ -1,5 +1,7 @@
 #include "ui/view/file_grid_tables.h"
 
+#include "base/sync_operation.h"
+
 #include <algorithm>
 
 namespace mrq
@@ -30,29 +32,12 @@ Rgb getColourInactiveText(bool dark)
 
 ActionColour getActionColourRole(SyncOperation op)
 {
-    switch (op)
-    {
-        case SyncOperation::createNewRight:
-        case SyncOperation::deleteRight:
-        case SyncOperation::overwriteRight:
-        case SyncOperation::moveRightFrom:
-        case SyncOperation::moveRightTo:
-        case SyncOperation::renameRight:
-            return ActionColour::rightSide;
-        case SyncOperation::createNewLeft:
-        case SyncOperation::deleteLeft:
-        case SyncOperation::overwriteLeft:
-        case SyncOperation::moveLeftFrom:
-        case SyncOperation::moveLeftTo:
-        case SyncOperation::renameLeft:
-            return ActionColour::leftSide;
-        case SyncOperation::doNothing:
-            return ActionColour::inactive;
-        case SyncOperation::unresolvedConflict:
-            return ActionColour::conflict;
-        case SyncOperation::equal:
-            break;
-    }
+    if (const std::optional<SelectSide> side = getWrittenSide(op))
+        return *side == SelectSide::left ? ActionColour::leftSide : ActionColour::rightSide;
+    if (op == SyncOperation::doNothing)
+        return ActionColour::inactive;
+    if (op == SyncOperation::unresolvedConflict)
+        return ActionColour::conflict;
     return ActionColour::window;
 }
 

@@ -3,6 +3,7 @@
 
 #include "ui/view/tests/file_view_testutil.h"
 #include "wx+/color_theme.h"
+#include "wx+/image_resources.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -519,4 +520,44 @@ TEST_F(FileGrids, horizontalBarsComeAndGoTogetherSoTheRowsStayLevel)
     ASSERT_TRUE(kiv::pumpEventsUntil([&] { return cellHeights()[1] == withoutBars[1]; }));
     kiv::pumpEventsFor(std::chrono::milliseconds(100));
     EXPECT_EQ(cellHeights(), withoutBars);
+}
+
+TEST(FileGridPictures, everyNamedPictureIsInTheArchiveAndSizesTheMiddleColumns)
+{
+    kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
+    std::vector<std::string_view> names{"checkbox_true", "checkbox_false", "checkbox_true_hover", "checkbox_false_hover", "notch",
+                                        "compare",       "start_sync",     "sort_ascending",      "sort_descending",      "file_minus_16",
+                                        "file_minus_20", "file_minus_48",  "file_minus_128"};
+    for (int op = 0; op <= 14; ++op)
+    {
+        names.push_back(getSyncOpImageName(static_cast<SyncOperation>(op)));
+        names.push_back(getSyncOpTooltipImageName(static_cast<SyncOperation>(op)));
+    }
+    for (int category = 0; category <= 8; ++category)
+    {
+        names.push_back(getCategoryImageName(static_cast<CompareCategory>(category)));
+        names.push_back(getCategoryTooltipImageName(static_cast<CompareCategory>(category)));
+    }
+    for (std::string_view name : names)
+        EXPECT_TRUE(kiv::loadImage(name).IsOk()) << name;
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"pictures");
+    kiv::Grid& left = *new kiv::Grid(frame);
+    kiv::Grid& middle = *new kiv::Grid(frame);
+    kiv::Grid& right = *new kiv::Grid(frame);
+    filegrid::init(left, middle, right);
+    const auto width = [](std::string_view name) { return kiv::loadImage(name).GetWidth(); };
+    const std::vector<int> expected{width("checkbox_true") + 3, 2 * width("sort_ascending") + width("cat_left_only_sicon") + width("notch"),
+                                    3 * width("so_create_left_sicon")};
+    std::vector<int> widths;
+    for (const kiv::ColumnAttribute& c : middle.getColumnConfig())
+        widths.push_back(c.offset);
+    EXPECT_EQ(widths, expected);
+    EXPECT_EQ(middle.GetSize().x, expected[0] + expected[1] + expected[2]);
+
+    filegrid::setupIcons(left, middle, right, false, IconSize::small);
+    EXPECT_TRUE(static_cast<GridDataLeft&>(*left.getDataSource()).getIconManager().minusOverlay.IsSameAs(kiv::loadImage("file_minus_16")));
+    frame->Destroy();
+    kiv::pumpEventsFor(std::chrono::milliseconds(0));
+    kiv::releaseImageResources();
 }
