@@ -75,6 +75,8 @@ public:
     std::vector<char>& getPendingIconRows() { return pendingIconRows_; }
     GroupCellLayout getGroupCellLayout(wxDC& dc, size_t row, const FileView::GroupInfo& group, int maxWidth);
     static DisplayType getObjectDisplayType(const FileSystemObject& item);
+    // Selected in the overview tree: the item itself, or a folder or base folder pair above it.
+    bool isMarked(const FileSystemObject& item);
     static HoverFrame getHoverFrame(const GroupCellLayout& layout, const FileView::GroupInfo& group, kiv::HoverArea rowHover);
 
 private:
@@ -85,7 +87,6 @@ private:
     void renderActionBar(wxDC& dc, wxRect rect, SyncOperation op, const wxColour& groupColour, bool enabled, bool selected);
     void renderMarker(wxDC& dc, wxRect rect, const FileView::GroupInfo& group, bool enabled, bool selected, CellState& cell);
     void drawIcon(wxDC& dc, const wxImage& image, const wxRect& rect, bool active, bool enabled);
-    bool isMarked(const FileSystemObject& item);
     wxImage getExtensionIcon(const FileSystemObject& item);
 
     const int spacing_;

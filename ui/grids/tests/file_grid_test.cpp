@@ -522,6 +522,25 @@ TEST_F(FileGrids, horizontalBarsComeAndGoTogetherSoTheRowsStayLevel)
     EXPECT_EQ(cellHeights(), withoutBars);
 }
 
+TEST_F(FileGrids, itemsAreMarkedByThemselvesOrByAContainerAbove)
+{
+    show({{'f', "top"}, {'d', "A"}, {'f', "A/a"}, {'d', "A/B"}, {'f', "A/B/b"}, {'d', "C"}, {'f', "C/c"}});
+    std::unordered_set<const FileSystemObject*> items{&tree_["C/c"]};
+    std::unordered_set<const ContainerObject*> containers{static_cast<FolderPair*>(&tree_["A"])};
+    filegrid::setMarkedItems(*left_, *right_, items, containers);
+    EXPECT_TRUE(items.empty()); // swapped in: the caller gets the old, empty sets back
+    for (const auto& [path, marked] : std::vector<std::pair<std::string, bool>>{
+             {"top", false}, {"A", true}, {"A/a", true}, {"A/B", true}, {"A/B/b", true}, {"C", false}, {"C/c", true}})
+    {
+        EXPECT_EQ(leftData().isMarked(tree_[path]), marked) << path;
+        EXPECT_EQ(rightData().isMarked(tree_[path]), marked) << path;
+    }
+    std::unordered_set<const FileSystemObject*> none;
+    std::unordered_set<const ContainerObject*> base{tree_.base.get()};
+    filegrid::setMarkedItems(*left_, *right_, none, base);
+    EXPECT_TRUE(leftData().isMarked(tree_["top"]));
+}
+
 TEST(FileGridPictures, everyNamedPictureIsInTheArchiveAndSizesTheMiddleColumns)
 {
     kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
