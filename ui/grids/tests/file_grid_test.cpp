@@ -541,6 +541,26 @@ TEST_F(FileGrids, itemsAreMarkedByThemselvesOrByAContainerAbove)
     EXPECT_TRUE(leftData().isMarked(tree_["top"]));
 }
 
+TEST_F(FileGrids, aRemovedItemLeavesAnEmptyRowThatRaisesNothing)
+{
+    show({{'f', "kept"}, {'f', "gone"}});
+    const size_t row = static_cast<size_t>(filegrid::getDataView(*middle_).getRowOfObject(&tree_["gone"]));
+    destroyItem(tree_["gone"]);
+    const auto item = static_cast<kiv::HoverArea>(RimHoverArea::item);
+    EXPECT_EQ(leftData().getValue(row, rim(ColumnTypeRim::path)), L"");
+    EXPECT_EQ(leftData().getToolTip(row, rim(ColumnTypeRim::path), item), L"");
+    EXPECT_EQ(centerData().getValue(row, center(ColumnTypeCenter::action)), L"");
+    EXPECT_EQ(hoverInMiddle(row, ColumnTypeCenter::checkbox, 5, 20), kiv::HoverArea::none);
+    EXPECT_FALSE(centerData().getCellToolTip(row, center(ColumnTypeCenter::category)));
+    dragInMiddle(row, row + 1, row, static_cast<kiv::HoverArea>(HoverAreaCenter::checkbox));
+    EXPECT_TRUE(checks_.empty());
+    for (kiv::Grid* grid : {left_, middle_, right_})
+    {
+        grid->Refresh();
+        grid->Update(); // painting the empty row must not fail
+    }
+}
+
 TEST(FileGridPictures, everyNamedPictureIsInTheArchiveAndSizesTheMiddleColumns)
 {
     kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
