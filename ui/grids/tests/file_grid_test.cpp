@@ -13,6 +13,7 @@
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 
@@ -148,6 +149,24 @@ TEST_F(FileGrids, fileIconsOffGiveNoBufferAndSixteenPixelIcons)
     const int expectedRow = std::max(left_->getCellArea().GetCharHeight(), 16) + 1;
     for (kiv::Grid* grid : {left_, middle_, right_})
         EXPECT_EQ(grid->getRowHeight(), expectedRow);
+}
+
+TEST_F(FileGrids, withFileIconsTheIconTimerRunsWhileIconsAreMissingAndThenStops)
+{
+    filegrid::setupIcons(*left_, *middle_, *right_, true, IconSize::small);
+    IconManager& icons = leftData().getIconManager();
+    ASSERT_TRUE(icons.hasIconBuffer());
+    ASSERT_TRUE(icons.getIconUpdater());
+    EXPECT_FALSE(icons.getIconUpdater()->isRunning()); // not before something is drawn
+    filegrid::setItemPathForm(*left_, ItemPathFormat::itemName);
+    show({{'f', "a.txt"}, {'f', "b.exe"}, {'f', "c.png"}});
+    {
+        wxBitmap bitmap(200, 20);
+        wxMemoryDC dc(bitmap);
+        leftData().renderCell(dc, wxRect(0, 0, 200, 20), 1, rim(ColumnTypeRim::path), true, false, kiv::HoverArea::none);
+    }
+    EXPECT_TRUE(icons.getIconUpdater()->isRunning()); // drawing an icon starts the timer
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return !icons.getIconUpdater()->isRunning(); }));
 }
 
 TEST_F(FileGrids, sideColumnsShowTheItemAsItExistsOnTheirSide)
