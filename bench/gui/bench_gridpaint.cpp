@@ -13,7 +13,6 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
-#include <wx/sizer.h>
 
 #include <chrono>
 #include <cstdio>
@@ -68,21 +67,19 @@ public:
         middle_->setColumnConfig({{static_cast<kiv::ColumnType>(ColumnTypeCenter::checkbox), 20, 0, true},
                                   {static_cast<kiv::ColumnType>(ColumnTypeCenter::category), 40, 0, true},
                                   {static_cast<kiv::ColumnType>(ColumnTypeCenter::action), 50, 0, true}});
-        middle_->SetMinSize({110, -1}); // the benchmark loads no pictures, which give the middle grid its width
-        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-        sizer->Add(left_, 1, wxEXPAND);
-        sizer->Add(middle_, 0, wxEXPAND);
-        sizer->Add(right_, 1, wxEXPAND);
-        panel->SetSizer(sizer);
-
+        // 50 rows in view: the grids placed by hand, so that no window manager changes the count
+        const int height = 25 + 50 * left_->getRowHeight();
+        int x = 0;
+        for (auto [grid, width] : {std::pair(left_, 500), std::pair(middle_, 110), std::pair(right_, 500)})
+        {
+            grid->setColumnLabelHeight(25);
+            grid->SetSize(x, 0, width, height);
+            x += width;
+        }
         filegrid::setData(*middle_, FolderComparison{comparison_});
         filegrid::getDataView(*middle_).updateView([](const FileSystemObject&) { return true; });
         frame_->Show();
         kiv::pumpEventsUntil([&] { return right_->IsShownOnScreen(); });
-        // 50 rows in view
-        const int cellHeight = left_->getCellArea().GetClientSize().y;
-        frame_->SetClientSize(1200, frame_->GetClientSize().y - (cellHeight - 50 * left_->getRowHeight()));
-        kiv::pumpEventsFor(std::chrono::milliseconds(100));
         for (kiv::Grid* grid : {left_, middle_, right_})
             grid->scrollTo(rows / 2);
         kiv::pumpEventsFor(std::chrono::milliseconds(100));
@@ -122,7 +119,8 @@ public:
         }
         return texts;
     }
-    wxSize paintedSize() const { return {frame_->GetClientSize()}; }
+    wxSize paintedSize() const { return {1110, 25 + 50 * left_->getRowHeight()}; }
+    size_t rowsInView() { return left_->getVisibleRows(wxRect(left_->getCellArea().GetClientSize())).end - left_->getRowAtWinPos(0); }
 
 private:
     std::shared_ptr<BaseFolderPair> comparison_;
@@ -183,7 +181,8 @@ int runGridPaint(const std::vector<std::string>& args)
     }
     const double ratioMillion = million.seconds() / hundredThousand.seconds();
 
-    std::printf("%d repaints of the three file grids, 50 rows in view, relative paths with folder groups\n", paints);
+    std::printf("%d repaints of the three file grids, %zu rows in view, relative paths with folder groups\n", paints,
+                hundredThousand.rowsInView());
     std::printf("%-40s %10.1f us/paint  (%zu texts)\n", "DrawText of the same texts (peer)", peerSeconds * 1e6 / paints, texts.size());
     std::printf("%-40s %10.1f us/paint  %5.2fx peer (limit 3x)  %zu texts measured again\n", "100,000 rows", hundredSeconds * 1e6 / paints,
                 hundredSeconds / peerSeconds, remeasured);
