@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Draws the file grids' pictures into resources/icons: sync-operation and category icons (small for the
-cells, larger for the tooltips), check boxes, sort markers, the category notch, the column-label icons
-and the minus overlay of items to be deleted. Every picture is computed from simple shapes:
+cells, larger for the tooltips), check boxes, the category notch, the compare label icon and the minus
+overlay of items to be deleted. The small create, delete and update icons, the sort markers and
+start_sync are draw_icons.py's. Every picture is computed from simple shapes:
     scripts/draw_grid_icons.py resources/icons
 """
 import os
@@ -121,14 +122,6 @@ def checkbox(checked, hover, size=13):
     return blend(size, size, layers)
 
 
-def sort_marker(ascending, width=11, height=6):
-    if ascending:
-        inside = lambda u, v: abs(u - 0.5) <= v * 0.5
-    else:
-        inside = lambda u, v: abs(u - 0.5) <= (1 - v) * 0.5
-    return blend(width, height, [(inside, GREY)])
-
-
 def notch(width=4, height=16):
     """A soft edge at the right of the category cell."""
     return [[(150, 150, 150, round(90 * (x + 1) / width)) for x in range(width)] for y in range(height)]
@@ -140,18 +133,14 @@ def compare_icon(size=16):
     return blend(size, size, [(disc(0.42, 0.42, 0.23), (220, 235, 255)), (lens, (60, 90, 160)), (handle, DARK)])
 
 
-def start_sync_icon(size=16):
-    upper = lambda u, v: (0.27 ** 2 <= (u - 0.5) ** 2 + (v - 0.5) ** 2 <= 0.4 ** 2) and v < 0.5 and u > 0.2
-    lower = lambda u, v: (0.27 ** 2 <= (u - 0.5) ** 2 + (v - 0.5) ** 2 <= 0.4 ** 2) and v > 0.5 and u < 0.8
-    head1 = lambda u, v: 0.0 <= 0.5 - v <= 0.0 + (u - 0.05) * 1.0 and u <= 0.35 and v <= 0.62 and v >= 0.38 - (0.35 - u)
-    head2 = lambda u, v: head1(1 - u, 1 - v)
-    return blend(size, size, [(upper, GREEN), (head2, GREEN), (lower, BLUE), (head1, BLUE)])
-
-
 def file_minus(size):
     """A red disc with a white bar in the lower right quarter: the item goes away."""
     r = 0.22
     return blend(size, size, [(disc(1 - r - 0.02, 1 - r - 0.02, r), RED), (minus(1 - r - 0.02, 1 - r - 0.02, r * 0.6, r * 0.2), WHITE)])
+
+
+# Small operation icons that draw_icons.py draws for the dialogs too.
+OWNED_ELSEWHERE = ("create", "delete", "update")
 
 
 def main():
@@ -166,7 +155,8 @@ def main():
     for stem, kind in ops.items():
         for side in ("left", "right"):
             name = "so_" + (stem.format(side) if "{}" in stem else f"{stem}_{side}")
-            save(name + "_sicon", blend(16, 16, sync_op(kind, side == "left")))
+            if kind not in OWNED_ELSEWHERE:
+                save(name + "_sicon", blend(16, 16, sync_op(kind, side == "left")))
             save(name, blend(24, 24, sync_op(kind, side == "left")))
     save("so_none_sicon", blend(16, 16, sync_none()))
     save("so_none", blend(24, 24, sync_none()))
@@ -180,11 +170,8 @@ def main():
     for checked in (True, False):
         for hover in (False, True):
             save(f"checkbox_{'true' if checked else 'false'}{'_hover' if hover else ''}", checkbox(checked, hover))
-    save("sort_ascending", sort_marker(True))
-    save("sort_descending", sort_marker(False))
     save("notch", notch())
     save("compare", compare_icon())
-    save("start_sync", start_sync_icon())
     for size in (16, 20, 48, 128):
         save(f"file_minus_{size}", file_minus(size))
 
