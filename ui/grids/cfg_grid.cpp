@@ -138,11 +138,11 @@ public:
         if (static_cast<ColumnTypeCfg>(colType) == ColumnTypeCfg::lastLog)
         {
             const wxImage logImage = imageForGrid(kiv::loadImage("log_file"), enabled);
-            drawImageAligned(dc, logImage, inner, wxALIGN_CENTER);
+            kiv::drawImageAligned(dc, logImage, inner, wxALIGN_CENTER);
             if (sortMarker.IsOk())
             {
                 const int x = inner.x + (inner.width + (logImage.IsOk() ? logImage.GetWidth() : 0)) / 2;
-                drawImageAligned(dc, sortMarker, wxRect(x, inner.y, inner.GetRight() + 1 - x, inner.height),
+                kiv::drawImageAligned(dc, sortMarker, wxRect(x, inner.y, inner.GetRight() + 1 - x, inner.height),
                                  wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
             }
             return;
@@ -151,7 +151,7 @@ public:
         kiv::drawColumnLabelText(dc, wxRect(inner.x + indent, inner.y, inner.width - 2 * indent, inner.height), getColumnLabel(colType),
                                  enabled);
         if (sortMarker.IsOk())
-            drawImageAligned(dc, sortMarker, inner, wxALIGN_CENTER_HORIZONTAL | wxALIGN_TOP);
+            kiv::drawImageAligned(dc, sortMarker, inner, wxALIGN_CENTER_HORIZONTAL | wxALIGN_TOP);
     }
 
 private:
@@ -188,7 +188,7 @@ private:
         const int dip4 = kiv::dipToPixels(4);
         const int dip16 = kiv::dipToPixels(16);
         if (const char* icon = details.cfgType == CfgFileType::gui ? "start_sync" : details.cfgType == CfgFileType::batch ? "cfg_batch" : nullptr)
-            drawImageAligned(dc, iconOf(icon, enabled), wxRect(rect.x + dip4, rect.y, rect.width - dip4, rect.height),
+            kiv::drawImageAligned(dc, iconOf(icon, enabled), wxRect(rect.x + dip4, rect.y, rect.width - dip4, rect.height),
                              wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
 
         wxRect textRect(rect.x + dip4 + dip16 + dip4, rect.y, 0, rect.height);
@@ -196,7 +196,7 @@ private:
         if (!details.notes.empty())
         {
             textRect.width -= kiv::getCellGap() + dip16;
-            drawImageAligned(dc, iconOf("notes", enabled), wxRect(textRect.GetRight() + 1, rect.y, dip16, rect.height),
+            kiv::drawImageAligned(dc, iconOf("notes", enabled), wxRect(textRect.GetRight() + 1, rect.y, dip16, rect.height),
                              wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
         }
         kiv::drawCellText(dc, textRect, showControlChars(getCfgCellText(details, ColumnTypeCfg::name, 0)),
@@ -216,9 +216,9 @@ private:
             case SyncResult::aborted: icon = "msg_error"; break;
         }
         if (icon)
-            drawImageAligned(dc, iconOf(icon, enabled), rect, wxALIGN_CENTER);
+            kiv::drawImageAligned(dc, iconOf(icon, enabled), rect, wxALIGN_CENTER);
         if (rowHover == static_cast<kiv::HoverArea>(HoverAreaCfg::link))
-            drawImageAligned(dc, kiv::loadImage("file_link_16"), rect, wxALIGN_CENTER);
+            kiv::drawImageAligned(dc, kiv::loadImage("file_link_16"), rect, wxALIGN_CENTER);
     }
 
     bool isLinkClick(const kiv::GridClickEvent& event) const

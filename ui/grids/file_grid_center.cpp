@@ -1,8 +1,10 @@
 #include "ui/grids/file_grid_center.h"
 
+#include "ui/grids/cell_drawing.h"
 #include "base/sync_operation.h"
 #include "kiv/dpi_scale.h"
 #include "kiv/i18n.h"
+#include "ui/view/visible_control_chars.h"
 #include "wx+/drawing.h"
 #include "wx+/grid_render.h"
 #include "wx+/image_resources.h"
@@ -32,11 +34,6 @@ namespace
 constexpr kiv::HoverArea asHover(HoverAreaCenter area)
 {
     return static_cast<kiv::HoverArea>(area);
-}
-
-wxImage forGrid(const wxImage& image, bool enabled)
-{
-    return enabled ? image : filegrid::disabledLook(image);
 }
 
 int lineThickness()
@@ -141,14 +138,14 @@ void GridDataCenter::fillCellBackground(wxDC& dc, wxRect rect, const wxColour& c
 void GridDataCenter::drawImageRtlBuffered(wxDC& dc, const wxImage& image, const wxRect& rect, int alignment, std::optional<wxBitmap>& buffer)
 {
     if (dc.GetLayoutDirection() != wxLayout_RightToLeft)
-        return filegrid::drawImageAligned(dc, image, rect, alignment);
+        return kiv::drawImageAligned(dc, image, rect, alignment);
 
     // Copying the cell out and back crosses the DC's mirroring: the icon comes out mirrored with the layout.
     if (!buffer || buffer->GetSize() != rect.GetSize())
         buffer.emplace(rect.GetSize());
     wxMemoryDC memDc(*buffer);
     memDc.Blit(0, 0, rect.width, rect.height, &dc, rect.x, rect.y);
-    filegrid::drawImageAligned(memDc, image, wxRect(rect.GetSize()), alignment);
+    kiv::drawImageAligned(memDc, image, wxRect(rect.GetSize()), alignment);
     dc.Blit(rect.x, rect.y, rect.width, rect.height, &memDc, 0, 0);
 }
 
@@ -167,7 +164,7 @@ void GridDataCenter::renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv::C
             const bool hover = rowHover == asHover(HoverAreaCenter::checkbox);
             const char* name = item->isActive() ? (hover ? "checkbox_true_hover" : "checkbox_true")
                                                 : (hover ? "checkbox_false_hover" : "checkbox_false");
-            filegrid::drawImageAligned(dc, forGrid(kiv::loadImage(name), enabled), rect, wxALIGN_CENTER);
+            kiv::drawImageAligned(dc, imageForGrid(kiv::loadImage(name), enabled), rect, wxALIGN_CENTER);
             break;
         }
         case ColumnTypeCenter::category:
@@ -206,14 +203,14 @@ void GridDataCenter::renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv::C
             {
                 if (notchImage_.GetHeight() != rect.height)
                     notchImage_ = notchImage_.Scale(notchImage_.GetWidth(), std::max(1, rect.height), wxIMAGE_QUALITY_NEAREST);
-                filegrid::drawImageAligned(dc, notchImage_, wxRect(rect.GetRight() + 1 - notchImage_.GetWidth(), rect.y,
+                kiv::drawImageAligned(dc, notchImage_, wxRect(rect.GetRight() + 1 - notchImage_.GetWidth(), rect.y,
                                                                    notchImage_.GetWidth(), rect.height), 0);
                 iconRect.width -= notchImage_.GetWidth();
             }
             if (differenceView)
-                drawImageRtlBuffered(dc, forGrid(getCategoryImageSmall(category), enabled), iconRect, wxALIGN_CENTER, categoryIconBuffer_);
+                drawImageRtlBuffered(dc, imageForGrid(getCategoryImageSmall(category), enabled), iconRect, wxALIGN_CENTER, categoryIconBuffer_);
             else if (category != CompareCategory::equal)
-                drawImageRtlBuffered(dc, forGrid(kiv::toGreyScale(getCategoryImageSmall(category)), enabled), iconRect, wxALIGN_CENTER,
+                drawImageRtlBuffered(dc, imageForGrid(kiv::toGreyScale(getCategoryImageSmall(category)), enabled), iconRect, wxALIGN_CENTER,
                                      categoryIconBuffer_);
             break;
         }
@@ -236,12 +233,12 @@ void GridDataCenter::renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv::C
             };
             for (const Preview& p : previews)
                 if (rowHover == asHover(p.area))
-                    return drawImageRtlBuffered(dc, forGrid(getSyncOpImageSmall(item->previewSyncOperation(p.dir)), enabled), rect, p.alignment,
+                    return drawImageRtlBuffered(dc, imageForGrid(getSyncOpImageSmall(item->previewSyncOperation(p.dir)), enabled), rect, p.alignment,
                                                 actionIconBuffer_);
             if (!differenceView)
-                drawImageRtlBuffered(dc, forGrid(getSyncOpImageSmall(op), enabled), rect, wxALIGN_CENTER, actionIconBuffer_);
+                drawImageRtlBuffered(dc, imageForGrid(getSyncOpImageSmall(op), enabled), rect, wxALIGN_CENTER, actionIconBuffer_);
             else if (op != SyncOperation::equal)
-                drawImageRtlBuffered(dc, forGrid(kiv::toGreyScale(getSyncOpImageSmall(op)), enabled), rect, wxALIGN_CENTER, actionIconBuffer_);
+                drawImageRtlBuffered(dc, imageForGrid(kiv::toGreyScale(getSyncOpImageSmall(op)), enabled), rect, wxALIGN_CENTER, actionIconBuffer_);
             break;
         }
     }
@@ -259,7 +256,7 @@ void GridDataCenter::renderColumnLabel(wxDC& dc, const wxRect& rect, kiv::Column
     wxImage icon = kiv::loadImage(categoryColumn ? "compare" : "start_sync", iconSize, iconSize);
     if (categoryColumn == (getViewType() == GridViewType::action))
         icon = kiv::toGreyScale(icon);
-    filegrid::drawImageAligned(dc, forGrid(icon, enabled), inner, wxALIGN_CENTER);
+    kiv::drawImageAligned(dc, imageForGrid(icon, enabled), inner, wxALIGN_CENTER);
 
     const std::optional<FileView::SortInfo>& sort = getDataView().getSortInfo();
     if (!sort)
@@ -269,7 +266,7 @@ void GridDataCenter::renderColumnLabel(wxDC& dc, const wxRect& rect, kiv::Column
         return;
     const int offset = (inner.width + (icon.IsOk() ? icon.GetWidth() : 0)) / 2;
     const wxRect markerRect(inner.x + offset, inner.y, inner.width - offset, inner.height);
-    filegrid::drawImageAligned(dc, forGrid(kiv::loadImage(sort->ascending ? "sort_ascending" : "sort_descending"), enabled), markerRect,
+    kiv::drawImageAligned(dc, imageForGrid(kiv::loadImage(sort->ascending ? "sort_ascending" : "sort_descending"), enabled), markerRect,
                                wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
 }
 
@@ -329,8 +326,8 @@ std::optional<std::pair<std::string_view, std::wstring>> GridDataCenter::getCell
     if (!item)
         return std::nullopt;
     if (static_cast<ColumnTypeCenter>(colType) == ColumnTypeCenter::action)
-        return std::pair(getSyncOpTooltipImageName(item->getSyncOperation()), displayText(getSyncOperationDescription(*item)));
-    return std::pair(getCategoryTooltipImageName(item->getCategory()), displayText(getCategoryDescription(*item)));
+        return std::pair(getSyncOpTooltipImageName(item->getSyncOperation()), showControlChars(getSyncOperationDescription(*item)));
+    return std::pair(getCategoryTooltipImageName(item->getCategory()), showControlChars(getCategoryDescription(*item)));
 }
 
 void GridDataCenter::updateToolTipAt(wxPoint pos)

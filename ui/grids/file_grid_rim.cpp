@@ -5,7 +5,9 @@
 #include "kiv/format_unit.h"
 #include "kiv/i18n.h"
 #include "kiv/utf.h"
+#include "ui/grids/cell_drawing.h"
 #include "ui/view/item_kind.h"
+#include "ui/view/visible_control_chars.h"
 #include "wx+/color_theme.h"
 #include "wx+/color_tools.h"
 #include "wx+/drawing.h"
@@ -204,8 +206,8 @@ void GridDataRim<side>::renderColumnLabel(wxDC& dc, const wxRect& rect, kiv::Col
         return;
     wxImage marker = kiv::loadImage(*ascending ? "sort_ascending" : "sort_descending");
     if (!enabled)
-        marker = filegrid::disabledLook(marker);
-    filegrid::drawImageAligned(dc, marker, inner, wxALIGN_CENTER_HORIZONTAL);
+        marker = imageForGrid(marker, false);
+    kiv::drawImageAligned(dc, marker, inner, wxALIGN_CENTER_HORIZONTAL);
 }
 
 template <SelectSide side>
@@ -245,8 +247,8 @@ std::wstring GridDataRim<side>::getToolTip(size_t row, kiv::ColumnType, kiv::Hov
 
     std::wstring text;
     if (getDataView().getFolderPairs().size() > 1)
-        text = displayText(AFS::getDisplayPath(subject->base().getAbstractPath<side>())) + continuationArrow_ + L"\n\n";
-    text += displayText(getRelativePath<side>(*subject));
+        text = showControlChars(AFS::getDisplayPath(subject->base().getAbstractPath<side>())) + continuationArrow_ + L"\n\n";
+    text += showControlChars(getRelativePath<side>(*subject));
     text = withDirectionMarks(text, slashBidi_, backslashBidi_);
 
     const std::wstring detail = L"\n    ";
@@ -355,9 +357,9 @@ void GridDataRim<side>::drawIcon(wxDC& dc, const wxImage& image, const wxRect& r
 {
     wxImage shown = active ? image : greyed(image);
     if (!enabled)
-        shown = filegrid::disabledLook(shown);
+        shown = imageForGrid(shown, false);
     const int iconWidth = getIconManager().getIconPixelSize();
-    filegrid::drawImageAligned(dc, shown, wxRect(rect.x + spacing_, rect.y, iconWidth, rect.height), wxALIGN_CENTER);
+    kiv::drawImageAligned(dc, shown, wxRect(rect.x + spacing_, rect.y, iconWidth, rect.height), wxALIGN_CENTER);
 }
 
 template <SelectSide side>
@@ -445,15 +447,15 @@ void GridDataRim<side>::renderIcon(wxDC& dc, const wxRect& rect, size_t row, con
     if (marks.ghost)
     {
         wxImage ghost = kind == ItemKind::folder ? icons.folderIcon : icons.hasIconBuffer() ? getExtensionIcon(item) : icons.fileIcon;
-        ghost = filegrid::disabledLook(greyed(ghost));
+        ghost = imageForGrid(greyed(ghost), false);
         if (!enabled)
-            ghost = filegrid::disabledLook(ghost);
-        filegrid::drawImageAligned(dc, ghost, iconRect, wxALIGN_CENTER);
+            ghost = imageForGrid(ghost, false);
+        kiv::drawImageAligned(dc, ghost, iconRect, wxALIGN_CENTER);
         if (marks.ghostLinkOverlay)
-            filegrid::drawImageAligned(dc, enabled ? icons.linkOverlay : filegrid::disabledLook(icons.linkOverlay), iconRect, wxALIGN_CENTER);
+            kiv::drawImageAligned(dc, enabled ? icons.linkOverlay : imageForGrid(icons.linkOverlay, false), iconRect, wxALIGN_CENTER);
     }
     else if (marks.minusOverlay)
-        filegrid::drawImageAligned(dc, enabled ? icons.minusOverlay : filegrid::disabledLook(icons.minusOverlay), iconRect, wxALIGN_CENTER);
+        kiv::drawImageAligned(dc, enabled ? icons.minusOverlay : imageForGrid(icons.minusOverlay, false), iconRect, wxALIGN_CENTER);
 }
 
 template <SelectSide side>
@@ -504,7 +506,7 @@ void GridDataRim<side>::renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv
             textRect.width -= spacing_;
             if (leftAligned)
                 textRect.x += spacing_;
-            kiv::drawCellText(dc, textRect, displayText(getValue(row, colType)),
+            kiv::drawCellText(dc, textRect, showControlChars(getValue(row, colType)),
                               (leftAligned ? wxALIGN_LEFT : wxALIGN_RIGHT) | wxALIGN_CENTER_VERTICAL);
             break;
         }
@@ -639,7 +641,7 @@ template <SelectSide side>
 int GridDataRim<side>::getBestSize(wxDC& dc, size_t row, kiv::ColumnType colType)
 {
     if (static_cast<ColumnTypeRim>(colType) != ColumnTypeRim::path)
-        return dc.GetTextExtent(displayText(getValue(row, colType))).x + 2 * spacing_;
+        return dc.GetTextExtent(showControlChars(getValue(row, colType))).x + 2 * spacing_;
 
     const FileView::GroupInfo group = getDataView().getGroupInfo(row);
     if (!group.fsObj)

@@ -46,14 +46,6 @@ wxImage getSyncOpImageSmall(SyncOperation op);
 wxImage getCategoryImageSmall(CompareCategory category);
 wxImage mirrorIfRtl(const wxImage& image);
 
-namespace filegrid
-{
-// The image at the rectangle's left/top edge, moved by wxALIGN_RIGHT/BOTTOM or centred by
-// wxALIGN_CENTER_HORIZONTAL/VERTICAL; drawn pixel for pixel (the pictures are scaled already), without mask.
-void drawImageAligned(wxDC& dc, const wxImage& image, const wxRect& rect, int alignment);
-// The look of a picture in a disabled grid.
-wxImage disabledLook(const wxImage& image);
-}
 
 class IconUpdater : public wxEvtHandler
 {

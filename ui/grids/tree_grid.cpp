@@ -154,7 +154,7 @@ public:
                                  enabled);
         const TreeView::SortOrder order = view_->getSortOrder();
         if (toColumn(order.column) == colType)
-            drawImageAligned(dc, imageForGrid(kiv::loadImage(order.ascending ? "sort_ascending" : "sort_descending"), enabled), inner,
+            kiv::drawImageAligned(dc, imageForGrid(kiv::loadImage(order.ascending ? "sort_ascending" : "sort_descending"), enabled), inner,
                              wxALIGN_CENTER_HORIZONTAL | wxALIGN_TOP);
     }
 
@@ -207,7 +207,7 @@ private:
             const bool expanded = node.state == TreeView::RowState::expanded;
             const char* name = hover == TreeHoverArea::node ? (expanded ? "node_expanded_hover" : "node_reduced_hover")
                                                             : (expanded ? "node_expanded" : "node_reduced");
-            drawImageAligned(dc, imageForGrid(kiv::loadImage(name), enabled), r, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+            kiv::drawImageAligned(dc, imageForGrid(kiv::loadImage(name), enabled), r, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
         }
         if (!advance(metrics_.expanderWidth + gap))
             return;
@@ -225,7 +225,7 @@ private:
         {
             if (!active)
                 icon = icon.ConvertToGreyscale(1.0 / 3, 1.0 / 3, 1.0 / 3);
-            drawImageAligned(dc, imageForGrid(icon, enabled), r, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+            kiv::drawImageAligned(dc, imageForGrid(icon, enabled), r, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
         }
 
         if (hover == TreeHoverArea::item)

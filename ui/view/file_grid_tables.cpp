@@ -175,25 +175,4 @@ std::wstring_view getSyncOpCellText(SyncOperation op)
     };
     return lookupText(table, op);
 }
-
-namespace
-{
-bool isControlChar(wchar_t c)
-{
-    return (c >= 0x01 && c <= 0x1F) || c == 0x7F;
-}
-}
-
-bool hasControlChars(std::wstring_view text)
-{
-    return std::any_of(text.begin(), text.end(), isControlChar);
-}
-
-std::wstring displayText(std::wstring text)
-{
-    for (wchar_t& c : text)
-        if (isControlChar(c))
-            c = c == 0x7F ? wchar_t(0x2421) : wchar_t(0x2400 + c);
-    return text;
-}
 }

@@ -1,11 +1,10 @@
 // The fixed tables behind the three file grids: the texts, colours and picture names by comparison
-// category and sync operation, what an operation does to which side, and the display form of item
-// names (control characters as visible symbols). Plain values, no widget; nothing here fails: a value
-// outside a table gives the table's "other" entry (empty text, no picture, the window colour).
+// category and sync operation, and what an operation does to which side. Plain values, no widget;
+// nothing here fails: a value outside a table gives the table's "other" entry (empty text, no picture,
+// the window colour).
 //
 //   classifySyncOperation(moveLeftTo)  => {create, left}     doNothing => {none, left}
 //   getCategoryImageName(differentNames) => "cat_equal_sicon"
-//   displayText(L"a\nb") => L"a\u240Ab"  (paths, sorting and the model keep the line feed)
 #pragma once
 
 #include "base/file_hierarchy.h"
@@ -92,9 +91,4 @@ std::string_view getCategoryTooltipImageName(CompareCategory category);
 // The middle grid's texts for copying and export; never translated.
 std::wstring_view getCategoryCellText(CompareCategory category);
 std::wstring_view getSyncOpCellText(SyncOperation op);
-
-// U+0001-U+001F as U+2401-U+241F and U+007F as U+2421, so that a line feed or tab in a name neither
-// breaks a row nor a tooltip.
-std::wstring displayText(std::wstring text);
-bool hasControlChars(std::wstring_view text);
 }

@@ -1,7 +1,7 @@
 #include "ui/view/group_cell_layout.h"
 
 #include "afs/abstract.h"
-#include "ui/view/file_grid_tables.h"
+#include "ui/view/visible_control_chars.h"
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ int getItemNameWidth(const FileView& view, const FileView::GroupInfo& group, con
     for (uint64_t r = group.groupFirstRow; r < group.groupLastRow; ++r)
         if (const FileSystemObject* item = view.getObject(r))
             if (params.format == ItemPathFormat::itemName || item != group.folderGroupObj)
-                widths.push_back(measurer.textWidth(displayText(getDisplayName<side>(*item))));
+                widths.push_back(measurer.textWidth(showControlChars(getDisplayName<side>(*item))));
     if (widths.empty())
         return 0;
     std::sort(widths.begin(), widths.end());
@@ -120,13 +120,13 @@ GroupCellLayout getGroupCellLayout(const FileView& view, size_t row, const FileV
     const size_t rowsShown = group.groupLastRow > firstShown ? group.groupLastRow - firstShown : 0;
 
     if (params.format == ItemPathFormat::itemName || group.folderGroupObj != group.fsObj)
-        out.itemName = displayText(getDisplayName<side>(*group.fsObj));
+        out.itemName = showControlChars(getDisplayName<side>(*group.fsObj));
 
     std::wstring parent;
     std::wstring groupName;
     getParentAndGroupName<side>(group, params.format, parent, groupName);
-    parent = displayText(std::move(parent));
-    groupName = displayText(std::move(groupName));
+    parent = showControlChars(std::move(parent));
+    groupName = showControlChars(std::move(groupName));
 
     const int separatorWidth = parent.empty() && groupName.empty() ? 0 : params.lineWidth + 2 * params.spacing;
     const int itemIconSpace = params.fileIconsShown ? params.iconWidth + 2 * params.spacing : params.spacing;

@@ -99,19 +99,3 @@ TEST(FileGridTables, sideColoursFollowTheAppearance)
     EXPECT_EQ(getColourInactiveText(false), (Rgb{64, 64, 64}));
     EXPECT_EQ(colourConflict, (Rgb{247, 252, 62}));
 }
-
-TEST(FileGridTables, controlCharactersShowAsTheirSymbols)
-{
-    const std::pair<std::wstring, std::wstring> cases[] = {
-        {L"a\nb", L"a\u240Ab"},
-        {L"\x01\x1F\x7F", L"\u2401\u241F\u2421"},
-        {L"tab\there", L"tab\u2409here"},
-        {L"plain \u00E9 \u2400 ~", L"plain \u00E9 \u2400 ~"}, // NUL's symbol and printable text stay
-        {L"", L""},
-    };
-    for (const auto& [in, shown] : cases)
-    {
-        EXPECT_EQ(displayText(in), shown);
-        EXPECT_EQ(hasControlChars(in), in != shown);
-    }
-}

@@ -132,6 +132,7 @@ TEST(VisibleControlChars, ControlCharactersBecomeTheirSymbols)
         {L"tab\there", L"tab\u2409here"},
         {L"del\x7F", L"del\u2421"},
         {L" \x80\u00E9", L" \x80\u00E9"},
+        {L"\u2400 ~", L"\u2400 ~"}, // NUL's own symbol and printable text stay
         {L"", L""},
     };
     for (const Case& c : cases)
