@@ -79,13 +79,13 @@ public:
     {
     }
 
-    kiv::WindowLayout::Rect close(bool /*autoClose*/, bool /*restoreParent*/, SyncResult finalResult,
-                                  const kiv::SharedRef<const std::vector<kiv::LogEntry>>& /*log*/) override
+    CloseResult close(bool /*autoClose*/, bool /*restoreParent*/, SyncResult finalResult,
+                      const kiv::SharedRef<const std::vector<kiv::LogEntry>>& /*log*/) override
     {
         writeProgress();
         endLineInPlace();
         write(getSyncResultLabel(finalResult) + L'\n');
-        return {};
+        return {.autoClose = true, .windowRect = {}};
     }
 
     wxWindow* getWindowIfVisible() override { return nullptr; }
