@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class wxFrame;
 class wxWindow;
 
 namespace mrq
@@ -77,6 +78,7 @@ struct SyncProgressDialogArgs
     kiv::WindowLayout::Rect windowRect;
     std::function<void()> userRequestCancel;
     const Statistics& syncStats;
+    wxFrame* parentFrame = nullptr; // the main window of a run started there; null for a batch run
     bool showProgress = true; // false: starts minimised to the notification area
     bool autoCloseDialog = false;
     std::vector<std::wstring> jobNames;

@@ -17,7 +17,7 @@ TEST(WindowPlacement, savedLayoutIsUsedOnlyWhereItKeepsTheWindowReachable)
     struct Case
     {
         const char* what;
-        Rect saved;
+        ScreenRect saved;
         const std::vector<wxRect>& areas;
         std::optional<wxPoint> position;
         wxSize size;

@@ -1,0 +1,622 @@
+#include "ui/progress/sync_progress_window.h"
+
+#include "base/log/log_text.h"
+#include "base/speed_estimator.h"
+#include "base/time_compare.h"
+#include "kiv/dpi_scale.h"
+#include "kiv/format_unit.h"
+#include "kiv/i18n.h"
+#include "kiv/string_tools.h"
+#include "ui/layouts/sync_progress_layout.h"
+#include "ui/progress/app_icon.h"
+#include "ui/view/progress_figures.h"
+#include "wx+/dialog_helpers.h"
+#include "wx+/icon_buffer.h"
+#include "wx+/image_resources.h"
+#include "wx+/taskbar.h"
+#include "wx+/window_layout.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/imaglist.h>
+#include <wx/utils.h>
+#include <wx/wupdlock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+using namespace mrq;
+using namespace std::chrono;
+
+namespace
+{
+void showSizerItems(wxSizer& sizer, bool show)
+{
+    for (wxSizerItem* item : sizer.GetChildren())
+        item->Show(show);
+}
+
+void showIfChanged(wxWindow& window, bool show, bool& layoutNeeded)
+{
+    if (window.IsShown() != show)
+    {
+        window.Show(show);
+        layoutNeeded = true;
+    }
+}
+
+const char* phaseImageName(const Statistics& stats, bool paused)
+{
+    if (paused)
+        return "status_pause";
+    if (stats.taskCancelled())
+        return "result_error";
+    switch (stats.getCurrentPhase())
+    {
+        case ProcessPhase::none:
+        case ProcessPhase::scanning:
+            return "status_scanning";
+        case ProcessPhase::comparingContent:
+            return "status_binary_compare";
+        case ProcessPhase::synchronizing:
+            return "status_syncing";
+    }
+    return nullptr;
+}
+
+wxImage resultImage(SyncResult result)
+{
+    switch (result)
+    {
+        case SyncResult::finishedSuccess:
+            return kiv::loadImage("result_success");
+        case SyncResult::finishedWarning:
+            return kiv::loadImage("result_warning");
+        case SyncResult::finishedError:
+        case SyncResult::aborted:
+            return kiv::loadImage("result_error");
+    }
+    return {};
+}
+
+wxImage imageOrEmpty(const char* name) { return name ? kiv::loadImage(name) : wxImage(); }
+
+class SyncProgressWindow : public wxEvtHandler, public SyncProgressDialog
+{
+public:
+    SyncProgressWindow(const SyncProgressDialogArgs& args, SyncProgressWindowClock clock);
+    ~SyncProgressWindow() override;
+
+    CloseResult close(bool autoClose, bool restoreParent, SyncResult finalResult, const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log) override;
+    wxWindow* getWindowIfVisible() override { return window_->IsShown() ? window_ : nullptr; }
+    void initNewPhase(int itemsTotal, int64_t bytesTotal, ProcessPhase phase) override;
+    void notifyProgressChange(int /*itemsDelta*/, int64_t /*bytesDelta*/) override {}
+    void updateGui() override { updateProgressDisplay(true); }
+    bool getOptionIgnoreErrors() const override { return ignoreErrors_; }
+    void setOptionIgnoreErrors(bool ignoreErrors) override
+    {
+        ignoreErrors_ = ignoreErrors;
+        updateStaticDisplay();
+    }
+    PostSyncAction getOptionPostSyncAction() const override
+    {
+        panel_->m_choicePostSyncAction->Disable(); // too late to change it now
+        return postSyncChoice_.getSelectedValue();
+    }
+    bool getOptionAutoCloseDialog() const override { return panel_->m_checkBoxAutoClose->GetValue(); }
+    void timerSetStatus(bool active) override { stopwatch_.setRunning(active); }
+    bool timerIsRunning() const override { return stopwatch_.isRunning(); }
+    int64_t pauseAndGetTotalTimeMs() override { return duration_cast<milliseconds>(stopwatch_.stop()).count(); }
+
+private:
+    void updateStaticDisplay();
+    void updateProgressDisplay(bool allowYield);
+    void publishStatus(const std::wstring& status, const std::wstring& progress);
+    void minimizeToTray();
+    void showSummary(SyncResult result, const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log);
+    // One round of a wait: the events that are due, then a sleep until 50 ms later.
+    void waitStep();
+
+    void onClose(wxCloseEvent& event);
+    void onIconize(wxIconizeEvent& event);
+    void onKeyPressed(wxKeyEvent& event);
+    void onParentKeyPressed(wxKeyEvent& event);
+    void onPause(wxCommandEvent& event);
+    void onStop(wxCommandEvent& event);
+
+    SyncProgressWindowClock clock_;
+    wxTopLevelWindow* window_;
+    SyncProgressPanelGenerated* panel_;
+    const std::wstring runTitle_;
+    RunStopwatch stopwatch_;
+    wxFrame* const ownerFrame_;
+    const std::function<void()> cancelRequest_;
+    const Statistics* runStats_;
+    bool isPaused_ = false;
+    bool closeRequested_ = false;
+    SpeedEstimator remainingTimeEstimator_{60'000};
+    SpeedEstimator speedEstimator_{4'000};
+    EstimatorSchedule schedule_;
+    EstimatedEnd estimatedEnd_;
+    nanoseconds phaseStartTime_{0};
+    wxString ownerTitleBackup_;
+    std::unique_ptr<kiv::Taskbar> taskbar_;
+    bool ignoreErrors_ = false;
+    EnumChoice<PostSyncAction> postSyncChoice_;
+};
+
+wxTopLevelWindow* createTopLevelWindow(wxFrame* parentFrame)
+{
+    if (parentFrame)
+        return new wxDialog(parentFrame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER, L"dialog");
+    auto frame = new wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, L"frame");
+    frame->SetIcons(getAppIconBundle());
+    return frame;
+}
+
+SyncProgressWindow::SyncProgressWindow(const SyncProgressDialogArgs& args, SyncProgressWindowClock clock)
+    : clock_(std::move(clock)),
+      window_(createTopLevelWindow(args.parentFrame)),
+      panel_(new SyncProgressPanelGenerated(window_)),
+      runTitle_(joinJobNames(args.jobNames)),
+      stopwatch_(clock_.now),
+      ownerFrame_(args.parentFrame),
+      cancelRequest_(args.userRequestCancel),
+      runStats_(&args.syncStats),
+      postSyncChoice_(*panel_->m_choicePostSyncAction, makePostSyncChoices(args.parentFrame != nullptr))
+{
+    panel_->m_panelProgress->SetMinSize({kiv::dipToPixels(550), kiv::dipToPixels(340)});
+    auto windowSizer = new wxBoxSizer(wxVERTICAL);
+    windowSizer->Add(panel_, 1, wxEXPAND);
+    window_->SetSizer(windowSizer);
+
+    window_->Bind(wxEVT_CLOSE_WINDOW, &SyncProgressWindow::onClose, this);
+    window_->Bind(wxEVT_ICONIZE, &SyncProgressWindow::onIconize, this);
+    window_->Bind(wxEVT_CHAR_HOOK, &SyncProgressWindow::onKeyPressed, this);
+    panel_->m_buttonClose->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { closeRequested_ = true; });
+    panel_->m_buttonPause->Bind(wxEVT_BUTTON, &SyncProgressWindow::onPause, this);
+    panel_->m_buttonStop->Bind(wxEVT_BUTTON, &SyncProgressWindow::onStop, this);
+    panel_->m_bpButtonMinimizeToTray->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { minimizeToTray(); });
+    if (ownerFrame_)
+        ownerFrame_->Bind(wxEVT_CHAR_HOOK, &SyncProgressWindow::onParentKeyPressed, this);
+
+    new kiv::MouseMoveWindow(*window_);
+    kiv::setRelativeFontSize(*panel_->m_staticTextPhase, 1.5);
+    kiv::setRelativeFontSize(*panel_->m_staticTextPercentTotal, 1.5);
+    if (ownerFrame_)
+        ownerTitleBackup_ = ownerFrame_->GetTitle();
+    try
+    {
+        taskbar_ = std::make_unique<kiv::Taskbar>(window_);
+    }
+    catch (const kiv::TaskbarNotAvailable&)
+    {
+    }
+
+    panel_->m_notebookResult->Hide();
+    panel_->m_buttonClose->Hide();
+    kiv::layoutStandardButtons(*panel_->m_sizerStdButtons, kiv::StandardButtons().setAccept(panel_->m_buttonPause).setCancel(panel_->m_buttonStop));
+
+    const int scaled16 = static_cast<int>(std::round(16 * kiv::getDpiScaleFactor()));
+    if (const wxImage& trayImage = kiv::loadImage("minimize_to_tray"); trayImage.IsOk())
+        panel_->m_bpButtonMinimizeToTray->SetBitmapLabel(kiv::bitmapFromImage(trayImage));
+    kiv::setImage(*panel_->m_bitmapItemStat, IconBuffer::genericFileIcon(IconSize::small));
+    kiv::setImage(*panel_->m_bitmapTimeStat, kiv::loadImage("time", -1, scaled16));
+    panel_->m_bitmapTimeStat->SetMinSize({-1, scaled16});
+    kiv::setImage(*panel_->m_bitmapErrors, kiv::loadImage("msg_error", scaled16));
+    kiv::setImage(*panel_->m_bitmapWarnings, kiv::loadImage("msg_warning", scaled16));
+    kiv::setImage(*panel_->m_bitmapIgnoreErrors, kiv::loadImage("error_ignore_active", scaled16));
+    kiv::setImage(*panel_->m_bitmapRetryErrors, kiv::loadImage("error_retry", scaled16));
+
+    panel_->m_sizerReservedWidth->SetMinSize({kiv::dipToPixels(70), -1});
+    panel_->m_staticTextRetryCount->SetLabelText(retryCountText(args.autoRetryCount));
+    showSizerItems(*panel_->m_sizerErrorsRetry, args.autoRetryCount != 0);
+
+    ignoreErrors_ = args.ignoreErrors;
+    postSyncChoice_.setSelectedValue(args.postSyncAction);
+    panel_->m_checkBoxAutoClose->SetValue(args.autoCloseDialog);
+    updateStaticDisplay();
+
+    windowSizer->SetSizeHints(window_);
+    kiv::WindowLayout::setInitial(*window_, kiv::WindowLayout::toScreenRect(args.windowRect), window_->GetSize());
+    panel_->m_buttonStop->SetDefault();
+
+    if (args.showProgress)
+    {
+        window_->Show();
+        updateProgressDisplay(true);
+        kiv::setFocusIfActive(*panel_->m_buttonStop);
+    }
+    else
+        minimizeToTray();
+}
+
+SyncProgressWindow::~SyncProgressWindow()
+{
+    if (ownerFrame_)
+        ownerFrame_->Unbind(wxEVT_CHAR_HOOK, &SyncProgressWindow::onParentKeyPressed, this);
+    if (window_)
+        window_->Destroy();
+}
+
+void SyncProgressWindow::waitStep()
+{
+    const steady_clock::time_point stepEnd = clock_.now() + milliseconds(50);
+    wxTheApp->Yield(true);
+    if (const steady_clock::time_point now = clock_.now(); now < stepEnd)
+        clock_.sleep(duration_cast<milliseconds>(stepEnd - now));
+}
+
+void SyncProgressWindow::onClose(wxCloseEvent& event)
+{
+    event.Veto(); // only close() ends the window
+    closeRequested_ = true;
+    if (runStats_)
+    {
+        cancelRequest_();
+        isPaused_ = false;
+        updateStaticDisplay();
+    }
+}
+
+void SyncProgressWindow::onIconize(wxIconizeEvent& event)
+{
+    if (ownerFrame_ && ownerFrame_->IsIconized() != event.IsIconized())
+        ownerFrame_->Iconize(event.IsIconized());
+    event.Skip();
+}
+
+void SyncProgressWindow::onKeyPressed(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_ESCAPE)
+    {
+        event.Skip();
+        return;
+    }
+    wxButton* target = panel_->m_buttonStop->IsShown() ? panel_->m_buttonStop : panel_->m_buttonClose;
+    wxCommandEvent click(wxEVT_BUTTON, target->GetId());
+    click.SetEventObject(target);
+    target->GetEventHandler()->ProcessEvent(click);
+}
+
+void SyncProgressWindow::onParentKeyPressed(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_ESCAPE)
+    {
+        event.Skip();
+        return;
+    }
+    window_->SetFocus();
+    onKeyPressed(event);
+}
+
+void SyncProgressWindow::onPause(wxCommandEvent& /*event*/)
+{
+    isPaused_ = !isPaused_;
+    updateStaticDisplay();
+}
+
+void SyncProgressWindow::onStop(wxCommandEvent& /*event*/)
+{
+    cancelRequest_();
+    isPaused_ = false;
+    updateStaticDisplay();
+}
+
+void SyncProgressWindow::initNewPhase(int /*itemsTotal*/, int64_t /*bytesTotal*/, ProcessPhase /*phase*/)
+{
+    updateStaticDisplay();
+    speedEstimator_.clear();
+    remainingTimeEstimator_.clear();
+    phaseStartTime_ = stopwatch_.elapsed();
+    schedule_.startPhase(phaseStartTime_);
+    estimatedEnd_.startPhase();
+    updateProgressDisplay(false);
+}
+
+void SyncProgressWindow::updateStaticDisplay()
+{
+    if (!runStats_)
+        return;
+    panel_->m_staticTextPhase->SetLabelText(phaseStatusText(*runStats_, isPaused_));
+    kiv::setImage(*panel_->m_bitmapStatus, imageOrEmpty(phaseImageName(*runStats_, isPaused_)));
+    if (taskbar_)
+    {
+        const ProgressStats total = runStats_->getStatsTotal();
+        taskbar_->setStatus(isPaused_                             ? kiv::Taskbar::Status::paused
+                            : total.items < 0 && total.bytes < 0 ? kiv::Taskbar::Status::indeterminate
+                                                                 : kiv::Taskbar::Status::normal);
+    }
+    panel_->m_buttonPause->SetLabel(isPaused_ ? kiv::translate(L"&Continue") : kiv::translate(L"&Pause"));
+    showSizerItems(*panel_->m_sizerErrorsIgnore, ignoreErrors_);
+    panel_->Layout();
+    panel_->m_panelProgress->Layout();
+}
+
+void SyncProgressWindow::publishStatus(const std::wstring& status, const std::wstring& progress)
+{
+    const ProgressCaption caption = makeProgressCaption(status, progress, runTitle_, ownerFrame_ != nullptr);
+    wxTopLevelWindow& titled = ownerFrame_ ? static_cast<wxTopLevelWindow&>(*ownerFrame_) : *window_;
+    if (titled.GetTitle() != caption.title)
+        titled.SetTitle(caption.title);
+}
+
+void SyncProgressWindow::updateProgressDisplay(bool allowYield)
+{
+    if (!runStats_)
+        return;
+    if (runStats_->taskCancelled())
+        updateStaticDisplay();
+
+    const nanoseconds elapsed = stopwatch_.elapsed();
+    const ProgressStats processed = runStats_->getStatsCurrent();
+    const ProgressStats total = runStats_->getStatsTotal();
+    const bool haveTotals = totalsKnown(total);
+    const double seconds = duration<double>(elapsed).count();
+    bool panelLayoutNeeded = false;
+    bool figuresLayoutNeeded = false;
+
+    kiv::setTextIfChanged(*panel_->m_staticTextStatus, kiv::replaceCopy(runStats_->currentStatusText(), L'\n', L' '));
+
+    if (haveTotals)
+    {
+        const double fraction = totalFraction(processed, total);
+        const std::wstring percent = kiv::formatPercent(fraction, 0);
+        publishStatus(phaseStatusText(*runStats_, isPaused_), percent);
+        kiv::setTextIfChanged(*panel_->m_staticTextPercentTotal, L' ' + percent, &panelLayoutNeeded);
+        if (taskbar_)
+            taskbar_->setProgress(fraction);
+        estimatedEnd_.atRefresh(seconds, processed.bytes == total.bytes);
+    }
+    else
+    {
+        publishStatus(phaseStatusText(*runStats_, isPaused_), kiv::formatNumber(processed.items));
+        kiv::setTextIfChanged(*panel_->m_staticTextPercentTotal, L"", &panelLayoutNeeded);
+    }
+
+    kiv::setTextIfChanged(*panel_->m_staticTextItemsProcessed, kiv::formatNumber(processed.items), &figuresLayoutNeeded);
+    if (haveTotals)
+    {
+        kiv::setTextIfChanged(*panel_->m_staticTextBytesProcessed, L'(' + kiv::formatFileSize(processed.bytes) + L')', &figuresLayoutNeeded);
+        kiv::setTextIfChanged(*panel_->m_staticTextItemsRemaining, kiv::formatNumber(total.items - processed.items), &figuresLayoutNeeded);
+        kiv::setTextIfChanged(*panel_->m_staticTextBytesRemaining, L'(' + kiv::formatFileSize(total.bytes - processed.bytes) + L')',
+                              &figuresLayoutNeeded);
+    }
+    else
+    {
+        kiv::setTextIfChanged(*panel_->m_staticTextBytesProcessed, L"", &figuresLayoutNeeded);
+        kiv::setTextIfChanged(*panel_->m_staticTextItemsRemaining, L"\u2014", &figuresLayoutNeeded);
+        kiv::setTextIfChanged(*panel_->m_staticTextBytesRemaining, L"", &figuresLayoutNeeded);
+    }
+
+    const ErrorStats errorStats = runStats_->getErrorStats();
+    showIfChanged(*panel_->m_staticTextErrors, errorStats.errorCount != 0, figuresLayoutNeeded);
+    showIfChanged(*panel_->m_staticTextWarnings, errorStats.warningCount != 0, figuresLayoutNeeded);
+    showIfChanged(*panel_->m_panelErrorStats, errorStats.errorCount != 0 || errorStats.warningCount != 0, figuresLayoutNeeded);
+    if (panel_->m_panelErrorStats->IsShown())
+    {
+        showIfChanged(*panel_->m_bitmapErrors, errorStats.errorCount != 0, figuresLayoutNeeded);
+        showIfChanged(*panel_->m_staticTextErrorCount, errorStats.errorCount != 0, figuresLayoutNeeded);
+        showIfChanged(*panel_->m_bitmapWarnings, errorStats.warningCount != 0, figuresLayoutNeeded);
+        showIfChanged(*panel_->m_staticTextWarningCount, errorStats.warningCount != 0, figuresLayoutNeeded);
+        if (errorStats.errorCount != 0)
+            kiv::setTextIfChanged(*panel_->m_staticTextErrorCount, kiv::formatNumber(errorStats.errorCount), &figuresLayoutNeeded);
+        if (errorStats.warningCount != 0)
+            kiv::setTextIfChanged(*panel_->m_staticTextWarningCount, kiv::formatNumber(errorStats.warningCount), &figuresLayoutNeeded);
+    }
+
+    kiv::setTextIfChanged(*panel_->m_staticTextTimeElapsed, formatTimeSpan(duration_cast<std::chrono::seconds>(elapsed).count(), false),
+                          &figuresLayoutNeeded);
+
+    if (const EstimatorSchedule::Step step = schedule_.step(elapsed); step.refresh)
+    {
+        if (step.addSample)
+        {
+            speedEstimator_.addSample(elapsed.count(), processed.items, processed.bytes);
+            remainingTimeEstimator_.addSample(elapsed.count(), processed.items, processed.bytes);
+        }
+        for (const auto& [graph, text] : {std::pair{panel_->m_panelGraphBytes, speedEstimator_.getBytesPerSecText()},
+                                          std::pair{panel_->m_panelGraphItems, speedEstimator_.getItemsPerSecText()}})
+        {
+            kiv::Graph2D::MainAttributes attributes = graph->getAttributes();
+            attributes.setCornerText(text, kiv::GraphCorner::topLeft);
+            graph->setAttributes(attributes);
+        }
+        if (haveTotals)
+        {
+            const std::optional<double> remaining = remainingTimeEstimator_.getRemainingSec(total.bytes - processed.bytes);
+            kiv::setTextIfChanged(*panel_->m_staticTextTimeRemaining, remaining ? kiv::formatRemainingTime(*remaining) : L"\u2014",
+                                  &figuresLayoutNeeded);
+            estimatedEnd_.considerEstimate(seconds, remaining.value_or(0), elapsed);
+        }
+        else
+            kiv::setTextIfChanged(*panel_->m_staticTextTimeRemaining, L"\u2014", &figuresLayoutNeeded);
+    }
+    panel_->m_panelGraphBytes->Refresh();
+    panel_->m_panelGraphItems->Refresh();
+
+    if (panelLayoutNeeded)
+        panel_->Layout();
+    if (figuresLayoutNeeded)
+    {
+        panel_->m_panelProgress->Layout();
+        panel_->m_panelItemStats->Layout();
+        panel_->m_panelTimeStats->Layout();
+        if (panel_->m_panelErrorStats->IsShown())
+            panel_->m_panelErrorStats->Layout();
+    }
+
+    if (!allowYield)
+        window_->Update();
+    else if (isPaused_)
+    {
+        // Holding the run here is what pausing means; the paused time is not the run's.
+        const bool wasRunning = stopwatch_.isRunning();
+        stopwatch_.setRunning(false);
+        struct Restore
+        {
+            RunStopwatch& watch;
+            bool running;
+            ~Restore() { watch.setRunning(running); }
+        } restore{stopwatch_, wasRunning};
+        while (isPaused_)
+            waitStep();
+    }
+    else
+        wxTheApp->Yield(true);
+}
+
+void SyncProgressWindow::minimizeToTray()
+{
+    // Without a notification area to hold an icon, hiding the window would leave nothing to restore it
+    // by: the window only minimises (with its parent).
+    window_->Show();
+    window_->Iconize(true);
+    if (ownerFrame_)
+        ownerFrame_->Iconize(true);
+}
+
+void SyncProgressWindow::showSummary(SyncResult result, const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log)
+{
+    wxWindowUpdateLocker freeze(window_);
+    isPaused_ = false;
+    updateProgressDisplay(false);
+
+    const double phaseSeconds = duration<double>(stopwatch_.elapsed() - phaseStartTime_).count();
+    const ProgressStats processed = runStats_->getStatsCurrent();
+    const ProgressStats total = runStats_->getStatsTotal();
+    std::wstring bytesSpeed, itemsSpeed;
+    if (std::abs(phaseSeconds) >= 0x1p-52)
+    {
+        bytesSpeed = kiv::replaceCopy(kiv::translate(L"%x/sec"), L"%x", kiv::formatFileSize(std::llround(processed.bytes / phaseSeconds)));
+        itemsSpeed = kiv::replaceCopy(kiv::translate(L"%x/sec"), L"%x",
+                                      kiv::replaceCopy(kiv::translate(L"%x items"), L"%x", kiv::formatThreeDigitPrecision(processed.items / phaseSeconds)));
+    }
+    for (const auto& [graph, text] : {std::pair{panel_->m_panelGraphBytes, bytesSpeed}, std::pair{panel_->m_panelGraphItems, itemsSpeed}})
+    {
+        kiv::Graph2D::MainAttributes attributes = graph->getAttributes();
+        attributes.setCornerText(text, kiv::GraphCorner::topLeft);
+        graph->setAttributes(attributes);
+    }
+
+    if (total.items >= 0 && total.bytes >= 0 && processed == total)
+        for (wxWindow* window : {static_cast<wxWindow*>(panel_->m_staticTextPercentTotal), static_cast<wxWindow*>(panel_->m_staticTextProcessed),
+                                 static_cast<wxWindow*>(panel_->m_staticTextRemaining), static_cast<wxWindow*>(panel_->m_staticTextItemsRemaining),
+                                 static_cast<wxWindow*>(panel_->m_staticTextBytesRemaining)})
+            window->Hide();
+    panel_->m_staticTextTimeRemaining->Hide();
+    kiv::setTextIfChanged(*panel_->m_staticTextTimeElapsed, formatTimeSpan(duration_cast<std::chrono::seconds>(stopwatch_.elapsed()).count(), true));
+
+    if (window_->IsIconized())
+        window_->Iconize(false);
+    runStats_ = nullptr; // from here on the window shows the end; updates and the close box change nothing
+
+    kiv::setImage(*panel_->m_bitmapStatus, resultImage(result));
+    panel_->m_staticTextPhase->SetLabelText(getSyncResultLabel(result));
+    if (taskbar_)
+        taskbar_->setStatus(result == SyncResult::finishedSuccess   ? kiv::Taskbar::Status::normal
+                            : result == SyncResult::finishedWarning ? kiv::Taskbar::Status::warning
+                                                                    : kiv::Taskbar::Status::error);
+    publishStatus(getSyncResultLabel(result), L"");
+
+    panel_->m_bpButtonMinimizeToTray->Hide();
+    for (wxButton* button : {panel_->m_buttonStop, panel_->m_buttonPause})
+    {
+        button->Disable();
+        button->Hide();
+    }
+    panel_->m_buttonClose->Show();
+    panel_->m_buttonClose->Enable();
+    showSizerItems(*panel_->m_sizerErrorHandling, false);
+    if (!ownerFrame_)
+        panel_->m_checkBoxAutoClose->Hide();
+    kiv::layoutStandardButtons(*panel_->m_sizerStdButtons, kiv::StandardButtons().setAccept(panel_->m_buttonClose));
+    showSizerItems(*panel_->m_sizerStatusText, false);
+    panel_->m_staticlineFooter->Hide();
+
+    // The progress panel becomes the first page of the result notebook.
+    wxNotebook& notebook = *panel_->m_notebookResult;
+    notebook.SetPadding({kiv::dipToPixels(8), kiv::dipToPixels(8)});
+    panel_->m_sizerRoot->Detach(panel_->m_panelProgress);
+    panel_->m_panelProgress->Reparent(&notebook);
+    notebook.AddPage(panel_->m_panelProgress, kiv::translate(L"Progress"), true);
+    const int imageSize = kiv::dipToPixels(16);
+    const wxImage& progressImage = kiv::loadImage("progress", imageSize);
+    const wxImage& logImage = kiv::loadImage("log_file", imageSize);
+    if (progressImage.IsOk() && logImage.IsOk())
+    {
+        auto images = new wxImageList(imageSize, imageSize);
+        images->Add(kiv::bitmapFromImage(progressImage));
+        images->Add(kiv::bitmapFromImage(logImage));
+        notebook.AssignImageList(images);
+        for (size_t page = 0; page < notebook.GetPageCount(); ++page)
+            notebook.SetPageImage(page, static_cast<int>(page));
+    }
+    if (std::any_of(log.ref().begin(), log.ref().end(), [](const kiv::LogEntry& e) { return e.type == kiv::MessageType::error; }))
+        notebook.SetSelection(notebook.GetPageCount() - 1);
+    notebook.Show();
+
+    panel_->Layout();
+    panel_->m_panelProgress->Layout();
+    panel_->m_panelItemStats->Layout();
+    panel_->m_panelTimeStats->Layout();
+    if (panel_->m_panelErrorStats->IsShown())
+        panel_->m_panelErrorStats->Layout();
+
+    panel_->m_buttonClose->SetDefault();
+    kiv::setFocusIfActive(*panel_->m_buttonClose);
+}
+
+SyncProgressDialog::CloseResult SyncProgressWindow::close(bool autoClose, bool restoreParent, SyncResult finalResult,
+                                                          const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log)
+{
+    if (autoClose)
+        runStats_ = nullptr;
+    else
+    {
+        showSummary(finalResult, log);
+        while (!closeRequested_)
+            waitStep();
+        restoreParent = true;
+    }
+
+    if (ownerFrame_)
+    {
+        ownerFrame_->Unbind(wxEVT_CHAR_HOOK, &SyncProgressWindow::onParentKeyPressed, this);
+        ownerFrame_->SetTitle(ownerTitleBackup_);
+        if (restoreParent)
+        {
+            ownerFrame_->Show();
+            if (ownerFrame_->IsIconized())
+                ownerFrame_->Iconize(false);
+        }
+    }
+    const CloseResult result{getOptionAutoCloseDialog(), kiv::WindowLayout::toSavedRect(kiv::WindowLayout::getBeforeClose(*window_))};
+    window_->Destroy();
+    window_ = nullptr;
+    return result;
+}
+}
+
+std::vector<EnumChoice<PostSyncAction>::Entry> mrq::makePostSyncChoices(bool hasParentFrame)
+{
+    std::vector<EnumChoice<PostSyncAction>::Entry> entries{{L"", L"", PostSyncAction::none}};
+    if (hasParentFrame)
+        entries.push_back({L"", wxStripMenuCodes(kiv::translate(L"E&xit")).ToStdWstring(), PostSyncAction::exit});
+    entries.push_back({L"", kiv::translate(L"System: Sleep"), PostSyncAction::sleep});
+    entries.push_back({L"", kiv::translate(L"System: Shut down"), PostSyncAction::shutdown});
+    return entries;
+}
+
+std::unique_ptr<SyncProgressDialog> mrq::createSyncProgressWindow(const SyncProgressDialogArgs& args, SyncProgressWindowClock clock)
+{
+    return std::make_unique<SyncProgressWindow>(args, std::move(clock));
+}
+
+std::unique_ptr<SyncProgressDialog> mrq::createSyncProgressWindow(const SyncProgressDialogArgs& args)
+{
+    return createSyncProgressWindow(args, {[] { return steady_clock::now(); }, [](milliseconds delay) { std::this_thread::sleep_for(delay); }});
+}

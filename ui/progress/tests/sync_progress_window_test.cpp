@@ -1,0 +1,200 @@
+// ctest-labels: gui
+#include "ui/progress/sync_progress_window.h"
+
+#include "kiv/format_unit.h"
+#include "ui/layouts/sync_progress_layout.h"
+#include "wx+/tests/gui_testutil.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+using namespace mrq;
+using namespace std::chrono;
+
+namespace
+{
+struct FakeStats : Statistics
+{
+    ProcessPhase phase = ProcessPhase::synchronizing;
+    ProgressStats processed;
+    ProgressStats total{-1, -1};
+    ErrorStats errors;
+    std::optional<CancelReason> cancel;
+    ProcessPhase getCurrentPhase() const override { return phase; }
+    ProgressStats getStatsCurrent() const override { return processed; }
+    ProgressStats getStatsTotal() const override { return total; }
+    ErrorStats getErrorStats() const override { return errors; }
+    std::optional<CancelReason> taskCancelled() const override { return cancel; }
+    std::wstring currentStatusText() const override { return L"copying\nfile"; }
+};
+
+class SyncProgressWindowTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<SyncProgressDialog> makeWindow(wxFrame* parent, PostSyncAction action = PostSyncAction::none, bool autoClose = false)
+    {
+        auto window = createSyncProgressWindow(SyncProgressDialogArgs{.windowRect = {},
+                                                                      .userRequestCancel = [this] {
+                                                                          ++cancels;
+                                                                          stats.cancel = CancelReason::userRequest;
+                                                                      },
+                                                                      .syncStats = stats,
+                                                                      .parentFrame = parent,
+                                                                      .showProgress = true,
+                                                                      .autoCloseDialog = autoClose,
+                                                                      .jobNames = {L"one", L"two"},
+                                                                      .ignoreErrors = false,
+                                                                      .autoRetryCount = 3,
+                                                                      .postSyncAction = action},
+                                               SyncProgressWindowClock{[this] { return now; },
+                                                                       [this](milliseconds step) {
+                                                                           now += step;
+                                                                           ++sleeps;
+                                                                           if (duringWait)
+                                                                               duringWait();
+                                                                       }});
+        top = dynamic_cast<wxTopLevelWindow*>(window->getWindowIfVisible());
+        panel = top ? dynamic_cast<SyncProgressPanelGenerated*>(top->GetChildren().front()) : nullptr;
+        return window;
+    }
+
+    void click(wxButton* button)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(event);
+    }
+    void pressEscape(wxWindow& target)
+    {
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        target.GetEventHandler()->ProcessEvent(escape);
+    }
+    kiv::SharedRef<const std::vector<kiv::LogEntry>> log(std::vector<kiv::LogEntry> entries = {})
+    {
+        return kiv::SharedRef<const std::vector<kiv::LogEntry>>(std::make_shared<const std::vector<kiv::LogEntry>>(std::move(entries)));
+    }
+
+    FakeStats stats;
+    steady_clock::time_point now = steady_clock::time_point{} + hours(1);
+    int sleeps = 0;
+    int cancels = 0;
+    std::function<void()> duringWait;
+    wxTopLevelWindow* top = nullptr;
+    SyncProgressPanelGenerated* panel = nullptr;
+};
+}
+
+TEST_F(SyncProgressWindowTest, frameFormWithUnknownTotals)
+{
+    stats.phase = ProcessPhase::scanning;
+    stats.processed = {1234, 0};
+    auto window = makeWindow(nullptr, PostSyncAction::exit); // a batch run offers no "Exit"
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(top->GetName(), L"frame");
+    EXPECT_EQ(top->GetTitle(), kiv::formatNumber(1234) + L" Scanning... \u2013 one + two");
+    EXPECT_EQ(panel->m_staticTextStatus->GetLabel(), L"copying file");
+    EXPECT_EQ(panel->m_staticTextPercentTotal->GetLabel(), L"");
+    EXPECT_EQ(panel->m_staticTextItemsRemaining->GetLabel(), L"\u2014");
+    EXPECT_EQ(panel->m_staticTextBytesProcessed->GetLabel(), L"");
+    EXPECT_EQ(panel->m_staticTextTimeRemaining->GetLabel(), L"\u2014");
+    EXPECT_EQ(panel->m_staticTextRetryCount->GetLabel(), L"(3\u00d7)");
+    EXPECT_EQ(panel->m_choicePostSyncAction->GetCount(), 3u);
+    EXPECT_EQ(panel->m_choicePostSyncAction->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(window->getOptionPostSyncAction(), PostSyncAction::none);
+    EXPECT_FALSE(panel->m_choicePostSyncAction->IsEnabled());
+    window->close(true, true, SyncResult::finishedSuccess, log());
+}
+
+TEST_F(SyncProgressWindowTest, dialogFormReportsInTheParentsTitleAndGivesItBack)
+{
+    auto parent = new wxFrame(nullptr, wxID_ANY, L"Main");
+    parent->Show();
+    stats.total = {0, 0};
+    auto window = makeWindow(parent, PostSyncAction::exit);
+    EXPECT_EQ(top->GetName(), L"dialog");
+    EXPECT_EQ(top->GetTitle(), L"");
+    EXPECT_EQ(parent->GetTitle(), L"0% Synchronizing...");
+    EXPECT_EQ(panel->m_choicePostSyncAction->GetString(1), L"Exit");
+    EXPECT_EQ(window->getOptionPostSyncAction(), PostSyncAction::exit);
+
+    // Escape in the main window acts in the progress window: Stop while the run lasts.
+    pressEscape(*parent);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(panel->m_staticTextPhase->GetLabel(), L"Stop requested...");
+    window->close(true, false, SyncResult::aborted, log());
+    EXPECT_EQ(parent->GetTitle(), L"Main");
+    parent->Destroy();
+}
+
+TEST_F(SyncProgressWindowTest, pauseHoldsTheRunUntilStopEndsTheWaitAtItsNextStep)
+{
+    stats.total = {10, 1000};
+    stats.processed = {5, 500};
+    auto window = makeWindow(nullptr);
+    click(panel->m_buttonPause);
+    EXPECT_EQ(panel->m_buttonPause->GetLabel(), L"&Continue");
+    duringWait = [&] {
+        EXPECT_EQ(panel->m_staticTextPhase->GetLabel(), L"Paused");
+        EXPECT_FALSE(window->timerIsRunning());
+        click(panel->m_buttonStop);
+    };
+    const nanoseconds before = milliseconds(window->pauseAndGetTotalTimeMs());
+    window->timerSetStatus(true);
+    window->updateGui();
+    EXPECT_EQ(sleeps, 1);
+    EXPECT_TRUE(window->timerIsRunning());
+    EXPECT_EQ(milliseconds(window->pauseAndGetTotalTimeMs()), before); // the paused time is not the run's
+    EXPECT_EQ(panel->m_staticTextPhase->GetLabel(), L"Stop requested...");
+    EXPECT_EQ(panel->m_staticTextPercentTotal->GetLabel(), L" 50%");
+    window->close(true, true, SyncResult::aborted, log());
+}
+
+TEST_F(SyncProgressWindowTest, closeBoxStopsTheRunAndThenEndsTheSummaryAtOnce)
+{
+    stats.total = {1, 1};
+    auto window = makeWindow(nullptr, PostSyncAction::none, true);
+    EXPECT_FALSE(top->Close()); // vetoed
+    EXPECT_EQ(cancels, 1);
+    stats.processed = {1, 1};
+    const SyncProgressDialog::CloseResult result = window->close(false, false, SyncResult::aborted, log());
+    EXPECT_EQ(sleeps, 0);
+    EXPECT_TRUE(result.autoClose);
+    EXPECT_GT(result.windowRect.width, 0);
+}
+
+TEST_F(SyncProgressWindowTest, summaryShowsTheResultAndIgnoresLaterUpdates)
+{
+    stats.total = {2, 20};
+    stats.processed = {2, 20};
+    stats.errors = {1, 0};
+    auto window = makeWindow(nullptr);
+    duringWait = [&] {
+        EXPECT_EQ(panel->m_staticTextPhase->GetLabel(), L"Completed with errors");
+        EXPECT_EQ(top->GetTitle(), L"Completed with errors \u2013 one + two");
+        EXPECT_FALSE(panel->m_buttonStop->IsShown());
+        EXPECT_FALSE(panel->m_buttonPause->IsShown());
+        EXPECT_TRUE(panel->m_buttonClose->IsShown());
+        EXPECT_FALSE(panel->m_checkBoxAutoClose->IsShown()); // the frame form has no later run to close for
+        EXPECT_TRUE(panel->m_notebookResult->IsShown());
+        EXPECT_EQ(panel->m_notebookResult->GetPageText(0), L"Progress");
+        stats.processed = {0, 0};
+        window->notifyProgressChange(1, 1);
+        window->updateGui();
+        EXPECT_EQ(panel->m_staticTextItemsProcessed->GetLabel(), L"2");
+        EXPECT_FALSE(top->Close()); // the close box only ends the wait now
+    };
+    window->close(false, true, SyncResult::finishedError, log({{0, kiv::MessageType::error, "e"}}));
+    EXPECT_EQ(sleeps, 1);
+    EXPECT_EQ(cancels, 0);
+}
+
+TEST_F(SyncProgressWindowTest, escapeAfterTheRunActsAsClose)
+{
+    stats.total = {1, 1};
+    auto window = makeWindow(nullptr);
+    duringWait = [&] { pressEscape(*top); };
+    window->close(false, true, SyncResult::finishedSuccess, log());
+    EXPECT_EQ(sleeps, 1);
+    EXPECT_EQ(cancels, 0);
+}
