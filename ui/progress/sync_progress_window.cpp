@@ -21,6 +21,7 @@
 #include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 #include <wx/wupdlock.h>
 
 #include <algorithm>
@@ -127,7 +128,7 @@ private:
     void onStop(wxCommandEvent& event);
 
     SyncProgressWindowClock clock_;
-    wxTopLevelWindow* window_;
+    wxWeakRef<wxTopLevelWindow> window_; // null once destroyed, by close() or by whoever owns it last
     SyncProgressPanelGenerated* panel_;
     const std::wstring runTitle_;
     RunStopwatch stopwatch_;
@@ -339,7 +340,7 @@ void SyncProgressWindow::updateStaticDisplay()
 void SyncProgressWindow::publishStatus(const std::wstring& status, const std::wstring& progress)
 {
     const ProgressCaption caption = makeProgressCaption(status, progress, runTitle_, ownerFrame_ != nullptr);
-    wxTopLevelWindow& titled = ownerFrame_ ? static_cast<wxTopLevelWindow&>(*ownerFrame_) : *window_;
+    wxTopLevelWindow& titled = ownerFrame_ ? static_cast<wxTopLevelWindow&>(*ownerFrame_) : *window_.get();
     if (titled.GetTitle() != caption.title)
         titled.SetTitle(caption.title);
 }
@@ -596,7 +597,6 @@ SyncProgressDialog::CloseResult SyncProgressWindow::close(bool autoClose, bool r
     }
     const CloseResult result{getOptionAutoCloseDialog(), kiv::WindowLayout::toSavedRect(kiv::WindowLayout::getBeforeClose(*window_))};
     window_->Destroy();
-    window_ = nullptr;
     return result;
 }
 }
