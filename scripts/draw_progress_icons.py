@@ -150,16 +150,6 @@ def progress(size=16):
                             (box(s * 0.05, s * 0.58, s * 0.95, s * 0.83), (200, 205, 212)), (box(s * 0.05, s * 0.58, s * 0.4, s * 0.83), (40, 110, 200))])
 
 
-def log_file(size=16):
-    """A sheet with lines of text: the log page."""
-    s = size
-    layers = [(box(s * 0.15, s * 0.04, s * 0.85, s * 0.96), (90, 90, 100)), (box(s * 0.21, s * 0.1, s * 0.79, s * 0.9), (250, 250, 250))]
-    for row in range(4):
-        y = s * (0.24 + row * 0.16)
-        layers.append((box(s * 0.3, y, s * (0.7 if row % 2 == 0 else 0.58), y + s * 0.07), (60, 70, 90)))
-    return blend_shapes(s, layers)
-
-
 def program_icon(size=128):
     """The program's picture: two folders facing each other across a pair of arrows."""
     s = size
@@ -179,7 +169,7 @@ def main():
         "status_pause": (32, status_pause), "status_scanning": (32, status_scanning),
         "status_binary_compare": (32, status_binary_compare), "status_syncing": (32, status_syncing),
         "time": (16, time_clock), "error_retry": (16, error_retry), "error_ignore_active": (16, error_ignore_active),
-        "minimize_to_tray": (24, minimize_to_tray), "progress": (16, progress), "log_file": (16, log_file),
+        "minimize_to_tray": (24, minimize_to_tray), "progress": (16, progress),
         "Mirrorwright": (128, program_icon),
     }
     for name, (size, draw) in pictures.items():
