@@ -7,6 +7,7 @@
 #include "kiv/format_unit.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
+#include "ui/grids/log_panel.h"
 #include "ui/layouts/sync_progress_layout.h"
 #include "ui/progress/app_icon.h"
 #include "ui/view/progress_figures.h"
@@ -544,6 +545,9 @@ void SyncProgressWindow::showSummary(SyncResult result, const kiv::SharedRef<con
     panel_->m_sizerRoot->Detach(panel_->m_panelProgress);
     panel_->m_panelProgress->Reparent(&notebook);
     notebook.AddPage(panel_->m_panelProgress, kiv::translate(L"Progress"), true);
+    auto logPanel = new LogPanel(&notebook);
+    logPanel->setLog(log.ptr());
+    notebook.AddPage(logPanel, kiv::translate(L"Log"), false);
     const int imageSize = kiv::dipToPixels(16);
     const wxImage& progressImage = kiv::loadImage("progress", imageSize);
     const wxImage& logImage = kiv::loadImage("log_file", imageSize);
@@ -557,7 +561,7 @@ void SyncProgressWindow::showSummary(SyncResult result, const kiv::SharedRef<con
             notebook.SetPageImage(page, static_cast<int>(page));
     }
     if (std::any_of(log.ref().begin(), log.ref().end(), [](const kiv::LogEntry& e) { return e.type == kiv::MessageType::error; }))
-        notebook.SetSelection(notebook.GetPageCount() - 1);
+        notebook.SetSelection(1);
     notebook.Show();
 
     panel_->Layout();

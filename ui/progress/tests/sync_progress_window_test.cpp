@@ -178,6 +178,8 @@ TEST_F(SyncProgressWindowTest, summaryShowsTheResultAndIgnoresLaterUpdates)
         EXPECT_FALSE(panel->m_checkBoxAutoClose->IsShown()); // the frame form has no later run to close for
         EXPECT_TRUE(panel->m_notebookResult->IsShown());
         EXPECT_EQ(panel->m_notebookResult->GetPageText(0), L"Progress");
+        EXPECT_EQ(panel->m_notebookResult->GetPageText(1), L"Log");
+        EXPECT_EQ(panel->m_notebookResult->GetSelection(), 1); // an error in the log
         stats.processed = {0, 0};
         window->notifyProgressChange(1, 1);
         window->updateGui();
@@ -189,12 +191,15 @@ TEST_F(SyncProgressWindowTest, summaryShowsTheResultAndIgnoresLaterUpdates)
     EXPECT_EQ(cancels, 0);
 }
 
-TEST_F(SyncProgressWindowTest, escapeAfterTheRunActsAsClose)
+TEST_F(SyncProgressWindowTest, escapeAfterTheRunActsAsCloseAndWarningsLeaveTheProgressPage)
 {
     stats.total = {1, 1};
     auto window = makeWindow(nullptr);
-    duringWait = [&] { pressEscape(*top); };
-    window->close(false, true, SyncResult::finishedSuccess, log());
+    duringWait = [&] {
+        EXPECT_EQ(panel->m_notebookResult->GetSelection(), 0);
+        pressEscape(*top);
+    };
+    window->close(false, true, SyncResult::finishedWarning, log({{0, kiv::MessageType::warning, "w"}}));
     EXPECT_EQ(sleeps, 1);
     EXPECT_EQ(cancels, 0);
 }

@@ -3,6 +3,7 @@
 #include "ui/view/log_line_view.h"
 #include "ui/view/visible_control_chars.h"
 
+#include "base/log/log_text.h"
 #include "kiv/tests/environment_testutil.h"
 #include "kiv/time.h"
 
