@@ -11,6 +11,7 @@
 #include "ui/layouts/sync_progress_layout.h"
 #include "ui/progress/app_icon.h"
 #include "ui/view/progress_figures.h"
+#include "wx+/color_theme.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/icon_buffer.h"
 #include "wx+/image_resources.h"
@@ -213,6 +214,16 @@ SyncProgressWindow::SyncProgressWindow(const SyncProgressDialogArgs& args, SyncP
     kiv::setImage(*panel_->m_bitmapIgnoreErrors, kiv::loadImage("error_ignore_active", scaled16));
     kiv::setImage(*panel_->m_bitmapRetryErrors, kiv::loadImage("error_retry", scaled16));
 
+    for (kiv::Graph2D* graph : {panel_->m_panelGraphBytes, panel_->m_panelGraphItems})
+    {
+        const bool bytes = graph == panel_->m_panelGraphBytes;
+        kiv::Graph2D::MainAttributes attributes;
+        attributes.setXLabels(bytes ? kiv::XLabelPosition::top : kiv::XLabelPosition::bottom, window_->GetCharHeight() + kiv::dipToPixels(2))
+            .setYLabels(kiv::YLabelPosition::right, kiv::dipToPixels(70))
+            .setBaseColors(kiv::getSysColor(wxSYS_COLOUR_WINDOWTEXT), kiv::getSysColor(wxSYS_COLOUR_WINDOW))
+            .setSelectionMode(kiv::GraphSelectionMode::none);
+        graph->setAttributes(attributes);
+    }
     panel_->m_sizerReservedWidth->SetMinSize({kiv::dipToPixels(70), -1});
     panel_->m_staticTextRetryCount->SetLabelText(retryCountText(args.autoRetryCount));
     showSizerItems(*panel_->m_sizerErrorsRetry, args.autoRetryCount != 0);
