@@ -3,6 +3,7 @@
 
 #include "kiv/format_unit.h"
 #include "ui/layouts/compare_progress_layout.h"
+#include "ui/progress/tests/progress_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +14,6 @@ using namespace std::chrono;
 
 namespace
 {
-struct FakeStats : Statistics
-{
-    ProcessPhase phase = ProcessPhase::scanning;
-    ProgressStats processed;
-    ProgressStats total{-1, -1};
-    ErrorStats errors;
-    ProcessPhase getCurrentPhase() const override { return phase; }
-    ProgressStats getStatsCurrent() const override { return processed; }
-    ProgressStats getStatsTotal() const override { return total; }
-    ErrorStats getErrorStats() const override { return errors; }
-    std::optional<CancelReason> taskCancelled() const override { return {}; }
-    std::wstring currentStatusText() const override { return L"a\nb"; }
-};
-
 bool itemsShown(wxSizer& sizer)
 {
     for (wxSizerItem* item : sizer.GetChildren())
@@ -46,7 +33,7 @@ protected:
     ~ComparePanelTest() override { frame->Destroy(); }
 
     steady_clock::time_point now = steady_clock::time_point{} + hours(1);
-    FakeStats stats;
+    test::FakeStatistics stats;
     wxFrame* frame;
     CompareProgressPanel panel;
     CompareProgressDlgGenerated* layout = nullptr;
@@ -56,6 +43,8 @@ protected:
 TEST_F(ComparePanelTest, unknownTotalsShowNoRemainingFiguresAndTheTitleCountsItems)
 {
     ASSERT_TRUE(layout);
+    stats.phase = ProcessPhase::scanning;
+    stats.status = L"a\nb";
     stats.processed = {1234, 0};
     panel.init(stats, false, 0);
     EXPECT_FALSE(layout->m_staticTextProcessed->IsShown());

@@ -2,10 +2,9 @@
 
 #include "kiv/shutdown.h"
 #include "kiv/tests/logind_testutil.h"
+#include "ui/progress/tests/progress_testutil.h"
 
 #include <gtest/gtest.h>
-
-#include <deque>
 
 using namespace mrq;
 using namespace std::chrono;
@@ -50,42 +49,6 @@ struct FakeWindow : SyncProgressDialog
     int64_t pauseAndGetTotalTimeMs() override { return 1234; }
 };
 
-struct RecordingPopups : RunPopups
-{
-    std::deque<kiv::ConfirmationButton> answers;
-    std::vector<wxWindow*> parents;
-    std::vector<kiv::PathString> sounds;
-    std::wstring soundComplaint;
-
-    kiv::ConfirmationButton next(wxWindow* parent)
-    {
-        parents.push_back(parent);
-        const kiv::ConfirmationButton answer = answers.empty() ? kiv::ConfirmationButton::cancel : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        return answer;
-    }
-    kiv::ConfirmationButton showConfirmationDialog(wxWindow* parent, kiv::DialogInfoType, const kiv::PopupDialogCfg&, const std::wstring&) override
-    {
-        return next(parent);
-    }
-    kiv::ConfirmationButton showErrorQuestionDialog(wxWindow* parent, const kiv::PopupDialogCfg&, const std::wstring&, const std::wstring&,
-                                                    const std::wstring&) override
-    {
-        return next(parent);
-    }
-    kiv::ConfirmationButton showConfirmationDialog3(wxWindow* parent, kiv::DialogInfoType, const kiv::PopupDialogCfg&, const std::wstring&,
-                                                    const std::wstring&) override
-    {
-        return next(parent);
-    }
-    std::wstring playSound(const kiv::PathString& soundFile) override
-    {
-        sounds.push_back(soundFile);
-        return soundComplaint;
-    }
-};
-
 class FloatingDialogTest : public ::testing::Test
 {
 protected:
@@ -125,18 +88,10 @@ protected:
             });
     }
 
-    std::vector<std::string> logTexts(const std::vector<kiv::LogEntry>& log)
-    {
-        std::vector<std::string> texts;
-        for (const kiv::LogEntry& e : log)
-            texts.push_back(std::to_string(static_cast<int>(e.type)) + ":" + e.message.c_str());
-        return texts;
-    }
-
     kiv::test::FakeLogind logind;
     std::unique_ptr<kiv::impl::LogindManager> manager;
     steady_clock::time_point steadyNow = steady_clock::time_point{} + hours(1);
-    RecordingPopups popups;
+    test::ScriptedPopups popups;
     std::vector<nanoseconds> countDowns;
     bool stopDuringCountDown = false;
     std::optional<FakeWindow::Closed> closed;
@@ -157,7 +112,7 @@ TEST_F(FloatingDialogTest, nothingToSynchronizeAndTheSoundOfAWindowThatStaysOpen
     EXPECT_EQ(result.summary.jobNames, std::vector<std::wstring>{L"job"});
     const StatusHandlerFloatingDialog::DlgOptions options = handler->showResult();
     EXPECT_EQ(popups.sounds, std::vector<kiv::PathString>{kiv::PathString("done.wav")});
-    EXPECT_EQ(logTexts(result.errorLog.ref()), (std::vector<std::string>{"1:Nothing to synchronize", "1:no player"}));
+    EXPECT_EQ(test::logTexts(result.errorLog.ref()), (std::vector<std::string>{"1:Nothing to synchronize", "1:no player"}));
     ASSERT_TRUE(closed);
     EXPECT_FALSE(closed->autoClose);
     EXPECT_TRUE(closed->restoreParent);
@@ -181,7 +136,7 @@ TEST_F(FloatingDialogTest, stopMeansNoEndActionAndNoSound)
     EXPECT_TRUE(countDowns.empty());
     EXPECT_TRUE(popups.sounds.empty());
     EXPECT_FALSE(closed->autoClose); // the summary stays
-    EXPECT_EQ(logTexts(result.errorLog.ref()), (std::vector<std::string>{"4:Stopped"}));
+    EXPECT_EQ(test::logTexts(result.errorLog.ref()), (std::vector<std::string>{"4:Stopped"}));
 }
 
 TEST_F(FloatingDialogTest, endActions)

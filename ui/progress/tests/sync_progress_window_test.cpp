@@ -3,6 +3,7 @@
 
 #include "kiv/format_unit.h"
 #include "ui/layouts/sync_progress_layout.h"
+#include "ui/progress/tests/progress_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +14,6 @@ using namespace std::chrono;
 
 namespace
 {
-struct FakeStats : Statistics
-{
-    ProcessPhase phase = ProcessPhase::synchronizing;
-    ProgressStats processed;
-    ProgressStats total{-1, -1};
-    ErrorStats errors;
-    std::optional<CancelReason> cancel;
-    ProcessPhase getCurrentPhase() const override { return phase; }
-    ProgressStats getStatsCurrent() const override { return processed; }
-    ProgressStats getStatsTotal() const override { return total; }
-    ErrorStats getErrorStats() const override { return errors; }
-    std::optional<CancelReason> taskCancelled() const override { return cancel; }
-    std::wstring currentStatusText() const override { return L"copying\nfile"; }
-};
-
 class SyncProgressWindowTest : public ::testing::Test
 {
 protected:
@@ -75,7 +61,7 @@ protected:
         return kiv::SharedRef<const std::vector<kiv::LogEntry>>(std::make_shared<const std::vector<kiv::LogEntry>>(std::move(entries)));
     }
 
-    FakeStats stats;
+    test::FakeStatistics stats;
     steady_clock::time_point now = steady_clock::time_point{} + hours(1);
     int sleeps = 0;
     int cancels = 0;

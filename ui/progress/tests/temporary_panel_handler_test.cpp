@@ -1,6 +1,7 @@
 // ctest-labels: gui
 #include "ui/progress/temporary_panel_handler.h"
 
+#include "ui/progress/tests/progress_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -8,50 +9,11 @@
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
-#include <deque>
-
 using namespace mrq;
 using namespace std::chrono;
 
 namespace
 {
-// Answers the handler's popups in the order scripted and records the parents and texts.
-struct ScriptedPopups : RunPopups
-{
-    std::deque<kiv::ConfirmationButton> answers;
-    std::vector<std::wstring> asked;
-    std::vector<wxWindow*> parents;
-    bool tickCheckBox = false;
-
-    kiv::ConfirmationButton next(wxWindow* parent, const kiv::PopupDialogCfg& cfg)
-    {
-        parents.push_back(parent);
-        asked.push_back(cfg.detailText);
-        if (cfg.checkBoxValue && tickCheckBox)
-            *cfg.checkBoxValue = true;
-        EXPECT_FALSE(answers.empty());
-        const kiv::ConfirmationButton answer = answers.empty() ? kiv::ConfirmationButton::cancel : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        return answer;
-    }
-    kiv::ConfirmationButton showConfirmationDialog(wxWindow* parent, kiv::DialogInfoType, const kiv::PopupDialogCfg& cfg, const std::wstring&) override
-    {
-        return next(parent, cfg);
-    }
-    kiv::ConfirmationButton showErrorQuestionDialog(wxWindow* parent, const kiv::PopupDialogCfg& cfg, const std::wstring&, const std::wstring&,
-                                                    const std::wstring&) override
-    {
-        return next(parent, cfg);
-    }
-    kiv::ConfirmationButton showConfirmationDialog3(wxWindow* parent, kiv::DialogInfoType, const kiv::PopupDialogCfg& cfg, const std::wstring&,
-                                                    const std::wstring&) override
-    {
-        return next(parent, cfg);
-    }
-    std::wstring playSound(const kiv::PathString&) override { return {}; }
-};
-
 struct MainWindowFake : ProgressPaneHost
 {
     explicit MainWindowFake(RunStopwatch::Clock clock)
@@ -109,17 +71,9 @@ protected:
                                                              });
     }
 
-    std::vector<std::string> logTexts(const std::vector<kiv::LogEntry>& log)
-    {
-        std::vector<std::string> texts;
-        for (const kiv::LogEntry& e : log)
-            texts.push_back(std::to_string(static_cast<int>(e.type)) + ":" + e.message.c_str());
-        return texts;
-    }
-
     steady_clock::time_point steadyNow = steady_clock::time_point{} + hours(1);
     MainWindowFake host{[this] { return steadyNow; }};
-    ScriptedPopups popups;
+    test::ScriptedPopups popups;
     std::vector<nanoseconds> countDowns;
     std::vector<std::wstring> statusTexts;
     std::unique_ptr<StatusHandlerTemporaryPanel> handler;
@@ -180,7 +134,7 @@ TEST_F(TemporaryPanelTest, escapeAndCancelButtonStopTheRunOtherKeysPassOn)
         EXPECT_THROW(handler->requestUiUpdate(true), CancelProcess);
         const StatusHandlerTemporaryPanel::Result result = handler->makeResult();
         EXPECT_EQ(result.summary.result, SyncResult::aborted);
-        EXPECT_EQ(logTexts(result.errorLog.ref()), (std::vector<std::string>{"4:Stopped"}));
+        EXPECT_EQ(test::logTexts(result.errorLog.ref()), (std::vector<std::string>{"4:Stopped"}));
         handler.reset();
     }
 }
@@ -209,7 +163,7 @@ TEST_F(TemporaryPanelTest, errorsAreRetriedAutomaticallyThenAskedAlsoAfterIgnore
 
     const StatusHandlerTemporaryPanel::Result result = handler->makeResult();
     EXPECT_EQ(result.summary.result, SyncResult::finishedError);
-    EXPECT_EQ(logTexts(result.errorLog.ref()), (std::vector<std::string>{"1:fail\nhere\n-> Automatic retry", "1:fail\nhere\n-> Automatic retry",
+    EXPECT_EQ(test::logTexts(result.errorLog.ref()), (std::vector<std::string>{"1:fail\nhere\n-> Automatic retry", "1:fail\nhere\n-> Automatic retry",
                                                                           "4:fail\nhere", "1:other\n-> Automatic retry", "4:other"}));
     EXPECT_EQ(result.errorLog.ref()[0].time, 998); // the time of the failure
 }
@@ -224,7 +178,7 @@ TEST_F(TemporaryPanelTest, retryLogsInfoAndCancelInAPromptStopsWithTheErrorLogge
     EXPECT_THROW(handler->reportError({L"c", steadyNow, 0}), CancelProcess);
     const StatusHandlerTemporaryPanel::Result result = handler->makeResult();
     EXPECT_EQ(result.summary.result, SyncResult::aborted);
-    EXPECT_EQ(logTexts(result.errorLog.ref()), (std::vector<std::string>{"1:a\n-> Retrying operation...", "4:b", "4:c", "4:Stopped"}));
+    EXPECT_EQ(test::logTexts(result.errorLog.ref()), (std::vector<std::string>{"1:a\n-> Retrying operation...", "4:b", "4:c", "4:Stopped"}));
 }
 
 TEST_F(TemporaryPanelTest, warningsAskUnlessSwitchedOffAndCancelStops)
@@ -247,7 +201,7 @@ TEST_F(TemporaryPanelTest, warningsAskUnlessSwitchedOffAndCancelStops)
     EXPECT_THROW(handler->reportWarning(L"w3", warningActive), CancelProcess);
     const StatusHandlerTemporaryPanel::Result result = handler->makeResult();
     EXPECT_EQ(result.summary.result, SyncResult::aborted);
-    EXPECT_EQ(logTexts(result.errorLog.ref()), (std::vector<std::string>{"2:w3", "4:Stopped"}));
+    EXPECT_EQ(test::logTexts(result.errorLog.ref()), (std::vector<std::string>{"2:w3", "4:Stopped"}));
 }
 
 TEST_F(TemporaryPanelTest, olderExtraLogEntriesGoFirstAndAHandlerLostInUnwindingKeepsItsLog)
@@ -256,7 +210,7 @@ TEST_F(TemporaryPanelTest, olderExtraLogEntriesGoFirstAndAHandlerLostInUnwinding
     handler->logMessage(L"own", PhaseCallback::MsgType::info);
     kiv::impl::getExtraLog()->access([](kiv::impl::ExtraLog& log) { kiv::logMsg(log.entries, L"older", kiv::MessageType::error, 10); });
     const StatusHandlerTemporaryPanel::Result result = handler->makeResult();
-    EXPECT_EQ(logTexts(result.errorLog.ref()), (std::vector<std::string>{"4:older", "1:own"}));
+    EXPECT_EQ(test::logTexts(result.errorLog.ref()), (std::vector<std::string>{"4:older", "1:own"}));
     EXPECT_EQ(result.summary.result, SyncResult::finishedError);
     handler.reset();
 
@@ -275,5 +229,5 @@ TEST_F(TemporaryPanelTest, olderExtraLogEntriesGoFirstAndAHandlerLostInUnwinding
     {
     }
     const std::vector<kiv::LogEntry> extra = kiv::impl::fetchExtraLogEntries();
-    EXPECT_EQ(logTexts(extra), (std::vector<std::string>{"2:kept"}));
+    EXPECT_EQ(test::logTexts(extra), (std::vector<std::string>{"2:kept"}));
 }
