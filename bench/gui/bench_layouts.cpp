@@ -9,6 +9,7 @@
 #include "ui/layouts/batch_job_layout.h"
 #include "ui/layouts/cloud_setup_layout.h"
 #include "ui/layouts/compare_progress_layout.h"
+#include "ui/layouts/config_dialog_layout.h"
 #include "ui/layouts/copy_to_layout.h"
 #include "ui/layouts/delete_layout.h"
 #include "ui/layouts/download_progress_layout.h"
@@ -53,6 +54,12 @@ void destroyNow(wxWindow* window)
     kiv::pumpEvents(); // the toolkit frees top-level windows when idle
 }
 
+// The settings dialog builds all three of its notebook pages in its constructor.
+LayoutCase configDialogCase()
+{
+    return {"ConfigDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::ConfigDlgGenerated(nullptr); }};
+}
+
 int runLayouts(const std::vector<std::string>& args)
 {
     const int rounds = args.empty() ? 20 : std::stoi(args[0]);
@@ -83,6 +90,7 @@ int runLayouts(const std::vector<std::string>& args)
         {"CfgHighlightDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::CfgHighlightDlgGenerated(nullptr); }},
         {"DownloadProgressDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::DownloadProgressDlgGenerated(nullptr); }},
         {"AboutDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::AboutDlgGenerated(nullptr); }},
+        configDialogCase(),
     };
 
     std::printf("%d builds and destructions of each layout, against a dialog with as many plain panels\n", rounds);

@@ -56,10 +56,9 @@ wxSpinCtrl* makeSpin(wxWindow* parent, int min, int max, int initial)
     return new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, min, max, initial);
 }
 
-wxHyperlinkCtrl* makeWebLink(wxWindow* parent, const wchar_t* label, const std::wstring& url)
+wxHyperlinkCtrl* makeWebLink(wxWindow* parent, const wchar_t* label, const std::wstring& url, long style)
 {
-    auto* link = new wxHyperlinkCtrl(parent, wxID_ANY, tr(label), url, wxDefaultPosition, wxDefaultSize,
-                                     wxHL_ALIGN_LEFT | wxHL_CONTEXTMENU | wxNO_BORDER);
+    auto* link = new wxHyperlinkCtrl(parent, wxID_ANY, tr(label), url, wxDefaultPosition, wxDefaultSize, style);
     link->SetToolTip(kiv::translate(url));
     return link;
 }

@@ -41,7 +41,8 @@ wxSpinCtrl* makeSpin(wxWindow* parent, int min, int max, int initial);
 
 // A link to an address of the project's site, which is also its tooltip (that copy translated, as
 // every tooltip, the target not).
-wxHyperlinkCtrl* makeWebLink(wxWindow* parent, const wchar_t* label, const std::wstring& url);
+wxHyperlinkCtrl* makeWebLink(wxWindow* parent, const wchar_t* label, const std::wstring& url,
+                             long style = wxHL_ALIGN_LEFT | wxHL_CONTEXTMENU | wxNO_BORDER);
 
 // The header row of a dialog: the image and beside it the text, 10 pixels around, added to the top
 // sizer.

@@ -5,6 +5,7 @@
 #include "ui/layouts/batch_job_layout.h"
 #include "ui/layouts/cloud_setup_layout.h"
 #include "ui/layouts/compare_progress_layout.h"
+#include "ui/layouts/config_dialog_layout.h"
 #include "ui/layouts/copy_to_layout.h"
 #include "ui/layouts/delete_layout.h"
 #include "ui/layouts/highlight_layout.h"
@@ -56,6 +57,7 @@ TEST(LayoutsDarkTheme, BackgroundsComeFromTheTheme)
         {"time span", [] { return new SelectTimespanDlgGenerated(nullptr); }},
         {"highlight", [] { return new CfgHighlightDlgGenerated(nullptr); }},
         {"about", [] { return new AboutDlgGenerated(nullptr); }},
+        {"settings", [] { return new ConfigDlgGenerated(nullptr); }},
     };
     for (const auto& [name, make] : dialogs)
     {
