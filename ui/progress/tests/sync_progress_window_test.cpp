@@ -189,3 +189,14 @@ TEST_F(SyncProgressWindowTest, escapeAfterTheRunActsAsCloseAndWarningsLeaveThePr
     EXPECT_EQ(sleeps, 1);
     EXPECT_EQ(cancels, 0);
 }
+
+TEST_F(SyncProgressWindowTest, withoutANotificationAreaTheTrayButtonOnlyMinimises)
+{
+    stats.total = {1, 1};
+    auto window = makeWindow(nullptr);
+    ASSERT_TRUE(kiv::test::waitUntilShown(*top));
+    click(panel->m_bpButtonMinimizeToTray);
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return top->IsIconized(); }));
+    EXPECT_EQ(window->getWindowIfVisible(), top); // still there for Pause and Stop, and as the popups' parent
+    window->close(true, true, SyncResult::finishedSuccess, log());
+}
