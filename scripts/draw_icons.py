@@ -222,6 +222,33 @@ def server(size=16):
     return rows
 
 
+def start_sync(size=32):
+    """Two green arrows chasing each other round a circle: a synchronisation, the notification-area icon."""
+    import math
+    centre = size / 2
+    outer, inner = size * 0.44, size * 0.25
+    middle, half = (outer + inner) / 2, (outer - inner) / 2
+
+    def inside(px, py, grow=0.0):
+        u, v = px - centre, py - centre
+        r = math.hypot(u, v)
+        angle = math.degrees(math.atan2(v, u)) % 360  # clockwise on screen
+        slack = math.degrees(grow / middle)
+        for start in (20, 200):
+            along = (angle - start + slack) % 360
+            if along <= 130 + 2 * slack and abs(r - middle) <= half + grow:
+                return True  # the shaft
+            head = along - 130 - slack
+            if 0 <= head <= 40 + 2 * slack:
+                width = (half * 1.9 + grow) * (1 - max(head - slack, 0) / 40)
+                if abs(r - middle) <= width:
+                    return True
+        return False
+
+    return blend_shapes(size, [(lambda px, py: inside(px, py, size / 20), (20, 110, 30)),
+                               (inside, (70, 200, 70))])
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
     os.makedirs(out, exist_ok=True)
@@ -232,6 +259,7 @@ def main():
     write_png(os.path.join(out, "server.png"), 16, 16, server())
     write_png(os.path.join(out, "msg_warning.png"), 48, 48, msg_warning())
     write_png(os.path.join(out, "msg_error.png"), 48, 48, msg_error())
+    write_png(os.path.join(out, "start_sync.png"), 32, 32, start_sync())
 
 
 if __name__ == "__main__":

@@ -108,12 +108,6 @@ def reset_sicon(size=16):
     return blend_shapes(size, [(ring_arc(8, 8, 5, 2.2, 60, 360), (50, 110, 200)), (triangle([(10, 0.5), (15, 3.5), (10, 7)]), (50, 110, 200))])
 
 
-def start_sync(size=16):
-    """Two green arrows chasing each other: a configuration of the main window."""
-    return blend_shapes(size, [(ring_arc(8, 8, 5.2, 2.4, 20, 160), (40, 150, 60)), (triangle([(0.5, 8), (6, 8), (3.2, 12.5)]), (40, 150, 60)),
-                               (ring_arc(8, 8, 5.2, 2.4, 200, 340), (40, 150, 60)), (triangle([(10, 8), (15.5, 8), (12.8, 3.5)]), (40, 150, 60))])
-
-
 def cfg_batch(size=16):
     """A small console window with a prompt: a batch job."""
     return blend_shapes(size, [(box(0.5, 2, 15.5, 14), (60, 60, 70)), (box(1.5, 4.5, 14.5, 13), (30, 30, 35)),
@@ -142,7 +136,7 @@ def main():
         "node_expanded": node(True, False), "node_expanded_hover": node(True, True),
         "node_reduced": node(False, False), "node_reduced_hover": node(False, True),
         "sort_ascending": sort_marker(True), "sort_descending": sort_marker(False),
-        "start_sync": start_sync(), "cfg_batch": cfg_batch(), "notes": notes(), "log_file": log_file(),
+        "cfg_batch": cfg_batch(), "notes": notes(), "log_file": log_file(),
     }
     for name, rows in pictures.items():
         write_png(os.path.join(out, name + ".png"), len(rows[0]), len(rows), rows)

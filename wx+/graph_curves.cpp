@@ -107,50 +107,7 @@ std::pair<double, double> PointListCurveData::xRange() const
 
 size_t PointListCurveData::firstNotBefore(double x, bool orAt) const
 {
-    const auto before = [x, orAt](const GraphPoint& p) { return orAt ? p.x <= x : p.x < x; };
-    const size_t n = points_.size();
-    const size_t previous = std::min(lastFound_.load(std::memory_order_relaxed), n);
-    const bool sameX = lastX_.exchange(x, std::memory_order_relaxed) == x;
-    const size_t advance = lastAdvance_.load(std::memory_order_relaxed);
-    const size_t start = sameX ? previous : std::min(previous + advance, n);
-    // Gallop from the last answer to a range that holds the new one, then search it.
-    size_t lo = 0, hi = n;
-    if (start < n && before(points_[start]))
-    {
-        lo = start + 1;
-        for (size_t step = 1;; step *= 2)
-        {
-            const size_t probe = start + step;
-            if (probe >= n)
-                break;
-            if (!before(points_[probe]))
-            {
-                hi = probe;
-                break;
-            }
-            lo = probe + 1;
-        }
-    }
-    else
-    {
-        hi = start;
-        for (size_t step = 1; step <= start; step *= 2)
-        {
-            const size_t probe = start - step;
-            if (before(points_[probe]))
-            {
-                lo = probe + 1;
-                break;
-            }
-            hi = probe;
-        }
-    }
-    const auto it = std::partition_point(points_.begin() + static_cast<std::ptrdiff_t>(lo), points_.begin() + static_cast<std::ptrdiff_t>(hi), before);
-    const size_t found = static_cast<size_t>(it - points_.begin());
-    lastFound_.store(found, std::memory_order_relaxed);
-    if (!sameX)
-        lastAdvance_.store(found > previous ? found - previous : 0, std::memory_order_relaxed);
-    return found;
+    return hint_.firstNotBefore(x, points_.size(), [&](size_t i) { return orAt ? points_[i].x <= x : points_[i].x < x; });
 }
 
 std::optional<GraphPoint> PointListCurveData::pointAtOrBefore(double x) const

@@ -12,6 +12,7 @@
 
 #include <wx/gdicmn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -74,9 +75,73 @@ private:
     const bool addSteps_;
 };
 
-// A sparse curve over a list of points sorted by x, given whole. Lookups search outward from where the
-// last one ended, moved on by the last step forward (sampling asks twice per column, in ascending x,
-// in columns of equal width): logarithmic in the distance from that guess.
+// The lookups of a sparse curve over sorted points: each searches outward from where the last one
+// ended, moved on by the last step forward (sampling asks twice per column, in ascending x, in columns
+// of equal width): logarithmic in the distance from that guess, however dense the points.
+class LookupHint
+{
+public:
+    // The first index in 0 .. count whose point is not before x; isBefore(index) holds for a prefix.
+    template <class IsBefore>
+    size_t firstNotBefore(double x, size_t count, IsBefore isBefore) const
+    {
+        const size_t previous = std::min(lastFound_.load(std::memory_order_relaxed), count);
+        const bool sameX = lastX_.exchange(x, std::memory_order_relaxed) == x;
+        const size_t advance = lastAdvance_.load(std::memory_order_relaxed);
+        const size_t start = sameX ? previous : std::min(previous + advance, count);
+        // Gallop from the guess to a range that holds the answer, then bisect it.
+        size_t lo = 0, hi = count;
+        if (start < count && isBefore(start))
+        {
+            lo = start + 1;
+            for (size_t step = 1;; step *= 2)
+            {
+                const size_t probe = start + step;
+                if (probe >= count)
+                    break;
+                if (!isBefore(probe))
+                {
+                    hi = probe;
+                    break;
+                }
+                lo = probe + 1;
+            }
+        }
+        else
+        {
+            hi = start;
+            for (size_t step = 1; step <= start; step *= 2)
+            {
+                const size_t probe = start - step;
+                if (isBefore(probe))
+                {
+                    lo = probe + 1;
+                    break;
+                }
+                hi = probe;
+            }
+        }
+        while (lo < hi)
+        {
+            const size_t middle = lo + (hi - lo) / 2;
+            if (isBefore(middle))
+                lo = middle + 1;
+            else
+                hi = middle;
+        }
+        lastFound_.store(lo, std::memory_order_relaxed);
+        if (!sameX)
+            lastAdvance_.store(lo > previous ? lo - previous : 0, std::memory_order_relaxed);
+        return lo;
+    }
+
+private:
+    mutable std::atomic<size_t> lastFound_{0};
+    mutable std::atomic<size_t> lastAdvance_{0};
+    mutable std::atomic<double> lastX_{0};
+};
+
+// A sparse curve over a list of points sorted by x, given whole.
 class PointListCurveData : public SparseCurveData
 {
 public:
@@ -90,9 +155,7 @@ private:
     size_t firstNotBefore(double x, bool orAt) const;
 
     std::vector<GraphPoint> points_;
-    mutable std::atomic<size_t> lastFound_{0};
-    mutable std::atomic<size_t> lastAdvance_{0};
-    mutable std::atomic<double> lastX_{0};
+    LookupHint hint_;
 };
 
 class LabelFormatter

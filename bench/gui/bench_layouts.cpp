@@ -1,6 +1,6 @@
-// Building and destroying each window layout against a dialog with as many plain panels as the layout
-// has windows, measured in the same run: the cost of the layouts' own controls, sizers and texts over
-// the toolkit's bare cost of creating that many windows.
+// Building and destroying each window layout against a top-level window of its kind (dialog or frame)
+// with as many plain panels as the layout has windows, measured in the same run: the cost of the
+// layouts' own controls, sizers and texts over the toolkit's bare cost of creating that many windows.
 #include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 
@@ -15,6 +15,7 @@
 #include "ui/layouts/download_progress_layout.h"
 #include "ui/layouts/highlight_layout.h"
 #include "ui/layouts/log_panel_layout.h"
+#include "ui/layouts/main_dialog_layout.h"
 #include "ui/layouts/options_layout.h"
 #include "ui/layouts/password_prompt_layout.h"
 #include "ui/layouts/rename_layout.h"
@@ -24,6 +25,7 @@
 #include "wx+/event_pump.h"
 
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/panel.h>
 
 #include <cstdio>
@@ -58,6 +60,39 @@ void destroyNow(wxWindow* window)
 LayoutCase configDialogCase()
 {
     return {"ConfigDlgGenerated", [](wxWindow*) -> wxWindow* { return new mrq::ConfigDlgGenerated(nullptr); }};
+}
+
+// Builds and destroys the layout, then a top-level window from makePeer holding as many plain
+// panels as the layout has windows, and prints both times and their ratio.
+void measureAgainstPanels(const LayoutCase& layoutCase, const std::function<wxWindow*()>& makePeer, int rounds)
+{
+    destroyNow(layoutCase.build(nullptr)); // fonts, themes, caches
+    wxWindow* probe = layoutCase.build(nullptr);
+    const size_t windows = countWindows(*probe);
+    destroyNow(probe);
+
+    const double layoutSeconds = mwbench::secondsOf([&] {
+        for (int r = 0; r < rounds; ++r)
+            destroyNow(layoutCase.build(nullptr));
+    });
+    const double panelSeconds = mwbench::secondsOf([&] {
+        for (int r = 0; r < rounds; ++r)
+        {
+            wxWindow* peer = makePeer();
+            for (size_t i = 1; i < windows; ++i)
+                new wxPanel(peer);
+            destroyNow(peer);
+        }
+    });
+    std::printf("%-30s %8zu %14.2f %14.2f %7.2fx\n", layoutCase.name, windows, layoutSeconds * 1e3 / rounds, panelSeconds * 1e3 / rounds,
+                layoutSeconds / panelSeconds);
+}
+
+// The main window is a frame: its peer is a frame too.
+void measureMainWindow(int rounds)
+{
+    const LayoutCase mainWindow{"MainDialogGenerated", [](wxWindow*) -> wxWindow* { return new mrq::MainDialogGenerated(nullptr); }};
+    measureAgainstPanels(mainWindow, [] { return new wxFrame(nullptr, wxID_ANY, "peer"); }, rounds);
 }
 
 int runLayouts(const std::vector<std::string>& args)
@@ -95,29 +130,10 @@ int runLayouts(const std::vector<std::string>& args)
 
     std::printf("%d builds and destructions of each layout, against a dialog with as many plain panels\n", rounds);
     std::printf("%-30s %8s %14s %14s %8s\n", "layout", "windows", "layout ms", "panels ms", "ratio");
+    const auto dialogPeer = [] { return new wxDialog(nullptr, wxID_ANY, "peer"); };
     for (const LayoutCase& layoutCase : cases)
-    {
-        destroyNow(layoutCase.build(nullptr)); // fonts, themes, caches
-        wxWindow* probe = layoutCase.build(nullptr);
-        const size_t windows = countWindows(*probe);
-        destroyNow(probe);
-
-        const double layoutSeconds = mwbench::secondsOf([&] {
-            for (int r = 0; r < rounds; ++r)
-                destroyNow(layoutCase.build(nullptr));
-        });
-        const double panelSeconds = mwbench::secondsOf([&] {
-            for (int r = 0; r < rounds; ++r)
-            {
-                auto* dialog = new wxDialog(nullptr, wxID_ANY, "peer");
-                for (size_t i = 1; i < windows; ++i)
-                    new wxPanel(dialog);
-                destroyNow(dialog);
-            }
-        });
-        std::printf("%-30s %8zu %14.2f %14.2f %7.2fx\n", layoutCase.name, windows, layoutSeconds * 1e3 / rounds, panelSeconds * 1e3 / rounds,
-                    layoutSeconds / panelSeconds);
-    }
+        measureAgainstPanels(layoutCase, dialogPeer, rounds);
+    measureMainWindow(rounds);
     return 0;
 }
 

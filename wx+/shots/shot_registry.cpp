@@ -91,7 +91,9 @@ wxSize renderShot(const Shot& shot, const std::string& pngPath)
 
     GdkWindow* gdkWindow = gtk_widget_get_window(window->GetHandle());
     const wxSize size = window->GetClientSize();
-    GdkPixbuf* pixbuf = gdkWindow ? gdk_pixbuf_get_from_window(gdkWindow, 0, 0, size.x, size.y) : nullptr;
+    // A frame's menu bar lies above its client area, inside the same GDK window.
+    const int clientTop = gdkWindow ? std::max(0, gdk_window_get_height(gdkWindow) - size.y) : 0;
+    GdkPixbuf* pixbuf = gdkWindow ? gdk_pixbuf_get_from_window(gdkWindow, 0, clientTop, size.x, size.y) : nullptr;
     if (!pixbuf)
         throw SysError(L"Cannot capture the window of shot \"" + utfConvert<std::wstring>(shot.name) + L"\" [gdk_pixbuf_get_from_window]");
     GError* error = nullptr;

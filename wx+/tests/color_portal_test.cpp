@@ -1,7 +1,7 @@
 // The desktop's colour preference from the settings portal on a private session bus.
 #include "wx+/color_theme.h"
 
-#include "wx+/tests/session_bus_testutil.h"
+#include "kiv/tests/session_bus_testutil.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // scripted fails the test and is answered with Cancel. Here: waiting for windows, scripted answers to
 // modal dialogs, simulated input through the X server (XTest: global to the display, so only after the
 // target shows and has the focus) and direct events where only a handler's routing matters. (A private
-// session bus: session_bus_testutil.h.) Results come from the widget tree and recorded calls, never
+// session bus: kiv/tests/session_bus_testutil.h.) Results come from the widget tree and recorded calls, never
 // from pixels or timing; waits have generous time-outs.
 #pragma once
 

@@ -2,7 +2,7 @@
 // Warning and error popups flag the dock entry of their parent while open and give it back after.
 #include "wx+/popup_dialog.h"
 #include "wx+/tests/gui_testutil.h"
-#include "wx+/tests/session_bus_testutil.h"
+#include "kiv/tests/session_bus_testutil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "wx+/taskbar.h"
 
-#include "wx+/tests/session_bus_testutil.h"
+#include "kiv/tests/session_bus_testutil.h"
 
 #include <gtest/gtest.h>
 

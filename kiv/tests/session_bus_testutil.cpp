@@ -1,4 +1,4 @@
-#include "wx+/tests/session_bus_testutil.h"
+#include "kiv/tests/session_bus_testutil.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,0 +1,123 @@
+// The curves and axis labels of the progress graphs: a measured amount over elapsed time (kept as at
+// most one sample per tenth of a second, 2,500,000 at most, looked up by binary search), the straight
+// estimate towards the expected end, a vertical time marker, the two bars of the comparison panel
+// with the line between them, and the labels of bytes, item counts and elapsed time. Nothing here
+// fails; the curves are fed and drawn on the GUI thread.
+//
+//   appendSample(1, 5); appendSample(1.05, 7)  => one sample stored, (1.05, 7) the last one
+//   LabelFormatterBytes().blockSizeFor(1000)    => 1024       (1200) => 2048
+//   LabelFormatterTimeElapsed().blockSizeFor(150000) => 172800 (two days)
+//   LabelFormatterTimeElapsed().formatLabel(59.6, 60) => L"01:00"     (1, 5) => L"1 sec"
+#pragma once
+
+#include "kiv/ring_buffer.h"
+#include "wx+/graph_curves.h"
+
+#include <wx/colour.h>
+
+#include <cstddef>
+
+namespace mrq
+{
+// The fills of the bytes and items curves (and their legends and bars) and of the estimate areas,
+// for the appearance the program shows when they are asked for.
+wxColour curveColorBytes();
+wxColour curveColorItems();
+wxColour curveColorGrey();
+
+// The processed amount over the seconds of a run, drawn as steps.
+class CurveDataStatistics : public kiv::SparseCurveData
+{
+public:
+    static constexpr size_t maxStoredSamples = 2'500'000;
+
+    CurveDataStatistics() : kiv::SparseCurveData(true) {}
+
+    // A sample older than the last one is ignored; the last one always follows the newest value.
+    void appendSample(double x, double y);
+    // Keeps the buffer's memory.
+    void clear();
+
+    std::pair<double, double> xRange() const override;
+    std::optional<kiv::GraphPoint> pointAtOrBefore(double x) const override;
+    std::optional<kiv::GraphPoint> pointAtOrAfter(double x) const override;
+
+    size_t storedSampleCount() const { return samples_.size(); }
+
+private:
+    kiv::RingBuffer<kiv::GraphPoint> samples_; // oldest first, at least 0.1 s apart
+    kiv::GraphPoint lastSample_;
+    kiv::LookupHint hint_;
+};
+
+// The line from the present amount to the expected total at the expected end; written by its user.
+class CurveDataEstimate : public kiv::CurveData
+{
+public:
+    std::pair<double, double> xRange() const override { return {startX, endX}; }
+    void samplePoints(double minX, double maxX, wxSize areaSize, std::vector<kiv::GraphPoint>& points) const override;
+
+    double startX = 0;
+    double endX = 0;
+    double startY = 0;
+    double endY = 0;
+};
+
+// A vertical line from the value down to zero.
+class CurveDataTimeMarker : public kiv::CurveData
+{
+public:
+    std::pair<double, double> xRange() const override { return {x, x}; }
+    void samplePoints(double minX, double maxX, wxSize areaSize, std::vector<kiv::GraphPoint>& points) const override;
+
+    double x = 0;
+    double y = 0;
+};
+
+// A rectangle of the fraction's width, y 1 .. 3 for the upper bar and -1 .. 1 for the lower one: in a
+// plot of y 0 .. 2 each fills its half and its outer edge lies beyond the plot.
+class CurveDataProgressBar : public kiv::CurveData
+{
+public:
+    explicit CurveDataProgressBar(bool upperHalf) : upperHalf_(upperHalf) {}
+    std::pair<double, double> xRange() const override { return {0, 1}; }
+    void samplePoints(double minX, double maxX, wxSize areaSize, std::vector<kiv::GraphPoint>& points) const override;
+
+    double fraction = 0;
+
+private:
+    const bool upperHalf_;
+};
+
+// The line at y = 1 between the two bars.
+class CurveDataProgressSeparatorLine : public kiv::CurveData
+{
+public:
+    std::pair<double, double> xRange() const override { return {0, 1}; }
+    void samplePoints(double minX, double maxX, wxSize areaSize, std::vector<kiv::GraphPoint>& points) const override;
+};
+
+// Steps of powers of two; labels as file sizes.
+class LabelFormatterBytes : public kiv::LabelFormatter
+{
+public:
+    double blockSizeFor(double proposedBlockSize) const override;
+    std::wstring formatLabel(double value, double blockSize) const override;
+};
+
+// Steps of 1, 2, 5 and nice numbers above 10; labels as grouped whole numbers.
+class LabelFormatterItemCount : public kiv::LabelFormatter
+{
+public:
+    double blockSizeFor(double proposedBlockSize) const override;
+    std::wstring formatLabel(double value, double blockSize) const override;
+};
+
+// Steps of round seconds, minutes, hours and days; labels "%x sec" below a minute, else a time span.
+class LabelFormatterTimeElapsed : public kiv::LabelFormatter
+{
+public:
+    double blockSizeFor(double proposedBlockSize) const override;
+    std::wstring formatLabel(double value, double blockSize) const override;
+};
+}
