@@ -6,7 +6,7 @@
 #include "kiv/format_unit.h"
 #include "kiv/string_tools.h"
 #include "ui/layouts/compare_progress_layout.h"
-#include "wx+/color_theme.h"
+#include "ui/progress/progress_graphs.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/icon_buffer.h"
 #include "wx+/image_resources.h"
@@ -57,9 +57,21 @@ public:
         graphAttributes.maxY = 2;
         graphAttributes.setXLabels(kiv::XLabelPosition::none, 0)
             .setYLabels(kiv::YLabelPosition::none, 0)
-            .setBaseColors(*wxBLACK, kiv::isDarkAppearance() ? wxColour(196, 196, 196) : wxColour(240, 240, 240))
+            .setBaseColors(*wxBLACK, curveColorGrey())
             .setSelectionMode(kiv::GraphSelectionMode::none);
         m_panelProgressGraph->setAttributes(graphAttributes);
+
+        const auto barAttributes = [&](const wxColour& fill)
+        {
+            kiv::Graph2D::CurveAttributes attributes;
+            attributes.setColor(graphAttributes.frameColor).setLineWidth(kiv::dipToPixels(1));
+            if (fill.IsOk())
+                attributes.fillAsPolygon(fill);
+            return attributes;
+        };
+        m_panelProgressGraph->addCurve(bytesBar_, barAttributes(curveColorBytes()));
+        m_panelProgressGraph->addCurve(itemsBar_, barAttributes(curveColorItems()));
+        m_panelProgressGraph->addCurve(std::make_shared<CurveDataProgressSeparatorLine>(), barAttributes(wxNullColour));
 
         Layout();
         m_panelItemStats->Layout();
@@ -135,6 +147,8 @@ public:
             setParentTitle(kiv::formatPercent(fraction, 0) + L' ' + phaseStatusText(*runStats_, false));
             if (taskbar_)
                 taskbar_->setProgress(fraction);
+            bytesBar_->fraction = partFraction(processed.bytes, total.bytes);
+            itemsBar_->fraction = partFraction(processed.items, total.items);
             kiv::setTextIfChanged(*m_staticTextBytesProcessed, L'(' + kiv::formatFileSize(processed.bytes) + L')', &layoutNeeded);
             kiv::setTextIfChanged(*m_staticTextItemsRemaining, kiv::formatNumber(total.items - processed.items), &layoutNeeded);
             kiv::setTextIfChanged(*m_staticTextBytesRemaining, L'(' + kiv::formatFileSize(total.bytes - processed.bytes) + L')', &layoutNeeded);
@@ -223,6 +237,8 @@ private:
     SpeedEstimator remainingTimeEstimator_{60'000};
     SpeedEstimator speedEstimator_{4'000};
     EstimatorSchedule schedule_;
+    const std::shared_ptr<CurveDataProgressBar> bytesBar_ = std::make_shared<CurveDataProgressBar>(true);
+    const std::shared_ptr<CurveDataProgressBar> itemsBar_ = std::make_shared<CurveDataProgressBar>(false);
     bool ignoreErrors_ = false;
 };
 

@@ -9,12 +9,16 @@
 #include "kiv/string_tools.h"
 #include "ui/grids/log_panel.h"
 #include "ui/layouts/sync_progress_layout.h"
+#include "ui/progress/progress_graphs.h"
+#include "ui/progress/tray_icon.h"
 #include "ui/progress/app_icon.h"
 #include "ui/view/progress_figures.h"
 #include "wx+/color_theme.h"
+#include "wx+/color_tools.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/icon_buffer.h"
 #include "wx+/image_resources.h"
+#include "wx+/image_tools.h"
 #include "wx+/taskbar.h"
 #include "wx+/window_layout.h"
 
@@ -27,6 +31,7 @@
 #include <wx/wupdlock.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <thread>
 
@@ -84,6 +89,20 @@ wxImage resultImage(SyncResult result)
     return {};
 }
 
+void setEstimate(CurveDataEstimate& estimate, double startX, double endX, double startY, double endY)
+{
+    estimate.startX = startX;
+    estimate.endX = endX;
+    estimate.startY = startY;
+    estimate.endY = endY;
+}
+
+void setMarker(CurveDataTimeMarker& marker, double x, double y)
+{
+    marker.x = x;
+    marker.y = y;
+}
+
 wxImage imageOrEmpty(const char* name) { return name ? kiv::loadImage(name) : wxImage(); }
 
 class SyncProgressWindow : public wxEvtHandler, public SyncProgressDialog
@@ -95,7 +114,7 @@ public:
     CloseResult close(bool autoClose, bool restoreParent, SyncResult finalResult, const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log) override;
     wxWindow* getWindowIfVisible() override { return window_->IsShown() ? window_ : nullptr; }
     void initNewPhase(int itemsTotal, int64_t bytesTotal, ProcessPhase phase) override;
-    void notifyProgressChange(int /*itemsDelta*/, int64_t /*bytesDelta*/) override {}
+    void notifyProgressChange(int /*itemsDelta*/, int64_t /*bytesDelta*/) override { addProgressSample(); }
     void updateGui() override { updateProgressDisplay(true); }
     bool getOptionIgnoreErrors() const override { return ignoreErrors_; }
     void setOptionIgnoreErrors(bool ignoreErrors) override
@@ -118,6 +137,9 @@ private:
     void updateProgressDisplay(bool allowYield);
     void publishStatus(const std::wstring& status, const std::wstring& progress);
     void minimizeToTray();
+    void restoreFromTray(bool activate);
+    void addProgressSample();
+    void setupGraphs();
     void showSummary(SyncResult result, const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log);
     // One round of a wait: the events that are due, then a sleep until 50 ms later.
     void waitStep();
@@ -145,7 +167,16 @@ private:
     EstimatedEnd estimatedEnd_;
     nanoseconds phaseStartTime_{0};
     wxString ownerTitleBackup_;
+    std::optional<MwrTrayIcon> trayIcon_; // while minimised to the notification area
     std::unique_ptr<kiv::Taskbar> taskbar_;
+    const std::shared_ptr<CurveDataStatistics> bytesMeasured_ = std::make_shared<CurveDataStatistics>();
+    const std::shared_ptr<CurveDataStatistics> itemsMeasured_ = std::make_shared<CurveDataStatistics>();
+    const std::shared_ptr<CurveDataEstimate> bytesEstimate_ = std::make_shared<CurveDataEstimate>();
+    const std::shared_ptr<CurveDataEstimate> itemsEstimate_ = std::make_shared<CurveDataEstimate>();
+    const std::shared_ptr<CurveDataTimeMarker> bytesNowMarker_ = std::make_shared<CurveDataTimeMarker>();
+    const std::shared_ptr<CurveDataTimeMarker> itemsNowMarker_ = std::make_shared<CurveDataTimeMarker>();
+    const std::shared_ptr<CurveDataTimeMarker> bytesEndMarker_ = std::make_shared<CurveDataTimeMarker>();
+    const std::shared_ptr<CurveDataTimeMarker> itemsEndMarker_ = std::make_shared<CurveDataTimeMarker>();
     bool ignoreErrors_ = false;
     EnumChoice<PostSyncAction> postSyncChoice_;
 };
@@ -214,16 +245,7 @@ SyncProgressWindow::SyncProgressWindow(const SyncProgressDialogArgs& args, SyncP
     kiv::setImage(*panel_->m_bitmapIgnoreErrors, kiv::loadImage("error_ignore_active", scaled16));
     kiv::setImage(*panel_->m_bitmapRetryErrors, kiv::loadImage("error_retry", scaled16));
 
-    for (kiv::Graph2D* graph : {panel_->m_panelGraphBytes, panel_->m_panelGraphItems})
-    {
-        const bool bytes = graph == panel_->m_panelGraphBytes;
-        kiv::Graph2D::MainAttributes attributes;
-        attributes.setXLabels(bytes ? kiv::XLabelPosition::top : kiv::XLabelPosition::bottom, window_->GetCharHeight() + kiv::dipToPixels(2))
-            .setYLabels(kiv::YLabelPosition::right, kiv::dipToPixels(70))
-            .setBaseColors(kiv::getSysColor(wxSYS_COLOUR_WINDOWTEXT), kiv::getSysColor(wxSYS_COLOUR_WINDOW))
-            .setSelectionMode(kiv::GraphSelectionMode::none);
-        graph->setAttributes(attributes);
-    }
+    setupGraphs();
     panel_->m_sizerReservedWidth->SetMinSize({kiv::dipToPixels(70), -1});
     panel_->m_staticTextRetryCount->SetLabelText(retryCountText(args.autoRetryCount));
     showSizerItems(*panel_->m_sizerErrorsRetry, args.autoRetryCount != 0);
@@ -245,6 +267,63 @@ SyncProgressWindow::SyncProgressWindow(const SyncProgressDialogArgs& args, SyncP
     }
     else
         minimizeToTray();
+}
+
+void SyncProgressWindow::setupGraphs()
+{
+    // Lines made readable on their backgrounds; the fills keep the curves' own colours.
+    const wxColour windowColour = kiv::getSysColor(wxSYS_COLOUR_WINDOW);
+    const wxColour bytesLine = kiv::enhanceContrast(curveColorBytes(), windowColour, 4.5);
+    const wxColour itemsLine = kiv::enhanceContrast(curveColorItems(), windowColour, 4.5);
+    const wxColour greyLine = kiv::enhanceContrast(curveColorGrey(), windowColour, 4.5);
+    const wxColour bytesMarker = kiv::enhanceContrast(curveColorBytes(), curveColorGrey(), 4.5);
+    const wxColour itemsMarker = kiv::enhanceContrast(curveColorItems(), curveColorGrey(), 4.5);
+
+    struct GraphParts
+    {
+        kiv::Graph2D* graph;
+        kiv::XLabelPosition xLabels;
+        std::shared_ptr<kiv::LabelFormatter> yFormatter;
+        std::shared_ptr<CurveDataStatistics> measured;
+        std::shared_ptr<CurveDataEstimate> estimate;
+        std::shared_ptr<CurveDataTimeMarker> nowMarker, endMarker;
+        wxColour line, fill, marker;
+    };
+    for (const GraphParts& parts :
+         {GraphParts{panel_->m_panelGraphBytes, kiv::XLabelPosition::top, std::make_shared<LabelFormatterBytes>(), bytesMeasured_, bytesEstimate_,
+                     bytesNowMarker_, bytesEndMarker_, bytesLine, curveColorBytes(), bytesMarker},
+          GraphParts{panel_->m_panelGraphItems, kiv::XLabelPosition::bottom, std::make_shared<LabelFormatterItemCount>(), itemsMeasured_,
+                     itemsEstimate_, itemsNowMarker_, itemsEndMarker_, itemsLine, curveColorItems(), itemsMarker}})
+    {
+        kiv::Graph2D::MainAttributes attributes;
+        attributes.setXLabels(parts.xLabels, window_->GetCharHeight() + kiv::dipToPixels(2), std::make_shared<LabelFormatterTimeElapsed>())
+            .setYLabels(kiv::YLabelPosition::right, kiv::dipToPixels(70), parts.yFormatter)
+            .setBaseColors(kiv::getSysColor(wxSYS_COLOUR_WINDOWTEXT), windowColour)
+            .setSelectionMode(kiv::GraphSelectionMode::none);
+        parts.graph->setAttributes(attributes);
+
+        // Later curves are drawn over earlier ones.
+        parts.graph->addCurve(parts.measured, kiv::Graph2D::CurveAttributes().setColor(parts.line).setLineWidth(kiv::dipToPixels(1)).fillUnderCurve(parts.fill));
+        parts.graph->addCurve(parts.estimate,
+                              kiv::Graph2D::CurveAttributes().setColor(greyLine).setLineWidth(kiv::dipToPixels(1)).fillUnderCurve(curveColorGrey()));
+        parts.graph->addCurve(parts.nowMarker, kiv::Graph2D::CurveAttributes().setColor(parts.marker).setLineWidth(kiv::dipToPixels(2)));
+        parts.graph->addCurve(parts.endMarker, kiv::Graph2D::CurveAttributes().setColor(greyLine).setLineWidth(kiv::dipToPixels(2)));
+    }
+
+    const int legendSize = window_->GetCharHeight();
+    const int borderWidth = static_cast<int>(std::round(kiv::getDpiScaleFactor()));
+    kiv::setImage(*panel_->m_bitmapGraphKeyBytes, kiv::createRectangleImage({legendSize, legendSize}, curveColorBytes(), bytesLine, borderWidth));
+    kiv::setImage(*panel_->m_bitmapGraphKeyItems, kiv::createRectangleImage({legendSize, legendSize}, curveColorItems(), itemsLine, borderWidth));
+}
+
+void SyncProgressWindow::addProgressSample()
+{
+    if (!runStats_)
+        return;
+    const double seconds = duration<double>(stopwatch_.elapsed()).count();
+    const ProgressStats processed = runStats_->getStatsCurrent();
+    bytesMeasured_->appendSample(seconds, static_cast<double>(processed.bytes));
+    itemsMeasured_->appendSample(seconds, processed.items);
 }
 
 SyncProgressWindow::~SyncProgressWindow()
@@ -324,6 +403,13 @@ void SyncProgressWindow::initNewPhase(int /*itemsTotal*/, int64_t /*bytesTotal*/
     updateStaticDisplay();
     speedEstimator_.clear();
     remainingTimeEstimator_.clear();
+    bytesMeasured_->clear();
+    itemsMeasured_->clear();
+    setEstimate(*bytesEstimate_, 0, 0, 0, 0);
+    setEstimate(*itemsEstimate_, 0, 0, 0, 0);
+    for (CurveDataTimeMarker* marker : {bytesNowMarker_.get(), itemsNowMarker_.get(), bytesEndMarker_.get(), itemsEndMarker_.get()})
+        setMarker(*marker, 0, 0);
+    addProgressSample();
     phaseStartTime_ = stopwatch_.elapsed();
     schedule_.startPhase(phaseStartTime_);
     estimatedEnd_.startPhase();
@@ -355,6 +441,8 @@ void SyncProgressWindow::publishStatus(const std::wstring& status, const std::ws
     wxTopLevelWindow& titled = ownerFrame_ ? static_cast<wxTopLevelWindow&>(*ownerFrame_) : *window_.get();
     if (titled.GetTitle() != caption.title)
         titled.SetTitle(caption.title);
+    if (trayIcon_)
+        trayIcon_->setToolTip(caption.toolTip);
 }
 
 void SyncProgressWindow::updateProgressDisplay(bool allowYield)
@@ -380,15 +468,27 @@ void SyncProgressWindow::updateProgressDisplay(bool allowYield)
         const std::wstring percent = kiv::formatPercent(fraction, 0);
         publishStatus(phaseStatusText(*runStats_, isPaused_), percent);
         kiv::setTextIfChanged(*panel_->m_staticTextPercentTotal, L' ' + percent, &panelLayoutNeeded);
+        if (trayIcon_)
+            trayIcon_->setProgress(fraction);
         if (taskbar_)
             taskbar_->setProgress(fraction);
-        estimatedEnd_.atRefresh(seconds, processed.bytes == total.bytes);
+        const double end = estimatedEnd_.atRefresh(seconds, processed.bytes == total.bytes);
+        setEstimate(*bytesEstimate_, seconds, end, static_cast<double>(processed.bytes), static_cast<double>(total.bytes));
+        setEstimate(*itemsEstimate_, seconds, end, processed.items, total.items);
+        setMarker(*bytesNowMarker_, seconds, static_cast<double>(processed.bytes));
+        setMarker(*itemsNowMarker_, seconds, processed.items);
+        setMarker(*bytesEndMarker_, end, static_cast<double>(total.bytes));
+        setMarker(*itemsEndMarker_, end, total.items);
     }
     else
     {
         publishStatus(phaseStatusText(*runStats_, isPaused_), kiv::formatNumber(processed.items));
         kiv::setTextIfChanged(*panel_->m_staticTextPercentTotal, L"", &panelLayoutNeeded);
+        if (trayIcon_)
+            trayIcon_->setProgress(1.0);
     }
+    bytesMeasured_->appendSample(seconds, static_cast<double>(processed.bytes));
+    itemsMeasured_->appendSample(seconds, processed.items);
 
     kiv::setTextIfChanged(*panel_->m_staticTextItemsProcessed, kiv::formatNumber(processed.items), &figuresLayoutNeeded);
     if (haveTotals)
@@ -444,6 +544,7 @@ void SyncProgressWindow::updateProgressDisplay(bool allowYield)
             kiv::setTextIfChanged(*panel_->m_staticTextTimeRemaining, remaining ? kiv::formatRemainingTime(*remaining) : L"\u2014",
                                   &figuresLayoutNeeded);
             estimatedEnd_.considerEstimate(seconds, remaining.value_or(0), elapsed);
+            bytesEstimate_->endX = itemsEstimate_->endX = bytesEndMarker_->x = itemsEndMarker_->x = estimatedEnd_.value();
         }
         else
             kiv::setTextIfChanged(*panel_->m_staticTextTimeRemaining, L"\u2014", &figuresLayoutNeeded);
@@ -484,12 +585,50 @@ void SyncProgressWindow::updateProgressDisplay(bool allowYield)
 
 void SyncProgressWindow::minimizeToTray()
 {
-    // Without a notification area to hold an icon, hiding the window would leave nothing to restore it
-    // by: the window only minimises (with its parent).
-    window_->Show();
+    if (trayIcon_)
+        return;
+    if (!MwrTrayIcon::available())
+    {
+        // Hidden without an icon, the window could not be reached again, not even for Pause or Stop.
+        window_->Show();
+        window_->Iconize(true);
+        if (ownerFrame_)
+            ownerFrame_->Iconize(true);
+        return;
+    }
+    trayIcon_.emplace([this] { restoreFromTray(true); }, [this] { restoreFromTray(true); });
+    updateProgressDisplay(false); // the icon's tool tip and progress
+
     window_->Iconize(true);
     if (ownerFrame_)
         ownerFrame_->Iconize(true);
+    clock_.sleep(milliseconds(150)); // the window manager's minimising, before the windows go
+    window_->Hide();
+    if (ownerFrame_)
+        ownerFrame_->Hide();
+}
+
+void SyncProgressWindow::restoreFromTray(bool activate)
+{
+    if (!trayIcon_)
+        return;
+    trayIcon_.reset();
+    if (ownerFrame_)
+    {
+        ownerFrame_->Show();
+        ownerFrame_->Iconize(false);
+    }
+    window_->Show();
+    window_->Iconize(false);
+    updateStaticDisplay();
+    updateProgressDisplay(false);
+    if (activate)
+    {
+        if (ownerFrame_)
+            ownerFrame_->Raise();
+        window_->Raise();
+        panel_->m_bpButtonMinimizeToTray->SetFocus();
+    }
 }
 
 void SyncProgressWindow::showSummary(SyncResult result, const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log)
@@ -523,6 +662,7 @@ void SyncProgressWindow::showSummary(SyncResult result, const kiv::SharedRef<con
     panel_->m_staticTextTimeRemaining->Hide();
     kiv::setTextIfChanged(*panel_->m_staticTextTimeElapsed, formatTimeSpan(duration_cast<std::chrono::seconds>(stopwatch_.elapsed()).count(), true));
 
+    restoreFromTray(false);
     if (window_->IsIconized())
         window_->Iconize(false);
     runStats_ = nullptr; // from here on the window shows the end; updates and the close box change nothing

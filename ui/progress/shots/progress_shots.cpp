@@ -8,6 +8,9 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -35,6 +38,7 @@ struct ShotStats : Statistics
 ShotStats shotStats;
 std::optional<CompareProgressPanel> shotPanel;
 std::unique_ptr<SyncProgressDialog> shotWindow;
+std::chrono::steady_clock::time_point shotNow;
 
 wxTopLevelWindow* makePaneShot(bool withTotals)
 {
@@ -81,9 +85,6 @@ wxTopLevelWindow* makeWindowShot(WindowState state)
     shotStats = {};
     shotStats.status = L"Updating file \"/media/backup/Projects/site/index.html\"";
     shotStats.total = {4'210, 8'600'000'000};
-    shotStats.processed = {1'733, 3'512'000'000};
-    if (state == WindowState::summaryOk)
-        shotStats.processed = shotStats.total;
     if (state == WindowState::summaryErrors)
         shotStats.errors = {3, 1};
 
@@ -96,9 +97,22 @@ wxTopLevelWindow* makeWindowShot(WindowState state)
                                .ignoreErrors = state == WindowState::summaryErrors,
                                .autoRetryCount = 2,
                                .postSyncAction = PostSyncAction::none},
-        SyncProgressWindowClock{[] { return std::chrono::steady_clock::now(); },
-                                [](std::chrono::milliseconds) { throw LeaveSummaryWait(); }});
+        SyncProgressWindowClock{[] { return shotNow; }, [](std::chrono::milliseconds) { throw LeaveSummaryWait(); }});
     wxWindow* window = shotWindow->getWindowIfVisible();
+
+    // Two minutes of a run that speeds up and slows down, a refresh per second.
+    const int seconds = state == WindowState::summaryOk ? 200 : 120;
+    for (int second = 1; second <= seconds; ++second)
+    {
+        shotNow += std::chrono::seconds(1);
+        const double pace = 1 + 0.6 * std::sin(second / 9.0);
+        shotStats.processed.bytes = std::min(shotStats.total.bytes, shotStats.processed.bytes + static_cast<int64_t>(pace * 29'000'000));
+        shotStats.processed.items = std::min(shotStats.total.items, shotStats.processed.items + static_cast<int>(pace * 14));
+        shotWindow->notifyProgressChange(0, 0);
+        shotWindow->updateGui();
+    }
+    if (state == WindowState::summaryOk)
+        shotStats.processed = shotStats.total;
     std::vector<kiv::LogEntry> log{{0, kiv::MessageType::info, "Synchronizing folder pair: Photos"}};
     if (state == WindowState::summaryErrors)
         log.push_back({1, kiv::MessageType::error, "Cannot write file \"/media/backup/Photos/img_0413.jpg\".\nNo space left on device."});
