@@ -2,6 +2,7 @@
 #include "ui/progress/sync_progress_window.h"
 
 #include "kiv/format_unit.h"
+#include "kiv/tests/status_notifier_testutil.h"
 #include "ui/layouts/sync_progress_layout.h"
 #include "ui/progress/tests/progress_testutil.h"
 #include "wx+/tests/gui_testutil.h"
@@ -198,5 +199,27 @@ TEST_F(SyncProgressWindowTest, withoutANotificationAreaTheTrayButtonOnlyMinimise
     click(panel->m_bpButtonMinimizeToTray);
     EXPECT_TRUE(kiv::pumpEventsUntil([&] { return top->IsIconized(); }));
     EXPECT_EQ(window->getWindowIfVisible(), top); // still there for Pause and Stop, and as the popups' parent
+    window->close(true, true, SyncResult::finishedSuccess, log());
+}
+
+TEST_F(SyncProgressWindowTest, minimisedToTheNotificationAreaAndBackByItsIcon)
+{
+    const auto await = [](auto future) {
+        EXPECT_TRUE(kiv::pumpEventsUntil([&] { return future.wait_for(seconds(0)) == std::future_status::ready; }));
+        return future.get();
+    };
+    kiv::test::FakeNotificationArea area(true, true);
+    stats.total = {10, 100};
+    stats.processed = {5, 50};
+    auto window = makeWindow(nullptr);
+    click(panel->m_bpButtonMinimizeToTray);
+    EXPECT_EQ(window->getWindowIfVisible(), nullptr); // popups now come without a parent
+    ASSERT_EQ(area.registeredItems().size(), 1u);
+    const std::string item = area.registeredItems()[0];
+    EXPECT_NE(await(area.readItem(item)).toolTip.find("Synchronizing... 50%"), std::string::npos);
+
+    await(area.activate(item));
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return window->getWindowIfVisible() != nullptr; }));
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return area.registeredItems().empty(); }));
     window->close(true, true, SyncResult::finishedSuccess, log());
 }
