@@ -221,5 +221,11 @@ TEST_F(SyncProgressWindowTest, minimisedToTheNotificationAreaAndBackByItsIcon)
     await(area.activate(item));
     EXPECT_TRUE(kiv::pumpEventsUntil([&] { return window->getWindowIfVisible() != nullptr; }));
     EXPECT_TRUE(kiv::pumpEventsUntil([&] { return area.registeredItems().empty(); }));
+
+    // A notification area that goes while the window is hidden gives the window back.
+    click(panel->m_bpButtonMinimizeToTray);
+    EXPECT_EQ(window->getWindowIfVisible(), nullptr);
+    area.unregisterHost();
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return window->getWindowIfVisible() != nullptr; }));
     window->close(true, true, SyncResult::finishedSuccess, log());
 }
