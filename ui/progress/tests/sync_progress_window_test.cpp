@@ -229,3 +229,26 @@ TEST_F(SyncProgressWindowTest, minimisedToTheNotificationAreaAndBackByItsIcon)
     EXPECT_TRUE(kiv::pumpEventsUntil([&] { return window->getWindowIfVisible() != nullptr; }));
     window->close(true, true, SyncResult::finishedSuccess, log());
 }
+
+TEST_F(SyncProgressWindowTest, aPhasesFirstSecondFeedsNoEstimateThenTwoSamplesGiveSpeedAndTimeLeft)
+{
+    stats.total = {100, 100'000};
+    auto window = makeWindow(nullptr);
+    window->initNewPhase(100, 100'000, ProcessPhase::synchronizing);
+    const auto speedText = [&] { return panel->m_panelGraphBytes->getAttributes().cornerTexts[kiv::GraphCorner::topLeft]; };
+    for (const int step : {1, 2, 3})
+    {
+        now += milliseconds(500);
+        stats.processed = {step * 10, step * 10'000};
+        window->updateGui();
+        if (step < 3)
+        {
+            EXPECT_EQ(speedText(), L"") << step;
+            EXPECT_EQ(panel->m_staticTextTimeRemaining->GetLabel(), L"\u2014") << step;
+        }
+    }
+    // Samples at 1.0 s and 1.5 s: 10,000 bytes in half a second, 70,000 bytes to go.
+    EXPECT_NE(speedText(), L"");
+    EXPECT_EQ(panel->m_staticTextTimeRemaining->GetLabel(), kiv::formatRemainingTime(3.5));
+    window->close(true, true, SyncResult::finishedSuccess, log());
+}
