@@ -5,6 +5,7 @@
 #include "kiv/dpi_scale.h"
 #include "kiv/format_unit.h"
 #include "kiv/string_tools.h"
+#include "ui/progress/progress_controls.h"
 #include "ui/layouts/compare_progress_layout.h"
 #include "ui/progress/progress_graphs.h"
 #include "wx+/dialog_helpers.h"
@@ -19,25 +20,6 @@
 
 using namespace mrq;
 using namespace std::chrono;
-
-namespace
-{
-// Shows or hides, noting a change of visibility.
-void showIfChanged(wxWindow& window, bool show, bool& layoutNeeded)
-{
-    if (window.IsShown() != show)
-    {
-        window.Show(show);
-        layoutNeeded = true;
-    }
-}
-
-void showSizerItems(wxSizer& sizer, bool show)
-{
-    for (wxSizerItem* item : sizer.GetChildren())
-        item->Show(show);
-}
-}
 
 class CompareProgressPanel::Impl : public CompareProgressDlgGenerated
 {
@@ -159,21 +141,9 @@ public:
             kiv::setTextIfChanged(*m_staticTextBytesProcessed, L"", &layoutNeeded);
         }
 
-        const ErrorStats errorStats = runStats_->getErrorStats();
-        showIfChanged(*m_staticTextErrors, errorStats.errorCount != 0, layoutNeeded);
-        showIfChanged(*m_staticTextWarnings, errorStats.warningCount != 0, layoutNeeded);
-        showIfChanged(*m_panelErrorStats, errorStats.errorCount != 0 || errorStats.warningCount != 0, layoutNeeded);
-        if (m_panelErrorStats->IsShown())
-        {
-            showIfChanged(*m_bitmapErrors, errorStats.errorCount != 0, layoutNeeded);
-            showIfChanged(*m_staticTextErrorCount, errorStats.errorCount != 0, layoutNeeded);
-            showIfChanged(*m_bitmapWarnings, errorStats.warningCount != 0, layoutNeeded);
-            showIfChanged(*m_staticTextWarningCount, errorStats.warningCount != 0, layoutNeeded);
-            if (errorStats.errorCount != 0)
-                kiv::setTextIfChanged(*m_staticTextErrorCount, kiv::formatNumber(errorStats.errorCount), &layoutNeeded);
-            if (errorStats.warningCount != 0)
-                kiv::setTextIfChanged(*m_staticTextWarningCount, kiv::formatNumber(errorStats.warningCount), &layoutNeeded);
-        }
+        showErrorCounters({*m_staticTextErrors, *m_staticTextWarnings, *m_panelErrorStats, *m_bitmapErrors, *m_staticTextErrorCount,
+                           *m_bitmapWarnings, *m_staticTextWarningCount},
+                          runStats_->getErrorStats(), layoutNeeded);
 
         kiv::setTextIfChanged(*m_staticTextTimeElapsed, formatTimeSpan(duration_cast<seconds>(elapsed).count(), false), &layoutNeeded);
 

@@ -8,6 +8,7 @@
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "ui/grids/log_panel.h"
+#include "ui/progress/progress_controls.h"
 #include "ui/layouts/sync_progress_layout.h"
 #include "ui/progress/progress_graphs.h"
 #include "ui/progress/tray_icon.h"
@@ -31,8 +32,8 @@
 #include <wx/wupdlock.h>
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 using namespace mrq;
@@ -40,20 +41,7 @@ using namespace std::chrono;
 
 namespace
 {
-void showSizerItems(wxSizer& sizer, bool show)
-{
-    for (wxSizerItem* item : sizer.GetChildren())
-        item->Show(show);
-}
 
-void showIfChanged(wxWindow& window, bool show, bool& layoutNeeded)
-{
-    if (window.IsShown() != show)
-    {
-        window.Show(show);
-        layoutNeeded = true;
-    }
-}
 
 const char* phaseImageName(const Statistics& stats, bool paused)
 {
@@ -134,7 +122,20 @@ public:
 
 private:
     void updateStaticDisplay();
+    struct Snapshot
+    {
+        nanoseconds elapsed;
+        double seconds;
+        ProgressStats processed;
+        ProgressStats total;
+        bool haveTotals;
+    };
+    Snapshot takeSnapshot() const;
     void updateProgressDisplay(bool allowYield);
+    void showOverallProgress(const Snapshot& now, bool& layoutNeeded);
+    void showAmounts(const Snapshot& now, bool& layoutNeeded);
+    void showSpeedAndTimeLeft(const Snapshot& now, bool addSample, bool& layoutNeeded);
+    void waitWhilePaused();
     void publishStatus(const std::wstring& status, const std::wstring& progress);
     void minimizeToTray();
     void restoreFromTray(bool activate);
@@ -445,6 +446,13 @@ void SyncProgressWindow::publishStatus(const std::wstring& status, const std::ws
         trayIcon_->setToolTip(caption.toolTip);
 }
 
+SyncProgressWindow::Snapshot SyncProgressWindow::takeSnapshot() const
+{
+    const nanoseconds elapsed = stopwatch_.elapsed();
+    const ProgressStats total = runStats_->getStatsTotal();
+    return {elapsed, duration<double>(elapsed).count(), runStats_->getStatsCurrent(), total, totalsKnown(total)};
+}
+
 void SyncProgressWindow::updateProgressDisplay(bool allowYield)
 {
     if (!runStats_)
@@ -452,103 +460,19 @@ void SyncProgressWindow::updateProgressDisplay(bool allowYield)
     if (runStats_->taskCancelled())
         updateStaticDisplay();
 
-    const nanoseconds elapsed = stopwatch_.elapsed();
-    const ProgressStats processed = runStats_->getStatsCurrent();
-    const ProgressStats total = runStats_->getStatsTotal();
-    const bool haveTotals = totalsKnown(total);
-    const double seconds = duration<double>(elapsed).count();
+    const Snapshot now = takeSnapshot();
     bool panelLayoutNeeded = false;
     bool figuresLayoutNeeded = false;
-
     kiv::setTextIfChanged(*panel_->m_staticTextStatus, kiv::replaceCopy(runStats_->currentStatusText(), L'\n', L' '));
-
-    if (haveTotals)
-    {
-        const double fraction = totalFraction(processed, total);
-        const std::wstring percent = kiv::formatPercent(fraction, 0);
-        publishStatus(phaseStatusText(*runStats_, isPaused_), percent);
-        kiv::setTextIfChanged(*panel_->m_staticTextPercentTotal, L' ' + percent, &panelLayoutNeeded);
-        if (trayIcon_)
-            trayIcon_->setProgress(fraction);
-        if (taskbar_)
-            taskbar_->setProgress(fraction);
-        const double end = estimatedEnd_.atRefresh(seconds, processed.bytes == total.bytes);
-        setEstimate(*bytesEstimate_, seconds, end, static_cast<double>(processed.bytes), static_cast<double>(total.bytes));
-        setEstimate(*itemsEstimate_, seconds, end, processed.items, total.items);
-        setMarker(*bytesNowMarker_, seconds, static_cast<double>(processed.bytes));
-        setMarker(*itemsNowMarker_, seconds, processed.items);
-        setMarker(*bytesEndMarker_, end, static_cast<double>(total.bytes));
-        setMarker(*itemsEndMarker_, end, total.items);
-    }
-    else
-    {
-        publishStatus(phaseStatusText(*runStats_, isPaused_), kiv::formatNumber(processed.items));
-        kiv::setTextIfChanged(*panel_->m_staticTextPercentTotal, L"", &panelLayoutNeeded);
-        if (trayIcon_)
-            trayIcon_->setProgress(1.0);
-    }
-    bytesMeasured_->appendSample(seconds, static_cast<double>(processed.bytes));
-    itemsMeasured_->appendSample(seconds, processed.items);
-
-    kiv::setTextIfChanged(*panel_->m_staticTextItemsProcessed, kiv::formatNumber(processed.items), &figuresLayoutNeeded);
-    if (haveTotals)
-    {
-        kiv::setTextIfChanged(*panel_->m_staticTextBytesProcessed, L'(' + kiv::formatFileSize(processed.bytes) + L')', &figuresLayoutNeeded);
-        kiv::setTextIfChanged(*panel_->m_staticTextItemsRemaining, kiv::formatNumber(total.items - processed.items), &figuresLayoutNeeded);
-        kiv::setTextIfChanged(*panel_->m_staticTextBytesRemaining, L'(' + kiv::formatFileSize(total.bytes - processed.bytes) + L')',
-                              &figuresLayoutNeeded);
-    }
-    else
-    {
-        kiv::setTextIfChanged(*panel_->m_staticTextBytesProcessed, L"", &figuresLayoutNeeded);
-        kiv::setTextIfChanged(*panel_->m_staticTextItemsRemaining, L"\u2014", &figuresLayoutNeeded);
-        kiv::setTextIfChanged(*panel_->m_staticTextBytesRemaining, L"", &figuresLayoutNeeded);
-    }
-
-    const ErrorStats errorStats = runStats_->getErrorStats();
-    showIfChanged(*panel_->m_staticTextErrors, errorStats.errorCount != 0, figuresLayoutNeeded);
-    showIfChanged(*panel_->m_staticTextWarnings, errorStats.warningCount != 0, figuresLayoutNeeded);
-    showIfChanged(*panel_->m_panelErrorStats, errorStats.errorCount != 0 || errorStats.warningCount != 0, figuresLayoutNeeded);
-    if (panel_->m_panelErrorStats->IsShown())
-    {
-        showIfChanged(*panel_->m_bitmapErrors, errorStats.errorCount != 0, figuresLayoutNeeded);
-        showIfChanged(*panel_->m_staticTextErrorCount, errorStats.errorCount != 0, figuresLayoutNeeded);
-        showIfChanged(*panel_->m_bitmapWarnings, errorStats.warningCount != 0, figuresLayoutNeeded);
-        showIfChanged(*panel_->m_staticTextWarningCount, errorStats.warningCount != 0, figuresLayoutNeeded);
-        if (errorStats.errorCount != 0)
-            kiv::setTextIfChanged(*panel_->m_staticTextErrorCount, kiv::formatNumber(errorStats.errorCount), &figuresLayoutNeeded);
-        if (errorStats.warningCount != 0)
-            kiv::setTextIfChanged(*panel_->m_staticTextWarningCount, kiv::formatNumber(errorStats.warningCount), &figuresLayoutNeeded);
-    }
-
-    kiv::setTextIfChanged(*panel_->m_staticTextTimeElapsed, formatTimeSpan(duration_cast<std::chrono::seconds>(elapsed).count(), false),
+    showOverallProgress(now, panelLayoutNeeded);
+    showAmounts(now, figuresLayoutNeeded);
+    showErrorCounters({*panel_->m_staticTextErrors, *panel_->m_staticTextWarnings, *panel_->m_panelErrorStats, *panel_->m_bitmapErrors,
+                       *panel_->m_staticTextErrorCount, *panel_->m_bitmapWarnings, *panel_->m_staticTextWarningCount},
+                      runStats_->getErrorStats(), figuresLayoutNeeded);
+    kiv::setTextIfChanged(*panel_->m_staticTextTimeElapsed, formatTimeSpan(duration_cast<seconds>(now.elapsed).count(), false),
                           &figuresLayoutNeeded);
-
-    if (const EstimatorSchedule::Step step = schedule_.step(elapsed); step.refresh)
-    {
-        if (step.addSample)
-        {
-            speedEstimator_.addSample(elapsed.count(), processed.items, processed.bytes);
-            remainingTimeEstimator_.addSample(elapsed.count(), processed.items, processed.bytes);
-        }
-        for (const auto& [graph, text] : {std::pair{panel_->m_panelGraphBytes, speedEstimator_.getBytesPerSecText()},
-                                          std::pair{panel_->m_panelGraphItems, speedEstimator_.getItemsPerSecText()}})
-        {
-            kiv::Graph2D::MainAttributes attributes = graph->getAttributes();
-            attributes.setCornerText(text, kiv::GraphCorner::topLeft);
-            graph->setAttributes(attributes);
-        }
-        if (haveTotals)
-        {
-            const std::optional<double> remaining = remainingTimeEstimator_.getRemainingSec(total.bytes - processed.bytes);
-            kiv::setTextIfChanged(*panel_->m_staticTextTimeRemaining, remaining ? kiv::formatRemainingTime(*remaining) : L"\u2014",
-                                  &figuresLayoutNeeded);
-            estimatedEnd_.considerEstimate(seconds, remaining.value_or(0), elapsed);
-            bytesEstimate_->endX = itemsEstimate_->endX = bytesEndMarker_->x = itemsEndMarker_->x = estimatedEnd_.value();
-        }
-        else
-            kiv::setTextIfChanged(*panel_->m_staticTextTimeRemaining, L"\u2014", &figuresLayoutNeeded);
-    }
+    if (const EstimatorSchedule::Step step = schedule_.step(now.elapsed); step.refresh)
+        showSpeedAndTimeLeft(now, step.addSample, figuresLayoutNeeded);
     panel_->m_panelGraphBytes->Refresh();
     panel_->m_panelGraphItems->Refresh();
 
@@ -566,21 +490,101 @@ void SyncProgressWindow::updateProgressDisplay(bool allowYield)
     if (!allowYield)
         window_->Update();
     else if (isPaused_)
-    {
-        // Holding the run here is what pausing means; the paused time is not the run's.
-        const bool wasRunning = stopwatch_.isRunning();
-        stopwatch_.setRunning(false);
-        struct Restore
-        {
-            RunStopwatch& watch;
-            bool running;
-            ~Restore() { watch.setRunning(running); }
-        } restore{stopwatch_, wasRunning};
-        while (isPaused_)
-            waitStep();
-    }
+        waitWhilePaused();
     else
         wxTheApp->Yield(true);
+}
+
+// The percentage in the title, the icon and the taskbar; the graphs' estimate and markers.
+void SyncProgressWindow::showOverallProgress(const Snapshot& now, bool& layoutNeeded)
+{
+    const ProgressStats& processed = now.processed;
+    const ProgressStats& total = now.total;
+    if (now.haveTotals)
+    {
+        const double fraction = totalFraction(processed, total);
+        const std::wstring percent = kiv::formatPercent(fraction, 0);
+        publishStatus(phaseStatusText(*runStats_, isPaused_), percent);
+        kiv::setTextIfChanged(*panel_->m_staticTextPercentTotal, L' ' + percent, &layoutNeeded);
+        if (trayIcon_)
+            trayIcon_->setProgress(fraction);
+        if (taskbar_)
+            taskbar_->setProgress(fraction);
+        const double end = estimatedEnd_.atRefresh(now.seconds, processed.bytes == total.bytes);
+        setEstimate(*bytesEstimate_, now.seconds, end, static_cast<double>(processed.bytes), static_cast<double>(total.bytes));
+        setEstimate(*itemsEstimate_, now.seconds, end, processed.items, total.items);
+        setMarker(*bytesNowMarker_, now.seconds, static_cast<double>(processed.bytes));
+        setMarker(*itemsNowMarker_, now.seconds, processed.items);
+        setMarker(*bytesEndMarker_, end, static_cast<double>(total.bytes));
+        setMarker(*itemsEndMarker_, end, total.items);
+    }
+    else
+    {
+        publishStatus(phaseStatusText(*runStats_, isPaused_), kiv::formatNumber(processed.items));
+        kiv::setTextIfChanged(*panel_->m_staticTextPercentTotal, L"", &layoutNeeded);
+        if (trayIcon_)
+            trayIcon_->setProgress(1.0);
+    }
+    bytesMeasured_->appendSample(now.seconds, static_cast<double>(processed.bytes));
+    itemsMeasured_->appendSample(now.seconds, processed.items);
+}
+
+void SyncProgressWindow::showAmounts(const Snapshot& now, bool& layoutNeeded)
+{
+    kiv::setTextIfChanged(*panel_->m_staticTextItemsProcessed, kiv::formatNumber(now.processed.items), &layoutNeeded);
+    if (now.haveTotals)
+    {
+        kiv::setTextIfChanged(*panel_->m_staticTextBytesProcessed, L'(' + kiv::formatFileSize(now.processed.bytes) + L')', &layoutNeeded);
+        kiv::setTextIfChanged(*panel_->m_staticTextItemsRemaining, kiv::formatNumber(now.total.items - now.processed.items), &layoutNeeded);
+        kiv::setTextIfChanged(*panel_->m_staticTextBytesRemaining, L'(' + kiv::formatFileSize(now.total.bytes - now.processed.bytes) + L')',
+                              &layoutNeeded);
+    }
+    else
+    {
+        kiv::setTextIfChanged(*panel_->m_staticTextBytesProcessed, L"", &layoutNeeded);
+        kiv::setTextIfChanged(*panel_->m_staticTextItemsRemaining, L"\u2014", &layoutNeeded);
+        kiv::setTextIfChanged(*panel_->m_staticTextBytesRemaining, L"", &layoutNeeded);
+    }
+}
+
+void SyncProgressWindow::showSpeedAndTimeLeft(const Snapshot& now, bool addSample, bool& layoutNeeded)
+{
+    if (addSample)
+    {
+        speedEstimator_.addSample(now.elapsed.count(), now.processed.items, now.processed.bytes);
+        remainingTimeEstimator_.addSample(now.elapsed.count(), now.processed.items, now.processed.bytes);
+    }
+    for (const auto& [graph, text] : {std::pair{panel_->m_panelGraphBytes, speedEstimator_.getBytesPerSecText()},
+                                      std::pair{panel_->m_panelGraphItems, speedEstimator_.getItemsPerSecText()}})
+    {
+        kiv::Graph2D::MainAttributes attributes = graph->getAttributes();
+        attributes.setCornerText(text, kiv::GraphCorner::topLeft);
+        graph->setAttributes(attributes);
+    }
+    if (!now.haveTotals)
+    {
+        kiv::setTextIfChanged(*panel_->m_staticTextTimeRemaining, L"\u2014", &layoutNeeded);
+        return;
+    }
+    const std::optional<double> remaining = remainingTimeEstimator_.getRemainingSec(now.total.bytes - now.processed.bytes);
+    kiv::setTextIfChanged(*panel_->m_staticTextTimeRemaining, remaining ? kiv::formatRemainingTime(*remaining) : L"\u2014", &layoutNeeded);
+    estimatedEnd_.considerEstimate(now.seconds, remaining.value_or(0), now.elapsed);
+    bytesEstimate_->endX = itemsEstimate_->endX = bytesEndMarker_->x = itemsEndMarker_->x = estimatedEnd_.value();
+}
+
+// Holding the run here is what pausing means; the paused time is not the run's.
+void SyncProgressWindow::waitWhilePaused()
+{
+    const bool wasRunning = stopwatch_.isRunning();
+    stopwatch_.setRunning(false);
+    struct Restore
+    {
+        RunStopwatch& watch;
+        bool running;
+        ~Restore() { watch.setRunning(running); }
+    } restore{stopwatch_, wasRunning};
+    while (isPaused_)
+        waitStep();
 }
 
 void SyncProgressWindow::minimizeToTray()
