@@ -1,6 +1,5 @@
 #include "ui/progress/compare_progress_panel.h"
 
-#include "base/speed_estimator.h"
 #include "base/time_compare.h"
 #include "kiv/dpi_scale.h"
 #include "kiv/format_unit.h"
@@ -91,10 +90,7 @@ public:
 
     void initNewPhase()
     {
-        speedEstimator_.clear();
-        remainingTimeEstimator_.clear();
-        const nanoseconds elapsed = stopwatch_.elapsed();
-        schedule_.startPhase(elapsed);
+        estimators_.startPhase(stopwatch_.elapsed());
 
         const bool haveTotals = totalsKnown(runStats_->getStatsTotal());
         if (taskbar_)
@@ -149,19 +145,14 @@ public:
 
         if (haveTotals)
         {
-            if (const EstimatorSchedule::Step step = schedule_.step(elapsed); step.refresh)
+            if (estimators_.update(elapsed, processed))
             {
-                if (step.addSample)
-                {
-                    speedEstimator_.addSample(elapsed.count(), processed.items, processed.bytes);
-                    remainingTimeEstimator_.addSample(elapsed.count(), processed.items, processed.bytes);
-                }
                 kiv::Graph2D::MainAttributes attributes = m_panelProgressGraph->getAttributes();
-                attributes.setCornerText(speedEstimator_.getBytesPerSecText(), kiv::GraphCorner::topLeft)
-                    .setCornerText(speedEstimator_.getItemsPerSecText(), kiv::GraphCorner::bottomLeft);
+                attributes.setCornerText(estimators_.speed().getBytesPerSecText(), kiv::GraphCorner::topLeft)
+                    .setCornerText(estimators_.speed().getItemsPerSecText(), kiv::GraphCorner::bottomLeft);
                 m_panelProgressGraph->setAttributes(attributes);
 
-                const std::optional<double> remaining = remainingTimeEstimator_.getRemainingSec(total.bytes - processed.bytes);
+                const std::optional<double> remaining = estimators_.remainingSec(total.bytes - processed.bytes);
                 kiv::setTextIfChanged(*m_staticTextTimeRemaining, remaining ? kiv::formatRemainingTime(*remaining) : L"\u2014", &layoutNeeded);
             }
             m_panelProgressGraph->Refresh();
@@ -204,9 +195,7 @@ private:
     RunStopwatch stopwatch_;
     const Statistics* runStats_ = nullptr;
     std::unique_ptr<kiv::Taskbar> taskbar_;
-    SpeedEstimator remainingTimeEstimator_{60'000};
-    SpeedEstimator speedEstimator_{4'000};
-    EstimatorSchedule schedule_;
+    PhaseEstimators estimators_;
     const std::shared_ptr<CurveDataProgressBar> bytesBar_ = std::make_shared<CurveDataProgressBar>(true);
     const std::shared_ptr<CurveDataProgressBar> itemsBar_ = std::make_shared<CurveDataProgressBar>(false);
     bool ignoreErrors_ = false;

@@ -1,7 +1,6 @@
 #include "ui/progress/sync_progress_window.h"
 
 #include "base/log/log_text.h"
-#include "base/speed_estimator.h"
 #include "base/time_compare.h"
 #include "kiv/dpi_scale.h"
 #include "kiv/format_unit.h"
@@ -134,7 +133,7 @@ private:
     void updateProgressDisplay(bool allowYield);
     void showOverallProgress(const Snapshot& now, bool& layoutNeeded);
     void showAmounts(const Snapshot& now, bool& layoutNeeded);
-    void showSpeedAndTimeLeft(const Snapshot& now, bool addSample, bool& layoutNeeded);
+    void showSpeedAndTimeLeft(const Snapshot& now, bool& layoutNeeded);
     void waitWhilePaused();
     void publishStatus(const std::wstring& status, const std::wstring& progress);
     void minimizeToTray();
@@ -162,9 +161,7 @@ private:
     const Statistics* runStats_;
     bool isPaused_ = false;
     bool closeRequested_ = false;
-    SpeedEstimator remainingTimeEstimator_{60'000};
-    SpeedEstimator speedEstimator_{4'000};
-    EstimatorSchedule schedule_;
+    PhaseEstimators estimators_;
     EstimatedEnd estimatedEnd_;
     nanoseconds phaseStartTime_{0};
     wxString ownerTitleBackup_;
@@ -402,8 +399,6 @@ void SyncProgressWindow::onStop(wxCommandEvent& /*event*/)
 void SyncProgressWindow::initNewPhase(int /*itemsTotal*/, int64_t /*bytesTotal*/, ProcessPhase /*phase*/)
 {
     updateStaticDisplay();
-    speedEstimator_.clear();
-    remainingTimeEstimator_.clear();
     bytesMeasured_->clear();
     itemsMeasured_->clear();
     setEstimate(*bytesEstimate_, 0, 0, 0, 0);
@@ -412,7 +407,7 @@ void SyncProgressWindow::initNewPhase(int /*itemsTotal*/, int64_t /*bytesTotal*/
         setMarker(*marker, 0, 0);
     addProgressSample();
     phaseStartTime_ = stopwatch_.elapsed();
-    schedule_.startPhase(phaseStartTime_);
+    estimators_.startPhase(phaseStartTime_);
     estimatedEnd_.startPhase();
     updateProgressDisplay(false);
 }
@@ -471,8 +466,8 @@ void SyncProgressWindow::updateProgressDisplay(bool allowYield)
                       runStats_->getErrorStats(), figuresLayoutNeeded);
     kiv::setTextIfChanged(*panel_->m_staticTextTimeElapsed, formatTimeSpan(duration_cast<seconds>(now.elapsed).count(), false),
                           &figuresLayoutNeeded);
-    if (const EstimatorSchedule::Step step = schedule_.step(now.elapsed); step.refresh)
-        showSpeedAndTimeLeft(now, step.addSample, figuresLayoutNeeded);
+    if (estimators_.update(now.elapsed, now.processed))
+        showSpeedAndTimeLeft(now, figuresLayoutNeeded);
     panel_->m_panelGraphBytes->Refresh();
     panel_->m_panelGraphItems->Refresh();
 
@@ -547,15 +542,10 @@ void SyncProgressWindow::showAmounts(const Snapshot& now, bool& layoutNeeded)
     }
 }
 
-void SyncProgressWindow::showSpeedAndTimeLeft(const Snapshot& now, bool addSample, bool& layoutNeeded)
+void SyncProgressWindow::showSpeedAndTimeLeft(const Snapshot& now, bool& layoutNeeded)
 {
-    if (addSample)
-    {
-        speedEstimator_.addSample(now.elapsed.count(), now.processed.items, now.processed.bytes);
-        remainingTimeEstimator_.addSample(now.elapsed.count(), now.processed.items, now.processed.bytes);
-    }
-    for (const auto& [graph, text] : {std::pair{panel_->m_panelGraphBytes, speedEstimator_.getBytesPerSecText()},
-                                      std::pair{panel_->m_panelGraphItems, speedEstimator_.getItemsPerSecText()}})
+    for (const auto& [graph, text] : {std::pair{panel_->m_panelGraphBytes, estimators_.speed().getBytesPerSecText()},
+                                      std::pair{panel_->m_panelGraphItems, estimators_.speed().getItemsPerSecText()}})
     {
         kiv::Graph2D::MainAttributes attributes = graph->getAttributes();
         attributes.setCornerText(text, kiv::GraphCorner::topLeft);
@@ -566,7 +556,7 @@ void SyncProgressWindow::showSpeedAndTimeLeft(const Snapshot& now, bool addSampl
         kiv::setTextIfChanged(*panel_->m_staticTextTimeRemaining, L"\u2014", &layoutNeeded);
         return;
     }
-    const std::optional<double> remaining = remainingTimeEstimator_.getRemainingSec(now.total.bytes - now.processed.bytes);
+    const std::optional<double> remaining = estimators_.remainingSec(now.total.bytes - now.processed.bytes);
     kiv::setTextIfChanged(*panel_->m_staticTextTimeRemaining, remaining ? kiv::formatRemainingTime(*remaining) : L"\u2014", &layoutNeeded);
     estimatedEnd_.considerEstimate(now.seconds, remaining.value_or(0), now.elapsed);
     bytesEstimate_->endX = itemsEstimate_->endX = bytesEndMarker_->x = itemsEndMarker_->x = estimatedEnd_.value();

@@ -114,6 +114,24 @@ EstimatorSchedule::Step EstimatorSchedule::step(nanoseconds elapsed)
     return {.refresh = true, .addSample = abs(elapsed - phaseStart_) >= seconds(1)};
 }
 
+void PhaseEstimators::startPhase(nanoseconds elapsed)
+{
+    schedule_.startPhase(elapsed);
+    remainingTime_.clear();
+    speed_.clear();
+}
+
+bool PhaseEstimators::update(nanoseconds elapsed, const ProgressStats& processed)
+{
+    const EstimatorSchedule::Step step = schedule_.step(elapsed);
+    if (step.addSample)
+    {
+        speed_.addSample(elapsed.count(), processed.items, processed.bytes);
+        remainingTime_.addSample(elapsed.count(), processed.items, processed.bytes);
+    }
+    return step.refresh;
+}
+
 void EstimatedEnd::startPhase()
 {
     end_ = 0;

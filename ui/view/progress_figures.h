@@ -10,6 +10,7 @@
 #pragma once
 
 #include "base/process_callback.h"
+#include "base/speed_estimator.h"
 
 #include <chrono>
 #include <cstdint>
@@ -82,6 +83,24 @@ public:
 private:
     std::chrono::nanoseconds phaseStart_{0};
     std::chrono::nanoseconds lastSample_ = -std::chrono::seconds(100);
+};
+
+// The speed (over the last 4 s) and the remaining time (over the last minute) of a phase, fed on the
+// schedule above.
+class PhaseEstimators
+{
+public:
+    void startPhase(std::chrono::nanoseconds elapsed);
+    // True when the speed and remaining-time texts are due.
+    bool update(std::chrono::nanoseconds elapsed, const ProgressStats& processed);
+
+    const SpeedEstimator& speed() const { return speed_; }
+    std::optional<double> remainingSec(int64_t bytesRemaining) const { return remainingTime_.getRemainingSec(bytesRemaining); }
+
+private:
+    EstimatorSchedule schedule_;
+    SpeedEstimator remainingTime_{60'000};
+    SpeedEstimator speed_{4'000};
 };
 
 // The end of the run as the graphs predict it, in stopwatch seconds: never behind the present, and
