@@ -249,6 +249,165 @@ def start_sync(size=32):
                                (inside, (70, 200, 70))])
 
 
+# ---- the pictures of the item dialogs: rename, copy, delete and the synchronisation question
+
+def in_rect(x0, y0, x1, y1):
+    return lambda px, py: x0 <= px <= x1 and y0 <= py <= y1
+
+
+def in_polygon(points):
+    """Even-odd rule over the polygon's edges."""
+    def inside(px, py):
+        hit = False
+        for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+            if (ay > py) != (by > py) and px < ax + (py - ay) * (bx - ax) / (by - ay):
+                hit = not hit
+        return hit
+    return inside
+
+
+def in_segment(ax, ay, bx, by, half_width):
+    def inside(px, py):
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+        return (px - ax - t * dx) ** 2 + (py - ay - t * dy) ** 2 <= half_width ** 2
+    return inside
+
+
+def arrow(size, y, from_x, to_x, half_height):
+    """A horizontal arrow from from_x to to_x (either way) at height y, in units of the picture."""
+    s = size
+    direction = 1 if to_x > from_x else -1
+    head = half_height * 2.2 * s
+    shaft = in_rect(min(from_x * s, to_x * s - direction * head), (y - half_height / 2) * s,
+                    max(from_x * s, to_x * s - direction * head), (y + half_height / 2) * s)
+    tip = in_polygon([(to_x * s, y * s), (to_x * s - direction * head, (y - half_height * 1.4) * s),
+                      (to_x * s - direction * head, (y + half_height * 1.4) * s)])
+    return lambda px, py: shaft(px, py) or tip(px, py)
+
+
+def framed(inside, grow):
+    """The shape with a rim of the given width around it."""
+    return lambda px, py: any(inside(px + dx, py + dy) for dx in (-grow, 0, grow) for dy in (-grow, 0, grow))
+
+
+GREEN, BLUE, RED, GREY, DARK = (60, 170, 70), (45, 110, 200), (210, 50, 45), (150, 155, 165), (60, 60, 70)
+PAPER, YELLOW = (250, 250, 248), (245, 190, 40)
+
+
+def document(s, x0, y0, x1, y1):
+    body = in_rect(x0 * s, y0 * s, x1 * s, y1 * s)
+    lines = lambda px, py: body(px, py) and (x0 + 0.06) * s <= px <= (x1 - 0.06) * s and int((py / s - y0) * 16) % 3 == 2 and py < (y1 - 0.06) * s
+    return [(framed(body, s / 32), GREY), (body, PAPER), (lines, (185, 190, 200))]
+
+
+def rename(size=48):
+    s = size
+    pencil = in_segment(0.48 * s, 0.78 * s, 0.9 * s, 0.36 * s, 0.07 * s)
+    tip = in_segment(0.4 * s, 0.86 * s, 0.48 * s, 0.78 * s, 0.035 * s)
+    return blend_shapes(size, document(s, 0.12, 0.08, 0.66, 0.92) + [(framed(pencil, s / 40), DARK), (pencil, YELLOW), (tip, DARK)])
+
+
+def copy_to(size=48):
+    s = size
+    move = arrow(s, 0.72, 0.42, 0.96, 0.1)
+    return blend_shapes(size, document(s, 0.06, 0.06, 0.5, 0.7) + document(s, 0.2, 0.18, 0.64, 0.84) +
+                        [(framed(move, s / 40), (30, 100, 40)), (move, GREEN)])
+
+
+def bin_shapes(s, colour):
+    body = in_polygon([(0.2 * s, 0.28 * s), (0.8 * s, 0.28 * s), (0.72 * s, 0.94 * s), (0.28 * s, 0.94 * s)])
+    lid = in_rect(0.14 * s, 0.16 * s, 0.86 * s, 0.25 * s)
+    handle = in_rect(0.4 * s, 0.08 * s, 0.6 * s, 0.16 * s)
+    ribs = lambda px, py: body(px, py) and 0.36 * s < py < 0.86 * s and any(abs(px - x * s) < 0.025 * s for x in (0.38, 0.5, 0.62))
+    return [(framed(body, s / 32), DARK), (body, colour), (ribs, DARK), (framed(lid, s / 32), DARK), (lid, colour), (handle, DARK)]
+
+
+def delete_recycler(size=48):
+    return blend_shapes(size, bin_shapes(size, (120, 180, 110)))
+
+
+def delete_permanently(size=48):
+    s = size
+    cross = lambda px, py: in_segment(0.45 * s, 0.5 * s, 0.95 * s, 0.95 * s, 0.07 * s)(px, py) or in_segment(0.95 * s, 0.5 * s, 0.45 * s, 0.95 * s, 0.07 * s)(px, py)
+    return blend_shapes(size, document(s, 0.1, 0.06, 0.7, 0.9) + [(framed(cross, s / 32), (120, 20, 20)), (cross, RED)])
+
+
+def sync_arrows(size, upper, lower):
+    """upper/lower: (colour, from_x, to_x) or None, each a horizontal arrow."""
+    layers = []
+    for row, arrow_row in ((0.32, upper), (0.7, lower)):
+        if arrow_row:
+            colour, a, b = arrow_row
+            shape = arrow(size, row, a, b, 0.13)
+            layers += [(framed(shape, size / 40), DARK), (shape, colour)]
+    return layers
+
+
+def start_sync_selection(size=48):
+    s = size
+    frame = lambda px, py: in_rect(0.02 * s, 0.02 * s, 0.98 * s, 0.98 * s)(px, py) and not in_rect(0.08 * s, 0.08 * s, 0.92 * s, 0.92 * s)(px, py) \
+        and int((px + py) / (s / 8)) % 2 == 0
+    return blend_shapes(size, [(frame, BLUE)] + sync_arrows(size, (GREEN, 0.14, 0.86), (BLUE, 0.86, 0.14)))
+
+
+def sync_variant(kind, size=16):
+    if kind == "twoway":
+        return blend_shapes(size, sync_arrows(size, (GREEN, 0.05, 0.95), (GREEN, 0.95, 0.05)))
+    if kind == "mirror":
+        bar = in_rect(0.84 * size, 0.1 * size, 0.96 * size, 0.9 * size)
+        return blend_shapes(size, sync_arrows(size, (BLUE, 0.04, 0.8), (BLUE, 0.04, 0.8)) + [(bar, DARK)])
+    if kind == "update":
+        return blend_shapes(size, sync_arrows(size, (GREEN, 0.05, 0.95), None) + sync_arrows(size, None, (GREEN, 0.05, 0.95)))
+    dot = lambda px, py: (px - size / 2) ** 2 + (py - size / 2) ** 2 <= (size * 0.16) ** 2
+    return blend_shapes(size, sync_arrows(size, (YELLOW, 0.05, 0.95), (YELLOW, 0.95, 0.05)) + [(dot, DARK)])
+
+
+def sync_operation(kind, side, size=16):
+    """A small sign of the operation with an arrow towards the side it writes on."""
+    s = size
+    towards_left = side == "left"
+    pointer = arrow(s, 0.8, 0.9 if towards_left else 0.1, 0.1 if towards_left else 0.9, 0.09)
+    centre_x = 0.64 if towards_left else 0.36
+    if kind == "create":
+        sign = lambda px, py: (abs(px - centre_x * s) < 0.09 * s and 0.08 * s < py < 0.62 * s) or (abs(py - 0.35 * s) < 0.09 * s and abs(px - centre_x * s) < 0.27 * s)
+        colour = GREEN
+    elif kind == "update":
+        sign = lambda px, py: in_segment((centre_x - 0.2) * s, 0.35 * s, centre_x * s, 0.15 * s, 0.08 * s)(px, py) or \
+            in_segment(centre_x * s, 0.15 * s, (centre_x + 0.2) * s, 0.35 * s, 0.08 * s)(px, py) or abs(px - centre_x * s) < 0.08 * s and 0.15 * s < py < 0.6 * s
+        colour = BLUE
+    else:
+        sign = lambda px, py: in_segment((centre_x - 0.22) * s, 0.1 * s, (centre_x + 0.22) * s, 0.58 * s, 0.08 * s)(px, py) or \
+            in_segment((centre_x + 0.22) * s, 0.1 * s, (centre_x - 0.22) * s, 0.58 * s, 0.08 * s)(px, py)
+        colour = RED
+    return blend_shapes(size, [(sign, colour), (pointer, DARK)])
+
+
+def data(size=16):
+    """Three stacked discs of a disk: bytes to copy."""
+    s = size
+    layers = []
+    for top in (0.62, 0.38, 0.14):
+        body = lambda px, py, t=top: (abs(px - s / 2) <= 0.4 * s and t * s + 0.1 * s <= py <= (t + 0.24) * s) or \
+            ((px - s / 2) / (0.4 * s)) ** 2 + ((py - (t + 0.24) * s) / (0.1 * s)) ** 2 <= 1
+        cap = lambda px, py, t=top: ((px - s / 2) / (0.4 * s)) ** 2 + ((py - (t + 0.1) * s) / (0.1 * s)) ** 2 <= 1
+        layers += [(framed(body, s / 24), DARK), (body, (110, 150, 210)), (cap, (170, 200, 240))]
+    return blend_shapes(size, layers)
+
+
+def draw_item_dialog_pictures(out):
+    pictures = {"rename": rename(), "copy_to": copy_to(), "delete_recycler": delete_recycler(),
+                "delete_permanently": delete_permanently(),
+                "start_sync_selection": start_sync_selection(), "data": data()}
+    for kind in ("twoway", "mirror", "update", "custom"):
+        pictures[f"sync_{kind}"] = sync_variant(kind)
+    for kind in ("create", "update", "delete"):
+        for side in ("left", "right"):
+            pictures[f"so_{kind}_{side}_sicon"] = sync_operation(kind, side)
+    for name, rows in pictures.items():
+        write_png(os.path.join(out, f"{name}.png"), len(rows[0]), len(rows), rows)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
     os.makedirs(out, exist_ok=True)
@@ -260,6 +419,7 @@ def main():
     write_png(os.path.join(out, "msg_warning.png"), 48, 48, msg_warning())
     write_png(os.path.join(out, "msg_error.png"), 48, 48, msg_error())
     write_png(os.path.join(out, "start_sync.png"), 32, 32, start_sync())
+    draw_item_dialog_pictures(out)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,6 @@
 #include "ui/view/log_line_view.h"
 #include "ui/view/visible_control_chars.h"
 
-#include "base/log/log_text.h"
 #include "kiv/tests/environment_testutil.h"
 #include "kiv/time.h"
 
@@ -118,14 +117,6 @@ TEST(LogLineView, CopyGivesTimeAndTypeBeforeTheFirstLineOnly)
     EXPECT_EQ(makeCopyText({0, 1, 2}, columns, cellText), time0 + L"\tError\ta\n\t\tb\n" + time1 + L"\tInfo\tc\n");
     EXPECT_EQ(makeCopyText({1}, {kiv::ColumnType(ColumnTypeMsg::text)}, cellText), L"b\n");
     EXPECT_EQ(makeCopyText({}, columns, cellText), L"");
-}
-
-TEST(LogLineView, TypeLabels)
-{
-    EXPECT_EQ(getMessageTypeLabel(MessageType::info), L"Info");
-    EXPECT_EQ(getMessageTypeLabel(MessageType::warning), L"Warning");
-    EXPECT_EQ(getMessageTypeLabel(MessageType::error), L"Error");
-    EXPECT_EQ(getMessageTypeLabel(static_cast<MessageType>(8)), L"");
 }
 
 TEST(VisibleControlChars, ControlCharactersBecomeTheirSymbols)

@@ -1,0 +1,101 @@
+#include "ui/dialogs/delete_dlg.h"
+
+#include "kiv/dpi_scale.h"
+#include "kiv/icons/shell_icons.h"
+#include "kiv/string_tools.h"
+#include "kiv/sys_error.h"
+#include "ui/dialogs/dialog_keys.h"
+#include "ui/dialogs/item_dialog_look.h"
+#include "ui/view/item_dialog_rules.h"
+#include "wx+/dialog_helpers.h"
+#include "wx+/extract_image.h"
+#include "wx+/image_resources.h"
+#include "wx+/popup_dialog_cfg.h"
+
+#include <wx/wupdlock.h>
+
+namespace mrq
+{
+namespace
+{
+wxImage getSystemTrashIcon(int pixelHeight) // throw SysError
+{
+    return kiv::extractWxImage(kiv::getTrashIcon(pixelHeight));
+}
+
+wxImage makeRecycleBinImage(const std::function<wxImage(int)>& trashIcon)
+{
+    const wxImage& fallback = kiv::loadImage("delete_recycler");
+    try
+    {
+        wxImage icon = (trashIcon ? trashIcon : getSystemTrashIcon)(fallback.IsOk() ? fallback.GetHeight() : kiv::dipToPixels(48));
+        if (icon.IsOk())
+            return icon;
+    }
+    catch (const kiv::SysError&)
+    {
+    }
+    return fallback;
+}
+}
+
+DeleteDialog::DeleteDialog(wxWindow* parent, const std::wstring& itemList, int itemCount, bool& useRecycleBin, DeleteDialogServices services) :
+    DeleteDlgGenerated(parent),
+    itemCount_(itemCount),
+    services_(std::move(services)),
+    opened_(services_.now()),
+    recycleBinImage_(makeRecycleBinImage(services_.trashIcon)),
+    useRecycleBin_(useRecycleBin)
+{
+    new kiv::MouseMoveWindow(*this);
+    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonDelete).setCancel(m_buttonCancel));
+    kiv::setMainInstructionFont(*m_staticTextHeader);
+
+    // A multi-line GTK text view has no length limit to lift.
+    m_textCtrlItemList->SetMinSize({kiv::dipToPixels(500), kiv::dipToPixels(200)});
+    m_textCtrlItemList->ChangeValue(kiv::trimCopy(itemList));
+
+    m_checkBoxRecycleBin->SetValue(useRecycleBin);
+    updateView();
+    bindMainButtonKey(*this, *m_buttonDelete);
+
+    GetSizer()->SetSizeHints(this);
+    Center();
+    m_buttonDelete->SetFocus();
+}
+
+void DeleteDialog::updateView()
+{
+    wxWindowUpdateLocker frozen(this);
+    const bool recycle = m_checkBoxRecycleBin->GetValue();
+    const DeleteQuestion question = getDeleteQuestion(recycle, itemCount_);
+    kiv::setImage(*m_bitmapHeader, recycle ? recycleBinImage_ : kiv::loadImage(question.imageName));
+    setHeaderText(*m_staticTextHeader, question.header, kiv::dipToPixels(460));
+    m_buttonDelete->SetLabelText(question.confirmLabel);
+    Layout();
+    Refresh();
+}
+
+void DeleteDialog::onToggleRecycleBin(wxCommandEvent&)
+{
+    updateView();
+}
+
+void DeleteDialog::onConfirm(wxCommandEvent&)
+{
+    if (isClickTooEarly(opened_, services_.now()))
+        return;
+    useRecycleBin_ = m_checkBoxRecycleBin->GetValue();
+    EndModal(static_cast<int>(kiv::ConfirmationButton::accept));
+}
+
+void DeleteDialog::onCancel(wxCommandEvent&)
+{
+    EndModal(static_cast<int>(kiv::ConfirmationButton::cancel));
+}
+
+void DeleteDialog::onClose(wxCloseEvent&)
+{
+    EndModal(static_cast<int>(kiv::ConfirmationButton::cancel));
+}
+}
