@@ -216,6 +216,8 @@ const SettingsSchema<Cfg>& mainDialogSchema()
     };
     return schema;
 }
+
+constexpr SettingsFile<GlobalConfig> globalFile{XML_TYPE_GLOBAL, XML_FORMAT_GLOBAL, globalConfigSchema};
 }
 
 const SettingsSchema<GlobalConfig>& globalConfigSchema()
@@ -281,24 +283,12 @@ const SettingsSchema<GlobalConfig>& globalConfigSchema()
 
 ConfigReadResult<GlobalConfig> readGlobalConfigFile(const PathString& filePath, const SettingsEnvironment& env)
 {
-    const kiv::XmlDoc doc = kiv::loadXml(filePath);
-    checkXmlType(doc, XML_TYPE_GLOBAL, filePath);
-
-    ConfigReadResult<GlobalConfig> result{GlobalConfig(env), {}};
-    const ConfigReadWarning warning = readConfigContent(
-        doc, filePath, XML_FORMAT_GLOBAL,
-        [&](const kiv::XmlIn& in, int formatVersion)
-        { readSettings(globalConfigSchema(), in, result.config, {.formatVersion = formatVersion, .environment = &env}); },
-        [&] { writeGlobalConfigFile(result.config, filePath, env); });
-    result.warning = warning.text;
-    result.incomplete = warning.incomplete;
-    return result;
+    return globalFile.read(kiv::loadXml(filePath), filePath, GlobalConfig(env), [&](GlobalConfig&) { return Ctx{.environment = &env}; },
+                           [&](const GlobalConfig& cfg) { writeGlobalConfigFile(cfg, filePath, env); });
 }
 
 void writeGlobalConfigFile(const GlobalConfig& cfg, const PathString& filePath, const SettingsEnvironment& env)
 {
-    kiv::XmlDoc doc = makeConfigDoc(XML_TYPE_GLOBAL, XML_FORMAT_GLOBAL);
-    writeSettings(globalConfigSchema(), kiv::XmlOut(doc), cfg, {.environment = &env});
-    kiv::saveXml(doc, filePath, CONFIG_FOLDER_FILE_MODE);
+    globalFile.write(cfg, {.environment = &env}, filePath, CONFIG_FOLDER_FILE_MODE);
 }
 }
