@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 namespace mrq
 {
@@ -74,43 +75,24 @@ DpiLayout& currentScaleLayout(GlobalConfig& cfg)
 }
 
 // Format 21 and older: the old default exclusions with the entries of old systems dropped and the
-// current defaults added.
+// current defaults added, each phrase once (letter case ignored, '\' and '/' the same separator) where
+// it first stands.
 void readOldExclusionFilter(const kiv::XmlIn& in, FilterConfig& defaultFilter)
 {
     std::vector<PathString> phrases;
     if (!in.readValue(phrases))
         return;
-    const PathString dropped[] = {toFilterKey("*/desktop.ini"), toFilterKey("/RECYCLED/"), toFilterKey("/RECYCLER/")};
-    std::erase_if(phrases, [&](const PathString& phrase)
-                  { return std::find(std::begin(dropped), std::end(dropped), toFilterKey(phrase)) != std::end(dropped); });
     kiv::split(kiv::trimCopy(defaultFilter.exclude.view()), '\n', [&](std::string_view line) { phrases.emplace_back(line); });
-    removeDuplicateFilterPhrases(phrases);
 
+    std::set<PathString> seen{toFilterKey("*/desktop.ini"), toFilterKey("/RECYCLED/"), toFilterKey("/RECYCLER/")}; // dropped
     std::string joined;
     for (const PathString& phrase : phrases)
-        joined += std::string(phrase.view()) + '\n';
+        if (seen.insert(toFilterKey(phrase)).second)
+            joined += std::string(phrase.view()) + '\n';
     std::replace(joined.begin(), joined.end(), '\\', kiv::FILE_NAME_SEPARATOR);
     defaultFilter.exclude = PathString(kiv::trimCopy(std::string_view(joined)));
 }
-}
 
-void removeDuplicateFilterPhrases(std::vector<PathString>& phrases)
-{
-    std::vector<PathString> keys;
-    std::vector<PathString> unique;
-    for (const PathString& phrase : phrases)
-    {
-        PathString key = toFilterKey(phrase);
-        if (std::find(keys.begin(), keys.end(), key) != keys.end())
-            continue;
-        keys.push_back(std::move(key));
-        unique.push_back(phrase);
-    }
-    phrases = std::move(unique);
-}
-
-namespace
-{
 using Cfg = GlobalConfig;
 using Ctx = SettingsReadContext;
 
