@@ -27,8 +27,8 @@ const SettingsSchema<ColumnAttrib<ColumnType>>& columnSchema()
 template <class ColumnType>
 SettingField<DpiLayout> columnList(std::string name, std::vector<ColumnAttrib<ColumnType>> DpiLayout::* columns)
 {
-    return child(name, records("Item", columns, columnSchema<ColumnType>(), UnreadableItem::dropAndReportList))
-        .since(26, [=](const kiv::XmlIn& in, DpiLayout& layout, const SettingsReadContext&) { readColumns(in.child("MainDialog").child(name), layout.*columns); });
+    SettingField<DpiLayout> list = records("Item", columns, columnSchema<ColumnType>(), UnreadableItem::dropAndReportList);
+    return child(name, list).since(26, child("MainDialog", child(name, list)));
 }
 
 const SettingsSchema<kiv::WindowLayout::Rect>& mainWindowSchema()
@@ -62,12 +62,9 @@ const SettingsSchema<DpiLayout>& layoutSchema()
 {
     static const SettingsSchema<DpiLayout> schema{
         nested("MainWindow", &DpiLayout::mainWindow, mainWindowSchema())
-            .since(26, [](const kiv::XmlIn& in, DpiLayout& layout, const SettingsReadContext&)
-                   { readMainDialogRectOfFormat25(in.child("MainDialog"), layout.mainWindow); }),
+            .since(26, child("MainDialog", embed(&DpiLayout::mainWindow, mainWindowOfFormat25Schema()))),
         nested("ProgressDialog", &DpiLayout::progressDlg, progressDialogSchema()),
-        element("Panels", &DpiLayout::panelLayout)
-            .since(26, [](const kiv::XmlIn& in, DpiLayout& layout, const SettingsReadContext&)
-                   { in.child("MainDialog").child("PanelLayout").readValue(layout.panelLayout); }),
+        element("Panels", &DpiLayout::panelLayout).since(26, child("MainDialog", element("PanelLayout", &DpiLayout::panelLayout))),
         columnList("ConfigPanel", &DpiLayout::configColumnAttribs),
         columnList("OverviewPanel", &DpiLayout::overviewColumnAttribs),
         columnList("FilePanelLeft", &DpiLayout::fileColumnAttribsLeft),
@@ -152,14 +149,18 @@ const SettingsSchema<ProgressDialogLayout>& progressDialogSchema()
     return schema;
 }
 
-void readMainDialogRectOfFormat25(const kiv::XmlIn& mainDialog, kiv::WindowLayout::Rect& mainWindow)
+const SettingsSchema<kiv::WindowLayout::Rect>& mainWindowOfFormat25Schema()
 {
-    mainDialog.readAttribute("Width", mainWindow.width);
-    mainDialog.readAttribute("Height", mainWindow.height);
-    mainWindow.position = kiv::WindowLayout::Position{};
-    mainDialog.readAttribute("PosX", mainWindow.position->x);
-    mainDialog.readAttribute("PosY", mainWindow.position->y);
-    mainDialog.readAttribute("Maximized", mainWindow.isMaximized);
+    using Rect = kiv::WindowLayout::Rect;
+    using Position = kiv::WindowLayout::Position;
+    static const SettingsSchema<Position> position{attribute("PosX", &Position::x), attribute("PosY", &Position::y)};
+    static const SettingsSchema<Rect> schema{
+        attribute("Width", &Rect::width),
+        attribute("Height", &Rect::height),
+        embed(&Rect::position, position),
+        attribute("Maximized", &Rect::isMaximized),
+    };
+    return schema;
 }
 
 bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribCfg>& columns) { return readColumnList(in, columns); }

@@ -66,7 +66,7 @@ using DpiLayouts = std::map<int, DpiLayout>;
 // The attributes of a progress dialog's layout: "Width", "Height", "Maximized".
 const SettingsSchema<ProgressDialogLayout>& progressDialogSchema();
 // Format 25 and older: the main window's "Width", "Height", "PosX", "PosY" and "Maximized", all required.
-void readMainDialogRectOfFormat25(const kiv::XmlIn& mainDialog, kiv::WindowLayout::Rect& mainWindow);
+const SettingsSchema<kiv::WindowLayout::Rect>& mainWindowOfFormat25Schema();
 
 // The column lists: one "Item" per column with "Type", "Visible", "Width", "Stretch".
 bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribCfg>& columns);

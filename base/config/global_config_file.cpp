@@ -124,14 +124,6 @@ SettingField<Cfg> columnsOfFormat20(std::vector<ColumnAttrib<Column>> DpiLayout:
                              { readColumns(panel.child("Columns"), currentScaleLayout(cfg).*columns); });
 }
 
-// Format 22 and older: two sound paths as attributes of one element.
-void readNotificationSoundOfFormat22(const kiv::XmlIn& in, Cfg& cfg, const Ctx& ctx)
-{
-    const kiv::XmlIn sounds = in.child("NotificationSound");
-    sounds.readAttributeWith("CompareFinished", [&](const std::string& text) { return StoredPath{}.read(text, cfg.soundFileCompareFinished, ctx); });
-    sounds.readAttributeWith("SyncFinished", [&](const std::string& text) { return StoredPath{}.read(text, cfg.soundFileSyncFinished, ctx); });
-}
-
 SettingField<Cfg> soundPath(std::string name, PathString Cfg::* path)
 {
     return child(std::move(name), attribute("Path", path, StoredPath{}));
@@ -162,7 +154,8 @@ SettingField<Cfg> viewFlag(std::string name, bool View::* flag)
 const SettingsSchema<Cfg>& mainDialogSchema()
 {
     static const SettingsSchema<Cfg> schema{
-        olderFormats<Cfg>(21, [](const kiv::XmlIn& in, Cfg& cfg, const Ctx&) { readMainDialogRectOfFormat25(in, currentScaleLayout(cfg).mainWindow); }),
+        olderFormats<Cfg>(21, [](const kiv::XmlIn& in, Cfg& cfg, const Ctx& ctx)
+                          { readSettings(mainWindowOfFormat25Schema(), in, currentScaleLayout(cfg).mainWindow, ctx); }),
         child("SearchPanel", attribute("CaseSensitive", mainDlg(&MainDialogSettings::searchCaseSensitive))),
         child("ConfigPanel", attribute("ScrollPos", mainDlg(&MainDialogSettings::cfgGridScrollPos)),
               attribute("SyncOverdue", mainDlg(&MainDialogSettings::cfgGridSyncOverdueDays)),
@@ -235,7 +228,8 @@ const SettingsSchema<GlobalConfig>& globalConfigSchema()
         olderFormats<Cfg>(25, [](const kiv::XmlIn&, Cfg& cfg, const Ctx&) { cfg.warnDlgs.warnDependentBaseFolders = true; }),
         child("Sounds", soundPath("CompareFinished", &Cfg::soundFileCompareFinished), soundPath("SyncFinished", &Cfg::soundFileSyncFinished),
               soundPath("AlertPending", &Cfg::soundFileAlertPending))
-            .since(23, readNotificationSoundOfFormat22),
+            .since(23, child("NotificationSound", attribute("CompareFinished", &Cfg::soundFileCompareFinished, StoredPath{}),
+                             attribute("SyncFinished", &Cfg::soundFileSyncFinished, StoredPath{}))), // two paths of format 22 and older
         child("MainDialog", mainDialogSchema()),
         child("FolderHistory", attribute("MaxSize", &Cfg::folderHistoryMaxSize)),
         child("SftpKeyFile", attribute("LastSelected", &Cfg::sftpKeyFileLastSelected, StoredPath{})),

@@ -75,9 +75,7 @@ const SettingsSchema<MwrGuiConfig>& guiConfigSchema()
     static const SettingsSchema<MwrGuiConfig> schema{
         element("Notes", at(&MwrGuiConfig::mainCfg, &MainConfiguration::notes)).since(18),
         embed(&MwrGuiConfig::mainCfg, mainConfigSchema()),
-        element("GridViewType", &MwrGuiConfig::gridViewType)
-            .since(19, [](const kiv::XmlIn& in, MwrGuiConfig& guiCfg, const SettingsReadContext&)
-                   { in.child("Gui").child("GridViewType").readValue(guiCfg.gridViewType); }),
+        element("GridViewType", &MwrGuiConfig::gridViewType).since(19, child("Gui", element("GridViewType", &MwrGuiConfig::gridViewType))),
     };
     return schema;
 }

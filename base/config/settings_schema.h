@@ -78,6 +78,12 @@ public:
 
     // Files hold the field from this format on; an older one leaves the value, or readOlder reads its layout.
     SettingField since(int format, Reader readOlder = {}) && { since_ = format; readOlder_ = std::move(readOlder); return std::move(*this); }
+    // The same with the older layout described as a field of its own.
+    SettingField since(int format, SettingField older) &&
+    {
+        return std::move(*this).since(format, [older = std::move(older)](const kiv::XmlIn& in, Record& record, const SettingsReadContext& ctx)
+                                      { older.read(in, record, ctx); });
+    }
     // Read only when present, an absent one recorded nowhere; written always, or when writtenWhen holds.
     SettingField optional(Condition writtenWhen = {}) && { optional_ = true; writtenWhen_ = std::move(writtenWhen); return std::move(*this); }
     // Read and written only while the record (as far as it is read) meets the condition.
