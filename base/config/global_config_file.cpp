@@ -34,39 +34,27 @@ void writeLanguage(wxLanguage language, const kiv::XmlOut& out)
     out.writeAttribute("Code", code.utf8_string());
 }
 
-// A canonical name or a description, in any letter case.
-std::optional<wxLanguage> findLanguage(const std::wstring& nameOrDescription)
-{
-    if (const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(wxString(nameOrDescription)))
-        return static_cast<wxLanguage>(info->Language);
-    return std::nullopt;
-}
-
+// "Code" holds a canonical name; older files named the language in "Name" by a description, in any
+// letter case, some by words the toolkit's table no longer has. An unknown name keeps the language
+// without a note.
 void readLanguage(const kiv::XmlIn& in, wxLanguage& language)
 {
-    if (in.hasAttribute("Name"))
+    static constexpr std::pair<std::string_view, std::string_view> oldNames[] = {
+        {"English (US)", "en_US"},   {"Chinese (Simplified)", "zh_CN"}, {"Chinese (Traditional)", "zh_TW"},
+        {"English (U.K.)", "en_GB"}, {"Norwegian (Bokmal)", "no"},      {"Portuguese (Brazilian)", "pt_BR"},
+    };
+    const bool byName = in.hasAttribute("Name");
+    in.readAttributeWith(byName ? "Name" : "Code", [&](const std::string& text)
     {
-        std::wstring name;
-        in.readAttribute("Name", name);
-        // The descriptions older files stored where the toolkit's table now has other words.
-        static constexpr std::pair<std::wstring_view, std::wstring_view> oldNames[] = {
-            {L"English (US)", L"en_US"},         {L"Chinese (Simplified)", L"zh_CN"}, {L"Chinese (Traditional)", L"zh_TW"},
-            {L"English (U.K.)", L"en_GB"},       {L"Norwegian (Bokmal)", L"no"},      {L"Portuguese (Brazilian)", L"pt_BR"},
-        };
+        std::string_view name = text;
         for (const auto& [oldName, code] : oldNames)
-            if (name == oldName)
+            if (byName && name == oldName)
                 name = code;
-        if (const std::optional<wxLanguage> found = findLanguage(name))
-            language = *found;
-        return;
-    }
-    std::wstring code;
-    if (!in.readAttribute("Code", code))
-        return;
-    if (const std::optional<wxLanguage> found = findLanguage(code))
-        language = *found;
-    else
-        in.logFailedAttribute("Code");
+        const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(wxString::FromUTF8(name.data(), name.size()));
+        if (info)
+            language = static_cast<wxLanguage>(info->Language);
+        return info || byName;
+    });
 }
 
 DpiLayout& currentScaleLayout(GlobalConfig& cfg)
