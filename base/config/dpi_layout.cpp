@@ -23,12 +23,10 @@ const SettingsSchema<ColumnAttrib<ColumnType>>& columnSchema()
     return schema;
 }
 
-// A column that cannot be read whole is left out; the list element is then recorded once.
 template <class ColumnType>
 SettingField<DpiLayout> columnList(std::string name, std::vector<ColumnAttrib<ColumnType>> DpiLayout::* columns)
 {
-    SettingField<DpiLayout> list = records("Item", columns, columnSchema<ColumnType>(), UnreadableItem::dropAndReportList);
-    return child(name, list).since(26, child("MainDialog", child(name, list)));
+    return child(name, columnItems(columns)).since(26, child("MainDialog", child(name, columnItems(columns))));
 }
 
 const SettingsSchema<kiv::WindowLayout::Rect>& mainWindowSchema()
@@ -104,12 +102,16 @@ const SettingsSchema<ScaledLayout>& scaledLayoutSchema()
     return schema;
 }
 
+}
+
 template <class ColumnType>
-bool readColumnList(const kiv::XmlIn& in, std::vector<ColumnAttrib<ColumnType>>& columns)
+SettingField<DpiLayout> columnItems(std::vector<ColumnAttrib<ColumnType>> DpiLayout::* columns)
 {
-    return readRecordList(in, columnSchema<ColumnType>(), UnreadableItem::dropAndReportList, {}, columns);
+    return records("Item", columns, columnSchema<ColumnType>(), UnreadableItem::dropAndReportList);
 }
-}
+template SettingField<DpiLayout> columnItems(std::vector<ColAttribCfg> DpiLayout::*);
+template SettingField<DpiLayout> columnItems(std::vector<ColAttribTree> DpiLayout::*);
+template SettingField<DpiLayout> columnItems(std::vector<ColAttribRim> DpiLayout::*);
 
 std::vector<ColAttribCfg> getCfgGridDefaultColAttribs()
 {
@@ -162,10 +164,6 @@ const SettingsSchema<kiv::WindowLayout::Rect>& mainWindowOfFormat25Schema()
     };
     return schema;
 }
-
-bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribCfg>& columns) { return readColumnList(in, columns); }
-bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribTree>& columns) { return readColumnList(in, columns); }
-bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribRim>& columns) { return readColumnList(in, columns); }
 
 void writeDpiLayouts(const DpiLayouts& layouts, const kiv::XmlOut& dpiLayoutsOut)
 {

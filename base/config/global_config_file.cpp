@@ -97,19 +97,10 @@ SettingField<Cfg> pathHistory(std::string name, std::vector<PathString> MainDial
 }
 
 // Format 20 and older kept the window layouts beside the settings; they go to the current scale's layout.
-void readFileColumnsOfFormat20(const kiv::XmlIn& filePanel, Cfg& cfg, const Ctx&)
+SettingField<Cfg> layoutOfFormat20(SettingField<DpiLayout> field)
 {
-    readColumns(filePanel.child("ColumnsLeft"), currentScaleLayout(cfg).fileColumnAttribsLeft);
-    readColumns(filePanel.child("ColumnsRight"), currentScaleLayout(cfg).fileColumnAttribsRight);
-    filePanel.child("ColumnsLeft").readAttribute("PathFormat", cfg.itemPathFormatLeftGrid);
-    filePanel.child("ColumnsRight").readAttribute("PathFormat", cfg.itemPathFormatRightGrid);
-}
-
-template <class Column>
-SettingField<Cfg> columnsOfFormat20(std::vector<ColumnAttrib<Column>> DpiLayout::* columns)
-{
-    return olderFormats<Cfg>(21, [=](const kiv::XmlIn& panel, Cfg& cfg, const Ctx&)
-                             { readColumns(panel.child("Columns"), currentScaleLayout(cfg).*columns); });
+    return olderFormats<Cfg>(21, [field = std::move(field)](const kiv::XmlIn& in, Cfg& cfg, const Ctx& ctx)
+                             { field.read(in, currentScaleLayout(cfg), ctx); });
 }
 
 SettingField<Cfg> soundPath(std::string name, PathString Cfg::* path)
@@ -142,14 +133,13 @@ SettingField<Cfg> viewFlag(std::string name, bool View::* flag)
 const SettingsSchema<Cfg>& mainDialogSchema()
 {
     static const SettingsSchema<Cfg> schema{
-        olderFormats<Cfg>(21, [](const kiv::XmlIn& in, Cfg& cfg, const Ctx& ctx)
-                          { readSettings(mainWindowOfFormat25Schema(), in, currentScaleLayout(cfg).mainWindow, ctx); }),
+        layoutOfFormat20(embed(&DpiLayout::mainWindow, mainWindowOfFormat25Schema())),
         child("SearchPanel", attribute("CaseSensitive", mainDlg(&MainDialogSettings::searchCaseSensitive))),
         child("ConfigPanel", attribute("ScrollPos", mainDlg(&MainDialogSettings::cfgGridScrollPos)),
               attribute("SyncOverdue", mainDlg(&MainDialogSettings::cfgGridSyncOverdueDays)),
               attribute("SortByColumn", mainDlg(&MainDialogSettings::cfgGridSortColumn)),
               attribute("SortAscending", mainDlg(&MainDialogSettings::cfgGridSortAscending)),
-              columnsOfFormat20(&DpiLayout::configColumnAttribs),
+              layoutOfFormat20(child("Columns", columnItems(&DpiLayout::configColumnAttribs))),
               child("Configurations", attribute("MaxSize", mainDlg(&MainDialogSettings::cfgHistoryMaxSize)),
                     attribute("LastSelected", mainDlg(&MainDialogSettings::cfgFileLastSelected), StoredPath{}),
                     records("Item", mainDlg(&MainDialogSettings::cfgHistory), configFileItemSchema(), UnreadableItem::dropAndReportList)),
@@ -157,11 +147,13 @@ const SettingsSchema<Cfg>& mainDialogSchema()
         child("OverviewPanel", attribute("ShowPercentage", mainDlg(&MainDialogSettings::overviewShowPercentage)),
               attribute("SortByColumn", mainDlg(&MainDialogSettings::overviewSortColumn)),
               attribute("SortAscending", mainDlg(&MainDialogSettings::overviewSortAscending)),
-              columnsOfFormat20(&DpiLayout::overviewColumnAttribs)),
+              layoutOfFormat20(child("Columns", columnItems(&DpiLayout::overviewColumnAttribs)))),
         child("FilePanel", attribute("ShowIcons", &Cfg::showIcons), attribute("IconSize", &Cfg::iconSize),
               attribute("SashOffset", &Cfg::sashOffset), attribute("FolderPairsMax", mainDlg(&MainDialogSettings::folderPairsMax)),
-              attribute("PathFormatLeft", &Cfg::itemPathFormatLeftGrid).since(21, readFileColumnsOfFormat20),
-              attribute("PathFormatRight", &Cfg::itemPathFormatRightGrid).since(21),
+              layoutOfFormat20(child("ColumnsLeft", columnItems(&DpiLayout::fileColumnAttribsLeft))),
+              layoutOfFormat20(child("ColumnsRight", columnItems(&DpiLayout::fileColumnAttribsRight))),
+              attribute("PathFormatLeft", &Cfg::itemPathFormatLeftGrid).since(21, child("ColumnsLeft", attribute("PathFormat", &Cfg::itemPathFormatLeftGrid))),
+              attribute("PathFormatRight", &Cfg::itemPathFormatRightGrid).since(21, child("ColumnsRight", attribute("PathFormat", &Cfg::itemPathFormatRightGrid))),
               pathHistory("FolderHistoryLeft", &MainDialogSettings::folderHistoryLeft, &MainDialogSettings::folderLastSelectedLeft),
               pathHistory("FolderHistoryRight", &MainDialogSettings::folderHistoryRight, &MainDialogSettings::folderLastSelectedRight)),
         child("ManualCopyTo", attribute("KeepRelativePaths", mainDlg(&MainDialogSettings::copyToKeepRelativePaths)),
@@ -175,7 +167,7 @@ const SettingsSchema<Cfg>& mainDialogSchema()
               child("Action", viewFlag("CreateLeft", &View::createLeft), viewFlag("CreateRight", &View::createRight),
                     viewFlag("UpdateLeft", &View::updateLeft), viewFlag("UpdateRight", &View::updateRight), viewFlag("DeleteLeft", &View::deleteLeft),
                     viewFlag("DeleteRight", &View::deleteRight), viewFlag("DoNothing", &View::doNothing))),
-        olderFormats<Cfg>(21, [](const kiv::XmlIn& in, Cfg& cfg, const Ctx&) { in.child("Perspective").readValue(currentScaleLayout(cfg).panelLayout); }),
+        layoutOfFormat20(element("Perspective", &DpiLayout::panelLayout)),
     };
     return schema;
 }
@@ -198,8 +190,7 @@ const SettingsSchema<GlobalConfig>& globalConfigSchema()
         enabledFlag("LockDirectoriesDuringSync", &Cfg::lockDirectoriesDuringSync),
         enabledFlag("VerifyCopiedFiles", &Cfg::verifyCopiedFiles),
         child("LogFiles", attribute("MaxAge", &Cfg::logfilesMaxAgeDays), attribute("Format", &Cfg::logFormat)),
-        child("ProgressDialog", olderFormats<Cfg>(21, [](const kiv::XmlIn& in, Cfg& cfg, const Ctx& ctx)
-                                                      { readSettings(progressDialogSchema(), in, currentScaleLayout(cfg).progressDlg, ctx); }), attribute("AutoClose", &Cfg::progressDlgAutoClose)),
+        child("ProgressDialog", layoutOfFormat20(embed(&DpiLayout::progressDlg, progressDialogSchema())), attribute("AutoClose", &Cfg::progressDlgAutoClose)),
         child("OptionalDialogs", shown("ConfirmStartSync", &ConfirmationDialogs::confirmSyncStart),
               shown("ConfirmSaveConfig", &ConfirmationDialogs::confirmSaveConfig), shown("ConfirmSwapSides", &ConfirmationDialogs::confirmSwapSides),
               shown("ConfirmCommandMassInvoke", &ConfirmationDialogs::confirmCommandMassInvoke),
