@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Draws the About box's pictures into resources/icons (logo, banner, link buttons; each in a light and
-a dark form where the appearance matters) and its picture resources/Animal.dat, a JPEG made with
-cjpeg from a drawn owl. Run again after changing a drawing:
-    scripts/draw_about_images.py resources
+"""Draws the pictures of the About box and the online storage set-up into resources/icons (logo,
+banner, link buttons, each in a light and a dark form where the appearance matters; accounts, drives,
+the cloud and the speed mark) and the About box's picture resources/Animal.dat, a JPEG made with cjpeg
+from a drawn owl. Run again after changing a drawing:
+    scripts/draw_dialog_images.py resources
 """
 import os
 import subprocess
@@ -84,6 +85,55 @@ def email(size=24):
     ])
 
 
+def person(size, extra=None):
+    """A head and shoulders; extra: None, "add" (a green plus) or "remove" (a red minus)."""
+    s = size / 20
+    layers = [(disc(8 * s, 6 * s, 3.6 * s), (70, 110, 170)),
+              (ellipse(8 * s, 17 * s, 6.5 * s, 6 * s), (70, 110, 170))]
+    if extra == "add":
+        layers += [(disc(15 * s, 15 * s, 4.8 * s), (40, 160, 70)), (box(12.5 * s, 14.2 * s, 17.5 * s, 15.8 * s), (255, 255, 255)),
+                   (box(14.2 * s, 12.5 * s, 15.8 * s, 17.5 * s), (255, 255, 255))]
+    elif extra == "remove":
+        layers += [(disc(15 * s, 15 * s, 4.8 * s), (200, 50, 40)), (box(12.5 * s, 14.2 * s, 17.5 * s, 15.8 * s), (255, 255, 255))]
+    return blend_shapes(size, layers)
+
+
+def drive(size=20):
+    """A flat disk drive with a light."""
+    s = size / 20
+    return blend_shapes(size, [(box(2 * s, 6 * s, 18 * s, 14 * s), (110, 115, 125)), (box(3 * s, 7 * s, 17 * s, 13 * s), (190, 195, 205)),
+                               (disc(14.5 * s, 10 * s, 1.4 * s), (40, 190, 70))])
+
+
+def online_drive(size=24):
+    """A triangle of three coloured bands: a drive of files online."""
+    s = size / 24
+    return blend_shapes(size, [
+        (triangle([(8 * s, 3 * s), (16 * s, 3 * s), (4 * s, 16 * s)]), (60, 150, 90)),
+        (triangle([(16 * s, 3 * s), (22 * s, 16 * s), (14 * s, 16 * s)]), (240, 190, 50)),
+        (box(4 * s, 16 * s, 22 * s, 21 * s), (60, 120, 210)),
+    ])
+
+
+def cloud(size=48):
+    """A large cloud over a folder: the header of the online storage set-up."""
+    s = size / 48
+    shape = [disc(16 * s, 26 * s, 9 * s), disc(26 * s, 19 * s, 12 * s), disc(35 * s, 27 * s, 8 * s), box(16 * s, 24 * s, 35 * s, 35 * s)]
+    return blend_shapes(size, [(lambda px, py: any(f(px, py) for f in shape), (60, 120, 200)),
+                               (lambda px, py: any(f(px, py) for f in [disc(16 * s, 26 * s, 7.5 * s), disc(26 * s, 19 * s, 10.5 * s),
+                                                                       disc(35 * s, 27 * s, 6.5 * s), box(16 * s, 25 * s, 35 * s, 33.5 * s)]),
+                                (200, 225, 250))])
+
+
+def speed(size=32):
+    """A speedometer arc with its needle far to the right."""
+    s = size / 32
+    def upper(inside):
+        return lambda px, py: py <= 20 * s and inside(px, py)
+    return blend_shapes(size, [(upper(disc(16 * s, 18 * s, 13 * s)), (70, 75, 85)), (upper(disc(16 * s, 18 * s, 10.5 * s)), (235, 238, 242)),
+                               (near_segment(16 * s, 18 * s, 24 * s, 10 * s, 1.4 * s), (210, 60, 40)), (disc(16 * s, 18 * s, 2.2 * s), (70, 75, 85))])
+
+
 def owl(width=420, height=260):
     """An owl on a branch at dusk: the About box's picture."""
     cx = width / 2
@@ -121,6 +171,13 @@ def main():
         write_png(os.path.join(icons, f"mwr-header-{name}.png"), 300, 48, header(300, 48, dark))
     write_png(os.path.join(icons, "mwr_forum.png"), 24, 24, forum())
     write_png(os.path.join(icons, "mwr_email.png"), 24, 24, email())
+    write_png(os.path.join(icons, "user.png"), 20, 20, person(20))
+    write_png(os.path.join(icons, "user_add.png"), 20, 20, person(20, "add"))
+    write_png(os.path.join(icons, "user_remove.png"), 20, 20, person(20, "remove"))
+    write_png(os.path.join(icons, "drive.png"), 20, 20, drive())
+    write_png(os.path.join(icons, "google_drive.png"), 24, 24, online_drive())
+    write_png(os.path.join(icons, "cloud.png"), 48, 48, cloud())
+    write_png(os.path.join(icons, "speed.png"), 32, 32, speed())
     write_jpeg(os.path.join(resources, "Animal.dat"), owl())
 
 
