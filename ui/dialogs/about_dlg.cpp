@@ -40,11 +40,10 @@ wxSize shrinkToWidth(wxSize pictureSize, int maxWidth)
 
 namespace
 {
-wxImage loadPicture()
+wxImage loadPicture(const PathString& path)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
         wxImage::AddHandler(new wxJPEGHandler);
-    const PathString path = getResourceDirPath() + "/Animal.dat";
     wxImage picture;
     {
         wxLogNull noLibraryPopup; // a missing picture only leaves its place empty
@@ -56,7 +55,11 @@ wxImage loadPicture()
 }
 }
 
-AboutDlg::AboutDlg(wxWindow* parent) : AboutDlgGenerated(parent, wxID_ANY, kiv::translate(L"About"), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX)
+AboutDlg::AboutDlg(wxWindow* parent) : AboutDlg(parent, getResourceDirPath() + "/Animal.dat")
+{
+}
+
+AboutDlg::AboutDlg(wxWindow* parent, const PathString& picturePath) : AboutDlgGenerated(parent, wxID_ANY, kiv::translate(L"About"), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX)
 {
     kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonClose));
 
@@ -87,7 +90,7 @@ AboutDlg::AboutDlg(wxWindow* parent) : AboutDlgGenerated(parent, wxID_ANY, kiv::
     }
     m_scrolledWindowTranslators->SetVirtualSize(m_sizerTranslators->GetMinSize());
 
-    const wxImage picture = loadPicture();
+    const wxImage picture = loadPicture(picturePath);
     GetSizer()->SetSizeHints(this);
     if (picture.IsOk())
     {

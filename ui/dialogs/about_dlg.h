@@ -3,6 +3,7 @@
 // A missing picture leaves its place empty; a link that cannot be opened is told in an error popup.
 #pragma once
 
+#include "kiv/path_string.h"
 #include "ui/layouts/about_layout.h"
 
 #include <functional>
@@ -10,6 +11,8 @@
 
 namespace mrq
 {
+using kiv::PathString;
+
 // The maker's contact address, a build setting like the web site.
 std::wstring contactEmailAddress();
 
@@ -27,7 +30,8 @@ wxSize shrinkToWidth(wxSize pictureSize, int maxWidth);
 class AboutDlg : public AboutDlgGenerated
 {
 public:
-    explicit AboutDlg(wxWindow* parent);
+    explicit AboutDlg(wxWindow* parent); // the picture of the resources folder
+    AboutDlg(wxWindow* parent, const PathString& picturePath);
 
 private:
     void onOpenForum(wxCommandEvent& event) override;

@@ -159,6 +159,8 @@ CloudSetupDlg::CloudSetupDlg(wxWindow* parent, PathString& folderPathPhrase, Pat
     m_textCtrlPasswordVisible->Hide();
     m_checkBoxPasswordPrompt->Hide();
     GetSizer()->SetSizeHints(this);
+    // Fixed now: the toolkit would otherwise fit a shown dialog to its smaller visible parts again.
+    SetInitialSize(GetSize());
     Center();
     refreshView();
     m_buttonOkay->SetFocus();

@@ -10,7 +10,8 @@ namespace
 wxTopLevelWindow* makeAboutShot()
 {
     kiv::ensureShotImages();
-    return new AboutDlg(nullptr);
+    // The built picture, wherever the program showing the shot lies.
+    return new AboutDlg(nullptr, PathString(MW_SHOT_RESOURCE_DIR "/Animal.dat"));
 }
 
 const kiv::ShotRegistration aboutShot{"about", makeAboutShot};
