@@ -134,14 +134,30 @@ def speed(size=32):
                                (near_segment(16 * s, 18 * s, 24 * s, 10 * s, 1.4 * s), (210, 60, 40)), (disc(16 * s, 18 * s, 2.2 * s), (70, 75, 85))])
 
 
+def globe(s, cx, cy):
+    return [(disc(cx * s, cy * s, 19 * s), (40, 110, 200)), (disc(cx * s, cy * s, 16.5 * s), (170, 210, 250)),
+            (box((cx - 17) * s, (cy - 1) * s, (cx + 17) * s, (cy + 1) * s), (40, 110, 200)),
+            (ellipse(cx * s, cy * s, 7 * s, 16.5 * s), (120, 175, 235))]
+
+
+def internet(size=48):
+    """A blue globe: something comes from the internet."""
+    return blend_shapes(size, globe(size / 48, 24, 24))
+
+
 def update_check(size=48):
     """A blue globe with a green tick: the version was looked up."""
     s = size / 48
-    return blend_shapes(size, [(disc(22 * s, 22 * s, 19 * s), (40, 110, 200)), (disc(22 * s, 22 * s, 16.5 * s), (170, 210, 250)),
-                               (box(5 * s, 21 * s, 39 * s, 23 * s), (40, 110, 200)), (ellipse(22 * s, 22 * s, 7 * s, 16.5 * s), (120, 175, 235)),
-                               (disc(35 * s, 35 * s, 11 * s), (40, 160, 70)),
+    return blend_shapes(size, globe(s, 22, 22) + [(disc(35 * s, 35 * s, 11 * s), (40, 160, 70)),
                                (near_segment(29.5 * s, 35 * s, 33.5 * s, 39.5 * s, 1.8 * s), (255, 255, 255)),
                                (near_segment(33.5 * s, 39.5 * s, 40.5 * s, 30 * s, 1.8 * s), (255, 255, 255))])
+
+
+def heart(size=30):
+    """A red heart."""
+    s = size / 30
+    return blend_shapes(size, [(disc(10 * s, 11 * s, 6.5 * s), (210, 40, 60)), (disc(20 * s, 11 * s, 6.5 * s), (210, 40, 60)),
+                               (triangle([(4 * s, 13.5 * s), (26 * s, 13.5 * s), (15 * s, 26 * s)]), (210, 40, 60))])
 
 
 def owl(width=420, height=260):
@@ -181,6 +197,8 @@ def main():
         write_png(os.path.join(icons, f"mwr-header-{name}.png"), 300, 48, header(300, 48, dark))
     write_png(os.path.join(icons, "Mirrorwright.png"), 48, 48, logo(48, False))
     write_png(os.path.join(icons, "update_check.png"), 48, 48, update_check())
+    write_png(os.path.join(icons, "internet.png"), 48, 48, internet())
+    write_png(os.path.join(icons, "mwr_heart.png"), 30, 30, heart())
     write_png(os.path.join(icons, "mwr_forum.png"), 24, 24, forum())
     write_png(os.path.join(icons, "mwr_email.png"), 24, 24, email())
     write_png(os.path.join(icons, "user.png"), 20, 20, person(20))

@@ -10,12 +10,15 @@
 #include "kiv/utf.h"
 #include "libcurl/http_client.h"
 #include "localization/translations.h"
+#include "ui/dialogs/update_download.h"
+#include "ui/view/auto_update_reply.h"
 #include "ui/view/build_info.h"
 #include "ui/view/update_check_rules.h"
 #include "wx+/image_resources.h"
 #include "wx+/popup_dialog.h"
 
 #include <charconv>
+#include <cmath>
 #include <sys/utsname.h>
 
 namespace mrq
@@ -287,16 +290,40 @@ void showUpdateAvailableDialog(wxWindow* parent, const std::string& onlineVersio
     {
         changeList = kiv::translate(L"Failed to retrieve update information.") + L"\n\n" + e.toString();
     }
-    // Downloading the update for the user is not offered yet: "&Auto-update" stays disabled.
-    const kiv::PopupDialogCfg cfg =
+
+    std::optional<AutoUpdateList> updateList;
+    try
+    {
+        const kiv::FormParams params{{"mwr_version", currentVersion()},
+                                     {"os_name", "Linux"},
+                                     {"os_arch", sizeof(void*) == 8 ? "64" : "32"},
+                                     {"installation_type", isPortableVersion() ? "Portable" : "Local"}};
+        updateList = parseAutoUpdateReply(
+            readBody(kiv::httpPostForm(endpointUrl("/auto_updater"), params, nullptr, L"MWR-Auto-Updater", getUpdateEndpoints().caCertFile)));
+    }
+    catch (const kiv::SysError& e)
+    {
+        changeList = kiv::translate(L"Failed to retrieve update information.") + L"\n\n" + e.toString() + L"\n\n\n" + changeList;
+    }
+
+    kiv::PopupDialogCfg cfg =
         checkPopupCfg()
             .setMainText(kiv::replaceCopy(kiv::translate(L"Mirrorwright %x is available!"), L"%x", kiv::utfConvert<std::wstring>(onlineVersion)) +
                          L"\n\n" + kiv::translate(L"Auto-update now or download manually from the Mirrorwright home page?"))
-            .setDetailText(changeList)
-            .disableAnswer(kiv::ConfirmationButton::accept);
-    if (kiv::showConfirmationDialog3(parent, kiv::DialogInfoType::info, cfg, kiv::translate(L"&Auto-update"), kiv::translate(L"&Home page"),
-                                     kiv::PopupImages().setIconImage(kiv::loadImage("Mirrorwright", kiv::scaleByDpi(48)))) ==
-        kiv::ConfirmationButton::acceptAll)
-        openDownloadPage(parent);
+            .setDetailText(changeList);
+    if (!updateList)
+        cfg.disableAnswer(kiv::ConfirmationButton::accept);
+    const int heartSize = static_cast<int>(std::lround(30 * kiv::getDpiScaleFactor()));
+    switch (kiv::showConfirmationDialog3(parent, kiv::DialogInfoType::info, cfg, kiv::translate(L"&Auto-update"), kiv::translate(L"&Home page"),
+                                         kiv::PopupImages()
+                                             .setIconImage(kiv::loadImage("Mirrorwright", kiv::scaleByDpi(48)))
+                                             .setAnswerImage(kiv::ConfirmationButton::accept, kiv::loadImage("mwr_heart", heartSize))))
+    {
+        case kiv::ConfirmationButton::accept:
+            // The service's command line is never run: the user installs from the shown folder.
+            return runAutoUpdate(parent, updateList->files, onlineVersion, getUpdateEndpoints().caCertFile);
+        case kiv::ConfirmationButton::acceptAll: return openDownloadPage(parent);
+        default: return;
+    }
 }
 }

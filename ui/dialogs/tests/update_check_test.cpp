@@ -79,7 +79,7 @@ TEST_F(UpdateCheckTest, ManualCheckSendsItsParametersAndAnnouncesANewerVersion)
     EXPECT_EQ(lastOnlineVersion, "99.1");
 
     const std::vector<kiv::JsonValue> requests = captured();
-    ASSERT_EQ(requests.size(), before + 2);
+    ASSERT_EQ(requests.size(), before + 3);
     const kiv::JsonValue& query = requests[before];
     EXPECT_EQ(query.getChildText("method"), "POST");
     EXPECT_TRUE(query.getChildText("path")->ends_with("/latest_version"));
@@ -97,6 +97,12 @@ TEST_F(UpdateCheckTest, ManualCheckSendsItsParametersAndAnnouncesANewerVersion)
     EXPECT_TRUE(changes.getChildText("path")->ends_with("/latest_changes"));
     EXPECT_EQ(changes.getChildText("query"), "since=" + currentVersion());
     EXPECT_EQ(changes.getChildText("user_agent"), "MWR-Update-Check");
+    const kiv::JsonValue& updateList = requests[before + 2];
+    EXPECT_TRUE(updateList.getChildText("path")->ends_with("/auto_updater"));
+    EXPECT_EQ(updateList.getChildText("user_agent"), "MWR-Auto-Updater");
+    const kiv::FormParams listParams = kiv::xWwwFormUrlDecode(*updateList.getChildText("body"));
+    EXPECT_EQ(paramOf(listParams, "installation_type"), paramOf(sent, "installation_type") == "Portable" ? "Portable" : "Local");
+    EXPECT_EQ(paramOf(listParams, "os_name"), "Linux");
 }
 
 TEST_F(UpdateCheckTest, ManualCheckUpToDateAndBadAnswers)
