@@ -278,6 +278,26 @@ void evaluateUpdateCheck(wxWindow* parent, int64_t& lastOnlineCheck, std::string
         lastOnlineVersion = currentVersion();
 }
 
+kiv::PopupDialogCfg updateAvailablePopupCfg(const std::string& onlineVersion, const std::wstring& changeList, bool autoUpdateAvailable)
+{
+    kiv::PopupDialogCfg cfg =
+        checkPopupCfg()
+            .setMainText(kiv::replaceCopy(kiv::translate(L"Mirrorwright %x is available!"), L"%x", kiv::utfConvert<std::wstring>(onlineVersion)) +
+                         L"\n\n" + kiv::translate(L"Auto-update now or download manually from the Mirrorwright home page?"))
+            .setDetailText(changeList);
+    if (!autoUpdateAvailable)
+        cfg.disableAnswer(kiv::ConfirmationButton::accept);
+    return cfg;
+}
+
+kiv::PopupImages updateAvailablePopupImages()
+{
+    const int heartSize = static_cast<int>(std::lround(30 * kiv::getDpiScaleFactor()));
+    return kiv::PopupImages()
+        .setIconImage(kiv::loadImage("Mirrorwright", kiv::scaleByDpi(48)))
+        .setAnswerImage(kiv::ConfirmationButton::accept, kiv::loadImage("mwr_heart", heartSize));
+}
+
 void showUpdateAvailableDialog(wxWindow* parent, const std::string& onlineVersion)
 {
     std::wstring changeList;
@@ -306,18 +326,8 @@ void showUpdateAvailableDialog(wxWindow* parent, const std::string& onlineVersio
         changeList = kiv::translate(L"Failed to retrieve update information.") + L"\n\n" + e.toString() + L"\n\n\n" + changeList;
     }
 
-    kiv::PopupDialogCfg cfg =
-        checkPopupCfg()
-            .setMainText(kiv::replaceCopy(kiv::translate(L"Mirrorwright %x is available!"), L"%x", kiv::utfConvert<std::wstring>(onlineVersion)) +
-                         L"\n\n" + kiv::translate(L"Auto-update now or download manually from the Mirrorwright home page?"))
-            .setDetailText(changeList);
-    if (!updateList)
-        cfg.disableAnswer(kiv::ConfirmationButton::accept);
-    const int heartSize = static_cast<int>(std::lround(30 * kiv::getDpiScaleFactor()));
-    switch (kiv::showConfirmationDialog3(parent, kiv::DialogInfoType::info, cfg, kiv::translate(L"&Auto-update"), kiv::translate(L"&Home page"),
-                                         kiv::PopupImages()
-                                             .setIconImage(kiv::loadImage("Mirrorwright", kiv::scaleByDpi(48)))
-                                             .setAnswerImage(kiv::ConfirmationButton::accept, kiv::loadImage("mwr_heart", heartSize))))
+    switch (kiv::showConfirmationDialog3(parent, kiv::DialogInfoType::info, updateAvailablePopupCfg(onlineVersion, changeList, updateList.has_value()),
+                                         kiv::translate(L"&Auto-update"), kiv::translate(L"&Home page"), updateAvailablePopupImages()))
     {
         case kiv::ConfirmationButton::accept:
             // The service's command line is never run: the user installs from the shown folder.

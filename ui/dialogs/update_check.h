@@ -9,6 +9,7 @@
 #include "kiv/sys_error.h"
 #include "kiv/path_string.h"
 #include "kiv/url_encoding.h"
+#include "wx+/popup_dialog.h"
 
 #include <memory>
 #include <optional>
@@ -55,6 +56,10 @@ void evaluateUpdateCheck(wxWindow* parent, int64_t& lastOnlineCheck, std::string
 // The machine number read once; 0 when it cannot be read.
 uint32_t getMachineNumberOrZero();
 
-// The change list since this version and the choice of the download page.
+// The change list since this version, and the choice of the download into a private folder (when the
+// service listed its files) or the download page.
 void showUpdateAvailableDialog(wxWindow* parent, const std::string& onlineVersion);
+// The popup's texts and pictures.
+kiv::PopupDialogCfg updateAvailablePopupCfg(const std::string& onlineVersion, const std::wstring& changeList, bool autoUpdateAvailable);
+kiv::PopupImages updateAvailablePopupImages();
 }

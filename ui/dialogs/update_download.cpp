@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +91,11 @@ void DownloadProgressWindow::destroy()
 DownloadProgressDlgGenerated* DownloadProgressWindow::window()
 {
     return impl_;
+}
+
+DownloadProgressDlgGenerated* DownloadProgressWindow::release()
+{
+    return std::exchange(impl_, nullptr);
 }
 
 void DownloadProgressWindow::notifyNewFile(const kiv::PathString& filePath)

@@ -36,6 +36,7 @@ public:
     void destroy();
 
     DownloadProgressDlgGenerated* window(); // its controls, for tests
+    DownloadProgressDlgGenerated* release(); // the window now belongs to the caller
 
 private:
     Impl* impl_;
