@@ -17,6 +17,7 @@
 #include "afs/sftp/tests/sshd_testutil.h"
 #include "kiv/file_error.h"
 #include "kiv/secret_store.h"
+#include "kiv/utf.h"
 #include "ui/layouts/tests/layout_testutil.h"
 #include "wx+/popup_dialog_cfg.h"
 #include "wx+/tests/gui_testutil.h"
@@ -426,4 +427,38 @@ TEST(CloudSetupDlg, FtpBrowseStartsAtTheHomeFolder)
     script.answer(L"Select a folder", static_cast<int>(kiv::ConfirmationButton::accept));
     click(*open.dialog.m_buttonSelectFolder);
     EXPECT_EQ(open.dialog.m_textCtrlServerPath->GetValue(), folderFieldText(normalizeAfsPath(PathString(server.serverPath("")))));
+}
+
+TEST(CloudSetupDlg, AWrongPasswordIsNeverShown)
+{
+    if (const std::string reason = test::proftpdUnavailableReason(); !reason.empty())
+        GTEST_SKIP() << reason;
+    test::ProftpdServer server(test::ProftpdServer::Setup::a);
+    globalFtpSessionManager.set(std::make_unique<FtpSessionManager>(PathString(server.caFile())));
+    FakeCloud cloud;
+    Opened open("ftp://" + server.user() + "@127.0.0.1:" + std::to_string(server.port()) + "|pwprompt", cloud);
+    Dialog& d = open.dialog;
+    tick(*d.m_checkBoxPasswordPrompt, false);
+    const std::wstring secret = L"Wr0ng-Secret-42";
+    d.m_textCtrlPasswordHidden->SetValue(secret);
+
+    kiv::test::ModalScript script;
+    std::wstring shown;
+    script.answer(L"Error", [&](wxDialog& popup) {
+        std::function<void(wxWindow&)> collect = [&](wxWindow& window) {
+            for (wxWindow* child : window.GetChildren())
+            {
+                shown += child->GetLabel().ToStdWstring() + L"\n";
+                if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+                    shown += text->GetValue().ToStdWstring() + L"\n";
+                collect(*child);
+            }
+        };
+        collect(popup);
+        return 0;
+    });
+    click(*d.m_buttonSelectFolder);
+    ASSERT_EQ(script.answered().size(), 1u);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(shown.find(secret), std::wstring::npos) << kiv::utfConvert<std::string>(shown);
 }

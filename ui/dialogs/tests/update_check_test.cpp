@@ -5,6 +5,7 @@
 #include "ui/dialogs/update_check.h"
 
 #include "kiv/json.h"
+#include "kiv/tests/environment_testutil.h"
 #include "kiv/utf.h"
 #include "kiv/url_encoding.h"
 #include "libcurl/tests/https_server_testutil.h"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/stattext.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace mrq;
 
@@ -198,4 +202,33 @@ TEST_F(UpdateCheckTest, NoRequestWithoutAServiceOrOverHttp)
     ASSERT_TRUE(plain->error);
     EXPECT_FALSE(plain->internetIsAlive) << "an http probe does not count";
     EXPECT_EQ(captured().size(), before);
+}
+
+TEST_F(UpdateCheckTest, AutoUpdateDownloadsTheFilesAndNeverRunsTheServedCommand)
+{
+    const std::string tmp = std::getenv("TMPDIR");
+    const std::string marker = tmp + "/marker";
+    const std::string bin = tmp + "/update-bin";
+    std::filesystem::create_directories(bin);
+    // The file manager's stand-in records what it is shown.
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << tmp << "/shown'\n";
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    kiv::test::ScopedEnv env("PATH", bin + ":" + std::getenv("PATH"));
+    env.set("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    env.set("XDG_CACHE_HOME", tmp + "/cache");
+
+    const std::string list = kiv::xWwwFormUrlEncode({{"download_urls[2]", server().httpsUrl("/big?size=5")},
+                                                     {"file_names[2]", "setup.sh"},
+                                                     {"file_sizes[2]", "5"},
+                                                     {"command_line", "/bin/sh -c 'touch " + marker + "'"}});
+    useService(answering(list));
+    kiv::test::ModalScript script;
+    script.answer(L"Check for Software Updates", static_cast<int>(kiv::ConfirmationButton::accept));
+    showUpdateAvailableDialog(nullptr, "99.1");
+
+    const std::filesystem::path folder = tmp + "/cache/Mirrorwright/update/99.1";
+    EXPECT_EQ(std::filesystem::file_size(folder / "setup.sh"), 5u);
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return std::filesystem::exists(tmp + "/shown"); }));
+    kiv::pumpEventsUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "the served command ran";
 }
