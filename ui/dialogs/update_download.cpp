@@ -159,7 +159,8 @@ void downloadFile(DownloadProgressWindow& progress, const AutoUpdateFile& file, 
             throw kiv::SysError(L"Update files are fetched over https only: " + kiv::utfConvert<std::wstring>(file.url));
         kiv::HttpInputStream response = kiv::httpGetRequest(file.url, L"MWR-Auto-Updater", caCertFile);
         kiv::FileOutput output(temporary, 0600);
-        std::vector<char> buffer(65'536);
+        output.reserveSpace(static_cast<uint64_t>(file.fileSize));
+        std::vector<char> buffer(262'144);
         int64_t written = 0;
         for (size_t got; (got = response.read(buffer.data(), buffer.size())) != 0;)
         {
