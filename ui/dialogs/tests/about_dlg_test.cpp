@@ -4,6 +4,7 @@
 #include "ui/dialogs/about_dlg.h"
 
 #include "kiv/tests/environment_testutil.h"
+#include "ui/layouts/tests/layout_testutil.h"
 #include "ui/layouts/web_links.h"
 #include "ui/view/build_info.h"
 #include "wx+/tests/gui_testutil.h"
@@ -84,4 +85,25 @@ TEST(AboutDlg, ShowsTheBuildLineAndOpensItsLinks)
     const std::wstring forum = forumUrl();
     const std::wstring mail = L"mailto:" + contactEmailAddress();
     EXPECT_EQ(recorded(), std::string(forum.begin(), forum.end()) + "\n" + std::string(mail.begin(), mail.end()) + "\n");
+}
+
+TEST(AboutDlg, CtrlEnterClosesOtherKeysGoOn)
+{
+    struct Probe : mrq::test::ModalEndProbe<AboutDlg>
+    {
+        using mrq::test::ModalEndProbe<AboutDlg>::ModalEndProbe;
+    } dialog(nullptr, kiv::PathString("/nonexistent/Animal.dat"));
+    const auto press = [&](int keyCode, bool control) {
+        dialog.endedWith = -1;
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = keyCode;
+        key.m_controlDown = control;
+        key.SetEventObject(&dialog);
+        dialog.ProcessWindowEvent(key);
+        return std::make_pair(dialog.endedWith, key.GetSkipped());
+    };
+    EXPECT_EQ(press(WXK_RETURN, true), std::make_pair(1, false));
+    EXPECT_EQ(press(WXK_NUMPAD_ENTER, true), std::make_pair(1, false));
+    EXPECT_EQ(press(WXK_RETURN, false), std::make_pair(-1, true));
+    EXPECT_EQ(press('A', true), std::make_pair(-1, true));
 }
