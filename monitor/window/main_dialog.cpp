@@ -18,6 +18,8 @@
 #include "wx+/gui_event_loop.h"
 #include "wx+/icon_buffer.h"
 #include "wx+/image_resources.h"
+#include "wx+/image_tools.h"
+#include "wx+/color_theme.h"
 #include "wx+/popup_dialog.h"
 #include "wx+/shell_item_drop.h"
 #include "wx+/spin_ctrl_fix.h"
@@ -173,8 +175,10 @@ MainDialog::MainDialog(const PathString& configFile, const PathString& lastRunCo
     kiv::setButtonImage(*buttonRemoveFirstFolder, kiv::loadImage("item_remove"));
     if (const wxImage& startImage = kiv::loadImage("start_nwt", kiv::scaleByDpi(20)); startImage.IsOk())
     {
-        buttonStart->SetBitmap(kiv::bitmapFromImage(startImage), wxLEFT);
-        buttonStart->SetBitmapMargins(dip(5), dip(5));
+        // One picture of the image and the label: a bitmap button shows no label of its own.
+        const wxImage label = kiv::renderTextToImage(buttonStart->GetLabel(), buttonStart->GetFont(), kiv::getSysColor(wxSYS_COLOUR_BTNTEXT));
+        const wxImage joined = kiv::joinImages(startImage, label, kiv::ImageJoinDirection::horizontal, kiv::ImageJoinAlignment::centre, dip(5));
+        kiv::setButtonImage(*buttonStart, joined, dip(5));
     }
 
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
