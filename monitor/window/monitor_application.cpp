@@ -75,7 +75,6 @@ public:
         wxToolTip::SetAutoPop(15000);
         SetAppDisplayName(L"Nightwatcher");
 
-        installSessionEndSignals();
         sessionEndTimer_ = kiv::guiEventLoop().createTimer([] {
             if (!sessionEnding)
                 return;
@@ -156,6 +155,7 @@ int runMonitorWindowProgram(int argc, char* argv[], const GlobalUiSettings& uiSe
     g_set_prgname(DESKTOP_APP_ID);
     gdk_set_program_class(DESKTOP_APP_ID);
 
+    installSessionEndSignals(); // a signal during start-up is acted upon once the event loop runs
     wxDISABLE_DEBUG_SUPPORT();
     wxLog::SetLogLevel(wxLOG_Info);
     wxApp::SetInstance(new Application(arguments, uiSettings));
