@@ -4,33 +4,13 @@
 #include "kiv/sys_error.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/image_resources.h"
+#include "wx+/image_tools.h"
 #include "wx+/layout_helpers.h"
 
 #include <wx/sizer.h>
 
 namespace nwt
 {
-kiv::IconPixmap toIconPixmap(const wxImage& image)
-{
-    kiv::IconPixmap icon;
-    if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
-        return icon;
-    icon.width = image.GetWidth();
-    icon.height = image.GetHeight();
-    const size_t pixels = static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height);
-    const unsigned char* rgb = image.GetData();
-    const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
-    icon.argb.resize(4 * pixels);
-    for (size_t i = 0; i < pixels; ++i)
-    {
-        icon.argb[4 * i] = alpha ? alpha[i] : 255;
-        icon.argb[4 * i + 1] = rgb[3 * i];
-        icon.argb[4 * i + 2] = rgb[3 * i + 1];
-        icon.argb[4 * i + 3] = rgb[3 * i + 2];
-    }
-    return icon;
-}
-
 namespace
 {
 std::vector<std::wstring> menuLabels(TrayMode mode)
@@ -93,7 +73,7 @@ void TrayStatusWindow::show(const wxImage& image, const std::wstring& toolTip, T
 }
 
 TrayIcon::TrayIcon(const std::wstring& jobName, kiv::GuiEventLoop& eventLoop) :
-    jobName_(jobName), baseImage_(kiv::loadImage("start_nwt", kiv::scaleByDpi(16))), dimmedImage_(dimmedImage(baseImage_))
+    jobName_(jobName), baseImage_(kiv::loadImage("start_nwt", kiv::scaleByDpi(16))), dimmedImage_(kiv::toGreyScale(baseImage_))
 {
     flashTimer_ = eventLoop.createTimer([this] {
         flash_ = !flash_;
@@ -172,7 +152,7 @@ void TrayIcon::setTrayIcon(const wxImage& image, const std::wstring& statusText)
     if (item_)
     {
         item_->setMenuEntries(menuLabels(mode_));
-        item_->setIcon(toIconPixmap(image));
+        item_->setIcon(kiv::toIconPixmap(image));
         item_->setToolTip(toolTip_);
     }
     if (statusWindow_)

@@ -3,7 +3,7 @@
 // the mode's entries. Without a notification area (or when it goes away) a small status window with
 // the same picture, text and entries takes the icon's place, so the program can always be reached.
 // Menu entries and clicks only set request flags; whoever runs the monitor reads them. In the error
-// mode the picture flashes between the normal and the dimmed one on a 500 ms timer. GUI thread only;
+// mode the picture flashes between the normal and the dimmed (grey, brightness 160) one on a 500 ms timer. GUI thread only;
 // nothing throws.
 //
 //   TrayIcon tray(L"Weekly", kiv::guiEventLoop());
@@ -28,9 +28,6 @@
 namespace nwt
 {
 inline constexpr int TRAY_FLASH_INTERVAL_MS = 500;
-
-// The picture as the session bus carries it: ARGB32 in network byte order, opaque without alpha.
-kiv::IconPixmap toIconPixmap(const wxImage& image);
 
 // The icon's stand-in: picture, status text and one button per menu entry (the close box asks what a
 // left click asks). Owned by the TrayIcon, which destroys it.

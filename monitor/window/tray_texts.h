@@ -1,16 +1,12 @@
 // What Nightwatcher's notification-area icon shows and offers while it monitors, as plain values: the
-// status and tool-tip texts, the menu of each mode, what a left click asks for, and the dimmed picture
-// of waiting and of the error's flashing. Nothing fails.
+// status and tool-tip texts, the menu of each mode and what a left click asks for. Nothing fails.
 //
 //   trayToolTip(L"Weekly", L"Directory monitoring active") => L"Nightwatcher – Weekly\nDirectory monitoring active"
 //   trayToolTip(L"", status)                               => L"Nightwatcher\n" + status
 //   trayMenu(error)   => "&Show error message" (showError), separator, "&Quit" (quit)
-//   meanBrightness of the dimmed picture                   => 160 (unless clamping cut it)
 #pragma once
 
 #include "kiv/path_string.h"
-
-#include <wx/image.h>
 
 #include <string>
 #include <vector>
@@ -43,10 +39,4 @@ std::wstring trayToolTip(const std::wstring& jobName, const std::wstring& status
 // The first entry is what a left click asks for.
 std::vector<TrayMenuEntry> trayMenu(TrayMode mode);
 TrayRequest leftClickRequest(TrayMode mode);
-
-// With alpha: sum of (r + g + b) x alpha / (3 x sum of alpha), 0 for a transparent picture; without:
-// the mean of all r, g, b bytes; 0 for an empty image.
-int meanBrightness(const wxImage& image);
-// Grey (r, g, b weighted alike), then every byte moved by 160 - mean brightness, clamped.
-wxImage dimmedImage(const wxImage& image);
 }

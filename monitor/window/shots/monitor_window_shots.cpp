@@ -5,6 +5,7 @@
 #include "monitor/window/main_dialog.h"
 #include "monitor/window/tray_icon.h"
 #include "wx+/image_resources.h"
+#include "wx+/image_tools.h"
 
 #include <cstdlib>
 
@@ -34,7 +35,7 @@ wxTopLevelWindow* makeStatusWindowShot()
 {
     kiv::ensureShotImages();
     auto* window = new TrayStatusWindow([](TrayRequest) {});
-    window->show(dimmedImage(kiv::loadImage("start_nwt", kiv::scaleByDpi(16))),
+    window->show(kiv::toGreyScale(kiv::loadImage("start_nwt", kiv::scaleByDpi(16))),
                  trayToolTip(L"Weekly", trayStatusText(TrayMode::waiting, PathString("/media/kim/USB Stick"))), TrayMode::waiting);
     return window;
 }

@@ -10,6 +10,7 @@
 #include "wx+/event_pump.h"
 #include "wx+/gui_event_loop.h"
 #include "wx+/image_resources.h"
+#include "wx+/image_tools.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,29 @@ wxImage solidImage(int width, int height, unsigned char value, std::optional<std
         std::copy(alpha->begin(), alpha->end(), image.GetAlpha());
     }
     return image;
+}
+
+// The brightness the dimmed picture is brought to: alpha-weighted with alpha, else plain; 0 when empty
+// or transparent.
+int meanBrightness(const wxImage& image)
+{
+    if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
+        return 0;
+    const size_t pixels = static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight());
+    const unsigned char* rgb = image.GetData();
+    uint64_t weighted = 0, weights = 0;
+    for (size_t i = 0; i < pixels; ++i)
+    {
+        const unsigned weight = image.HasAlpha() ? image.GetAlpha()[i] : 1;
+        weighted += (uint64_t{rgb[3 * i]} + rgb[3 * i + 1] + rgb[3 * i + 2]) * weight;
+        weights += weight;
+    }
+    return weights == 0 ? 0 : static_cast<int>(weighted / (3 * weights));
+}
+
+wxImage dimmedImage(const wxImage& image)
+{
+    return kiv::toGreyScale(image);
 }
 
 std::vector<std::string> labels(const FakeNotificationArea::ItemState& state)
@@ -137,19 +161,19 @@ TEST_F(TrayIconTest, NotificationAreaShowsModesAndTakesClicks)
     ASSERT_TRUE(base.IsOk());
     FakeNotificationArea::ItemState state = await(area.readItem(item));
     EXPECT_EQ(state.toolTip, "Nightwatcher \u2013 Weekly\nDirectory monitoring active");
-    EXPECT_EQ(state.icons, std::vector<kiv::IconPixmap>{toIconPixmap(base)});
+    EXPECT_EQ(state.icons, std::vector<kiv::IconPixmap>{kiv::toIconPixmap(base)});
     EXPECT_EQ(labels(state), (std::vector<std::string>{"_Configure", "", "_Quit"}));
 
     tray.setMode(TrayMode::waiting, kiv::PathString("/media/usb"));
     state = await(area.readItem(item));
     EXPECT_EQ(state.toolTip, "Nightwatcher \u2013 Weekly\nWaiting until directory is available: \"/media/usb\"");
-    EXPECT_EQ(state.icons, std::vector<kiv::IconPixmap>{toIconPixmap(dimmedImage(base))});
+    EXPECT_EQ(state.icons, std::vector<kiv::IconPixmap>{kiv::toIconPixmap(dimmedImage(base))});
 
     // The error flashes: the first tick shows the dimmed picture, the next the normal one.
     tray.setMode(TrayMode::error, {});
     ASSERT_TRUE(kiv::pumpEventsUntil([&] { return tray.toolTip() == L"Nightwatcher \u2013 Weekly\nError"; }));
-    const kiv::IconPixmap firstFlash = toIconPixmap(tray.shownImage());
-    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return toIconPixmap(tray.shownImage()) != firstFlash; }));
+    const kiv::IconPixmap firstFlash = kiv::toIconPixmap(tray.shownImage());
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return kiv::toIconPixmap(tray.shownImage()) != firstFlash; }));
     state = await(area.readItem(item));
     EXPECT_EQ(labels(state), (std::vector<std::string>{"_Show error message", "", "_Quit"}));
 
@@ -158,11 +182,11 @@ TEST_F(TrayIconTest, NotificationAreaShowsModesAndTakesClicks)
     EXPECT_FALSE(tray.requested(TrayRequest::configure));
 
     tray.setMode(TrayMode::active, {}); // the flashing stops
-    const kiv::IconPixmap steady = toIconPixmap(tray.shownImage());
-    EXPECT_EQ(steady, toIconPixmap(base));
+    const kiv::IconPixmap steady = kiv::toIconPixmap(tray.shownImage());
+    EXPECT_EQ(steady, kiv::toIconPixmap(base));
     await(area.clickMenuEntry(item, "_Quit"));
     ASSERT_TRUE(kiv::pumpEventsUntil([&] { return tray.requested(TrayRequest::quit); }));
-    EXPECT_EQ(toIconPixmap(tray.shownImage()), steady);
+    EXPECT_EQ(kiv::toIconPixmap(tray.shownImage()), steady);
 }
 
 TEST_F(TrayIconTest, WithoutAHostTheStatusWindowTakesItsPlace)
