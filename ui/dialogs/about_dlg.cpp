@@ -8,7 +8,7 @@
 #include "kiv/utf.h"
 #include "localization/translations.h"
 #include "ui/layouts/web_links.h"
-#include "ui/view/build_info.h"
+#include "base/build_info.h"
 #include "wx+/color_theme.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/image_label.h"

@@ -12,7 +12,7 @@
 #include "localization/translations.h"
 #include "ui/dialogs/update_download.h"
 #include "ui/view/auto_update_reply.h"
-#include "ui/view/build_info.h"
+#include "base/build_info.h"
 #include "ui/view/update_check_rules.h"
 #include "wx+/image_resources.h"
 #include "wx+/popup_dialog.h"

@@ -6,6 +6,7 @@
 #include "monitor/window/main_dialog.h"
 
 #include "monitor/window/about_text.h"
+#include "base/build_info.h"
 #include "kiv/file_error.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "wx+/event_pump.h"
@@ -132,13 +133,10 @@ TEST(MainDialogRules, DropsSaveNamesAndJobNames)
     EXPECT_EQ(jobNameOf({}, lastRun), L"");
 }
 
-TEST(MainDialogRules, AboutTextOfAZeroPaddedStamp)
+TEST(MainDialogRules, TitleAndAboutNameTheSharedBuildVersion)
 {
-    const std::wstring details = aboutVersionDetails(L"1.2.3", "Dec 07 2026 09:15:00");
-    EXPECT_EQ(details.substr(0, 18), L"1.2.3 \u2022 \u200E64 Bit \u2022 ");
-    EXPECT_GT(details.size(), 18u); // a date follows
-    EXPECT_EQ(aboutVersionDetails(L"1.2.3", "Dec  7 2026 09:15:00"), L"1.2.3 \u2022 \u200E64 Bit \u2022 "); // the space-padded form is no date
-    EXPECT_EQ(defaultWindowTitle(), L"Nightwatcher " + programVersion() + L" \u2013 Automated Synchronization");
+    EXPECT_EQ(defaultWindowTitle(), L"Nightwatcher " + mrq::getVersionText() + L" \u2013 Automated Synchronization");
+    EXPECT_EQ(aboutMainText(), L"Nightwatcher\n\n" + mrq::buildInfoLine());
 }
 
 TEST_F(MainDialogWindow, FirstStartShowsOneEmptyRowAndClosingSavesIt)

@@ -6,7 +6,7 @@
 #include "kiv/tests/environment_testutil.h"
 #include "ui/layouts/tests/layout_testutil.h"
 #include "ui/layouts/web_links.h"
-#include "ui/view/build_info.h"
+#include "base/build_info.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>

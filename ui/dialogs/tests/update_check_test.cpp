@@ -9,7 +9,7 @@
 #include "kiv/utf.h"
 #include "kiv/url_encoding.h"
 #include "libcurl/tests/https_server_testutil.h"
-#include "ui/view/build_info.h"
+#include "base/build_info.h"
 #include "ui/view/update_check_rules.h"
 #include "wx+/popup_dialog.h"
 #include "wx+/tests/gui_testutil.h"

@@ -23,7 +23,8 @@ struct SplitterTest : testing::Test
         right = new wxWindow(splitter, wxID_ANY);
         frame->SetClientSize(1100, 400);
         frame->Show(); // the mouse is captured only by a window on screen
-        ASSERT_TRUE(waitUntilShown(*splitter));
+        // Settled: a late size event of the frame would lay the splitter out to its client area again.
+        ASSERT_TRUE(waitUntilSettled(*splitter));
     }
     void TearDown() override
     {

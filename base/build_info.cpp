@@ -1,4 +1,4 @@
-#include "ui/view/build_info.h"
+#include "base/build_info.h"
 
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"

@@ -1,6 +1,6 @@
 // The build line: the stamp's parse table, the version and word size, and the date left out when the
 // stamp does not read.
-#include "ui/view/build_info.h"
+#include "base/build_info.h"
 
 #include <gtest/gtest.h>
 
