@@ -1,0 +1,30 @@
+// The small settings dialogs as they are used: a week picked on the two calendars, and the number of
+// days after which a configuration stands out.
+#include "wx+/shots/shot_registry.h"
+
+#include "ui/dialogs/cfg_highlight_dlg.h"
+#include "ui/dialogs/time_span_dlg.h"
+
+namespace mrq
+{
+namespace
+{
+wxTopLevelWindow* makeTimespan()
+{
+    kiv::ensureShotImages();
+    static time_t from = 1797595200; // 2026-12-18, noon UTC: the same days in every zone near Europe
+    static time_t to = 1798113600;   // 2026-12-24
+    return new SelectTimespanDlg(nullptr, from, to);
+}
+
+wxTopLevelWindow* makeHighlight()
+{
+    kiv::ensureShotImages();
+    static int days = 14;
+    return new CfgHighlightDlg(nullptr, days);
+}
+
+const kiv::ShotRegistration timespanShot{"timespan", makeTimespan};
+const kiv::ShotRegistration highlightShot{"highlight", makeHighlight};
+}
+}

@@ -1,0 +1,220 @@
+// ctest-labels: gui
+// The time span and highlight dialogs: calendars and spin driven through their events, results read
+// from the caller's values.
+#include "ui/dialogs/cfg_highlight_dlg.h"
+#include "ui/dialogs/time_span_dlg.h"
+#include "ui/layouts/tests/layout_testutil.h"
+#include "wx+/tests/gui_testutil.h"
+
+#include "kiv/format_unit.h"
+#include "kiv/tests/environment_testutil.h"
+#include "ui/view/time_span_rules.h"
+
+#include <gtest/gtest.h>
+
+using namespace mrq;
+using namespace mrq::test;
+using kiv::test::ScopedTimeZone;
+
+namespace
+{
+void click(wxWindow& control)
+{
+    wxCommandEvent event(wxEVT_BUTTON, control.GetId());
+    event.SetEventObject(&control);
+    control.ProcessWindowEvent(event);
+}
+
+void closeBox(wxDialog& dialog)
+{
+    wxCloseEvent close(wxEVT_CLOSE_WINDOW, dialog.GetId());
+    close.SetEventObject(&dialog);
+    close.SetCanVeto(true);
+    dialog.ProcessWindowEvent(close);
+}
+
+void ctrlEnter(wxDialog& dialog)
+{
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_RETURN;
+    key.m_controlDown = true;
+    key.SetEventObject(&dialog);
+    dialog.ProcessWindowEvent(key);
+}
+
+// As when the user picks the day on the calendar.
+void pickDay(wxGenericCalendarCtrl& calendar, int year, int month, int day)
+{
+    const wxDateTime date(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1), year);
+    calendar.SetDate(date);
+    wxCalendarEvent event(&calendar, date, wxEVT_CALENDAR_SEL_CHANGED);
+    calendar.ProcessWindowEvent(event);
+}
+
+LocalDay shownDay(const wxGenericCalendarCtrl& calendar)
+{
+    const wxDateTime date = calendar.GetDate();
+    return {date.GetYear(), static_cast<int>(date.GetMonth()) + 1, date.GetDay()};
+}
+
+time_t localTime(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+struct TimeSpanDialog : ModalEndProbe<SelectTimespanDlg>
+{
+    using ModalEndProbe<SelectTimespanDlg>::ModalEndProbe;
+    ~TimeSpanDialog() override { Destroy(); }
+};
+
+constexpr time_t october25Noon = 1792926000; // Berlin, the 25-hour day of 2026
+
+TEST(TimeSpanDialog, untouchedUnsetSpanIsTheLastSevenDaysInclusive)
+{
+    const ScopedTimeZone zone("Europe/Berlin");
+    time_t from = 0, to = 0;
+    const time_t before = std::time(nullptr);
+    TimeSpanDialog dialog(nullptr, from, to);
+    click(*dialog.m_buttonOkay);
+    ASSERT_EQ(dialog.endedWith, 1);
+
+    // The day the dialog saw: the one before the run, or after it when midnight passed meanwhile.
+    const auto expectedFor = [](time_t now)
+    {
+        std::tm today{};
+        ::localtime_r(&now, &today);
+        return TimeSpan{localTime(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday - 7, 0, 0, 0),
+                        localTime(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, 23, 59, 59)};
+    };
+    const TimeSpan got{from, to};
+    EXPECT_TRUE(got == expectedFor(before) || got == expectedFor(std::time(nullptr))) << from << " " << to;
+}
+
+TEST(TimeSpanDialog, oneDayRunsFromMidnightToItsLastSecondAlsoOnClockChanges)
+{
+    const ScopedTimeZone zone("Europe/Berlin");
+    time_t from = october25Noon - 3 * 86400, to = october25Noon;
+    TimeSpanDialog dialog(nullptr, from, to);
+    EXPECT_EQ(shownDay(*dialog.m_calendarFrom), (LocalDay{2026, 10, 22}));
+    EXPECT_EQ(shownDay(*dialog.m_calendarTo), (LocalDay{2026, 10, 25}));
+
+    pickDay(*dialog.m_calendarFrom, 2026, 10, 25);
+    ctrlEnter(dialog);
+    ASSERT_EQ(dialog.endedWith, 1);
+    EXPECT_EQ(from, 1792879200);
+    EXPECT_EQ(to, 1792969200 - 1) << "25 hours less a second later";
+}
+
+TEST(TimeSpanDialog, theSpanNeverRunsBackwards)
+{
+    const ScopedTimeZone zone("Europe/Berlin");
+    time_t from = october25Noon - 3 * 86400, to = october25Noon;
+    TimeSpanDialog dialog(nullptr, from, to);
+
+    pickDay(*dialog.m_calendarFrom, 2026, 11, 2);
+    EXPECT_EQ(shownDay(*dialog.m_calendarTo), (LocalDay{2026, 11, 2})) << "to moves along";
+    pickDay(*dialog.m_calendarTo, 2026, 10, 1);
+    EXPECT_EQ(shownDay(*dialog.m_calendarFrom), (LocalDay{2026, 10, 1})) << "from moves along";
+    pickDay(*dialog.m_calendarTo, 2026, 10, 9);
+    EXPECT_EQ(shownDay(*dialog.m_calendarFrom), (LocalDay{2026, 10, 1})) << "a later to leaves from";
+    click(*dialog.m_buttonOkay);
+    EXPECT_EQ(from, localTime(2026, 10, 1, 0, 0, 0));
+    EXPECT_EQ(to, localTime(2026, 10, 9, 23, 59, 59));
+}
+
+TEST(TimeSpanDialog, cancelAndCloseLeaveTheCallersValues)
+{
+    const ScopedTimeZone zone("Europe/Berlin");
+    time_t from = 1000, to = october25Noon;
+    TimeSpanDialog dialog(nullptr, from, to);
+    pickDay(*dialog.m_calendarFrom, 2026, 1, 2);
+    click(*dialog.m_buttonCancel);
+    EXPECT_EQ(dialog.endedWith, 0);
+    closeBox(dialog);
+    EXPECT_EQ(dialog.endedWith, 0);
+    EXPECT_EQ(from, 1000);
+    EXPECT_EQ(to, october25Noon);
+}
+
+TEST(TimeSpanDialog, anInvalidDateStaysInvalidUntilItsDayIsPicked)
+{
+    const ScopedTimeZone zone("Europe/Berlin");
+    time_t from = -1, to = october25Noon;
+    {
+        TimeSpanDialog dialog(nullptr, from, to);
+        click(*dialog.m_buttonOkay);
+        EXPECT_EQ(from, -1);
+        EXPECT_EQ(to, 1792969200 - 1);
+    }
+    TimeSpanDialog dialog(nullptr, from, to);
+    pickDay(*dialog.m_calendarFrom, 2026, 10, 24);
+    click(*dialog.m_buttonOkay);
+    EXPECT_EQ(from, localTime(2026, 10, 24, 0, 0, 0));
+}
+
+TEST(TimeSpanDialog, bothCalendarsBeginTheWeekAsTheLocaleDoes)
+{
+    time_t from = 0, to = 0;
+    TimeSpanDialog dialog(nullptr, from, to);
+    const long expected = weekStartsOnSunday(kiv::getFirstDayOfWeek()) ? wxCAL_SUNDAY_FIRST : wxCAL_MONDAY_FIRST;
+    for (wxGenericCalendarCtrl* calendar : {dialog.m_calendarFrom, dialog.m_calendarTo})
+    {
+        EXPECT_EQ(calendar->GetWindowStyleFlag() & (wxCAL_SUNDAY_FIRST | wxCAL_MONDAY_FIRST), expected);
+        EXPECT_TRUE(calendar->HasFlag(wxCAL_SHOW_HOLIDAYS)) << "the layout's styles stay";
+    }
+}
+
+struct HighlightDialog : ModalEndProbe<CfgHighlightDlg>
+{
+    using ModalEndProbe<CfgHighlightDlg>::ModalEndProbe;
+    ~HighlightDialog() override { Destroy(); }
+};
+
+TEST(HighlightDialog, theNumberIsKeptWithinItsRange)
+{
+    const struct
+    {
+        int days;
+        const char* typed; // nullptr: untouched
+        int expected;
+    } cases[] = {
+        {5, nullptr, 5},
+        {-5, nullptr, 0},
+        {5, "2000000000", 2000000000},
+        {5, "2100000000", 2000000000},
+        {5, "0", 0},
+    };
+    for (const auto& c : cases)
+    {
+        int days = c.days;
+        HighlightDialog dialog(nullptr, days);
+        if (c.typed)
+            dialog.m_spinCtrlOverdueDays->SetValue(wxString(c.typed));
+        click(*dialog.m_buttonOkay);
+        EXPECT_EQ(dialog.endedWith, 1);
+        EXPECT_EQ(days, c.expected) << c.days << " " << (c.typed ? c.typed : "");
+    }
+}
+
+TEST(HighlightDialog, cancelAndCloseLeaveTheCallersNumber)
+{
+    int days = 7;
+    HighlightDialog dialog(nullptr, days);
+    EXPECT_EQ(dialog.GetTitle(), L"Highlight Configurations");
+    dialog.m_spinCtrlOverdueDays->SetValue(30);
+    click(*dialog.m_buttonCancel);
+    EXPECT_EQ(dialog.endedWith, 0);
+    closeBox(dialog);
+    EXPECT_EQ(dialog.endedWith, 0);
+    EXPECT_EQ(days, 7);
+}
+}
