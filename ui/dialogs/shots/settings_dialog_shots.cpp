@@ -1,7 +1,8 @@
-// The small settings dialogs as they are used: a week picked on the two calendars, and the number of
-// days after which a configuration stands out.
+// The small settings dialogs as they are used: a week picked on the two calendars, the number of
+// days after which a configuration stands out, and a batch job that runs minimised and sleeps after.
 #include "wx+/shots/shot_registry.h"
 
+#include "ui/dialogs/batch_dlg.h"
 #include "ui/dialogs/cfg_highlight_dlg.h"
 #include "ui/dialogs/time_span_dlg.h"
 
@@ -24,6 +25,14 @@ wxTopLevelWindow* makeHighlight()
     return new CfgHighlightDlg(nullptr, days);
 }
 
+wxTopLevelWindow* makeBatch()
+{
+    kiv::ensureShotImages();
+    static BatchDialogConfig cfg{.runMinimized = true, .autoClose = true, .errorHandling = BatchErrorHandling::cancel, .postBatchAction = PostBatchAction::sleep};
+    return new BatchDialog(nullptr, cfg);
+}
+
+const kiv::ShotRegistration batchShot{"batch", makeBatch};
 const kiv::ShotRegistration timespanShot{"timespan", makeTimespan};
 const kiv::ShotRegistration highlightShot{"highlight", makeHighlight};
 }

@@ -1,16 +1,23 @@
 // ctest-labels: gui
-// The time span and highlight dialogs: calendars and spin driven through their events, results read
+// The time span, highlight and batch-job dialogs: calendars, spin and switches driven through their events, results read
 // from the caller's values.
+#include "ui/dialogs/batch_dlg.h"
 #include "ui/dialogs/cfg_highlight_dlg.h"
 #include "ui/dialogs/time_span_dlg.h"
 #include "ui/layouts/tests/layout_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 
+#include "base/config/program_folders.h"
 #include "kiv/format_unit.h"
+#include "kiv/shell_execute.h"
+#include "kiv/utf.h"
+#include "wx+/image_resources.h"
 #include "kiv/tests/environment_testutil.h"
 #include "ui/view/time_span_rules.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace mrq;
 using namespace mrq::test;
@@ -216,5 +223,110 @@ TEST(HighlightDialog, cancelAndCloseLeaveTheCallersNumber)
     closeBox(dialog);
     EXPECT_EQ(dialog.endedWith, 0);
     EXPECT_EQ(days, 7);
+}
+struct BatchJobDialog : ModalEndProbe<BatchDialog>
+{
+    using ModalEndProbe<BatchDialog>::ModalEndProbe;
+    ~BatchJobDialog() override { Destroy(); }
+};
+
+struct BatchDialogTest : testing::Test
+{
+    static void SetUpTestSuite() { kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip")); }
+    static void TearDownTestSuite() { kiv::releaseImageResources(); }
+};
+
+void toggle(wxCheckBox& box, bool value)
+{
+    box.SetValue(value);
+    wxCommandEvent event(wxEVT_CHECKBOX, box.GetId());
+    event.SetEventObject(&box);
+    event.SetInt(value);
+    box.ProcessWindowEvent(event);
+}
+
+TEST_F(BatchDialogTest, anUntouchedDialogReturnsWhatWentIn)
+{
+    const BatchDialogConfig cases[] = {
+        {},
+        {.runMinimized = true, .autoClose = false, .errorHandling = BatchErrorHandling::cancel, .postBatchAction = PostBatchAction::shutdown,
+         .ignoreErrors = true},
+        {.runMinimized = false, .autoClose = true, .errorHandling = BatchErrorHandling::showPopup, .postBatchAction = PostBatchAction::sleep},
+    };
+    for (const BatchDialogConfig& in : cases)
+    {
+        BatchDialogConfig cfg = in;
+        BatchJobDialog dialog(nullptr, cfg);
+        EXPECT_EQ(dialog.GetTitle(), L"Save as a Batch Job");
+        EXPECT_EQ(dialog.m_choicePostSyncAction->GetSelection(), static_cast<int>(in.postBatchAction));
+        EXPECT_TRUE(dialog.m_choicePostSyncAction->GetString(0).empty()) << "none is the empty first entry";
+        click(*dialog.m_buttonSaveAs);
+        EXPECT_EQ(dialog.endedWith, static_cast<int>(BatchDialogResult::saveAs));
+        EXPECT_EQ(cfg, in);
+    }
+}
+
+TEST_F(BatchDialogTest, valuesOutsideTheirEnumerationsSelectNothingAndReadAsZero)
+{
+    BatchDialogConfig cfg{.errorHandling = static_cast<BatchErrorHandling>(7), .postBatchAction = static_cast<PostBatchAction>(9)};
+    BatchJobDialog dialog(nullptr, cfg);
+    EXPECT_FALSE(dialog.m_radioBtnErrorDialogCancel->GetValue()); // GTK keeps one button of a group selected
+    EXPECT_EQ(dialog.m_choicePostSyncAction->GetSelection(), wxNOT_FOUND);
+    click(*dialog.m_buttonSaveAs);
+    EXPECT_EQ(cfg.errorHandling, BatchErrorHandling::showPopup);
+    EXPECT_EQ(cfg.postBatchAction, PostBatchAction::none);
+}
+
+TEST_F(BatchDialogTest, runMinimizedTakesAutoCloseAlong)
+{
+    BatchDialogConfig cfg;
+    BatchJobDialog dialog(nullptr, cfg);
+    toggle(*dialog.m_checkBoxRunMinimized, true);
+    EXPECT_TRUE(dialog.m_checkBoxAutoClose->GetValue());
+    toggle(*dialog.m_checkBoxRunMinimized, false);
+    EXPECT_FALSE(dialog.m_checkBoxAutoClose->GetValue());
+    toggle(*dialog.m_checkBoxAutoClose, true); // on its own afterwards
+    EXPECT_FALSE(dialog.m_checkBoxRunMinimized->GetValue());
+    ctrlEnter(dialog);
+    EXPECT_EQ(dialog.endedWith, static_cast<int>(BatchDialogResult::saveAs));
+    EXPECT_EQ(cfg, (BatchDialogConfig{.runMinimized = false, .autoClose = true}));
+}
+
+TEST_F(BatchDialogTest, ignoredErrorsGreyTheChoiceButKeepIt)
+{
+    BatchDialogConfig cfg{.errorHandling = BatchErrorHandling::cancel};
+    BatchJobDialog dialog(nullptr, cfg);
+    const wxBitmap greyImage = dialog.m_bitmapIgnoreErrors->GetBitmap();
+    EXPECT_TRUE(dialog.m_radioBtnErrorDialogCancel->IsEnabled());
+    toggle(*dialog.m_checkBoxIgnoreErrors, true);
+    EXPECT_FALSE(dialog.m_radioBtnErrorDialogShow->IsEnabled());
+    EXPECT_FALSE(dialog.m_radioBtnErrorDialogCancel->IsEnabled());
+    EXPECT_FALSE(dialog.m_bitmapIgnoreErrors->GetBitmap().IsSameAs(greyImage)) << "the image in colour";
+    EXPECT_EQ(dialog.getConfig().errorHandling, BatchErrorHandling::cancel);
+}
+
+TEST_F(BatchDialogTest, cancelAndCloseLeaveTheCallersSettings)
+{
+    const BatchDialogConfig in{.postBatchAction = PostBatchAction::sleep};
+    BatchDialogConfig cfg = in;
+    BatchJobDialog dialog(nullptr, cfg);
+    toggle(*dialog.m_checkBoxRunMinimized, true);
+    dialog.m_choicePostSyncAction->SetSelection(2);
+    click(*dialog.m_buttonCancel);
+    EXPECT_EQ(dialog.endedWith, static_cast<int>(BatchDialogResult::cancel));
+    closeBox(dialog);
+    EXPECT_EQ(dialog.endedWith, static_cast<int>(BatchDialogResult::cancel));
+    EXPECT_EQ(cfg, in);
+}
+
+TEST_F(BatchDialogTest, theExplanationNamesThisInstallation)
+{
+    BatchDialogConfig cfg;
+    BatchJobDialog dialog(nullptr, cfg);
+    std::wstring text = dialog.m_staticTextHeader->GetLabelText().ToStdWstring();
+    std::replace(text.begin(), text.end(), L'\n', L' ');
+    const std::wstring launcher = kiv::utfConvert<std::wstring>(kiv::quoteCommandArg(kiv::utfConvert<kiv::Utf8String>(getInstallDirPath() + "/Mirrorwright")));
+    EXPECT_NE(text.find(launcher + L" <configuration file>.mwr_batch"), std::wstring::npos) << text;
+    EXPECT_EQ(text.find(L"%x"), std::wstring::npos);
 }
 }
