@@ -1,10 +1,14 @@
-// The small settings dialogs as they are used: a week picked on the two calendars, the number of
-// days after which a configuration stands out, and a batch job that runs minimised and sleeps after.
+// The settings dialogs as they are used: the options with a few hidden dialogs and own commands (both
+// sections open, for the picture), a week picked on the two calendars, the number of days after which
+// a configuration stands out, and a batch job that runs minimised and sleeps after.
 #include "wx+/shots/shot_registry.h"
 
 #include "ui/dialogs/batch_dlg.h"
 #include "ui/dialogs/cfg_highlight_dlg.h"
+#include "ui/dialogs/options_dlg.h"
 #include "ui/dialogs/time_span_dlg.h"
+
+#include "base/config/program_folders.h"
 
 namespace mrq
 {
@@ -25,6 +29,24 @@ wxTopLevelWindow* makeHighlight()
     return new CfgHighlightDlg(nullptr, days);
 }
 
+wxTopLevelWindow* makeOptions()
+{
+    kiv::ensureShotImages();
+    static GlobalConfig cfg = [] {
+        GlobalConfig c(makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
+        c.confirmDlgs.confirmSwapSides = false;
+        c.warnDlgs.warnFoldersDifferInCase = false;
+        c.logFolderPath = "/home/anna/Logs/Mirrorwright";
+        c.externalApps.push_back({L"Open in terminal", "x-terminal-emulator --working-directory=%parent_path%"});
+        return c;
+    }();
+    auto* dialog = new OptionsDlg(nullptr, cfg);
+    dialog->m_buttonShowHiddenDialogs->Hide();
+    dialog->m_checkListHiddenDialogs->Show();
+    dialog->GetSizer()->SetSizeHints(dialog);
+    return dialog;
+}
+
 wxTopLevelWindow* makeBatch()
 {
     kiv::ensureShotImages();
@@ -32,6 +54,7 @@ wxTopLevelWindow* makeBatch()
     return new BatchDialog(nullptr, cfg);
 }
 
+const kiv::ShotRegistration optionsShot{"options", makeOptions};
 const kiv::ShotRegistration batchShot{"batch", makeBatch};
 const kiv::ShotRegistration timespanShot{"timespan", makeTimespan};
 const kiv::ShotRegistration highlightShot{"highlight", makeHighlight};
