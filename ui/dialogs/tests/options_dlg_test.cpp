@@ -6,6 +6,8 @@
 #include "wx+/tests/gui_testutil.h"
 
 #include "base/config/program_folders.h"
+#include "kiv/i18n.h"
+#include "kiv/string_tools.h"
 #include "kiv/tests/environment_testutil.h"
 #include "wx+/image_resources.h"
 
@@ -256,6 +258,35 @@ TEST_F(OptionsDlgTest, theCommandGridKeepsRoomForANewEntry)
     click(*dialog.m_bpButtonRemoveRow);
     EXPECT_EQ(grid.GetNumberRows(), rows - 1);
     EXPECT_EQ(dialog.getExtApp(), makeDefaults().externalApps);
+}
+
+// The test language: German for the built-in commands, English for everything else.
+struct GermanCommands : kiv::TranslationHandler
+{
+    std::wstring translatePlural(const std::wstring& singular, const std::wstring& plural, int64_t count) const override
+    {
+        return kiv::replaceCopy(count == 1 ? singular : plural, L"%x", std::to_wstring(count));
+    }
+    std::wstring translate(const std::wstring& text) const override { return text == L"Show in file manager" ? L"Im Dateimanager zeigen" : text; }
+    bool layoutIsRtl() const override { return false; }
+};
+
+TEST_F(OptionsDlgTest, builtInDescriptionsAreShownTranslatedAndStoredAsTheyWere)
+{
+    kiv::setTranslator(std::make_unique<GermanCommands>());
+    struct Restore
+    {
+        ~Restore() { kiv::setTranslator(nullptr); }
+    } restore;
+
+    cfg.externalApps = {{L"Show in file manager", "xdg-open %parent_path%"}, {L"Mine", "mine"}};
+    Options dialog(nullptr, cfg);
+    wxGrid& grid = *dialog.m_gridCustomCommand;
+    EXPECT_EQ(grid.GetCellValue(0, 0), L"Im Dateimanager zeigen");
+    grid.SetCellValue(0, 1, L"nautilus %parent_path%");
+    grid.SetCellValue(1, 0, L"Mine, renamed");
+    click(*dialog.m_buttonOkay);
+    EXPECT_EQ(cfg.externalApps, (std::vector<ExternalApp>{{L"Show in file manager", "nautilus %parent_path%"}, {L"Mine, renamed", "mine"}}));
 }
 
 TEST_F(OptionsDlgTest, cancelCloseAndCtrlEnter)
