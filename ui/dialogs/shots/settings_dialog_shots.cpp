@@ -9,6 +9,7 @@
 #include "ui/dialogs/time_span_dlg.h"
 
 #include "base/config/program_folders.h"
+#include "kiv/dpi_scale.h"
 
 namespace mrq
 {
@@ -43,6 +44,8 @@ wxTopLevelWindow* makeOptions()
     auto* dialog = new OptionsDlg(nullptr, cfg);
     dialog->m_buttonShowHiddenDialogs->Hide();
     dialog->m_checkListHiddenDialogs->Show();
+    // A list's own best height depends on whether the toolkit has drawn a window before.
+    dialog->m_checkListHiddenDialogs->SetMinSize({-1, kiv::dipToPixels(200)});
     dialog->GetSizer()->SetSizeHints(dialog);
     return dialog;
 }
