@@ -1,5 +1,7 @@
 #include "ui/view/time_span_rules.h"
 
+#include "kiv/format_unit.h"
+#include "kiv/tests/child_process_testutil.h"
 #include "kiv/tests/environment_testutil.h"
 
 #include <gtest/gtest.h>
@@ -77,5 +79,21 @@ TEST(TimeSpanRules, onlySundayBeginsTheWeekWithSunday)
 {
     for (int day = 0; day < 7; ++day)
         EXPECT_EQ(weekStartsOnSunday(day), day == 6) << day; // 5, Saturday, shows Monday first
+
+    const std::string localeFolder = kiv::test::testLocaleFolder();
+    ASSERT_FALSE(localeFolder.empty()) << "localedef could not compile the test locales";
+    const kiv::test::ScopedEnv locales("LOCPATH", localeFolder);
+    const struct
+    {
+        const char* locale;
+        int firstDay;
+        bool sundayFirst;
+    } cases[] = {{"en_US.UTF-8", 6, true}, {"de_DE.UTF-8", 0, false}, {"ar_EG.UTF-8", 5, false}};
+    for (const auto& c : cases)
+    {
+        const std::optional<int> firstDay = kiv::impl::readFirstDayOfWeek(c.locale);
+        ASSERT_EQ(firstDay, c.firstDay) << c.locale;
+        EXPECT_EQ(weekStartsOnSunday(*firstDay), c.sundayFirst) << c.locale;
+    }
 }
 }
