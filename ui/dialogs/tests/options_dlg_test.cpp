@@ -2,6 +2,7 @@
 // The options dialog over a GlobalConfig: controls driven through their events, popups answered by
 // the modal script, sounds played by a recording player first on PATH, results read from the record.
 #include "ui/dialogs/options_dlg.h"
+#include "ui/dialogs/tests/dialog_events_testutil.h"
 #include "ui/layouts/tests/layout_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 
@@ -9,7 +10,6 @@
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/tests/environment_testutil.h"
-#include "wx+/image_resources.h"
 
 #include <gtest/gtest.h>
 
@@ -23,22 +23,6 @@ using namespace mrq::test;
 
 namespace
 {
-void click(wxWindow& control)
-{
-    wxCommandEvent event(wxEVT_BUTTON, control.GetId());
-    event.SetEventObject(&control);
-    control.ProcessWindowEvent(event);
-}
-
-void toggle(wxCheckBox& box, bool value)
-{
-    box.SetValue(value);
-    wxCommandEvent event(wxEVT_CHECKBOX, box.GetId());
-    event.SetEventObject(&box);
-    event.SetInt(value);
-    box.ProcessWindowEvent(event);
-}
-
 void checkLine(wxCheckListBox& list, unsigned int line, bool check)
 {
     list.Check(line, check);
@@ -72,10 +56,8 @@ struct Options : ModalEndProbe<OptionsDlg>
     ~Options() override { Destroy(); }
 };
 
-struct OptionsDlgTest : testing::Test
+struct OptionsDlgTest : WithImageArchive
 {
-    static void SetUpTestSuite() { kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip")); }
-    static void TearDownTestSuite() { kiv::releaseImageResources(); }
 
     const std::filesystem::path tmp{std::getenv("TMPDIR")};
     GlobalConfig cfg = makeDefaults();
@@ -296,17 +278,11 @@ TEST_F(OptionsDlgTest, cancelCloseAndCtrlEnter)
     EXPECT_EQ(dialog.GetTitle(), L"Options");
     EXPECT_EQ(dialog.m_checkBoxCopyPermissions->GetLabelText(), L"Copy DACL, SACL, Owner, Group");
     toggle(*dialog.m_checkBoxCopyLocked, true);
-    wxCloseEvent close(wxEVT_CLOSE_WINDOW, dialog.GetId());
-    close.SetEventObject(&dialog);
-    dialog.ProcessWindowEvent(close);
+    closeBox(dialog);
     EXPECT_EQ(dialog.endedWith, 0);
     EXPECT_FALSE(cfg.copyLockedFiles);
 
-    wxKeyEvent key(wxEVT_CHAR_HOOK);
-    key.m_keyCode = WXK_NUMPAD_ENTER;
-    key.m_controlDown = true;
-    key.SetEventObject(&dialog);
-    dialog.ProcessWindowEvent(key);
+    ctrlEnter(dialog, WXK_NUMPAD_ENTER);
     EXPECT_EQ(dialog.endedWith, 1);
     EXPECT_TRUE(cfg.copyLockedFiles);
     EXPECT_EQ(cfg.externalApps, before.externalApps);

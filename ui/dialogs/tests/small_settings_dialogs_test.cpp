@@ -4,6 +4,7 @@
 #include "ui/dialogs/batch_dlg.h"
 #include "ui/dialogs/cfg_highlight_dlg.h"
 #include "ui/dialogs/time_span_dlg.h"
+#include "ui/dialogs/tests/dialog_events_testutil.h"
 #include "ui/layouts/tests/layout_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 
@@ -11,7 +12,6 @@
 #include "kiv/format_unit.h"
 #include "kiv/shell_execute.h"
 #include "kiv/utf.h"
-#include "wx+/image_resources.h"
 #include "kiv/tests/environment_testutil.h"
 #include "ui/view/time_span_rules.h"
 
@@ -25,30 +25,6 @@ using kiv::test::ScopedTimeZone;
 
 namespace
 {
-void click(wxWindow& control)
-{
-    wxCommandEvent event(wxEVT_BUTTON, control.GetId());
-    event.SetEventObject(&control);
-    control.ProcessWindowEvent(event);
-}
-
-void closeBox(wxDialog& dialog)
-{
-    wxCloseEvent close(wxEVT_CLOSE_WINDOW, dialog.GetId());
-    close.SetEventObject(&dialog);
-    close.SetCanVeto(true);
-    dialog.ProcessWindowEvent(close);
-}
-
-void ctrlEnter(wxDialog& dialog)
-{
-    wxKeyEvent key(wxEVT_CHAR_HOOK);
-    key.m_keyCode = WXK_RETURN;
-    key.m_controlDown = true;
-    key.SetEventObject(&dialog);
-    dialog.ProcessWindowEvent(key);
-}
-
 // As when the user picks the day on the calendar.
 void pickDay(wxGenericCalendarCtrl& calendar, int year, int month, int day)
 {
@@ -230,20 +206,7 @@ struct BatchJobDialog : ModalEndProbe<BatchDialog>
     ~BatchJobDialog() override { Destroy(); }
 };
 
-struct BatchDialogTest : testing::Test
-{
-    static void SetUpTestSuite() { kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip")); }
-    static void TearDownTestSuite() { kiv::releaseImageResources(); }
-};
-
-void toggle(wxCheckBox& box, bool value)
-{
-    box.SetValue(value);
-    wxCommandEvent event(wxEVT_CHECKBOX, box.GetId());
-    event.SetEventObject(&box);
-    event.SetInt(value);
-    box.ProcessWindowEvent(event);
-}
+using BatchDialogTest = WithImageArchive;
 
 TEST_F(BatchDialogTest, anUntouchedDialogReturnsWhatWentIn)
 {
