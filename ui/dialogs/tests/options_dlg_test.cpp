@@ -271,6 +271,42 @@ TEST_F(OptionsDlgTest, builtInDescriptionsAreShownTranslatedAndStoredAsTheyWere)
     EXPECT_EQ(cfg.externalApps, (std::vector<ExternalApp>{{L"Show in file manager", "nautilus %parent_path%"}, {L"Mine, renamed", "mine"}}));
 }
 
+// Types into the open editor of the cell without ending the edit.
+void typeIntoCell(wxGrid& grid, int row, int col, const wxString& text)
+{
+    grid.SetGridCursor(row, col);
+    grid.EnableCellEditControl();
+    ASSERT_TRUE(grid.IsCellEditControlShown());
+    wxGridCellEditor* editor = grid.GetCellEditor(row, col);
+    static_cast<wxTextCtrl*>(editor->GetControl())->SetValue(text);
+    editor->DecRef();
+}
+
+TEST_F(OptionsDlgTest, escapeDiscardsAnEditCtrlEnterKeepsIt)
+{
+    cfg.externalApps = {{L"Mine", "mine"}};
+    Options dialog(nullptr, cfg);
+    dialog.Show();
+    ASSERT_TRUE(kiv::test::waitUntilShown(dialog));
+    wxGrid& grid = *dialog.m_gridCustomCommand;
+
+    typeIntoCell(grid, 0, 0, L"discarded");
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(&grid);
+    grid.ProcessWindowEvent(escape);
+    EXPECT_FALSE(escape.GetSkipped()) << "the dialog does not see this Escape";
+    EXPECT_FALSE(grid.IsCellEditControlEnabled());
+    EXPECT_EQ(grid.GetCellValue(0, 0), L"Mine");
+    EXPECT_EQ(dialog.endedWith, 0);
+
+    typeIntoCell(grid, 0, 1, L"kept %item_path%");
+    ctrlEnter(dialog);
+    EXPECT_EQ(dialog.endedWith, 1);
+    EXPECT_EQ(cfg.externalApps, (std::vector<ExternalApp>{{L"Mine", "kept %item_path%"}}));
+    dialog.Hide();
+}
+
 TEST_F(OptionsDlgTest, cancelCloseAndCtrlEnter)
 {
     const GlobalConfig before = cfg;
