@@ -97,3 +97,10 @@ TEST(TimeSpanRules, onlySundayBeginsTheWeekWithSunday)
     }
 }
 }
+
+// The C library's newlocale keeps its copy of LOCPATH when LOCPATH is set (a few bytes per call); the
+// test sets LOCPATH, the program never does.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:__argz_add_sep\n";
+}
