@@ -18,9 +18,7 @@ constexpr char itemPath[] = "/StatusNotifierItem";
 constexpr char itemInterface[] = "org.kde.StatusNotifierItem";
 constexpr char menuPath[] = "/MenuBar";
 constexpr char menuInterface[] = "com.canonical.dbusmenu";
-constexpr int32_t menuRootId = 0;
-constexpr int32_t menuEntryId = 1;
-constexpr uint32_t menuRevision = 1; // the menu never changes
+constexpr int32_t menuRootId = 0; // the entries below it have the ids 1, 2, ... in their order
 constexpr int pollingMs = 50;        // a click is answered within this time
 
 // The menu protocol marks the mnemonic with "_": "&Restore" => "_Restore", "&&" => "&", "_" => "__".
@@ -88,8 +86,23 @@ int appendPixmaps(sd_bus_message* m, const IconPixmap* icon)
 
 struct StatusNotifierItem::Impl
 {
-    Impl(const std::string& itemId, const std::wstring& itemTitle, const std::wstring& menuEntry, Handlers itemHandlers) :
-        handlers(std::move(itemHandlers)), id(itemId), title(utfConvert<std::string>(itemTitle)), menuLabel(toMenuLabel(menuEntry)) {}
+    Impl(const std::string& itemId, const std::wstring& itemTitle, const std::vector<std::wstring>& menuEntries, Handlers itemHandlers) :
+        handlers(std::move(itemHandlers)), id(itemId), title(utfConvert<std::string>(itemTitle)), menuLabels(toMenuLabels(menuEntries)) {}
+
+    static std::vector<std::string> toMenuLabels(const std::vector<std::wstring>& entries)
+    {
+        std::vector<std::string> labels;
+        for (const std::wstring& entry : entries)
+            labels.push_back(toMenuLabel(entry));
+        return labels;
+    }
+    bool isMenuEntry(int32_t entryId) const { return entryId >= 1 && static_cast<size_t>(entryId) <= menuLabels.size(); }
+    bool isSeparator(int32_t entryId) const { return isMenuEntry(entryId) && menuLabels[entryId - 1].empty(); }
+    void noteClick(int32_t entryId, std::string_view eventId)
+    {
+        if (isMenuEntry(entryId) && !isSeparator(entryId) && eventId == "clicked")
+            chosenEntry = entryId;
+    }
 
     void registerWithWatcher();
     void onTimer();
@@ -117,14 +130,15 @@ struct StatusNotifierItem::Impl
     const Handlers handlers;
     const std::string id;
     const std::string title;
-    const std::string menuLabel;
+    std::vector<std::string> menuLabels; // an empty label is a separator
+    uint32_t menuRevision = 1;
     std::string toolTip;
     IconPixmap icon;
     std::string busName;
 
     // What the bus's callbacks found; acted upon once the bus has been read.
     bool activateRequested = false;
-    bool menuEntryRequested = false;
+    int32_t chosenEntry = 0; // none
     bool hostCheckRequested = false;
     bool watcherGone = false;
     bool hostGoneReported = false;
@@ -247,8 +261,10 @@ int StatusNotifierItem::Impl::appendEntryProperties(sd_bus_message* m, int32_t e
     steps.then([](sd_bus_message* m) { return sd_bus_message_open_container(m, 'a', "{sv}"); });
     if (entryId == menuRootId)
         steps.then([](sd_bus_message* m) { return sd_bus_message_append(m, "{sv}", "children-display", "s", "submenu"); });
+    else if (isSeparator(entryId))
+        steps.then([](sd_bus_message* m) { return sd_bus_message_append(m, "{sv}", "type", "s", "separator"); });
     else
-        steps.then([&](sd_bus_message* m) { return sd_bus_message_append(m, "{sv}", "label", "s", menuLabel.c_str()); })
+        steps.then([&](sd_bus_message* m) { return sd_bus_message_append(m, "{sv}", "label", "s", menuLabels[entryId - 1].c_str()); })
             .then([](sd_bus_message* m) { return sd_bus_message_append(m, "{sv}", "enabled", "b", 1); })
             .then([](sd_bus_message* m) { return sd_bus_message_append(m, "{sv}", "visible", "b", 1); });
     return steps.then(sd_bus_message_close_container).result();
@@ -262,9 +278,10 @@ int StatusNotifierItem::Impl::appendMenuEntry(sd_bus_message* m, int32_t entryId
         .then([&](sd_bus_message* m) { return appendEntryProperties(m, entryId); })
         .then([](sd_bus_message* m) { return sd_bus_message_open_container(m, 'a', "v"); });
     if (entryId == menuRootId && depth != 0) // a negative depth: all levels
-        steps.then([](sd_bus_message* m) { return sd_bus_message_open_container(m, 'v', "(ia{sv}av)"); })
-            .then([&](sd_bus_message* m) { return appendMenuEntry(m, menuEntryId, depth - 1); })
-            .then(sd_bus_message_close_container);
+        for (int32_t childId = 1; isMenuEntry(childId); ++childId)
+            steps.then([](sd_bus_message* m) { return sd_bus_message_open_container(m, 'v', "(ia{sv}av)"); })
+                .then([&, childId](sd_bus_message* m) { return appendMenuEntry(m, childId, depth - 1); })
+                .then(sd_bus_message_close_container);
     return steps.then(sd_bus_message_close_container).then(sd_bus_message_close_container).result();
 }
 
@@ -274,14 +291,14 @@ int StatusNotifierItem::Impl::onGetLayout(sd_bus_message* m, void* self, sd_bus_
     int32_t parentId = 0, depth = 0;
     if (const int rv = sd_bus_message_read(m, "ii", &parentId, &depth); rv < 0)
         return rv;
-    if (parentId != menuRootId && parentId != menuEntryId)
+    if (parentId != menuRootId && !item.isMenuEntry(parentId))
         return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "No such menu entry");
     sd_bus_message* raw = nullptr;
     int rv = sd_bus_message_new_method_return(m, &raw);
     const impl::SdBusMessagePtr reply(raw);
     if (rv >= 0)
         rv = AppendSteps(reply.get())
-                 .then([](sd_bus_message* r) { return sd_bus_message_append(r, "u", menuRevision); })
+                 .then([&](sd_bus_message* r) { return sd_bus_message_append(r, "u", item.menuRevision); })
                  .then([&](sd_bus_message* r) { return item.appendMenuEntry(r, parentId, depth); })
                  .result();
     return rv < 0 ? rv : sd_bus_send(nullptr, reply.get(), nullptr);
@@ -298,7 +315,8 @@ int StatusNotifierItem::Impl::onGetGroupProperties(sd_bus_message* m, void* self
     if (bytes)
         std::memcpy(wanted.data(), ids, wanted.size() * sizeof(int32_t));
     if (wanted.empty())
-        wanted = {menuRootId, menuEntryId};
+        for (int32_t entryId = menuRootId; entryId == menuRootId || item.isMenuEntry(entryId); ++entryId)
+            wanted.push_back(entryId);
 
     sd_bus_message* raw = nullptr;
     int rv = sd_bus_message_new_method_return(m, &raw);
@@ -306,7 +324,7 @@ int StatusNotifierItem::Impl::onGetGroupProperties(sd_bus_message* m, void* self
     AppendSteps steps(reply.get());
     steps.then([&](sd_bus_message* r) { return rv < 0 ? rv : sd_bus_message_open_container(r, 'a', "(ia{sv})"); });
     for (const int32_t entryId : wanted)
-        if (entryId == menuRootId || entryId == menuEntryId)
+        if (entryId == menuRootId || item.isMenuEntry(entryId))
             steps.then([](sd_bus_message* r) { return sd_bus_message_open_container(r, 'r', "ia{sv}"); })
                 .then([&](sd_bus_message* r) { return sd_bus_message_append(r, "i", entryId); })
                 .then([&](sd_bus_message* r) { return item.appendEntryProperties(r, entryId); })
@@ -325,9 +343,11 @@ int StatusNotifierItem::Impl::onGetProperty(sd_bus_message* m, void* self, sd_bu
     const std::string_view property = name;
     if (entryId == menuRootId && property == "children-display")
         return sd_bus_reply_method_return(m, "v", "s", "submenu");
-    if (entryId == menuEntryId && property == "label")
-        return sd_bus_reply_method_return(m, "v", "s", item.menuLabel.c_str());
-    if (entryId == menuEntryId && (property == "enabled" || property == "visible"))
+    if (item.isSeparator(entryId) && property == "type")
+        return sd_bus_reply_method_return(m, "v", "s", "separator");
+    if (item.isMenuEntry(entryId) && !item.isSeparator(entryId) && property == "label")
+        return sd_bus_reply_method_return(m, "v", "s", item.menuLabels[entryId - 1].c_str());
+    if (item.isMenuEntry(entryId) && !item.isSeparator(entryId) && (property == "enabled" || property == "visible"))
         return sd_bus_reply_method_return(m, "v", "b", 1);
     return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "No such menu entry property");
 }
@@ -338,8 +358,7 @@ int StatusNotifierItem::Impl::onEvent(sd_bus_message* m, void* self, sd_bus_erro
     const char* eventId = nullptr;
     if (const int rv = sd_bus_message_read(m, "is", &entryId, &eventId); rv < 0)
         return rv;
-    if (entryId == menuEntryId && std::string_view(eventId) == "clicked")
-        static_cast<Impl*>(self)->menuEntryRequested = true;
+    static_cast<Impl*>(self)->noteClick(entryId, eventId);
     return sd_bus_reply_method_return(m, "");
 }
 
@@ -354,9 +373,10 @@ int StatusNotifierItem::Impl::onEventGroup(sd_bus_message* m, void* self, sd_bus
         if ((rv = sd_bus_message_read(m, "is", &entryId, &eventId)) < 0 || (rv = sd_bus_message_skip(m, "vu")) < 0 ||
             (rv = sd_bus_message_exit_container(m)) < 0)
             break;
-        if (entryId == menuEntryId && std::string_view(eventId) == "clicked")
-            static_cast<Impl*>(self)->menuEntryRequested = true;
-        else if (entryId != menuRootId && entryId != menuEntryId)
+        Impl& item = *static_cast<Impl*>(self);
+        if (item.isMenuEntry(entryId))
+            item.noteClick(entryId, eventId);
+        else if (entryId != menuRootId)
             unknownIds.push_back(entryId);
     }
     if (rv < 0 || (rv = sd_bus_message_exit_container(m)) < 0)
@@ -419,13 +439,15 @@ void StatusNotifierItem::Impl::onTimer()
     watcherGone = hostCheckRequested = false;
 
     const bool activate = std::exchange(activateRequested, false);
-    const bool menuEntry = std::exchange(menuEntryRequested, false);
+    const int32_t chosen = std::exchange(chosenEntry, 0);
     if (rv < 0)
         timer->stop();
     if (activate && handlers.activate)
         handlers.activate();
-    if (menuEntry && handlers.menuEntryChosen)
+    if (chosen == 1 && handlers.menuEntryChosen)
         handlers.menuEntryChosen();
+    if (chosen != 0 && handlers.menuEntryChosenAt)
+        handlers.menuEntryChosenAt(static_cast<size_t>(chosen - 1));
     if (hostGone && !std::exchange(hostGoneReported, true) && handlers.hostGone)
         handlers.hostGone();
 }
@@ -445,7 +467,13 @@ bool statusNotifierHostAvailable()
 
 StatusNotifierItem::StatusNotifierItem(GuiEventLoop& eventLoop, const std::string& id, const std::wstring& title, const std::wstring& menuEntry,
                                        Handlers handlers) :
-    impl_(std::make_unique<Impl>(id, title, menuEntry, std::move(handlers)))
+    StatusNotifierItem(eventLoop, id, title, std::vector<std::wstring>{menuEntry}, std::move(handlers))
+{
+}
+
+StatusNotifierItem::StatusNotifierItem(GuiEventLoop& eventLoop, const std::string& id, const std::wstring& title,
+                                       const std::vector<std::wstring>& menuEntries, Handlers handlers) :
+    impl_(std::make_unique<Impl>(id, title, menuEntries, std::move(handlers)))
 {
     static std::atomic<int> itemCount{0};
     Impl& item = *impl_;
@@ -479,6 +507,17 @@ void StatusNotifierItem::setIcon(const IconPixmap& icon)
         return;
     impl_->icon = icon;
     impl_->emitSignal("NewIcon");
+}
+
+void StatusNotifierItem::setMenuEntries(const std::vector<std::wstring>& menuEntries)
+{
+    std::vector<std::string> labels = Impl::toMenuLabels(menuEntries);
+    if (labels == impl_->menuLabels)
+        return;
+    impl_->menuLabels = std::move(labels);
+    ++impl_->menuRevision;
+    if (sd_bus_emit_signal(impl_->bus.get(), menuPath, menuInterface, "LayoutUpdated", "ui", impl_->menuRevision, menuRootId) >= 0)
+        sd_bus_flush(impl_->bus.get());
 }
 
 void StatusNotifierItem::setToolTip(const std::wstring& text)

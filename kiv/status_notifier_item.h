@@ -1,5 +1,5 @@
 // A notification-area icon on the session bus: an org.kde.StatusNotifierItem with the picture as
-// IconPixmap, a tool tip, a left click (Activate) and a context menu of one entry served over
+// IconPixmap, a tool tip, a left click (Activate) and a context menu of one or more entries served over
 // com.canonical.dbusmenu, registered with the desktop's org.kde.StatusNotifierWatcher. The bus is
 // read on the GUI thread from a timer of the given event loop, so the handlers run there, inside
 // that timer's event: a handler must not destroy the item (post what does to the event loop).
@@ -42,20 +42,26 @@ public:
     struct Handlers
     {
         std::function<void()> activate;         // a left click
-        std::function<void()> menuEntryChosen;  // the menu's one entry
+        std::function<void()> menuEntryChosen;  // the menu's first (or one) entry
         std::function<void()> hostGone;         // the watcher went, or its last host; called once
+        std::function<void(size_t index)> menuEntryChosenAt; // any entry, by its place in the list
     };
 
     // id: the program's name for hosts that sort or hide items; menuEntry with "&" before its mnemonic.
     StatusNotifierItem(GuiEventLoop& eventLoop, const std::string& id, const std::wstring& title, const std::wstring& menuEntry,
                        Handlers handlers);
     ~StatusNotifierItem();
+    // A menu of several entries; an empty entry is a separator.
+    StatusNotifierItem(GuiEventLoop& eventLoop, const std::string& id, const std::wstring& title, const std::vector<std::wstring>& menuEntries,
+                       Handlers handlers);
     StatusNotifierItem(const StatusNotifierItem&) = delete;
     StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
 
     // NewIcon is signalled only when the pixels differ from the shown ones.
     void setIcon(const IconPixmap& icon);
     void setToolTip(const std::wstring& text);
+    // The host is told (LayoutUpdated) only when the entries differ from the shown ones.
+    void setMenuEntries(const std::vector<std::wstring>& menuEntries);
 
     // The item's name on the bus ("org.kde.StatusNotifierItem-<pid>-<n>").
     const std::string& busName() const;

@@ -1,9 +1,9 @@
-// Nightwatcher's process entry. The configuration window and the tray come with the desktop program;
-// until then every session monitors the way a session without a display does, and one with a display
-// is told so on standard error.
+// Nightwatcher's process entry: on a desktop the configuration window and the notification-area
+// icon, in a session without a display (a systemd user service, a console) monitoring without them.
 #include "monitor/headless_monitor.h"
 #include "monitor/monitor_app.h"
 #include "monitor/monitor_config.h"
+#include "monitor/window/monitor_application.h"
 
 #include "afs/native/native.h"
 #include "base/config/program_folders.h"
@@ -20,8 +20,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace
 {
@@ -64,6 +62,9 @@ int runNightwatcher(int argc, char* argv[])
         kiv::logExtraError(e.toString());
     }
 
+    if (!kiv::isHeadlessSession())
+        return nwt::runMonitorWindowProgram(argc, argv, uiSettings);
+
     std::vector<kiv::PathString> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
@@ -76,11 +77,6 @@ int runNightwatcher(int argc, char* argv[])
     {
         nwt::showErrorMessage(e.toString());
         return nwt::EXIT_CODE_START_FAILED;
-    }
-    if (!kiv::isHeadlessSession())
-    {
-        const std::string note = kiv::utfConvert<std::string>(kiv::translate(L"Nightwatcher has no window in this build: monitoring without one.")) + "\n";
-        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, note.data(), note.size());
     }
     return nwt::runHeadlessMonitor(configFile);
 }

@@ -408,6 +408,60 @@ def draw_item_dialog_pictures(out):
         write_png(os.path.join(out, f"{name}.png"), len(rows[0]), len(rows), rows)
 
 
+# ---- Nightwatcher's pictures: its own icon, the folder rows' add and remove, the command line
+
+def start_nwt(size=32):
+    """A blue eye with a dark pupil on a light disc: a watcher of folders, Nightwatcher's own icon."""
+    import math
+    c = size / 2
+
+    def disc(px, py):
+        return math.hypot(px - c, py - c) <= size * 0.47
+
+    def eye(px, py, grow=0.0):
+        # Two arcs meeting at the corners of the eye.
+        u, v = (px - c) / (size * 0.42 + grow), (py - c) / (size * 0.42 + grow)
+        return abs(u) <= 1 and abs(v) <= 0.55 * (1 - u * u)
+
+    def iris(px, py):
+        return math.hypot(px - c, py - c) <= size * 0.17
+
+    def pupil(px, py):
+        return math.hypot(px - c, py - c) <= size * 0.08
+
+    return blend_shapes(size, [(disc, (40, 50, 90)), (lambda px, py: eye(px, py, size / 24), (20, 25, 45)), (eye, (235, 240, 250)),
+                               (iris, (50, 120, 210)), (pupil, (15, 20, 35))])
+
+
+def item_add(size=16):
+    """A green plus: add a row."""
+    s = size
+    bar = lambda px, py: (0.42 * s <= px <= 0.58 * s and 0.15 * s <= py <= 0.85 * s) or (0.15 * s <= px <= 0.85 * s and 0.42 * s <= py <= 0.58 * s)
+    return blend_shapes(size, [(framed(bar, s / 16), (20, 100, 30)), (bar, (70, 190, 70))])
+
+
+def item_remove(size=16):
+    """A red minus: remove a row."""
+    s = size
+    bar = in_rect(0.15 * s, 0.42 * s, 0.85 * s, 0.58 * s)
+    return blend_shapes(size, [(framed(bar, s / 16), (120, 20, 20)), (bar, (220, 60, 50))])
+
+
+def command_line(size=20):
+    """A dark terminal window with a prompt: the command to run."""
+    s = size
+    window = in_rect(0.05 * s, 0.15 * s, 0.95 * s, 0.85 * s)
+    title = in_rect(0.05 * s, 0.15 * s, 0.95 * s, 0.3 * s)
+    prompt = lambda px, py: in_segment(0.2 * s, 0.42 * s, 0.38 * s, 0.55 * s, 0.05 * s)(px, py) or \
+        in_segment(0.38 * s, 0.55 * s, 0.2 * s, 0.68 * s, 0.05 * s)(px, py) or in_rect(0.45 * s, 0.64 * s, 0.7 * s, 0.7 * s)(px, py)
+    return blend_shapes(size, [(framed(window, s / 20), (60, 65, 75)), (window, (30, 32, 40)), (title, (120, 125, 140)), (prompt, (90, 220, 110))])
+
+
+def draw_monitor_pictures(out):
+    for name, rows in {"start_nwt": start_nwt(), "item_add": item_add(), "item_remove": item_remove(), "command_line": command_line()}.items():
+        write_png(os.path.join(out, f"{name}.png"), len(rows[0]), len(rows), rows)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
     os.makedirs(out, exist_ok=True)
@@ -420,6 +474,7 @@ def main():
     write_png(os.path.join(out, "msg_error.png"), 48, 48, msg_error())
     write_png(os.path.join(out, "start_sync.png"), 32, 32, start_sync())
     draw_item_dialog_pictures(out)
+    draw_monitor_pictures(out)
 
 
 if __name__ == "__main__":

@@ -344,4 +344,25 @@ int windowUnitsToPixels(int length)
     const double scale = getDpiScaleFactor();
     return static_cast<int>(std::round(getDpiScaleFactor() * (length / scale)));
 }
+
+IconPixmap toIconPixmap(const wxImage& image)
+{
+    IconPixmap icon;
+    if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
+        return icon;
+    icon.width = image.GetWidth();
+    icon.height = image.GetHeight();
+    const size_t pixels = static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height);
+    const unsigned char* rgb = image.GetData();
+    const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+    icon.argb.resize(4 * pixels);
+    for (size_t i = 0; i < pixels; ++i)
+    {
+        icon.argb[4 * i] = alpha ? alpha[i] : 255;
+        icon.argb[4 * i + 1] = rgb[3 * i];
+        icon.argb[4 * i + 2] = rgb[3 * i + 1];
+        icon.argb[4 * i + 3] = rgb[3 * i + 2];
+    }
+    return icon;
+}
 }

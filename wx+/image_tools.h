@@ -9,6 +9,7 @@
 //   resizeImage(img, 0, 5)              => empty image
 #pragma once
 
+#include "kiv/status_notifier_item.h"
 #include "wx+/color_tools.h"
 
 #include <wx/colour.h>
@@ -60,4 +61,8 @@ wxImage toGreyScale(const wxImage& img);
 void adjustBrightness(wxImage& img, int amount);
 
 int windowUnitsToPixels(int length);
+
+// The picture as a notification area's session bus carries it: ARGB32 in network byte order, opaque
+// without alpha; empty for an empty image.
+IconPixmap toIconPixmap(const wxImage& image);
 }

@@ -16,6 +16,7 @@
 
 #include "kiv/status_notifier_item.h"
 #include "ui/progress/progress_icon.h"
+#include "wx+/image_tools.h"
 
 #include <functional>
 #include <memory>
@@ -52,6 +53,5 @@ private:
     double activeFraction_ = 1.0;
 };
 
-// The picture as the session bus carries it: ARGB32 in network byte order, opaque without alpha.
-kiv::IconPixmap toIconPixmap(const wxImage& image);
+using kiv::toIconPixmap;
 }

@@ -1,0 +1,164 @@
+#include "monitor/window/monitor_application.h"
+
+#include "monitor/monitor_app.h"
+#include "monitor/monitor_config.h"
+#include "monitor/window/main_dialog.h"
+
+#include "base/config/program_folders.h"
+#include "kiv/extra_log.h"
+#include "kiv/file_error.h"
+#include "kiv/file_path.h"
+#include "kiv/i18n.h"
+#include "kiv/process_exit.h"
+#include "kiv/shutdown.h"
+#include "kiv/utf.h"
+#include "wx+/color_theme.h"
+#include "wx+/gui_event_loop.h"
+#include "wx+/image_resources.h"
+#include "wx+/popup_dialog.h"
+
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/tooltip.h>
+
+#include <gdk/gdk.h>
+#include <glib.h>
+
+#include <atomic>
+#include <csignal>
+#include <new>
+
+namespace nwt
+{
+namespace
+{
+std::atomic<bool> sessionEnding{false};
+
+void onSessionEndSignal(int /*signal*/)
+{
+    sessionEnding = true;
+}
+
+// The handler only notes the signal; the main thread acts on it from a timer, which also runs while
+// monitoring keeps the event loop turning (not while the user's command runs).
+void installSessionEndSignals()
+{
+    struct sigaction action{};
+    action.sa_handler = onSessionEndSignal;
+    ::sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(signal, &action, nullptr);
+}
+
+class Application : public wxApp
+{
+public:
+    Application(const std::vector<PathString>& arguments, GlobalUiSettings uiSettings) : arguments_(arguments), uiSettings_(uiSettings) {}
+
+    bool OnInit() override
+    {
+        try
+        {
+            kiv::loadImageResources(kiv::appendPath(mrq::getResourceDirPath(), "Icons.zip"));
+            imagesLoaded_ = true;
+        }
+        catch (const kiv::FileError& e)
+        {
+            kiv::logExtraError(e.toString());
+        }
+
+        kiv::startupSystemDark = kiv::readSystemDarkAppearance();
+        kiv::applyColorThemeAtStartup(static_cast<kiv::ColorTheme>(uiSettings_.colorTheme),
+                                      [](const kiv::FileError& e) { kiv::logExtraError(e.toString()); });
+
+        wxToolTip::Enable(true);
+        wxToolTip::SetAutoPop(15000);
+        SetAppDisplayName(L"Nightwatcher");
+
+        sessionEndTimer_ = kiv::guiEventLoop().createTimer([] {
+            if (!sessionEnding)
+                return;
+            kiv::runShutdownCallbacks(); // the window saves its configuration
+            kiv::terminateProcess(EXIT_CODE_SESSION_END);
+        });
+        sessionEndTimer_->start(100);
+
+        CallAfter([this] { launch(); });
+        return true;
+    }
+
+    int OnRun() override
+    {
+        try
+        {
+            wxApp::OnRun();
+        }
+        catch (const std::bad_alloc& e)
+        {
+            showErrorMessage(kiv::translate(L"Out of memory.") + L"\n\n" + kiv::utfConvert<std::wstring>(std::string(e.what())));
+            kiv::terminateProcess(4);
+        }
+        return 0;
+    }
+
+    int OnExit() override
+    {
+        sessionEndTimer_.reset();
+        // One message for everything recorded outside a window, while the toolkit can still show it.
+        if (const std::wstring text = formatExtraLog(kiv::impl::fetchExtraLogEntries()); !text.empty())
+        {
+            showErrorMessage(text);
+            kiv::showNotificationDialog(nullptr, kiv::DialogInfoType::error, kiv::PopupDialogCfg().setDetailText(text));
+        }
+        if (wxTheClipboard->Open())
+        {
+            wxTheClipboard->Flush();
+            wxTheClipboard->Close();
+        }
+        if (imagesLoaded_)
+            kiv::releaseImageResources();
+        kiv::removeSysColorsHook();
+        return wxApp::OnExit();
+    }
+
+private:
+    void launch()
+    {
+        SetExitOnFrameDelete(false); // the window switches it on once it took over
+        try
+        {
+            const PathString configFile = getConfigFileFromCommandLine(arguments_);
+            new MainDialog(configFile, kiv::appendPath(mrq::getConfigDirPath(), "LastRun.mwr_real"));
+        }
+        catch (const kiv::FileError& e)
+        {
+            showErrorMessage(e.toString());
+        }
+        if (!GetExitOnFrameDelete())
+            ExitMainLoop();
+    }
+
+    const std::vector<PathString> arguments_;
+    const GlobalUiSettings uiSettings_;
+    bool imagesLoaded_ = false;
+    std::unique_ptr<kiv::GuiTimer> sessionEndTimer_;
+};
+}
+
+int runMonitorWindowProgram(int argc, char* argv[], const GlobalUiSettings& uiSettings)
+{
+    std::vector<PathString> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+
+    // The windows' WM_CLASS, the name the desktop entry's StartupWMClass and the dock match.
+    g_set_prgname(DESKTOP_APP_ID);
+    gdk_set_program_class(DESKTOP_APP_ID);
+
+    installSessionEndSignals(); // a signal during start-up is acted upon once the event loop runs
+    wxDISABLE_DEBUG_SUPPORT();
+    wxLog::SetLogLevel(wxLOG_Info);
+    wxApp::SetInstance(new Application(arguments, uiSettings));
+    return wxEntry(argc, argv);
+}
+}

@@ -1,0 +1,175 @@
+// ctest-labels: gui
+// The desktop program from a temporary installation (cmake --install into a prefix of the test's own):
+// its windows carry the class "Tobrin.Nightwatcher"; SIGTERM while monitoring saves LastRun.mwr_real
+// and ends it with exit code 3, telling nothing; the desktop entry validates and is the application of
+// the .mwr_real type.
+#include "monitor/monitor_config.h"
+
+#include "kiv/tests/sandbox_testutil.h"
+#include "wx+/tests/gui_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace nwt;
+using namespace std::chrono_literals;
+using kiv::test::native;
+
+namespace
+{
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Output and exit code of a shell command line of the test's own.
+std::pair<int, std::string> run(const std::string& commandLine)
+{
+    std::string output;
+    FILE* pipe = ::popen((commandLine + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return {-1, ""};
+    char buffer[512];
+    while (size_t read = std::fread(buffer, 1, sizeof(buffer), pipe))
+        output.append(buffer, read);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    for (auto deadline = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms))
+        if (condition())
+            return true;
+    return false;
+}
+
+class DesktopInstallation : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* component : {"nightwatcher", "launchers", "resources"})
+        {
+            const auto [code, output] = run("cmake --install '" MW_BINARY_DIR "' --component " + std::string(component) + " --prefix '" + prefix() + "'");
+            ASSERT_EQ(code, 0) << output;
+        }
+        std::filesystem::create_directories(temp / "cfg/Mirrorwright");
+        std::filesystem::create_directories(temp / "watched");
+    }
+    void TearDown() override
+    {
+        if (pid > 0)
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    std::string prefix() const { return temp / "prefix"; }
+
+    void start(const std::vector<std::string>& arguments)
+    {
+        const std::string program = prefix() + "/lib/mirrorwright/Bin/Nightwatcher_x64";
+        std::vector<std::string> env;
+        for (char** entry = environ; *entry; ++entry)
+        {
+            const std::string_view text(*entry);
+            if (!text.starts_with("XDG_CONFIG_HOME=") && !text.starts_with("HOME=") && !text.starts_with("DBUS_SESSION_BUS_ADDRESS=") &&
+                !text.starts_with("MIRRORWRIGHT_HEADLESS="))
+                env.emplace_back(text);
+        }
+        env.push_back("XDG_CONFIG_HOME=" + temp / "cfg");
+        env.push_back("HOME=" + temp.path());
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> args{program};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (temp / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        ASSERT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+        ::posix_spawn_file_actions_destroy(&actions);
+    }
+
+    int waitForExit()
+    {
+        int result = -1;
+        waitFor([&] {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) != pid)
+                return false;
+            pid = -1;
+            result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return true;
+        });
+        return result;
+    }
+
+    kiv::test::TempFolder temp;
+    pid_t pid = -1;
+};
+}
+
+TEST_F(DesktopInstallation, WindowClassAndSessionEndWhileMonitoring)
+{
+    const MwrRealConfig config{{native(temp / "watched")}, native("true"), 1};
+    impl::writeConfig(config, native(temp / "Weekly.mwr_real"), native(temp / "cfg/Mirrorwright"));
+    start({temp / "Weekly.mwr_real"});
+
+    // Without a notification area the status window stands in for the icon: a window of the program.
+    std::string windowId;
+    ASSERT_TRUE(waitFor([&] {
+        const auto [code, output] = run("xdotool search --all --pid " + std::to_string(pid) + " --name Nightwatcher");
+        windowId = output.substr(0, output.find('\n'));
+        return code == 0 && !windowId.empty();
+    })) << readText(temp / "stderr");
+    const auto [code, wmClass] = run("xprop -id " + windowId + " WM_CLASS");
+    EXPECT_EQ(wmClass, "WM_CLASS(STRING) = \"Tobrin.Nightwatcher\", \"Tobrin.Nightwatcher\"\n");
+
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(waitForExit(), 3);
+    EXPECT_EQ(readConfig(native(temp / "cfg/Mirrorwright/LastRun.mwr_real")).config, config);
+    EXPECT_EQ(readText(temp / "stderr").find("rror"), std::string::npos) << readText(temp / "stderr");
+}
+
+TEST_F(DesktopInstallation, DesktopEntryValidatesAndOpensTheConfigurationType)
+{
+    const std::string share = prefix() + "/share";
+    const std::string entry = share + "/applications/Tobrin.Nightwatcher.desktop";
+    const auto [valid, problems] = run("desktop-file-validate '" + entry + "'");
+    EXPECT_EQ(valid, 0) << problems;
+    EXPECT_NE(readText(entry).find("Exec=" + prefix() + "/lib/mirrorwright/Nightwatcher %f\n"), std::string::npos);
+
+    // What a package's triggers do after installing, then the desktop's question.
+    ASSERT_EQ(run("update-mime-database '" + share + "/mime'").first, 0);
+    ASSERT_EQ(run("update-desktop-database '" + share + "/applications'").first, 0);
+    const auto [code, answer] = run("env XDG_DATA_DIRS='" + share + ":/usr/share' XDG_DATA_HOME='" + temp / "data" + "' gio mime application/x-mirrorwright-real");
+    EXPECT_EQ(code, 0) << answer;
+    EXPECT_NE(answer.find("Default application for \u201Capplication/x-mirrorwright-real\u201D: Tobrin.Nightwatcher.desktop"), std::string::npos) << answer;
+}
