@@ -7,6 +7,7 @@
 
 namespace kiv
 {
-// A minimum width of 60 DIP and the selecting handler; the change event goes on to other handlers.
+// A minimum width of 60 DIP (or the toolkit's own, when wider) and the selecting handler; the change
+// event goes on to other handlers.
 void fixSpinCtrl(wxSpinCtrl& spinCtrl);
 }

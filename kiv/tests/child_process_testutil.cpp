@@ -63,7 +63,7 @@ std::string testLocaleFolder()
     namespace fs = std::filesystem;
     static const std::string folder = []() -> std::string
     {
-        static const char* const names[] = {"en_US", "de_DE", "en_IN", "hi_IN", "fr_FR"};
+        static const char* const names[] = {"en_US", "de_DE", "en_IN", "hi_IN", "fr_FR", "ar_EG"};
         const fs::path target = fs::path(MW_BINARY_DIR) / "test-locales";
         const auto complete = [&] { return std::all_of(std::begin(names), std::end(names), [&](const char* name) { return fs::exists(target / (std::string(name) + ".UTF-8")); }); };
         if (complete())

@@ -18,7 +18,7 @@ struct ChildResult
 // standard output (also from static destructors) comes back in output.
 ChildResult runInChild(const std::function<int()>& body);
 
-// A folder for LOCPATH holding en_US.UTF-8, de_DE.UTF-8, en_IN.UTF-8, hi_IN.UTF-8 and fr_FR.UTF-8, compiled with
+// A folder for LOCPATH holding en_US.UTF-8, de_DE.UTF-8, en_IN.UTF-8, hi_IN.UTF-8, fr_FR.UTF-8 and ar_EG.UTF-8, compiled with
 // localedef on first use (kept in the build folder, so later test runs reuse it); empty on failure.
 std::string testLocaleFolder();
 }

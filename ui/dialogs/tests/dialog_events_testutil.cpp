@@ -1,0 +1,49 @@
+#include "ui/dialogs/tests/dialog_events_testutil.h"
+
+#include "wx+/image_resources.h"
+
+namespace mrq::test
+{
+void click(wxWindow& control)
+{
+    wxCommandEvent event(wxEVT_BUTTON, control.GetId());
+    event.SetEventObject(&control);
+    control.ProcessWindowEvent(event);
+}
+
+void toggle(wxCheckBox& box, bool value)
+{
+    box.SetValue(value);
+    wxCommandEvent event(wxEVT_CHECKBOX, box.GetId());
+    event.SetEventObject(&box);
+    event.SetInt(value);
+    box.ProcessWindowEvent(event);
+}
+
+void closeBox(wxDialog& dialog)
+{
+    wxCloseEvent close(wxEVT_CLOSE_WINDOW, dialog.GetId());
+    close.SetEventObject(&dialog);
+    close.SetCanVeto(true);
+    dialog.ProcessWindowEvent(close);
+}
+
+void ctrlEnter(wxDialog& dialog, int keyCode)
+{
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = keyCode;
+    key.m_controlDown = true;
+    key.SetEventObject(&dialog);
+    dialog.ProcessWindowEvent(key);
+}
+
+void WithImageArchive::SetUpTestSuite()
+{
+    kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
+}
+
+void WithImageArchive::TearDownTestSuite()
+{
+    kiv::releaseImageResources();
+}
+}

@@ -1,0 +1,326 @@
+// ctest-labels: gui
+// The options dialog over a GlobalConfig: controls driven through their events, popups answered by
+// the modal script, sounds played by a recording player first on PATH, results read from the record.
+#include "ui/dialogs/options_dlg.h"
+#include "ui/dialogs/tests/dialog_events_testutil.h"
+#include "ui/layouts/tests/layout_testutil.h"
+#include "wx+/tests/gui_testutil.h"
+
+#include "base/config/program_folders.h"
+#include "kiv/i18n.h"
+#include "kiv/string_tools.h"
+#include "kiv/tests/environment_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/richtext/richtextctrl.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace mrq;
+using namespace mrq::test;
+
+namespace
+{
+void checkLine(wxCheckListBox& list, unsigned int line, bool check)
+{
+    list.Check(line, check);
+    wxCommandEvent event(wxEVT_CHECKLISTBOX, list.GetId());
+    event.SetEventObject(&list);
+    event.SetInt(static_cast<int>(line));
+    list.ProcessWindowEvent(event);
+}
+
+// Every text the window tree shows: labels and field contents.
+std::wstring allTexts(wxWindow& root)
+{
+    std::wstring texts = root.GetLabel().ToStdWstring() + L"\n";
+    if (auto* field = dynamic_cast<wxTextCtrl*>(&root))
+        texts += field->GetValue().ToStdWstring() + L"\n";
+    if (auto* view = dynamic_cast<wxRichTextCtrl*>(&root))
+        texts += view->GetValue().ToStdWstring() + L"\n";
+    for (wxWindow* child : root.GetChildren())
+        texts += allTexts(*child);
+    return texts;
+}
+
+GlobalConfig makeDefaults()
+{
+    return GlobalConfig(makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
+}
+
+struct Options : ModalEndProbe<OptionsDlg>
+{
+    using ModalEndProbe<OptionsDlg>::ModalEndProbe;
+    ~Options() override { Destroy(); }
+};
+
+struct OptionsDlgTest : WithImageArchive
+{
+
+    const std::filesystem::path tmp{std::getenv("TMPDIR")};
+    GlobalConfig cfg = makeDefaults();
+};
+
+TEST_F(OptionsDlgTest, aLogAgeOfZeroOrLessKeepsLogsAndShowsTheDefault)
+{
+    for (const int stored : {0, -1})
+    {
+        cfg.logfilesMaxAgeDays = stored;
+        Options dialog(nullptr, cfg);
+        EXPECT_FALSE(dialog.m_checkBoxLogFilesMaxAge->GetValue());
+        EXPECT_EQ(dialog.m_spinCtrlLogFilesMaxAge->GetValue(), 30);
+        EXPECT_FALSE(dialog.m_spinCtrlLogFilesMaxAge->IsEnabled());
+        click(*dialog.m_buttonOkay);
+        EXPECT_EQ(dialog.endedWith, 1);
+        EXPECT_EQ(cfg.logfilesMaxAgeDays, -1);
+    }
+    Options dialog(nullptr, cfg);
+    toggle(*dialog.m_checkBoxLogFilesMaxAge, true);
+    EXPECT_TRUE(dialog.m_spinCtrlLogFilesMaxAge->IsEnabled());
+    dialog.m_spinCtrlLogFilesMaxAge->SetValue(12);
+    click(*dialog.m_buttonOkay);
+    EXPECT_EQ(cfg.logfilesMaxAgeDays, 12);
+}
+
+TEST_F(OptionsDlgTest, hiddenDialogsAreListedFirstAndCounted)
+{
+    cfg.progressDlgAutoClose = true;
+    Options dialog(nullptr, cfg);
+    wxCheckListBox& list = *dialog.m_checkListHiddenDialogs;
+    EXPECT_EQ(list.GetString(0), L"Leave progress dialog open after synchronization. (don't auto-close)");
+    EXPECT_FALSE(list.IsChecked(0));
+    EXPECT_EQ(dialog.m_staticTextHiddenDialogsCount->GetLabel(), L"(1 dialog hidden)");
+
+    checkLine(list, 0, true);
+    EXPECT_EQ(dialog.m_staticTextHiddenDialogsCount->GetLabel(), L"(No dialogs hidden)");
+
+    // Space over three selected lines, the first of them checked: all three unchecked at once.
+    list.SetSelection(1);
+    list.SetSelection(2);
+    list.SetSelection(3);
+    EXPECT_TRUE(kiv::test::sendKeyDown(list, WXK_SPACE));
+    for (unsigned int line : {1u, 2u, 3u})
+        EXPECT_FALSE(list.IsChecked(line)) << line;
+    EXPECT_EQ(dialog.m_staticTextHiddenDialogsCount->GetLabel(), L"(3 dialogs hidden)");
+
+    click(*dialog.m_buttonOkay);
+    EXPECT_FALSE(cfg.progressDlgAutoClose) << "the checked line leaves the progress dialog open";
+    EXPECT_FALSE(cfg.confirmDlgs.confirmSyncStart);
+    EXPECT_FALSE(cfg.confirmDlgs.confirmSaveConfig);
+    EXPECT_FALSE(cfg.confirmDlgs.confirmSwapSides);
+    EXPECT_TRUE(cfg.confirmDlgs.confirmCommandMassInvoke);
+}
+
+TEST_F(OptionsDlgTest, theSectionsOpenOneAtATime)
+{
+    Options dialog(nullptr, cfg);
+    EXPECT_FALSE(dialog.m_checkListHiddenDialogs->IsShown());
+    EXPECT_TRUE(dialog.m_gridCustomCommand->IsShown());
+    click(*dialog.m_buttonShowHiddenDialogs);
+    EXPECT_TRUE(dialog.m_checkListHiddenDialogs->IsShown());
+    EXPECT_FALSE(dialog.m_gridCustomCommand->IsShown());
+    click(*dialog.m_buttonShowCtxCustomize);
+    EXPECT_FALSE(dialog.m_checkListHiddenDialogs->IsShown());
+    EXPECT_TRUE(dialog.m_gridCustomCommand->IsShown());
+}
+
+TEST_F(OptionsDlgTest, blankSoundPathsDisableTheirPlayButtonAndAreStoredEmpty)
+{
+    Options dialog(nullptr, cfg);
+    EXPECT_FALSE(dialog.m_bpButtonPlayCompareDone->IsEnabled()) << "no sound by default";
+    EXPECT_TRUE(dialog.m_bpButtonPlaySyncDone->IsEnabled());
+    dialog.m_textCtrlSoundPathSyncDone->SetValue(L" \t ");
+    EXPECT_FALSE(dialog.m_bpButtonPlaySyncDone->IsEnabled());
+    dialog.m_textCtrlSoundPathCompareDone->SetValue(L"  /srv/sounds/done.wav ");
+    EXPECT_TRUE(dialog.m_bpButtonPlayCompareDone->IsEnabled());
+    click(*dialog.m_buttonOkay);
+    EXPECT_EQ(cfg.soundFileSyncFinished, PathString());
+    EXPECT_EQ(cfg.soundFileCompareFinished, PathString("/srv/sounds/done.wav"));
+}
+
+TEST_F(OptionsDlgTest, soundsPlayThroughThePlayerOrReportWhyNot)
+{
+    const std::filesystem::path bin = tmp / "bin";
+    std::filesystem::create_directories(bin);
+    const std::filesystem::path calls = tmp / "player-calls";
+    const std::filesystem::path sound = tmp / "ding.wav";
+    std::ofstream(sound) << "RIFF";
+
+    Options dialog(nullptr, cfg);
+    dialog.m_textCtrlSoundPathCompareDone->SetValue(sound.wstring());
+    {
+        const kiv::test::ScopedEnv noPlayer("PATH", bin.string());
+        kiv::test::ModalScript popups;
+        std::wstring shown;
+        popups.answer(L"", [&](wxDialog& popup) { shown = allTexts(popup); return 0; });
+        click(*dialog.m_bpButtonPlayCompareDone);
+        EXPECT_NE(shown.find(L"Sound playback failed. No further diagnostics available."), std::wstring::npos) << shown;
+    }
+    {
+        kiv::test::ModalScript popups;
+        std::wstring shown;
+        popups.answer(L"", [&](wxDialog& popup) { shown = allTexts(popup); return 0; });
+        dialog.m_textCtrlSoundPathCompareDone->SetValue((tmp / "missing.wav").wstring());
+        click(*dialog.m_bpButtonPlayCompareDone);
+        EXPECT_NE(shown.find((tmp / "missing.wav").wstring()), std::wstring::npos) << "the read error names the file: " << shown;
+    }
+
+    const std::filesystem::path player = bin / "pw-play";
+    std::ofstream(player) << "#!/bin/sh\necho \"$@\" >> '" << calls.string() << "'\n";
+    std::filesystem::permissions(player, std::filesystem::perms::owner_all);
+    const kiv::test::ScopedEnv recording("PATH", bin.string() + ":" + std::getenv("PATH"));
+    dialog.m_textCtrlSoundPathCompareDone->SetValue(L" " + sound.wstring() + L" ");
+    click(*dialog.m_bpButtonPlayCompareDone);
+    const auto played = [&] {
+        std::ifstream in(calls);
+        std::string line;
+        return std::getline(in, line) && line == sound.string();
+    };
+    EXPECT_TRUE(kiv::pumpEventsUntil(played));
+}
+
+TEST_F(OptionsDlgTest, defaultsTakeEffectOnlyWithOk)
+{
+    const GlobalConfig defaults = makeDefaults();
+    cfg.failSafeFileCopy = false;
+    cfg.appColorTheme = ColorTheme::dark;
+    cfg.logFolderPath = "/srv/logs";
+    cfg.logFolderHistory = {"/srv/logs", "/srv/old"};
+    cfg.externalApps = {{L"Mine", "mine %item_path%"}};
+    const GlobalConfig before = cfg;
+    {
+        Options dialog(nullptr, cfg);
+        click(*dialog.m_buttonDefault);
+        EXPECT_TRUE(dialog.m_checkBoxFailSafe->GetValue());
+        click(*dialog.m_buttonCancel);
+        EXPECT_EQ(dialog.endedWith, 0);
+        EXPECT_FALSE(cfg.failSafeFileCopy);
+        EXPECT_EQ(cfg.appColorTheme, ColorTheme::dark);
+        EXPECT_EQ(cfg.externalApps, before.externalApps);
+        EXPECT_EQ(cfg.logFolderPath, before.logFolderPath);
+    }
+    Options dialog(nullptr, cfg);
+    click(*dialog.m_buttonDefault);
+    click(*dialog.m_buttonOkay);
+    EXPECT_TRUE(cfg.failSafeFileCopy);
+    EXPECT_EQ(cfg.appColorTheme, ColorTheme::system);
+    EXPECT_EQ(cfg.externalApps, defaults.externalApps);
+    EXPECT_EQ(cfg.logFolderPath, defaults.logFolderPath);
+    EXPECT_EQ(cfg.logFolderHistory, (std::vector<PathString>{defaults.logFolderPath, "/srv/logs", "/srv/old"}));
+}
+
+TEST_F(OptionsDlgTest, theCommandGridKeepsRoomForANewEntry)
+{
+    cfg.externalApps = {};
+    {
+        Options dialog(nullptr, cfg);
+        EXPECT_EQ(dialog.m_gridCustomCommand->GetNumberRows(), 1);
+        click(*dialog.m_buttonOkay);
+        EXPECT_TRUE(cfg.externalApps.empty());
+    }
+    cfg.externalApps = {{L"A", "a"}, {L"B", "b"}, {L"C", "c"}, {L"D", "d"}};
+    Options dialog(nullptr, cfg);
+    wxGrid& grid = *dialog.m_gridCustomCommand;
+    ASSERT_EQ(grid.GetNumberRows(), 5);
+    grid.SetGridCursor(0, 0);
+    click(*dialog.m_bpButtonAddRow);
+    EXPECT_EQ(grid.GetNumberRows(), 6);
+    EXPECT_EQ(grid.GetCellValue(0, 0), L"") << "the new row goes above the cursor's";
+    EXPECT_EQ(grid.GetCellValue(1, 0), L"A");
+
+    grid.SetCellValue(5, 1, L"typed last");
+    dialog.setExtApp(makeDefaults().externalApps);
+    const int rows = static_cast<int>(makeDefaults().externalApps.size()) + 1;
+    ASSERT_EQ(grid.GetNumberRows(), rows);
+    EXPECT_EQ(grid.GetCellValue(rows - 1, 1), L"typed last") << "surplus rows go from the top";
+
+    grid.SetGridCursor(rows - 1, 0);
+    click(*dialog.m_bpButtonRemoveRow);
+    EXPECT_EQ(grid.GetNumberRows(), rows - 1);
+    EXPECT_EQ(dialog.getExtApp(), makeDefaults().externalApps);
+}
+
+// The test language: German for the built-in commands, English for everything else.
+struct GermanCommands : kiv::TranslationHandler
+{
+    std::wstring translatePlural(const std::wstring& singular, const std::wstring& plural, int64_t count) const override
+    {
+        return kiv::replaceCopy(count == 1 ? singular : plural, L"%x", std::to_wstring(count));
+    }
+    std::wstring translate(const std::wstring& text) const override { return text == L"Show in file manager" ? L"Im Dateimanager zeigen" : text; }
+    bool layoutIsRtl() const override { return false; }
+};
+
+TEST_F(OptionsDlgTest, builtInDescriptionsAreShownTranslatedAndStoredAsTheyWere)
+{
+    kiv::setTranslator(std::make_unique<GermanCommands>());
+    struct Restore
+    {
+        ~Restore() { kiv::setTranslator(nullptr); }
+    } restore;
+
+    cfg.externalApps = {{L"Show in file manager", "xdg-open %parent_path%"}, {L"Mine", "mine"}};
+    Options dialog(nullptr, cfg);
+    wxGrid& grid = *dialog.m_gridCustomCommand;
+    EXPECT_EQ(grid.GetCellValue(0, 0), L"Im Dateimanager zeigen");
+    grid.SetCellValue(0, 1, L"nautilus %parent_path%");
+    grid.SetCellValue(1, 0, L"Mine, renamed");
+    click(*dialog.m_buttonOkay);
+    EXPECT_EQ(cfg.externalApps, (std::vector<ExternalApp>{{L"Show in file manager", "nautilus %parent_path%"}, {L"Mine, renamed", "mine"}}));
+}
+
+// Types into the open editor of the cell without ending the edit.
+void typeIntoCell(wxGrid& grid, int row, int col, const wxString& text)
+{
+    grid.SetGridCursor(row, col);
+    grid.EnableCellEditControl();
+    ASSERT_TRUE(grid.IsCellEditControlShown());
+    wxGridCellEditor* editor = grid.GetCellEditor(row, col);
+    static_cast<wxTextCtrl*>(editor->GetControl())->SetValue(text);
+    editor->DecRef();
+}
+
+TEST_F(OptionsDlgTest, escapeDiscardsAnEditCtrlEnterKeepsIt)
+{
+    cfg.externalApps = {{L"Mine", "mine"}};
+    Options dialog(nullptr, cfg);
+    dialog.Show();
+    ASSERT_TRUE(kiv::test::waitUntilShown(dialog));
+    wxGrid& grid = *dialog.m_gridCustomCommand;
+
+    typeIntoCell(grid, 0, 0, L"discarded");
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(&grid);
+    grid.ProcessWindowEvent(escape);
+    EXPECT_FALSE(escape.GetSkipped()) << "the dialog does not see this Escape";
+    EXPECT_FALSE(grid.IsCellEditControlEnabled());
+    EXPECT_EQ(grid.GetCellValue(0, 0), L"Mine");
+    EXPECT_EQ(dialog.endedWith, 0);
+
+    typeIntoCell(grid, 0, 1, L"kept %item_path%");
+    ctrlEnter(dialog);
+    EXPECT_EQ(dialog.endedWith, 1);
+    EXPECT_EQ(cfg.externalApps, (std::vector<ExternalApp>{{L"Mine", "kept %item_path%"}}));
+    dialog.Hide();
+}
+
+TEST_F(OptionsDlgTest, cancelCloseAndCtrlEnter)
+{
+    const GlobalConfig before = cfg;
+    Options dialog(nullptr, cfg);
+    EXPECT_EQ(dialog.GetTitle(), L"Options");
+    EXPECT_EQ(dialog.m_checkBoxCopyPermissions->GetLabelText(), L"Copy DACL, SACL, Owner, Group");
+    toggle(*dialog.m_checkBoxCopyLocked, true);
+    closeBox(dialog);
+    EXPECT_EQ(dialog.endedWith, 0);
+    EXPECT_FALSE(cfg.copyLockedFiles);
+
+    ctrlEnter(dialog, WXK_NUMPAD_ENTER);
+    EXPECT_EQ(dialog.endedWith, 1);
+    EXPECT_TRUE(cfg.copyLockedFiles);
+    EXPECT_EQ(cfg.externalApps, before.externalApps);
+}
+}
