@@ -4,6 +4,7 @@
 #include "wx+/drawing.h"
 
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,18 @@ void widenOverYValues(double& minY, double& maxY, bool fixedMin, bool fixedMax, 
         if (!fixedMax && p.y > maxY)
             maxY = p.y;
     }
+}
+
+// The device context's DrawText measures each text again for a bounding box the graph never asks
+// for; the graphics context under it draws the same text without measuring.
+void drawText(wxDC& dc, const std::wstring& text, wxPoint position)
+{
+    if (text.empty())
+        return;
+    if (wxGraphicsContext* context = dc.GetGraphicsContext())
+        context->DrawText(text, position.x, position.y);
+    else
+        dc.DrawText(text, position);
 }
 
 wxRect selectionRect(const GraphSelection& selection, GraphSelectionMode mode, const wxRect& plot, const AxisMapping& xMap, const AxisMapping& yMap)
@@ -327,6 +340,10 @@ Graph2D::Graph2D(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     // Through the colour theme: the toolkit's own default would stay light in the dark theme.
     SetOwnBackgroundColour(getSysColor(wxSYS_COLOUR_BTNFACE));
+    // Owned, the attributes every paint's device context reads are plain values: inherited, each read
+    // asks the toolkit's style machinery anew.
+    SetOwnFont(GetFont());
+    SetOwnForegroundColour(GetForegroundColour());
     Bind(wxEVT_PAINT, &Graph2D::onPaint, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         Refresh();
@@ -369,12 +386,16 @@ void Graph2D::onPaint(wxPaintEvent&)
 
 void Graph2D::render(wxDC& dc)
 {
-    dc.SetFont(GetFont());
+    const wxFont font = GetFont();
+    dc.SetFont(font);
     const wxColour labelColour = getSysColor(wxSYS_COLOUR_WINDOWTEXT);
     dc.SetTextForeground(labelColour);
 
-    const auto textExtent = [&dc](const std::wstring& text) { return dc.GetTextExtent(text); };
-    computeGraphScene(scene_, attributes_, curves_, GetClientSize(), GraphTextMetrics{textExtent, dc.GetCharHeight()}, applied_, drag_);
+    textExtents_.forFont(font);
+    const auto measure = [&dc](const std::wstring& text) { return dc.GetTextExtent(text); };
+    const auto textExtent = [&](const std::wstring& text) { return textExtents_.extent(text, measure); };
+    const int charHeight = textExtents_.charHeight([&dc] { return dc.GetCharHeight(); });
+    computeGraphScene(scene_, attributes_, curves_, GetClientSize(), GraphTextMetrics{textExtent, charHeight}, applied_, drag_);
 
     clearArea(dc, scene_.client, GetBackgroundColour());
     drawFilledRectangle(dc, scene_.plotFrame, attributes_.backgroundColor, attributes_.frameColor, dipToPixels(1));
@@ -397,7 +418,7 @@ void Graph2D::render(wxDC& dc)
     for (const wxRect& rect : scene_.gridLines)
         clearArea(dc, rect, attributes_.frameColor);
     for (const GraphScene::Text& label : scene_.labels)
-        dc.DrawText(label.text, label.position);
+        drawText(dc, label.text, label.position);
 
     {
         wxDCClipper clip(dc, scene_.plot);
@@ -424,7 +445,7 @@ void Graph2D::render(wxDC& dc)
     for (const GraphScene::Text& text : scene_.cornerTexts)
     {
         dc.SetTextForeground(text.colour);
-        dc.DrawText(text.text, text.position);
+        drawText(dc, text.text, text.position);
     }
     dc.SetTextForeground(labelColour);
 }

@@ -13,6 +13,7 @@
 
 #include "kiv/function_ref.h"
 #include "wx+/graph_curves.h"
+#include "wx+/graph_text_extents.h"
 
 #include <wx/colour.h>
 #include <wx/event.h>
@@ -213,5 +214,6 @@ private:
     std::vector<GraphCurve> curves_;
     std::optional<wxBitmap> buffer_;
     GraphScene scene_;
+    GraphTextExtents textExtents_;
 };
 }

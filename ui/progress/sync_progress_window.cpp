@@ -164,6 +164,7 @@ private:
     PhaseEstimators estimators_;
     EstimatedEnd estimatedEnd_;
     nanoseconds phaseStartTime_{0};
+    std::optional<int64_t> shownElapsedSeconds_;
     wxString ownerTitleBackup_;
     std::optional<MwrTrayIcon> trayIcon_; // while minimised to the notification area
     std::unique_ptr<kiv::Taskbar> taskbar_;
@@ -179,12 +180,30 @@ private:
     EnumChoice<PostSyncAction> postSyncChoice_;
 };
 
+// A top-level window whose default font and colours, which every repaint's device context starts
+// from, are read from the toolkit's styles once: asked each time, each repaint costs style lookups.
+template <class Window>
+class SteadyAttributesWindow : public Window
+{
+public:
+    template <class... Args>
+    explicit SteadyAttributesWindow(Args&&... args) : Window(std::forward<Args>(args)...), attributes_(Window::GetDefaultAttributes())
+    {
+    }
+    wxVisualAttributes GetDefaultAttributes() const override { return attributes_; }
+
+private:
+    const wxVisualAttributes attributes_;
+};
+
 wxTopLevelWindow* createTopLevelWindow(wxFrame* parentFrame)
 {
     if (parentFrame)
-        return new wxDialog(parentFrame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER, L"dialog");
-    auto frame = new wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, L"frame");
+        return new SteadyAttributesWindow<wxDialog>(parentFrame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                                    wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER,
+                                                    L"dialog");
+    auto frame = new SteadyAttributesWindow<wxFrame>(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
+                                                     L"frame");
     frame->SetIcons(getAppIconBundle());
     return frame;
 }
@@ -464,8 +483,12 @@ void SyncProgressWindow::updateProgressDisplay(bool allowYield)
     showErrorCounters({*panel_->m_staticTextErrors, *panel_->m_staticTextWarnings, *panel_->m_panelErrorStats, *panel_->m_bitmapErrors,
                        *panel_->m_staticTextErrorCount, *panel_->m_bitmapWarnings, *panel_->m_staticTextWarningCount},
                       runStats_->getErrorStats(), figuresLayoutNeeded);
-    kiv::setTextIfChanged(*panel_->m_staticTextTimeElapsed, formatTimeSpan(duration_cast<seconds>(now.elapsed).count(), false),
-                          &figuresLayoutNeeded);
+    // Formatting a time span reads the time zone; the text changes once a second, not once a refresh.
+    if (const int64_t elapsedSeconds = duration_cast<seconds>(now.elapsed).count(); elapsedSeconds != shownElapsedSeconds_)
+    {
+        kiv::setTextIfChanged(*panel_->m_staticTextTimeElapsed, formatTimeSpan(elapsedSeconds, false), &figuresLayoutNeeded);
+        shownElapsedSeconds_ = elapsedSeconds;
+    }
     if (estimators_.update(now.elapsed, now.processed))
         showSpeedAndTimeLeft(now, figuresLayoutNeeded);
     panel_->m_panelGraphBytes->Refresh();
