@@ -11,7 +11,6 @@
 #include "base/config/settings_schema.h"
 #include "base/config/stored_path_macros.h"
 #include "base/sync_result.h"
-#include "kiv/xml_bind.h"
 
 #include <cstdint>
 #include <optional>
@@ -47,7 +46,4 @@ struct ConfigFileItem
 
 // One "Item" of the list; its paths pass through the path macros of the context's environment.
 const SettingsSchema<ConfigFileItem>& configFileItemSchema();
-
-void writeConfigHistory(const std::vector<ConfigFileItem>& history, const kiv::XmlOut& configurationsOut, const PathMacroFolders& folders);
-bool readConfigHistory(const kiv::XmlIn& configurationsIn, std::vector<ConfigFileItem>& history, const PathMacroFolders& folders);
 }

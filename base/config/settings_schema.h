@@ -231,6 +231,13 @@ SettingField<Record> child(std::string name, SettingField<Record> first, More...
     return child(std::move(name), SettingsSchema<Record>{std::move(first), std::move(more)...});
 }
 
+// A child element holding only the setting as one attribute.
+template <class Accessor, class Codec = PlainText>
+SettingField<impl::RecordOf<Accessor>> childAttribute(std::string name, std::string attributeName, Accessor member, Codec codec = {})
+{
+    return child(std::move(name), attribute(std::move(attributeName), member, codec));
+}
+
 // A child element holding only the setting as its text.
 template <class Accessor, class Codec = PlainText>
 SettingField<impl::RecordOf<Accessor>> element(std::string name, Accessor member, Codec codec = {})
@@ -333,15 +340,6 @@ bool readRecordItems(const kiv::XmlIn& in, const SettingsSchema<Item>& itemSchem
     return allRead;
 }
 
-// readRecordItems into a list that takes the items kept, in order.
-template <class Item>
-bool readRecordList(const kiv::XmlIn& in, const SettingsSchema<Item>& itemSchema, UnreadableItem unreadable, const SettingsReadContext& ctx,
-                    std::vector<Item>& list)
-{
-    return readRecordItems(in, itemSchema, unreadable, ctx, [&] { list.clear(); },
-                           [&](Item&& item, size_t, const kiv::XmlIn&) { list.push_back(std::move(item)); });
-}
-
 template <class Item, class Range>
 void writeRecordItems(const kiv::XmlOut& out, std::string_view itemName, const SettingsSchema<Item>& itemSchema, const Range& items,
                       const SettingsWriteContext& ctx)
@@ -359,7 +357,11 @@ SettingField<impl::RecordOf<Accessor>> records(std::string itemName, Accessor me
     const auto fields = std::make_shared<const SettingsSchema<Item>>(itemSchema);
     return {SettingField<Record>::Place::here, {},
             [=](const kiv::XmlIn& in, Record& record, const SettingsReadContext& ctx)
-            { readRecordList(in, *fields, unreadable, ctx, std::invoke(member, record)); },
+            {
+                auto& list = std::invoke(member, record);
+                readRecordItems(in, *fields, unreadable, ctx, [&] { list.clear(); },
+                                [&](Item&& item, size_t, const kiv::XmlIn&) { list.push_back(std::move(item)); });
+            },
             [=](const kiv::XmlOut& out, const Record& record, const SettingsWriteContext& ctx)
             { writeRecordItems(out, itemName, *fields, std::invoke(member, record), ctx); }};
 }
@@ -375,9 +377,7 @@ SettingField<Record> custom(typename SettingField<Record>::Reader read, typename
 template <class Record>
 SettingField<Record> olderFormats(int format, typename SettingField<Record>::Reader readOlder)
 {
-    return custom<Record>([](const kiv::XmlIn&, Record&, const SettingsReadContext&) {},
-                          [](const kiv::XmlOut&, const Record&, const SettingsWriteContext&) {})
-        .since(format, std::move(readOlder));
+    return custom<Record>([](auto&&...) {}, [](auto&&...) {}).since(format, std::move(readOlder));
 }
 
 template <class Config>
