@@ -9,12 +9,10 @@
 
 #include "afs/abstract.h"
 #include "base/config/settings_schema.h"
-#include "base/config/stored_path_macros.h"
 #include "base/sync_result.h"
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 namespace mrq
