@@ -311,16 +311,15 @@ enum class UnreadableItem
 
 // The children of the element given as records, whatever their names, in file order: clear() once the
 // list is found, then add(item, index among the items kept, item binding). The list element must be
-// present and hold no text of its own, otherwise it is recorded and nothing is read. False when the
-// list was recorded or an item left out.
+// present and hold no text of its own, otherwise it is recorded and nothing is read.
 template <class Item, class Clear, class Add>
-bool readRecordItems(const kiv::XmlIn& in, const SettingsSchema<Item>& itemSchema, UnreadableItem unreadable, const SettingsReadContext& ctx,
+void readRecordItems(const kiv::XmlIn& in, const SettingsSchema<Item>& itemSchema, UnreadableItem unreadable, const SettingsReadContext& ctx,
                      Clear clear, Add add)
 {
     if (!in.get() || !in.get()->getValue().empty())
     {
         in.logFailedElement(in.path());
-        return false;
+        return;
     }
     clear();
     size_t kept = 0;
@@ -337,7 +336,6 @@ bool readRecordItems(const kiv::XmlIn& in, const SettingsSchema<Item>& itemSchem
     });
     if (!allRead)
         in.logFailedElement(in.path());
-    return allRead;
 }
 
 template <class Item, class Range>
