@@ -58,7 +58,8 @@ int runJobFile(const std::vector<std::string>& args)
     const int rounds = 7;
 
     kiv::XmlDoc doc = makeConfigDoc(XML_TYPE_BATCH, XML_FORMAT_BATCH);
-    writeBatchConfigElements(makeJob(pairCount), kiv::XmlOut(doc));
+    const MwrBatchConfig sample = makeJob(pairCount);
+    writeSettings(batchConfigSchema(), kiv::XmlOut(doc), sample, {.parallelOps = &sample.guiCfg.mainCfg.deviceParallelOps});
     const std::string text = kiv::serializeXml(doc, "\r\n", "    ");
 
     // Alternated, best of each: a machine busy for a moment slows both sides alike.
@@ -71,9 +72,9 @@ int runJobFile(const std::vector<std::string>& args)
         {
             const kiv::XmlDoc parsed = kiv::parseXml(text);
             MwrBatchConfig job;
-            readBatchConfigElements(kiv::XmlIn(parsed), job, XML_FORMAT_BATCH);
+            readSettings(batchConfigSchema(), kiv::XmlIn(parsed), job, jobReadContext(job.guiCfg.mainCfg, XML_FORMAT_BATCH));
             kiv::XmlDoc out = makeConfigDoc(XML_TYPE_BATCH, XML_FORMAT_BATCH);
-            writeBatchConfigElements(job, kiv::XmlOut(out));
+            writeSettings(batchConfigSchema(), kiv::XmlOut(out), job, {.parallelOps = &job.guiCfg.mainCfg.deviceParallelOps});
             sink += kiv::serializeXml(out, "\r\n", "    ").size();
         }));
         bareXml = std::min(bareXml, timeSeconds([&]

@@ -36,14 +36,9 @@ const mrq::SettingsSchema<MwrRealConfig>& monitorConfigSchema()
 
 constexpr mrq::SettingsFile<MwrRealConfig> realFile{XML_TYPE_REAL, XML_FORMAT_REAL, monitorConfigSchema};
 
-kiv::FileError invalidConfiguration(const PathString& filePath)
-{
-    return kiv::FileError(kiv::replaceCopy(kiv::translate(L"File %x does not contain a valid configuration."), L"%x", kiv::quotePath(filePath)));
-}
-
 kiv::FileError invalidConfiguration(const PathString& filePath, const kiv::XmlIn& in)
 {
-    return kiv::FileError(invalidConfiguration(filePath).toString(),
+    return kiv::FileError(kiv::replaceCopy(kiv::translate(L"File %x does not contain a valid configuration."), L"%x", kiv::quotePath(filePath)),
                           kiv::translate(L"The following XML elements could not be read:") + L"\n" + in.failedElements());
 }
 
@@ -77,11 +72,6 @@ ConfigWithWarning importBatchJob(const kiv::XmlDoc& doc, const PathString& jobPa
 }
 }
 
-std::string getXmlTypeOfDoc(const kiv::XmlDoc& doc)
-{
-    return mrq::getXmlTypeOfDoc(doc);
-}
-
 PathString getLauncherPath()
 {
     return kiv::appendPath(mrq::getInstallDirPath(), "Mirrorwright");
@@ -99,11 +89,7 @@ void writeConfig(const MwrRealConfig& config, const PathString& filePath)
 
 ConfigWithWarning readMonitorConfig(const PathString& filePath)
 {
-    const kiv::XmlDoc doc = kiv::loadXml(filePath);
-    if (getXmlTypeOfDoc(doc) != XML_TYPE_REAL)
-        throw invalidConfiguration(filePath);
-
-    mrq::ConfigReadResult<MwrRealConfig> result = realFile.read(doc, filePath, {}, [](MwrRealConfig&) { return mrq::SettingsReadContext{}; },
+    mrq::ConfigReadResult<MwrRealConfig> result = realFile.read(kiv::loadXml(filePath), filePath, {}, [](MwrRealConfig&) { return mrq::SettingsReadContext{}; },
                                                                 [&](const MwrRealConfig& config) { writeConfig(config, filePath); });
     return {std::move(result.config), std::move(result.warning)};
 }
@@ -111,7 +97,7 @@ ConfigWithWarning readMonitorConfig(const PathString& filePath)
 ConfigWithWarning impl::readConfig(const PathString& filePath, const std::function<PathString()>& getLauncherPath)
 {
     const kiv::XmlDoc doc = kiv::loadXml(filePath);
-    if (getXmlTypeOfDoc(doc) == mrq::XML_TYPE_BATCH)
+    if (mrq::getXmlTypeOfDoc(doc) == mrq::XML_TYPE_BATCH)
         return importBatchJob(doc, filePath, getLauncherPath());
     return readMonitorConfig(filePath);
 }
@@ -136,8 +122,7 @@ GlobalUiSettings impl::readGlobalUiSettings(const PathString& configDir)
             throw;
         return settings;
     }
-    if (getXmlTypeOfDoc(doc) != mrq::XML_TYPE_GLOBAL)
-        throw invalidConfiguration(filePath);
+    mrq::checkXmlType(doc, mrq::XML_TYPE_GLOBAL, filePath);
 
     const kiv::XmlIn in(doc);
     const kiv::XmlIn language = in.child("Language");

@@ -11,7 +11,6 @@
 
 #include "kiv/path_string.h"
 #include "localization/translations.h"
-#include "kiv/xml_doc.h"
 
 #include <cstdint>
 #include <functional>
@@ -50,9 +49,6 @@ struct GlobalUiSettings
 };
 // GlobalSettings.xml of the configuration folder; an absent file gives the defaults.
 GlobalUiSettings readGlobalUiSettings(); // throw FileError
-
-// The XmlType of a document whose root is "Mirrorwright"; empty for any other.
-std::string getXmlTypeOfDoc(const kiv::XmlDoc& doc);
 
 // The main program's launcher in the installation folder.
 PathString getLauncherPath();

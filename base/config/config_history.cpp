@@ -69,16 +69,4 @@ const SettingsSchema<ConfigFileItem>& configFileItemSchema()
     };
     return schema;
 }
-
-void writeConfigHistory(const std::vector<ConfigFileItem>& history, const kiv::XmlOut& configurationsOut, const PathMacroFolders& folders)
-{
-    const SettingsEnvironment env{.folders = folders};
-    writeRecordItems(configurationsOut, "Item", configFileItemSchema(), history, {.environment = &env});
-}
-
-bool readConfigHistory(const kiv::XmlIn& configurationsIn, std::vector<ConfigFileItem>& history, const PathMacroFolders& folders)
-{
-    const SettingsEnvironment env{.folders = folders};
-    return readRecordList(configurationsIn, configFileItemSchema(), UnreadableItem::dropAndReportList, {.environment = &env}, history);
-}
 }

@@ -9,13 +9,10 @@
 
 #include "afs/abstract.h"
 #include "base/config/settings_schema.h"
-#include "base/config/stored_path_macros.h"
 #include "base/sync_result.h"
-#include "kiv/xml_bind.h"
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 namespace mrq
@@ -47,7 +44,4 @@ struct ConfigFileItem
 
 // One "Item" of the list; its paths pass through the path macros of the context's environment.
 const SettingsSchema<ConfigFileItem>& configFileItemSchema();
-
-void writeConfigHistory(const std::vector<ConfigFileItem>& history, const kiv::XmlOut& configurationsOut, const PathMacroFolders& folders);
-bool readConfigHistory(const kiv::XmlIn& configurationsIn, std::vector<ConfigFileItem>& history, const PathMacroFolders& folders);
 }

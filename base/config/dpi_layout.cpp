@@ -101,7 +101,6 @@ const SettingsSchema<ScaledLayout>& scaledLayoutSchema()
     };
     return schema;
 }
-
 }
 
 template <class ColumnType>

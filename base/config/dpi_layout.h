@@ -11,7 +11,6 @@
 #include "base/settings_enums.h"
 #include "kiv/window_layout.h"
 #include "base/config/settings_schema.h"
-#include "kiv/xml_bind.h"
 
 #include <map>
 #include <string>

@@ -24,42 +24,42 @@ PathString toFilterKey(const PathString& phrase)
     return kiv::getUpperCase(key);
 }
 
+using Cfg = GlobalConfig;
+using Ctx = SettingsReadContext;
+
 // Settings files hold the canonical names of the toolkit's language table ("en_US"), the only form
-// that stays the same when the table's descriptions change.
-void writeLanguage(wxLanguage language, const kiv::XmlOut& out)
+// that stays the same when the table's descriptions change. Older files named the language in "Name"
+// by a description, in any letter case, some by words the toolkit's table no longer has. An unknown
+// name keeps the language without a note.
+SettingField<Cfg> languageCode()
 {
-    wxString code = wxUILocale::GetLanguageCanonicalName(language); // empty for "default", "unknown" and strays
-    if (code.empty())
-        code = wxUILocale::GetLanguageCanonicalName(wxLANGUAGE_ENGLISH_US);
-    out.writeAttribute("Code", code.utf8_string());
-}
-
-// "Code" holds a canonical name; older files named the language in "Name" by a description, in any
-// letter case, some by words the toolkit's table no longer has. An unknown name keeps the language
-// without a note.
-void readLanguage(const kiv::XmlIn& in, wxLanguage& language)
-{
-    static constexpr std::pair<std::string_view, std::string_view> oldNames[] = {
-        {"English (US)", "en_US"},   {"Chinese (Simplified)", "zh_CN"}, {"Chinese (Traditional)", "zh_TW"},
-        {"English (U.K.)", "en_GB"}, {"Norwegian (Bokmal)", "no"},      {"Portuguese (Brazilian)", "pt_BR"},
-    };
-    const bool byName = in.hasAttribute("Name");
-    in.readAttributeWith(byName ? "Name" : "Code", [&](const std::string& text)
-    {
-        std::string_view name = text;
-        for (const auto& [oldName, code] : oldNames)
-            if (byName && name == oldName)
-                name = code;
-        const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(wxString::FromUTF8(name.data(), name.size()));
-        if (info)
-            language = static_cast<wxLanguage>(info->Language);
-        return info || byName;
-    });
-}
-
-DpiLayout& currentScaleLayout(GlobalConfig& cfg)
-{
-    return cfg.dpiLayouts.try_emplace(kiv::getDpiScalePercent()).first->second;
+    return custom<Cfg>(
+        [](const kiv::XmlIn& in, Cfg& cfg, const Ctx&)
+        {
+            static constexpr std::pair<std::string_view, std::string_view> oldNames[] = {
+                {"English (US)", "en_US"},   {"Chinese (Simplified)", "zh_CN"}, {"Chinese (Traditional)", "zh_TW"},
+                {"English (U.K.)", "en_GB"}, {"Norwegian (Bokmal)", "no"},      {"Portuguese (Brazilian)", "pt_BR"},
+            };
+            const bool byName = in.hasAttribute("Name");
+            in.readAttributeWith(byName ? "Name" : "Code", [&](const std::string& text)
+            {
+                std::string_view name = text;
+                for (const auto& [oldName, code] : oldNames)
+                    if (byName && name == oldName)
+                        name = code;
+                const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(wxString::FromUTF8(name.data(), name.size()));
+                if (info)
+                    cfg.programLanguage = static_cast<wxLanguage>(info->Language);
+                return info || byName;
+            });
+        },
+        [](const kiv::XmlOut& out, const Cfg& cfg, const SettingsWriteContext&)
+        {
+            wxString code = wxUILocale::GetLanguageCanonicalName(cfg.programLanguage); // empty for "default", "unknown" and strays
+            if (code.empty())
+                code = wxUILocale::GetLanguageCanonicalName(wxLANGUAGE_ENGLISH_US);
+            out.writeAttribute("Code", code.utf8_string());
+        });
 }
 
 // Format 21 and older: the old default exclusions with the entries of old systems dropped and the
@@ -81,9 +81,6 @@ void readOldExclusionFilter(const kiv::XmlIn& in, FilterConfig& defaultFilter)
     defaultFilter.exclude = PathString(kiv::trimCopy(std::string_view(joined)));
 }
 
-using Cfg = GlobalConfig;
-using Ctx = SettingsReadContext;
-
 template <class T>
 MemberPath<Cfg, MainDialogSettings, T> mainDlg(T MainDialogSettings::* member)
 {
@@ -100,28 +97,18 @@ SettingField<Cfg> pathHistory(std::string name, std::vector<PathString> MainDial
 SettingField<Cfg> layoutOfFormat20(SettingField<DpiLayout> field)
 {
     return olderFormats<Cfg>(21, [field = std::move(field)](const kiv::XmlIn& in, Cfg& cfg, const Ctx& ctx)
-                             { field.read(in, currentScaleLayout(cfg), ctx); });
-}
-
-SettingField<Cfg> soundPath(std::string name, PathString Cfg::* path)
-{
-    return child(std::move(name), attribute("Path", path, StoredPath{}));
-}
-
-SettingField<Cfg> enabledFlag(std::string name, bool Cfg::* flag)
-{
-    return child(std::move(name), attribute("Enabled", flag));
+                             { field.read(in, cfg.dpiLayouts.try_emplace(kiv::getDpiScalePercent()).first->second, ctx); });
 }
 
 // "OptionalDialogs": one element per dialog.
 SettingField<Cfg> shown(std::string name, bool ConfirmationDialogs::* flag)
 {
-    return child(std::move(name), attribute("Show", at(&Cfg::confirmDlgs, flag)));
+    return childAttribute(std::move(name), "Show", at(&Cfg::confirmDlgs, flag));
 }
 
 SettingField<Cfg> shown(std::string name, bool WarningDialogs::* flag)
 {
-    return child(std::move(name), attribute("Show", at(&Cfg::warnDlgs, flag)));
+    return childAttribute(std::move(name), "Show", at(&Cfg::warnDlgs, flag));
 }
 
 using View = ViewFilterDefault;
@@ -134,7 +121,7 @@ const SettingsSchema<Cfg>& mainDialogSchema()
 {
     static const SettingsSchema<Cfg> schema{
         layoutOfFormat20(embed(&DpiLayout::mainWindow, mainWindowOfFormat25Schema())),
-        child("SearchPanel", attribute("CaseSensitive", mainDlg(&MainDialogSettings::searchCaseSensitive))),
+        childAttribute("SearchPanel", "CaseSensitive", mainDlg(&MainDialogSettings::searchCaseSensitive)),
         child("ConfigPanel", attribute("ScrollPos", mainDlg(&MainDialogSettings::cfgGridScrollPos)),
               attribute("SyncOverdue", mainDlg(&MainDialogSettings::cfgGridSyncOverdueDays)),
               attribute("SortByColumn", mainDlg(&MainDialogSettings::cfgGridSortColumn)),
@@ -152,8 +139,8 @@ const SettingsSchema<Cfg>& mainDialogSchema()
               attribute("SashOffset", &Cfg::sashOffset), attribute("FolderPairsMax", mainDlg(&MainDialogSettings::folderPairsMax)),
               layoutOfFormat20(child("ColumnsLeft", columnItems(&DpiLayout::fileColumnAttribsLeft))),
               layoutOfFormat20(child("ColumnsRight", columnItems(&DpiLayout::fileColumnAttribsRight))),
-              attribute("PathFormatLeft", &Cfg::itemPathFormatLeftGrid).since(21, child("ColumnsLeft", attribute("PathFormat", &Cfg::itemPathFormatLeftGrid))),
-              attribute("PathFormatRight", &Cfg::itemPathFormatRightGrid).since(21, child("ColumnsRight", attribute("PathFormat", &Cfg::itemPathFormatRightGrid))),
+              attribute("PathFormatLeft", &Cfg::itemPathFormatLeftGrid).since(21, childAttribute("ColumnsLeft", "PathFormat", &Cfg::itemPathFormatLeftGrid)),
+              attribute("PathFormatRight", &Cfg::itemPathFormatRightGrid).since(21, childAttribute("ColumnsRight", "PathFormat", &Cfg::itemPathFormatRightGrid)),
               pathHistory("FolderHistoryLeft", &MainDialogSettings::folderHistoryLeft, &MainDialogSettings::folderLastSelectedLeft),
               pathHistory("FolderHistoryRight", &MainDialogSettings::folderHistoryRight, &MainDialogSettings::folderLastSelectedRight)),
         child("ManualCopyTo", attribute("KeepRelativePaths", mainDlg(&MainDialogSettings::copyToKeepRelativePaths)),
@@ -178,17 +165,15 @@ constexpr SettingsFile<GlobalConfig> globalFile{XML_TYPE_GLOBAL, XML_FORMAT_GLOB
 const SettingsSchema<GlobalConfig>& globalConfigSchema()
 {
     static const SettingsSchema<Cfg> schema{
-        child("Language", custom<Cfg>([](const kiv::XmlIn& in, Cfg& cfg, const Ctx&) { readLanguage(in, cfg.programLanguage); },
-                                      [](const kiv::XmlOut& out, const Cfg& cfg, const SettingsWriteContext&)
-                                      { writeLanguage(cfg.programLanguage, out); })),
-        child("ColorTheme", attribute("Appearance", &Cfg::appColorTheme)),
-        enabledFlag("FailSafeFileCopy", &Cfg::failSafeFileCopy),
-        enabledFlag("CopyLockedFiles", &Cfg::copyLockedFiles),
-        enabledFlag("CopyFilePermissions", &Cfg::copyFilePermissions),
-        child("FileTimeTolerance", attribute("Seconds", &Cfg::fileTimeTolerance)),
-        enabledFlag("RunWithBackgroundPriority", &Cfg::runWithBackgroundPriority),
-        enabledFlag("LockDirectoriesDuringSync", &Cfg::lockDirectoriesDuringSync),
-        enabledFlag("VerifyCopiedFiles", &Cfg::verifyCopiedFiles),
+        child("Language", languageCode()),
+        childAttribute("ColorTheme", "Appearance", &Cfg::appColorTheme),
+        childAttribute("FailSafeFileCopy", "Enabled", &Cfg::failSafeFileCopy),
+        childAttribute("CopyLockedFiles", "Enabled", &Cfg::copyLockedFiles),
+        childAttribute("CopyFilePermissions", "Enabled", &Cfg::copyFilePermissions),
+        childAttribute("FileTimeTolerance", "Seconds", &Cfg::fileTimeTolerance),
+        childAttribute("RunWithBackgroundPriority", "Enabled", &Cfg::runWithBackgroundPriority),
+        childAttribute("LockDirectoriesDuringSync", "Enabled", &Cfg::lockDirectoriesDuringSync),
+        childAttribute("VerifyCopiedFiles", "Enabled", &Cfg::verifyCopiedFiles),
         child("LogFiles", attribute("MaxAge", &Cfg::logfilesMaxAgeDays), attribute("Format", &Cfg::logFormat)),
         child("ProgressDialog", layoutOfFormat20(embed(&DpiLayout::progressDlg, progressDialogSchema())), attribute("AutoClose", &Cfg::progressDlgAutoClose)),
         child("OptionalDialogs", shown("ConfirmStartSync", &ConfirmationDialogs::confirmSyncStart),
@@ -205,13 +190,14 @@ const SettingsSchema<GlobalConfig>& globalConfigSchema()
               shown("WarnDirectoryLockFailed", &WarningDialogs::warnDirectoryLockFailed),
               shown("WarnVersioningFolderPartOfSync", &WarningDialogs::warnVersioningFolderPartOfSync)),
         olderFormats<Cfg>(25, [](const kiv::XmlIn&, Cfg& cfg, const Ctx&) { cfg.warnDlgs.warnDependentBaseFolders = true; }),
-        child("Sounds", soundPath("CompareFinished", &Cfg::soundFileCompareFinished), soundPath("SyncFinished", &Cfg::soundFileSyncFinished),
-              soundPath("AlertPending", &Cfg::soundFileAlertPending))
+        child("Sounds", childAttribute("CompareFinished", "Path", &Cfg::soundFileCompareFinished, StoredPath{}),
+              childAttribute("SyncFinished", "Path", &Cfg::soundFileSyncFinished, StoredPath{}),
+              childAttribute("AlertPending", "Path", &Cfg::soundFileAlertPending, StoredPath{}))
             .since(23, child("NotificationSound", attribute("CompareFinished", &Cfg::soundFileCompareFinished, StoredPath{}),
                              attribute("SyncFinished", &Cfg::soundFileSyncFinished, StoredPath{}))), // two paths of format 22 and older
         child("MainDialog", mainDialogSchema()),
-        child("FolderHistory", attribute("MaxSize", &Cfg::folderHistoryMaxSize)),
-        child("SftpKeyFile", attribute("LastSelected", &Cfg::sftpKeyFileLastSelected, StoredPath{})),
+        childAttribute("FolderHistory", "MaxSize", &Cfg::folderHistoryMaxSize),
+        childAttribute("SftpKeyFile", "LastSelected", &Cfg::sftpKeyFileLastSelected, StoredPath{}),
         nested("DefaultFilter", &Cfg::defaultFilter, filterSchema())
             .since(22, [](const kiv::XmlIn& in, Cfg& cfg, const Ctx&) { readOldExclusionFilter(in.child("DefaultExclusionFilter"), cfg.defaultFilter); }),
         child("VersioningFolderHistory", items(&Cfg::versioningFolderHistory),

@@ -60,12 +60,6 @@ const SettingsSchema<MainConfiguration>& mainConfigSchema()
     return schema;
 }
 
-// The folder phrases' "Threads" counts belong to the job's main configuration.
-SettingsReadContext readContextOf(MainConfiguration& mainCfg, int formatVersion = 0)
-{
-    return {.formatVersion = formatVersion, .parallelOps = &mainCfg.deviceParallelOps};
-}
-
 constexpr SettingsFile<MwrGuiConfig> guiFile{XML_TYPE_GUI, XML_FORMAT_GUI, guiConfigSchema};
 constexpr SettingsFile<MwrBatchConfig> batchFile{XML_TYPE_BATCH, XML_FORMAT_BATCH, batchConfigSchema};
 }
@@ -97,35 +91,20 @@ const SettingsSchema<MwrBatchConfig>& batchConfigSchema()
     return schema;
 }
 
-void writeGuiConfigElements(const MwrGuiConfig& guiCfg, const kiv::XmlOut& out)
+SettingsReadContext jobReadContext(MainConfiguration& mainCfg, int formatVersion)
 {
-    writeSettings(guiConfigSchema(), out, guiCfg, {.parallelOps = &guiCfg.mainCfg.deviceParallelOps});
-}
-
-void readGuiConfigElements(const kiv::XmlIn& in, MwrGuiConfig& guiCfg, int formatVersion)
-{
-    readSettings(guiConfigSchema(), in, guiCfg, readContextOf(guiCfg.mainCfg, formatVersion));
-}
-
-void writeBatchConfigElements(const MwrBatchConfig& batchCfg, const kiv::XmlOut& out)
-{
-    writeSettings(batchConfigSchema(), out, batchCfg, {.parallelOps = &batchCfg.guiCfg.mainCfg.deviceParallelOps});
-}
-
-void readBatchConfigElements(const kiv::XmlIn& in, MwrBatchConfig& batchCfg, int formatVersion)
-{
-    readSettings(batchConfigSchema(), in, batchCfg, readContextOf(batchCfg.guiCfg.mainCfg, formatVersion));
+    return {.formatVersion = formatVersion, .parallelOps = &mainCfg.deviceParallelOps};
 }
 
 ConfigReadResult<MwrGuiConfig> readGuiConfigFile(const kiv::XmlDoc& doc, const PathString& filePath)
 {
-    return guiFile.read(doc, filePath, {}, [](MwrGuiConfig& guiCfg) { return readContextOf(guiCfg.mainCfg); },
+    return guiFile.read(doc, filePath, {}, [](MwrGuiConfig& guiCfg) { return jobReadContext(guiCfg.mainCfg); },
                         [&](const MwrGuiConfig& guiCfg) { writeGuiConfigFile(guiCfg, filePath); });
 }
 
 ConfigReadResult<MwrBatchConfig> readBatchConfigFile(const PathString& filePath)
 {
-    return batchFile.read(kiv::loadXml(filePath), filePath, {}, [](MwrBatchConfig& batchCfg) { return readContextOf(batchCfg.guiCfg.mainCfg); },
+    return batchFile.read(kiv::loadXml(filePath), filePath, {}, [](MwrBatchConfig& batchCfg) { return jobReadContext(batchCfg.guiCfg.mainCfg); },
                           [&](const MwrBatchConfig& batchCfg) { writeBatchConfigFile(batchCfg, filePath); });
 }
 

@@ -43,10 +43,9 @@ struct MwrBatchConfig
 const SettingsSchema<MwrGuiConfig>& guiConfigSchema();
 const SettingsSchema<MwrBatchConfig>& batchConfigSchema();
 
-void writeGuiConfigElements(const MwrGuiConfig& guiCfg, const kiv::XmlOut& out);
-void readGuiConfigElements(const kiv::XmlIn& in, MwrGuiConfig& guiCfg, int formatVersion);
-void writeBatchConfigElements(const MwrBatchConfig& batchCfg, const kiv::XmlOut& out);
-void readBatchConfigElements(const kiv::XmlIn& in, MwrBatchConfig& batchCfg, int formatVersion);
+// The context of reading a job's elements: the folder phrases' "Threads" counts go to its main
+// configuration, and writing takes them from there ({.parallelOps = &mainCfg.deviceParallelOps}).
+SettingsReadContext jobReadContext(MainConfiguration& mainCfg, int formatVersion = 0);
 
 // The caller has loaded the file and checked its type.
 ConfigReadResult<MwrGuiConfig> readGuiConfigFile(const kiv::XmlDoc& doc, const PathString& filePath); // throw FileError

@@ -24,26 +24,6 @@ PathString toStoredSeparators(PathString phrase)
     return phrase;
 }
 
-void writePhraseLines(const PathString& phrase, const kiv::XmlOut& out)
-{
-    const std::string_view trimmed = kiv::trimCopy(phrase.view());
-    if (trimmed.empty())
-        return;
-    const PathString stored = toStoredSeparators(PathString(trimmed));
-    kiv::split(stored, '\n', [&](std::string_view line) { out.addChild("Item").writeValue(std::string(line)); });
-}
-
-void readPhraseLines(const kiv::XmlIn& in, PathString& phrase)
-{
-    std::vector<std::string> lines;
-    if (!in.readValue(lines))
-        return;
-    std::string joined;
-    for (const std::string& line : lines)
-        joined += line + '\n';
-    phrase = toStoredSeparators(PathString(kiv::trimCopy(std::string_view(joined))));
-}
-
 // left create <- left only, left update <- left newer, left delete <- right only, and mirrored.
 DirectionByChange convertToChangeDetection(const DirectionByDiff& diff)
 {
@@ -116,10 +96,23 @@ const SettingsSchema<DirectionByChange>& byChangeSchema()
 // The list of filter phrases, one "Item" per line.
 SettingField<FilterConfig> phraseLines(std::string name, PathString FilterConfig::* phrase)
 {
-    return child(std::move(name), custom<FilterConfig>([=](const kiv::XmlIn& in, FilterConfig& filter, const SettingsReadContext&)
-                                                       { readPhraseLines(in, filter.*phrase); },
-                                                       [=](const kiv::XmlOut& out, const FilterConfig& filter, const SettingsWriteContext&)
-                                                       { writePhraseLines(filter.*phrase, out); }));
+    return child(std::move(name), custom<FilterConfig>(
+        [=](const kiv::XmlIn& in, FilterConfig& filter, const SettingsReadContext&)
+        {
+            std::vector<std::string> lines;
+            if (!in.readValue(lines))
+                return;
+            std::string joined;
+            for (const std::string& line : lines)
+                joined += line + '\n';
+            filter.*phrase = toStoredSeparators(PathString(kiv::trimCopy(std::string_view(joined))));
+        },
+        [=](const kiv::XmlOut& out, const FilterConfig& filter, const SettingsWriteContext&)
+        {
+            const PathString stored = toStoredSeparators(PathString(kiv::trimCopy((filter.*phrase).view())));
+            if (!stored.empty()) // no phrase, no line
+                kiv::split(stored, '\n', [&](std::string_view line) { out.addChild("Item").writeValue(std::string(line)); });
+        }));
 }
 
 // The optional "Threads" attribute of an element holding a folder phrase: the parallel-operation

@@ -231,6 +231,13 @@ SettingField<Record> child(std::string name, SettingField<Record> first, More...
     return child(std::move(name), SettingsSchema<Record>{std::move(first), std::move(more)...});
 }
 
+// A child element holding only the setting as one attribute.
+template <class Accessor, class Codec = PlainText>
+SettingField<impl::RecordOf<Accessor>> childAttribute(std::string name, std::string attributeName, Accessor member, Codec codec = {})
+{
+    return child(std::move(name), attribute(std::move(attributeName), member, codec));
+}
+
 // A child element holding only the setting as its text.
 template <class Accessor, class Codec = PlainText>
 SettingField<impl::RecordOf<Accessor>> element(std::string name, Accessor member, Codec codec = {})
@@ -304,16 +311,15 @@ enum class UnreadableItem
 
 // The children of the element given as records, whatever their names, in file order: clear() once the
 // list is found, then add(item, index among the items kept, item binding). The list element must be
-// present and hold no text of its own, otherwise it is recorded and nothing is read. False when the
-// list was recorded or an item left out.
+// present and hold no text of its own, otherwise it is recorded and nothing is read.
 template <class Item, class Clear, class Add>
-bool readRecordItems(const kiv::XmlIn& in, const SettingsSchema<Item>& itemSchema, UnreadableItem unreadable, const SettingsReadContext& ctx,
+void readRecordItems(const kiv::XmlIn& in, const SettingsSchema<Item>& itemSchema, UnreadableItem unreadable, const SettingsReadContext& ctx,
                      Clear clear, Add add)
 {
     if (!in.get() || !in.get()->getValue().empty())
     {
         in.logFailedElement(in.path());
-        return false;
+        return;
     }
     clear();
     size_t kept = 0;
@@ -330,16 +336,6 @@ bool readRecordItems(const kiv::XmlIn& in, const SettingsSchema<Item>& itemSchem
     });
     if (!allRead)
         in.logFailedElement(in.path());
-    return allRead;
-}
-
-// readRecordItems into a list that takes the items kept, in order.
-template <class Item>
-bool readRecordList(const kiv::XmlIn& in, const SettingsSchema<Item>& itemSchema, UnreadableItem unreadable, const SettingsReadContext& ctx,
-                    std::vector<Item>& list)
-{
-    return readRecordItems(in, itemSchema, unreadable, ctx, [&] { list.clear(); },
-                           [&](Item&& item, size_t, const kiv::XmlIn&) { list.push_back(std::move(item)); });
 }
 
 template <class Item, class Range>
@@ -359,7 +355,11 @@ SettingField<impl::RecordOf<Accessor>> records(std::string itemName, Accessor me
     const auto fields = std::make_shared<const SettingsSchema<Item>>(itemSchema);
     return {SettingField<Record>::Place::here, {},
             [=](const kiv::XmlIn& in, Record& record, const SettingsReadContext& ctx)
-            { readRecordList(in, *fields, unreadable, ctx, std::invoke(member, record)); },
+            {
+                auto& list = std::invoke(member, record);
+                readRecordItems(in, *fields, unreadable, ctx, [&] { list.clear(); },
+                                [&](Item&& item, size_t, const kiv::XmlIn&) { list.push_back(std::move(item)); });
+            },
             [=](const kiv::XmlOut& out, const Record& record, const SettingsWriteContext& ctx)
             { writeRecordItems(out, itemName, *fields, std::invoke(member, record), ctx); }};
 }
@@ -375,9 +375,7 @@ SettingField<Record> custom(typename SettingField<Record>::Reader read, typename
 template <class Record>
 SettingField<Record> olderFormats(int format, typename SettingField<Record>::Reader readOlder)
 {
-    return custom<Record>([](const kiv::XmlIn&, Record&, const SettingsReadContext&) {},
-                          [](const kiv::XmlOut&, const Record&, const SettingsWriteContext&) {})
-        .since(format, std::move(readOlder));
+    return custom<Record>([](auto&&...) {}, [](auto&&...) {}).since(format, std::move(readOlder));
 }
 
 template <class Config>

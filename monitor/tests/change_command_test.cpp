@@ -3,6 +3,7 @@
 
 #include "kiv/file_error.h"
 #include "kiv/shell_execute.h"
+#include "kiv/string_tools.h"
 #include "kiv/tests/sandbox_testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "base/config/config_history.h"
 #include "base/config/dpi_layout.h"
+#include "base/config/global_config.h"
 #include "base/config/item_macros.h"
 #include "base/config/stored_path_macros.h"
 
@@ -107,8 +108,16 @@ TEST(ConfigHistory, entriesRoundTripAndBadOnesAreDropped)
     ConfigFileItem uncoloured;
     uncoloured.cfgFilePath = "/home/me/a.mwr_gui";
 
+    // the list as the global settings hold it in "Configurations"
+    struct History
+    {
+        std::vector<ConfigFileItem> items;
+    };
+    const SettingField<History> historyItems = records("Item", &History::items, configFileItemSchema(), UnreadableItem::dropAndReportList);
+    const SettingsEnvironment env{.folders = installed};
+
     kiv::XmlDoc doc("Configurations");
-    writeConfigHistory({item, uncoloured}, kiv::XmlOut(doc), installed);
+    historyItems.write(kiv::XmlOut(doc), History{{item, uncoloured}}, {.environment = &env});
     EXPECT_EQ(kiv::serializeXml(doc, "\n", " "),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Configurations>\n"
               " <Item LastSync=\"1700000000\" Result=\"Error\" Config=\"%mwr_path%/jobs/Backup.mwr_batch\" "
@@ -116,9 +125,10 @@ TEST(ConfigHistory, entriesRoundTripAndBadOnesAreDropped)
               " <Item LastSync=\"0\" Result=\"Stopped\" Config=\"/home/me/a.mwr_gui\" Log=\"\" Items=\"-1\" Bytes=\"-1\" TotalTime=\"0\" "
               "Errors=\"-1\" Warnings=\"-1\"/>\n</Configurations>\n");
 
-    std::vector<ConfigFileItem> history;
+    History read;
+    std::vector<ConfigFileItem>& history = read.items;
     const kiv::XmlIn in(doc);
-    EXPECT_TRUE(readConfigHistory(in, history, installed));
+    historyItems.read(in, read, {.environment = &env});
     ASSERT_EQ(history.size(), 2u);
     EXPECT_EQ(history[0].cfgFilePath, item.cfgFilePath);
     EXPECT_EQ(history[0].logFilePath, item.logFilePath);
@@ -134,7 +144,7 @@ TEST(ConfigHistory, entriesRoundTripAndBadOnesAreDropped)
                                     "<Item LastSync='1' Result=' Warning ' Config='/d' Log='' Color='#00FF80' Items='7'/>"
                                     "</Configurations></R>");
     const kiv::XmlIn mixedIn(mixed);
-    EXPECT_FALSE(readConfigHistory(mixedIn.child("Configurations"), history, installed));
+    historyItems.read(mixedIn.child("Configurations"), read, {.environment = &env});
     ASSERT_EQ(history.size(), 2u);
     EXPECT_EQ(history[0].backColor, (RgbColor{0, 255, 128}));
     EXPECT_EQ(history[1].cfgFilePath, PathString("/d"));
@@ -145,11 +155,14 @@ TEST(ConfigHistory, entriesRoundTripAndBadOnesAreDropped)
 
     // an empty list element empties the history; a missing one keeps it
     const kiv::XmlDoc empty = parse("<R><Configurations/></R>");
-    EXPECT_TRUE(readConfigHistory(kiv::XmlIn(empty).child("Configurations"), history, installed));
+    const kiv::XmlIn emptyIn(empty);
+    historyItems.read(emptyIn.child("Configurations"), read, {.environment = &env});
     EXPECT_TRUE(history.empty());
+    EXPECT_EQ(emptyIn.failedElements(), L"");
     history.resize(1);
-    EXPECT_FALSE(readConfigHistory(kiv::XmlIn(empty).child("Missing"), history, installed));
+    historyItems.read(emptyIn.child("Missing"), read, {.environment = &env});
     EXPECT_EQ(history.size(), 1u);
+    EXPECT_EQ(emptyIn.failedElements(), L"<R> <Missing>");
 }
 
 TEST(DpiLayouts, defaultColumnsFollowTheScale)

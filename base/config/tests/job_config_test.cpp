@@ -49,7 +49,7 @@ std::string currentJobText(const std::string& search = "", const std::string& re
     MwrGuiConfig cfg;
     cfg.mainCfg.additionalPairs.resize(1);
     kiv::XmlDoc doc = makeConfigDoc(XML_TYPE_GUI, XML_FORMAT_GUI);
-    writeGuiConfigElements(cfg, kiv::XmlOut(doc));
+    writeSettings(guiConfigSchema(), kiv::XmlOut(doc), cfg, {.parallelOps = &cfg.mainCfg.deviceParallelOps});
     std::string text = kiv::serializeXml(doc, "\n", "");
     if (!search.empty())
     {
@@ -319,7 +319,7 @@ TEST(JobFiles, valueFormsAndWhatTheyReport)
     MwrGuiConfig cfg;
     cfg.mainCfg.firstPair.folderPhraseLeft = "/kept";
     const kiv::XmlIn in(doc);
-    readGuiConfigElements(in, cfg, XML_FORMAT_GUI);
+    readSettings(guiConfigSchema(), in, cfg, jobReadContext(cfg.mainCfg, XML_FORMAT_GUI));
     EXPECT_EQ(in.failedElements(), L"<Mirrorwright> <FolderPairs>");
     EXPECT_EQ(cfg.mainCfg.firstPair.folderPhraseLeft, PathString("/kept"));
 }
@@ -410,7 +410,7 @@ TEST(JobFiles, phraseOfAnUnavailableDeviceKeepsItsTextAndDropsItsCount)
     const kiv::XmlDoc doc = kiv::parseXml(currentJobText("<Left/>", "<Left Threads=\"4\">mtp:Phone/DCIM</Left>"));
     MwrGuiConfig cfg;
     const kiv::XmlIn in(doc);
-    readGuiConfigElements(in, cfg, XML_FORMAT_GUI);
+    readSettings(guiConfigSchema(), in, cfg, jobReadContext(cfg.mainCfg, XML_FORMAT_GUI));
     registerBackEnd(previous);
 
     EXPECT_EQ(in.failedElements(), L"");

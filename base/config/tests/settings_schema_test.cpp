@@ -80,7 +80,7 @@ TEST(SettingsSchema, fieldsAddedToADescriptionRoundTripWithoutAReaderOrWriterOfT
 
     // the job's own elements come out as the job file writes them, the new ones after them
     kiv::XmlDoc jobDoc = makeConfigDoc(XML_TYPE_BATCH, 24);
-    writeBatchConfigElements(extended.job, kiv::XmlOut(jobDoc));
+    writeSettings(batchConfigSchema(), kiv::XmlOut(jobDoc), extended.job, {.parallelOps = &extended.job.guiCfg.mainCfg.deviceParallelOps});
     std::string expected = textOf(jobDoc);
     expected.insert(expected.rfind("</Mirrorwright>"), "<Owner Priority=\"7\">me &amp; you</Owner>\n<Columns>\n"
                                                        "<Column Name=\"Name\" Width=\"120\"/>\n<Column Name=\"Size\" Width=\"-3\"/>\n"
