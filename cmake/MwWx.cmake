@@ -1,6 +1,7 @@
 # wxWidgets 3.2 through wx-config: two interface targets, mw::wxbase (streams, zip, locale and
 # translations: usable without a display), mw::wxcore (images, device contexts, windows) and
-# mw::wxrichtext (the rich-text view of the popups, on mw::wxcore). The
+# mw::wxrichtext (the rich-text view of the popups, on mw::wxcore), mw::wxaui (the docking layout of the
+# main window and its progress pane, on mw::wxcore). The
 # headers are system headers, so their warnings do not fail our -Werror build.
 find_program(MW_WX_CONFIG NAMES wx-config REQUIRED)
 
@@ -34,3 +35,5 @@ add_library(mw::wxbase ALIAS mw_wxbase)
 add_library(mw::wxcore ALIAS mw_wxcore)
 mw_wx_target(mw_wxrichtext richtext,core,base)
 add_library(mw::wxrichtext ALIAS mw_wxrichtext)
+mw_wx_target(mw_wxaui aui,core,base)
+add_library(mw::wxaui ALIAS mw_wxaui)

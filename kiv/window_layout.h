@@ -24,7 +24,7 @@ struct ColumnAttribute
     bool operator==(const ColumnAttribute&) const = default;
 };
 
-struct WindowLayout
+namespace WindowLayout
 {
     struct Position
     {
@@ -43,5 +43,5 @@ struct WindowLayout
 
         bool operator==(const Rect&) const = default;
     };
-};
+}
 }

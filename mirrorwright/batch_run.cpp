@@ -42,8 +42,8 @@ public:
     CancelOnEndRequest(std::unique_ptr<SyncProgressDialog> display, std::function<void()> userRequestCancel, const EndRequests& endRequests) :
         display_(std::move(display)), userRequestCancel_(std::move(userRequestCancel)), endRequests_(endRequests) {}
 
-    kiv::WindowLayout::Rect close(bool autoClose, bool restoreParent, SyncResult finalResult,
-                                  const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log) override
+    CloseResult close(bool autoClose, bool restoreParent, SyncResult finalResult,
+                      const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log) override
     {
         return display_->close(autoClose, restoreParent, finalResult, log);
     }

@@ -404,7 +404,7 @@ BatchStatusHandler::DlgOptions BatchStatusHandler::showResult()
         if (const std::wstring soundMessages = ui_.dialogs->playSound(soundFileSyncComplete_); !soundMessages.empty())
             appendLogEntry(soundMessages, kiv::MessageType::info, systemTimeNow());
 
-    const kiv::WindowLayout::Rect dlgRect = progressDlg_->close(autoClose, true /*restoreParent*/, *finalResult_, errorLog_);
+    const kiv::WindowLayout::Rect dlgRect = progressDlg_->close(autoClose, true /*restoreParent*/, *finalResult_, errorLog_).windowRect;
     progressDlg_.reset();
     return {dlgRect, finalRequest};
 }

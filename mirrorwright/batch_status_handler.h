@@ -19,7 +19,7 @@
 #include "kiv/shared_ref.h"
 #include "kiv/window_layout.h"
 #include "mirrorwright/batch_dialogs.h"
-#include "mirrorwright/sync_progress_dialog.h"
+#include "base/log/sync_progress_dialog.h"
 
 #include <chrono>
 #include <cstdint>

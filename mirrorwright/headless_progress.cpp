@@ -5,6 +5,7 @@
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/utf.h"
+#include "ui/view/progress_figures.h"
 
 #include <cerrno>
 #include <optional>
@@ -19,24 +20,6 @@ namespace
 constexpr milliseconds TERMINAL_REFRESH_INTERVAL{250};
 constexpr seconds LOG_LINE_INTERVAL{5};
 
-std::wstring phaseStatusText(const Statistics& stats)
-{
-    if (stats.taskCancelled())
-        return kiv::translate(L"Stop requested...");
-    switch (stats.getCurrentPhase())
-    {
-        case ProcessPhase::none:
-            return kiv::translate(L"Initializing...");
-        case ProcessPhase::scanning:
-            return kiv::translate(L"Scanning...");
-        case ProcessPhase::comparingContent:
-            return kiv::translate(L"Comparing content...");
-        case ProcessPhase::synchronizing:
-            return kiv::translate(L"Synchronizing...");
-    }
-    return {};
-}
-
 // "Synchronizing... 40% – 2/5 items – 400 bytes/1000 bytes – 1 error – Copying file "a""
 std::wstring formatProgressLine(const Statistics& stats)
 {
@@ -44,7 +27,7 @@ std::wstring formatProgressLine(const Statistics& stats)
     const ProgressStats total = stats.getStatsTotal();
     const std::wstring dash = L" \u2013 ";
 
-    std::wstring line = phaseStatusText(stats);
+    std::wstring line = phaseStatusText(stats, false /*paused*/);
     if (total.items >= 0 || total.bytes >= 0)
     {
         const double totalSum = static_cast<double>(total.items) + static_cast<double>(total.bytes);
@@ -79,13 +62,13 @@ public:
     {
     }
 
-    kiv::WindowLayout::Rect close(bool /*autoClose*/, bool /*restoreParent*/, SyncResult finalResult,
-                                  const kiv::SharedRef<const std::vector<kiv::LogEntry>>& /*log*/) override
+    CloseResult close(bool /*autoClose*/, bool /*restoreParent*/, SyncResult finalResult,
+                      const kiv::SharedRef<const std::vector<kiv::LogEntry>>& /*log*/) override
     {
         writeProgress();
         endLineInPlace();
         write(getSyncResultLabel(finalResult) + L'\n');
-        return {};
+        return {.autoClose = true, .windowRect = {}};
     }
 
     wxWindow* getWindowIfVisible() override { return nullptr; }

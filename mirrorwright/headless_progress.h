@@ -9,7 +9,7 @@
 //   pipe, refreshes every 50 ms for 12 s       => the phase line, then lines at 5 s and 10 s
 #pragma once
 
-#include "mirrorwright/sync_progress_dialog.h"
+#include "base/log/sync_progress_dialog.h"
 
 #include <chrono>
 #include <functional>

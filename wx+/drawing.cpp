@@ -32,6 +32,23 @@ void drawFilledRectangle(wxDC& dc, wxRect rect, const wxColour& inner, const wxC
     }
 }
 
+void drawImageAligned(wxDC& dc, const wxImage& image, const wxRect& rect, int alignment)
+{
+    if (!image.IsOk() || image.GetWidth() == 0)
+        return;
+    // The DC counts device pixels (the window's own GDK scale aside): drawn one to one.
+    wxPoint pos = rect.GetTopLeft();
+    if (alignment & wxALIGN_RIGHT)
+        pos.x += rect.width - image.GetWidth();
+    else if (alignment & wxALIGN_CENTER_HORIZONTAL)
+        pos.x += (rect.width - image.GetWidth()) / 2;
+    if (alignment & wxALIGN_BOTTOM)
+        pos.y += rect.height - image.GetHeight();
+    else if (alignment & wxALIGN_CENTER_VERTICAL)
+        pos.y += (rect.height - image.GetHeight()) / 2;
+    dc.DrawBitmap(wxBitmap(image), pos, false);
+}
+
 bool preparePaintBuffer(std::optional<wxBitmap>& buffer, wxSize clientSize, double contentScale)
 {
     if (clientSize.x <= 0 || clientSize.y <= 0)

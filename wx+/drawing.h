@@ -6,6 +6,7 @@
 //   clearArea(dc, {0, 0, 0, 5}, red)                         => nothing drawn
 //   drawFilledRectangle(dc, {0, 0, 4, 4}, white, black, 2)   => all black: the border eats the inside
 //   buffer after a paint at client size 0x0                   => absent; at 30x20 => a 30x20 bitmap
+//   drawImageAligned(dc, 16x16 image, {0, 0, 40, 20}, wxALIGN_CENTER) => drawn at (12, 2)
 #pragma once
 
 #include "kiv/dpi_scale.h"
@@ -14,6 +15,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/window.h>
 
 #include <optional>
@@ -25,6 +27,11 @@ void clearArea(wxDC& dc, const wxRect& rect, const wxColour& colour);
 
 // The border (borderWidth pixels, inside the rectangle) in the border colour, the rest in inner.
 void drawFilledRectangle(wxDC& dc, wxRect rect, const wxColour& inner, const wxColour& border, int borderWidth);
+
+// The image at the rectangle's left/top edge, moved by wxALIGN_RIGHT/BOTTOM or centred by
+// wxALIGN_CENTER_HORIZONTAL/VERTICAL (right and bottom first), drawn pixel for pixel without mask:
+// the pictures come at the display scale already. An invalid or empty image draws nothing.
+void drawImageAligned(wxDC& dc, const wxImage& image, const wxRect& rect, int alignment);
 
 // The buffer made ready for a paint at the client size: made or remade when the size differs, given
 // the window's content scale, dropped when the client area is empty (false then: nothing to draw on).

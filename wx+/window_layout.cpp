@@ -12,7 +12,7 @@ namespace kiv
 {
 namespace WindowLayout
 {
-Placement placeWindow(const Rect& saved, wxSize defaultSize, const std::vector<wxRect>& workAreas, const wxRect& currentArea, int tolerance)
+Placement placeWindow(const ScreenRect& saved, wxSize defaultSize, const std::vector<wxRect>& workAreas, const wxRect& currentArea, int tolerance)
 {
     const bool sizeValid = saved.size.x > 0 && saved.size.y > 0;
     const wxSize sizeToUse = sizeValid ? saved.size : defaultSize;
@@ -39,8 +39,8 @@ namespace
 struct OpenWindow
 {
     const wxTopLevelWindow* window;
-    Rect initial;
-    Rect normal; // as the window's events last showed it unmaximised and not iconised
+    ScreenRect initial;
+    ScreenRect normal; // as the window's events last showed it unmaximised and not iconised
 };
 
 // The windows between setInitial and getBeforeClose (or their destruction).
@@ -60,7 +60,7 @@ void trackNormalRect(wxTopLevelWindow& window)
     auto it = openWindows().find(window.GetId());
     if (it == openWindows().end() || it->second.window != &window || window.IsIconized())
         return;
-    Rect& normal = it->second.normal;
+    ScreenRect& normal = it->second.normal;
     normal.maximised = window.IsMaximized();
     if (!normal.maximised && !window.IsFullScreen())
     {
@@ -77,7 +77,7 @@ wxRect workAreaOf(const wxWindow& window)
 }
 }
 
-void setInitial(wxTopLevelWindow& window, const Rect& layout, wxSize defaultSize)
+void setInitial(wxTopLevelWindow& window, const ScreenRect& layout, wxSize defaultSize)
 {
     const int id = window.GetId();
     KIV_CHECK_CONTRACT(id != wxID_ANY && !openWindows().contains(id));
@@ -86,7 +86,7 @@ void setInitial(wxTopLevelWindow& window, const Rect& layout, wxSize defaultSize
     std::vector<wxRect> workAreas;
     for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
         workAreas.push_back(wxDisplay(i).GetClientArea());
-    Rect saved = layout;
+    ScreenRect saved = layout;
     if (!positionsKnown())
         saved.position.reset();
     const Placement placement = placeWindow(saved, defaultSize, workAreas, workAreaOf(window), dipToPixels(5));
@@ -118,12 +118,28 @@ void setInitial(wxTopLevelWindow& window, const Rect& layout, wxSize defaultSize
     });
 }
 
-Rect getBeforeClose(wxTopLevelWindow& window)
+ScreenRect toScreenRect(const Rect& saved)
+{
+    ScreenRect screen{{saved.width, saved.height}, std::nullopt, saved.isMaximized};
+    if (saved.position)
+        screen.position = wxPoint(saved.position->x, saved.position->y);
+    return screen;
+}
+
+Rect toSavedRect(const ScreenRect& screen)
+{
+    Rect saved{screen.size.x, screen.size.y, std::nullopt, screen.maximised};
+    if (screen.position)
+        saved.position = Position{screen.position->x, screen.position->y};
+    return saved;
+}
+
+ScreenRect getBeforeClose(wxTopLevelWindow& window)
 {
     auto it = openWindows().find(window.GetId());
     KIV_CHECK_CONTRACT(it != openWindows().end());
     trackNormalRect(window);
-    Rect result = it->second.normal;
+    ScreenRect result = it->second.normal;
     if (!window.IsIconized())
         result.maximised = window.IsMaximized();
     openWindows().erase(it);

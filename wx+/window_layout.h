@@ -10,6 +10,8 @@
 //   saved y 5 DIP above the work area => position used; 6 DIP above => centred on its display
 #pragma once
 
+#include "kiv/window_layout.h"
+
 #include <wx/control.h>
 #include <wx/gdicmn.h>
 #include <wx/toplevel.h>
@@ -21,12 +23,15 @@ namespace kiv
 {
 namespace WindowLayout
 {
-struct Rect
+// The saved record (Rect) as the toolkit measures it.
+struct ScreenRect
 {
     wxSize size{0, 0}; // 0 or less: none saved
     std::optional<wxPoint> position;
     bool maximised = false;
 };
+ScreenRect toScreenRect(const Rect& saved);
+Rect toSavedRect(const ScreenRect& screen);
 
 // Where a window goes: at the position with the size, or with the size and centred on its display.
 struct Placement
@@ -38,10 +43,10 @@ struct Placement
 
 // workAreas: every display's work area in the system's order; currentArea: that of the display the
 // window is on; tolerance: how far the saved top may lie above a work area (5 DIP).
-Placement placeWindow(const Rect& saved, wxSize defaultSize, const std::vector<wxRect>& workAreas, const wxRect& currentArea, int tolerance);
+Placement placeWindow(const ScreenRect& saved, wxSize defaultSize, const std::vector<wxRect>& workAreas, const wxRect& currentArea, int tolerance);
 
-void setInitial(wxTopLevelWindow& window, const Rect& layout, wxSize defaultSize);
-Rect getBeforeClose(wxTopLevelWindow& window);
+void setInitial(wxTopLevelWindow& window, const ScreenRect& layout, wxSize defaultSize);
+ScreenRect getBeforeClose(wxTopLevelWindow& window);
 }
 
 // The label (mnemonics shown literally) only when it differs; *layoutChanged is set, never cleared,

@@ -46,10 +46,10 @@ struct FakeProgressDialog : SyncProgressDialog
         size_t logSize = 0;
     };
 
-    kiv::WindowLayout::Rect close(bool autoClose, bool, SyncResult result, const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log) override
+    CloseResult close(bool autoClose, bool, SyncResult result, const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log) override
     {
         *closeRecord = CloseCall{autoClose, result, log->size()};
-        return kiv::WindowLayout::Rect{.width = 640, .height = 480};
+        return {.autoClose = autoClose, .windowRect = kiv::WindowLayout::Rect{.width = 640, .height = 480}};
     }
     wxWindow* getWindowIfVisible() override { return shown ? fakeWindow : nullptr; }
     void initNewPhase(int itemsTotal, int64_t bytesTotal, ProcessPhase phase) override { phases.push_back({itemsTotal, bytesTotal, phase}); }

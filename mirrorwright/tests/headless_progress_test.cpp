@@ -130,9 +130,10 @@ TEST_F(HeadlessProgressTest, closeWritesTheResultAndGivesNoRectangle)
     stats.phase = ProcessPhase::scanning;
     sink->initNewPhase(-1, -1, ProcessPhase::scanning);
     writes.clear();
-    const kiv::WindowLayout::Rect rect =
+    const SyncProgressDialog::CloseResult closed =
         sink->close(false, true, SyncResult::finishedWarning, kiv::SharedRef<const std::vector<kiv::LogEntry>>(std::make_shared<std::vector<kiv::LogEntry>>()));
-    EXPECT_EQ(rect, kiv::WindowLayout::Rect{});
+    EXPECT_TRUE(closed.autoClose);
+    EXPECT_EQ(closed.windowRect, kiv::WindowLayout::Rect{});
     EXPECT_EQ(writes, (std::vector<std::string>{"\rScanning...\x1b[K", "\n", "Completed with warnings\n"}));
 }
 

@@ -9,6 +9,7 @@
 #include "kiv/time.h"
 #include "kiv/utf.h"
 #include "wx+/context_menu.h"
+#include "wx+/drawing.h"
 #include "wx+/grid_render.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
@@ -72,7 +73,7 @@ public:
                 case ColumnTypeMsg::category:
                     if (line->firstLine)
                         if (const char* imageName = messageImageName(line->type))
-                            drawImageAligned(dc, imageForGrid(kiv::loadImage(imageName, iconSize()), enabled), rect, wxALIGN_CENTER);
+                            kiv::drawImageAligned(dc, imageForGrid(kiv::loadImage(imageName, iconSize()), enabled), rect, wxALIGN_CENTER);
                     break;
                 case ColumnTypeMsg::text:
                 {

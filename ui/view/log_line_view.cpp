@@ -1,5 +1,6 @@
 #include "ui/view/log_line_view.h"
 
+#include "base/log/log_text.h"
 #include "kiv/i18n.h"
 #include "kiv/time.h"
 #include "kiv/utf.h"
@@ -46,17 +47,6 @@ std::optional<LogLineView::Line> LogLineView::getLine(size_t row) const
     if (lineStart <= message.size())
         text = message.substr(lineStart, message.find('\n', lineStart) - lineStart);
     return Line{r.entry->time, r.entry->type, text, r.lineIndex == 0, r.entry};
-}
-
-std::wstring getMessageTypeLabel(kiv::MessageType type)
-{
-    switch (type)
-    {
-        case kiv::MessageType::info: return kiv::translate(L"Info");
-        case kiv::MessageType::warning: return kiv::translate(L"Warning");
-        case kiv::MessageType::error: return kiv::translate(L"Error");
-    }
-    return {};
 }
 
 std::wstring getLogCellText(const LogLineView::Line& line, ColumnTypeMsg column)

@@ -57,8 +57,6 @@ private:
 
 // Time and type only on an entry's first line; the time as the locale's time of day (%X) in local time.
 std::wstring getLogCellText(const LogLineView::Line& line, ColumnTypeMsg column);
-// "Info", "Warning", "Error" translated; empty for any other value.
-std::wstring getMessageTypeLabel(kiv::MessageType type);
 
 // The text of the rows as a copy gives it: per row every column's text, a tab between two cells and a
 // line feed after the last.

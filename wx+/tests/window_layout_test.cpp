@@ -39,7 +39,7 @@ TEST(WindowLayout, maximisedThenIconisedReadsBackTheNormalRectangle)
     frame->Iconize();
     pumpEventsUntil([&] { return frame->IsIconized(); }, std::chrono::seconds(3));
 
-    const WindowLayout::Rect back = WindowLayout::getBeforeClose(*frame);
+    const WindowLayout::ScreenRect back = WindowLayout::getBeforeClose(*frame);
     EXPECT_TRUE(back.maximised);
     EXPECT_EQ(back.size, normalSize);
     ASSERT_TRUE(back.position.has_value());

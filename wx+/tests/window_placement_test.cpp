@@ -17,7 +17,7 @@ TEST(WindowPlacement, savedLayoutIsUsedOnlyWhereItKeepsTheWindowReachable)
     struct Case
     {
         const char* what;
-        Rect saved;
+        ScreenRect saved;
         const std::vector<wxRect>& areas;
         std::optional<wxPoint> position;
         wxSize size;
@@ -41,5 +41,16 @@ TEST(WindowPlacement, savedLayoutIsUsedOnlyWhereItKeepsTheWindowReachable)
         EXPECT_FALSE(placement.maximise) << c.what;
     }
     EXPECT_TRUE(placeWindow({{1000, 700}, wxPoint(-3000, 0), true}, defaultSize, two, left, 5).maximise);
+}
+
+TEST(WindowPlacement, theSavedRecordAndTheScreenRectangleSayTheSame)
+{
+    const Rect saved{.width = 640, .height = 480, .position = Position{-8, 30}, .isMaximized = true};
+    const ScreenRect screen = toScreenRect(saved);
+    EXPECT_EQ(screen.size, wxSize(640, 480));
+    EXPECT_EQ(screen.position, wxPoint(-8, 30));
+    EXPECT_TRUE(screen.maximised);
+    EXPECT_EQ(toSavedRect(screen), saved);
+    EXPECT_EQ(toSavedRect(toScreenRect(Rect{})), Rect{}); // nothing saved stays nothing saved
 }
 }

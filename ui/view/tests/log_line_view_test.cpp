@@ -119,14 +119,6 @@ TEST(LogLineView, CopyGivesTimeAndTypeBeforeTheFirstLineOnly)
     EXPECT_EQ(makeCopyText({}, columns, cellText), L"");
 }
 
-TEST(LogLineView, TypeLabels)
-{
-    EXPECT_EQ(getMessageTypeLabel(MessageType::info), L"Info");
-    EXPECT_EQ(getMessageTypeLabel(MessageType::warning), L"Warning");
-    EXPECT_EQ(getMessageTypeLabel(MessageType::error), L"Error");
-    EXPECT_EQ(getMessageTypeLabel(static_cast<MessageType>(8)), L"");
-}
-
 TEST(VisibleControlChars, ControlCharactersBecomeTheirSymbols)
 {
     struct Case
@@ -140,6 +132,7 @@ TEST(VisibleControlChars, ControlCharactersBecomeTheirSymbols)
         {L"tab\there", L"tab\u2409here"},
         {L"del\x7F", L"del\u2421"},
         {L" \x80\u00E9", L" \x80\u00E9"},
+        {L"\u2400 ~", L"\u2400 ~"}, // NUL's own symbol and printable text stay
         {L"", L""},
     };
     for (const Case& c : cases)

@@ -4,7 +4,7 @@
 // window form and the headless sink on standard error both implement it. Nothing here throws except
 // allocation failure; a display that cannot show something leaves it out.
 //
-//   close() of a display without a window => an empty rectangle: nothing to store back
+//   close() of a display without a window => auto-close on and an empty rectangle: nothing to store back
 #pragma once
 
 #include "base/process_callback.h"
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class wxFrame;
 class wxWindow;
 
 namespace mrq
@@ -39,10 +40,16 @@ class SyncProgressDialog
 public:
     virtual ~SyncProgressDialog() = default;
 
+    // What the caller keeps for the next run: "Auto-close" as the user left it, and the window's place.
+    struct CloseResult
+    {
+        bool autoClose = false;
+        kiv::WindowLayout::Rect windowRect;
+    };
     // Without autoClose the display shows the final state and the log and returns only when the user
     // closes it. restoreParent shows the parent frame again (a batch display has none).
-    virtual kiv::WindowLayout::Rect close(bool autoClose, bool restoreParent, SyncResult finalResult,
-                                          const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log) = 0;
+    virtual CloseResult close(bool autoClose, bool restoreParent, SyncResult finalResult,
+                              const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log) = 0;
 
     // The window while it is shown, else null (minimised to the notification area, or no window at all).
     virtual wxWindow* getWindowIfVisible() = 0;
@@ -71,6 +78,7 @@ struct SyncProgressDialogArgs
     kiv::WindowLayout::Rect windowRect;
     std::function<void()> userRequestCancel;
     const Statistics& syncStats;
+    wxFrame* parentFrame = nullptr; // the main window of a run started there; null for a batch run
     bool showProgress = true; // false: starts minimised to the notification area
     bool autoCloseDialog = false;
     std::vector<std::wstring> jobNames;

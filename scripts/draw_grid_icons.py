@@ -1,0 +1,180 @@
+#!/usr/bin/python3
+"""Draws the file grids' pictures into resources/icons: sync-operation and category icons (small for the
+cells, larger for the tooltips), check boxes, the category notch, the compare label icon and the minus
+overlay of items to be deleted. The small create, delete and update icons, the sort markers and
+start_sync are draw_icons.py's. Every picture is computed from simple shapes:
+    scripts/draw_grid_icons.py resources/icons
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from draw_icons import coverage, write_png  # noqa: E402
+
+BLUE = (70, 110, 230)     # the left side
+GREEN = (60, 170, 70)     # the right side
+RED = (210, 50, 45)
+GREY = (120, 120, 120)
+YELLOW = (240, 200, 30)
+DARK = (40, 40, 40)
+WHITE = (255, 255, 255)
+
+
+def blend(width, height, layers):
+    """layers: (inside(u, v), rgb) back to front, with u, v the position in 0..1 of the picture."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            colour = [0.0, 0.0, 0.0]
+            alpha = 0.0
+            for inside, rgb in layers:
+                a = coverage(lambda px, py: inside(px / width, py / height), x, y)
+                if a == 0:
+                    continue
+                out = a + alpha * (1 - a)
+                colour = [(rgb[i] * a + colour[i] * alpha * (1 - a)) / out for i in range(3)]
+                alpha = out
+            row.append((round(colour[0]), round(colour[1]), round(colour[2]), round(255 * alpha)))
+        rows.append(row)
+    return rows
+
+
+def arrow(pointing_left, top=0.3, bottom=0.7):
+    """A horizontal arrow over the whole width: shaft and triangular head."""
+    def inside(u, v):
+        w = 1 - u if pointing_left else u
+        head = w >= 0.55 and abs(v - 0.5) <= (1 - w) * 0.9 + 0.02 and w <= 0.97
+        shaft = 0.05 <= w < 0.6 and top + 0.08 <= v <= bottom - 0.08
+        return head or shaft
+    return inside
+
+
+def disc(cu, cv, r):
+    return lambda u, v: (u - cu) ** 2 + (v - cv) ** 2 <= r * r
+
+
+def box(u0, v0, u1, v1):
+    return lambda u, v: u0 <= u <= u1 and v0 <= v <= v1
+
+
+def plus(cu, cv, r, t):
+    return lambda u, v: (abs(u - cu) <= t and abs(v - cv) <= r) or (abs(v - cv) <= t and abs(u - cu) <= r)
+
+
+def minus(cu, cv, r, t):
+    return lambda u, v: abs(v - cv) <= t and abs(u - cu) <= r
+
+
+def ring(cu, cv, r, t):
+    return lambda u, v: (r - t) ** 2 <= (u - cu) ** 2 + (v - cv) ** 2 <= r * r
+
+
+def sync_op(kind, left):
+    """The arrow of the side written to, with the mark of the change at its tail."""
+    colour = BLUE if left else GREEN
+    tail = 0.78 if left else 0.22
+    layers = [(arrow(left), colour)]
+    if kind == "create":
+        layers += [(disc(tail, 0.5, 0.2), WHITE), (plus(tail, 0.5, 0.14, 0.045), colour)]
+    elif kind == "delete":
+        layers += [(disc(tail, 0.5, 0.2), WHITE), (minus(tail, 0.5, 0.14, 0.05), RED)]
+    elif kind == "update":
+        layers += [(disc(tail, 0.5, 0.2), WHITE), (ring(tail, 0.5, 0.15, 0.06), colour)]
+    elif kind == "move_source":
+        layers += [(disc(tail, 0.5, 0.2), WHITE), (box(tail - 0.12, 0.38, tail + 0.12, 0.62), GREY)]
+    elif kind == "move_target":
+        layers += [(disc(tail, 0.5, 0.2), WHITE), (box(tail - 0.12, 0.38, tail + 0.12, 0.62), colour)]
+    elif kind == "rename":
+        layers += [(disc(tail, 0.5, 0.2), WHITE), (box(tail - 0.13, 0.44, tail + 0.13, 0.56), DARK)]
+    return layers
+
+
+def sync_none():
+    return [(disc(0.5, 0.5, 0.42), GREY), (disc(0.5, 0.5, 0.34), WHITE), (minus(0.5, 0.5, 0.22, 0.07), GREY)]
+
+
+def category(kind):
+    if kind == "equal":
+        return [(box(0.15, 0.3, 0.85, 0.42), GREY), (box(0.15, 0.58, 0.85, 0.7), GREY)]
+    if kind == "different":
+        slash = lambda u, v: abs((u - 0.5) + (v - 0.5) * 0.6) <= 0.06 and 0.15 <= v <= 0.85
+        return [(box(0.15, 0.3, 0.85, 0.42), RED), (box(0.15, 0.58, 0.85, 0.7), RED), (slash, RED)]
+    if kind == "conflict":
+        triangle = lambda u, v: v <= 0.92 and abs(u - 0.5) <= (v - 0.06) * 0.55
+        return [(triangle, YELLOW), (box(0.45, 0.35, 0.55, 0.66), DARK), (box(0.45, 0.74, 0.55, 0.84), DARK)]
+    left = kind.startswith("left")
+    colour = BLUE if left else GREEN
+    if kind.endswith("only"):
+        half = box(0.08, 0.12, 0.5, 0.88) if left else box(0.5, 0.12, 0.92, 0.88)
+        return [(box(0.08, 0.12, 0.92, 0.88), (225, 225, 225)), (half, colour)]
+    # newer: a sun-like star on the newer side next to an arrow towards it
+    star = disc(0.25 if left else 0.75, 0.5, 0.22)
+    return [(arrow(left, 0.35, 0.65), colour), (star, YELLOW), (ring(0.25 if left else 0.75, 0.5, 0.22, 0.06), colour)]
+
+
+def checkbox(checked, hover, size=13):
+    frame = BLUE if hover else GREY
+    layers = [(box(0.0, 0.0, 1.0, 1.0), frame), (box(0.1, 0.1, 0.9, 0.9), (235, 242, 255) if hover else WHITE)]
+    if checked:
+        tick = lambda u, v: (abs(v - (0.5 + (u - 0.22))) <= 0.09 and 0.2 <= u <= 0.45) or (abs(v - (0.73 - (u - 0.45) * 1.3)) <= 0.09 and 0.43 <= u <= 0.82)
+        layers.append((tick, DARK))
+    return blend(size, size, layers)
+
+
+def notch(width=4, height=16):
+    """A soft edge at the right of the category cell."""
+    return [[(150, 150, 150, round(90 * (x + 1) / width)) for x in range(width)] for y in range(height)]
+
+
+def compare_icon(size=16):
+    lens = ring(0.42, 0.42, 0.32, 0.11)
+    handle = lambda u, v: abs(u - v) <= 0.08 and 0.62 <= u <= 0.94
+    return blend(size, size, [(disc(0.42, 0.42, 0.23), (220, 235, 255)), (lens, (60, 90, 160)), (handle, DARK)])
+
+
+def file_minus(size):
+    """A red disc with a white bar in the lower right quarter: the item goes away."""
+    r = 0.22
+    return blend(size, size, [(disc(1 - r - 0.02, 1 - r - 0.02, r), RED), (minus(1 - r - 0.02, 1 - r - 0.02, r * 0.6, r * 0.2), WHITE)])
+
+
+# Small operation icons that draw_icons.py draws for the dialogs too.
+OWNED_ELSEWHERE = ("create", "delete", "update")
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
+    os.makedirs(out, exist_ok=True)
+
+    def save(name, rows):
+        write_png(os.path.join(out, name + ".png"), len(rows[0]), len(rows), rows)
+
+    ops = {"create": "create", "delete": "delete", "update": "update", "move_{}_source": "move_source",
+           "move_{}_target": "move_target", "move_{}": "rename"}
+    for stem, kind in ops.items():
+        for side in ("left", "right"):
+            name = "so_" + (stem.format(side) if "{}" in stem else f"{stem}_{side}")
+            if kind not in OWNED_ELSEWHERE:
+                save(name + "_sicon", blend(16, 16, sync_op(kind, side == "left")))
+            save(name, blend(24, 24, sync_op(kind, side == "left")))
+    save("so_none_sicon", blend(16, 16, sync_none()))
+    save("so_none", blend(24, 24, sync_none()))
+
+    for kind in ("equal", "different", "left_only", "right_only", "left_newer", "right_newer"):
+        save(f"cat_{kind}_sicon", blend(16, 16, category(kind)))
+        save(f"cat_{kind}", blend(24, 24, category(kind)))
+    save("cat_conflict_small", blend(16, 16, category("conflict")))
+    save("cat_conflict", blend(24, 24, category("conflict")))
+
+    for checked in (True, False):
+        for hover in (False, True):
+            save(f"checkbox_{'true' if checked else 'false'}{'_hover' if hover else ''}", checkbox(checked, hover))
+    save("notch", notch())
+    save("compare", compare_icon())
+    for size in (16, 20, 48, 128):
+        save(f"file_minus_{size}", file_minus(size))
+
+
+if __name__ == "__main__":
+    main()

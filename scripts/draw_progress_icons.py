@@ -1,0 +1,180 @@
+#!/usr/bin/python3
+"""Draws the pictures of the progress displays into resources/icons, from simple shapes like
+draw_icons.py (whose helpers it uses); run again after changing a drawing:
+    scripts/draw_progress_icons.py resources/icons
+"""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from draw_icons import blend_shapes, write_png  # noqa: E402
+
+
+def disc(cx, cy, r):
+    return lambda px, py: (px - cx) ** 2 + (py - cy) ** 2 <= r * r
+
+
+def ring(cx, cy, r_out, r_in):
+    return lambda px, py: r_in * r_in <= (px - cx) ** 2 + (py - cy) ** 2 <= r_out * r_out
+
+
+def box(x0, y0, x1, y1):
+    return lambda px, py: x0 <= px <= x1 and y0 <= py <= y1
+
+
+def segment(x0, y0, x1, y1, width):
+    """A thick line from (x0, y0) to (x1, y1)."""
+    dx, dy = x1 - x0, y1 - y0
+    length2 = dx * dx + dy * dy
+
+    def inside(px, py):
+        t = max(0.0, min(1.0, ((px - x0) * dx + (py - y0) * dy) / length2))
+        return (px - x0 - t * dx) ** 2 + (py - y0 - t * dy) ** 2 <= (width / 2) ** 2
+    return inside
+
+
+def arc(cx, cy, r, width, start_deg, end_deg):
+    """A ring sector, angles clockwise from the top."""
+    def inside(px, py):
+        d = math.hypot(px - cx, py - cy)
+        if abs(d - r) > width / 2:
+            return False
+        angle = math.degrees(math.atan2(px - cx, cy - py)) % 360
+        return start_deg <= angle <= end_deg
+    return inside
+
+
+def triangle(a, b, c):
+    def sign(p, q, r):
+        return (p[0] - r[0]) * (q[1] - r[1]) - (q[0] - r[0]) * (p[1] - r[1])
+
+    def inside(px, py):
+        p = (px, py)
+        d1, d2, d3 = sign(p, a, b), sign(p, b, c), sign(p, c, a)
+        return not ((d1 < 0 or d2 < 0 or d3 < 0) and (d1 > 0 or d2 > 0 or d3 > 0))
+    return inside
+
+
+def badge(size, fill, rim, marks):
+    """A disc with a rim and white marks in front: the result and status pictures."""
+    c, r = size / 2, size * 0.47
+    return blend_shapes(size, [(disc(c, c, r), rim), (disc(c, c, r - size / 16), fill)] + [(m, (255, 255, 255)) for m in marks])
+
+
+def result_success(size=32):
+    s = size
+    return badge(s, (60, 170, 70), (30, 110, 40), [segment(s * 0.28, s * 0.52, s * 0.44, s * 0.68, s * 0.11),
+                                                   segment(s * 0.44, s * 0.68, s * 0.73, s * 0.34, s * 0.11)])
+
+
+def result_warning(size=32):
+    s = size
+    return blend_shapes(s, [(triangle((s / 2, s * 0.05), (s * 0.97, s * 0.93), (s * 0.03, s * 0.93)), (150, 100, 0)),
+                            (triangle((s / 2, s * 0.14), (s * 0.88, s * 0.88), (s * 0.12, s * 0.88)), (252, 196, 25)),
+                            (box(s * 0.45, s * 0.35, s * 0.55, s * 0.66), (20, 20, 20)), (disc(s / 2, s * 0.77, s * 0.06), (20, 20, 20))])
+
+
+def result_error(size=32):
+    s = size
+    return badge(s, (220, 50, 47), (150, 20, 20), [segment(s * 0.32, s * 0.32, s * 0.68, s * 0.68, s * 0.12),
+                                                   segment(s * 0.68, s * 0.32, s * 0.32, s * 0.68, s * 0.12)])
+
+
+def status_pause(size=32):
+    s = size
+    return badge(s, (240, 160, 30), (160, 100, 10), [box(s * 0.34, s * 0.28, s * 0.45, s * 0.72), box(s * 0.55, s * 0.28, s * 0.66, s * 0.72)])
+
+
+def status_scanning(size=32):
+    """A magnifying glass: the folders are being read."""
+    s = size
+    return blend_shapes(s, [(ring(s * 0.42, s * 0.42, s * 0.32, s * 0.22), (60, 90, 140)),
+                            (disc(s * 0.42, s * 0.42, s * 0.22), (200, 225, 250)),
+                            (segment(s * 0.64, s * 0.64, s * 0.9, s * 0.9, s * 0.14), (60, 90, 140))])
+
+
+def status_binary_compare(size=32):
+    """Two sheets side by side with an equals sign: contents compared byte by byte."""
+    s = size
+    return blend_shapes(s, [(box(s * 0.05, s * 0.12, s * 0.42, s * 0.88), (90, 90, 100)), (box(s * 0.09, s * 0.16, s * 0.38, s * 0.84), (250, 250, 250)),
+                            (box(s * 0.58, s * 0.12, s * 0.95, s * 0.88), (90, 90, 100)), (box(s * 0.62, s * 0.16, s * 0.91, s * 0.84), (250, 250, 250)),
+                            (box(s * 0.44, s * 0.38, s * 0.56, s * 0.45), (40, 120, 200)), (box(s * 0.44, s * 0.55, s * 0.56, s * 0.62), (40, 120, 200))])
+
+
+def status_syncing(size=32):
+    """Two arrows chasing each other round a circle: items being copied."""
+    s = size
+    c, r, w = s / 2, s * 0.33, s * 0.13
+    head = s * 0.16
+    return blend_shapes(s, [(arc(c, c, r, w, 20, 160), (40, 150, 60)), (arc(c, c, r, w, 200, 340), (40, 150, 60)),
+                            (triangle((c + r + head, c - head * 0.3), (c + r - head, c - head * 0.3), (c + r, c + head)), (40, 150, 60)),
+                            (triangle((c - r - head, c + head * 0.3), (c - r + head, c + head * 0.3), (c - r, c - head)), (40, 150, 60))])
+
+
+def time_clock(size=16):
+    s = size
+    return blend_shapes(s, [(disc(s / 2, s / 2, s * 0.47), (60, 70, 90)), (disc(s / 2, s / 2, s * 0.38), (250, 250, 250)),
+                            (segment(s / 2, s / 2, s / 2, s * 0.22, s * 0.1), (40, 40, 40)),
+                            (segment(s / 2, s / 2, s * 0.72, s * 0.6, s * 0.1), (40, 40, 40))])
+
+
+def error_retry(size=16):
+    """A circular arrow: an error is tried again."""
+    s = size
+    c, r, w = s / 2, s * 0.32, s * 0.14
+    return blend_shapes(s, [(arc(c, c, r, w, 60, 360), (40, 110, 200)),
+                            (triangle((c - s * 0.02, s * 0.02), (c + s * 0.3, c - r), (c - s * 0.02, c - r * 2 + s * 0.06)), (40, 110, 200))])
+
+
+def error_ignore_active(size=16):
+    """A red error disc crossed out by a grey bar: errors are ignored."""
+    s = size
+    return blend_shapes(s, [(disc(s / 2, s / 2, s * 0.42), (220, 50, 47)), (box(s * 0.44, s * 0.2, s * 0.56, s * 0.6), (255, 255, 255)),
+                            (disc(s / 2, s * 0.74, s * 0.07), (255, 255, 255)), (segment(s * 0.08, s * 0.92, s * 0.92, s * 0.08, s * 0.13), (90, 90, 90))])
+
+
+def minimize_to_tray(size=24):
+    """A window shrinking down into a bar at the bottom right."""
+    s = size
+    return blend_shapes(s, [(box(s * 0.05, s * 0.05, s * 0.7, s * 0.6), (70, 80, 100)), (box(s * 0.1, s * 0.18, s * 0.65, s * 0.55), (235, 240, 248)),
+                            (segment(s * 0.45, s * 0.45, s * 0.82, s * 0.82, s * 0.1), (40, 110, 200)),
+                            (triangle((s * 0.9, s * 0.9), (s * 0.58, s * 0.9), (s * 0.9, s * 0.58)), (40, 110, 200)),
+                            (box(s * 0.05, s * 0.92, s * 0.95, s * 0.99), (70, 80, 100))])
+
+
+def progress(size=16):
+    """Two bars of different length: the progress page."""
+    s = size
+    return blend_shapes(s, [(box(s * 0.05, s * 0.2, s * 0.95, s * 0.45), (200, 205, 212)), (box(s * 0.05, s * 0.2, s * 0.7, s * 0.45), (40, 150, 60)),
+                            (box(s * 0.05, s * 0.58, s * 0.95, s * 0.83), (200, 205, 212)), (box(s * 0.05, s * 0.58, s * 0.4, s * 0.83), (40, 110, 200))])
+
+
+def program_icon(size=128):
+    """The program's picture: two folders facing each other across a pair of arrows."""
+    s = size
+    return blend_shapes(s, [(box(s * 0.04, s * 0.22, s * 0.44, s * 0.82), (200, 150, 40)), (box(s * 0.04, s * 0.16, s * 0.22, s * 0.26), (200, 150, 40)),
+                            (box(s * 0.56, s * 0.22, s * 0.96, s * 0.82), (200, 150, 40)), (box(s * 0.78, s * 0.16, s * 0.96, s * 0.26), (200, 150, 40)),
+                            (segment(s * 0.3, s * 0.42, s * 0.66, s * 0.42, s * 0.08), (30, 100, 190)),
+                            (triangle((s * 0.76, s * 0.42), (s * 0.64, s * 0.32), (s * 0.64, s * 0.52)), (30, 100, 190)),
+                            (segment(s * 0.34, s * 0.64, s * 0.7, s * 0.64, s * 0.08), (40, 150, 60)),
+                            (triangle((s * 0.24, s * 0.64), (s * 0.36, s * 0.54), (s * 0.36, s * 0.74)), (40, 150, 60))])
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
+    os.makedirs(out, exist_ok=True)
+    pictures = {
+        "result_success": (32, result_success), "result_warning": (32, result_warning), "result_error": (32, result_error),
+        "status_pause": (32, status_pause), "status_scanning": (32, status_scanning),
+        "status_binary_compare": (32, status_binary_compare), "status_syncing": (32, status_syncing),
+        "time": (16, time_clock), "error_retry": (16, error_retry), "error_ignore_active": (16, error_ignore_active),
+        "minimize_to_tray": (24, minimize_to_tray), "progress": (16, progress),
+        "Mirrorwright": (128, program_icon),
+    }
+    for name, (size, draw) in pictures.items():
+        write_png(os.path.join(out, name + ".png"), size, size, draw(size))
+
+
+if __name__ == "__main__":
+    main()

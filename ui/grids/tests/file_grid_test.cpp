@@ -1,0 +1,621 @@
+// ctest-labels: gui
+#include "ui/grids/file_grid.h"
+
+#include "ui/view/tests/file_view_testutil.h"
+#include "wx+/color_theme.h"
+#include "wx+/image_resources.h"
+#include "wx+/tests/gui_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include "kiv/format_unit.h"
+#include "kiv/utf.h"
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+using namespace mrq;
+using namespace mrq::test;
+
+namespace
+{
+constexpr kiv::ColumnType rim(ColumnTypeRim c)
+{
+    return static_cast<kiv::ColumnType>(c);
+}
+
+constexpr kiv::ColumnType center(ColumnTypeCenter c)
+{
+    return static_cast<kiv::ColumnType>(c);
+}
+
+// Three file grids side by side in a frame, with the two events of the middle grid recorded.
+class FileGrids : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kiv::ensureSysColorsHook();
+        frame_ = new wxFrame(nullptr, wxID_ANY, L"file grids", wxPoint(0, 0), wxSize(900, 400));
+        auto* panel = new wxPanel(frame_);
+        left_ = new kiv::Grid(panel);
+        middle_ = new kiv::Grid(panel);
+        right_ = new kiv::Grid(panel);
+        filegrid::init(*left_, *middle_, *right_);
+        left_->SetSize(0, 0, 380, 300);
+        middle_->SetSize(380, 0, 120, 300);
+        right_->SetSize(500, 0, 380, 300);
+        // without the image archive the middle columns would be 0 wide
+        middle_->setColumnConfig({{center(ColumnTypeCenter::checkbox), 20, 0, true},
+                                  {center(ColumnTypeCenter::category), 40, 0, true},
+                                  {center(ColumnTypeCenter::action), 60, 0, true}});
+        for (kiv::Grid* grid : {left_, right_})
+            grid->setColumnConfig({{rim(ColumnTypeRim::path), -100, 1, true}, {rim(ColumnTypeRim::size), 60, 0, true},
+                                   {rim(ColumnTypeRim::date), 40, 0, false}, {rim(ColumnTypeRim::extension), 40, 0, true}});
+        middle_->Bind(EVENT_GRID_CHECK_ROWS, [this](CheckRowsEvent& e) { checks_.push_back(e); });
+        middle_->Bind(EVENT_GRID_SYNC_DIRECTION, [this](SyncDirectionEvent& e) { directions_.push_back(e); });
+        frame_->Show();
+        ASSERT_TRUE(kiv::test::waitUntilShown(*right_));
+    }
+
+    void TearDown() override
+    {
+        frame_->Destroy();
+        kiv::pumpEventsFor(std::chrono::milliseconds(0));
+    }
+
+    void show(const std::vector<TreeItem>& items, const std::function<void(BaseFolderPair&)>& addMore = nullptr)
+    {
+        tree_ = makeTree(items);
+        if (addMore)
+            addMore(*tree_.base);
+        filegrid::setData(*middle_, FolderComparison{tree_.base});
+        filegrid::getDataView(*middle_).updateView([](const FileSystemObject&) { return true; });
+        for (kiv::Grid* grid : {left_, middle_, right_})
+            grid->Refresh();
+    }
+
+    GridDataLeft& leftData() { return static_cast<GridDataLeft&>(*left_->getDataSource()); }
+    GridDataRight& rightData() { return static_cast<GridDataRight&>(*right_->getDataSource()); }
+    GridDataCenter& centerData() { return static_cast<GridDataCenter&>(*middle_->getDataSource()); }
+
+    // A press in the middle grid on the row's area, then the grid's report of the selection it made.
+    void dragInMiddle(size_t rowFirst, size_t rowLast, size_t pressedRow, kiv::HoverArea area)
+    {
+        kiv::GridClickEvent press(kiv::GRID_EVT_MOUSE_LEFT_DOWN, static_cast<int64_t>(pressedRow), area, wxPoint(1, 1));
+        middle_->GetEventHandler()->ProcessEvent(press);
+        kiv::GridSelectEvent select(rowFirst, rowLast, true, press);
+        middle_->GetEventHandler()->ProcessEvent(select);
+    }
+
+    kiv::HoverArea hoverInMiddle(size_t row, ColumnTypeCenter column, int x, int width)
+    {
+        wxClientDC dc(middle_);
+        return centerData().getMouseHover(dc, row, center(column), x, width);
+    }
+
+    wxFrame* frame_ = nullptr;
+    kiv::Grid* left_ = nullptr;
+    kiv::Grid* middle_ = nullptr;
+    kiv::Grid* right_ = nullptr;
+    Tree tree_;
+    std::vector<CheckRowsEvent> checks_;
+    std::vector<SyncDirectionEvent> directions_;
+};
+
+class ForeignData : public kiv::GridData
+{
+public:
+    size_t getRowCount() const override { return 3; }
+    std::wstring getValue(size_t, kiv::ColumnType) const override { return L"x"; }
+    std::wstring getColumnLabel(kiv::ColumnType) const override { return L"x"; }
+};
+}
+
+TEST_F(FileGrids, beforeDataTheGridsAreEmptyAndAForeignGridIsRefused)
+{
+    EXPECT_EQ(filegrid::getDataView(*middle_).rowsOnView(), 0u);
+    for (kiv::Grid* grid : {left_, middle_, right_})
+        EXPECT_EQ(grid->getRowCount(), 0u);
+
+    kiv::Grid plain(frame_);
+    auto foreign = std::make_shared<ForeignData>();
+    plain.setDataSource(foreign);
+    for (const auto& call : {std::function<void()>([&] { filegrid::getDataView(plain); }),
+                             std::function<void()>([&] { filegrid::setData(plain, FolderComparison{}); })})
+        try
+        {
+            call();
+            ADD_FAILURE() << "no error";
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_EQ(std::string(e.what()).rfind("filegrid was not initialized! ", 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find("file_grid.cpp:"), std::string::npos) << e.what();
+        }
+    EXPECT_EQ(plain.getDataSource(), foreign); // nothing changed
+}
+
+TEST_F(FileGrids, fileIconsOffGiveNoBufferAndSixteenPixelIcons)
+{
+    filegrid::setupIcons(*left_, *middle_, *right_, false, IconSize::large);
+    IconManager& icons = leftData().getIconManager();
+    EXPECT_FALSE(icons.hasIconBuffer());
+    EXPECT_EQ(icons.getIconUpdater(), nullptr);
+    EXPECT_EQ(icons.getIconPixelSize(), 16); // the test display's scale is 1
+    const int expectedRow = std::max(left_->getCellArea().GetCharHeight(), 16) + 1;
+    for (kiv::Grid* grid : {left_, middle_, right_})
+        EXPECT_EQ(grid->getRowHeight(), expectedRow);
+}
+
+TEST_F(FileGrids, withFileIconsTheIconTimerRunsWhileIconsAreMissingAndThenStops)
+{
+    filegrid::setupIcons(*left_, *middle_, *right_, true, IconSize::small);
+    IconManager& icons = leftData().getIconManager();
+    ASSERT_TRUE(icons.hasIconBuffer());
+    ASSERT_TRUE(icons.getIconUpdater());
+    EXPECT_FALSE(icons.getIconUpdater()->isRunning()); // not before something is drawn
+    filegrid::setItemPathForm(*left_, ItemPathFormat::itemName);
+    show({{'f', "a.txt"}, {'f', "b.exe"}, {'f', "c.png"}});
+    {
+        wxBitmap bitmap(200, 20);
+        wxMemoryDC dc(bitmap);
+        leftData().renderCell(dc, wxRect(0, 0, 200, 20), 1, rim(ColumnTypeRim::path), true, false, kiv::HoverArea::none);
+    }
+    EXPECT_TRUE(icons.getIconUpdater()->isRunning()); // drawing an icon starts the timer
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return !icons.getIconUpdater()->isRunning(); }));
+}
+
+TEST_F(FileGrids, sideColumnsShowTheItemAsItExistsOnTheirSide)
+{
+    show({{'f', "only-left.txt", 'L', 1234, 0}, {'f', "archive.tar.gz"}, {'f', ".hidden"}, {'f', "noext"}, {'f', "trailing."},
+          {'l', "link"}, {'d', "Folder"}});
+    const FileView& view = filegrid::getDataView(*middle_);
+    auto rowOf = [&](const std::string& path) { return static_cast<size_t>(view.getRowOfObject(&tree_[path])); };
+
+    // a left-only file: nothing on the right, its tooltip says so
+    const size_t leftOnly = rowOf("only-left.txt");
+    for (ColumnTypeRim c : {ColumnTypeRim::path, ColumnTypeRim::size, ColumnTypeRim::date, ColumnTypeRim::extension})
+        EXPECT_EQ(rightData().getValue(leftOnly, rim(c)), L"");
+    EXPECT_EQ(leftData().getValue(leftOnly, rim(ColumnTypeRim::size)), kiv::formatNumber(1234));
+    EXPECT_EQ(rightData().getToolTip(leftOnly, rim(ColumnTypeRim::path), static_cast<kiv::HoverArea>(RimHoverArea::item)),
+              L"only-left.txt\n    <Item not existing>");
+
+    const std::pair<std::string, std::wstring> extensions[] = {
+        {"archive.tar.gz", L"gz"}, {".hidden", L"hidden"}, {"noext", L""}, {"trailing.", L""}, {"Folder", L""}};
+    for (const auto& [name, extension] : extensions)
+        EXPECT_EQ(leftData().getValue(rowOf(name), rim(ColumnTypeRim::extension)), extension) << name;
+
+    EXPECT_EQ(leftData().getValue(rowOf("link"), rim(ColumnTypeRim::size)), L"<Symlink>");
+    EXPECT_EQ(leftData().getRowBackgroundColour(rowOf("link")), wxColour(238, 201, 0));
+    EXPECT_EQ(leftData().getValue(rowOf("Folder"), rim(ColumnTypeRim::size)), L"");
+    EXPECT_EQ(leftData().getValue(rowOf("noext"), static_cast<kiv::ColumnType>(4)), L"");
+    EXPECT_EQ(leftData().getColumnLabel(static_cast<kiv::ColumnType>(4)), L"");
+
+    filegrid::setItemPathForm(*left_, ItemPathFormat::itemName);
+    EXPECT_EQ(leftData().getValue(rowOf("noext"), rim(ColumnTypeRim::path)), L"noext");
+    EXPECT_EQ(leftData().getColumnLabel(rim(ColumnTypeRim::path)), L"Item name");
+    EXPECT_EQ(rightData().getColumnLabel(rim(ColumnTypeRim::path)), L"Full path"); // each side its own form
+}
+
+TEST_F(FileGrids, excludedItemsAreGreyOnlyWhereTheyExist)
+{
+    show({{'f', "a", 'L'}, {'f', "b"}});
+    const FileView& view = filegrid::getDataView(*middle_);
+    tree_["a"].setActive(false);
+    tree_["b"].setActive(false);
+    const size_t a = static_cast<size_t>(view.getRowOfObject(&tree_["a"]));
+    const size_t b = static_cast<size_t>(view.getRowOfObject(&tree_["b"]));
+    EXPECT_EQ(leftData().getRowBackgroundColour(b), getColourInactiveBack());
+    EXPECT_EQ(leftData().getRowBackgroundColour(a), getColourInactiveBack());
+    EXPECT_EQ(rightData().getRowBackgroundColour(a), getWindowColour()); // missing on the right: the group colour
+}
+
+TEST_F(FileGrids, tooltipsNameTheBaseFolderOnlyWithTwoPairsAndShowControlCharacters)
+{
+    show({{'d', "F"}, {'f', "F/line\nfeed"}});
+    const size_t fileRow = 1;
+    const std::wstring single = leftData().getToolTip(fileRow, rim(ColumnTypeRim::path), static_cast<kiv::HoverArea>(RimHoverArea::item));
+    EXPECT_EQ(single.substr(0, single.find(L"\n    ")), L"F\u200E/line\u240Afeed");
+    EXPECT_NE(single.find(L"\n    Size: "), std::wstring::npos);
+    EXPECT_NE(single.find(L"\n    Date: "), std::wstring::npos);
+    // over the folder-name block: the folder's tooltip, without details
+    EXPECT_EQ(leftData().getToolTip(fileRow, rim(ColumnTypeRim::path), static_cast<kiv::HoverArea>(RimHoverArea::group)), L"F");
+
+    const Tree second = makeTree({{'f', "x"}}, "left2", "right2");
+    filegrid::setData(*middle_, FolderComparison{tree_.base, second.base});
+    filegrid::getDataView(*middle_).updateView([](const FileSystemObject&) { return true; });
+    const std::wstring twoPairs = leftData().getToolTip(fileRow, rim(ColumnTypeRim::path), static_cast<kiv::HoverArea>(RimHoverArea::item));
+    const size_t arrow = twoPairs.find(L"\u200E\u2935\n\n");
+    ASSERT_NE(arrow, std::wstring::npos) << kiv::utfConvert<std::string>(twoPairs);
+    EXPECT_EQ(twoPairs.substr(arrow + 4, 5), L"F\u200E/li");
+}
+
+TEST_F(FileGrids, aDragFromACheckboxSetsEveryRowToTheOppositeOfTheFirst)
+{
+    show({{'f', "a0"}, {'f', "a1"}, {'f', "a2"}, {'f', "a3"}, {'f', "a4"}, {'f', "a5"}, {'f', "a6"}, {'f', "a7"}, {'f', "a8"}});
+    const auto checkbox = static_cast<kiv::HoverArea>(HoverAreaCenter::checkbox);
+    dragInMiddle(3, 8, 3, checkbox);
+    ASSERT_EQ(checks_.size(), 1u);
+    EXPECT_EQ((std::tuple(checks_[0].rowFirst_, checks_[0].rowLast_, checks_[0].setActive_)), (std::tuple(3u, 8u, false)));
+
+    tree_["a3"].setActive(false);
+    dragInMiddle(3, 8, 3, checkbox);
+    ASSERT_EQ(checks_.size(), 2u);
+    EXPECT_TRUE(checks_[1].setActive_);
+    EXPECT_TRUE(middle_->getSelectedRows().empty()); // the middle grid keeps no selection
+
+    // a keyboard selection raises nothing
+    kiv::GridSelectEvent keys(2, 4, true, std::nullopt);
+    middle_->GetEventHandler()->ProcessEvent(keys);
+    EXPECT_EQ(checks_.size(), 2u);
+    EXPECT_TRUE(directions_.empty());
+    // nor a range past the rows
+    dragInMiddle(3, 20, 3, checkbox);
+    EXPECT_EQ(checks_.size(), 2u);
+}
+
+TEST_F(FileGrids, theThirdsOfAnActionCellSetTheDirectionAndAnEqualItemToggles)
+{
+    show({{'f', "differs", 'B', 10, 100, ContentResult::leftNewer, SyncDirection::right}, {'f', "same"}});
+    const size_t differs = 0;
+    const size_t same = 1;
+    struct Case
+    {
+        int x;
+        kiv::HoverArea area;
+    };
+    const Case cases[] = {
+        {-1, kiv::HoverArea::none},
+        {0, static_cast<kiv::HoverArea>(HoverAreaCenter::dirLeft)},
+        {19, static_cast<kiv::HoverArea>(HoverAreaCenter::dirLeft)},
+        {20, static_cast<kiv::HoverArea>(HoverAreaCenter::dirNone)},
+        {40, static_cast<kiv::HoverArea>(HoverAreaCenter::dirRight)},
+        {59, static_cast<kiv::HoverArea>(HoverAreaCenter::dirRight)},
+        {60, kiv::HoverArea::none},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hoverInMiddle(differs, ColumnTypeCenter::action, c.x, 60), c.area) << c.x;
+    EXPECT_EQ(hoverInMiddle(same, ColumnTypeCenter::action, 50, 60), static_cast<kiv::HoverArea>(HoverAreaCenter::checkbox));
+    EXPECT_EQ(hoverInMiddle(5, ColumnTypeCenter::action, 50, 60), kiv::HoverArea::none); // no item
+
+    dragInMiddle(differs, differs + 1, differs, hoverInMiddle(differs, ColumnTypeCenter::action, 50, 60));
+    ASSERT_EQ(directions_.size(), 1u);
+    EXPECT_EQ((std::tuple(directions_[0].rowFirst_, directions_[0].rowLast_, directions_[0].direction_)),
+              (std::tuple(0u, 1u, SyncDirection::right)));
+
+    dragInMiddle(same, same + 1, same, hoverInMiddle(same, ColumnTypeCenter::action, 50, 60));
+    ASSERT_EQ(checks_.size(), 1u);
+    EXPECT_FALSE(checks_[0].setActive_);
+}
+
+TEST_F(FileGrids, middleTextsAndLabelTooltips)
+{
+    show({{'f', "renamed", 'B', 0, 0, ContentResult::equal, SyncDirection::none, "Renamed"}, {'f', "l", 'L'}});
+    EXPECT_EQ(centerData().getValue(0, center(ColumnTypeCenter::category)), L"renamed");
+    EXPECT_EQ(centerData().getValue(1, center(ColumnTypeCenter::category)), L"only <-");
+    EXPECT_EQ(centerData().getValue(1, center(ColumnTypeCenter::checkbox)), L"");
+    EXPECT_EQ(centerData().getValue(7, center(ColumnTypeCenter::category)), L"");
+    EXPECT_EQ(centerData().getToolTip(center(ColumnTypeCenter::checkbox)), L" (F11)");
+    EXPECT_EQ(centerData().getToolTip(center(ColumnTypeCenter::action)), L"Action (F11)");
+    const auto tip = centerData().getCellToolTip(1, center(ColumnTypeCenter::category));
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->first, "cat_left_only");
+}
+
+TEST_F(FileGrids, leftAndRightHopBetweenTheSideGridsKeepingTheRow)
+{
+    std::vector<TreeItem> items;
+    for (int i = 0; i < 20; ++i)
+        items.push_back({'f', "f" + std::to_string(100 + i)});
+    show(items);
+    middle_->setGridCursor(12, kiv::SelectEventMode::silent);
+
+    kiv::test::sendKeyDown(*middle_, WXK_RIGHT, wxMOD_SHIFT);
+    EXPECT_NE(right_->getGridCursor(), 12u); // with Shift the grid handles the key itself
+
+    kiv::test::sendKeyDown(*middle_, WXK_RIGHT);
+    EXPECT_EQ(right_->getGridCursor(), 12u);
+    EXPECT_EQ(right_->getSelectedRows(), (std::vector<size_t>{12}));
+    filegrid::setLeadGrid(*left_);
+
+    right_->setGridCursor(5, kiv::SelectEventMode::silent);
+    kiv::test::sendKeyDown(*right_, WXK_NUMPAD_LEFT);
+    EXPECT_EQ(left_->getGridCursor(), 5u);
+
+    middle_->SetLayoutDirection(wxLayout_RightToLeft);
+    middle_->setGridCursor(7, kiv::SelectEventMode::silent);
+    kiv::test::sendKeyDown(*middle_, WXK_RIGHT); // mirrored: towards the left grid
+    EXPECT_EQ(left_->getGridCursor(), 7u);
+}
+
+TEST_F(FileGrids, aClickInOneSideEndsTheOthersSelectionUnlessCtrlIsHeld)
+{
+    show({{'f', "a"}, {'f', "b"}, {'f', "c"}});
+    right_->selectRange(0, 2, true, std::nullopt, kiv::SelectEventMode::silent);
+    kiv::GridClickEvent click(kiv::GRID_EVT_MOUSE_LEFT_DOWN, 2, static_cast<kiv::HoverArea>(RimHoverArea::item), wxPoint(5, 5));
+    left_->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(right_->getSelectedRows().empty());
+
+    // a keyboard selection on the left ends the right's too
+    right_->selectRange(0, 2, true, std::nullopt, kiv::SelectEventMode::silent);
+    kiv::GridSelectEvent keys(1, 2, true, std::nullopt);
+    left_->GetEventHandler()->ProcessEvent(keys);
+    EXPECT_TRUE(right_->getSelectedRows().empty());
+
+    // a right click inside the own selection keeps both
+    left_->selectRange(0, 2, true, std::nullopt, kiv::SelectEventMode::silent);
+    right_->selectRange(0, 2, true, std::nullopt, kiv::SelectEventMode::silent);
+    kiv::GridClickEvent rightClick(kiv::GRID_EVT_MOUSE_RIGHT_DOWN, 1, static_cast<kiv::HoverArea>(RimHoverArea::item), wxPoint(5, 5));
+    left_->GetEventHandler()->ProcessEvent(rightClick);
+    EXPECT_EQ(right_->getSelectedRows().size(), 2u);
+}
+
+TEST_F(FileGrids, fixedColumnWidthsAreCopiedToTheOtherSideStretchedOnesNot)
+{
+    kiv::GridColumnResizeEvent sizeResized(rim(ColumnTypeRim::size), 95);
+    left_->GetEventHandler()->ProcessEvent(sizeResized);
+    kiv::GridColumnResizeEvent pathResized(rim(ColumnTypeRim::path), -30);
+    left_->GetEventHandler()->ProcessEvent(pathResized);
+    for (const kiv::ColumnAttribute& c : right_->getColumnConfig())
+    {
+        if (c.type == rim(ColumnTypeRim::size))
+        {
+            EXPECT_EQ(c.offset, 95);
+        }
+        else if (c.type == rim(ColumnTypeRim::path))
+        {
+            EXPECT_EQ(c.offset, -100);
+        }
+    }
+}
+
+TEST_F(FileGrids, theLeadGridsPositionIsFollowedAfterItPaints)
+{
+    std::vector<TreeItem> items;
+    for (int i = 0; i < 200; ++i)
+        items.push_back({'f', "f" + std::to_string(1000 + i)});
+    show(items);
+    kiv::pumpEventsFor(std::chrono::milliseconds(50));
+
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    left_->getCellArea().GetEventHandler()->ProcessEvent(wheel);
+    left_->Scroll(-1, 40);
+    middle_->getCellArea().Refresh(); // a non-lead grid painting moves nothing
+    kiv::pumpEventsFor(std::chrono::milliseconds(50));
+    int x = 0;
+    int y = 0;
+    left_->getCellArea().Refresh();
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] {
+        right_->GetViewStart(&x, &y);
+        return y == 40;
+    }));
+    middle_->GetViewStart(&x, &y);
+    EXPECT_EQ(y, 40);
+}
+
+TEST_F(FileGrids, iconOverlaysFollowLinksAndTheSyncPreviewOfTheirSide)
+{
+    FileSystemObject* followed = nullptr;
+    show({{'f', "plain.txt"}, {'l', "link"}, {'f', "Intranet.LNK"}, {'d', "Sub"}, {'f', "new.url", 'L', 0, 0, ContentResult::equal, SyncDirection::right},
+          {'f', "gone.txt", 'L', 0, 0, ContentResult::equal, SyncDirection::left}},
+         [&](BaseFolderPair& base) { followed = &base.addFile("followed.txt", {0, 0, 0, true}, "followed.txt", {0, 0, 0, false}); });
+    using Marks = IconMarks;
+    struct Case
+    {
+        std::string path;
+        GridViewType view;
+        Marks left;
+        Marks right;
+    };
+    const Case cases[] = {
+        {"plain.txt", GridViewType::action, {}, {}},
+        {"link", GridViewType::action, {true}, {true}},
+        {"Intranet.LNK", GridViewType::difference, {true}, {true}},
+        {"Sub", GridViewType::action, {}, {}},
+        {"followed.txt", GridViewType::difference, {true}, {}}, // followed on the left only
+        // created on the right: a ghost with the link overlay of its name there, nothing on the left
+        {"new.url", GridViewType::action, {true}, {false, true, true, false}},
+        {"new.url", GridViewType::difference, {true}, {}},
+        {"gone.txt", GridViewType::action, {false, false, false, true}, {}}, // deleted on the left
+    };
+    ASSERT_TRUE(followed);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        filegrid::setViewType(*middle_, c.view);
+        const FileSystemObject& item = c.path == "followed.txt" ? *followed : tree_[c.path];
+        EXPECT_EQ(leftData().getIconMarks(item), c.left);
+        EXPECT_EQ(rightData().getIconMarks(item), c.right);
+    }
+}
+
+TEST_F(FileGrids, theSortMarkerShowsOnlyOnTheSortedSideAndColumn)
+{
+    show({{'f', "a"}, {'f', "b"}});
+    FileView& view = filegrid::getDataView(*middle_);
+    EXPECT_FALSE(leftData().getSortMarker(rim(ColumnTypeRim::date)));
+    view.sortRows(ColumnTypeRim::date, ItemPathFormat::fullPath, true, false);
+    EXPECT_EQ(leftData().getSortMarker(rim(ColumnTypeRim::date)), std::optional<bool>(false));
+    EXPECT_FALSE(leftData().getSortMarker(rim(ColumnTypeRim::size)));
+    EXPECT_FALSE(rightData().getSortMarker(rim(ColumnTypeRim::date)));
+    view.sortRows(ColumnTypeCenter::action, true); // a middle column marks no side
+    EXPECT_FALSE(leftData().getSortMarker(rim(ColumnTypeRim::date)));
+    EXPECT_FALSE(rightData().getSortMarker(rim(ColumnTypeRim::date)));
+}
+
+TEST_F(FileGrids, eachTextIsMeasuredOnceUntilNewData)
+{
+    show({{'f', "a"}});
+    wxClientDC dc(left_);
+    SharedComponents& shared = leftData().getShared();
+    const size_t before = shared.textsMeasured;
+    const wxSize first = leftData().getTextExtentCached(dc, L"some text");
+    EXPECT_EQ(leftData().getTextExtentCached(dc, L"some text"), first);
+    EXPECT_EQ(rightData().getTextExtentCached(dc, L"some text"), first); // one cache for the three grids
+    EXPECT_EQ(shared.textsMeasured, before + 1);
+    filegrid::setData(*middle_, FolderComparison{tree_.base});
+    leftData().getTextExtentCached(dc, L"some text");
+    EXPECT_EQ(shared.textsMeasured, before + 2);
+}
+
+TEST_F(FileGrids, bestWidthOfTheFullPathIsParentNameBlockAndItemPart)
+{
+    show({{'d', "Folder"}, {'f', "Folder/file.txt"}});
+    filegrid::setItemPathForm(*left_, ItemPathFormat::fullPath);
+    wxClientDC dc(left_);
+    dc.SetFont(left_->getCellArea().GetFont());
+    const FileView::GroupInfo group = filegrid::getDataView(*middle_).getGroupInfo(1);
+    const GroupCellLayout layout = leftData().getGroupCellLayout(dc, 1, group, 1'000'000'000);
+    ASSERT_FALSE(layout.itemName.empty());
+    const int spacing = 2;
+    const int expected = spacing + layout.parentWidth + layout.groupNameWidth + (1 + 2 * spacing) + spacing +
+                         leftData().getTextExtentCached(dc, L"file.txt").x; // file icons off: no icon part
+    EXPECT_EQ(leftData().getBestSize(dc, 1, rim(ColumnTypeRim::path)), expected);
+    EXPECT_GT(layout.parentWidth + layout.groupNameWidth, leftData().getTextExtentCached(dc, L"Folder").x);
+}
+
+TEST_F(FileGrids, clickingTheFolderNameOfAGroupScrolledAwayBringsTheFolderToTheTop)
+{
+    std::vector<TreeItem> items{{'d', "F"}};
+    for (int i = 0; i < 60; ++i)
+        items.push_back({'f', "F/f" + std::to_string(100 + i)});
+    show(items);
+    filegrid::setItemPathForm(*left_, ItemPathFormat::relativePath);
+    left_->scrollTo(30);
+    kiv::pumpEventsFor(std::chrono::milliseconds(20));
+    const int64_t top = left_->getRowAtWinPos(0);
+    ASSERT_GT(top, 0);
+    kiv::GridClickEvent click(kiv::GRID_EVT_MOUSE_LEFT_DOWN, top, static_cast<kiv::HoverArea>(RimHoverArea::group), wxPoint(30, 30));
+    EXPECT_TRUE(left_->GetEventHandler()->ProcessEvent(click)); // consumed
+    EXPECT_EQ(left_->getRowAtWinPos(0), 0);
+    EXPECT_EQ(left_->getSelectedRows(), (std::vector<size_t>{0})); // the folder's row, clicked at the top
+}
+
+TEST_F(FileGrids, theHoverFrameSurroundsTheFolderNameOrTheItemPart)
+{
+    show({{'d', "F"}, {'f', "F/a"}, {'f', "F/b"}});
+    filegrid::setItemPathForm(*left_, ItemPathFormat::relativePath);
+    wxClientDC dc(left_);
+    const FileView& view = filegrid::getDataView(*middle_);
+    const auto group = static_cast<kiv::HoverArea>(RimHoverArea::group);
+    const auto item = static_cast<kiv::HoverArea>(RimHoverArea::item);
+    auto frameOf = [&](size_t row, kiv::HoverArea hover, size_t topRow) {
+        left_->scrollTo(topRow);
+        const FileView::GroupInfo info = view.getGroupInfo(row);
+        return GridDataLeft::getHoverFrame(leftData().getGroupCellLayout(dc, row, info, 300), info, hover);
+    };
+    EXPECT_EQ(frameOf(0, item, 0), (HoverFrame{true, false}));  // the folder's own row: its name is the item
+    EXPECT_EQ(frameOf(1, item, 0), (HoverFrame{false, true}));  // a file row: the item part only
+    EXPECT_EQ(frameOf(1, group, 0), (HoverFrame{false, false})); // no folder name shown in this row
+    EXPECT_EQ(frameOf(1, kiv::HoverArea::none, 0), (HoverFrame{}));
+}
+
+TEST_F(FileGrids, horizontalBarsComeAndGoTogetherSoTheRowsStayLevel)
+{
+    show({{'f', "a"}});
+    auto setSizeWidth = [&](int width) {
+        left_->setColumnConfig({{rim(ColumnTypeRim::path), -100, 1, true}, {rim(ColumnTypeRim::size), width, 0, true}});
+        left_->getCellArea().Refresh();
+    };
+    auto cellHeights = [&] {
+        return std::vector<int>{left_->getCellArea().GetClientSize().y, middle_->getCellArea().GetClientSize().y,
+                                right_->getCellArea().GetClientSize().y};
+    };
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return cellHeights()[0] > 0; }));
+    kiv::pumpEventsFor(std::chrono::milliseconds(100));
+    const std::vector<int> withoutBars = cellHeights();
+    EXPECT_EQ(withoutBars, std::vector<int>(3, withoutBars[0]));
+
+    setSizeWidth(2000); // wider than the left grid's cell area: a bar under all three
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return cellHeights()[1] < withoutBars[1]; }));
+    kiv::pumpEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(cellHeights(), std::vector<int>(3, cellHeights()[1]));
+
+    setSizeWidth(60); // fits again in both side grids
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return cellHeights()[1] == withoutBars[1]; }));
+    kiv::pumpEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(cellHeights(), withoutBars);
+}
+
+TEST_F(FileGrids, itemsAreMarkedByThemselvesOrByAContainerAbove)
+{
+    show({{'f', "top"}, {'d', "A"}, {'f', "A/a"}, {'d', "A/B"}, {'f', "A/B/b"}, {'d', "C"}, {'f', "C/c"}});
+    std::unordered_set<const FileSystemObject*> items{&tree_["C/c"]};
+    std::unordered_set<const ContainerObject*> containers{static_cast<FolderPair*>(&tree_["A"])};
+    filegrid::setMarkedItems(*left_, *right_, items, containers);
+    EXPECT_TRUE(items.empty()); // swapped in: the caller gets the old, empty sets back
+    for (const auto& [path, marked] : std::vector<std::pair<std::string, bool>>{
+             {"top", false}, {"A", true}, {"A/a", true}, {"A/B", true}, {"A/B/b", true}, {"C", false}, {"C/c", true}})
+    {
+        EXPECT_EQ(leftData().isMarked(tree_[path]), marked) << path;
+        EXPECT_EQ(rightData().isMarked(tree_[path]), marked) << path;
+    }
+    std::unordered_set<const FileSystemObject*> none;
+    std::unordered_set<const ContainerObject*> base{tree_.base.get()};
+    filegrid::setMarkedItems(*left_, *right_, none, base);
+    EXPECT_TRUE(leftData().isMarked(tree_["top"]));
+}
+
+TEST_F(FileGrids, aRemovedItemLeavesAnEmptyRowThatRaisesNothing)
+{
+    show({{'f', "kept"}, {'f', "gone"}});
+    const size_t row = static_cast<size_t>(filegrid::getDataView(*middle_).getRowOfObject(&tree_["gone"]));
+    destroyItem(tree_["gone"]);
+    const auto item = static_cast<kiv::HoverArea>(RimHoverArea::item);
+    EXPECT_EQ(leftData().getValue(row, rim(ColumnTypeRim::path)), L"");
+    EXPECT_EQ(leftData().getToolTip(row, rim(ColumnTypeRim::path), item), L"");
+    EXPECT_EQ(centerData().getValue(row, center(ColumnTypeCenter::action)), L"");
+    EXPECT_EQ(hoverInMiddle(row, ColumnTypeCenter::checkbox, 5, 20), kiv::HoverArea::none);
+    EXPECT_FALSE(centerData().getCellToolTip(row, center(ColumnTypeCenter::category)));
+    dragInMiddle(row, row + 1, row, static_cast<kiv::HoverArea>(HoverAreaCenter::checkbox));
+    EXPECT_TRUE(checks_.empty());
+    for (kiv::Grid* grid : {left_, middle_, right_})
+    {
+        grid->Refresh();
+        grid->Update(); // painting the empty row must not fail
+    }
+}
+
+TEST(FileGridPictures, everyNamedPictureIsInTheArchiveAndSizesTheMiddleColumns)
+{
+    kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
+    std::vector<std::string_view> names{"checkbox_true", "checkbox_false", "checkbox_true_hover", "checkbox_false_hover", "notch",
+                                        "compare",       "start_sync",     "sort_ascending",      "sort_descending",      "file_minus_16",
+                                        "file_minus_20", "file_minus_48",  "file_minus_128"};
+    for (int op = 0; op <= 14; ++op)
+    {
+        names.push_back(getSyncOpImageName(static_cast<SyncOperation>(op)));
+        names.push_back(getSyncOpTooltipImageName(static_cast<SyncOperation>(op)));
+    }
+    for (int category = 0; category <= 8; ++category)
+    {
+        names.push_back(getCategoryImageName(static_cast<CompareCategory>(category)));
+        names.push_back(getCategoryTooltipImageName(static_cast<CompareCategory>(category)));
+    }
+    for (std::string_view name : names)
+        EXPECT_TRUE(kiv::loadImage(name).IsOk()) << name;
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"pictures");
+    kiv::Grid& left = *new kiv::Grid(frame);
+    kiv::Grid& middle = *new kiv::Grid(frame);
+    kiv::Grid& right = *new kiv::Grid(frame);
+    filegrid::init(left, middle, right);
+    const auto width = [](std::string_view name) { return kiv::loadImage(name).GetWidth(); };
+    const std::vector<int> expected{width("checkbox_true") + 3, 2 * width("sort_ascending") + width("cat_left_only_sicon") + width("notch"),
+                                    3 * width("so_create_left_sicon")};
+    std::vector<int> widths;
+    for (const kiv::ColumnAttribute& c : middle.getColumnConfig())
+        widths.push_back(c.offset);
+    EXPECT_EQ(widths, expected);
+    EXPECT_EQ(middle.GetSize().x, expected[0] + expected[1] + expected[2]);
+
+    filegrid::setupIcons(left, middle, right, false, IconSize::small);
+    EXPECT_TRUE(static_cast<GridDataLeft&>(*left.getDataSource()).getIconManager().minusOverlay.IsSameAs(kiv::loadImage("file_minus_16")));
+    frame->Destroy();
+    kiv::pumpEventsFor(std::chrono::milliseconds(0));
+    kiv::releaseImageResources();
+}

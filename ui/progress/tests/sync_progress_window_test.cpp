@@ -1,0 +1,254 @@
+// ctest-labels: gui
+#include "ui/progress/sync_progress_window.h"
+
+#include "kiv/format_unit.h"
+#include "kiv/tests/status_notifier_testutil.h"
+#include "ui/layouts/sync_progress_layout.h"
+#include "ui/progress/tests/progress_testutil.h"
+#include "wx+/tests/gui_testutil.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+using namespace mrq;
+using namespace std::chrono;
+
+namespace
+{
+class SyncProgressWindowTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<SyncProgressDialog> makeWindow(wxFrame* parent, PostSyncAction action = PostSyncAction::none, bool autoClose = false)
+    {
+        auto window = createSyncProgressWindow(SyncProgressDialogArgs{.windowRect = {},
+                                                                      .userRequestCancel = [this] {
+                                                                          ++cancels;
+                                                                          stats.cancel = CancelReason::userRequest;
+                                                                      },
+                                                                      .syncStats = stats,
+                                                                      .parentFrame = parent,
+                                                                      .showProgress = true,
+                                                                      .autoCloseDialog = autoClose,
+                                                                      .jobNames = {L"one", L"two"},
+                                                                      .ignoreErrors = false,
+                                                                      .autoRetryCount = 3,
+                                                                      .postSyncAction = action},
+                                               SyncProgressWindowClock{[this] { return now; },
+                                                                       [this](milliseconds step) {
+                                                                           now += step;
+                                                                           ++sleeps;
+                                                                           if (duringWait)
+                                                                               duringWait();
+                                                                       }});
+        top = dynamic_cast<wxTopLevelWindow*>(window->getWindowIfVisible());
+        panel = top ? dynamic_cast<SyncProgressPanelGenerated*>(top->GetChildren().front()) : nullptr;
+        return window;
+    }
+
+    void click(wxButton* button)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(event);
+    }
+    void pressEscape(wxWindow& target)
+    {
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        target.GetEventHandler()->ProcessEvent(escape);
+    }
+    kiv::SharedRef<const std::vector<kiv::LogEntry>> log(std::vector<kiv::LogEntry> entries = {})
+    {
+        return kiv::SharedRef<const std::vector<kiv::LogEntry>>(std::make_shared<const std::vector<kiv::LogEntry>>(std::move(entries)));
+    }
+
+    test::FakeStatistics stats;
+    steady_clock::time_point now = steady_clock::time_point{} + hours(1);
+    int sleeps = 0;
+    int cancels = 0;
+    std::function<void()> duringWait;
+    wxTopLevelWindow* top = nullptr;
+    SyncProgressPanelGenerated* panel = nullptr;
+};
+}
+
+TEST_F(SyncProgressWindowTest, frameFormWithUnknownTotals)
+{
+    stats.phase = ProcessPhase::scanning;
+    stats.processed = {1234, 0};
+    auto window = makeWindow(nullptr, PostSyncAction::exit); // a batch run offers no "Exit"
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(top->GetName(), L"frame");
+    EXPECT_EQ(top->GetTitle(), kiv::formatNumber(1234) + L" Scanning... \u2013 one + two");
+    EXPECT_EQ(panel->m_staticTextStatus->GetLabel(), L"copying file");
+    EXPECT_EQ(panel->m_staticTextPercentTotal->GetLabel(), L"");
+    EXPECT_EQ(panel->m_staticTextItemsRemaining->GetLabel(), L"\u2014");
+    EXPECT_EQ(panel->m_staticTextBytesProcessed->GetLabel(), L"");
+    EXPECT_EQ(panel->m_staticTextTimeRemaining->GetLabel(), L"\u2014");
+    EXPECT_EQ(panel->m_staticTextRetryCount->GetLabel(), L"(3\u00d7)");
+    EXPECT_EQ(panel->m_choicePostSyncAction->GetCount(), 3u);
+    EXPECT_EQ(panel->m_choicePostSyncAction->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(window->getOptionPostSyncAction(), PostSyncAction::none);
+    EXPECT_FALSE(panel->m_choicePostSyncAction->IsEnabled());
+    window->close(true, true, SyncResult::finishedSuccess, log());
+}
+
+TEST_F(SyncProgressWindowTest, dialogFormReportsInTheParentsTitleAndGivesItBack)
+{
+    auto parent = new wxFrame(nullptr, wxID_ANY, L"Main");
+    parent->Show();
+    stats.total = {0, 0};
+    auto window = makeWindow(parent, PostSyncAction::exit);
+    EXPECT_EQ(top->GetName(), L"dialog");
+    EXPECT_EQ(top->GetTitle(), L"");
+    EXPECT_EQ(parent->GetTitle(), L"0% Synchronizing...");
+    EXPECT_EQ(panel->m_choicePostSyncAction->GetString(1), L"Exit");
+    EXPECT_EQ(window->getOptionPostSyncAction(), PostSyncAction::exit);
+
+    // Escape in the main window acts in the progress window: Stop while the run lasts.
+    pressEscape(*parent);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(panel->m_staticTextPhase->GetLabel(), L"Stop requested...");
+    window->close(true, false, SyncResult::aborted, log());
+    EXPECT_EQ(parent->GetTitle(), L"Main");
+    parent->Destroy();
+}
+
+TEST_F(SyncProgressWindowTest, pauseHoldsTheRunUntilStopEndsTheWaitAtItsNextStep)
+{
+    stats.total = {10, 1000};
+    stats.processed = {5, 500};
+    auto window = makeWindow(nullptr);
+    click(panel->m_buttonPause);
+    EXPECT_EQ(panel->m_buttonPause->GetLabel(), L"&Continue");
+    duringWait = [&] {
+        EXPECT_EQ(panel->m_staticTextPhase->GetLabel(), L"Paused");
+        EXPECT_FALSE(window->timerIsRunning());
+        click(panel->m_buttonStop);
+    };
+    const nanoseconds before = milliseconds(window->pauseAndGetTotalTimeMs());
+    window->timerSetStatus(true);
+    window->updateGui();
+    EXPECT_EQ(sleeps, 1);
+    EXPECT_TRUE(window->timerIsRunning());
+    EXPECT_EQ(milliseconds(window->pauseAndGetTotalTimeMs()), before); // the paused time is not the run's
+    EXPECT_EQ(panel->m_staticTextPhase->GetLabel(), L"Stop requested...");
+    EXPECT_EQ(panel->m_staticTextPercentTotal->GetLabel(), L" 50%");
+    window->close(true, true, SyncResult::aborted, log());
+}
+
+TEST_F(SyncProgressWindowTest, closeBoxStopsTheRunAndThenEndsTheSummaryAtOnce)
+{
+    stats.total = {1, 1};
+    auto window = makeWindow(nullptr, PostSyncAction::none, true);
+    EXPECT_FALSE(top->Close()); // vetoed
+    EXPECT_EQ(cancels, 1);
+    stats.processed = {1, 1};
+    const SyncProgressDialog::CloseResult result = window->close(false, false, SyncResult::aborted, log());
+    EXPECT_EQ(sleeps, 0);
+    EXPECT_TRUE(result.autoClose);
+    EXPECT_GT(result.windowRect.width, 0);
+}
+
+TEST_F(SyncProgressWindowTest, summaryShowsTheResultAndIgnoresLaterUpdates)
+{
+    stats.total = {2, 20};
+    stats.processed = {2, 20};
+    stats.errors = {1, 0};
+    auto window = makeWindow(nullptr);
+    duringWait = [&] {
+        EXPECT_EQ(panel->m_staticTextPhase->GetLabel(), L"Completed with errors");
+        EXPECT_EQ(top->GetTitle(), L"Completed with errors \u2013 one + two");
+        EXPECT_FALSE(panel->m_buttonStop->IsShown());
+        EXPECT_FALSE(panel->m_buttonPause->IsShown());
+        EXPECT_TRUE(panel->m_buttonClose->IsShown());
+        EXPECT_FALSE(panel->m_checkBoxAutoClose->IsShown()); // the frame form has no later run to close for
+        EXPECT_TRUE(panel->m_notebookResult->IsShown());
+        EXPECT_EQ(panel->m_notebookResult->GetPageText(0), L"Progress");
+        EXPECT_EQ(panel->m_notebookResult->GetPageText(1), L"Log");
+        EXPECT_EQ(panel->m_notebookResult->GetSelection(), 1); // an error in the log
+        stats.processed = {0, 0};
+        window->notifyProgressChange(1, 1);
+        window->updateGui();
+        EXPECT_EQ(panel->m_staticTextItemsProcessed->GetLabel(), L"2");
+        EXPECT_FALSE(top->Close()); // the close box only ends the wait now
+    };
+    window->close(false, true, SyncResult::finishedError, log({{0, kiv::MessageType::error, "e"}}));
+    EXPECT_EQ(sleeps, 1);
+    EXPECT_EQ(cancels, 0);
+}
+
+TEST_F(SyncProgressWindowTest, escapeAfterTheRunActsAsCloseAndWarningsLeaveTheProgressPage)
+{
+    stats.total = {1, 1};
+    auto window = makeWindow(nullptr);
+    duringWait = [&] {
+        EXPECT_EQ(panel->m_notebookResult->GetSelection(), 0);
+        pressEscape(*top);
+    };
+    window->close(false, true, SyncResult::finishedWarning, log({{0, kiv::MessageType::warning, "w"}}));
+    EXPECT_EQ(sleeps, 1);
+    EXPECT_EQ(cancels, 0);
+}
+
+TEST_F(SyncProgressWindowTest, withoutANotificationAreaTheTrayButtonOnlyMinimises)
+{
+    stats.total = {1, 1};
+    auto window = makeWindow(nullptr);
+    ASSERT_TRUE(kiv::test::waitUntilShown(*top));
+    click(panel->m_bpButtonMinimizeToTray);
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return top->IsIconized(); }));
+    EXPECT_EQ(window->getWindowIfVisible(), top); // still there for Pause and Stop, and as the popups' parent
+    window->close(true, true, SyncResult::finishedSuccess, log());
+}
+
+TEST_F(SyncProgressWindowTest, minimisedToTheNotificationAreaAndBackByItsIcon)
+{
+    const auto await = [](auto future) {
+        EXPECT_TRUE(kiv::pumpEventsUntil([&] { return future.wait_for(seconds(0)) == std::future_status::ready; }));
+        return future.get();
+    };
+    kiv::test::FakeNotificationArea area(true, true);
+    stats.total = {10, 100};
+    stats.processed = {5, 50};
+    auto window = makeWindow(nullptr);
+    click(panel->m_bpButtonMinimizeToTray);
+    EXPECT_EQ(window->getWindowIfVisible(), nullptr); // popups now come without a parent
+    ASSERT_EQ(area.registeredItems().size(), 1u);
+    const std::string item = area.registeredItems()[0];
+    EXPECT_NE(await(area.readItem(item)).toolTip.find("Synchronizing... 50%"), std::string::npos);
+
+    await(area.activate(item));
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return window->getWindowIfVisible() != nullptr; }));
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return area.registeredItems().empty(); }));
+
+    // A notification area that goes while the window is hidden gives the window back.
+    click(panel->m_bpButtonMinimizeToTray);
+    EXPECT_EQ(window->getWindowIfVisible(), nullptr);
+    area.unregisterHost();
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return window->getWindowIfVisible() != nullptr; }));
+    window->close(true, true, SyncResult::finishedSuccess, log());
+}
+
+TEST_F(SyncProgressWindowTest, aPhasesFirstSecondFeedsNoEstimateThenTwoSamplesGiveSpeedAndTimeLeft)
+{
+    stats.total = {100, 100'000};
+    auto window = makeWindow(nullptr);
+    window->initNewPhase(100, 100'000, ProcessPhase::synchronizing);
+    const auto speedText = [&] { return panel->m_panelGraphBytes->getAttributes().cornerTexts[kiv::GraphCorner::topLeft]; };
+    for (const int step : {1, 2, 3})
+    {
+        now += milliseconds(500);
+        stats.processed = {step * 10, step * 10'000};
+        window->updateGui();
+        if (step < 3)
+        {
+            EXPECT_EQ(speedText(), L"") << step;
+            EXPECT_EQ(panel->m_staticTextTimeRemaining->GetLabel(), L"\u2014") << step;
+        }
+    }
+    // Samples at 1.0 s and 1.5 s: 10,000 bytes in half a second, 70,000 bytes to go.
+    EXPECT_NE(speedText(), L"");
+    EXPECT_EQ(panel->m_staticTextTimeRemaining->GetLabel(), kiv::formatRemainingTime(3.5));
+    window->close(true, true, SyncResult::finishedSuccess, log());
+}
