@@ -1,6 +1,7 @@
 #include "ui/view/settings_validation.h"
 
 #include "afs/device_factory.h"
+#include "kiv/file_error.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/url_encoding.h"
@@ -9,9 +10,21 @@ namespace mrq
 {
 namespace
 {
-bool isNullPhrase(const PathString& phrase) { return AFS::isNullDevice(createAbstractPath(phrase)); }
+bool isNullPhrase(const PathString& phrase) { return AFS::isNullDevice(resolveFolderPhrase(phrase)); }
 
 SettingsProblem syncPageProblem(SettingsField field, const wchar_t* message) { return {SyncConfigPanel::sync, field, kiv::translate(message)}; }
+}
+
+AbstractPath resolveFolderPhrase(const PathString& phrase)
+{
+    try
+    {
+        return createAbstractPath(phrase);
+    }
+    catch (const kiv::FileError&)
+    {
+        return createAbstractPath(PathString()); // the null device
+    }
 }
 
 SettingsCheck checkShownSettings(FilterConfig& filter, const std::optional<SyncSettings>& sync, const GlobalOnlySettings* commonSettings,

@@ -45,6 +45,10 @@ struct SettingsCheck
     HistoryAdditions additions;
 };
 
+// The phrase's folder; the null path for a phrase no back end of this build can resolve, so that a
+// malformed phrase reads as a missing folder instead of ending the dialog.
+AbstractPath resolveFolderPhrase(const PathString& phrase);
+
 // The filter is rewritten by the suggestions (store it only without a problem). commonSettings is null
 // while a single folder pair is shown: its global-only settings are not checked then.
 SettingsCheck checkShownSettings(FilterConfig& filter, const std::optional<SyncSettings>& sync, const GlobalOnlySettings* commonSettings,
