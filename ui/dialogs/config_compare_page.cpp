@@ -2,6 +2,7 @@
 #include "ui/dialogs/config_dialog.h"
 
 #include "base/config/time_shift_list.h"
+#include "ui/grids/file_grid_shared.h"
 #include "ui/view/item_dialog_rules.h"
 #include "kiv/dpi_scale.h"
 #include "wx+/dialog_helpers.h"
@@ -9,6 +10,7 @@
 #include "wx+/image_tools.h"
 #include "wx+/window_layout.h"
 
+#include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/valtext.h>
 
@@ -18,7 +20,7 @@ namespace
 {
 constexpr const char* compareVariantImages[] = {"cmp_time", "cmp_content", "cmp_size"};
 
-bool isRightToLeft(const wxWindow& window) { return window.GetLayoutDirection() == wxLayout_RightToLeft; }
+bool isRightToLeft() { return wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft; }
 
 wxImage getVariantIcon(const std::string& imageName, int height)
 {
@@ -31,8 +33,7 @@ wxImage createVariantButtonLabel(const kiv::ToggleButton& button, const std::str
 {
     const wxImage caption = kiv::renderTextToImage(withoutMnemonics(button.GetLabel().ToStdWstring()), button.GetFont(), active ? *wxBLACK : button.GetForegroundColour());
     wxImage icon = getVariantIcon(imageName, kiv::dipToPixels(16));
-    if (isRightToLeft(button))
-        icon = icon.Mirror();
+    icon = mirrorIfRtl(icon);
     if (!active)
         icon = kiv::toGreyScale(icon);
 
@@ -61,7 +62,7 @@ wxImage getTrashImage(int height)
 
 void setVariantButtonImages(const std::vector<std::pair<kiv::ToggleButton*, std::string>>& buttons, bool iconBeforeCaption)
 {
-    const bool leftToRight = buttons.empty() || !isRightToLeft(*buttons.front().first);
+    const bool leftToRight = !isRightToLeft();
     const bool iconFirst = iconBeforeCaption == leftToRight;
     const int alignment = (iconBeforeCaption == leftToRight ? wxALIGN_LEFT : wxALIGN_RIGHT) | wxALIGN_CENTER_VERTICAL;
 

@@ -2,6 +2,7 @@
 #include "ui/dialogs/config_dialog.h"
 
 #include "kiv/dpi_scale.h"
+#include "ui/grids/file_grid_shared.h"
 #include "kiv/i18n.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/image_resources.h"
@@ -21,9 +22,7 @@ void setDirectionButton(wxBitmapButton& button, DirectionButton which, SyncDirec
 {
     const DirectionButtonLook look = getDirectionButtonLook(which, direction);
     button.SetToolTip(look.tooltip);
-    wxImage image = kiv::loadImage(look.imageName);
-    if (button.GetLayoutDirection() == wxLayout_RightToLeft)
-        image = image.Mirror();
+    const wxImage image = mirrorIfRtl(kiv::loadImage(look.imageName));
     button.SetBitmapLabel(kiv::bitmapFromImage(image));
     button.SetBitmapDisabled(kiv::bitmapFromImage(kiv::toGreyScale(image)));
 }

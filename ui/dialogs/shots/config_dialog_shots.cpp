@@ -82,12 +82,12 @@ void setRightToLeft(wxWindow& window)
         setRightToLeft(*child);
 }
 
-// The pages shown again once every control is right to left, so that they mirror their pictures.
+// Every control laid out right to left. (The pictures mirror with the program's language, which a
+// shot does not switch.)
 wxTopLevelWindow* makeRightToLeft()
 {
-    auto* dialog = static_cast<ConfigDialog*>(caller().open(SyncConfigPanel::sync));
+    wxTopLevelWindow* dialog = caller().open(SyncConfigPanel::sync);
     setRightToLeft(*dialog);
-    dialog->showPairSettings(-1);
     dialog->Layout();
     return dialog;
 }
