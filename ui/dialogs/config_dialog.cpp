@@ -141,6 +141,9 @@ ConfigDialog::ConfigDialog(wxWindow* parent, SyncConfigPanel panelToShow, int lo
     showPairSettings(-1);
     forgetBestSizes(*this); // the pages' sizes of before the largest state was shown are out of date
     GetSizer()->SetSizeHints(this);
+    // The toolkit fits the client area to the content once more when the window is first shown: the
+    // largest state must hold then too.
+    SetMinClientSize(GetClientSize());
     Center();
     directionsSizer->SetMinSize({-1, changeDirectionsSizer->GetSize().GetHeight()});
     versioningPanel->SetMinSize({-1, versioningPanel->GetSize().GetHeight()});
