@@ -7,6 +7,8 @@
 #include "kiv/utf.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -38,11 +40,49 @@ std::string_view cutPrefix(std::string_view item, size_t prefixSeparators)
     return item;
 }
 
+// Most items begin with no prefix at all; the first two characters tell, without the upper case of the
+// whole item, as long as they are ASCII and final (a combining mark after them would change them).
+class PrefixStarts
+{
+public:
+    explicit PrefixStarts(const std::vector<PathString>& prefixes)
+    {
+        for (const PathString& prefix : prefixes)
+            if (const std::optional<uint16_t> key = getKey(prefix.view()))
+                keys_[*key] = true;
+            else
+                checkAll_ = true;
+    }
+
+    bool mayBegin(std::string_view item) const
+    {
+        if (checkAll_)
+            return true;
+        if (const std::optional<uint16_t> key = getKey(item))
+            return keys_[*key];
+        return item.size() >= 2; // not ASCII at its start: only the upper case tells
+    }
+
+private:
+    static char normalized(char ch) { return ch == '/' ? normalizedSeparator : ('a' <= ch && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
+    static bool isAscii(char ch) { return static_cast<unsigned char>(ch) < 0x80; }
+
+    static std::optional<uint16_t> getKey(std::string_view text)
+    {
+        if (text.size() < 2 || !isAscii(text[0]) || !isAscii(text[1]) || (text.size() > 2 && !isAscii(text[2])))
+            return std::nullopt;
+        return static_cast<uint16_t>(static_cast<unsigned char>(normalized(text[0])) << 8 | static_cast<unsigned char>(normalized(text[1])));
+    }
+
+    std::bitset<65536> keys_;
+    bool checkAll_ = false;
+};
+
 class FilterTextRewriter
 {
 public:
     FilterTextRewriter(std::string_view text, const std::vector<PathString>& prefixes, std::vector<FilterSuggestion>& suggestions) :
-        text_(text), prefixes_(prefixes), suggestions_(suggestions)
+        text_(text), prefixes_(prefixes), prefixStarts_(prefixes), suggestions_(suggestions)
     {
     }
 
@@ -71,7 +111,7 @@ private:
             return;
         const size_t itemBegin = static_cast<size_t>(item.data() - text_.data());
 
-        if (!prefixes_.empty()) // without prefixes the upper case is not needed
+        if (!prefixes_.empty() && prefixStarts_.mayBegin(item))
         {
             const PathString normalized = normalizeForFilterMatch(PathString(item.data(), item.size()));
             const auto prefix = std::find_if(prefixes_.begin(), prefixes_.end(),
@@ -107,6 +147,7 @@ private:
 
     std::string_view text_;
     const std::vector<PathString>& prefixes_;
+    const PrefixStarts prefixStarts_;
     std::vector<FilterSuggestion>& suggestions_;
     size_t copyPos_ = 0;
     bool changed_ = false;
@@ -124,8 +165,7 @@ PathString normalizeForFilterMatch(const PathString& text)
     return PathString(out.data(), out.size());
 }
 
-std::vector<PathString> getFilterFolderPrefixes(const std::vector<AbstractPath>& folders, const PathString& normalizedInclude,
-                                                const PathString& normalizedExclude)
+std::vector<PathString> getFilterFolderPrefixes(const std::vector<AbstractPath>& folders)
 {
     std::vector<PathString> prefixes;
     for (const AbstractPath& folder : folders)
@@ -141,9 +181,7 @@ std::vector<PathString> getFilterFolderPrefixes(const std::vector<AbstractPath>&
         // The root folder's prefix begins every relative item: cutting it would "change" items into themselves.
         if (prefix.view() == std::string_view(&normalizedSeparator, 1))
             continue;
-        if (normalizedInclude.view().find(prefix.view()) != std::string_view::npos ||
-            normalizedExclude.view().find(prefix.view()) != std::string_view::npos)
-            prefixes.push_back(prefix);
+        prefixes.push_back(prefix);
     }
     std::sort(prefixes.begin(), prefixes.end(), [](const PathString& a, const PathString& b) { return a.view() < b.view(); });
     prefixes.erase(std::unique(prefixes.begin(), prefixes.end(), [](const PathString& a, const PathString& b) { return a.view() == b.view(); }),
@@ -183,8 +221,7 @@ bool suggestFilterChanges(FilterConfig& filter, const std::vector<AbstractPath>&
     if (kiv::trimCopy(filter.include.view()).empty())
         filter.include = "*";
 
-    const std::vector<PathString> prefixes =
-        getFilterFolderPrefixes(folders, normalizeForFilterMatch(filter.include), normalizeForFilterMatch(filter.exclude));
+    const std::vector<PathString> prefixes = getFilterFolderPrefixes(folders);
 
     std::vector<FilterSuggestion> suggestions;
     rewriteFilterText(filter.include, prefixes, suggestions);

@@ -28,10 +28,9 @@ struct FilterSuggestion
 // The key of matching: the upper case (getUpperCase) with every '/' turned into '\'.
 PathString normalizeForFilterMatch(const PathString& text);
 
-// The normalised display paths of the folders with a trailing '\', only those that occur in one of the
-// normalised texts, sorted and unique. Null devices, empty paths and the bare root are left out.
-std::vector<PathString> getFilterFolderPrefixes(const std::vector<AbstractPath>& folders, const PathString& normalizedInclude,
-                                                const PathString& normalizedExclude);
+// The normalised display paths of the folders with a trailing '\', sorted and unique. Null devices,
+// empty paths and the bare root are left out.
+std::vector<PathString> getFilterFolderPrefixes(const std::vector<AbstractPath>& folders);
 
 // Rewrites one filter text item by item (items end at '|' and line feeds); the suggestions made are
 // appended in text order. An unchanged text keeps its buffer.

@@ -64,6 +64,7 @@ TEST(FilterSuggestions, itemsRewrittenOneByOne)
         {{"/srv/Data"}, "\\SRV\\data\\Sub|/srv/DATA/x", "\\Sub|/x"}, // case and separators do not matter
         {{"/srv/Data"}, "  /srv/Data/a  |b", "  /a  |b"},          // white space around the item stays
         {{"/srv/\u00C4rger"}, "/SRV/\u00E4RGER/x", "/x"},          // linguistic upper case
+        {{"/\u00C9t\u00E9"}, "/E\u0301T\u00C9/x|/E\u0301x", "/x|/E\u0301x"}, // compared in composed form
         {{"/srv/Data"}, "\\\\host\\srv\\Data\\x", "\\\\host\\srv\\Data\\x"}, // a network path is not removed
         {{"/"}, "/Temp|Temp/x", "/Temp|Temp/x"}, // a root-folder job keeps its filter
         {{"", "/srv/Data"}, "/srv/Data/x", "/x"},  // the null device is skipped
@@ -76,9 +77,8 @@ TEST(FilterSuggestions, itemsRewrittenOneByOne)
         for (const char* f : c.folders)
             affected.push_back(*f ? createNativeItemPathFromPhrase(PathString(f)) : getNullPath());
         PathString text(c.text);
-        const PathString normalized = normalizeForFilterMatch(text);
         std::vector<FilterSuggestion> suggestions;
-        rewriteFilterText(text, getFilterFolderPrefixes(affected, normalized, PathString()), suggestions);
+        rewriteFilterText(text, getFilterFolderPrefixes(affected), suggestions);
         EXPECT_EQ(text.view(), c.expected) << c.text;
         EXPECT_EQ(suggestions.empty(), std::string_view(c.text) == c.expected) << c.text;
     }
