@@ -85,4 +85,22 @@ std::optional<ServerPort> splitServerPort(const PathString& server)
 
     return ServerPort{PathString(address.data(), address.size()), port};
 }
+
+PathString cleanServerName(const PathString& server)
+{
+    std::string_view name = kiv::trimCopy(server.view());
+    for (const char* scheme : {"http:", "https:", "ftp:", "ftps:", "sftp:"})
+        if (kiv::startsWithAsciiNoCase(name, std::string_view(scheme)))
+        {
+            name.remove_prefix(name.find(':') + 1);
+            break;
+        }
+    while (!name.empty() && (name.front() == '/' || name.front() == '\\'))
+        name.remove_prefix(1);
+    while (!name.empty() && (name.back() == '/' || name.back() == '\\'))
+        name.remove_suffix(1);
+    if (const std::optional<ServerPort> ipv6 = splitServerPort(PathString(name)))
+        return ipv6->address;
+    return PathString(name);
+}
 }

@@ -47,4 +47,9 @@ struct ServerPort
 //   "[2001:db8::1]:2121" => ("2001:db8::1", 2121)     "[2001:db8::1]" => port 0
 //   "1234:5678" => ("1234:5678", 0)                   "[::1]:21a", "::ffff:1.2.3.4" => none
 std::optional<ServerPort> splitServerPort(const PathString& server);
+
+// The server name of a login as the device keeps it: the name the user typed without the spaces
+// around it, a scheme before it, slashes around it, or the brackets (and a port) of an IPv6 address.
+//   " sftp://[::1]:22/ " => "::1"                     "ftp://host.example.com/" => "host.example.com"
+PathString cleanServerName(const PathString& server);
 }

@@ -159,14 +159,6 @@ public:
         element_->setValue(std::move(text));
     }
 
-    // One child element named itemName per item, each holding the item's text.
-    template <class Container>
-    void writeList(const Container& values, std::string_view itemName) const
-    {
-        for (const auto& value : values)
-            addChild(itemName).writeValue(value);
-    }
-
     template <class T>
     void writeAttribute(std::string_view name, const T& value) const { element_->setAttribute(name, value); }
 

@@ -34,6 +34,8 @@ const mrq::SettingsSchema<MwrRealConfig>& monitorConfigSchema()
     return schema;
 }
 
+constexpr mrq::SettingsFile<MwrRealConfig> realFile{XML_TYPE_REAL, XML_FORMAT_REAL, monitorConfigSchema};
+
 kiv::FileError invalidConfiguration(const PathString& filePath)
 {
     return kiv::FileError(kiv::replaceCopy(kiv::translate(L"File %x does not contain a valid configuration."), L"%x", kiv::quotePath(filePath)));
@@ -45,18 +47,23 @@ kiv::FileError invalidConfiguration(const PathString& filePath, const kiv::XmlIn
                           kiv::translate(L"The following XML elements could not be read:") + L"\n" + in.failedElements());
 }
 
+// The two folder phrases of a job's folder pair.
+struct PairPhrases
+{
+    PathString left;
+    PathString right;
+};
+
 ConfigWithWarning importBatchJob(const kiv::XmlDoc& doc, const PathString& jobPath, const PathString& launcherPath) // throw FileError
 {
+    static const mrq::SettingsSchema<PairPhrases> pairSchema{
+        mrq::element("Left", &PairPhrases::left),
+        mrq::element("Right", &PairPhrases::right),
+    };
     const kiv::XmlIn in(doc);
     std::set<PathString> phrases; // Linux paths differing in case are different folders
-    in.child("FolderPairs").readList([&](const kiv::XmlIn& pair) {
-        PathString left;
-        PathString right;
-        if (pair.child("Left").readValue(left))
-            phrases.insert(left);
-        if (pair.child("Right").readValue(right))
-            phrases.insert(right);
-    });
+    mrq::readRecordItems(in.child("FolderPairs"), pairSchema, mrq::UnreadableItem::keepAndReport, {}, [] {},
+                         [&](PairPhrases&& pair, size_t, const kiv::XmlIn&) { phrases.insert({pair.left, pair.right}); });
     if (!in.failedElements().empty())
         throw invalidConfiguration(jobPath, in);
 
@@ -82,9 +89,7 @@ PathString getLauncherPath()
 
 void impl::writeConfig(const MwrRealConfig& config, const PathString& filePath, const PathString& configDir)
 {
-    kiv::XmlDoc doc = mrq::makeConfigDoc(XML_TYPE_REAL, XML_FORMAT_REAL);
-    mrq::writeSettings(monitorConfigSchema(), kiv::XmlOut(doc), config, {});
-    kiv::saveXml(doc, filePath, mrq::getNewConfigFileMode(filePath, configDir));
+    realFile.write(config, {}, filePath, mrq::getNewConfigFileMode(filePath, configDir));
 }
 
 void writeConfig(const MwrRealConfig& config, const PathString& filePath)
@@ -98,11 +103,9 @@ ConfigWithWarning readMonitorConfig(const PathString& filePath)
     if (getXmlTypeOfDoc(doc) != XML_TYPE_REAL)
         throw invalidConfiguration(filePath);
 
-    ConfigWithWarning result;
-    result.warning = mrq::readConfigContent(doc, filePath, XML_FORMAT_REAL, [&](const kiv::XmlIn& in, int formatVersion)
-    { mrq::readSettings(monitorConfigSchema(), in, result.config, {.formatVersion = formatVersion}); },
-    [&] { writeConfig(result.config, filePath); }).text;
-    return result;
+    mrq::ConfigReadResult<MwrRealConfig> result = realFile.read(doc, filePath, {}, [](MwrRealConfig&) { return mrq::SettingsReadContext{}; },
+                                                                [&](const MwrRealConfig& config) { writeConfig(config, filePath); });
+    return {std::move(result.config), std::move(result.warning)};
 }
 
 ConfigWithWarning impl::readConfig(const PathString& filePath, const std::function<PathString()>& getLauncherPath)

@@ -5,6 +5,7 @@
 #include "afs/ftp/ftp_path_phrase.h"
 #include "afs/ftp/ftp_session_pool.h"
 #include "afs/ftp/ftp_streams.h"
+#include "afs/server_phrase_parts.h"
 #include "kiv/file_access.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
@@ -449,22 +450,8 @@ AbstractPath parseFtpPathPhrase(const PathString& phrase)
 AfsDevice makeFtpDevice(const FtpLogin& login)
 {
     FtpLogin cleaned = login;
-    cleaned.server = PathString(kiv::trimCopy(login.server.view()));
+    cleaned.server = cleanServerName(login.server);
     cleaned.user = PathString(kiv::trimCopy(login.user.view()));
-    std::string_view server = cleaned.server.view();
-    for (const char* scheme : {"http:", "https:", "ftp:", "ftps:", "sftp:"})
-        if (kiv::startsWithAsciiNoCase(server, std::string_view(scheme)))
-        {
-            server = server.substr(server.find(':') + 1);
-            break;
-        }
-    while (!server.empty() && (server.front() == '/' || server.front() == '\\'))
-        server.remove_prefix(1);
-    while (!server.empty() && (server.back() == '/' || server.back() == '\\'))
-        server.remove_suffix(1);
-    cleaned.server = PathString(server);
-    if (const std::optional<ServerPort> ipv6 = splitServerPort(cleaned.server))
-        cleaned.server = ipv6->address;
     cleaned.timeoutSec = std::max(cleaned.timeoutSec, 1);
     return kiv::makeSharedRef<FtpFileSystem>(cleaned);
 }

@@ -6,6 +6,7 @@
 #include "afs/sftp/sftp_session_pool.h"
 #include "afs/sftp/sftp_streams.h"
 #include "afs/sftp/sftp_traverser.h"
+#include "afs/server_phrase_parts.h"
 #include "kiv/format_unit.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
@@ -496,23 +497,9 @@ AbstractPath parseSftpPathPhrase(const PathString& phrase)
 AfsDevice makeSftpDevice(const SftpLogin& loginIn)
 {
     SftpLogin login = loginIn;
-    login.server = PathString(kiv::trimCopy(login.server.view()));
+    login.server = cleanServerName(loginIn.server);
     login.userName = PathString(kiv::trimCopy(login.userName.view()));
     login.keyFilePath = PathString(kiv::trimCopy(login.keyFilePath.view()));
-    std::string_view server = login.server.view();
-    for (const char* scheme : {"http:", "https:", "ftp:", "ftps:", "sftp:"})
-        if (kiv::startsWithAsciiNoCase(server, std::string_view(scheme)))
-        {
-            server.remove_prefix(server.find(':') + 1);
-            break;
-        }
-    while (!server.empty() && (server.back() == '/' || server.back() == '\\'))
-        server.remove_suffix(1);
-    while (!server.empty() && (server.front() == '/' || server.front() == '\\'))
-        server.remove_prefix(1);
-    login.server = PathString(server);
-    if (const std::optional<ServerPort> sp = splitServerPort(login.server))
-        login.server = sp->address;
     login.timeoutSec = std::max(1, login.timeoutSec);
     login.channelsPerConnection = std::max(1, login.channelsPerConnection);
     return kiv::makeSharedRef<SftpFileSystem>(login);

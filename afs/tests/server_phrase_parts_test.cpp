@@ -55,6 +55,22 @@ TEST(ServerPhraseParts, splitServerPortRecognisesIpv6Only)
         EXPECT_EQ(splitServerPort(input), expected) << input;
 }
 
+TEST(ServerPhraseParts, serverNamesLoseWhatIsNotTheName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {" host.example.com\t", "host.example.com"},
+        {"FTPS://host/", "host"},
+        {"sftp:\\\\host\\", "host"},
+        {"https:host", "host"},
+        {"//[2001:db8::1]:2121/", "2001:db8::1"},
+        {"host:21", "host:21"}, // the phrase parsers split a host name's port themselves
+        {"ssh://host", "ssh://host"}, // not a scheme of a server phrase
+        {"/", ""},
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(cleanServerName(input), expected) << input;
+}
+
 TEST(ServerPhraseParts, serverAndDisplayPaths)
 {
     EXPECT_EQ(toServerPath(AfsPath("a/b")), "/a/b");

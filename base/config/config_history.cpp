@@ -53,11 +53,6 @@ struct HexColor
 
 ConfigFileItem::ConfigFileItem() : logFilePath(createLocalPath(PathString())) {} // the null device
 
-std::optional<SyncResult> parseSyncResult(std::string_view text)
-{
-    return parseConfigWord<SyncResult>(kiv::trimCopy(text));
-}
-
 const SettingsSchema<ConfigFileItem>& configFileItemSchema()
 {
     static const SettingsSchema<ConfigFileItem> schema{

@@ -45,8 +45,6 @@ struct ConfigFileItem
     std::optional<RgbColor> backColor;
 };
 
-std::optional<SyncResult> parseSyncResult(std::string_view text);
-
 // One "Item" of the list; its paths pass through the path macros of the context's environment.
 const SettingsSchema<ConfigFileItem>& configFileItemSchema();
 

@@ -23,12 +23,10 @@ const SettingsSchema<ColumnAttrib<ColumnType>>& columnSchema()
     return schema;
 }
 
-// A column that cannot be read whole is left out; the list element is then recorded once.
 template <class ColumnType>
 SettingField<DpiLayout> columnList(std::string name, std::vector<ColumnAttrib<ColumnType>> DpiLayout::* columns)
 {
-    return child(name, records("Item", columns, columnSchema<ColumnType>(), UnreadableItem::dropAndReportList))
-        .since(26, [=](const kiv::XmlIn& in, DpiLayout& layout, const SettingsReadContext&) { readColumns(in.child("MainDialog").child(name), layout.*columns); });
+    return child(name, columnItems(columns)).since(26, child("MainDialog", child(name, columnItems(columns))));
 }
 
 const SettingsSchema<kiv::WindowLayout::Rect>& mainWindowSchema()
@@ -62,12 +60,9 @@ const SettingsSchema<DpiLayout>& layoutSchema()
 {
     static const SettingsSchema<DpiLayout> schema{
         nested("MainWindow", &DpiLayout::mainWindow, mainWindowSchema())
-            .since(26, [](const kiv::XmlIn& in, DpiLayout& layout, const SettingsReadContext&)
-                   { readMainDialogRectOfFormat25(in.child("MainDialog"), layout.mainWindow); }),
+            .since(26, child("MainDialog", embed(&DpiLayout::mainWindow, mainWindowOfFormat25Schema()))),
         nested("ProgressDialog", &DpiLayout::progressDlg, progressDialogSchema()),
-        element("Panels", &DpiLayout::panelLayout)
-            .since(26, [](const kiv::XmlIn& in, DpiLayout& layout, const SettingsReadContext&)
-                   { in.child("MainDialog").child("PanelLayout").readValue(layout.panelLayout); }),
+        element("Panels", &DpiLayout::panelLayout).since(26, child("MainDialog", element("PanelLayout", &DpiLayout::panelLayout))),
         columnList("ConfigPanel", &DpiLayout::configColumnAttribs),
         columnList("OverviewPanel", &DpiLayout::overviewColumnAttribs),
         columnList("FilePanelLeft", &DpiLayout::fileColumnAttribsLeft),
@@ -107,12 +102,16 @@ const SettingsSchema<ScaledLayout>& scaledLayoutSchema()
     return schema;
 }
 
+}
+
 template <class ColumnType>
-bool readColumnList(const kiv::XmlIn& in, std::vector<ColumnAttrib<ColumnType>>& columns)
+SettingField<DpiLayout> columnItems(std::vector<ColumnAttrib<ColumnType>> DpiLayout::* columns)
 {
-    return readRecordList(in, columnSchema<ColumnType>(), UnreadableItem::dropAndReportList, {}, columns);
+    return records("Item", columns, columnSchema<ColumnType>(), UnreadableItem::dropAndReportList);
 }
-}
+template SettingField<DpiLayout> columnItems(std::vector<ColAttribCfg> DpiLayout::*);
+template SettingField<DpiLayout> columnItems(std::vector<ColAttribTree> DpiLayout::*);
+template SettingField<DpiLayout> columnItems(std::vector<ColAttribRim> DpiLayout::*);
 
 std::vector<ColAttribCfg> getCfgGridDefaultColAttribs()
 {
@@ -152,19 +151,19 @@ const SettingsSchema<ProgressDialogLayout>& progressDialogSchema()
     return schema;
 }
 
-void readMainDialogRectOfFormat25(const kiv::XmlIn& mainDialog, kiv::WindowLayout::Rect& mainWindow)
+const SettingsSchema<kiv::WindowLayout::Rect>& mainWindowOfFormat25Schema()
 {
-    mainDialog.readAttribute("Width", mainWindow.width);
-    mainDialog.readAttribute("Height", mainWindow.height);
-    mainWindow.position = kiv::WindowLayout::Position{};
-    mainDialog.readAttribute("PosX", mainWindow.position->x);
-    mainDialog.readAttribute("PosY", mainWindow.position->y);
-    mainDialog.readAttribute("Maximized", mainWindow.isMaximized);
+    using Rect = kiv::WindowLayout::Rect;
+    using Position = kiv::WindowLayout::Position;
+    static const SettingsSchema<Position> position{attribute("PosX", &Position::x), attribute("PosY", &Position::y)};
+    static const SettingsSchema<Rect> schema{
+        attribute("Width", &Rect::width),
+        attribute("Height", &Rect::height),
+        embed(&Rect::position, position),
+        attribute("Maximized", &Rect::isMaximized),
+    };
+    return schema;
 }
-
-bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribCfg>& columns) { return readColumnList(in, columns); }
-bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribTree>& columns) { return readColumnList(in, columns); }
-bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribRim>& columns) { return readColumnList(in, columns); }
 
 void writeDpiLayouts(const DpiLayouts& layouts, const kiv::XmlOut& dpiLayoutsOut)
 {

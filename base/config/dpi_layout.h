@@ -66,12 +66,12 @@ using DpiLayouts = std::map<int, DpiLayout>;
 // The attributes of a progress dialog's layout: "Width", "Height", "Maximized".
 const SettingsSchema<ProgressDialogLayout>& progressDialogSchema();
 // Format 25 and older: the main window's "Width", "Height", "PosX", "PosY" and "Maximized", all required.
-void readMainDialogRectOfFormat25(const kiv::XmlIn& mainDialog, kiv::WindowLayout::Rect& mainWindow);
+const SettingsSchema<kiv::WindowLayout::Rect>& mainWindowOfFormat25Schema();
 
-// The column lists: one "Item" per column with "Type", "Visible", "Width", "Stretch".
-bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribCfg>& columns);
-bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribTree>& columns);
-bool readColumns(const kiv::XmlIn& in, std::vector<ColAttribRim>& columns);
+// A column list on the element given: one "Item" per column with "Type", "Visible", "Width", "Stretch";
+// a column that cannot be read whole is left out, and the list element is then recorded once.
+template <class ColumnType>
+SettingField<DpiLayout> columnItems(std::vector<ColumnAttrib<ColumnType>> DpiLayout::* columns);
 
 void writeDpiLayouts(const DpiLayouts& layouts, const kiv::XmlOut& dpiLayoutsOut);
 void readDpiLayouts(const kiv::XmlIn& dpiLayoutsIn, int formatVersion, DpiLayouts& layouts);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 namespace mrq
 {
@@ -33,39 +34,27 @@ void writeLanguage(wxLanguage language, const kiv::XmlOut& out)
     out.writeAttribute("Code", code.utf8_string());
 }
 
-// A canonical name or a description, in any letter case.
-std::optional<wxLanguage> findLanguage(const std::wstring& nameOrDescription)
-{
-    if (const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(wxString(nameOrDescription)))
-        return static_cast<wxLanguage>(info->Language);
-    return std::nullopt;
-}
-
+// "Code" holds a canonical name; older files named the language in "Name" by a description, in any
+// letter case, some by words the toolkit's table no longer has. An unknown name keeps the language
+// without a note.
 void readLanguage(const kiv::XmlIn& in, wxLanguage& language)
 {
-    if (in.hasAttribute("Name"))
+    static constexpr std::pair<std::string_view, std::string_view> oldNames[] = {
+        {"English (US)", "en_US"},   {"Chinese (Simplified)", "zh_CN"}, {"Chinese (Traditional)", "zh_TW"},
+        {"English (U.K.)", "en_GB"}, {"Norwegian (Bokmal)", "no"},      {"Portuguese (Brazilian)", "pt_BR"},
+    };
+    const bool byName = in.hasAttribute("Name");
+    in.readAttributeWith(byName ? "Name" : "Code", [&](const std::string& text)
     {
-        std::wstring name;
-        in.readAttribute("Name", name);
-        // The descriptions older files stored where the toolkit's table now has other words.
-        static constexpr std::pair<std::wstring_view, std::wstring_view> oldNames[] = {
-            {L"English (US)", L"en_US"},         {L"Chinese (Simplified)", L"zh_CN"}, {L"Chinese (Traditional)", L"zh_TW"},
-            {L"English (U.K.)", L"en_GB"},       {L"Norwegian (Bokmal)", L"no"},      {L"Portuguese (Brazilian)", L"pt_BR"},
-        };
+        std::string_view name = text;
         for (const auto& [oldName, code] : oldNames)
-            if (name == oldName)
+            if (byName && name == oldName)
                 name = code;
-        if (const std::optional<wxLanguage> found = findLanguage(name))
-            language = *found;
-        return;
-    }
-    std::wstring code;
-    if (!in.readAttribute("Code", code))
-        return;
-    if (const std::optional<wxLanguage> found = findLanguage(code))
-        language = *found;
-    else
-        in.logFailedAttribute("Code");
+        const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(wxString::FromUTF8(name.data(), name.size()));
+        if (info)
+            language = static_cast<wxLanguage>(info->Language);
+        return info || byName;
+    });
 }
 
 DpiLayout& currentScaleLayout(GlobalConfig& cfg)
@@ -74,43 +63,24 @@ DpiLayout& currentScaleLayout(GlobalConfig& cfg)
 }
 
 // Format 21 and older: the old default exclusions with the entries of old systems dropped and the
-// current defaults added.
+// current defaults added, each phrase once (letter case ignored, '\' and '/' the same separator) where
+// it first stands.
 void readOldExclusionFilter(const kiv::XmlIn& in, FilterConfig& defaultFilter)
 {
     std::vector<PathString> phrases;
     if (!in.readValue(phrases))
         return;
-    const PathString dropped[] = {toFilterKey("*/desktop.ini"), toFilterKey("/RECYCLED/"), toFilterKey("/RECYCLER/")};
-    std::erase_if(phrases, [&](const PathString& phrase)
-                  { return std::find(std::begin(dropped), std::end(dropped), toFilterKey(phrase)) != std::end(dropped); });
     kiv::split(kiv::trimCopy(defaultFilter.exclude.view()), '\n', [&](std::string_view line) { phrases.emplace_back(line); });
-    removeDuplicateFilterPhrases(phrases);
 
+    std::set<PathString> seen{toFilterKey("*/desktop.ini"), toFilterKey("/RECYCLED/"), toFilterKey("/RECYCLER/")}; // dropped
     std::string joined;
     for (const PathString& phrase : phrases)
-        joined += std::string(phrase.view()) + '\n';
+        if (seen.insert(toFilterKey(phrase)).second)
+            joined += std::string(phrase.view()) + '\n';
     std::replace(joined.begin(), joined.end(), '\\', kiv::FILE_NAME_SEPARATOR);
     defaultFilter.exclude = PathString(kiv::trimCopy(std::string_view(joined)));
 }
-}
 
-void removeDuplicateFilterPhrases(std::vector<PathString>& phrases)
-{
-    std::vector<PathString> keys;
-    std::vector<PathString> unique;
-    for (const PathString& phrase : phrases)
-    {
-        PathString key = toFilterKey(phrase);
-        if (std::find(keys.begin(), keys.end(), key) != keys.end())
-            continue;
-        keys.push_back(std::move(key));
-        unique.push_back(phrase);
-    }
-    phrases = std::move(unique);
-}
-
-namespace
-{
 using Cfg = GlobalConfig;
 using Ctx = SettingsReadContext;
 
@@ -127,27 +97,10 @@ SettingField<Cfg> pathHistory(std::string name, std::vector<PathString> MainDial
 }
 
 // Format 20 and older kept the window layouts beside the settings; they go to the current scale's layout.
-void readFileColumnsOfFormat20(const kiv::XmlIn& filePanel, Cfg& cfg, const Ctx&)
+SettingField<Cfg> layoutOfFormat20(SettingField<DpiLayout> field)
 {
-    readColumns(filePanel.child("ColumnsLeft"), currentScaleLayout(cfg).fileColumnAttribsLeft);
-    readColumns(filePanel.child("ColumnsRight"), currentScaleLayout(cfg).fileColumnAttribsRight);
-    filePanel.child("ColumnsLeft").readAttribute("PathFormat", cfg.itemPathFormatLeftGrid);
-    filePanel.child("ColumnsRight").readAttribute("PathFormat", cfg.itemPathFormatRightGrid);
-}
-
-template <class Column>
-SettingField<Cfg> columnsOfFormat20(std::vector<ColumnAttrib<Column>> DpiLayout::* columns)
-{
-    return olderFormats<Cfg>(21, [=](const kiv::XmlIn& panel, Cfg& cfg, const Ctx&)
-                             { readColumns(panel.child("Columns"), currentScaleLayout(cfg).*columns); });
-}
-
-// Format 22 and older: two sound paths as attributes of one element.
-void readNotificationSoundOfFormat22(const kiv::XmlIn& in, Cfg& cfg, const Ctx& ctx)
-{
-    const kiv::XmlIn sounds = in.child("NotificationSound");
-    sounds.readAttributeWith("CompareFinished", [&](const std::string& text) { return StoredPath{}.read(text, cfg.soundFileCompareFinished, ctx); });
-    sounds.readAttributeWith("SyncFinished", [&](const std::string& text) { return StoredPath{}.read(text, cfg.soundFileSyncFinished, ctx); });
+    return olderFormats<Cfg>(21, [field = std::move(field)](const kiv::XmlIn& in, Cfg& cfg, const Ctx& ctx)
+                             { field.read(in, currentScaleLayout(cfg), ctx); });
 }
 
 SettingField<Cfg> soundPath(std::string name, PathString Cfg::* path)
@@ -180,13 +133,13 @@ SettingField<Cfg> viewFlag(std::string name, bool View::* flag)
 const SettingsSchema<Cfg>& mainDialogSchema()
 {
     static const SettingsSchema<Cfg> schema{
-        olderFormats<Cfg>(21, [](const kiv::XmlIn& in, Cfg& cfg, const Ctx&) { readMainDialogRectOfFormat25(in, currentScaleLayout(cfg).mainWindow); }),
+        layoutOfFormat20(embed(&DpiLayout::mainWindow, mainWindowOfFormat25Schema())),
         child("SearchPanel", attribute("CaseSensitive", mainDlg(&MainDialogSettings::searchCaseSensitive))),
         child("ConfigPanel", attribute("ScrollPos", mainDlg(&MainDialogSettings::cfgGridScrollPos)),
               attribute("SyncOverdue", mainDlg(&MainDialogSettings::cfgGridSyncOverdueDays)),
               attribute("SortByColumn", mainDlg(&MainDialogSettings::cfgGridSortColumn)),
               attribute("SortAscending", mainDlg(&MainDialogSettings::cfgGridSortAscending)),
-              columnsOfFormat20(&DpiLayout::configColumnAttribs),
+              layoutOfFormat20(child("Columns", columnItems(&DpiLayout::configColumnAttribs))),
               child("Configurations", attribute("MaxSize", mainDlg(&MainDialogSettings::cfgHistoryMaxSize)),
                     attribute("LastSelected", mainDlg(&MainDialogSettings::cfgFileLastSelected), StoredPath{}),
                     records("Item", mainDlg(&MainDialogSettings::cfgHistory), configFileItemSchema(), UnreadableItem::dropAndReportList)),
@@ -194,11 +147,13 @@ const SettingsSchema<Cfg>& mainDialogSchema()
         child("OverviewPanel", attribute("ShowPercentage", mainDlg(&MainDialogSettings::overviewShowPercentage)),
               attribute("SortByColumn", mainDlg(&MainDialogSettings::overviewSortColumn)),
               attribute("SortAscending", mainDlg(&MainDialogSettings::overviewSortAscending)),
-              columnsOfFormat20(&DpiLayout::overviewColumnAttribs)),
+              layoutOfFormat20(child("Columns", columnItems(&DpiLayout::overviewColumnAttribs)))),
         child("FilePanel", attribute("ShowIcons", &Cfg::showIcons), attribute("IconSize", &Cfg::iconSize),
               attribute("SashOffset", &Cfg::sashOffset), attribute("FolderPairsMax", mainDlg(&MainDialogSettings::folderPairsMax)),
-              attribute("PathFormatLeft", &Cfg::itemPathFormatLeftGrid).since(21, readFileColumnsOfFormat20),
-              attribute("PathFormatRight", &Cfg::itemPathFormatRightGrid).since(21),
+              layoutOfFormat20(child("ColumnsLeft", columnItems(&DpiLayout::fileColumnAttribsLeft))),
+              layoutOfFormat20(child("ColumnsRight", columnItems(&DpiLayout::fileColumnAttribsRight))),
+              attribute("PathFormatLeft", &Cfg::itemPathFormatLeftGrid).since(21, child("ColumnsLeft", attribute("PathFormat", &Cfg::itemPathFormatLeftGrid))),
+              attribute("PathFormatRight", &Cfg::itemPathFormatRightGrid).since(21, child("ColumnsRight", attribute("PathFormat", &Cfg::itemPathFormatRightGrid))),
               pathHistory("FolderHistoryLeft", &MainDialogSettings::folderHistoryLeft, &MainDialogSettings::folderLastSelectedLeft),
               pathHistory("FolderHistoryRight", &MainDialogSettings::folderHistoryRight, &MainDialogSettings::folderLastSelectedRight)),
         child("ManualCopyTo", attribute("KeepRelativePaths", mainDlg(&MainDialogSettings::copyToKeepRelativePaths)),
@@ -212,10 +167,12 @@ const SettingsSchema<Cfg>& mainDialogSchema()
               child("Action", viewFlag("CreateLeft", &View::createLeft), viewFlag("CreateRight", &View::createRight),
                     viewFlag("UpdateLeft", &View::updateLeft), viewFlag("UpdateRight", &View::updateRight), viewFlag("DeleteLeft", &View::deleteLeft),
                     viewFlag("DeleteRight", &View::deleteRight), viewFlag("DoNothing", &View::doNothing))),
-        olderFormats<Cfg>(21, [](const kiv::XmlIn& in, Cfg& cfg, const Ctx&) { in.child("Perspective").readValue(currentScaleLayout(cfg).panelLayout); }),
+        layoutOfFormat20(element("Perspective", &DpiLayout::panelLayout)),
     };
     return schema;
 }
+
+constexpr SettingsFile<GlobalConfig> globalFile{XML_TYPE_GLOBAL, XML_FORMAT_GLOBAL, globalConfigSchema};
 }
 
 const SettingsSchema<GlobalConfig>& globalConfigSchema()
@@ -233,8 +190,7 @@ const SettingsSchema<GlobalConfig>& globalConfigSchema()
         enabledFlag("LockDirectoriesDuringSync", &Cfg::lockDirectoriesDuringSync),
         enabledFlag("VerifyCopiedFiles", &Cfg::verifyCopiedFiles),
         child("LogFiles", attribute("MaxAge", &Cfg::logfilesMaxAgeDays), attribute("Format", &Cfg::logFormat)),
-        child("ProgressDialog", olderFormats<Cfg>(21, [](const kiv::XmlIn& in, Cfg& cfg, const Ctx& ctx)
-                                                      { readSettings(progressDialogSchema(), in, currentScaleLayout(cfg).progressDlg, ctx); }), attribute("AutoClose", &Cfg::progressDlgAutoClose)),
+        child("ProgressDialog", layoutOfFormat20(embed(&DpiLayout::progressDlg, progressDialogSchema())), attribute("AutoClose", &Cfg::progressDlgAutoClose)),
         child("OptionalDialogs", shown("ConfirmStartSync", &ConfirmationDialogs::confirmSyncStart),
               shown("ConfirmSaveConfig", &ConfirmationDialogs::confirmSaveConfig), shown("ConfirmSwapSides", &ConfirmationDialogs::confirmSwapSides),
               shown("ConfirmCommandMassInvoke", &ConfirmationDialogs::confirmCommandMassInvoke),
@@ -251,7 +207,8 @@ const SettingsSchema<GlobalConfig>& globalConfigSchema()
         olderFormats<Cfg>(25, [](const kiv::XmlIn&, Cfg& cfg, const Ctx&) { cfg.warnDlgs.warnDependentBaseFolders = true; }),
         child("Sounds", soundPath("CompareFinished", &Cfg::soundFileCompareFinished), soundPath("SyncFinished", &Cfg::soundFileSyncFinished),
               soundPath("AlertPending", &Cfg::soundFileAlertPending))
-            .since(23, readNotificationSoundOfFormat22),
+            .since(23, child("NotificationSound", attribute("CompareFinished", &Cfg::soundFileCompareFinished, StoredPath{}),
+                             attribute("SyncFinished", &Cfg::soundFileSyncFinished, StoredPath{}))), // two paths of format 22 and older
         child("MainDialog", mainDialogSchema()),
         child("FolderHistory", attribute("MaxSize", &Cfg::folderHistoryMaxSize)),
         child("SftpKeyFile", attribute("LastSelected", &Cfg::sftpKeyFileLastSelected, StoredPath{})),
@@ -281,24 +238,12 @@ const SettingsSchema<GlobalConfig>& globalConfigSchema()
 
 ConfigReadResult<GlobalConfig> readGlobalConfigFile(const PathString& filePath, const SettingsEnvironment& env)
 {
-    const kiv::XmlDoc doc = kiv::loadXml(filePath);
-    checkXmlType(doc, XML_TYPE_GLOBAL, filePath);
-
-    ConfigReadResult<GlobalConfig> result{GlobalConfig(env), {}};
-    const ConfigReadWarning warning = readConfigContent(
-        doc, filePath, XML_FORMAT_GLOBAL,
-        [&](const kiv::XmlIn& in, int formatVersion)
-        { readSettings(globalConfigSchema(), in, result.config, {.formatVersion = formatVersion, .environment = &env}); },
-        [&] { writeGlobalConfigFile(result.config, filePath, env); });
-    result.warning = warning.text;
-    result.incomplete = warning.incomplete;
-    return result;
+    return globalFile.read(kiv::loadXml(filePath), filePath, GlobalConfig(env), [&](GlobalConfig&) { return Ctx{.environment = &env}; },
+                           [&](const GlobalConfig& cfg) { writeGlobalConfigFile(cfg, filePath, env); });
 }
 
 void writeGlobalConfigFile(const GlobalConfig& cfg, const PathString& filePath, const SettingsEnvironment& env)
 {
-    kiv::XmlDoc doc = makeConfigDoc(XML_TYPE_GLOBAL, XML_FORMAT_GLOBAL);
-    writeSettings(globalConfigSchema(), kiv::XmlOut(doc), cfg, {.environment = &env});
-    kiv::saveXml(doc, filePath, CONFIG_FOLDER_FILE_MODE);
+    globalFile.write(cfg, {.environment = &env}, filePath, CONFIG_FOLDER_FILE_MODE);
 }
 }

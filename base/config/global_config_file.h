@@ -20,8 +20,4 @@ const SettingsSchema<GlobalConfig>& globalConfigSchema();
 // Over a default record built from env.
 ConfigReadResult<GlobalConfig> readGlobalConfigFile(const PathString& filePath, const SettingsEnvironment& env); // throw FileError
 void writeGlobalConfigFile(const GlobalConfig& cfg, const PathString& filePath, const SettingsEnvironment& env); // throw FileError
-
-// Removes every later entry equal to an earlier one as a filter phrase (letter case ignored, '\' and
-// '/' the same separator); the first occurrence and the order stay.
-void removeDuplicateFilterPhrases(std::vector<PathString>& phrases);
 }

@@ -61,23 +61,13 @@ const SettingsSchema<MainConfiguration>& mainConfigSchema()
 }
 
 // The folder phrases' "Threads" counts belong to the job's main configuration.
-SettingsReadContext readContextOf(MainConfiguration& mainCfg, int formatVersion)
+SettingsReadContext readContextOf(MainConfiguration& mainCfg, int formatVersion = 0)
 {
     return {.formatVersion = formatVersion, .parallelOps = &mainCfg.deviceParallelOps};
 }
 
-template <class Config>
-ConfigReadResult<Config> readJobFile(const kiv::XmlDoc& doc, const PathString& filePath, int currentFormat,
-                                     void (*readElements)(const kiv::XmlIn&, Config&, int), void (*writeFile)(const Config&, const PathString&, mode_t))
-{
-    ConfigReadResult<Config> result;
-    const ConfigReadWarning warning = readConfigContent(
-        doc, filePath, currentFormat, [&](const kiv::XmlIn& in, int formatVersion) { readElements(in, result.config, formatVersion); },
-        [&] { writeFile(result.config, filePath, 0666); });
-    result.warning = warning.text;
-    result.incomplete = warning.incomplete;
-    return result;
-}
+constexpr SettingsFile<MwrGuiConfig> guiFile{XML_TYPE_GUI, XML_FORMAT_GUI, guiConfigSchema};
+constexpr SettingsFile<MwrBatchConfig> batchFile{XML_TYPE_BATCH, XML_FORMAT_BATCH, batchConfigSchema};
 }
 
 const SettingsSchema<MwrGuiConfig>& guiConfigSchema()
@@ -85,9 +75,7 @@ const SettingsSchema<MwrGuiConfig>& guiConfigSchema()
     static const SettingsSchema<MwrGuiConfig> schema{
         element("Notes", at(&MwrGuiConfig::mainCfg, &MainConfiguration::notes)).since(18),
         embed(&MwrGuiConfig::mainCfg, mainConfigSchema()),
-        element("GridViewType", &MwrGuiConfig::gridViewType)
-            .since(19, [](const kiv::XmlIn& in, MwrGuiConfig& guiCfg, const SettingsReadContext&)
-                   { in.child("Gui").child("GridViewType").readValue(guiCfg.gridViewType); }),
+        element("GridViewType", &MwrGuiConfig::gridViewType).since(19, child("Gui", element("GridViewType", &MwrGuiConfig::gridViewType))),
     };
     return schema;
 }
@@ -131,28 +119,24 @@ void readBatchConfigElements(const kiv::XmlIn& in, MwrBatchConfig& batchCfg, int
 
 ConfigReadResult<MwrGuiConfig> readGuiConfigFile(const kiv::XmlDoc& doc, const PathString& filePath)
 {
-    return readJobFile<MwrGuiConfig>(doc, filePath, XML_FORMAT_GUI, readGuiConfigElements, writeGuiConfigFile);
+    return guiFile.read(doc, filePath, {}, [](MwrGuiConfig& guiCfg) { return readContextOf(guiCfg.mainCfg); },
+                        [&](const MwrGuiConfig& guiCfg) { writeGuiConfigFile(guiCfg, filePath); });
 }
 
 ConfigReadResult<MwrBatchConfig> readBatchConfigFile(const PathString& filePath)
 {
-    const kiv::XmlDoc doc = kiv::loadXml(filePath);
-    checkXmlType(doc, XML_TYPE_BATCH, filePath);
-    return readJobFile<MwrBatchConfig>(doc, filePath, XML_FORMAT_BATCH, readBatchConfigElements, writeBatchConfigFile);
+    return batchFile.read(kiv::loadXml(filePath), filePath, {}, [](MwrBatchConfig& batchCfg) { return readContextOf(batchCfg.guiCfg.mainCfg); },
+                          [&](const MwrBatchConfig& batchCfg) { writeBatchConfigFile(batchCfg, filePath); });
 }
 
 void writeGuiConfigFile(const MwrGuiConfig& guiCfg, const PathString& filePath, mode_t newFileMode)
 {
-    kiv::XmlDoc doc = makeConfigDoc(XML_TYPE_GUI, XML_FORMAT_GUI);
-    writeGuiConfigElements(guiCfg, kiv::XmlOut(doc));
-    kiv::saveXml(doc, filePath, newFileMode);
+    guiFile.write(guiCfg, {.parallelOps = &guiCfg.mainCfg.deviceParallelOps}, filePath, newFileMode);
 }
 
 void writeBatchConfigFile(const MwrBatchConfig& batchCfg, const PathString& filePath, mode_t newFileMode)
 {
-    kiv::XmlDoc doc = makeConfigDoc(XML_TYPE_BATCH, XML_FORMAT_BATCH);
-    writeBatchConfigElements(batchCfg, kiv::XmlOut(doc));
-    kiv::saveXml(doc, filePath, newFileMode);
+    batchFile.write(batchCfg, {.parallelOps = &batchCfg.guiCfg.mainCfg.deviceParallelOps}, filePath, newFileMode);
 }
 
 std::wstring getJobNameFromPath(const PathString& filePath)

@@ -39,14 +39,6 @@ struct MwrBatchConfig
     BatchSettings batchCfg;
 };
 
-template <class Config>
-struct ConfigReadResult
-{
-    Config config;
-    std::wstring warning; // empty: the file was read completely
-    bool incomplete = false; // the warning names settings that kept their default, not just a failed rewrite
-};
-
 // The elements of each job type below the root, in file order.
 const SettingsSchema<MwrGuiConfig>& guiConfigSchema();
 const SettingsSchema<MwrBatchConfig>& batchConfigSchema();

@@ -44,6 +44,19 @@ void readPhraseLines(const kiv::XmlIn& in, PathString& phrase)
     phrase = toStoredSeparators(PathString(kiv::trimCopy(std::string_view(joined))));
 }
 
+// left create <- left only, left update <- left newer, left delete <- right only, and mirrored.
+DirectionByChange convertToChangeDetection(const DirectionByDiff& diff)
+{
+    DirectionByChange change;
+    change.left.created = diff.leftOnly;
+    change.left.updated = diff.leftNewer;
+    change.left.deleted = diff.rightOnly;
+    change.right.created = diff.rightOnly;
+    change.right.updated = diff.rightNewer;
+    change.right.deleted = diff.leftOnly;
+    return change;
+}
+
 // Format 20 and older: a variant word, with the directions of "Custom" as child elements.
 void readDirectionsOfFormat20(const kiv::XmlIn& in, SyncDirectionConfig& directions, const SettingsReadContext&)
 {
@@ -100,6 +113,62 @@ const SettingsSchema<DirectionByChange>& byChangeSchema()
     return schema;
 }
 
+// The list of filter phrases, one "Item" per line.
+SettingField<FilterConfig> phraseLines(std::string name, PathString FilterConfig::* phrase)
+{
+    return child(std::move(name), custom<FilterConfig>([=](const kiv::XmlIn& in, FilterConfig& filter, const SettingsReadContext&)
+                                                       { readPhraseLines(in, filter.*phrase); },
+                                                       [=](const kiv::XmlOut& out, const FilterConfig& filter, const SettingsWriteContext&)
+                                                       { writePhraseLines(filter.*phrase, out); }));
+}
+
+// The optional "Threads" attribute of an element holding a folder phrase: the parallel-operation
+// count of the phrase's device, written when above 1, read into the larger of it and the count held.
+template <class Record>
+SettingField<Record> threadsAttribute(PathString Record::* phrase)
+{
+    return custom<Record>(
+               [=](const kiv::XmlIn& in, Record& record, const SettingsReadContext& ctx)
+               {
+                   size_t parallelOps = 1;
+                   if (in.hasAttribute("Threads"))
+                       in.readAttribute("Threads", parallelOps);
+                   if (ctx.parallelOps && parallelOps > 1) // below 2 the larger of it and the count held is the count held
+                       try
+                       {
+                           const AfsDevice device = createAbstractPath(record.*phrase).afsDevice;
+                           setDeviceParallelOps(*ctx.parallelOps, device, std::max(getDeviceParallelOps(*ctx.parallelOps, device), parallelOps));
+                       }
+                       catch (const kiv::FileError&) // the count of a device this build cannot make is dropped
+                       {
+                       }
+               },
+               [=](const kiv::XmlOut& out, const Record& record, const SettingsWriteContext& ctx)
+               {
+                   try
+                   {
+                       if (const size_t parallelOps = ctx.parallelOps ? getDeviceParallelOpsForPhrase(*ctx.parallelOps, record.*phrase) : 1; parallelOps > 1)
+                           out.writeAttribute("Threads", parallelOps);
+                   }
+                   catch (const kiv::FileError&) // a back end missing from this build: the phrase has no count
+                   {
+                   }
+               })
+        .optional();
+}
+
+struct TimeShiftText
+{
+    bool read(const std::string& text, std::vector<unsigned int>& minutes, const SettingsReadContext&) const
+    {
+        minutes = parseTimeShiftList(kiv::utfConvert<std::wstring>(text));
+        return true;
+    }
+    void write(const std::vector<unsigned int>& minutes, std::string& text, const SettingsWriteContext&) const
+    {
+        text = kiv::utfConvert<std::string>(formatTimeShiftList(minutes));
+    }
+};
 }
 
 // "Differences" when present, otherwise "Changes"; written as the directions' kind.
@@ -124,81 +193,6 @@ const SettingsSchema<SyncDirectionConfig>& directionsSchema()
             .since(21, readDirectionsOfFormat20),
     };
     return schema;
-}
-
-namespace
-{
-// The list of filter phrases, one "Item" per line.
-SettingField<FilterConfig> phraseLines(std::string name, PathString FilterConfig::* phrase)
-{
-    return child(std::move(name), custom<FilterConfig>([=](const kiv::XmlIn& in, FilterConfig& filter, const SettingsReadContext&)
-                                                       { readPhraseLines(in, filter.*phrase); },
-                                                       [=](const kiv::XmlOut& out, const FilterConfig& filter, const SettingsWriteContext&)
-                                                       { writePhraseLines(filter.*phrase, out); }));
-}
-
-// The counts of the phrases' devices; a phrase whose device cannot be made counts 1 and stores nothing.
-size_t getParallelOpsForPhrase(const DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase)
-{
-    try
-    {
-        return getDeviceParallelOpsForPhrase(deviceParallelOps, folderPhrase);
-    }
-    catch (const kiv::FileError&) // a back end missing from this build: the phrase has no count
-    {
-        return 1;
-    }
-}
-
-// Stores the larger of the count read and the one already held.
-void raiseParallelOpsForPhrase(DeviceParallelOps& deviceParallelOps, const PathString& folderPhrase, size_t parallelOps)
-{
-    if (parallelOps < 2) // the larger of it and the count held is the count held
-        return;
-    try
-    {
-        const AfsDevice device = createAbstractPath(folderPhrase).afsDevice;
-        setDeviceParallelOps(deviceParallelOps, device, std::max(getDeviceParallelOps(deviceParallelOps, device), parallelOps));
-    }
-    catch (const kiv::FileError&) // the count of a device this build cannot make is dropped
-    {
-    }
-}
-
-// The optional "Threads" attribute of an element holding a folder phrase: the parallel-operation
-// count of the phrase's device, written when above 1, read into the larger of it and the count held.
-template <class Record>
-SettingField<Record> threadsAttribute(PathString Record::* phrase)
-{
-    return custom<Record>(
-               [=](const kiv::XmlIn& in, Record& record, const SettingsReadContext& ctx)
-               {
-                   size_t parallelOps = 1;
-                   if (in.hasAttribute("Threads"))
-                       in.readAttribute("Threads", parallelOps);
-                   if (ctx.parallelOps)
-                       raiseParallelOpsForPhrase(*ctx.parallelOps, record.*phrase, parallelOps);
-               },
-               [=](const kiv::XmlOut& out, const Record& record, const SettingsWriteContext& ctx)
-               {
-                   if (const size_t parallelOps = ctx.parallelOps ? getParallelOpsForPhrase(*ctx.parallelOps, record.*phrase) : 1; parallelOps > 1)
-                       out.writeAttribute("Threads", parallelOps);
-               })
-        .optional();
-}
-
-struct TimeShiftText
-{
-    bool read(const std::string& text, std::vector<unsigned int>& minutes, const SettingsReadContext&) const
-    {
-        minutes = parseTimeShiftList(kiv::utfConvert<std::wstring>(text));
-        return true;
-    }
-    void write(const std::vector<unsigned int>& minutes, std::string& text, const SettingsWriteContext&) const
-    {
-        text = kiv::utfConvert<std::string>(formatTimeShiftList(minutes));
-    }
-};
 }
 
 const SettingsSchema<CompareSettings>& compareSchema()
@@ -253,18 +247,6 @@ const SettingsSchema<FilterConfig>& filterSchema()
         child("TimeSpan", value(&FilterConfig::timeSpan), attribute("Type", &FilterConfig::timeSpanUnit)),
     };
     return schema;
-}
-
-DirectionByChange convertToChangeDetection(const DirectionByDiff& diff)
-{
-    DirectionByChange change;
-    change.left.created = diff.leftOnly;
-    change.left.updated = diff.leftNewer;
-    change.left.deleted = diff.rightOnly;
-    change.right.created = diff.rightOnly;
-    change.right.updated = diff.rightNewer;
-    change.right.deleted = diff.leftOnly;
-    return change;
 }
 
 void upgradeOldSyncConfig(const kiv::XmlIn& syncIn, CompareVariant compareVariant, SyncSettings& syncCfg, int formatVersion,

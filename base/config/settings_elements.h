@@ -31,9 +31,6 @@ const SettingsSchema<LocalPairConfig>& pairSchema();
 void upgradeOldSyncConfig(const kiv::XmlIn& syncIn, CompareVariant compareVariant, SyncSettings& syncCfg, int formatVersion,
                           bool forFolderPair);
 
-// left create <- left only, left update <- left newer, left delete <- right only, and mirrored.
-DirectionByChange convertToChangeDetection(const DirectionByDiff& diff);
-
 // The filter as a small XML document with root "Filter" for the clipboard; reading accepts any root
 // name and gives none for text that is no XML or misses any filter element.
 std::string filterConfigToXmlText(const FilterConfig& filter);

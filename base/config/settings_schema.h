@@ -15,6 +15,7 @@
 #include "base/config/config_file.h"
 #include "base/device_parallel_ops.h"
 #include "kiv/xml_bind.h"
+#include "kiv/xml_file.h"
 
 #include <functional>
 #include <limits>
@@ -77,6 +78,12 @@ public:
 
     // Files hold the field from this format on; an older one leaves the value, or readOlder reads its layout.
     SettingField since(int format, Reader readOlder = {}) && { since_ = format; readOlder_ = std::move(readOlder); return std::move(*this); }
+    // The same with the older layout described as a field of its own.
+    SettingField since(int format, SettingField older) &&
+    {
+        return std::move(*this).since(format, [older = std::move(older)](const kiv::XmlIn& in, Record& record, const SettingsReadContext& ctx)
+                                      { older.read(in, record, ctx); });
+    }
     // Read only when present, an absent one recorded nowhere; written always, or when writtenWhen holds.
     SettingField optional(Condition writtenWhen = {}) && { optional_ = true; writtenWhen_ = std::move(writtenWhen); return std::move(*this); }
     // Read and written only while the record (as far as it is read) meets the condition.
@@ -372,4 +379,47 @@ SettingField<Record> olderFormats(int format, typename SettingField<Record>::Rea
                           [](const kiv::XmlOut&, const Record&, const SettingsWriteContext&) {})
         .since(format, std::move(readOlder));
 }
+
+template <class Config>
+struct ConfigReadResult
+{
+    Config config;
+    std::wstring warning; // empty: the file was read completely
+    bool incomplete = false; // the warning names settings that kept their default, not just a failed rewrite
+};
+
+// A whole settings file in the common frame (config_file.h): the root's XmlType and XmlFormat, then the
+// elements below it by the schema. Reading starts from `defaults`, with the context contextOf gives for
+// the record being read; a file of an older format read completely is rewritten by rewrite(record).
+template <class Config>
+struct SettingsFile
+{
+    std::string_view type;
+    int format;
+    const SettingsSchema<Config>& (*schema)();
+
+    ConfigReadResult<Config> read(const kiv::XmlDoc& doc, const PathString& filePath, Config defaults,
+                                  const std::function<SettingsReadContext(Config&)>& contextOf,
+                                  const std::function<void(const Config&)>& rewrite) const
+    {
+        checkXmlType(doc, type, filePath);
+        ConfigReadResult<Config> result{std::move(defaults), {}};
+        SettingsReadContext ctx = contextOf(result.config);
+        const ConfigReadWarning warning = readConfigContent(doc, filePath, format, [&](const kiv::XmlIn& in, int formatVersion)
+        {
+            ctx.formatVersion = formatVersion;
+            readSettings(schema(), in, result.config, ctx);
+        }, [&] { rewrite(result.config); });
+        result.warning = warning.text;
+        result.incomplete = warning.incomplete;
+        return result;
+    }
+
+    void write(const Config& config, const SettingsWriteContext& ctx, const PathString& filePath, mode_t newFileMode) const
+    {
+        kiv::XmlDoc doc = makeConfigDoc(type, format);
+        writeSettings(schema(), kiv::XmlOut(doc), config, ctx);
+        kiv::saveXml(doc, filePath, newFileMode);
+    }
+};
 }

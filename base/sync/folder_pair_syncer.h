@@ -73,6 +73,19 @@ private:
     void synchronizeFile(FilePair& file);
     template <SelectSide sideTrg>
     void synchronizeFileInt(FilePair& file, SyncOperation syncOp);
+    template <SelectSide sideTrg>
+    void createFile(FilePair& file);
+    template <SelectSide sideTrg>
+    void deleteFile(FilePair& file);
+    template <SelectSide sideTrg>
+    void overwriteFile(FilePair& file);
+    template <SelectSide sideTrg>
+    void moveFile(FilePair& file);
+    bool replacesInOneStep(const FilePair& file, bool followedTrg, const AbstractPath& targetPath, DeletionPolicy policy) const;
+    void reportModTimeError(const FilePair& file, const AbstractFileSystem::FileCopyResult& result);
+
+    template <SelectSide sideTrg, class Item>
+    void renameItem(Item& item, const std::wstring& txtRenamingXtoY);
 
     void synchronizeLink(SymlinkPair& link);
     template <SelectSide sideTrg>

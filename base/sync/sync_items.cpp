@@ -208,190 +208,215 @@ template <SelectSide sideTrg>
 void FolderPairSyncer::synchronizeFileInt(FilePair& file, SyncOperation syncOp)
 {
     constexpr SelectSide sideSrc = getOtherSide<sideTrg>;
-    DeletionHandler& delHandlerTrg = getDelHandler<sideTrg>();
-
     switch (syncOp)
     {
         case SyncOperation::createNewLeft:
         case SyncOperation::createNewRight:
-        {
-            if (parentMissingOn<sideTrg>(file))
-                return;
-            const AbstractPath targetPath = file.getAbstractPath<sideTrg>();
-            const AbstractPath sourcePath = file.getAbstractPath<sideSrc>();
-            reportInfo(txtCreatingFile_, targetPath);
-
-            SyncStatReporter statReporter(1, static_cast<int64_t>(file.getFileSize<sideSrc>()), acb_);
-            const FileAttributes sourceAttr = file.getAttributes<sideSrc>();
-            std::optional<AFS::FileCopyResult> result;
-            if (parallelScope([sourcePath, sourceAttr] { return checkFileUnchanged(sourcePath, sourceAttr); }, singleThread_))
-            {
-                try
-                {
-                    result = copyFileWithCallback(sourcePath, sourceAttr, targetPath, nullptr, statReporter,
-                                                  kiv::replaceCopy(txtCreatingFile_, L"%x", quotedDisplayPath(targetPath)));
-                }
-                catch (const kiv::FileError&)
-                {
-                    if (parallelScope([sourcePath] { return AFS::getItemTypeIfExists(sourcePath).has_value(); }, singleThread_))
-                        throw;
-                }
-            }
-            if (!result) // deleted after the comparison: nothing left to copy
-            {
-                reportInfo(txtSourceItemNotExist_, sourcePath);
-                statReporter.addProgress(1, 0);
-                file.removeSide<sideSrc>();
-                return;
-            }
-            statReporter.addProgress(1, 0);
-            file.markSyncedTo<sideTrg>(result->fileSize, result->modTime, result->modTime, result->targetFilePrint, result->sourceFilePrint,
-                                       false, file.isFollowedSymlink<sideSrc>());
-            if (result->errorModTime)
-                acb_.logInfo(result->errorModTime->toString(), file.base().getCompVariant() == CompareVariant::timeAndSize
-                                                                   ? PhaseCallback::MsgType::warning : PhaseCallback::MsgType::info);
+            createFile<sideTrg>(file);
             break;
-        }
-
         case SyncOperation::deleteLeft:
         case SyncOperation::deleteRight:
-        {
-            SyncStatReporter statReporter(1, 0, acb_);
-            // already gone: the removal finds nothing, which is no error
-            const AbstractPath targetPath = file.getAbstractPath<sideTrg>();
-            const FileAttributes targetAttr = file.getAttributes<sideTrg>();
-            parallelScope([targetPath, targetAttr] { checkFileUnchanged(targetPath, targetAttr); }, singleThread_);
-            if (file.isFollowedSymlink<sideTrg>())
-                delHandlerTrg.removeSymlinkWithCallback(file.getAbstractPath<sideTrg>(), file.getRelativePath<sideTrg>(), false, statReporter,
-                                                        singleThread_);
-            else
-                delHandlerTrg.removeFileWithCallback({file.getAbstractPath<sideTrg>(), file.getAttributes<sideTrg>()},
-                                                     file.getRelativePath<sideTrg>(), false, statReporter, singleThread_);
-            file.removeSide<sideTrg>();
+            deleteFile<sideTrg>(file);
             break;
-        }
-
         case SyncOperation::overwriteLeft:
         case SyncOperation::overwriteRight:
-        {
-            const AbstractPath targetPathLogical = AFS::appendRelPath(file.parent().getAbstractPath<sideTrg>(), file.getItemName<sideSrc>());
-            AbstractPath targetPathResolvedOld = file.getAbstractPath<sideTrg>();
-            AbstractPath targetPathResolvedNew = targetPathLogical;
-            const bool followedTrg = file.isFollowedSymlink<sideTrg>();
-            if (followedTrg) // the data goes through the link into the file it points to
-            {
-                const AbstractPath linkPath = file.getAbstractPath<sideTrg>();
-                targetPathResolvedOld = targetPathResolvedNew =
-                    parallelScope([linkPath] { return AFS::getSymlinkTargetPath(linkPath); }, singleThread_);
-            }
-            reportInfo(txtUpdatingFile_, targetPathResolvedOld);
-
-            SyncStatReporter statReporter(1, static_cast<int64_t>(file.getFileSize<sideSrc>()), acb_);
-
-            const AbstractPath sourcePath = file.getAbstractPath<sideSrc>();
-            const FileAttributes sourceAttr = file.getAttributes<sideSrc>();
-            parallelScope([sourcePath, sourceAttr] { checkFileUnchanged(sourcePath, sourceAttr); }, singleThread_);
-
-            if (followedTrg && !file.hasEqualItemNames())
-            {
-                const AbstractPath linkPath = file.getAbstractPath<sideTrg>();
-                parallelScope([linkPath, targetPathLogical] { AFS::moveAndRenameItem(linkPath, targetPathLogical); }, singleThread_);
-            }
-
-            FileAttributes attrTrg = file.getAttributes<sideTrg>();
-            attrTrg.isFollowedSymlink = false;
-            const PathString relPathTrg = file.getRelativePath<sideTrg>();
-            // The last moment before the old content gives way: an edit made since the comparison (also
-            // while the new data was copied) keeps it, and a file removed meanwhile is not put back.
-            const auto checkOldTarget = [&]
-            {
-                if (!parallelScope([&] { return checkFileUnchanged(targetPathResolvedOld, attrTrg); }, singleThread_))
-                    throw ErrorChangedAfterComparison(targetPathResolvedOld);
-            };
-            // Through a followed link the old content is the file the link points to: it goes as a file
-            // (asked to remove it as a link, the storage would refuse a file).
-            const std::function<void()> onDeleteTargetFile = [&]
-            {
-                checkOldTarget();
-                delHandlerTrg.removeFileWithCallback({targetPathResolvedOld, attrTrg}, relPathTrg, true, statReporter, singleThread_);
-            };
-
-            // The old file is replaced in one step, so its name never stands empty: what the policy keeps
-            // of it is set aside first by a second name (nothing for a permanent removal). Only under the
-            // very same name: one that differs in case or only in its Unicode form is another name to
-            // the storage, and the old one goes as in any copy.
-            const bool sameNameBytes = file.getItemName<SelectSide::left>() == file.getItemName<SelectSide::right>();
-            const bool replaceInOneStep = failSafeFileCopy_ && !followedTrg && sameNameBytes &&
-                                          AFS::supportsReplacingRename(targetPathResolvedNew) && !AFS::copiesFilesAtomically(targetPathResolvedNew) &&
-                                          (delHandlerTrg.getDeletionPolicy() == DeletionPolicy::permanent || AFS::supportsHardLinks(targetPathResolvedNew));
-            const std::function<void()> keepOldFile = [&]
-            {
-                checkOldTarget();
-                delHandlerTrg.keepBeforeReplace({targetPathResolvedOld, attrTrg}, relPathTrg, statReporter, singleThread_);
-            };
-            const AFS::FileCopyResult result =
-                replaceInOneStep ? overwriteReplacing(sourcePath, sourceAttr, targetPathResolvedNew, keepOldFile, statReporter,
-                                                      kiv::replaceCopy(txtUpdatingFile_, L"%x", quotedDisplayPath(targetPathResolvedOld)))
-                                 : copyFileWithCallback(sourcePath, sourceAttr, targetPathResolvedNew, onDeleteTargetFile, statReporter,
-                                                        kiv::replaceCopy(txtUpdatingFile_, L"%x", quotedDisplayPath(targetPathResolvedOld)));
-            statReporter.addProgress(1, 0);
-            file.markSyncedTo<sideTrg>(result.fileSize, result.modTime, result.modTime, result.targetFilePrint, result.sourceFilePrint,
-                                       followedTrg, file.isFollowedSymlink<sideSrc>());
-            if (result.errorModTime)
-                acb_.logInfo(result.errorModTime->toString(), file.base().getCompVariant() == CompareVariant::timeAndSize
-                                                                  ? PhaseCallback::MsgType::warning : PhaseCallback::MsgType::info);
+            overwriteFile<sideTrg>(file);
             break;
-        }
-
         case SyncOperation::moveLeftTo:
         case SyncOperation::moveRightTo:
-        {
-            FilePair* partner = file.getMovePartner();
-            if (!partner)
-                return;
-            const AbstractPath pathFrom = partner->getAbstractPath<sideTrg>();
-            const AbstractPath pathTo = file.getAbstractPath<sideTrg>();
-            reportInfo(txtMovingFileXtoY_, L"\n" + quotedDisplayPath(pathFrom), L"\n" + quotedDisplayPath(pathTo));
-
-            SyncStatReporter statReporter(1, 0, acb_);
-            const FileAttributes attrFrom = partner->getAttributes<sideTrg>();
-            parallelScope([pathFrom, pathTo, attrFrom]
-            {
-                checkFileUnchanged(pathFrom, attrFrom); // gone: the move says so
-                AFS::moveAndRenameItem(pathFrom, pathTo);
-            }, singleThread_);
-            statReporter.addProgress(1, 0);
-
-            const int64_t modTimeTrg = partner->getLastWriteTime<sideTrg>();
-            const uint64_t filePrintTrg = partner->getFilePrint<sideTrg>();
-            const bool followedTrg = partner->isFollowedSymlink<sideTrg>();
-            file.markSyncedTo<sideTrg>(file.getFileSize<sideSrc>(), modTimeTrg, file.getLastWriteTime<sideSrc>(), filePrintTrg,
-                                       file.getFilePrint<sideSrc>(), followedTrg, file.isFollowedSymlink<sideSrc>());
-            partner->removeSide<sideTrg>();
+            moveFile<sideTrg>(file);
             break;
-        }
-
         case SyncOperation::renameLeft:
         case SyncOperation::renameRight:
-        {
-            const AbstractPath targetPath = file.getAbstractPath<sideTrg>();
-            reportInfo(txtRenamingFileXtoY_, quotedDisplayPath(targetPath), quotedName(file.getItemName<sideSrc>()));
-            SyncStatReporter statReporter(1, 0, acb_);
-            if (!file.hasEqualItemNames())
-            {
-                const AbstractPath newPath = AFS::appendRelPath(file.parent().getAbstractPath<sideTrg>(), file.getItemName<sideSrc>());
-                parallelScope([targetPath, newPath] { AFS::moveAndRenameItem(targetPath, newPath); }, singleThread_);
-            }
-            statReporter.addProgress(1, 0);
+            renameItem<sideTrg>(file, txtRenamingFileXtoY_);
             file.markSyncedTo<sideTrg>(file.getFileSize<sideSrc>(), file.getLastWriteTime<sideTrg>(), file.getLastWriteTime<sideSrc>(),
                                        file.getFilePrint<sideTrg>(), file.getFilePrint<sideSrc>(), file.isFollowedSymlink<sideTrg>(),
                                        file.isFollowedSymlink<sideSrc>());
             break;
-        }
-
         default:
             break;
     }
+}
+
+template <SelectSide sideTrg>
+void FolderPairSyncer::createFile(FilePair& file)
+{
+    constexpr SelectSide sideSrc = getOtherSide<sideTrg>;
+    if (parentMissingOn<sideTrg>(file))
+        return;
+    const AbstractPath targetPath = file.getAbstractPath<sideTrg>();
+    const AbstractPath sourcePath = file.getAbstractPath<sideSrc>();
+    reportInfo(txtCreatingFile_, targetPath);
+
+    SyncStatReporter statReporter(1, static_cast<int64_t>(file.getFileSize<sideSrc>()), acb_);
+    const FileAttributes sourceAttr = file.getAttributes<sideSrc>();
+    std::optional<AFS::FileCopyResult> result;
+    if (parallelScope([sourcePath, sourceAttr] { return checkFileUnchanged(sourcePath, sourceAttr); }, singleThread_))
+    {
+        try
+        {
+            result = copyFileWithCallback(sourcePath, sourceAttr, targetPath, nullptr, statReporter,
+                                          kiv::replaceCopy(txtCreatingFile_, L"%x", quotedDisplayPath(targetPath)));
+        }
+        catch (const kiv::FileError&)
+        {
+            if (parallelScope([sourcePath] { return AFS::getItemTypeIfExists(sourcePath).has_value(); }, singleThread_))
+                throw;
+        }
+    }
+    if (!result) // deleted after the comparison: nothing left to copy
+    {
+        reportInfo(txtSourceItemNotExist_, sourcePath);
+        statReporter.addProgress(1, 0);
+        file.removeSide<sideSrc>();
+        return;
+    }
+    statReporter.addProgress(1, 0);
+    file.markSyncedTo<sideTrg>(result->fileSize, result->modTime, result->modTime, result->targetFilePrint, result->sourceFilePrint,
+                               false, file.isFollowedSymlink<sideSrc>());
+    reportModTimeError(file, *result);
+}
+
+template <SelectSide sideTrg>
+void FolderPairSyncer::deleteFile(FilePair& file)
+{
+    DeletionHandler& delHandlerTrg = getDelHandler<sideTrg>();
+    SyncStatReporter statReporter(1, 0, acb_);
+    // already gone: the removal finds nothing, which is no error
+    const AbstractPath targetPath = file.getAbstractPath<sideTrg>();
+    const FileAttributes targetAttr = file.getAttributes<sideTrg>();
+    parallelScope([targetPath, targetAttr] { checkFileUnchanged(targetPath, targetAttr); }, singleThread_);
+    if (file.isFollowedSymlink<sideTrg>())
+        delHandlerTrg.removeSymlinkWithCallback(file.getAbstractPath<sideTrg>(), file.getRelativePath<sideTrg>(), false, statReporter,
+                                                singleThread_);
+    else
+        delHandlerTrg.removeFileWithCallback({file.getAbstractPath<sideTrg>(), file.getAttributes<sideTrg>()},
+                                             file.getRelativePath<sideTrg>(), false, statReporter, singleThread_);
+    file.removeSide<sideTrg>();
+}
+
+template <SelectSide sideTrg>
+void FolderPairSyncer::overwriteFile(FilePair& file)
+{
+    constexpr SelectSide sideSrc = getOtherSide<sideTrg>;
+    DeletionHandler& delHandlerTrg = getDelHandler<sideTrg>();
+    const AbstractPath targetPathLogical = AFS::appendRelPath(file.parent().getAbstractPath<sideTrg>(), file.getItemName<sideSrc>());
+    AbstractPath targetPathResolvedOld = file.getAbstractPath<sideTrg>();
+    AbstractPath targetPathResolvedNew = targetPathLogical;
+    const bool followedTrg = file.isFollowedSymlink<sideTrg>();
+    if (followedTrg) // the data goes through the link into the file it points to
+    {
+        const AbstractPath linkPath = file.getAbstractPath<sideTrg>();
+        targetPathResolvedOld = targetPathResolvedNew =
+            parallelScope([linkPath] { return AFS::getSymlinkTargetPath(linkPath); }, singleThread_);
+    }
+    reportInfo(txtUpdatingFile_, targetPathResolvedOld);
+
+    SyncStatReporter statReporter(1, static_cast<int64_t>(file.getFileSize<sideSrc>()), acb_);
+
+    const AbstractPath sourcePath = file.getAbstractPath<sideSrc>();
+    const FileAttributes sourceAttr = file.getAttributes<sideSrc>();
+    parallelScope([sourcePath, sourceAttr] { checkFileUnchanged(sourcePath, sourceAttr); }, singleThread_);
+
+    if (followedTrg && !file.hasEqualItemNames())
+    {
+        const AbstractPath linkPath = file.getAbstractPath<sideTrg>();
+        parallelScope([linkPath, targetPathLogical] { AFS::moveAndRenameItem(linkPath, targetPathLogical); }, singleThread_);
+    }
+
+    FileAttributes attrTrg = file.getAttributes<sideTrg>();
+    attrTrg.isFollowedSymlink = false;
+    const PathString relPathTrg = file.getRelativePath<sideTrg>();
+    // The last moment before the old content gives way: an edit made since the comparison (also
+    // while the new data was copied) keeps it, and a file removed meanwhile is not put back.
+    const auto checkOldTarget = [&]
+    {
+        if (!parallelScope([&] { return checkFileUnchanged(targetPathResolvedOld, attrTrg); }, singleThread_))
+            throw ErrorChangedAfterComparison(targetPathResolvedOld);
+    };
+    const std::wstring statusText = kiv::replaceCopy(txtUpdatingFile_, L"%x", quotedDisplayPath(targetPathResolvedOld));
+    const AFS::FileCopyResult result = [&]
+    {
+        if (replacesInOneStep(file, followedTrg, targetPathResolvedNew, delHandlerTrg.getDeletionPolicy()))
+            return overwriteReplacing(sourcePath, sourceAttr, targetPathResolvedNew, [&]
+            {
+                checkOldTarget();
+                delHandlerTrg.keepBeforeReplace({targetPathResolvedOld, attrTrg}, relPathTrg, statReporter, singleThread_);
+            }, statReporter, statusText);
+        // Through a followed link the old content is the file the link points to: it goes as a file
+        // (asked to remove it as a link, the storage would refuse a file).
+        return copyFileWithCallback(sourcePath, sourceAttr, targetPathResolvedNew, [&]
+        {
+            checkOldTarget();
+            delHandlerTrg.removeFileWithCallback({targetPathResolvedOld, attrTrg}, relPathTrg, true, statReporter, singleThread_);
+        }, statReporter, statusText);
+    }();
+    statReporter.addProgress(1, 0);
+    file.markSyncedTo<sideTrg>(result.fileSize, result.modTime, result.modTime, result.targetFilePrint, result.sourceFilePrint,
+                               followedTrg, file.isFollowedSymlink<sideSrc>());
+    reportModTimeError(file, result);
+}
+
+// The old file is replaced in one step, so its name never stands empty: what the policy keeps of it
+// is set aside first by a second name (nothing for a permanent removal). Only under the very same
+// name: one that differs in case or only in its Unicode form is another name to the storage, and
+// the old one goes as in any copy.
+bool FolderPairSyncer::replacesInOneStep(const FilePair& file, bool followedTrg, const AbstractPath& targetPath, DeletionPolicy policy) const
+{
+    const bool sameNameBytes = file.getItemName<SelectSide::left>() == file.getItemName<SelectSide::right>();
+    return failSafeFileCopy_ && !followedTrg && sameNameBytes && AFS::supportsReplacingRename(targetPath) &&
+           !AFS::copiesFilesAtomically(targetPath) && (policy == DeletionPolicy::permanent || AFS::supportsHardLinks(targetPath));
+}
+
+void FolderPairSyncer::reportModTimeError(const FilePair& file, const AFS::FileCopyResult& result)
+{
+    if (result.errorModTime)
+        acb_.logInfo(result.errorModTime->toString(), file.base().getCompVariant() == CompareVariant::timeAndSize
+                                                          ? PhaseCallback::MsgType::warning : PhaseCallback::MsgType::info);
+}
+
+template <SelectSide sideTrg>
+void FolderPairSyncer::moveFile(FilePair& file)
+{
+    constexpr SelectSide sideSrc = getOtherSide<sideTrg>;
+    FilePair* partner = file.getMovePartner();
+    if (!partner)
+        return;
+    const AbstractPath pathFrom = partner->getAbstractPath<sideTrg>();
+    const AbstractPath pathTo = file.getAbstractPath<sideTrg>();
+    reportInfo(txtMovingFileXtoY_, L"\n" + quotedDisplayPath(pathFrom), L"\n" + quotedDisplayPath(pathTo));
+
+    SyncStatReporter statReporter(1, 0, acb_);
+    const FileAttributes attrFrom = partner->getAttributes<sideTrg>();
+    parallelScope([pathFrom, pathTo, attrFrom]
+    {
+        checkFileUnchanged(pathFrom, attrFrom); // gone: the move says so
+        AFS::moveAndRenameItem(pathFrom, pathTo);
+    }, singleThread_);
+    statReporter.addProgress(1, 0);
+
+    const int64_t modTimeTrg = partner->getLastWriteTime<sideTrg>();
+    const uint64_t filePrintTrg = partner->getFilePrint<sideTrg>();
+    const bool followedTrg = partner->isFollowedSymlink<sideTrg>();
+    file.markSyncedTo<sideTrg>(file.getFileSize<sideSrc>(), modTimeTrg, file.getLastWriteTime<sideSrc>(), filePrintTrg,
+                               file.getFilePrint<sideSrc>(), followedTrg, file.isFollowedSymlink<sideSrc>());
+    partner->removeSide<sideTrg>();
+}
+
+// The item takes the other side's name; marking it synced is the caller's, as it differs by kind.
+template <SelectSide sideTrg, class Item>
+void FolderPairSyncer::renameItem(Item& item, const std::wstring& txtRenamingXtoY)
+{
+    constexpr SelectSide sideSrc = getOtherSide<sideTrg>;
+    const AbstractPath targetPath = item.template getAbstractPath<sideTrg>();
+    reportInfo(txtRenamingXtoY, quotedDisplayPath(targetPath), quotedName(item.template getItemName<sideSrc>()));
+    SyncStatReporter statReporter(1, 0, acb_);
+    if (!item.hasEqualItemNames())
+    {
+        const AbstractPath newPath = AFS::appendRelPath(item.parent().template getAbstractPath<sideTrg>(), item.template getItemName<sideSrc>());
+        parallelScope([targetPath, newPath] { AFS::moveAndRenameItem(targetPath, newPath); }, singleThread_);
+    }
+    statReporter.addProgress(1, 0);
 }
 
 //------------------------------------------------------------------------------------------------
@@ -484,19 +509,9 @@ void FolderPairSyncer::synchronizeLinkInt(SymlinkPair& link, SyncOperation syncO
 
         case SyncOperation::renameLeft:
         case SyncOperation::renameRight:
-        {
-            const AbstractPath targetPath = link.getAbstractPath<sideTrg>();
-            reportInfo(txtRenamingLinkXtoY_, quotedDisplayPath(targetPath), quotedName(link.getItemName<sideSrc>()));
-            SyncStatReporter statReporter(1, 0, acb_);
-            if (!link.hasEqualItemNames())
-            {
-                const AbstractPath newPath = AFS::appendRelPath(link.parent().getAbstractPath<sideTrg>(), link.getItemName<sideSrc>());
-                parallelScope([targetPath, newPath] { AFS::moveAndRenameItem(targetPath, newPath); }, singleThread_);
-            }
-            statReporter.addProgress(1, 0);
+            renameItem<sideTrg>(link, txtRenamingLinkXtoY_);
             link.markSyncedTo<sideTrg>(link.getLastWriteTime<sideTrg>(), link.getLastWriteTime<sideSrc>());
             break;
-        }
 
         default:
             break;
@@ -587,19 +602,9 @@ void FolderPairSyncer::synchronizeFolderInt(FolderPair& folder, SyncOperation sy
 
         case SyncOperation::renameLeft:
         case SyncOperation::renameRight:
-        {
-            const AbstractPath targetPath = folder.getAbstractPath<sideTrg>();
-            reportInfo(txtRenamingFolderXtoY_, quotedDisplayPath(targetPath), quotedName(folder.getItemName<sideSrc>()));
-            SyncStatReporter statReporter(1, 0, acb_);
-            if (!folder.hasEqualItemNames())
-            {
-                const AbstractPath newPath = AFS::appendRelPath(folder.parent().getAbstractPath<sideTrg>(), folder.getItemName<sideSrc>());
-                parallelScope([targetPath, newPath] { AFS::moveAndRenameItem(targetPath, newPath); }, singleThread_);
-            }
-            statReporter.addProgress(1, 0);
+            renameItem<sideTrg>(folder, txtRenamingFolderXtoY_);
             folder.markSyncedTo<sideTrg>(folder.isFollowedSymlink<sideTrg>(), folder.isFollowedSymlink<sideSrc>());
             break;
-        }
 
         default:
             break;

@@ -115,17 +115,30 @@ bool holdsBaseFolder(const AbstractPath& versioningFolder, const FolderCompariso
                     return true;
     return false;
 }
-}
 
-void synchronize(std::chrono::system_clock::time_point syncStartTime, const SyncOptions& options,
-                 const std::vector<FolderPairSyncCfg>& syncConfigs, FolderComparison& folderCmp,
-                 const DeviceParallelOps& deviceParallelOps, SyncWarnings& warnings, ProcessCallback& callback)
+// What every folder pair of one run shares.
+struct RunContext
 {
-    if (syncConfigs.size() != folderCmp.size())
-        throw std::logic_error("Contract violation! base/sync/synchronize: one sync configuration per folder pair");
+    RunContext(const SyncOptions& options, const DeviceParallelOps& deviceParallelOps, SyncWarnings& warnings, time_t startTimeSec,
+               ShadowCopy* shadowCopyHandler, ProcessCallback& callback)
+        : options(options), deviceParallelOps(deviceParallelOps), warnings(warnings), startTimeSec(startTimeSec),
+          shadowCopyHandler(shadowCopyHandler), callback(callback), callbackNoThrow(callback)
+    {
+    }
 
-    const time_t startTimeSec = std::chrono::duration_cast<std::chrono::seconds>(syncStartTime.time_since_epoch()).count();
+    const SyncOptions& options;
+    const DeviceParallelOps& deviceParallelOps;
+    SyncWarnings& warnings;
+    const time_t startTimeSec;
+    ShadowCopy* const shadowCopyHandler;
+    ProcessCallback& callback;
+    PcbNoThrow callbackNoThrow;
+    bool recyclerMissingReportOnce = false;
+    std::set<VersioningLimitFolder> versioningLimits; // collected over the pairs, applied at the end
+};
 
+std::vector<SyncStatistics> startSyncPhase(const FolderComparison& folderCmp, ProcessCallback& callback)
+{
     std::vector<SyncStatistics> statistics;
     int itemsTotal = 0;
     int64_t bytesTotal = 0;
@@ -136,6 +149,111 @@ void synchronize(std::chrono::system_clock::time_point syncStartTime, const Sync
         bytesTotal += statistics.back().getBytesToProcess();
     }
     callback.initNewPhase(itemsTotal, bytesTotal, ProcessPhase::synchronizing);
+    return statistics;
+}
+
+// As many workers as the busiest device of the pair allows, the versioning folder's included.
+size_t getThreadCount(const BaseFolderPair& baseFolder, const FolderPairSyncCfg& cfg, const AbstractPath& versioningFolder,
+                      const DeviceParallelOps& deviceParallelOps)
+{
+    size_t threadCount = std::max(getDeviceParallelOps(deviceParallelOps, baseFolder.getFolderPath<SelectSide::left>().afsDevice),
+                                  getDeviceParallelOps(deviceParallelOps, baseFolder.getFolderPath<SelectSide::right>().afsDevice));
+    if (cfg.deletionPolicy == DeletionPolicy::versioning)
+        threadCount = std::max(threadCount, getDeviceParallelOps(deviceParallelOps, versioningFolder.afsDevice));
+    return threadCount;
+}
+
+// The three passes over a pair with work, between the set-up and the clean-up of its deletion handlers.
+void runFolderPairPasses(BaseFolderPair& baseFolder, const FolderPairSyncCfg& cfg, RunContext& run)
+{
+    ProcessCallback& callback = run.callback;
+    callback.logMessage(translate(L"Synchronizing folder pair:") + L" " + getSyncVariantLabel(cfg.variant) + L"\n    " +
+                            AFS::getDisplayPath(baseFolder.getFolderPath<SelectSide::left>()) + L"\n    " +
+                            AFS::getDisplayPath(baseFolder.getFolderPath<SelectSide::right>()),
+                        PhaseCallback::MsgType::info);
+
+    OnExit removeEmptyItems([&] { baseFolder.removeEmptyItems(); });
+
+    const bool copyPermissions = decideCopyPermissions(run.options.copyFilePermissions, baseFolder, callback);
+    const AbstractPath versioningFolder = createAbstractPath(cfg.versioningFolder);
+
+    DeletionHandler delHandlerLeft(baseFolder.getFolderPath<SelectSide::left>(), run.recyclerMissingReportOnce,
+                                   run.warnings.warnRecycleBinNotAvailable, cfg.deletionPolicy, versioningFolder, cfg.versionStyle,
+                                   run.startTimeSec);
+    DeletionHandler delHandlerRight(baseFolder.getFolderPath<SelectSide::right>(), run.recyclerMissingReportOnce,
+                                    run.warnings.warnRecycleBinNotAvailable, cfg.deletionPolicy, versioningFolder, cfg.versionStyle,
+                                    run.startTimeSec);
+    OnFailure cleanUpOnFailure([&]
+    {
+        delHandlerLeft.tryCleanup(run.callbackNoThrow);
+        delHandlerRight.tryCleanup(run.callbackNoThrow);
+    });
+
+    const SyncCtx syncCtx{run.options.verifyCopiedFiles, copyPermissions, run.options.failSafeFileCopy, run.shadowCopyHandler,
+                          delHandlerLeft, delHandlerRight, getThreadCount(baseFolder, cfg, versioningFolder, run.deviceParallelOps)};
+    FolderPairSyncer::runSync(syncCtx, baseFolder, callback);
+
+    delHandlerLeft.tryCleanup(callback);
+    delHandlerRight.tryCleanup(callback);
+    cleanUpOnFailure.dismiss();
+
+    if (cfg.deletionPolicy == DeletionPolicy::versioning && cfg.versionStyle != VersioningStyle::replace)
+        run.versioningLimits.insert({versioningFolder, cfg.maxAgeDays, cfg.minVersionCount, cfg.maxVersionCount});
+}
+
+void synchronizeFolderPair(BaseFolderPair& baseFolder, const FolderPairSyncCfg& cfg, const SyncStatistics& stats, RunContext& run)
+{
+    ProcessCallback& callback = run.callback;
+    if (!recheckBaseFolder<SelectSide::left>(baseFolder, callback) || !recheckBaseFolder<SelectSide::right>(baseFolder, callback))
+        return;
+    if (stats.createCount() > 0 || cfg.keepDatabase)
+        if (!createBaseFolder<SelectSide::left>(baseFolder, run.options.copyFilePermissions, callback) ||
+            !createBaseFolder<SelectSide::right>(baseFolder, run.options.copyFilePermissions, callback))
+            return;
+
+    OnFailure saveDatabaseOnFailure([&]
+    {
+        if (cfg.keepDatabase)
+            saveLastSynchronousState(baseFolder, run.options.failSafeFileCopy, run.deviceParallelOps, run.callbackNoThrow);
+    });
+
+    if (stats.getUpdateCount() > 0)
+        runFolderPairPasses(baseFolder, cfg, run);
+
+    if (cfg.keepDatabase)
+    {
+        // The workers' buffers stay with their threads' arenas unless handed back before the save's peak.
+        kiv::releaseFreedMemory();
+        saveLastSynchronousState(baseFolder, run.options.failSafeFileCopy, run.deviceParallelOps, callback);
+        kiv::releaseFreedMemory();
+    }
+    saveDatabaseOnFailure.dismiss();
+}
+
+void applyVersioningLimits(const std::set<VersioningLimitFolder>& versioningLimits, const FolderComparison& folderCmp,
+                           const DeviceParallelOps& deviceParallelOps, ProcessCallback& callback)
+{
+    std::set<VersioningLimitFolder> applicableLimits;
+    for (const VersioningLimitFolder& limit : versioningLimits)
+        if (holdsBaseFolder(limit.versioningFolder, folderCmp))
+            callback.logMessage(kiv::replaceCopy(translate(L"Skipping the versioning limit of %x: the folder holds a synchronized folder."), L"%x",
+                                                 kiv::quotePath(AFS::getDisplayPath(limit.versioningFolder))),
+                                PhaseCallback::MsgType::warning);
+        else
+            applicableLimits.insert(limit);
+    applyVersioningLimit(applicableLimits, deviceParallelOps, callback);
+}
+}
+
+void synchronize(std::chrono::system_clock::time_point syncStartTime, const SyncOptions& options,
+                 const std::vector<FolderPairSyncCfg>& syncConfigs, FolderComparison& folderCmp,
+                 const DeviceParallelOps& deviceParallelOps, SyncWarnings& warnings, ProcessCallback& callback)
+{
+    if (syncConfigs.size() != folderCmp.size())
+        throw std::logic_error("Contract violation! base/sync/synchronize: one sync configuration per folder pair");
+
+    const time_t startTimeSec = std::chrono::duration_cast<std::chrono::seconds>(syncStartTime.time_since_epoch()).count();
+    const std::vector<SyncStatistics> statistics = startSyncPhase(folderCmp, callback);
 
     std::optional<kiv::ProcessPriorityScope> priorityScope;
     try
@@ -153,93 +271,14 @@ void synchronize(std::chrono::system_clock::time_point syncStartTime, const Sync
     if (options.copyLockedFiles)
         shadowCopyHandler = std::make_unique<ShadowCopy>(options.makeSnapshotProvider ? options.makeSnapshotProvider()
                                                                                       : makeSystemSnapshotProvider());
-    std::set<VersioningLimitFolder> versioningLimits;
-    PcbNoThrow callbackNoThrow(callback);
-    bool recyclerMissingReportOnce = false;
-
+    RunContext run(options, deviceParallelOps, warnings, startTimeSec, shadowCopyHandler.get(), callback);
     try
     {
         for (size_t pairIdx = 0; pairIdx < folderCmp.size(); ++pairIdx)
-        {
-            if (skip[pairIdx])
-                continue;
-            BaseFolderPair& baseFolder = *folderCmp[pairIdx];
-            const FolderPairSyncCfg& cfg = syncConfigs[pairIdx];
-            const SyncStatistics& stats = statistics[pairIdx];
+            if (!skip[pairIdx])
+                synchronizeFolderPair(*folderCmp[pairIdx], syncConfigs[pairIdx], statistics[pairIdx], run);
 
-            if (!recheckBaseFolder<SelectSide::left>(baseFolder, callback) || !recheckBaseFolder<SelectSide::right>(baseFolder, callback))
-                continue;
-            if (stats.createCount() > 0 || cfg.keepDatabase)
-                if (!createBaseFolder<SelectSide::left>(baseFolder, options.copyFilePermissions, callback) ||
-                    !createBaseFolder<SelectSide::right>(baseFolder, options.copyFilePermissions, callback))
-                    continue;
-
-            OnFailure saveDatabaseOnFailure([&]
-            {
-                if (cfg.keepDatabase)
-                    saveLastSynchronousState(baseFolder, options.failSafeFileCopy, deviceParallelOps, callbackNoThrow);
-            });
-
-            if (stats.getUpdateCount() > 0)
-            {
-                callback.logMessage(translate(L"Synchronizing folder pair:") + L" " + getSyncVariantLabel(cfg.variant) + L"\n    " +
-                                        AFS::getDisplayPath(baseFolder.getFolderPath<SelectSide::left>()) + L"\n    " +
-                                        AFS::getDisplayPath(baseFolder.getFolderPath<SelectSide::right>()),
-                                    PhaseCallback::MsgType::info);
-
-                OnExit removeEmptyItems([&] { baseFolder.removeEmptyItems(); });
-
-                const bool copyPermissions = decideCopyPermissions(options.copyFilePermissions, baseFolder, callback);
-                const AbstractPath versioningFolder = createAbstractPath(cfg.versioningFolder);
-
-                DeletionHandler delHandlerLeft(baseFolder.getFolderPath<SelectSide::left>(), recyclerMissingReportOnce,
-                                               warnings.warnRecycleBinNotAvailable, cfg.deletionPolicy, versioningFolder, cfg.versionStyle,
-                                               startTimeSec);
-                DeletionHandler delHandlerRight(baseFolder.getFolderPath<SelectSide::right>(), recyclerMissingReportOnce,
-                                                warnings.warnRecycleBinNotAvailable, cfg.deletionPolicy, versioningFolder, cfg.versionStyle,
-                                                startTimeSec);
-                OnFailure cleanUpOnFailure([&]
-                {
-                    delHandlerLeft.tryCleanup(callbackNoThrow);
-                    delHandlerRight.tryCleanup(callbackNoThrow);
-                });
-
-                size_t threadCount = std::max(getDeviceParallelOps(deviceParallelOps, baseFolder.getFolderPath<SelectSide::left>().afsDevice),
-                                              getDeviceParallelOps(deviceParallelOps, baseFolder.getFolderPath<SelectSide::right>().afsDevice));
-                if (cfg.deletionPolicy == DeletionPolicy::versioning)
-                    threadCount = std::max(threadCount, getDeviceParallelOps(deviceParallelOps, versioningFolder.afsDevice));
-
-                const SyncCtx syncCtx{options.verifyCopiedFiles, copyPermissions, options.failSafeFileCopy, shadowCopyHandler.get(),
-                                      delHandlerLeft, delHandlerRight, threadCount};
-                FolderPairSyncer::runSync(syncCtx, baseFolder, callback);
-
-                delHandlerLeft.tryCleanup(callback);
-                delHandlerRight.tryCleanup(callback);
-                cleanUpOnFailure.dismiss();
-
-                if (cfg.deletionPolicy == DeletionPolicy::versioning && cfg.versionStyle != VersioningStyle::replace)
-                    versioningLimits.insert({versioningFolder, cfg.maxAgeDays, cfg.minVersionCount, cfg.maxVersionCount});
-            }
-
-            if (cfg.keepDatabase)
-            {
-                // The workers' buffers stay with their threads' arenas unless handed back before the save's peak.
-                kiv::releaseFreedMemory();
-                saveLastSynchronousState(baseFolder, options.failSafeFileCopy, deviceParallelOps, callback);
-                kiv::releaseFreedMemory();
-            }
-            saveDatabaseOnFailure.dismiss();
-        }
-
-        std::set<VersioningLimitFolder> applicableLimits;
-        for (const VersioningLimitFolder& limit : versioningLimits)
-            if (holdsBaseFolder(limit.versioningFolder, folderCmp))
-                callback.logMessage(kiv::replaceCopy(translate(L"Skipping the versioning limit of %x: the folder holds a synchronized folder."), L"%x",
-                                                     kiv::quotePath(AFS::getDisplayPath(limit.versioningFolder))),
-                                    PhaseCallback::MsgType::warning);
-            else
-                applicableLimits.insert(limit);
-        applyVersioningLimit(applicableLimits, deviceParallelOps, callback);
+        applyVersioningLimits(run.versioningLimits, folderCmp, deviceParallelOps, callback);
     }
     catch (const std::exception& e)
     {

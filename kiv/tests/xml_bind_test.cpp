@@ -117,7 +117,8 @@ TEST(XmlOut, ChildReusesAddChildAppends)
     out.child("Single").writeAttribute("k", true);
     out.addChild("Item").writeValue(std::string("first"));
     out.addChild("Item").writeValue(L"second \u00e9");
-    out.child("List").writeList(std::vector<kiv::PathString>{"/x", "/y"}, "Path");
+    for (const char* path : {"/x", "/y"})
+        out.child("List").addChild("Path").writeValue(kiv::PathString(path));
     out.writeAttribute("Version", 3);
     out.writeAttribute("Version", "4");
 

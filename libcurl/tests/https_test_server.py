@@ -40,6 +40,11 @@ CAPTURED_LOCK = threading.Lock()
 STALL_LIMIT_SEC = 60
 
 
+# The e-mail service and the update service (its version, change list and update list) answer with
+# the text their address holds after "/reply/", and record what they were sent.
+REPLYING_ENDPOINTS = ("/email_notify", "/latest_version", "/latest_changes", "/auto_updater")
+
+
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = False
@@ -154,7 +159,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with self.server.lock:
                 count = self.server.tunnels
             self.reply(200, str(count).encode())
-        elif path.startswith("/reply/") and path.endswith("/email_notify"):
+        elif path.startswith("/update-status/") and len(parts) == 3:  # an update service answering with a status
+            self.body()
+            self.reply(int(parts[1]), b"service failure")
+        elif path.startswith("/reply/") and path.endswith(REPLYING_ENDPOINTS):
             data = self.body()
             is_gzip = data[:2] == b"\x1f\x8b"
             text = gzip.decompress(data) if is_gzip else data
@@ -162,8 +170,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 CAPTURED.append({"method": self.command, "path": path,
                                  "user_agent": self.headers.get("User-Agent", ""),
                                  "content_type": self.headers.get("Content-Type", ""),
-                                 "gzip": is_gzip, "body": text.decode("utf-8", "replace")})
-            reply = urllib.parse.unquote_to_bytes(path[len("/reply/"):-len("/email_notify")])
+                                 "gzip": is_gzip, "body": text.decode("utf-8", "replace"), "query": url.query})
+            endpoint = path[path.rindex("/"):]
+            reply = urllib.parse.unquote_to_bytes(path[len("/reply/"):-len(endpoint)])
             self.reply(200, reply)
         elif path == "/captured":
             self.body()

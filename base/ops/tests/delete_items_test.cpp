@@ -19,20 +19,14 @@ INSTANTIATE_TEST_SUITE_P(Storages, DeleteItemsTest, allStorages, storageName);
 
 TEST_P(DeleteItemsTest, deletesFilesFoldersAndLinksPermanentlyAndUpdatesTheTree)
 {
-    folders.putFile(L, "a.txt", "aa");
-    folders.putFile(R, "a.txt", "aa");
-    folders.putFile(L, "sub/x.txt", "x");
-    folders.putFile(L, "sub/inner/y.txt", "y");
-    folders.putSymlink(L, "link", "a.txt", false);
-    folders.putFile(R, "b.txt", "b");
-
     BaseFolderPair& base = folders.base();
-    FilePair& a = addEqualFile(base, "a.txt", 2);
+    FilePair& a = folders.equalFile(base, "a.txt", "aa");
     FolderPair& sub = base.addFolderLeftOnly("sub", {});
-    sub.addFileLeftOnly("x.txt", fileAttr(1));
-    sub.addFolderLeftOnly("inner", {}).addFileLeftOnly("y.txt", fileAttr(1));
+    folders.fileLeftOnly(sub, "x.txt", "x");
+    folders.fileLeftOnly(sub.addFolderLeftOnly("inner", {}), "y.txt", "y");
+    folders.putSymlink(L, "link", "a.txt", false);
     SymlinkPair& link = base.addSymlinkLeftOnly("link", {});
-    FilePair& b = base.addFileRightOnly("b.txt", fileAttr(1));
+    FilePair& b = folders.fileRightOnly(base, "b.txt", "b");
     const std::weak_ptr<FileSystemObject> subAlive = sub.shared_from_this();
 
     deleteFiles({&a, &sub, &link}, {&b}, directions(SyncVariant::mirror), false, warnRecyclerMissing, callback);
@@ -96,13 +90,11 @@ TEST_P(DeleteItemsTest, fileThroughFollowedLinkDeletesOnlyTheLink)
 
 TEST_P(DeleteItemsTest, folderThenItsFileSkipsTheFileButFileThenFolderDeletesBoth)
 {
-    folders.putFile(L, "dir/f.txt", "f");
-    folders.putFile(L, "dir2/g.txt", "g");
     BaseFolderPair& base = folders.base();
     FolderPair& dir = base.addFolderLeftOnly("dir", {});
-    FilePair& f = dir.addFileLeftOnly("f.txt", fileAttr(1));
+    FilePair& f = folders.fileLeftOnly(dir, "f.txt", "f");
     FolderPair& dir2 = base.addFolderLeftOnly("dir2", {});
-    FilePair& g = dir2.addFileLeftOnly("g.txt", fileAttr(1));
+    FilePair& g = folders.fileLeftOnly(dir2, "g.txt", "g");
 
     deleteFiles({&dir, &f, &g, &dir2}, {}, directions(SyncVariant::mirror), false, warnRecyclerMissing, callback);
 
@@ -156,9 +148,7 @@ TEST_P(DeleteItemsTest, directionAfterDeletionFollowsThePairsSettings)
 
 TEST_P(DeleteItemsTest, rowSelectedOnBothSidesEndsRemoved)
 {
-    folders.putFile(L, "both.txt", "1");
-    folders.putFile(R, "both.txt", "1");
-    FilePair& both = addEqualFile(folders.base(), "both.txt", 1);
+    FilePair& both = folders.equalFile(folders.base(), "both.txt", "1");
 
     deleteFiles({&both}, {&both}, directions(SyncVariant::twoWay), false, warnRecyclerMissing, callback);
 
@@ -220,13 +210,10 @@ TEST_F(DeleteItemsMemTest, failedDeletionLeavesTheModelUntilARetrySucceeds)
 
 TEST_F(DeleteItemsMemTest, recycleBinTakesFolderAsOneItem)
 {
-    folders.putFile(L, "dir/a", "1");
-    folders.putFile(L, "dir/b", "2");
-    folders.putFile(L, "f", "3");
     FolderPair& dir = folders.base().addFolderLeftOnly("dir", {});
-    dir.addFileLeftOnly("a", fileAttr(1));
-    dir.addFileLeftOnly("b", fileAttr(1));
-    FilePair& f = folders.base().addFileLeftOnly("f", fileAttr(1));
+    folders.fileLeftOnly(dir, "a", "1");
+    folders.fileLeftOnly(dir, "b", "2");
+    FilePair& f = folders.fileLeftOnly(folders.base(), "f", "3");
 
     deleteFiles({&dir, &f}, {}, mirror(), true, warnRecyclerMissing, callback);
 

@@ -24,16 +24,12 @@ INSTANTIATE_TEST_SUITE_P(Storages, RenameItemsTest, allStorages, storageName);
 
 TEST_P(RenameItemsTest, renamesOnBothSidesAndUpdatesNamesAndPaths)
 {
-    folders.putFile(L, "a.txt", "a");
-    folders.putFile(R, "r.txt", "r");
-    folders.putFile(L, "dir/sub/x", "x");
-    folders.putFile(R, "dir/sub/x", "x");
     BaseFolderPair& base = folders.base();
-    FilePair& a = base.addFileLeftOnly("a.txt", fileAttr(1));
-    FilePair& r = base.addFileRightOnly("r.txt", fileAttr(1));
+    FilePair& a = folders.fileLeftOnly(base, "a.txt", "a");
+    FilePair& r = folders.fileRightOnly(base, "r.txt", "r");
     FolderPair& dir = base.addFolder("dir", {}, "dir", {});
     FolderPair& sub = dir.addFolder("sub", {}, "sub", {});
-    FilePair& x = addEqualFile(sub, "x", 1);
+    FilePair& x = folders.equalFile(sub, "x", "x");
 
     const std::vector<PathString> namesLeft = {"b.txt", "DIR"};
     const std::vector<PathString> namesRight = {"s.txt"};

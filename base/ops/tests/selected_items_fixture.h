@@ -186,6 +186,12 @@ public:
         }
     }
 
+    // A file put on storage and added to the tree below parent at once: on one side, or on both with
+    // the same content.
+    FilePair& fileLeftOnly(ContainerObject& parent, const PathString& name, const std::string& content) const;
+    FilePair& fileRightOnly(ContainerObject& parent, const PathString& name, const std::string& content) const;
+    FilePair& equalFile(ContainerObject& parent, const PathString& name, const std::string& content) const;
+
     bool exists(SelectSide side, const PathString& relPath) const { return exists(path(side, relPath)); }
     static bool exists(const AbstractPath& itemPath) { return AFS::getItemTypeIfExists(itemPath).has_value(); }
 
@@ -220,6 +226,31 @@ inline FilePair& addEqualFile(ContainerObject& folder, const PathString& name, u
     file.setContentResult(ContentResult::equal);
     return file;
 }
+inline PathString childPath(const ContainerObject& parent, SelectSide side, const PathString& name)
+{
+    const PathString& folder = side == L ? parent.getContainerRelPath<L>() : parent.getContainerRelPath<R>();
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+inline FilePair& TwoFolders::fileLeftOnly(ContainerObject& parent, const PathString& name, const std::string& content) const
+{
+    putFile(L, childPath(parent, L, name), content);
+    return parent.addFileLeftOnly(name, fileAttr(content.size()));
+}
+
+inline FilePair& TwoFolders::fileRightOnly(ContainerObject& parent, const PathString& name, const std::string& content) const
+{
+    putFile(R, childPath(parent, R, name), content);
+    return parent.addFileRightOnly(name, fileAttr(content.size()));
+}
+
+inline FilePair& TwoFolders::equalFile(ContainerObject& parent, const PathString& name, const std::string& content) const
+{
+    putFile(L, childPath(parent, L, name), content);
+    putFile(R, childPath(parent, R, name), content);
+    return addEqualFile(parent, name, content.size());
+}
+
 // A suite run on each storage (instantiate it with allStorages and storageName): both folders, a
 // recording callback and the default directions of a variant for the pair.
 class StorageTest : public testing::TestWithParam<Storage>

@@ -34,22 +34,12 @@ struct OverwriteCase
     size_t hardLinkCalls; // the versioning folder is made only after the first attempt failed
 };
 
-struct OverwriteRun
+struct OverwriteRun : SyncFixture
 {
     explicit OverwriteRun(const OverwriteCase& c)
-        : left("left", options(c)), right("right", options(c)), ownVersions("versions", options(c)),
-          versioningFolder(c.versionsOnOwnVolume ? ownVersions.root : right.at("Versions")),
-          base(std::make_shared<BaseFolderPair>(left.root, FolderAvailability::available, right.root, FolderAvailability::available,
-                                                std::make_shared<NullFilter>(), CompareVariant::timeAndSize, 2, std::vector<unsigned int>())),
-          delLeft(left.root, warned, warnSwitch, c.policy, versioningFolder, VersioningStyle::timestampFile, SyncFixture::START_TIME),
-          delRight(right.root, warned, warnSwitch, c.policy, versioningFolder, VersioningStyle::timestampFile, SyncFixture::START_TIME)
+        : SyncFixture(c.policy, VersioningStyle::timestampFile, CompareVariant::timeAndSize, options(c), c.versionsOnOwnVolume ? "" : "Versions"),
+          item(&fileBoth("a", NEW_CONTENT, "a", OLD_CONTENT))
     {
-        left.device.addFile("a", NEW_CONTENT, 2000);
-        right.device.addFile("a", OLD_CONTENT, 1000);
-        FilePair& file = base->addFile("a", fileAttr(2000, NEW_CONTENT.size()), "a", fileAttr(1000, OLD_CONTENT.size()));
-        file.setContentResult(ContentResult::leftNewer);
-        file.setSyncDir(SyncDirection::right);
-        item = &file;
     }
 
     static MemFsOptions options(const OverwriteCase& c)
@@ -61,30 +51,20 @@ struct OverwriteRun
         return options;
     }
 
-    void run()
+    void runAndCleanUp()
     {
-        FolderPairSyncer::runSync({false, false, true, nullptr, delLeft, delRight, 1}, *base, callback);
+        run();
         delRight.tryCleanup(callback);
     }
 
-    MemVolume left;
-    MemVolume right;
-    MemVolume ownVersions;
-    AbstractPath versioningFolder;
-    std::shared_ptr<BaseFolderPair> base;
-    bool warned = false;
-    bool warnSwitch = true;
-    DeletionHandler delLeft;
-    DeletionHandler delRight;
-    RecordingCallback callback;
-    FilePair* item = nullptr;
+    FilePair* item;
 };
 
 std::string versionContent(const OverwriteRun& r, bool ownVolume)
 {
     const PathString versionName = "a 2026-03-01 093015";
     if (ownVolume)
-        return r.ownVersions.device.exists(versionName) ? r.ownVersions.device.getContent(versionName) : "";
+        return r.versions.device.exists(versionName) ? r.versions.device.getContent(versionName) : "";
     const PathString inRight = PathString("Versions/") + versionName;
     return r.right.device.exists(inRight) ? r.right.device.getContent(inRight) : "";
 }
@@ -112,7 +92,7 @@ TEST(OverwriteInOneStep, TheOldFileIsSetAsideByASecondNameBeforeTheNewOneReplace
         OverwriteRun r(c);
         bool nameAlwaysThere = true;
         r.right.device.setHook([&](const std::string&, const AfsPath&) { nameAlwaysThere = nameAlwaysThere && r.right.device.exists("a"); });
-        r.run();
+        r.runAndCleanUp();
 
         ASSERT_TRUE(r.callback.errors.empty()) << kiv::utfConvert<std::string>(r.callback.errors[0].msg);
         EXPECT_EQ(r.right.device.getContent("a"), NEW_CONTENT);
@@ -127,7 +107,7 @@ TEST(OverwriteInOneStep, TheOldFileIsSetAsideByASecondNameBeforeTheNewOneReplace
                               ? r.right.device.getRecycled() == std::vector<PathString>{"a"}
                               : r.right.device.getRecycled().empty();
         EXPECT_TRUE(kept);
-        EXPECT_EQ(r.warned, !c.recycleBin);
+        EXPECT_EQ(r.recyclerWarned, !c.recycleBin);
 
         std::vector<std::wstring> infos;
         for (const auto& [msg, type] : r.callback.logMessages)
@@ -144,7 +124,7 @@ TEST(OverwriteInOneStep, AFailureToKeepTheOldFileLeavesItUntouched)
     kiv::test::ScopedTimeZone tz("CET-1CEST,M3.5.0,M10.5.0/3");
     OverwriteRun r({"versioning", DeletionPolicy::versioning, true, true, false, true, 1});
     r.right.device.failOn("createHardLink");
-    r.run();
+    r.runAndCleanUp();
 
     ASSERT_EQ(r.callback.errors.size(), 1u);
     EXPECT_NE(r.callback.errors[0].msg.find(L"Cannot create hard link"), std::wstring::npos) << kiv::utfConvert<std::string>(r.callback.errors[0].msg);
@@ -212,7 +192,7 @@ TEST(OverwriteInOneStep, KilledAnywhereTheOldContentIsUnderItsNameOrVersioned)
     OverwriteRun r({"versioning", DeletionPolicy::versioning, true, true, false, true, 2});
     std::vector<MemFs::Snapshot> killPoints;
     r.right.device.setHook([&](const std::string&, const AfsPath&) { killPoints.push_back(r.right.device.getSnapshot()); });
-    r.run();
+    r.runAndCleanUp();
     ASSERT_TRUE(r.callback.errors.empty());
     killPoints.push_back(r.right.device.getSnapshot());
 
@@ -251,7 +231,8 @@ TEST(OverwriteInOneStep, ErrorsAndTheVerificationNameTheTargetNotItsTemporary)
         SCOPED_TRACE(c.name);
         OverwriteRun r({"permanent", DeletionPolicy::permanent, false, true, false, true, 0});
         r.right.device.failOn(c.failingCall);
-        FolderPairSyncer::runSync({c.verify, false, true, nullptr, r.delLeft, r.delRight, 1}, *r.base, r.callback);
+        r.verifyCopiedFiles = c.verify;
+        r.run();
 
         const std::wstring target = kiv::quotePath(kiv::utfConvert<std::wstring>(r.right.display("a")));
         ASSERT_EQ(r.callback.errors.size(), 1u);

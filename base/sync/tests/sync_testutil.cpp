@@ -4,12 +4,15 @@
 
 namespace mrq::test
 {
-SyncFixture::SyncFixture(DeletionPolicy policy, VersioningStyle style, CompareVariant cmpVar, const MemFsOptions& options)
+SyncFixture::SyncFixture(DeletionPolicy policy, VersioningStyle style, CompareVariant cmpVar, const MemFsOptions& options,
+                         const PathString& versionsOnRight)
     : left("left", options), right("right", options), versions("versions", options),
       base(std::make_shared<BaseFolderPair>(left.root, FolderAvailability::available, right.root, FolderAvailability::available,
                                             std::make_shared<NullFilter>(), cmpVar, 2, std::vector<unsigned int>())),
-      delLeft(left.root, recyclerWarned, warnRecyclerMissing, policy, versions.root, style, START_TIME),
-      delRight(right.root, recyclerWarned, warnRecyclerMissing, policy, versions.root, style, START_TIME)
+      delLeft(left.root, recyclerWarned, warnRecyclerMissing, policy, versionsOnRight.empty() ? versions.root : right.at(versionsOnRight),
+              style, START_TIME),
+      delRight(right.root, recyclerWarned, warnRecyclerMissing, policy, versionsOnRight.empty() ? versions.root : right.at(versionsOnRight),
+               style, START_TIME)
 {
 }
 

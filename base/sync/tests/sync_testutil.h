@@ -15,8 +15,10 @@ namespace mrq::test
 {
 struct SyncFixture
 {
+    // versionsOnRight: the versioning folder at that path of the right volume; empty: the root of `versions`.
     explicit SyncFixture(DeletionPolicy policy = DeletionPolicy::permanent, VersioningStyle style = VersioningStyle::replace,
-                         CompareVariant cmpVar = CompareVariant::timeAndSize, const MemFsOptions& options = {});
+                         CompareVariant cmpVar = CompareVariant::timeAndSize, const MemFsOptions& options = {},
+                         const PathString& versionsOnRight = {});
 
     // The operation writes right (direction right) or left.
     FilePair& fileLeftOnly(const PathString& name, const std::string& content, ContainerObject* parent = nullptr);

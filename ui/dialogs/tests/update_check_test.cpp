@@ -1,0 +1,234 @@
+// ctest-labels: gui
+// The update check against the HTTPS test server as the update service: the request's parameters and
+// user agent as the service logs them, a newer version announced once, an online failure asked once,
+// offline silent, and no request at all without a service or over http.
+#include "ui/dialogs/update_check.h"
+
+#include "kiv/json.h"
+#include "kiv/tests/environment_testutil.h"
+#include "kiv/utf.h"
+#include "kiv/url_encoding.h"
+#include "libcurl/tests/https_server_testutil.h"
+#include "ui/view/build_info.h"
+#include "ui/view/update_check_rules.h"
+#include "wx+/popup_dialog.h"
+#include "wx+/tests/gui_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/stattext.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace mrq;
+
+namespace
+{
+class UpdateCheckTest : public kiv::test::HttpsServerTest
+{
+protected:
+    void TearDown() override { setUpdateEndpoints({}); }
+
+    // A service whose every endpoint answers with the text; the web site and the probe reachable.
+    static void useService(const std::string& serviceUrl, bool online = true)
+    {
+        setUpdateEndpoints({serviceUrl, server().httpsUrl(""), online ? server().httpsUrl("/hello") : refusingUrl(),
+                            kiv::PathString(server().caFile().c_str())});
+    }
+    static std::string answering(const std::string& reply) { return server().httpsUrl("/reply/" + kiv::percentEncodePath(reply)); }
+    static std::string refusingUrl()
+    {
+        static kiv::test::RefusingPort port;
+        return "https://127.0.0.1:" + std::to_string(port.port());
+    }
+    static std::vector<kiv::JsonValue> captured() { return kiv::parseJson(kiv::test::plainHttpGet(server().httpUrl("/captured"))).items; }
+    static std::string currentVersion() { return kiv::utfConvert<std::string>(getVersionText()); }
+};
+
+// The labels of the popup's texts, unwrapped, one after the other.
+std::wstring textsOf(wxWindow& window)
+{
+    std::wstring texts;
+    for (wxWindow* child : window.GetChildren())
+    {
+        if (dynamic_cast<wxStaticText*>(child))
+        {
+            std::wstring label = child->GetLabel().ToStdWstring();
+            std::replace(label.begin(), label.end(), L'\n', L' ');
+            texts += label + L" | ";
+        }
+        texts += textsOf(*child);
+    }
+    return texts;
+}
+
+std::string paramOf(const kiv::FormParams& params, const std::string& name)
+{
+    for (const auto& [key, value] : params)
+        if (key == name)
+            return value;
+    return "<none>";
+}
+}
+
+TEST_F(UpdateCheckTest, ManualCheckSendsItsParametersAndAnnouncesANewerVersion)
+{
+    useService(answering("99.1"));
+    const size_t before = captured().size();
+    std::string lastOnlineVersion;
+    kiv::test::ModalScript script;
+    script.answer(L"Check for Software Updates", 0);
+    checkForUpdateNow(nullptr, lastOnlineVersion);
+    EXPECT_EQ(lastOnlineVersion, "99.1");
+
+    const std::vector<kiv::JsonValue> requests = captured();
+    ASSERT_EQ(requests.size(), before + 3);
+    const kiv::JsonValue& query = requests[before];
+    EXPECT_EQ(query.getChildText("method"), "POST");
+    EXPECT_TRUE(query.getChildText("path")->ends_with("/latest_version"));
+    EXPECT_EQ(query.getChildText("user_agent"), "MWR-Update-Check");
+    EXPECT_EQ(query.getChildText("content_type"), "application/x-www-form-urlencoded");
+    const kiv::FormParams sent = kiv::xWwwFormUrlDecode(*query.getChildText("body"));
+    EXPECT_EQ(paramOf(sent, "mwr_version"), currentVersion());
+    EXPECT_EQ(paramOf(sent, "os_name"), "Linux");
+    EXPECT_EQ(paramOf(sent, "os_arch"), sizeof(void*) == 8 ? "64" : "32");
+    EXPECT_EQ(paramOf(sent, "os_version"), kernelMajorMinor(paramOf(sent, "os_version")));
+    EXPECT_NE(paramOf(sent, "language"), "<none>");
+    EXPECT_NE(paramOf(sent, "country"), "<none>");
+    const kiv::JsonValue& changes = requests[before + 1];
+    EXPECT_EQ(changes.getChildText("method"), "GET");
+    EXPECT_TRUE(changes.getChildText("path")->ends_with("/latest_changes"));
+    EXPECT_EQ(changes.getChildText("query"), "since=" + currentVersion());
+    EXPECT_EQ(changes.getChildText("user_agent"), "MWR-Update-Check");
+    const kiv::JsonValue& updateList = requests[before + 2];
+    EXPECT_TRUE(updateList.getChildText("path")->ends_with("/auto_updater"));
+    EXPECT_EQ(updateList.getChildText("user_agent"), "MWR-Auto-Updater");
+    const kiv::FormParams listParams = kiv::xWwwFormUrlDecode(*updateList.getChildText("body"));
+    EXPECT_EQ(paramOf(listParams, "installation_type"), paramOf(sent, "installation_type") == "Portable" ? "Portable" : "Local");
+    EXPECT_EQ(paramOf(listParams, "os_name"), "Linux");
+}
+
+TEST_F(UpdateCheckTest, ManualCheckUpToDateAndBadAnswers)
+{
+    useService(answering(currentVersion()));
+    std::string lastOnlineVersion;
+    kiv::test::ModalScript script;
+    std::wstring text;
+    script.answer(L"Check for Software Updates", [&](wxDialog& popup) {
+        text = textsOf(popup);
+        return 0;
+    });
+    checkForUpdateNow(nullptr, lastOnlineVersion);
+    EXPECT_NE(text.find(L"Mirrorwright " + getVersionText() + L" is up-to-date."), std::wstring::npos) << text;
+    EXPECT_EQ(lastOnlineVersion, currentVersion());
+
+    // An answer that is no version, the internet reachable: asked whether to look manually.
+    useService(answering("7..13"));
+    script.answer(L"Check for Software Updates", [&](wxDialog& popup) {
+        text = textsOf(popup);
+        return 0;
+    });
+    checkForUpdateNow(nullptr, lastOnlineVersion);
+    EXPECT_EQ(lastOnlineVersion, getUnknownVersionTag());
+    EXPECT_NE(text.find(L"Check manually now?"), std::wstring::npos) << text;
+}
+
+TEST_F(UpdateCheckTest, AutomaticCheckAnnouncesOnceAndRenewsItsTime)
+{
+    useService(answering("99.1"));
+    const int64_t now = 1'800'000'000;
+    int64_t lastOnlineCheck = 0;
+    std::string lastOnlineVersion = currentVersion();
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"Check for Software Updates", 0); // the announcement, only once
+        evaluateUpdateCheck(nullptr, lastOnlineCheck, lastOnlineVersion, runUpdateCheck(prepareUpdateCheck()), now);
+        evaluateUpdateCheck(nullptr, lastOnlineCheck, lastOnlineVersion, runUpdateCheck(prepareUpdateCheck()), now + 10);
+    }
+    EXPECT_EQ(lastOnlineVersion, "99.1");
+    EXPECT_FALSE(isUpdateCheckDue(lastOnlineCheck, now + 10, currentVersion(), getMachineNumberOrZero()));
+}
+
+TEST_F(UpdateCheckTest, AutomaticFailuresAskOnceOnlineAndStaySilentOffline)
+{
+    useService(server().httpsUrl("/update-status/500"));
+    int64_t lastOnlineCheck = 7;
+    std::string lastOnlineVersion = "1.0";
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"Check for Software Updates", 0);
+        for (int run = 0; run < 2; ++run)
+        {
+            const auto result = runUpdateCheck(prepareUpdateCheck());
+            ASSERT_TRUE(result->error);
+            EXPECT_TRUE(result->internetIsAlive);
+            evaluateUpdateCheck(nullptr, lastOnlineCheck, lastOnlineVersion, result, 1'800'000'000);
+        }
+    }
+    EXPECT_EQ(lastOnlineVersion, getUnknownVersionTag());
+    EXPECT_EQ(lastOnlineCheck, 7) << "only a successful query renews the time";
+
+    useService(refusingUrl(), false); // a closed port: offline
+    lastOnlineVersion.clear();
+    const auto offline = runUpdateCheck(prepareUpdateCheck());
+    EXPECT_FALSE(offline->internetIsAlive);
+    evaluateUpdateCheck(nullptr, lastOnlineCheck, lastOnlineVersion, offline, 1'800'000'000);
+    EXPECT_EQ(lastOnlineVersion, currentVersion());
+}
+
+TEST_F(UpdateCheckTest, NoRequestWithoutAServiceOrOverHttp)
+{
+    const size_t before = captured().size();
+    setUpdateEndpoints({}); // the build's: none
+    const auto none = runUpdateCheck(prepareUpdateCheck());
+    ASSERT_TRUE(none->error);
+    EXPECT_FALSE(none->internetIsAlive);
+    std::string lastOnlineVersion = "5.0";
+    {
+        kiv::test::ModalScript script;
+        std::wstring text;
+        script.answer(L"Check for Software Updates", [&](wxDialog& popup) {
+            text = textsOf(popup);
+            return 0;
+        });
+        checkForUpdateNow(nullptr, lastOnlineVersion);
+        EXPECT_NE(text.find(L"Unable to connect to "), std::wstring::npos) << text;
+    }
+    EXPECT_EQ(lastOnlineVersion, "5.0");
+
+    setUpdateEndpoints({server().httpUrl("/reply/9.9"), "", server().httpUrl("/hello"), {}});
+    const auto plain = runUpdateCheck(prepareUpdateCheck());
+    ASSERT_TRUE(plain->error);
+    EXPECT_FALSE(plain->internetIsAlive) << "an http probe does not count";
+    EXPECT_EQ(captured().size(), before);
+}
+
+TEST_F(UpdateCheckTest, AutoUpdateDownloadsTheFilesAndNeverRunsTheServedCommand)
+{
+    const std::string tmp = std::getenv("TMPDIR");
+    const std::string marker = tmp + "/marker";
+    const std::string bin = tmp + "/update-bin";
+    std::filesystem::create_directories(bin);
+    // The file manager's stand-in records what it is shown.
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << tmp << "/shown'\n";
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    kiv::test::ScopedEnv env("PATH", bin + ":" + std::getenv("PATH"));
+    env.set("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    env.set("XDG_CACHE_HOME", tmp + "/cache");
+
+    const std::string list = kiv::xWwwFormUrlEncode({{"download_urls[2]", server().httpsUrl("/big?size=5")},
+                                                     {"file_names[2]", "setup.sh"},
+                                                     {"file_sizes[2]", "5"},
+                                                     {"command_line", "/bin/sh -c 'touch " + marker + "'"}});
+    useService(answering(list));
+    kiv::test::ModalScript script;
+    script.answer(L"Check for Software Updates", static_cast<int>(kiv::ConfirmationButton::accept));
+    showUpdateAvailableDialog(nullptr, "99.1");
+
+    const std::filesystem::path folder = tmp + "/cache/Mirrorwright/update/99.1";
+    EXPECT_EQ(std::filesystem::file_size(folder / "setup.sh"), 5u);
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return std::filesystem::exists(tmp + "/shown"); }));
+    kiv::pumpEventsUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "the served command ran";
+}
