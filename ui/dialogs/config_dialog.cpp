@@ -10,10 +10,10 @@
 #include "wx+/dialog_helpers.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
+#include "wx+/layout_helpers.h"
 #include "wx+/popup_dialog.h"
 
 #include <wx/imaglist.h>
-#include <wx/settings.h>
 #include <wx/wupdlock.h>
 
 namespace mrq
@@ -118,7 +118,7 @@ ConfigDialog::ConfigDialog(wxWindow* parent, SyncConfigPanel panelToShow, int lo
     }
     settingsBook->AssignImageList(images);
     settingsBook->SetPadding({kiv::dipToPixels(8), kiv::dipToPixels(8)});
-    settingsBook->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    kiv::setSysBackground(*settingsBook, wxSYS_COLOUR_WINDOW);
     settingsBook->SetPageText(0, translate(L"Comparison") + L" (F6)");
     settingsBook->SetPageText(1, translate(L"Filter") + L" (F7)");
     settingsBook->SetPageText(2, translate(L"Synchronization") + L" (F8)");

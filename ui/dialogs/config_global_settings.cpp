@@ -6,8 +6,10 @@
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/utf.h"
+#include "ui/view/item_dialog_rules.h"
 #include "wx+/buttons.h"
 #include "wx+/dialog_helpers.h"
+#include "wx+/image_label.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
 #include "wx+/popup_dialog.h"
@@ -69,6 +71,9 @@ void ConfigDialog::setupGlobalSettings()
     emailAddressBox->SetHint(L"john.doe@example.com");
     postSyncCommandBox->SetHint(translate(L"Example:") + L" systemctl poweroff");
 
+    kiv::setImage(*performanceIcon, kiv::loadImage("speed"));
+    kiv::setImageWithLabel(*addNotesButton, kiv::loadImage("notes", kiv::dipToPixels(16)), withoutMnemonics(addNotesButton->GetLabel().ToStdWstring()), kiv::dipToPixels(5),
+                           kiv::dipToPixels(5));
     kiv::setImage(*notesIcon, kiv::loadImage("notes", kiv::dipToPixels(20)));
     const std::wstring notes = kiv::trimCopy(globalPairCfg_.miscConfig.notes);
     const size_t lines = notes.empty() ? 0 : std::count(notes.begin(), notes.end(), L'\n') + 1;
