@@ -1,0 +1,139 @@
+#!/usr/bin/python3
+"""Draws the pictures of the synchronisation settings dialog (page tabs, comparison variants, filter,
+versioning, database, notification, file manager) into resources/icons, with the shape helpers of
+draw_icons.py; run again after changing a drawing:
+    scripts/draw_settings_icons.py resources/icons
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from draw_icons import (BLUE, DARK, GREEN, GREY, PAPER, RED, YELLOW, arrow, blend_shapes, document, framed,  # noqa: E402
+                        in_polygon, in_rect, in_segment, write_png)
+
+
+def disc(cx, cy, r):
+    return lambda px, py: (px - cx) ** 2 + (py - cy) ** 2 <= r ** 2
+
+
+def ring(cx, cy, r, width):
+    return lambda px, py: (r - width) ** 2 <= (px - cx) ** 2 + (py - cy) ** 2 <= r ** 2
+
+
+def clock(size):
+    """A clock face at ten past ten: comparison by modification time."""
+    s = size
+    hands = lambda px, py: in_segment(s / 2, s / 2, s / 2, 0.2 * s, s / 16)(px, py) or in_segment(s / 2, s / 2, 0.72 * s, 0.56 * s, s / 16)(px, py)
+    return [(disc(s / 2, s / 2, 0.47 * s), DARK), (disc(s / 2, s / 2, 0.4 * s), PAPER), (hands, DARK)]
+
+
+def cmp_time(size=32):
+    return blend_shapes(size, clock(size))
+
+
+def cmp_content(size=32):
+    """Two documents side by side: comparison by content."""
+    return blend_shapes(size, document(size, 0.04, 0.1, 0.5, 0.9) + document(size, 0.5, 0.1, 0.96, 0.9))
+
+
+def cmp_size(size=32):
+    """Three bars of rising height: comparison by size."""
+    s = size
+    layers = []
+    for i, height in enumerate((0.35, 0.6, 0.85)):
+        bar = in_rect((0.08 + i * 0.3) * s, (0.95 - height) * s, (0.3 + i * 0.3) * s, 0.95 * s)
+        layers += [(framed(bar, s / 32), DARK), (bar, BLUE)]
+    return blend_shapes(size, layers)
+
+
+def options_compare(size=16):
+    """Two bars of different length with an equals-or-not mark: the comparison page."""
+    s = size
+    return blend_shapes(size, [(in_rect(0.1 * s, 0.2 * s, 0.9 * s, 0.38 * s), BLUE), (in_rect(0.1 * s, 0.62 * s, 0.6 * s, 0.8 * s), GREEN)])
+
+
+def funnel(size, colour):
+    s = size
+    cone = in_polygon([(0.05 * s, 0.08 * s), (0.95 * s, 0.08 * s), (0.6 * s, 0.5 * s), (0.6 * s, 0.92 * s), (0.4 * s, 0.8 * s), (0.4 * s, 0.5 * s)])
+    return [(framed(cone, s / 24), DARK), (cone, colour)]
+
+
+def options_filter(size=16):
+    return blend_shapes(size, funnel(size, YELLOW))
+
+
+def options_sync(size=16):
+    return blend_shapes(size, [(framed(arrow(size, 0.3, 0.05, 0.95, 0.13), size / 40), DARK), (arrow(size, 0.3, 0.05, 0.95, 0.13), GREEN),
+                               (framed(arrow(size, 0.72, 0.95, 0.05, 0.13), size / 40), DARK), (arrow(size, 0.72, 0.95, 0.05, 0.13), GREEN)])
+
+
+def filter_include(size=32):
+    """A funnel with a green tick: what the filter lets through."""
+    s = size
+    tick = lambda px, py: in_segment(0.5 * s, 0.75 * s, 0.64 * s, 0.9 * s, s / 14)(px, py) or in_segment(0.64 * s, 0.9 * s, 0.95 * s, 0.55 * s, s / 14)(px, py)
+    return blend_shapes(size, funnel(size, YELLOW) + [(framed(tick, s / 40), (20, 90, 30)), (tick, GREEN)])
+
+
+def filter_exclude(size=32):
+    """A funnel with a red cross: what the filter keeps out."""
+    s = size
+    cross = lambda px, py: in_segment(0.55 * s, 0.55 * s, 0.92 * s, 0.92 * s, s / 14)(px, py) or in_segment(0.92 * s, 0.55 * s, 0.55 * s, 0.92 * s, s / 14)(px, py)
+    return blend_shapes(size, funnel(size, YELLOW) + [(framed(cross, s / 40), (110, 20, 20)), (cross, RED)])
+
+
+def delete_versioning(size=48):
+    """A stack of documents with a clock: deleted files kept as versions."""
+    s = size
+    face = [(disc(0.7 * s, 0.7 * s, 0.27 * s), DARK), (disc(0.7 * s, 0.7 * s, 0.22 * s), PAPER),
+            (lambda px, py: in_segment(0.7 * s, 0.7 * s, 0.7 * s, 0.54 * s, s / 28)(px, py) or in_segment(0.7 * s, 0.7 * s, 0.82 * s, 0.74 * s, s / 28)(px, py), DARK)]
+    return blend_shapes(size, document(s, 0.04, 0.04, 0.5, 0.7) + document(s, 0.16, 0.14, 0.62, 0.8) + face)
+
+
+def database(size=22):
+    """A drum of three layers: the database of the last synchronous state."""
+    s = size
+    layers = []
+    for top in (0.62, 0.38, 0.14):
+        body = lambda px, py, t=top: (abs(px - s / 2) <= 0.42 * s and (t + 0.1) * s <= py <= (t + 0.24) * s) or \
+            ((px - s / 2) / (0.42 * s)) ** 2 + ((py - (t + 0.24) * s) / (0.1 * s)) ** 2 <= 1
+        cap = lambda px, py, t=top: ((px - s / 2) / (0.42 * s)) ** 2 + ((py - (t + 0.1) * s) / (0.1 * s)) ** 2 <= 1
+        layers += [(framed(body, s / 24), DARK), (body, (230, 170, 60)), (cap, (250, 215, 130))]
+    return blend_shapes(size, layers)
+
+
+def button_arrow_right(width=8, height=12):
+    tip = in_polygon([(1, 1), (width - 1, height / 2), (1, height - 1)])
+    rows = blend_shapes(max(width, height), [(tip, DARK)])
+    return [row[:width] for row in rows[:height]]
+
+
+def cfg_save(size=16):
+    """A floppy disk: save."""
+    s = size
+    body = in_rect(0.08 * s, 0.08 * s, 0.92 * s, 0.92 * s)
+    label = in_rect(0.25 * s, 0.12 * s, 0.75 * s, 0.4 * s)
+    slot = in_rect(0.25 * s, 0.6 * s, 0.75 * s, 0.88 * s)
+    return blend_shapes(size, [(framed(body, s / 24), DARK), (body, BLUE), (label, PAPER), (slot, GREY)])
+
+
+def email(size=20):
+    """An envelope: the e-mail notification."""
+    s = size
+    body = in_rect(0.06 * s, 0.2 * s, 0.94 * s, 0.8 * s)
+    flap = lambda px, py: in_segment(0.06 * s, 0.22 * s, 0.5 * s, 0.55 * s, s / 28)(px, py) or in_segment(0.94 * s, 0.22 * s, 0.5 * s, 0.55 * s, s / 28)(px, py)
+    return blend_shapes(size, [(framed(body, s / 24), DARK), (body, PAPER), (flap, DARK)])
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
+    os.makedirs(out, exist_ok=True)
+    pictures = {"cmp_time": cmp_time(), "cmp_content": cmp_content(), "cmp_size": cmp_size(), "options_compare": options_compare(),
+                "options_filter": options_filter(), "options_sync": options_sync(), "filter_include": filter_include(),
+                "filter_exclude": filter_exclude(), "delete_versioning": delete_versioning(), "database": database(),
+                "button_arrow_right": button_arrow_right(), "cfg_save": cfg_save(), "email": email()}
+    for name, rows in pictures.items():
+        write_png(os.path.join(out, f"{name}.png"), len(rows[0]), len(rows), rows)
+
+
+if __name__ == "__main__":
+    main()
