@@ -7,6 +7,12 @@
 
 using namespace kiv;
 
+// A font with a face loads the system's font configuration, which the library keeps for the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace
 {
 struct CountingMeasurer
