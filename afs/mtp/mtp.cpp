@@ -98,6 +98,24 @@ AbstractFileSystem::ItemType MtpFileSystem::getItemType(const AfsPath& afsPath) 
     }
 }
 
+namespace
+{
+// Files and folders only: a device object of any other kind is an error of the item.
+AbstractFileSystem::ItemType toItemType(MtpItemType type)
+{
+    switch (type)
+    {
+        case MtpItemType::file:
+            return AbstractFileSystem::ItemType::file;
+        case MtpItemType::folder:
+            return AbstractFileSystem::ItemType::folder;
+        case MtpItemType::unsupported:
+            break;
+    }
+    throw kiv::SysError(kiv::translate(L"Unsupported item type."));
+}
+}
+
 std::optional<AbstractFileSystem::ItemType> MtpFileSystem::getItemTypeIfExists(const AfsPath& afsPath) const
 {
     try
@@ -105,16 +123,7 @@ std::optional<AbstractFileSystem::ItemType> MtpFileSystem::getItemTypeIfExists(c
         const MtpItemAccess access = accessMtpItem(getMtpPath(afsPath));
         if (!access.location.missingNames.empty())
             return std::nullopt;
-        switch (access.location.itemType)
-        {
-            case MtpItemType::file:
-                return ItemType::file;
-            case MtpItemType::folder:
-                return ItemType::folder;
-            case MtpItemType::unsupported:
-                break;
-        }
-        throw kiv::SysError(kiv::translate(L"Unsupported item type."));
+        return toItemType(access.location.itemType);
     }
     catch (const kiv::SysError& e)
     {
@@ -132,19 +141,10 @@ std::optional<AbstractFileSystem::ItemState> MtpFileSystem::getItemStateIfExists
         const MtpItemAccess access = accessMtpItem(getMtpPath(afsPath));
         if (!access.location.missingNames.empty())
             return std::nullopt;
-        switch (access.location.itemType)
-        {
-            case MtpItemType::file:
-            {
-                const MtpItemDetails details = parseItemDetails(access.device->readProperties(access.location.objectId), false /*parentIsRoot*/);
-                return ItemState{ItemType::file, details.fileSize, details.modTime, details.filePrint};
-            }
-            case MtpItemType::folder:
-                return ItemState{.type = ItemType::folder};
-            case MtpItemType::unsupported:
-                break;
-        }
-        throw kiv::SysError(kiv::translate(L"Unsupported item type."));
+        if (toItemType(access.location.itemType) == ItemType::folder)
+            return ItemState{.type = ItemType::folder};
+        const MtpItemDetails details = parseItemDetails(access.device->readProperties(access.location.objectId), false /*parentIsRoot*/);
+        return ItemState{ItemType::file, details.fileSize, details.modTime, details.filePrint};
     }
     catch (const kiv::SysError& e)
     {

@@ -70,6 +70,16 @@ std::wstring withPath(const wchar_t* message, const std::wstring& displayPath)
     return kiv::replaceCopy(kiv::translate(message), std::wstring(L"%x"), kiv::quotePath(displayPath));
 }
 
+// A file's listing must carry its time and size, which the comparison needs; otherwise the error
+// with the given message.
+void requireFileAttributes(const LIBSSH2_SFTP_ATTRIBUTES& attr, const std::wstring& message)
+{
+    if (!(attr.flags & LIBSSH2_SFTP_ATTR_ACMODTIME))
+        throw kiv::FileError(message, L"Modification time not supported.");
+    if (!(attr.flags & LIBSSH2_SFTP_ATTR_SIZE))
+        throw kiv::FileError(message, L"File size not supported.");
+}
+
 AfsPath childPath(const AfsPath& folder, const PathString& name)
 {
     return AfsPath(folder.value.empty() ? name : folder.value + "/" + name);
@@ -346,10 +356,7 @@ private:
         }
         else
         {
-            if (!(attr.flags & LIBSSH2_SFTP_ATTR_ACMODTIME))
-                throw kiv::FileError(withPath(L"Cannot read file attributes of %x.", displayPath(itemPath)), L"Modification time not supported.");
-            if (!(attr.flags & LIBSSH2_SFTP_ATTR_SIZE))
-                throw kiv::FileError(withPath(L"Cannot read file attributes of %x.", displayPath(itemPath)), L"File size not supported.");
+            requireFileAttributes(attr, withPath(L"Cannot read file attributes of %x.", displayPath(itemPath)));
             callback.onFile({itemName, attr.filesize, static_cast<int64_t>(attr.mtime), 0, false});
         }
     }
@@ -451,10 +458,7 @@ private:
         }
         else
         {
-            if (!(attr.flags & LIBSSH2_SFTP_ATTR_ACMODTIME))
-                throw kiv::FileError(withPath(L"Cannot resolve symbolic link %x.", displayPath(linkPath)), L"Modification time not supported.");
-            if (!(attr.flags & LIBSSH2_SFTP_ATTR_SIZE))
-                throw kiv::FileError(withPath(L"Cannot resolve symbolic link %x.", displayPath(linkPath)), L"File size not supported.");
+            requireFileAttributes(attr, withPath(L"Cannot resolve symbolic link %x.", displayPath(linkPath)));
             callback.onFile({linkName, attr.filesize, static_cast<int64_t>(attr.mtime), 0, true});
         }
     }
