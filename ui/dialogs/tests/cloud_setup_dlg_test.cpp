@@ -373,6 +373,9 @@ TEST(CloudSetupDlg, SftpServerChannelLimitPromptAndHomeFolder)
 {
     if (const auto reason = test::sshdUnavailable())
         GTEST_SKIP() << *reason;
+    // The prompt is answered with the server's password until the login succeeds.
+    if (const auto reason = test::passwordLoginsUnavailable())
+        GTEST_SKIP() << *reason;
     const std::filesystem::path folder = std::filesystem::path(std::getenv("TMPDIR")) / "cloud-sftp";
     std::filesystem::create_directories(folder);
     test::SshdServer server(folder.string(), test::SshdMode::passwordAndKey);
