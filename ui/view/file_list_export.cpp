@@ -1,0 +1,159 @@
+#include "ui/view/file_list_export.h"
+
+#include "kiv/extra_log.h"
+#include "kiv/file_error.h"
+#include "kiv/file_io.h"
+#include "kiv/file_move.h"
+#include "kiv/file_remove.h"
+#include "kiv/utf.h"
+
+#include <clocale>
+
+namespace mrq
+{
+namespace
+{
+constexpr std::string_view LINE_END = "\r\n";
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+bool startsLikeFormula(std::wstring_view text)
+{
+    return !text.empty() && std::wstring_view(L"=+-@\t").find(text.front()) != std::wstring_view::npos;
+}
+}
+
+char getCsvSeparator(std::string_view decimalPoint)
+{
+    return decimalPoint == "," ? ';' : ',';
+}
+
+char getCsvSeparatorOfLocale()
+{
+    const std::lconv* conventions = std::localeconv();
+    return getCsvSeparator(conventions && conventions->decimal_point ? conventions->decimal_point : ".");
+}
+
+std::string formatCsvValue(char separator, std::wstring_view text, CsvCellKind kind)
+{
+    std::string cell;
+    if (kind == CsvCellKind::nameOrPath && startsLikeFormula(text))
+        cell += '\'';
+    cell += kiv::utfConvert<std::string>(text);
+
+    if (cell.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos)
+        return cell;
+
+    std::string quoted = "\"";
+    for (const char ch : cell)
+    {
+        if (ch == '"')
+            quoted += '"';
+        quoted += ch;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::vector<int32_t> getExportedColumns(const std::vector<GridColumn>& columns, bool centerGrid)
+{
+    constexpr int32_t checkBoxColumn = 0;
+    std::vector<int32_t> types;
+    for (const GridColumn& column : columns)
+        if (column.visible && !(centerGrid && column.type == checkBoxColumn))
+            types.push_back(column.type);
+    return types;
+}
+
+std::string getCsvHead(char separator, const std::wstring& title, const std::vector<FolderPairDisplayPaths>& folderPairs,
+                       const std::vector<CsvColumn>& columns)
+{
+    std::string head(BYTE_ORDER_MARK);
+    head += formatCsvValue(separator, title);
+    head += LINE_END;
+    for (const FolderPairDisplayPaths& pair : folderPairs)
+    {
+        head += formatCsvValue(separator, pair.left, CsvCellKind::nameOrPath);
+        head += separator;
+        head += formatCsvValue(separator, pair.right, CsvCellKind::nameOrPath);
+        head += LINE_END;
+    }
+    head += LINE_END;
+
+    size_t lastRightColumn = columns.size();
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].grid == CsvGrid::right)
+            lastRightColumn = i;
+    for (size_t i = 0; i < columns.size(); ++i)
+    {
+        head += formatCsvValue(separator, columns[i].label);
+        if (i != lastRightColumn)
+            head += separator;
+    }
+    head += LINE_END;
+    return head;
+}
+
+void appendCsvRow(std::string& out, char separator, const std::vector<CsvColumn>& columns, const CsvCellText& cellText)
+{
+    for (const CsvColumn& column : columns)
+    {
+        out += formatCsvValue(separator, cellText(column.grid, column.type), column.kind);
+        out += separator;
+    }
+    out += LINE_END;
+}
+
+PathString getExportFileName(const std::vector<std::wstring>& jobNames, std::string_view tag)
+{
+    std::wstring baseName;
+    for (const std::wstring& jobName : jobNames)
+    {
+        if (!baseName.empty())
+            baseName += L" + ";
+        baseName += jobName;
+    }
+    if (baseName.empty())
+        baseName = L"Mirrorwright";
+
+    const std::string name = kiv::utfConvert<std::string>(baseName) + "~" + std::string(tag) + ".csv";
+    return PathString(name.c_str(), name.size());
+}
+
+void writeFileList(const PathString& filePath, const std::string& head, size_t rowCount,
+                   const std::function<void(size_t row, std::string& out)>& appendRow)
+{
+    const PathString tempPath = kiv::makeTempFilePath(filePath);
+    {
+        kiv::FileOutput output(tempPath); // deletes the unfinished file when it is left open
+        std::string buffer = head;
+        buffer.reserve(2 * kiv::FILE_IO_BLOCK_SIZE);
+        for (size_t row = 0; row < rowCount; ++row)
+        {
+            appendRow(row, buffer);
+            if (buffer.size() >= kiv::FILE_IO_BLOCK_SIZE)
+            {
+                output.write(buffer.data(), buffer.size());
+                buffer.clear();
+            }
+        }
+        output.write(buffer.data(), buffer.size());
+        output.close();
+    }
+    try
+    {
+        kiv::moveAndRename(tempPath, filePath, true /*replaceExisting*/);
+    }
+    catch (const kiv::FileError&)
+    {
+        try
+        {
+            kiv::removeFilePlain(tempPath);
+        }
+        catch (const kiv::FileError& e)
+        {
+            kiv::logExtraError(e.toString());
+        }
+        throw;
+    }
+}
+}

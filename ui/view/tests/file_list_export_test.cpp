@@ -1,0 +1,185 @@
+// The CSV file list: golden bytes under a decimal-comma and a decimal-point locale, quoting and
+// formula protection of cells, the exported columns, the file name, and writing through a temporary
+// file that never stays behind.
+#include "ui/view/file_list_export.h"
+
+#include "kiv/file_error.h"
+#include "kiv/guid.h"
+#include "kiv/tests/child_process_testutil.h"
+#include "kiv/tests/environment_testutil.h"
+#include "kiv/tests/sandbox_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace mrq;
+
+namespace
+{
+std::vector<CsvColumn> sampleColumns()
+{
+    return {
+        {CsvGrid::left, 0, L"Name", CsvCellKind::nameOrPath},
+        {CsvGrid::left, 1, L"Size", CsvCellKind::plain},
+        {CsvGrid::center, 2, L"Action", CsvCellKind::plain},
+        {CsvGrid::right, 0, L"Name", CsvCellKind::nameOrPath},
+    };
+}
+
+std::string sampleFile(char separator)
+{
+    std::string out = getCsvHead(separator, L"Folder Pairs", {{L"/data/a;b", L"sftp://host/x"}}, sampleColumns());
+    const std::vector<std::vector<std::wstring>> rows = {{L"file.txt", L"1,234", L"->", L"file.txt"}, {L"=x", L"", L"", L""}};
+    for (const std::vector<std::wstring>& row : rows)
+    {
+        size_t cell = 0;
+        appendCsvRow(out, separator, sampleColumns(), [&](CsvGrid, int32_t) { return row[cell++]; });
+    }
+    return out;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> folderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+}
+
+TEST(FileListExport, goldenBytesFollowTheLocale)
+{
+    const std::string localeFolder = kiv::test::testLocaleFolder();
+    ASSERT_FALSE(localeFolder.empty()) << "localedef could not compile the test locales";
+    const kiv::test::ScopedEnv locales("LOCPATH", localeFolder);
+
+    const struct
+    {
+        const char* locale;
+        char separator;
+        const char* bytes;
+    } cases[] = {
+        {"de_DE.UTF-8", ';',
+         "\xEF\xBB\xBF" "Folder Pairs\r\n"
+         "\"/data/a;b\";sftp://host/x\r\n"
+         "\r\n"
+         "Name;Size;Action;Name\r\n"
+         "file.txt;1,234;->;file.txt;\r\n"
+         "'=x;;;;\r\n"},
+        {"C.UTF-8", ',',
+         "\xEF\xBB\xBF" "Folder Pairs\r\n"
+         "/data/a;b,sftp://host/x\r\n"
+         "\r\n"
+         "Name,Size,Action,Name\r\n"
+         "file.txt,\"1,234\",->,file.txt,\r\n"
+         "'=x,,,,\r\n"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_NE(std::setlocale(LC_NUMERIC, c.locale), nullptr) << c.locale;
+        const char separator = getCsvSeparatorOfLocale();
+        std::setlocale(LC_NUMERIC, "C");
+        EXPECT_EQ(separator, c.separator) << c.locale;
+        EXPECT_EQ(sampleFile(separator), c.bytes) << c.locale;
+    }
+    EXPECT_EQ(getCsvSeparator(","), ';');
+    EXPECT_EQ(getCsvSeparator("."), ',');
+    EXPECT_EQ(getCsvSeparator(",,"), ','); // only exactly one comma
+}
+
+TEST(FileListExport, cellsAreQuotedAndProtected)
+{
+    const struct
+    {
+        std::wstring text;
+        CsvCellKind kind;
+        std::string cell;
+    } cases[] = {
+        {L"plain", CsvCellKind::plain, "plain"},
+        {L"a,b", CsvCellKind::plain, "\"a,b\""},
+        {L"say \"hi\"", CsvCellKind::plain, "\"say \"\"hi\"\"\""},
+        {L"a\"b,c", CsvCellKind::plain, "\"a\"\"b,c\""},
+        {L"two\nlines", CsvCellKind::nameOrPath, "\"two\nlines\""},
+        {L"cr\rhere", CsvCellKind::nameOrPath, "\"cr\rhere\""},
+        {L"=SUM(A1)", CsvCellKind::nameOrPath, "'=SUM(A1)"},
+        {L"+1", CsvCellKind::nameOrPath, "'+1"},
+        {L"-rf", CsvCellKind::nameOrPath, "'-rf"},
+        {L"@cmd", CsvCellKind::nameOrPath, "'@cmd"},
+        {L"\tx", CsvCellKind::nameOrPath, "'\tx"},
+        {L"=a,b", CsvCellKind::nameOrPath, "\"'=a,b\""},
+        {L"-1,5 KB", CsvCellKind::plain, "\"-1,5 KB\""}, // program texts stay as they are
+        {L"a=b", CsvCellKind::nameOrPath, "a=b"},
+        {L"gr\u00FC\u00DF", CsvCellKind::plain, "gr\xC3\xBC\xC3\x9F"},
+        {L"", CsvCellKind::nameOrPath, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatCsvValue(',', c.text, c.kind), c.cell);
+}
+
+TEST(FileListExport, columnsAndLabelLine)
+{
+    EXPECT_EQ(getExportedColumns({{0, true}, {1, false}, {3, true}}, false), (std::vector<int32_t>{0, 3}));
+    EXPECT_EQ(getExportedColumns({{0, true}, {1, true}, {2, false}}, true), (std::vector<int32_t>{1})); // never the check box
+    EXPECT_EQ(getExportedColumns({{0, true}}, false), (std::vector<int32_t>{0}));
+
+    // every right column hidden: the label line ends with a separator; no folder pairs, no rows
+    const std::vector<CsvColumn> noRight = {{CsvGrid::left, 0, L"Name"}, {CsvGrid::center, 1, L"Difference"}};
+    EXPECT_EQ(getCsvHead(',', L"Folder Pairs", {}, noRight), "\xEF\xBB\xBF" "Folder Pairs\r\n\r\nName,Difference,\r\n");
+}
+
+TEST(FileListExport, fileName)
+{
+    EXPECT_EQ(getExportFileName({L"A", L"B"}, "3f0c"), PathString("A + B~3f0c.csv"));
+    EXPECT_EQ(getExportFileName({}, "00a1"), PathString("Mirrorwright~00a1.csv"));
+    EXPECT_EQ(getExportFileName({L"Last session"}, "ffff"), PathString("Last session~ffff.csv"));
+    EXPECT_EQ(kiv::getCrc16("123456789"), 0xBB3D);
+}
+
+TEST(FileListExport, writesThroughATemporaryFile)
+{
+    const kiv::test::TempFolder tmp;
+    const std::string target = tmp / "A~0001.csv";
+    std::ofstream(target) << "older";
+
+    const size_t rows = 30000; // beyond one block
+    writeFileList(PathString(target), "head\r\n", rows, [](size_t row, std::string& out) { out += std::to_string(row) + "\r\n"; });
+    const std::string content = readFile(target);
+    EXPECT_TRUE(content.starts_with("head\r\n0\r\n1\r\n"));
+    EXPECT_TRUE(content.ends_with("\r\n29999\r\n"));
+    EXPECT_EQ(folderEntries(tmp.path()), (std::vector<std::string>{"A~0001.csv"}));
+}
+
+TEST(FileListExport, nothingStaysBehindAFailedRename)
+{
+    const kiv::test::TempFolder tmp;
+    const std::string target = tmp / "B~0002.csv";
+    std::filesystem::create_directories(target + "/inside"); // a folder in the way: the rename fails
+
+    EXPECT_THROW(writeFileList(PathString(target), "head\r\n", 3, [](size_t, std::string& out) { out += "x\r\n"; }), kiv::FileError);
+    EXPECT_EQ(folderEntries(tmp.path()), (std::vector<std::string>{"B~0002.csv"}));
+    EXPECT_TRUE(std::filesystem::is_directory(target + "/inside"));
+
+    // a row that cannot be built: the unfinished temporary file goes too
+    EXPECT_THROW(writeFileList(PathString(tmp / "C.csv"), "h", 2, [](size_t, std::string&) { throw kiv::FileError(L"no row"); }), kiv::FileError);
+    EXPECT_EQ(folderEntries(tmp.path()), (std::vector<std::string>{"B~0002.csv"}));
+}
+
+// The C library's newlocale keeps its copy of LOCPATH when LOCPATH is set (a few bytes per call); the
+// test sets LOCPATH, the program never does.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:__argz_add_sep\n";
+}
