@@ -1,5 +1,6 @@
 #include "ui/view/filter_phrases.h"
 
+#include "base/algorithm.h"
 #include "base/path_filter.h"
 #include "kiv/file_path.h"
 #include "kiv/string_tools.h"
@@ -147,5 +148,12 @@ void appendToGlobalFilter(FilterConfig& filter, const PathString& phrase, bool i
         }
     }
     target = toPath(text);
+}
+
+void excludeByFilterPhrase(const FolderComparison& result, const PathString& excludePhrase)
+{
+    const NameFilter filter(PathString("*"), excludePhrase);
+    for (const std::shared_ptr<BaseFolderPair>& base : result)
+        applyPathFilterRecursive(*base, filter, FilterStrategy::narrow);
 }
 }

@@ -40,4 +40,8 @@ std::vector<FilterPhraseChoice> getFilterPhraseChoicesBothSides(const FileSystem
 // and blanks go, then the phrase on a line of its own. Same line: the phrase joins a last line that
 // holds '|' after " | ", else starts a new line and ends with " |".
 void appendToGlobalFilter(FilterConfig& filter, const PathString& phrase, bool include, bool newLine);
+
+// After a phrase joined the exclude text: the items of the result it matches are excluded at once,
+// without the other filters computed again and without including anything excluded by hand.
+void excludeByFilterPhrase(const FolderComparison& result, const PathString& excludePhrase);
 }

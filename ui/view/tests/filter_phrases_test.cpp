@@ -85,3 +85,20 @@ TEST(FilterPhrases, appendFollowsTheSeparatorRules)
         EXPECT_EQ(c.include_ ? filter.exclude : filter.include, PathString(c.include_ ? c.exclude : c.include)); // the other text untouched
     }
 }
+
+TEST(FilterPhrases, excludingAPhraseKeepsHandMadeExclusions)
+{
+    const test::Tree tree = makeTree({
+        {'d', "sub"},
+        {'f', "sub/a.TXT"},
+        {'f', "b.txt"},
+        {'f', "c.doc"},
+        {'f', "d.doc"},
+    });
+    tree["d.doc"].setActive(false);
+    excludeByFilterPhrase({tree.base}, PathString("*.txt\n/sub/"));
+    EXPECT_FALSE(tree["sub/a.TXT"].isActive());
+    EXPECT_FALSE(tree["b.txt"].isActive());
+    EXPECT_TRUE(tree["c.doc"].isActive());
+    EXPECT_FALSE(tree["d.doc"].isActive()); // not included again
+}
