@@ -89,6 +89,29 @@ bool isUpdateCheckDue(int64_t lastOnlineCheck, int64_t now, std::string_view ver
     return distance >= UPDATE_CHECK_INTERVAL_SEC;
 }
 
+bool shouldShowNewVersionMenu(std::string_view currentVersion, std::string_view lastOnlineVersion)
+{
+    return !lastOnlineVersion.empty() && isNewerVersionOnline(currentVersion, lastOnlineVersion);
+}
+
+std::wstring getNewVersionMenuTitle(std::string_view lastOnlineVersion)
+{
+    return L"\u2605 " + kiv::replaceCopy(kiv::translate(L"Mirrorwright %x is available!"), L"%x", kiv::utfConvert<std::wstring>(lastOnlineVersion)) +
+           L" \u2605";
+}
+
+std::wstring getUpdateSearchStatus()
+{
+    return kiv::translate(L"Searching for software updates...");
+}
+
+std::optional<std::wstring> getUpdateCheckResultStatus(int64_t lastOnlineCheckBefore, int64_t lastOnlineCheckAfter)
+{
+    if (lastOnlineCheckBefore != lastOnlineCheckAfter)
+        return std::nullopt;
+    return kiv::translate(L"Software update check failed!");
+}
+
 std::string kernelMajorMinor(std::string_view kernelRelease)
 {
     const std::vector<int64_t> numbers = parseVersionNumbers(kernelRelease);

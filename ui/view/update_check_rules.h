@@ -1,7 +1,7 @@
 // The rules of the update check that need neither a window nor the network: the order of version
 // texts, the service's version answer, the check byte that guards the stored time of the last check
-// (and with it the seven-day rule), and the system facts the request names (kernel version, the
-// user's language and country). parseVersionAnswer throws SysError; nothing else throws.
+// (and with it the seven-day rule), the main window's reminder and status texts, and the system facts
+// the request names (kernel version, the user's language and country). parseVersionAnswer throws SysError; nothing else throws.
 //
 //   current "7.12": "7.13", "7.12.1", "8", "" and the unknown tag are newer; "7.2", "6.99", "7.12" are not
 //   current "1.0":  "0.9" is newer (an unreadable first number);  current "0.1": "0.2" newer, "0.0.9" not
@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,18 @@ int64_t stampUpdateCheckTime(int64_t now, std::string_view version, uint32_t mac
 // No query while the stored time is valid and less than seven days away, in either direction.
 inline constexpr int64_t UPDATE_CHECK_INTERVAL_SEC = 7 * 24 * 3600;
 bool isUpdateCheckDue(int64_t lastOnlineCheck, int64_t now, std::string_view version, uint32_t machineNumber);
+
+// The reminder in the main window's menu bar: for a stored version newer than the running one. An
+// empty stored version (no check has found one yet) gives none, so that no title "Mirrorwright  is
+// available!" appears; the tag of an unreadable version still gives one.
+bool shouldShowNewVersionMenu(std::string_view currentVersion, std::string_view lastOnlineVersion);
+// "\u2605 " + translated "Mirrorwright %x is available!" + " \u2605"
+std::wstring getNewVersionMenuTitle(std::string_view lastOnlineVersion);
+
+// The temporary status texts of the automatic check: while it runs, and after it when the stored
+// time of the last check stayed as it was (the check did not succeed); none after a success.
+std::wstring getUpdateSearchStatus();
+std::optional<std::wstring> getUpdateCheckResultStatus(int64_t lastOnlineCheckBefore, int64_t lastOnlineCheckAfter);
 
 // The kernel's "major.minor" of a release text such as "6.1.0-18-amd64"; "0.0" when it names none.
 std::string kernelMajorMinor(std::string_view kernelRelease);

@@ -94,3 +94,42 @@ TEST(UpdateCheckRules, KernelLanguageAndCountry)
     env.set("LC_MESSAGES", "nb_NO");
     EXPECT_EQ(userMessagesLocaleName(), "nb_NO");
 }
+
+TEST(UpdateCheckRules, StartupCheckOnAnInjectedClock)
+{
+    constexpr int64_t day = 24 * 3600;
+    const int64_t now = 1'800'000'000;
+    const struct
+    {
+        int64_t storedAgo; // negative: in the future
+        bool alterCheckByte;
+        bool query;
+    } cases[] = {
+        {2 * day, false, false}, {8 * day, false, true}, {2 * day, true, true}, {-2 * day, false, false}, {-8 * day, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        int64_t stored = stampUpdateCheckTime(now - c.storedAgo, "1.2", 42);
+        if (c.alterCheckByte)
+            stored ^= 1;
+        EXPECT_EQ(isUpdateCheckDue(stored, now, "1.2", 42), c.query) << c.storedAgo << " " << c.alterCheckByte;
+    }
+    EXPECT_EQ(getUpdateSearchStatus(), L"Searching for software updates...");
+    EXPECT_EQ(getUpdateCheckResultStatus(now, now), L"Software update check failed!"); // the stored time stayed
+    EXPECT_EQ(getUpdateCheckResultStatus(now - 9 * day, now), std::nullopt);
+}
+
+TEST(UpdateCheckRules, NewVersionReminder)
+{
+    const struct
+    {
+        std::string stored;
+        bool reminder;
+    } cases[] = {
+        {"7.13", true}, {"7.12", false}, {"7.2", false}, {"", false}, // empty: no check found a version yet
+        {getUnknownVersionTag(), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shouldShowNewVersionMenu("7.12", c.stored), c.reminder) << c.stored;
+    EXPECT_EQ(getNewVersionMenuTitle("7.13"), L"\u2605 Mirrorwright 7.13 is available! \u2605");
+}
