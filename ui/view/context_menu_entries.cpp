@@ -21,7 +21,7 @@ MenuEntry separator()
     return entry;
 }
 
-MenuEntry namedEntry(std::wstring label, const char* imageName, bool enabled, MenuCommand command)
+MenuEntry namedEntry(std::wstring label, const char* imageName, bool enabled, SelectionCommand command)
 {
     MenuEntry entry;
     entry.label = std::move(label);
@@ -67,7 +67,7 @@ void addDirectionEntries(std::vector<MenuEntry>& menu, const std::vector<FileSys
         entry.image = MenuImage::operation;
         entry.operation = getDirectionImage(selection, e.direction);
         entry.enabled = enabled;
-        entry.command = MenuCommand::setDirection;
+        entry.command = SelectionCommand::setDirection;
         entry.direction = e.direction;
         menu.push_back(entry);
     }
@@ -83,7 +83,7 @@ MenuEntry phraseEntry(std::wstring label, const FilterPhraseChoice& phrase, bool
 {
     MenuEntry entry;
     entry.label = std::move(label);
-    entry.command = MenuCommand::addFilterPhrase;
+    entry.command = SelectionCommand::addFilterPhrase;
     entry.phrase = phrase;
     entry.include = include;
     return entry;
@@ -94,7 +94,7 @@ MenuEntry getFilterMenu(const std::wstring& label, const char* imageName, bool i
                         const std::vector<FileSystemObject*>& selectionRight, bool tree)
 {
     const size_t itemCount = tree ? selectionLeft.size() : selectionLeft.size() + selectionRight.size();
-    MenuEntry menu = namedEntry(label, imageName, itemCount > 0, MenuCommand::none);
+    MenuEntry menu = namedEntry(label, imageName, itemCount > 0, SelectionCommand::none);
     if (itemCount == 1)
     {
         const std::vector<FilterPhraseChoice> choices = tree ? getFilterPhraseChoicesBothSides(*selectionLeft.front())
@@ -123,12 +123,12 @@ void addFilterAndIncludeEntries(std::vector<MenuEntry>& menu, const std::vector<
 
     if (!showExcluded || selection.empty() || selection.front()->isActive())
     {
-        MenuEntry entry = namedEntry(translate(L"Exclude temporarily") + L"\tSpace", "checkbox_false", !selection.empty(), MenuCommand::setIncluded);
+        MenuEntry entry = namedEntry(translate(L"Exclude temporarily") + L"\tSpace", "checkbox_false", !selection.empty(), SelectionCommand::setIncluded);
         entry.include = false;
         menu.push_back(entry);
     }
     else
-        menu.push_back(namedEntry(translate(L"Include temporarily") + L"\tSpace", "checkbox_true", true, MenuCommand::setIncluded));
+        menu.push_back(namedEntry(translate(L"Include temporarily") + L"\tSpace", "checkbox_true", true, SelectionCommand::setIncluded));
 }
 
 bool hasSyncOperation(const std::vector<FileSystemObject*>& selection)
@@ -152,8 +152,8 @@ size_t countExisting(const std::vector<FileSystemObject*>& selection, SelectSide
 void addRenameAndDelete(std::vector<MenuEntry>& menu, size_t existing)
 {
     menu.push_back(namedEntry((existing < 2 ? translate(L"&Rename") : translate(L"Multi-&Rename")) + L"\tF2", "rename", existing > 0,
-                              MenuCommand::rename));
-    MenuEntry deleteEntry = namedEntry(translate(L"&Delete") + L"\t(Shift+)Del", nullptr, existing > 0, MenuCommand::deleteItems);
+                              SelectionCommand::rename));
+    MenuEntry deleteEntry = namedEntry(translate(L"&Delete") + L"\t(Shift+)Del", nullptr, existing > 0, SelectionCommand::deleteItems);
     deleteEntry.image = MenuImage::recycleBin;
     menu.push_back(deleteEntry);
 }
@@ -176,7 +176,7 @@ std::vector<MenuEntry> getTreeContextMenu(const std::vector<FileSystemObject*>& 
     addFilterAndIncludeEntries(menu, selection, selection, selection, true, showExcluded);
     menu.push_back(separator());
     menu.push_back(namedEntry(translate(L"&Synchronize selection") + L"\tEnter", "start_sync_selection", hasSyncOperation(selection),
-                              MenuCommand::synchronizeSelection));
+                              SelectionCommand::synchronizeSelection));
     menu.push_back(separator());
     addRenameAndDelete(menu, countExisting(selection, SelectSide::left) + countExisting(selection, SelectSide::right));
     return menu;
@@ -192,7 +192,7 @@ std::vector<MenuEntry> getGridContextMenu(const std::vector<FileSystemObject*>& 
     addFilterAndIncludeEntries(menu, selection, selectionLeft, selectionRight, false, showExcluded);
     menu.push_back(separator());
     menu.push_back(namedEntry(translate(L"&Synchronize selection") + L"\tEnter", "start_sync_selection", hasSyncOperation(selection),
-                              MenuCommand::synchronizeSelection));
+                              SelectionCommand::synchronizeSelection));
 
     if (!externalApps.empty())
         menu.push_back(separator());
@@ -202,7 +202,7 @@ std::vector<MenuEntry> getGridContextMenu(const std::vector<FileSystemObject*>& 
         const ExternalApp& app = externalApps[i];
         const bool fileManager = getExternalAppKind(app.cmdLine) == ExternalAppKind::showInFileManager;
         MenuEntry entry = namedEntry(translate(app.description) + getExternalAppShortcut(i), nullptr,
-                                     fileManager || !hasItemMacro(app.cmdLine) || anySelected, MenuCommand::openExternalApp);
+                                     fileManager || !hasItemMacro(app.cmdLine) || anySelected, SelectionCommand::openExternalApp);
         if (fileManager)
             entry.image = MenuImage::fileManager;
         entry.externalAppIndex = i;
@@ -211,7 +211,7 @@ std::vector<MenuEntry> getGridContextMenu(const std::vector<FileSystemObject*>& 
 
     const size_t existing = countExisting(selectionLeft, SelectSide::left) + countExisting(selectionRight, SelectSide::right);
     menu.push_back(separator());
-    menu.push_back(namedEntry(translate(L"&Copy to...") + L"\tCtrl+T", nullptr, existing > 0, MenuCommand::copyTo));
+    menu.push_back(namedEntry(translate(L"&Copy to...") + L"\tCtrl+T", nullptr, existing > 0, SelectionCommand::copyTo));
     menu.push_back(separator());
     addRenameAndDelete(menu, existing);
     return menu;

@@ -11,6 +11,7 @@
 #include "base/config/external_apps.h"
 #include "base/file_hierarchy.h"
 #include "ui/view/filter_phrases.h"
+#include "ui/view/selection_command.h"
 
 #include <optional>
 #include <string>
@@ -18,19 +19,6 @@
 
 namespace mrq
 {
-enum class MenuCommand
-{
-    none, // separators, submenu heads and disabled placeholders
-    setDirection,
-    addFilterPhrase,
-    setIncluded,
-    synchronizeSelection,
-    openExternalApp,
-    copyTo,
-    rename,
-    deleteItems, // with the recycle bin preselected
-};
-
 enum class MenuImage
 {
     none,
@@ -49,7 +37,7 @@ struct MenuEntry
     SyncOperation operation = SyncOperation::doNothing;
     bool enabled = true;
 
-    MenuCommand command = MenuCommand::none;
+    SelectionCommand command = SelectionCommand::none;
     SyncDirection direction = SyncDirection::none; // setDirection
     bool include = true;                           // addFilterPhrase, setIncluded
     FilterPhraseChoice phrase;                     // addFilterPhrase

@@ -85,7 +85,7 @@ TEST(ContextMenuEntries, filterSubmenusAndDirections)
     EXPECT_EQ(multiple.label, L"&Include via filter: <multiple selection>");
     EXPECT_TRUE(multiple.submenu.empty());
     EXPECT_EQ(multiple.phrase, (FilterPhraseChoice{PathString("/sub/\n/same"), true}));
-    EXPECT_EQ(entryLabelled(two, L"Multi-&Rename").command, MenuCommand::rename);
+    EXPECT_EQ(entryLabelled(two, L"Multi-&Rename").command, SelectionCommand::rename);
 
     // all equal: no direction, but rename and delete
     const std::vector<MenuEntry> equal = getGridContextMenu({&tree["same"]}, {&tree["same"]}, {}, true, false, {});
@@ -106,7 +106,7 @@ TEST(ContextMenuEntries, treeMenu)
                                 L"Set direction: ->\tAlt+Right", L"Set direction: -\tAlt+Down", L"Set direction: <-\tAlt+Left", L"--",
                                 L"&Include via filter:", L"&Exclude via filter:", L"Include temporarily\tSpace", L"--",
                                 L"&Synchronize selection\tEnter", L"--", L"Multi-&Rename\tF2", L"&Delete\t(Shift+)Del"}));
-    EXPECT_EQ(menu[6].command, MenuCommand::setIncluded);
+    EXPECT_EQ(menu[6].command, SelectionCommand::setIncluded);
     EXPECT_TRUE(menu[6].include);
     EXPECT_EQ(labels(menu[4].submenu), (std::vector<std::wstring>{L"*/same", L"/same"})); // one name on both sides: no right-side entries
 
