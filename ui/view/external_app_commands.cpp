@@ -215,6 +215,18 @@ kiv::TimeoutMs getExternalAppTimeout(size_t commandLineCount)
     return static_cast<int32_t>(1000 / commandLineCount);
 }
 
+kiv::FileError getExternalAppFailure(const PathString& cmdPhrase, const PathString& commandLine, const kiv::ShellCommandResult& result)
+{
+    const std::wstring phrase(kiv::trimCopy(std::wstring_view(kiv::utfConvert<std::wstring>(cmdPhrase.view()))));
+    const std::wstring exitCode = kiv::replaceCopy(kiv::translate(L"Exit code %x"), L"%x", std::to_wstring(result.exitCode));
+    const std::wstring output(kiv::trimCopy(std::wstring_view(result.output)));
+
+    std::wstring details = phrase.empty() ? exitCode : phrase + L": " + exitCode;
+    if (!output.empty())
+        details += L" [" + output + L"]";
+    return kiv::FileError(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quotePath(commandLine)), details);
+}
+
 std::optional<SelectedItem> getShowInFileManagerItem(bool leftSide, const std::vector<FileSystemObject*>& selectionLeft,
                                                      const std::vector<FileSystemObject*>& selectionRight)
 {

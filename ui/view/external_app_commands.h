@@ -12,6 +12,7 @@
 
 #include "base/file_descriptor.h"
 #include "base/file_hierarchy.h"
+#include "kiv/file_error.h"
 #include "kiv/shell_execute.h"
 
 #include <functional>
@@ -83,6 +84,11 @@ std::vector<PathString> getExternalAppCommandLines(const PathString& cmdLine, co
 // Up to 10 lines each is waited for 1000 / count ms (a program that runs on is no error); with more,
 // each until it ends.
 kiv::TimeoutMs getExternalAppTimeout(size_t commandLineCount);
+
+// The error of a command line that ended with a non-zero exit code: "Command %x failed." naming the
+// line; details the configured command, ": ", "Exit code %x" and " [" + its output + "]" (trimmed
+// parts, an empty one left out with its separator).
+kiv::FileError getExternalAppFailure(const PathString& cmdPhrase, const PathString& commandLine, const kiv::ShellCommandResult& result);
 
 // The one item the file manager is shown for: the clicked grid's first item, else the other grid's.
 struct SelectedItem
