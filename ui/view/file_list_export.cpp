@@ -1,5 +1,6 @@
 #include "ui/view/file_list_export.h"
 
+#include "base/column_types.h"
 #include "kiv/extra_log.h"
 #include "kiv/file_error.h"
 #include "kiv/file_io.h"
@@ -54,13 +55,13 @@ std::string formatCsvValue(char separator, std::wstring_view text, CsvCellKind k
     return quoted;
 }
 
-std::vector<int32_t> getExportedColumns(const std::vector<GridColumn>& columns, bool centerGrid)
+std::vector<int32_t> getExportedColumns(const std::vector<kiv::ColumnAttribute>& columns, bool centerGrid)
 {
-    constexpr int32_t checkBoxColumn = 0;
+    constexpr int32_t checkBoxColumn = static_cast<int32_t>(ColumnTypeCenter::checkbox);
     std::vector<int32_t> types;
-    for (const GridColumn& column : columns)
-        if (column.visible && !(centerGrid && column.type == checkBoxColumn))
-            types.push_back(column.type);
+    for (const kiv::ColumnAttribute& column : columns)
+        if (column.visible && !(centerGrid && static_cast<int32_t>(column.type) == checkBoxColumn))
+            types.push_back(static_cast<int32_t>(column.type));
     return types;
 }
 

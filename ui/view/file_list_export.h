@@ -11,6 +11,7 @@
 #pragma once
 
 #include "kiv/path_string.h"
+#include "kiv/window_layout.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,16 +38,9 @@ enum class CsvCellKind
 // Enclosed in double quotes, inner ones doubled, when it holds the separator, a double quote, CR or LF.
 std::string formatCsvValue(char separator, std::wstring_view text, CsvCellKind kind = CsvCellKind::plain);
 
-// One column of a grid as its configuration has it.
-struct GridColumn
-{
-    int32_t type = 0;
-    bool visible = true;
-};
-
 // The columns that are exported of a side grid (the visible ones) or of the centre grid (the visible
 // ones but the check box), in their order.
-std::vector<int32_t> getExportedColumns(const std::vector<GridColumn>& columns, bool centerGrid);
+std::vector<int32_t> getExportedColumns(const std::vector<kiv::ColumnAttribute>& columns, bool centerGrid);
 
 enum class CsvGrid
 {

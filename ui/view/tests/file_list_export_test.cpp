@@ -131,9 +131,10 @@ TEST(FileListExport, cellsAreQuotedAndProtected)
 
 TEST(FileListExport, columnsAndLabelLine)
 {
-    EXPECT_EQ(getExportedColumns({{0, true}, {1, false}, {3, true}}, false), (std::vector<int32_t>{0, 3}));
-    EXPECT_EQ(getExportedColumns({{0, true}, {1, true}, {2, false}}, true), (std::vector<int32_t>{1})); // never the check box
-    EXPECT_EQ(getExportedColumns({{0, true}}, false), (std::vector<int32_t>{0}));
+    const auto column = [](int32_t type, bool visible) { return kiv::ColumnAttribute{static_cast<kiv::ColumnType>(type), 0, 0, visible}; };
+    EXPECT_EQ(getExportedColumns({column(0, true), column(1, false), column(3, true)}, false), (std::vector<int32_t>{0, 3}));
+    EXPECT_EQ(getExportedColumns({column(0, true), column(1, true), column(2, false)}, true), (std::vector<int32_t>{1})); // never the check box
+    EXPECT_EQ(getExportedColumns({column(0, true)}, false), (std::vector<int32_t>{0}));
 
     // every right column hidden: the label line ends with a separator; no folder pairs, no rows
     const std::vector<CsvColumn> noRight = {{CsvGrid::left, 0, L"Name"}, {CsvGrid::center, 1, L"Difference"}};
