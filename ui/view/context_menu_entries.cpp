@@ -1,6 +1,7 @@
 #include "ui/view/context_menu_entries.h"
 
 #include "ui/view/external_app_commands.h"
+#include "ui/view/partial_sync_selection.h"
 #include "ui/view/selection_operations.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
@@ -134,11 +135,7 @@ void addFilterAndIncludeEntries(std::vector<MenuEntry>& menu, const std::vector<
 bool hasSyncOperation(const std::vector<FileSystemObject*>& selection)
 {
     const std::vector<FileSystemObject*> expanded = expandSelectionForPartialSync(selection);
-    return std::any_of(expanded.begin(), expanded.end(), [](const FileSystemObject* item)
-    {
-        const SyncOperation op = item->getSyncOperation();
-        return op != SyncOperation::doNothing && op != SyncOperation::equal && op != SyncOperation::unresolvedConflict;
-    });
+    return std::any_of(expanded.begin(), expanded.end(), [](const FileSystemObject* item) { return isActingSyncOperation(item->getSyncOperation()); });
 }
 
 size_t countExisting(const std::vector<FileSystemObject*>& selection, SelectSide side)
@@ -158,6 +155,20 @@ void addRenameAndDelete(std::vector<MenuEntry>& menu, size_t existing)
     menu.push_back(deleteEntry);
 }
 
+// The entries both menus begin with: directions, filters, include or exclude, synchronise.
+std::vector<MenuEntry> getSelectionEntries(const std::vector<FileSystemObject*>& selection, const std::vector<FileSystemObject*>& selectionLeft,
+                                           const std::vector<FileSystemObject*>& selectionRight, bool tree, bool rtlLayout, bool showExcluded)
+{
+    std::vector<MenuEntry> menu;
+    addDirectionEntries(menu, selection, rtlLayout);
+    menu.push_back(separator());
+    addFilterAndIncludeEntries(menu, selection, selectionLeft, selectionRight, tree, showExcluded);
+    menu.push_back(separator());
+    menu.push_back(namedEntry(translate(L"&Synchronize selection") + L"\tEnter", "start_sync_selection", hasSyncOperation(selection),
+                              SelectionCommand::synchronizeSelection));
+    return menu;
+}
+
 std::wstring getExternalAppShortcut(size_t position)
 {
     if (position == 0)
@@ -170,13 +181,7 @@ std::wstring getExternalAppShortcut(size_t position)
 
 std::vector<MenuEntry> getTreeContextMenu(const std::vector<FileSystemObject*>& selection, bool rtlLayout, bool showExcluded)
 {
-    std::vector<MenuEntry> menu;
-    addDirectionEntries(menu, selection, rtlLayout);
-    menu.push_back(separator());
-    addFilterAndIncludeEntries(menu, selection, selection, selection, true, showExcluded);
-    menu.push_back(separator());
-    menu.push_back(namedEntry(translate(L"&Synchronize selection") + L"\tEnter", "start_sync_selection", hasSyncOperation(selection),
-                              SelectionCommand::synchronizeSelection));
+    std::vector<MenuEntry> menu = getSelectionEntries(selection, selection, selection, true, rtlLayout, showExcluded);
     menu.push_back(separator());
     addRenameAndDelete(menu, countExisting(selection, SelectSide::left) + countExisting(selection, SelectSide::right));
     return menu;
@@ -186,13 +191,7 @@ std::vector<MenuEntry> getGridContextMenu(const std::vector<FileSystemObject*>& 
                                           const std::vector<FileSystemObject*>& selectionRight, bool rtlLayout, bool showExcluded,
                                           const std::vector<ExternalApp>& externalApps)
 {
-    std::vector<MenuEntry> menu;
-    addDirectionEntries(menu, selection, rtlLayout);
-    menu.push_back(separator());
-    addFilterAndIncludeEntries(menu, selection, selectionLeft, selectionRight, false, showExcluded);
-    menu.push_back(separator());
-    menu.push_back(namedEntry(translate(L"&Synchronize selection") + L"\tEnter", "start_sync_selection", hasSyncOperation(selection),
-                              SelectionCommand::synchronizeSelection));
+    std::vector<MenuEntry> menu = getSelectionEntries(selection, selectionLeft, selectionRight, false, rtlLayout, showExcluded);
 
     if (!externalApps.empty())
         menu.push_back(separator());

@@ -6,19 +6,16 @@
 
 namespace mrq
 {
-namespace
-{
-bool acts(SyncOperation op)
+bool isActingSyncOperation(SyncOperation op)
 {
     return op != SyncOperation::doNothing && op != SyncOperation::equal && op != SyncOperation::unresolvedConflict;
-}
 }
 
 std::vector<size_t> getFolderPairsToSync(const FolderComparison& result, const std::vector<FileSystemObject*>& expandedSelection)
 {
     std::vector<bool> touched(result.size(), false);
     for (const FileSystemObject* item : expandedSelection)
-        if (acts(item->getSyncOperation()))
+        if (isActingSyncOperation(item->getSyncOperation()))
             for (size_t i = 0; i < result.size(); ++i)
                 if (result[i].get() == &item->base())
                     touched[i] = true;

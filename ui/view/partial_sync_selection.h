@@ -14,6 +14,9 @@
 
 namespace mrq
 {
+// Create, delete, update, move or rename on either side: not "do nothing", "equal" or a conflict.
+bool isActingSyncOperation(SyncOperation op);
+
 // The positions in the result of the folder pairs holding an item of the (expanded) selection whose
 // operation acts (create, delete, update, move, rename on either side); in result order. Empty: nothing to do.
 std::vector<size_t> getFolderPairsToSync(const FolderComparison& result, const std::vector<FileSystemObject*>& expandedSelection);
