@@ -142,6 +142,9 @@ private:
 
     // Construction, event bindings, closing and start-up
 
+    // The window tests' view of the state they check; each test program defines it (ui/main/tests).
+    friend struct MainDialogTestAccess;
+
     void bindGridsAndPanels();      // the first group of bindings, before the configuration is applied
     void bindKeysDropsAndSizes();   // the second group, after it
     void bindPaneMenuItems();
