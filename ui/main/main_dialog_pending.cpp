@@ -2,6 +2,7 @@
 // part of the window; each group leaves this file when its members are defined for real.
 #include "ui/main/main_dialog.h"
 
+#include "ui/main/folder_pair.h"
 #include "ui/view/config_view.h"
 #include "wx+/gui_event_loop.h"
 
@@ -116,9 +117,6 @@ void MainDialog::onResizeFolderPairs(wxEvent& event) { event.Skip(); }
 void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event) { event.Skip(); }
 
 // m39-pairs: folder pairs and the current configuration
-class FolderPairFirst
-{
-};
 MwrGuiConfig MainDialog::getCurrentGuiConfig() const { return currentConfig; }
 void MainDialog::setConfig(const MwrGuiConfig& newGuiCfg, const std::vector<PathString>& referenceFiles)
 {
