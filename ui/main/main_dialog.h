@@ -199,6 +199,17 @@ private:
     void refreshFolderPairLayout();
     void updateVisibleFolderPairCount();
     std::optional<size_t> findFolderPairIndexForWindow(const wxEvent& event) const;
+    // What every folder pair (the first one too) is given to reach this window.
+    struct FolderPairCalls makeFolderPairCalls(); // folder_pair.h
+    struct FolderPairLastSelected makeFolderPairLastSelected();
+    void onFolderPathChanged();
+    // Panels from the pool (else new ones) at pos, showing the pairs; the comparison result untouched.
+    void showAdditionalFolderPairs(const std::vector<LocalPairConfig>& newPairs, size_t pos);
+    FolderPairPanel* makeFolderPairPanel();
+    void onAdditionalPairLocalSettings(wxCommandEvent& event, SyncConfigPanel panelToShow);
+    void onRemoveAdditionalPair(wxCommandEvent& event);
+    // The file grids and the overview get the comparison result as it is now.
+    void showComparisonResultInGrids();
 
     // Window title, save state, configuration history upkeep
 
