@@ -203,6 +203,9 @@ private:
     struct FolderPairCalls makeFolderPairCalls(); // folder_pair.h
     struct FolderPairLastSelected makeFolderPairLastSelected();
     void onFolderPathChanged();
+    // What the settings dialog accepted: written back, then only what the changes touch is refreshed.
+    void applySyncConfigChanges(const GlobalPairConfig& globalBefore, const std::vector<LocalPairConfig>& localBefore,
+                                const GlobalPairConfig& globalAfter, const std::vector<LocalPairConfig>& localAfter);
     // Panels from the pool (else new ones) at pos, showing the pairs; the comparison result untouched.
     void showAdditionalFolderPairs(const std::vector<LocalPairConfig>& newPairs, size_t pos);
     FolderPairPanel* makeFolderPairPanel();

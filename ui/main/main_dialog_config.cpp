@@ -133,24 +133,31 @@ void MainDialog::openSyncConfigDialog(SyncConfigPanel panelToShow, int localPair
     globalConfig.emailHistory = convertTexts<std::wstring>(emailHistory);
     globalConfig.commandHistory = convertTexts<std::wstring>(commandHistory);
 
-    if (returnCode == 1 && localPairCfgs.size() == localPairCfgsBefore.size())
-    {
-        setGlobalPairConfig(currentConfig.mainCfg, globalPairCfg);
-        firstFolderPair->setValues(localPairCfgs[0]);
-        for (size_t i = 1; i < localPairCfgs.size(); ++i)
-            additionalFolderPairs[i - 1]->setValues(localPairCfgs[i]);
-
-        const SettingsDialogChanges changes = getSettingsDialogChanges(globalPairCfgBefore, localPairCfgsBefore, globalPairCfg, localPairCfgs);
-        if (changes.comparison)
-            clearComparisonResult(changes.comparisonVariant);
-        if (changes.directions)
-            applySyncDirections();
-        if (changes.filter)
-        {
-            updateGlobalFilterButton();
-            applyFilterConfig();
-        }
-    }
+    if (returnCode == 1)
+        applySyncConfigChanges(globalPairCfgBefore, localPairCfgsBefore, globalPairCfg, localPairCfgs);
     updateWindowTitle();
+}
+
+void MainDialog::applySyncConfigChanges(const GlobalPairConfig& globalBefore, const std::vector<LocalPairConfig>& localBefore,
+                                        const GlobalPairConfig& globalAfter, const std::vector<LocalPairConfig>& localAfter)
+{
+    // The dialog edits the pairs it was given and adds none; a list of any other length is not ours.
+    if (localAfter.size() != additionalFolderPairs.size() + 1)
+        return;
+    setGlobalPairConfig(currentConfig.mainCfg, globalAfter);
+    firstFolderPair->setValues(localAfter[0]);
+    for (size_t i = 1; i < localAfter.size(); ++i)
+        additionalFolderPairs[i - 1]->setValues(localAfter[i]);
+
+    const SettingsDialogChanges changes = getSettingsDialogChanges(globalBefore, localBefore, globalAfter, localAfter);
+    if (changes.comparison)
+        clearComparisonResult(changes.comparisonVariant);
+    if (changes.directions)
+        applySyncDirections();
+    if (changes.filter)
+    {
+        updateGlobalFilterButton();
+        applyFilterConfig();
+    }
 }
 }
