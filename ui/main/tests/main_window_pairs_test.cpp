@@ -6,13 +6,16 @@
 #include "ui/main/folder_pair.h"
 #include "ui/main/tests/main_window_testutil.h"
 
+#include "base/config/parallel_ops_phrases.h"
 #include "base/tests/model_testutil.h"
+#include "ui/grids/cfg_grid.h"
 #include "ui/dialogs/config_dialog.h"
 #include "ui/view/settings_dialog_exchange.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace mrq
@@ -21,7 +24,10 @@ struct MainDialogTestAccess
 {
     MainDialog& w;
 
-    void setConfig(const MwrGuiConfig& cfg) { w.setConfig(cfg, {}); }
+    void setConfig(const MwrGuiConfig& cfg, const std::vector<PathString>& files = {}) { w.setConfig(cfg, files); }
+    const std::vector<PathString>& activeFiles() const { return w.activeConfigFiles; }
+    const MwrGuiConfig& lastSaved() const { return w.lastSavedConfig; }
+    FolderPairCalls pairCalls() { return w.makeFolderPairCalls(); }
     MwrGuiConfig current() const { return w.getCurrentGuiConfig(); }
     FolderComparison& result() { return w.comparisonResult; }
     std::vector<FolderPairPanel*>& pairs() { return w.additionalFolderPairs; }
@@ -110,6 +116,33 @@ TEST_F(PairsWindow, configurationRoundTripsThroughThePanelsAndAgainThroughTheirP
     EXPECT_EQ(access.current(), cfg);
     EXPECT_EQ(std::set<FolderPairPanel*>(access.pairs().begin(), access.pairs().end()), panels) << "no new panel while the pool has some";
     EXPECT_TRUE(access.spare().empty());
+}
+
+TEST_F(PairsWindow, theShownConfigurationIsTheLastUsedOneAndItsFilesAreSelectedInTheHistory)
+{
+    const std::vector<PathString> files{PathString("/jobs/B.mwr_gui"), PathString("/jobs/A.mwr_batch")};
+    access.setConfig(configWithPairs(2), files);
+    EXPECT_EQ(access.activeFiles(), files);
+    EXPECT_EQ(access.lastSaved(), configWithPairs(2));
+
+    ConfigView& history = cfggrid::getDataView(*window.configHistoryGrid);
+    std::vector<size_t> rows;
+    for (const PathString& file : files)
+    {
+        const ConfigView::ItemLookup item = history.getItem(file);
+        ASSERT_NE(item.details, nullptr);
+        rows.push_back(item.row);
+    }
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(window.configHistoryGrid->getSelectedRows(), rows);
+}
+
+TEST_F(PairsWindow, parallelOperationsSetOnlineGoToTheShownConfiguration)
+{
+    access.setConfig(configWithPairs(1));
+    const PathString phrase("/srv/share");
+    access.pairCalls().setDeviceParallelOps(phrase, 4);
+    EXPECT_EQ(getDeviceParallelOpsForPhrase(access.current().mainCfg.deviceParallelOps, phrase), 4u);
 }
 
 TEST_F(PairsWindow, theViewTypeComesFromTheButton)
