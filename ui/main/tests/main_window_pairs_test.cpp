@@ -259,6 +259,23 @@ TEST_F(PairsWindow, aSinglePairOpensTheCommonSettingsWhateverPairWasAsked)
     }
 }
 
+TEST_F(PairsWindow, onlyLocalComparisonSettingsDropTheResult)
+{
+    access.setConfig(configWithPairs(1));
+    const FolderComparison result = makeResult(2);
+    FolderPairPanel& pair = *access.pairs()[0];
+    const auto keepsResult = [&](const std::function<void()>& command)
+    {
+        access.result() = result;
+        command();
+        return access.result() == result;
+    };
+    EXPECT_TRUE(keepsResult([&] { pair.makeLocalSyncMenu()[1].command(); }));
+    EXPECT_TRUE(keepsResult([&] { pair.makeLocalFilterMenu(FilterConfig{.exclude = "*.bak"})[1].command(); }));
+    EXPECT_FALSE(keepsResult([&] { pair.makeLocalCompMenu()[1].command(); }));
+    EXPECT_EQ(access.current().mainCfg.additionalPairs[0].localFilter.exclude, PathString("*.bak"));
+}
+
 TEST_F(PairsWindow, anEditedFolderDropsTheResult)
 {
     access.setConfig(configWithPairs(1));
