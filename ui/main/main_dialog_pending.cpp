@@ -30,38 +30,6 @@ void MainDialog::onResizeViewFilterPanel(wxEvent& event) { event.Skip(); }
 void MainDialog::onResizeFolderPairs(wxEvent& event) { event.Skip(); }
 void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event) { event.Skip(); }
 
-// m39-pairs: folder pairs and the current configuration
-FolderPairCalls MainDialog::makeFolderPairCalls()
-{
-    return {
-        .getMainConfig = [this] { return getCurrentGuiConfig().mainCfg; },
-        .onLocalCompCfgChange = [] {},
-        .onLocalSyncCfgChange = [] {},
-        .onLocalFilterCfgChange = [] {},
-        .loadConfigFiles = [](const std::vector<PathString>& /*filePaths*/) {},
-        .setDeviceParallelOps = [](const PathString& /*folderPathPhrase*/, size_t /*parallelOps*/) {},
-        .onFolderPathChanged = [] {},
-    };
-}
-MwrGuiConfig MainDialog::getCurrentGuiConfig() const { return currentConfig; }
-void MainDialog::setConfig(const MwrGuiConfig& newGuiCfg, const std::vector<PathString>& referenceFiles)
-{
-    currentConfig = newGuiCfg;
-    setLastUsedConfig(newGuiCfg, referenceFiles);
-}
-void MainDialog::setLastUsedConfig(const MwrGuiConfig& guiConfig, const std::vector<PathString>& cfgFilePaths)
-{
-    activeConfigFiles = cfgFilePaths;
-    lastSavedConfig = guiConfig;
-}
-void MainDialog::openSyncConfigDialog(SyncConfigPanel /*panelToShow*/, int /*localPairIndexToShow*/) {}
-void MainDialog::insertAddFolderPair(const std::vector<LocalPairConfig>& /*newPairs*/, size_t /*pos*/) {}
-void MainDialog::moveFolderPairUp(size_t /*pos*/) {}
-void MainDialog::removeFolderPair(size_t /*pos*/) {}
-void MainDialog::refreshFolderPairLayout() {}
-void MainDialog::updateVisibleFolderPairCount() {}
-std::optional<size_t> MainDialog::findFolderPairIndexForWindow(const wxEvent& /*event*/) const { return std::nullopt; }
-
 // m39-parts: window title, save state, history upkeep
 void MainDialog::updateWindowTitle() {}
 void MainDialog::cfgHistoryRemoveObsolete(const std::vector<PathString>& /*filePaths*/) {}
