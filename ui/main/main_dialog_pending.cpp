@@ -8,7 +8,6 @@
 
 namespace mrq
 {
-// m39-spine: construction, event hooks, closing and start-up
 // m39-global: global settings, status texts, busy state, refresh
 void MainDialog::setGlobalCfgOnInit(const GlobalConfig& globalCfg) { globalConfig = globalCfg; }
 GlobalConfig MainDialog::collectGlobalConfig() { return globalConfig; }
