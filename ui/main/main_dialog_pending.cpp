@@ -62,11 +62,6 @@ void MainDialog::refreshFolderPairLayout() {}
 void MainDialog::updateVisibleFolderPairCount() {}
 std::optional<size_t> MainDialog::findFolderPairIndexForWindow(const wxEvent& /*event*/) const { return std::nullopt; }
 
-// m39-parts: window title, save state, history upkeep
-void MainDialog::updateWindowTitle() {}
-void MainDialog::cfgHistoryRemoveObsolete(const std::vector<PathString>& /*filePaths*/) {}
-void MainDialog::cfgHistoryUpdateNotes(const std::vector<PathString>& /*filePaths*/) {}
-
 // m39-files: configuration files, history menus and entries
 void MainDialog::onConfigNew() {}
 void MainDialog::onConfigLoad() {}
