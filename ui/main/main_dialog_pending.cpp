@@ -29,10 +29,6 @@ void MainDialog::onResizeViewFilterPanel(wxEvent& event) { event.Skip(); }
 void MainDialog::onResizeFolderPairs(wxEvent& event) { event.Skip(); }
 void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event) { event.Skip(); }
 
-// m39-parts: window title, save state, history upkeep
-void MainDialog::updateWindowTitle() {}
-void MainDialog::cfgHistoryRemoveObsolete(const std::vector<PathString>& /*filePaths*/) {}
-void MainDialog::cfgHistoryUpdateNotes(const std::vector<PathString>& /*filePaths*/) {}
 
 // m39-files: configuration files, history menus and entries
 void MainDialog::onConfigNew() {}
