@@ -17,7 +17,7 @@ void MainDialog::popStatusInfo() {}
 void MainDialog::clearComparisonResult(bool /*switchViewType*/) { comparisonResult.clear(); }
 void MainDialog::applyFilterConfig() {}
 void MainDialog::applySyncDirections() {}
-void MainDialog::setGridViewType(GridViewType /*viewType*/) {}
+void MainDialog::setGridViewType(GridViewType viewType) { viewTypeToggle->setActive(viewType == GridViewType::action); }
 void MainDialog::showLogPanel(bool /*show*/) {}
 void MainDialog::showFindPanel(bool /*show*/) {}
 void MainDialog::setLastOperationLog(const ProcessSummary& /*summary*/, const std::shared_ptr<const std::vector<kiv::LogEntry>>& /*errorLog*/) {}
