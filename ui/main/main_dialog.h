@@ -222,6 +222,19 @@ private:
     void refreshFolderPairLayout();
     void updateVisibleFolderPairCount();
     std::optional<size_t> findFolderPairIndexForWindow(const wxEvent& event) const;
+    // The last folders picked, which every pair's selectors share (folder_pair.h).
+    struct FolderPairLastSelected makeFolderPairLastSelected();
+    void onFolderPathChanged();
+    // What the settings dialog accepted: written back, then only what the changes touch is refreshed.
+    void applySyncConfigChanges(const GlobalPairConfig& globalBefore, const std::vector<LocalPairConfig>& localBefore,
+                                const GlobalPairConfig& globalAfter, const std::vector<LocalPairConfig>& localAfter);
+    // Panels from the pool (else new ones) at pos, showing the pairs; the comparison result untouched.
+    void showAdditionalFolderPairs(const std::vector<LocalPairConfig>& newPairs, size_t pos);
+    FolderPairPanel* makeFolderPairPanel();
+    void onAdditionalPairLocalSettings(wxCommandEvent& event, SyncConfigPanel panelToShow);
+    void onRemoveAdditionalPair(wxCommandEvent& event);
+    // The file grids and the overview get the comparison result as it is now.
+    void showComparisonResultInGrids();
 
     // Window title, save state, configuration history upkeep
 

@@ -8,7 +8,6 @@
 
 namespace mrq
 {
-// m39-spine: construction, event hooks, closing and start-up
 // m39-global: global settings, status texts, busy state, refresh
 void MainDialog::setGlobalCfgOnInit(const GlobalConfig& globalCfg) { globalConfig = globalCfg; }
 GlobalConfig MainDialog::collectGlobalConfig() { return globalConfig; }
@@ -29,38 +28,6 @@ void MainDialog::onResizeConfigPanel(wxEvent& event) { event.Skip(); }
 void MainDialog::onResizeViewFilterPanel(wxEvent& event) { event.Skip(); }
 void MainDialog::onResizeFolderPairs(wxEvent& event) { event.Skip(); }
 void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event) { event.Skip(); }
-
-// m39-pairs: folder pairs and the current configuration
-FolderPairCalls MainDialog::makeFolderPairCalls()
-{
-    return {
-        .getMainConfig = [this] { return getCurrentGuiConfig().mainCfg; },
-        .onLocalCompCfgChange = [] {},
-        .onLocalSyncCfgChange = [] {},
-        .onLocalFilterCfgChange = [] {},
-        .loadConfigFiles = [](const std::vector<PathString>& /*filePaths*/) {},
-        .setDeviceParallelOps = [](const PathString& /*folderPathPhrase*/, size_t /*parallelOps*/) {},
-        .onFolderPathChanged = [] {},
-    };
-}
-MwrGuiConfig MainDialog::getCurrentGuiConfig() const { return currentConfig; }
-void MainDialog::setConfig(const MwrGuiConfig& newGuiCfg, const std::vector<PathString>& referenceFiles)
-{
-    currentConfig = newGuiCfg;
-    setLastUsedConfig(newGuiCfg, referenceFiles);
-}
-void MainDialog::setLastUsedConfig(const MwrGuiConfig& guiConfig, const std::vector<PathString>& cfgFilePaths)
-{
-    activeConfigFiles = cfgFilePaths;
-    lastSavedConfig = guiConfig;
-}
-void MainDialog::openSyncConfigDialog(SyncConfigPanel /*panelToShow*/, int /*localPairIndexToShow*/) {}
-void MainDialog::insertAddFolderPair(const std::vector<LocalPairConfig>& /*newPairs*/, size_t /*pos*/) {}
-void MainDialog::moveFolderPairUp(size_t /*pos*/) {}
-void MainDialog::removeFolderPair(size_t /*pos*/) {}
-void MainDialog::refreshFolderPairLayout() {}
-void MainDialog::updateVisibleFolderPairCount() {}
-std::optional<size_t> MainDialog::findFolderPairIndexForWindow(const wxEvent& /*event*/) const { return std::nullopt; }
 
 // m39-files: configuration files, history menus and entries
 void MainDialog::onConfigNew() {}
