@@ -29,7 +29,6 @@ void MainDialog::onResizeViewFilterPanel(wxEvent& event) { event.Skip(); }
 void MainDialog::onResizeFolderPairs(wxEvent& event) { event.Skip(); }
 void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event) { event.Skip(); }
 
-
 // m39-files: configuration files, history menus and entries
 void MainDialog::onConfigNew() {}
 void MainDialog::onConfigLoad() {}
