@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/richtext/richtextctrl.h>
 
 #include <filesystem>
@@ -280,8 +281,7 @@ TEST(MainWindowEvents, MenuCommandsReachTheirHooks)
     }
     MainDialogTestAccess{window}.operationInProgress() = true;
     choose(*window.exitItem); // only asks: the close hook refuses while an operation runs
-    kiv::pumpEvents();
-    EXPECT_FALSE(window.IsBeingDeleted());
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(&window));
 
     MainDialogTestAccess{window}.operationInProgress() = false;
     choose(*window.exitItem);
@@ -450,7 +450,7 @@ TEST(MainWindowClosing, AForcedCloseDuringAnOperationSavesAndWaitsForItsEnd)
 
     EXPECT_TRUE(kiv::test::exists(pathOf(test::MainWindowFixture::lastRunConfigFilePath())));
     EXPECT_TRUE(kiv::test::exists(pathOf(test::MainWindowFixture::globalConfigFilePath())));
-    EXPECT_FALSE(window.IsBeingDeleted()) << "not under the operation's running handler";
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(&window)) << "not under the operation's running handler";
 
     access.operationInProgress() = false; // the operation ended
     EXPECT_TRUE(fixture.waitUntilGone());

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/toplevel.h>
 
 #include <cstdlib>
@@ -116,8 +117,8 @@ bool MainWindowFixture::close()
         return true;
     MainDialog* const window = window_;
     window->Close(false);
-    kiv::pumpEvents();
-    if (!window->IsBeingDeleted())
+    // Asked before any event runs: once the toolkit deletes the window, only its address is left.
+    if (!wxTheApp->IsScheduledForDestruction(window))
         return false;
     window_ = nullptr;
     EXPECT_TRUE(waitUntilDeleted(window));
