@@ -28,4 +28,9 @@ std::vector<ConfigFileItem> getCfgHistoryToSave(const std::vector<ConfigFileItem
         output.resize(maxSize);
     return output;
 }
+
+bool isUsablePaneLayout(const std::wstring& panelLayout, const std::wstring& alwaysPresentPane)
+{
+    return panelLayout.starts_with(L"layout2|") && panelLayout.find(L"|name=" + alwaysPresentPane + L";") != std::wstring::npos;
+}
 }

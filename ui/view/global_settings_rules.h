@@ -21,4 +21,9 @@ DpiLayout getLayoutForScale(const DpiLayouts& layouts, int scalePercent);
 // the list is cut to maxSize, the last-session item included.
 std::vector<ConfigFileItem> getCfgHistoryToSave(const std::vector<ConfigFileItem>& itemsByLastUse, const PathString& lastRunCfgPath,
                                                 size_t maxSize, bool darkAppearance);
+
+// A stored pane layout the pane manager can take: its own format naming the pane that is always there.
+// Anything else would hide every pane it does not name, so it is left unused.
+//   "layout2|name=CenterPanel;caption=;..." => true      "", "layout2|name=Other;..." => false
+bool isUsablePaneLayout(const std::wstring& panelLayout, const std::wstring& alwaysPresentPane);
 }

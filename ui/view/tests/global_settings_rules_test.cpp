@@ -62,3 +62,16 @@ TEST(GlobalSettingsRules, aHistoryWithoutTheLastSessionFileStillSavesAFreshItemF
     }
 }
 }
+
+namespace
+{
+TEST(GlobalSettingsRules, onlyAPaneLayoutNamingTheCentrePaneIsLoaded)
+{
+    EXPECT_TRUE(isUsablePaneLayout(L"layout2|name=TopPanel;caption=Main Bar;state=1|name=CenterPanel;caption=;state=2|dock_size(5,0,0)=10|",
+                                   L"CenterPanel"));
+    EXPECT_FALSE(isUsablePaneLayout(L"", L"CenterPanel"));
+    EXPECT_FALSE(isUsablePaneLayout(L"layout2|name=TopPanel;caption=;|", L"CenterPanel"));
+    EXPECT_FALSE(isUsablePaneLayout(L"layout2|name=CenterPanelOld;|", L"CenterPanel"));
+    EXPECT_FALSE(isUsablePaneLayout(L"layout1|name=CenterPanel;|", L"CenterPanel"));
+}
+}
