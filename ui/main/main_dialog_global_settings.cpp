@@ -100,7 +100,8 @@ void MainDialog::applyStoredPaneLayout(const std::wstring& panelLayout)
 
 GlobalConfig MainDialog::collectGlobalConfig()
 {
-    Freeze(); // for good: the window is closed or rebuilt next
+    if (!IsFrozen())
+        Freeze(); // for good: the window is closed or rebuilt next
     updateVisibleFolderPairCount();
 
     GlobalConfig globalCfg = globalConfig;
@@ -139,7 +140,9 @@ GlobalConfig MainDialog::collectGlobalConfig()
             logPaneInfo.best_size = logPaneInfo.window->GetSize();
     }
     layout.panelLayout = auiManager.SavePerspective().ToStdWstring();
-    layout.mainWindow = kiv::WindowLayout::toSavedRect(kiv::WindowLayout::getBeforeClose(*this));
+    if (!windowLayoutBeforeClose)
+        windowLayoutBeforeClose = kiv::WindowLayout::toSavedRect(kiv::WindowLayout::getBeforeClose(*this));
+    layout.mainWindow = *windowLayoutBeforeClose;
     return globalCfg;
 }
 }
