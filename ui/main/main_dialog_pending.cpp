@@ -8,11 +8,6 @@
 
 namespace mrq
 {
-// m39-parts: window title, save state, history upkeep
-void MainDialog::updateWindowTitle() {}
-void MainDialog::cfgHistoryRemoveObsolete(const std::vector<PathString>& /*filePaths*/) {}
-void MainDialog::cfgHistoryUpdateNotes(const std::vector<PathString>& /*filePaths*/) {}
-
 // m39-files: configuration files, history menus and entries
 void MainDialog::onConfigNew() {}
 void MainDialog::onConfigLoad() {}

@@ -27,6 +27,13 @@ PathString MainWindowFixture::configFolder() { return getConfigDirPath(); }
 PathString MainWindowFixture::globalConfigFilePath() { return kiv::appendPath(getConfigDirPath(), PathString("GlobalSettings.xml")); }
 PathString MainWindowFixture::lastRunConfigFilePath() { return kiv::appendPath(getConfigDirPath(), PathString("LastRun.mwr_gui")); }
 
+void clearConfigFolder()
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(getConfigDirPath().c_str(), ec))
+        std::filesystem::remove_all(entry.path(), ec);
+}
+
 MainDialog* findNewestMainDialog()
 {
     MainDialog* newest = nullptr;
@@ -57,16 +64,16 @@ MainWindowFixture::MainWindowFixture(const MainWindowOptions& options)
     }();
     (void)imagesLoaded;
     if (!options.keepConfigFolder)
-    {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(getConfigDirPath().c_str(), ec))
-            std::filesystem::remove_all(entry.path(), ec);
-    }
+        clearConfigFolder();
     const GlobalConfig globalCfg = options.globalConfig ? *options.globalConfig : makeTestGlobalConfig();
     MainDialog* const before = findNewestMainDialog();
 
-    MainDialog::create(options.config ? *options.config : MwrGuiConfig(), options.referenceFiles, globalCfg, globalConfigFilePath(),
-                       options.startComparison);
+    const PathString globalCfgFilePath = options.globalConfigFilePath ? *options.globalConfigFilePath : globalConfigFilePath();
+    if (options.fromGlobalConfig)
+        MainDialog::createFromGlobalConfig(globalCfg, globalCfgFilePath);
+    else
+        MainDialog::create(options.config ? *options.config : MwrGuiConfig(), options.referenceFiles, globalCfg, globalCfgFilePath,
+                           options.startComparison);
 
     window_ = findNewestMainDialog();
     if (!window_ || window_ == before)
@@ -75,7 +82,10 @@ MainWindowFixture::MainWindowFixture(const MainWindowOptions& options)
         window_ = nullptr;
         return;
     }
-    EXPECT_TRUE(kiv::test::waitUntilShown(*window_));
+    if (options.waitUntilShown)
+    {
+        EXPECT_TRUE(kiv::test::waitUntilShown(*window_));
+    }
 }
 
 MainWindowFixture::~MainWindowFixture() { destroy(); }
@@ -91,6 +101,16 @@ bool MainWindowFixture::close()
         return false;
     window_ = nullptr;
     EXPECT_TRUE(waitUntilDeleted(window));
+    return true;
+}
+
+bool MainWindowFixture::waitUntilGone()
+{
+    if (!window_)
+        return true;
+    if (!waitUntilDeleted(window_))
+        return false;
+    window_ = nullptr;
     return true;
 }
 
