@@ -106,7 +106,7 @@ const char* getLogMarkerImageName(const std::vector<kiv::LogEntry>* log)
     return warning ? "msg_warning" : "";
 }
 
-// Each box sizer inside the sizer gets the orientation; true when any changed.
+// Each box sizer directly inside the sizer gets the orientation.
 void setOrientationOfInnerSizers(wxSizer& sizer, int orientation)
 {
     for (wxSizerItem* item : sizer.GetChildren())
@@ -333,8 +333,9 @@ void MainDialog::onResizeTopButtonPanel(wxEvent& event)
         return;
     topButtonsSizer->SetOrientation(orientation);
     const bool horizontal = orientation == wxHORIZONTAL;
-    if (wxSizerItem* first = topButtonsSizer->GetItem(size_t{0}))
-        first->SetProportion(horizontal ? 1 : 0);
+    if (wxSizer* compareGroup = compareButton->GetContainingSizer())
+        if (wxSizerItem* first = compareGroup->GetItem(size_t{0}))
+            first->SetProportion(horizontal ? 1 : 0);
     for (wxWindow* button : std::initializer_list<wxWindow*>{cancelButton, compareButton, syncButton})
         if (wxSizerItem* item = topButtonsSizer->GetItem(button, true /*recursive*/))
             item->SetProportion(horizontal ? 0 : 1);

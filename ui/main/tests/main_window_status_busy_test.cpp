@@ -33,6 +33,18 @@ struct MainDialogTestAccess
     static void clearComparisonResult(MainDialog& window) { window.clearComparisonResult(true); }
     static void showLogPanel(MainDialog& window, bool show) { window.showLogPanel(show); }
     static wxAuiPaneInfo& pane(MainDialog& window, const wchar_t* name) { return window.auiManager.GetPane(name); }
+    static void resizeConfigPanel(MainDialog& window, wxSize size)
+    {
+        window.configPanel->SetSize(size);
+        wxSizeEvent event(size);
+        window.onResizeConfigPanel(event);
+    }
+    static void resizeTopPanel(MainDialog& window, wxSize size)
+    {
+        window.topButtonsPanel->SetSize(size);
+        wxSizeEvent event(size);
+        window.onResizeTopButtonPanel(event);
+    }
 };
 }
 
@@ -158,5 +170,38 @@ TEST(MainWindowRefresh, facesViewTypeAndLogPane)
     Access::showLogPanel(window, false);
     EXPECT_FALSE(logPane.IsShown());
     EXPECT_FALSE(window.showLogToggle->isActive());
+}
+
+// The visible captions below the configuration buttons.
+int countShownCaptions(MainDialog& window)
+{
+    int shown = 0;
+    for (wxSizerItem* item : window.configButtonsSizer->GetChildren())
+        if (wxSizer* group = item->GetSizer())
+            for (wxSizerItem* inner : group->GetChildren())
+                if (dynamic_cast<wxStaticText*>(inner->GetWindow()) && inner->GetWindow()->IsShown())
+                    ++shown;
+    return shown;
+}
+
+TEST(MainWindowRefresh, panesTurnBetweenRowAndColumnWithTheirSize)
+{
+    test::MainWindowFixture fixture;
+    MainDialog& window = fixture.window();
+
+    Access::resizeConfigPanel(window, {300, 600});
+    EXPECT_EQ(window.configSizer->GetOrientation(), wxVERTICAL);
+    EXPECT_EQ(countShownCaptions(window), 4);
+    Access::resizeConfigPanel(window, {600, 300}); // wider than 4/3 of its height: no room for captions
+    EXPECT_EQ(window.configSizer->GetOrientation(), wxHORIZONTAL);
+    EXPECT_EQ(window.configButtonsSizer->GetOrientation(), wxVERTICAL);
+    EXPECT_EQ(countShownCaptions(window), 0);
+    Access::resizeConfigPanel(window, {300, 600});
+    EXPECT_EQ(countShownCaptions(window), 4);
+
+    Access::resizeTopPanel(window, {200, 600});
+    EXPECT_EQ(window.topButtonsSizer->GetOrientation(), wxVERTICAL);
+    Access::resizeTopPanel(window, {1000, 100});
+    EXPECT_EQ(window.topButtonsSizer->GetOrientation(), wxHORIZONTAL);
 }
 }
