@@ -5,7 +5,9 @@
 #include "ui/main/main_dialog.h"
 #include "ui/main/tests/main_window_testutil.h"
 
+#include "base/tests/model_testutil.h"
 #include "kiv/i18n.h"
+#include "ui/grids/file_grid.h"
 #include "wx+/event_pump.h"
 #include "wx+/tests/gui_testutil.h"
 
@@ -33,6 +35,10 @@ struct MainDialogTestAccess
     static void clearComparisonResult(MainDialog& window) { window.clearComparisonResult(true); }
     static void showLogPanel(MainDialog& window, bool show) { window.showLogPanel(show); }
     static wxAuiPaneInfo& pane(MainDialog& window, const wchar_t* name) { return window.auiManager.GetPane(name); }
+    static FolderComparison& result(MainDialog& window) { return window.comparisonResult; }
+    static void applyFilterConfig(MainDialog& window) { window.applyFilterConfig(); }
+    static void applySyncDirections(MainDialog& window) { window.applySyncDirections(); }
+    static bool busy(MainDialog& window) { return window.operationInProgress; }
     static void resizeConfigPanel(MainDialog& window, wxSize size)
     {
         window.configPanel->SetSize(size);
@@ -203,5 +209,36 @@ TEST(MainWindowRefresh, panesTurnBetweenRowAndColumnWithTheirSize)
     EXPECT_EQ(window.topButtonsSizer->GetOrientation(), wxVERTICAL);
     Access::resizeTopPanel(window, {1000, 100});
     EXPECT_EQ(window.topButtonsSizer->GetOrientation(), wxHORIZONTAL);
+}
+
+TEST(MainWindowRefresh, theResultIsReFilteredReDirectedAndDropped)
+{
+    MwrGuiConfig cfg;
+    cfg.mainCfg.globalFilter.exclude = PathString("*.tmp");
+    cfg.mainCfg.syncSettings.directions = getDefaultDirections(SyncVariant::mirror);
+    test::MainWindowFixture fixture({.config = cfg});
+    MainDialog& window = fixture.window();
+
+    const std::shared_ptr<BaseFolderPair> pair = test::makeBaseFolderPair();
+    FilePair& kept = pair->addFileLeftOnly(PathString("a.txt"), test::fileAttr(1000, 10));
+    FilePair& filtered = pair->addFileLeftOnly(PathString("b.tmp"), test::fileAttr(1000, 20));
+    Access::result(window).push_back(pair);
+    filegrid::setData(*window.centerGrid, Access::result(window));
+
+    Access::applyFilterConfig(window);
+    EXPECT_TRUE(kept.isActive());
+    EXPECT_FALSE(filtered.isActive());
+
+    kept.setSyncDir(SyncDirection::none);
+    Access::applySyncDirections(window);
+    EXPECT_EQ(kept.getSyncDir(), SyncDirection::right); // mirror: left only goes right
+    EXPECT_FALSE(Access::busy(window));
+    EXPECT_TRUE(window.compareButton->IsShown()) << "the controls are back";
+    EXPECT_EQ(window.syncButton->GetBackgroundColour(), wxColour(230, 255, 215)) << "something to synchronise";
+    EXPECT_NE(window.compareButton->GetBackgroundColour(), wxColour(236, 236, 255));
+
+    Access::clearComparisonResult(window);
+    EXPECT_TRUE(Access::result(window).empty());
+    EXPECT_EQ(window.compareButton->GetBackgroundColour(), wxColour(236, 236, 255));
 }
 }
