@@ -142,6 +142,11 @@ void MainDialog::applySyncDirections()
             throw std::runtime_error(std::string("[") + __FILE__ + ":" + std::to_string(__LINE__) +
                                      "] Sync direction changed while other operation running.");
         operationInProgress = true;
+        struct ClearWhenDone
+        {
+            bool& flag;
+            ~ClearWhenDone() { flag = false; }
+        } clearOperationInProgress{operationInProgress};
         const kiv::FocusPreserver focusPreserver;
         {
             const BusyGuiGuard busyGuard = disableGuiForOperation(true);
@@ -162,7 +167,6 @@ void MainDialog::applySyncDirections()
             const StatusHandlerTemporaryPanel::Result result = statusHandler.makeResult();
             setLastOperationLog(result.summary, result.errorLog.ptr());
         }
-        operationInProgress = false;
     }
     updateGui();
 }
@@ -198,8 +202,8 @@ void MainDialog::showLogPanel(bool show)
         logPane().Refresh();
     }
 
-    const wxWindow* focus = wxWindow::FindFocus();
-    const bool focusInPane = focus && (focus == &logPane() || logPane().IsDescendant(const_cast<wxWindow*>(focus)));
+    wxWindow* const focus = wxWindow::FindFocus();
+    const bool focusInPane = focus && (focus == &logPane() || logPane().IsDescendant(focus));
     if (show)
     {
         if (!focusInPane)
@@ -224,8 +228,8 @@ void MainDialog::showFindPanel(bool show)
         auiManager.Update();
     }
 
-    const wxWindow* focus = wxWindow::FindFocus();
-    const bool focusInPane = focus && (focus == searchPanel || searchPanel->IsDescendant(const_cast<wxWindow*>(focus)));
+    wxWindow* const focus = wxWindow::FindFocus();
+    const bool focusInPane = focus && (focus == searchPanel || searchPanel->IsDescendant(focus));
     if (show)
     {
         searchEdit->SelectAll();
