@@ -305,25 +305,19 @@ void MainDialog::updateGui()
 
 void MainDialog::refreshGridViews()
 {
-    FileView& fileView = filegrid::getDataView(*centerGrid);
-    TreeView& treeView = treegrid::getDataTree(*overviewGrid);
     const auto shown = [](const kiv::ToggleButton* toggle) { return toggle->isActive(); };
-    if (viewTypeToggle->isActive())
-    {
-        fileView.applyActionFilter(shown(excludedToggle), shown(leftCreateToggle), shown(rightCreateToggle), shown(leftDeleteToggle),
+    // The file view and the overview tree take the same show flags.
+    const auto applyViewFilter = [&](auto& view) {
+        if (viewTypeToggle->isActive())
+            view.applyActionFilter(shown(excludedToggle), shown(leftCreateToggle), shown(rightCreateToggle), shown(leftDeleteToggle),
                                    shown(rightDeleteToggle), shown(leftUpdateToggle), shown(rightUpdateToggle), shown(noActionToggle),
                                    shown(equalToggle), shown(conflictToggle));
-        treeView.applyActionFilter(shown(excludedToggle), shown(leftCreateToggle), shown(rightCreateToggle), shown(leftDeleteToggle),
-                                   shown(rightDeleteToggle), shown(leftUpdateToggle), shown(rightUpdateToggle), shown(noActionToggle),
-                                   shown(equalToggle), shown(conflictToggle));
-    }
-    else
-    {
-        fileView.applyDifferenceFilter(shown(excludedToggle), shown(leftOnlyToggle), shown(rightOnlyToggle), shown(leftNewerToggle),
+        else
+            view.applyDifferenceFilter(shown(excludedToggle), shown(leftOnlyToggle), shown(rightOnlyToggle), shown(leftNewerToggle),
                                        shown(rightNewerToggle), shown(differentToggle), shown(equalToggle), shown(conflictToggle));
-        treeView.applyDifferenceFilter(shown(excludedToggle), shown(leftOnlyToggle), shown(rightOnlyToggle), shown(leftNewerToggle),
-                                       shown(rightNewerToggle), shown(differentToggle), shown(equalToggle), shown(conflictToggle));
-    }
+    };
+    applyViewFilter(filegrid::getDataView(*centerGrid));
+    applyViewFilter(treegrid::getDataTree(*overviewGrid));
     for (kiv::Grid* grid : {leftGrid, centerGrid, rightGrid, overviewGrid})
         grid->Refresh();
 }

@@ -1,6 +1,7 @@
 #include "ui/view/main_refresh_rules.h"
 
 #include "kiv/i18n.h"
+#include "ui/view/item_dialog_rules.h"
 
 #include <variant>
 
@@ -26,22 +27,6 @@ const char* getCompareVariantImage(CompareVariant variant)
             return "cmp_content";
         case CompareVariant::size:
             return "cmp_size";
-    }
-    return "";
-}
-
-const char* getSyncVariantImage(SyncVariant variant)
-{
-    switch (variant)
-    {
-        case SyncVariant::twoWay:
-            return "sync_twoway";
-        case SyncVariant::mirror:
-            return "sync_mirror";
-        case SyncVariant::update:
-            return "sync_update";
-        case SyncVariant::custom:
-            return "sync_custom";
     }
     return "";
 }
@@ -82,7 +67,7 @@ ButtonFace getCompareButtonFace(const MainConfiguration& mainCfg, bool haveResul
 ButtonFace getSyncButtonFace(const MainConfiguration& mainCfg, bool haveWorkToDo, bool darkAppearance)
 {
     const std::optional<SyncVariant> variant = getUnifiedSyncVariant(mainCfg);
-    ButtonFace face{getSyncVariantName(variant), variant ? getSyncVariantImage(*variant) : "", usesChangeDetection(mainCfg) ? "database" : "",
+    ButtonFace face{getSyncVariantName(variant), getSyncVariantImageName(variant), usesChangeDetection(mainCfg) ? "database" : "",
                     std::nullopt};
     if (haveWorkToDo)
         face.highlight = darkAppearance ? RgbColor{0, 64, 0} : RgbColor{230, 255, 215};
