@@ -12,6 +12,7 @@
 
 #include <wx/toplevel.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace mrq::test
@@ -29,6 +30,15 @@ PathString MainWindowFixture::lastRunConfigFilePath() { return kiv::appendPath(g
 
 void clearConfigFolder()
 {
+    // Only a folder below this test's own XDG configuration home is emptied, never a build folder
+    // that a portable copy would use as its configuration folder.
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const std::string configDir(getConfigDirPath().view());
+    if (!configHome || !*configHome || !configDir.starts_with(std::string(configHome) + "/"))
+    {
+        ADD_FAILURE() << "not clearing the configuration folder " << configDir << ": not below XDG_CONFIG_HOME";
+        return;
+    }
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(getConfigDirPath().c_str(), ec))
         std::filesystem::remove_all(entry.path(), ec);
