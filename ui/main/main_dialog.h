@@ -210,6 +210,34 @@ private:
     void onResizeViewFilterPanel(wxEvent& event);
     void onResizeFolderPairs(wxEvent& event);
     void onLayoutOnFirstIdle(wxIdleEvent& event);
+    // Everything in the window that an operation must not change is off until the guard ends, also
+    // when an exception leaves the operation; a guard dismissed because the window closes meanwhile
+    // leaves the controls alone.
+    class BusyGuiGuard
+    {
+    public:
+        explicit BusyGuiGuard(MainDialog& window) : window_(window) {}
+        ~BusyGuiGuard();
+        BusyGuiGuard(const BusyGuiGuard&) = delete;
+        BusyGuiGuard& operator=(const BusyGuiGuard&) = delete;
+        void dismiss() { dismissed_ = true; }
+
+    private:
+        MainDialog& window_;
+        bool dismissed_ = false;
+    };
+    // Only a synchronisation, with its own progress window, cannot be cancelled here.
+    [[nodiscard]] BusyGuiGuard disableGuiForOperation(bool cancellable);
+    void enableGuiAfterOperation();
+    void applyStoredPaneLayout(const std::wstring& panelLayout);
+    void refreshGridViews();
+    // RGB(31, 57, 226) made readable against the window background of the colour theme.
+    static wxColour getTemporaryStatusColour();
+    std::chrono::nanoseconds temporaryStatusDuration = std::chrono::seconds(3); // per temporary text; tests shorten it
+    int focusIdBeforeSearchPane = -1;
+    // Taken once: the window stops tracking its place then, and a later collect (a destructor saving what
+    // no close path saved) gives the same.
+    std::optional<kiv::WindowLayout::Rect> windowLayoutBeforeClose;
 
     // Folder pairs and the current configuration
 

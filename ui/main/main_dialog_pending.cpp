@@ -8,27 +8,6 @@
 
 namespace mrq
 {
-// m39-global: global settings, status texts, busy state, refresh
-void MainDialog::setGlobalCfgOnInit(const GlobalConfig& globalCfg) { globalConfig = globalCfg; }
-GlobalConfig MainDialog::collectGlobalConfig() { return globalConfig; }
-void MainDialog::setStatusInfo(const wxString& /*text*/, bool /*highlight*/) {}
-void MainDialog::showTemporaryStatus(const wxString& /*text*/) {}
-void MainDialog::popStatusInfo() {}
-void MainDialog::clearComparisonResult(bool /*switchViewType*/) { comparisonResult.clear(); }
-void MainDialog::applyFilterConfig() {}
-void MainDialog::applySyncDirections() {}
-void MainDialog::setGridViewType(GridViewType viewType) { viewTypeToggle->setActive(viewType == GridViewType::action); }
-void MainDialog::showLogPanel(bool /*show*/) {}
-void MainDialog::showFindPanel(bool /*show*/) {}
-void MainDialog::setLastOperationLog(const ProcessSummary& /*summary*/, const std::shared_ptr<const std::vector<kiv::LogEntry>>& /*errorLog*/) {}
-void MainDialog::setIconSize(GridIconSize /*iconSize*/, bool /*showIcons*/) {}
-void MainDialog::updateGui() {}
-void MainDialog::onResizeTopButtonPanel(wxEvent& event) { event.Skip(); }
-void MainDialog::onResizeConfigPanel(wxEvent& event) { event.Skip(); }
-void MainDialog::onResizeViewFilterPanel(wxEvent& event) { event.Skip(); }
-void MainDialog::onResizeFolderPairs(wxEvent& event) { event.Skip(); }
-void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event) { event.Skip(); }
-
 // m39-files: configuration files, history menus and entries
 void MainDialog::onConfigNew() {}
 void MainDialog::onConfigLoad() {}
