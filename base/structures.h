@@ -199,6 +199,8 @@ struct MainConfiguration
     std::string emailAddress;                                         // "EmailNotification"
     EmailNotifyCondition emailCondition = EmailNotifyCondition::always; // attribute "Condition"
     std::wstring notes;                                               // "Notes"
+
+    bool operator==(const MainConfiguration&) const = default;
 };
 
 // Translated; absent: "Multiple...", an unknown value: "Error".
