@@ -5,6 +5,7 @@
 #include "kiv/string_tools.h"
 #include "kiv/utf.h"
 #include "ui/view/global_pair_config.h"
+#include "ui/view/main_utility_rules.h"
 
 #include <algorithm>
 
@@ -74,9 +75,9 @@ GlobalFilterMenu mrq::getGlobalFilterMenu(const FilterConfig& globalFilter, cons
     return {!isNullFilter(globalFilter), filterFromClipboardText(clipboardText)};
 }
 
-std::wstring mrq::getGlobalFilterTooltip(const std::wstring& filterSummary)
+std::wstring mrq::getGlobalFilterTooltip(const FilterConfig& globalFilter)
 {
-    return kiv::translate(L"Filter") + L" (F7)" + filterSummary;
+    return kiv::translate(L"Filter") + L" (F7)" + formatFilterSummary(globalFilter);
 }
 
 std::vector<PaneEntry> mrq::getPanesToShow(const std::vector<PaneEntry>& panes)

@@ -69,7 +69,7 @@ struct GlobalFilterMenu
 GlobalFilterMenu getGlobalFilterMenu(const FilterConfig& globalFilter, const std::wstring& clipboardText);
 
 // The filter settings button's tooltip: the translated "Filter", " (F7)" and the filter summary.
-std::wstring getGlobalFilterTooltip(const std::wstring& filterSummary);
+std::wstring getGlobalFilterTooltip(const FilterConfig& globalFilter);
 
 struct PaneEntry
 {

@@ -127,8 +127,10 @@ TEST(SettingsMenuRules, copyAndCutNeedAFilterThatFiltersSomething)
 
 TEST(SettingsMenuRules, theFilterTooltipPutsTheTitleBeforeTheSummary)
 {
-    EXPECT_EQ(getGlobalFilterTooltip(L""), L"Filter (F7)");
-    EXPECT_EQ(getGlobalFilterTooltip(L"\n\nExclude:\n    *.tmp"), L"Filter (F7)\n\nExclude:\n    *.tmp");
+    EXPECT_EQ(getGlobalFilterTooltip(FilterConfig()), L"Filter (F7)");
+    FilterConfig filter;
+    filter.exclude = PathString("*.tmp");
+    EXPECT_EQ(getGlobalFilterTooltip(filter), L"Filter (F7)\n\nExclude:\n    *.tmp");
 }
 
 TEST(SettingsMenuRules, theLayoutMenuNeverOffersTheProgressLogAndSearchPanes)
