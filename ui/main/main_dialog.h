@@ -39,9 +39,12 @@ struct LocalMenuEntry;
 struct UpdateCheckResult;
 enum class SettingsRefresh;
 
+class CheckRowsEvent;
 class FolderPairFirst;
 class FolderPairPanel;
 class LogPanel;
+class SyncDirectionEvent;
+struct FolderPairCalls;
 
 class MainDialog : public MainDialogGenerated
 {
@@ -119,7 +122,7 @@ private:
     MwrGuiConfig currentConfig;
     std::vector<PathString> activeConfigFiles;
     MwrGuiConfig lastSavedConfig;
-    const PathString lastRunConfigPath;
+    PathString lastRunConfigPath;
     FolderComparison comparisonResult;
     std::optional<CombinedRunLog> combinedRunLog;
     std::unique_ptr<FolderPairFirst> firstFolderPair;
@@ -151,9 +154,22 @@ private:
     // The window tests' view of the state they check; each test program defines it (ui/main/tests).
     friend struct MainDialogTestAccess;
 
-    void bindGridsAndPanels();      // the first group of bindings, before the configuration is applied
-    void bindKeysDropsAndSizes();   // the second group, after it
+    void setButtonImages();
+    void setViewTypeToggleImages();
+    void setViewFilterTooltips();
+    void setStatisticsImages();
+    void addPanes();
+    void setButtonTooltips();
+    void setMenuImages();
+    void fillLanguageMenu();
+    void restoreHistorySelection();
+    void bindGridsAndPanels();    // the first group of bindings, before the configuration is applied
+    void bindKeysDropsAndSizes(); // the second group, after it
+    void bindCenterGridActions();
     void bindPaneMenuItems();
+    std::vector<std::pair<wxMenuItem*, wxWindow*>> paneMenuItems() const; // in menu order
+    std::vector<const wxWindow*> navigationOwners() const; // windows that keep the arrow keys
+    std::vector<FileSystemObject*> getCenterGridRows(size_t rowFirst, size_t rowLast);
     void onToolsMenuOpened(wxMenuEvent& event);
     void onLocalKeyEvent(wxKeyEvent& event);
     void onSearchPanelKeyPressed(wxKeyEvent& event);
@@ -162,13 +178,19 @@ private:
     void onCfgGridDoubleClick(kiv::GridClickEvent& event);
     void onCfgGridLabelLeftClick(kiv::GridLabelClickEvent& event);
     void onGridLabelLeftClickC(kiv::GridLabelClickEvent& event);
-    void onCheckRows(wxEvent& event);
-    void onSetSyncDirection(wxEvent& event);
+    void onCheckRows(CheckRowsEvent& event);
+    void onSetSyncDirection(SyncDirectionEvent& event);
     void onAddFolderPairKeyEvent(wxKeyEvent& event);
     void onPaneClose(wxAuiManagerEvent& event);
     void onPaneMaximize(wxAuiManagerEvent& event);
+    void startComparisonIfFoldersExist(const std::function<std::chrono::steady_clock::time_point()>& clock);
     void showStartupErrorLogs();
+    // LastRun.mwr_gui, then GlobalSettings.xml, each attempted; the errors' texts.
+    std::vector<std::wstring> saveSessionFiles();
+    void saveSessionFilesLoggingErrors();
+    void destroyAfterOperation(); // asks the running operation to stop, destroys the window once it ended
     void onSystemShutdown();
+    bool sessionFilesSaved = false;
 
     // Global settings, status texts, the busy state and the refresh of the window
 
@@ -194,6 +216,7 @@ private:
 
     // Folder pairs and the current configuration
 
+    FolderPairCalls makeFolderPairCalls(); // what a folder pair asks of this window
     MwrGuiConfig getCurrentGuiConfig() const;
     void setConfig(const MwrGuiConfig& newGuiCfg, const std::vector<PathString>& referenceFiles);
     void setLastUsedConfig(const MwrGuiConfig& guiConfig, const std::vector<PathString>& cfgFilePaths);
@@ -205,6 +228,19 @@ private:
     void refreshFolderPairLayout();
     void updateVisibleFolderPairCount();
     std::optional<size_t> findFolderPairIndexForWindow(const wxEvent& event) const;
+    // The last folders picked, which every pair's selectors share (folder_pair.h).
+    struct FolderPairLastSelected makeFolderPairLastSelected();
+    void onFolderPathChanged();
+    // What the settings dialog accepted: written back, then only what the changes touch is refreshed.
+    void applySyncConfigChanges(const GlobalPairConfig& globalBefore, const std::vector<LocalPairConfig>& localBefore,
+                                const GlobalPairConfig& globalAfter, const std::vector<LocalPairConfig>& localAfter);
+    // Panels from the pool (else new ones) at pos, showing the pairs; the comparison result untouched.
+    void showAdditionalFolderPairs(const std::vector<LocalPairConfig>& newPairs, size_t pos);
+    FolderPairPanel* makeFolderPairPanel();
+    void onAdditionalPairLocalSettings(wxCommandEvent& event, SyncConfigPanel panelToShow);
+    void onRemoveAdditionalPair(wxCommandEvent& event);
+    // The file grids and the overview get the comparison result as it is now.
+    void showComparisonResultInGrids();
 
     // Window title, save state, configuration history upkeep
 
@@ -244,8 +280,6 @@ private:
     std::vector<LocalMenuEntry> makeViewTypeMenu();
     std::vector<LocalMenuEntry> makeViewFilterMenu();
     std::vector<LocalMenuEntry> makeLayoutMenu();
-    // When the Tools menu opens: its pane entries present exactly while their pane is hidden.
-    void updatePaneMenuItems();
     void refreshForSettingsChange(SettingsRefresh refresh);
     void saveViewFilterDefault();
     // The commands of the column-label menus of the left and right file grids.

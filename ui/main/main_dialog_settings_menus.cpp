@@ -48,20 +48,6 @@ constexpr std::array<ViewFilterBinding, viewFilterButtonCount> viewFilterBinding
     {&MainDialogGenerated::noActionToggle, &ViewFilterDefault::doNothing},
 }};
 
-// The Tools menu's pane entries, in the order they are brought back.
-struct PaneMenuBinding
-{
-    wxMenuItem* MainDialogGenerated::* item;
-    const char* paneName;
-};
-constexpr std::array<PaneMenuBinding, 5> paneMenuBindings = {{
-    {&MainDialogGenerated::showMainBarItem, "TopPanel"},
-    {&MainDialogGenerated::showFolderPairsItem, "FoldersPanel"},
-    {&MainDialogGenerated::showViewSettingsItem, "ViewFilterPanel"},
-    {&MainDialogGenerated::showConfigItem, "ConfigPanel"},
-    {&MainDialogGenerated::showOverviewItem, "OverviewPanel"},
-}};
-
 bool isRightToLeft() { return wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft; }
 
 wxImage colouredIf(const wxImage& image, bool coloured) { return coloured || !image.IsOk() ? image : kiv::toGreyScale(image); }
@@ -263,27 +249,5 @@ void MainDialog::resetLayout()
 
     const int scalePercent = static_cast<int>(std::lround(kiv::getDpiScaleFactor() * 100));
     globalConfig.dpiLayouts[scalePercent].progressDlg = ProgressDialogLayout();
-}
-
-void MainDialog::updatePaneMenuItems()
-{
-    for (const PaneMenuBinding& binding : paneMenuBindings)
-    {
-        wxMenuItem* item = this->*binding.item;
-        const bool outOfMenu = detachedPaneMenuItems.contains(item);
-        switch (getPaneMenuChange(!auiManager.GetPane(binding.paneName).IsShown(), outOfMenu))
-        {
-            case PaneMenuChange::appendToMenu:
-                detachedPaneMenuItems.erase(item);
-                toolsMenu->Append(item);
-                break;
-            case PaneMenuChange::takeOutOfMenu:
-                toolsMenu->Remove(item);
-                detachedPaneMenuItems.insert(item);
-                break;
-            case PaneMenuChange::none:
-                break;
-        }
-    }
 }
 }

@@ -94,15 +94,6 @@ std::wstring mrq::getShowPaneLabel(const std::wstring& caption)
     return kiv::replaceCopy(kiv::translate(L"Show \"%x\""), L"%x", caption);
 }
 
-PaneMenuChange mrq::getPaneMenuChange(bool paneHidden, bool entryOutOfMenu)
-{
-    if (paneHidden && entryOutOfMenu)
-        return PaneMenuChange::appendToMenu;
-    if (!paneHidden && !entryOutOfMenu)
-        return PaneMenuChange::takeOutOfMenu;
-    return PaneMenuChange::none;
-}
-
 std::array<bool, viewFilterButtonCount> mrq::getViewFilterDefaultsToSave(const std::array<bool, viewFilterButtonCount>& stored,
                                                                           const std::array<ViewFilterButtonState, viewFilterButtonCount>& buttons)
 {

@@ -1,7 +1,7 @@
 // What the main window's settings menus decide without a window: the entries of the comparison
 // variant, synchronisation variant and view type menus, the global filter menu with its clipboard
 // text, what each command changes in the configuration together with the one refresh it asks for, the
-// "Show" entries of the layout and Tools menus, and what "&Save as default" writes of the view filter.
+// "Show" entries of the layout menu, and what "&Save as default" writes of the view filter.
 // Pure functions over plain values; nothing fails.
 //
 //   sync variant menu with custom directions          => no entry in colour
@@ -82,15 +82,6 @@ struct PaneEntry
 std::vector<PaneEntry> getPanesToShow(const std::vector<PaneEntry>& panes);
 // The translated `Show "%x"` with the caption.
 std::wstring getShowPaneLabel(const std::wstring& caption);
-
-// A Tools-menu pane entry is in the menu exactly while its pane is hidden.
-enum class PaneMenuChange
-{
-    none,
-    appendToMenu,
-    takeOutOfMenu,
-};
-PaneMenuChange getPaneMenuChange(bool paneHidden, bool entryOutOfMenu);
 
 // The fifteen view filter buttons in the order of the "View Settings" pane's tooltips table.
 enum class ViewFilterButton

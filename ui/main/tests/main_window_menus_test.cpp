@@ -15,6 +15,10 @@
 #include "wx+/grid.h"
 #include "wx+/tests/gui_testutil.h"
 
+#include "kiv/dpi_scale.h"
+
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace mrq
@@ -33,6 +37,9 @@ struct MainDialogTestAccess
     std::vector<LocalMenuEntry> syncVariantMenu() { return w.makeSyncVariantMenu(); }
     std::vector<LocalMenuEntry> globalFilterMenu() { return w.makeGlobalFilterMenu(kiv::getClipboardText().value_or(wxString()).ToStdWstring()); }
     std::vector<LocalMenuEntry> viewFilterMenu() { return w.makeViewFilterMenu(); }
+    std::vector<LocalMenuEntry> layoutMenu() { return w.makeLayoutMenu(); }
+    void resetLayout() { w.resetLayout(); }
+    wxAuiPaneInfo& pane(const char* name) { return w.auiManager.GetPane(name); }
     void setViewFilterDefault() { w.setViewFilterDefault(); }
     void toggleColumn(ColumnTypeRim type) { w.toggleFileGridColumn(true, type); }
     void selectRowsByTimeSpan() { w.selectRowsByTimeSpan(); }
@@ -47,8 +54,7 @@ namespace
 {
 struct MenusTest : testing::Test
 {
-    // A build is a portable installation: its configuration folder is the build's own folder.
-    test::MainWindowFixture fixture{{.keepConfigFolder = true}};
+    test::MainWindowFixture fixture;
     MainDialogTestAccess access{fixture.window()};
 
     // A comparison result with one file on each side, both included.
@@ -70,6 +76,8 @@ struct MenusTest : testing::Test
         return none;
     }
 };
+
+int scalePercentOf() { return static_cast<int>(std::lround(kiv::getDpiScaleFactor() * 100)); }
 
 FilterConfig someFilter()
 {
@@ -172,6 +180,43 @@ TEST_F(MenusTest, savingTheViewFilterAsDefaultKeepsTheFlagsOfHiddenButtons)
     expected.equal = false;
     expected.excluded = true;
     EXPECT_EQ(defaults, expected);
+}
+
+TEST_F(MenusTest, theLayoutMenuOffersTheHiddenPanesButLogSearchAndProgress)
+{
+    std::vector<LocalMenuEntry> menu = access.layoutMenu();
+    ASSERT_EQ(menu.size(), 1u) << "the log, search and progress panes start hidden but are never offered";
+    EXPECT_EQ(menu[0].label, L"&Reset layout");
+
+    access.pane("OverviewPanel").Hide();
+    access.pane("TopPanel").Hide();
+    menu = access.layoutMenu();
+    ASSERT_EQ(menu.size(), 4u);
+    EXPECT_TRUE(menu[1].label.empty());
+    EXPECT_EQ(menu[2].label, L"Show \"Main Bar\""); // in the manager's order
+    EXPECT_EQ(menu[3].label, L"Show \"Overview\"");
+    menu[3].command();
+    EXPECT_TRUE(access.pane("OverviewPanel").IsShown());
+    EXPECT_FALSE(access.pane("TopPanel").IsShown());
+}
+
+TEST_F(MenusTest, resettingTheLayoutBringsBackTheDefaultPanesAndForgetsTheProgressDialogSize)
+{
+    access.pane("OverviewPanel").Hide();
+    access.pane("ConfigPanel").Hide();
+    DpiLayouts& layouts = access.globalConfig().dpiLayouts;
+    layouts[scalePercentOf()].progressDlg = {640, 480, true};
+    layouts[150].progressDlg = {900, 700, false};
+    entry(access.layoutMenu(), L"&Reset layout").command();
+    EXPECT_TRUE(access.pane("OverviewPanel").IsShown());
+    EXPECT_TRUE(access.pane("ConfigPanel").IsShown());
+    EXPECT_FALSE(access.pane("LogPanel").IsShown()); // as the log button says
+    const int scalePercent = scalePercentOf();
+    EXPECT_EQ(layouts[scalePercent].progressDlg, ProgressDialogLayout());
+    if (scalePercent != 150)
+    {
+        EXPECT_EQ(layouts[150].progressDlg, (ProgressDialogLayout{900, 700, false})); // other scales keep theirs
+    }
 }
 
 TEST_F(MenusTest, hidingAColumnAndShowingItAgainRestoresThePathWidth)

@@ -3,7 +3,9 @@
 #include "base/config/program_folders.h"
 #include "kiv/file_path.h"
 #include "ui/main/main_dialog.h"
+#include "ui/main/main_dialog_startup.h"
 #include "wx+/event_pump.h"
+#include "wx+/image_resources.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,9 @@ namespace mrq::test
 {
 GlobalConfig makeTestGlobalConfig()
 {
-    return GlobalConfig(makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
+    GlobalConfig globalCfg(makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
+    globalCfg.welcomeDialogLastVersion = programVersion; // the About dialog only where a test asks for it
+    return globalCfg;
 }
 
 PathString MainWindowFixture::configFolder() { return getConfigDirPath(); }
@@ -46,6 +50,12 @@ bool waitUntilDeleted(const wxWindow* window)
 
 MainWindowFixture::MainWindowFixture(const MainWindowOptions& options)
 {
+    static const bool imagesLoaded = []
+    {
+        kiv::loadImageResources(PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
+        return true;
+    }();
+    (void)imagesLoaded;
     if (!options.keepConfigFolder)
     {
         std::error_code ec;

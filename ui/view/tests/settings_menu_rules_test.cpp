@@ -153,14 +153,6 @@ TEST(SettingsMenuRules, theLayoutMenuNeverOffersTheProgressLogAndSearchPanes)
     EXPECT_EQ(getShowPaneLabel(L"Overview"), L"Show \"Overview\"");
 }
 
-TEST(SettingsMenuRules, aToolsMenuPaneEntryIsInTheMenuExactlyWhileItsPaneIsHidden)
-{
-    EXPECT_EQ(getPaneMenuChange(true, true), PaneMenuChange::appendToMenu);
-    EXPECT_EQ(getPaneMenuChange(true, false), PaneMenuChange::none);
-    EXPECT_EQ(getPaneMenuChange(false, false), PaneMenuChange::takeOutOfMenu);
-    EXPECT_EQ(getPaneMenuChange(false, true), PaneMenuChange::none);
-}
-
 TEST(SettingsMenuRules, savingTheViewFilterKeepsTheFlagsOfHiddenButtons)
 {
     std::array<bool, viewFilterButtonCount> stored{};
