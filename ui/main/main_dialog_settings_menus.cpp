@@ -197,7 +197,7 @@ void MainDialog::onToggleViewButton(wxCommandEvent& event)
         return;
     button->setActive(!button->isActive());
     updateGui();
-    overviewGrid->clearSelection(kiv::SelectEventMode::silent);
+    overviewGrid->clearSelection(kiv::SelectEventMode::notify); // the file grids drop their tree marks
 }
 
 void MainDialog::setViewFilterDefault()

@@ -42,6 +42,12 @@ struct MainDialogTestAccess
     wxAuiPaneInfo& pane(const char* name) { return w.auiManager.GetPane(name); }
     void setViewFilterDefault() { w.setViewFilterDefault(); }
     void toggleColumn(ColumnTypeRim type) { w.toggleFileGridColumn(true, type); }
+    void setItemPathFormat(bool leftSide, ItemPathFormat format) { w.setItemPathFormat(leftSide, format); }
+    void resetFileGridDefaults(bool leftSide) { w.resetFileGridDefaults(leftSide); }
+    void addFolderPairBefore(size_t p) { w.addFolderPairBefore(p); }
+    void moveFolderPairDown(size_t p) { w.moveFolderPairDown(p); }
+    void moveFolderPairUp(size_t p) { w.moveFolderPairUp(p); }
+    MwrGuiConfig currentGuiConfig() { return w.getCurrentGuiConfig(); }
     void selectRowsByTimeSpan() { w.selectRowsByTimeSpan(); }
     RequestPasswordFun passwordRequest(StatusHandler& handler) { return w.makePasswordRequest(handler); }
     void updateCheckDone(const UpdateCheckResult& result) { w.onStartupUpdateCheckDone(std::make_shared<const UpdateCheckResult>(result)); }
@@ -231,6 +237,47 @@ TEST_F(MenusTest, hidingAColumnAndShowingItAgainRestoresThePathWidth)
     EXPECT_FALSE(grid.getColumnConfig()[1].visible);
     access.toggleColumn(ColumnTypeRim::size);
     EXPECT_EQ(grid.getColumnConfig(), columns);
+}
+
+TEST_F(MenusTest, theDefaultEntryResetsOneGridsColumnsAndPathFormat)
+{
+    access.setItemPathFormat(true, ItemPathFormat::fullPath);
+    access.setItemPathFormat(false, ItemPathFormat::itemName);
+    access.toggleColumn(ColumnTypeRim::size);
+    const std::vector<kiv::ColumnAttribute> changedRight = access.layout().rightGrid->getColumnConfig();
+
+    access.resetFileGridDefaults(true);
+    EXPECT_EQ(access.globalConfig().itemPathFormatLeftGrid, ItemPathFormat::relativePath);
+    EXPECT_EQ(access.globalConfig().itemPathFormatRightGrid, ItemPathFormat::itemName);
+    std::vector<kiv::ColumnAttribute> defaults;
+    for (const ColAttribRim& attr : getFileGridDefaultColAttribs())
+        defaults.push_back({kiv::ColumnType(attr.type), attr.offset, attr.stretch, attr.visible});
+    EXPECT_EQ(access.layout().leftGrid->getColumnConfig(), defaults);
+    EXPECT_EQ(access.layout().rightGrid->getColumnConfig(), changedRight);
+}
+
+TEST_F(MenusTest, theFolderPairMenuAddsAnEmptyPairAndMovesPairsDown)
+{
+    MwrGuiConfig cfg;
+    cfg.mainCfg.firstPair.folderPhraseLeft = PathString("/a");
+    cfg.mainCfg.additionalPairs.resize(2);
+    cfg.mainCfg.additionalPairs[0].folderPhraseLeft = PathString("/c");
+    cfg.mainCfg.additionalPairs[1].folderPhraseLeft = PathString("/e");
+    test::MainWindowFixture withPairs{{.config = cfg}};
+    MainDialogTestAccess pairs{withPairs.window()};
+    const auto leftPhrases = [&] {
+        const MainConfiguration mainCfg = pairs.currentGuiConfig().mainCfg;
+        std::vector<std::string> phrases = {std::string(mainCfg.firstPair.folderPhraseLeft.c_str())};
+        for (const LocalPairConfig& pair : mainCfg.additionalPairs)
+            phrases.push_back(std::string(pair.folderPhraseLeft.c_str()));
+        return phrases;
+    };
+    pairs.addFolderPairBefore(1);
+    EXPECT_EQ(leftPhrases(), (std::vector<std::string>{"/a", "/c", "", "/e"}));
+    pairs.moveFolderPairDown(0);
+    EXPECT_EQ(leftPhrases(), (std::vector<std::string>{"/a", "", "/c", "/e"}));
+    pairs.moveFolderPairUp(0); // the first additional pair trades places with the first pair
+    EXPECT_EQ(leftPhrases(), (std::vector<std::string>{"", "/a", "/c", "/e"}));
 }
 
 TEST_F(MenusTest, theTimeSpanChangesTheActiveStatesOnlyWhenConfirmed)
