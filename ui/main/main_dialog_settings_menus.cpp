@@ -53,7 +53,7 @@ bool isRightToLeft() { return wxTheApp && wxTheApp->GetLayoutDirection() == wxLa
 wxImage colouredIf(const wxImage& image, bool coloured) { return coloured || !image.IsOk() ? image : kiv::toGreyScale(image); }
 
 // height: 16 x scale, width as the image's proportions give it
-wxImage menuImageOfHeight(const char* name) { return kiv::loadImage(name, -1, kiv::scaleByDpi(menuImageDip)); }
+wxImage menuImageOfHeight(std::string_view name) { return kiv::loadImage(name, -1, kiv::scaleByDpi(menuImageDip)); }
 
 void popupMenu(wxWindow& window, const std::vector<LocalMenuEntry>& entries, const wxPoint& pos)
 {

@@ -15,6 +15,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mrq
@@ -25,7 +26,7 @@ struct ChoiceMenuEntry
 {
     Choice choice{};
     std::wstring label;
-    const char* imageName = "";
+    std::string_view imageName; // a literal
     bool inColour = false;
 
     bool operator==(const ChoiceMenuEntry&) const = default;
