@@ -225,6 +225,17 @@ TEST_F(MenusTest, resettingTheLayoutBringsBackTheDefaultPanesAndForgetsTheProgre
     }
 }
 
+TEST_F(MenusTest, aClickOnAViewFilterButtonInvertsItButNotItsDefault)
+{
+    kiv::ToggleButton& toggle = *access.layout().conflictToggle;
+    const bool before = toggle.isActive();
+    wxCommandEvent click(wxEVT_BUTTON, toggle.GetId());
+    click.SetEventObject(&toggle);
+    toggle.ProcessWindowEvent(click);
+    EXPECT_EQ(toggle.isActive(), !before);
+    EXPECT_EQ(access.globalConfig().viewFilterDefault.conflict, ViewFilterDefault().conflict); // the default stays until saved
+}
+
 TEST_F(MenusTest, hidingAColumnAndShowingItAgainRestoresThePathWidth)
 {
     kiv::Grid& grid = *access.layout().leftGrid;
