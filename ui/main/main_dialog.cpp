@@ -10,6 +10,7 @@
 #include "ui/main/button_faces.h"
 #include "ui/main/folder_pair.h"
 #include "ui/main/main_utilities.h"
+#include "ui/main/panel_move_window.h"
 #include "ui/main/taskbar_identity.h"
 #include "ui/view/config_view.h"
 #include "ui/view/main_utility_rules.h"
@@ -115,6 +116,7 @@ MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>
 
     bindGridsAndPanels();
     setButtonTooltips();
+    new PanelMoveWindow(*this, auiManager); // a hidden child: the frame owns it
     setMenuImages();
     fillLanguageMenu();
     bindPaneMenuItems();

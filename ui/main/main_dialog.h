@@ -247,6 +247,7 @@ private:
     void updateWindowTitle();
     void cfgHistoryRemoveObsolete(const std::vector<PathString>& filePaths);
     void cfgHistoryUpdateNotes(const std::vector<PathString>& filePaths);
+    std::vector<std::wstring> getJobNames() const; // of activeConfigFiles, in their order
 
     // Configuration files: loading, saving, asking before changes are lost; the history menus and entries
 
