@@ -5,6 +5,7 @@
 #include "ui/main/main_dialog.h"
 
 #include "ui/grids/cfg_grid.h"
+#include "ui/main/history_notes_task.h"
 #include "ui/view/history_upkeep.h"
 #include "ui/view/window_title_rules.h"
 
@@ -23,12 +24,7 @@ void MainDialog::cfgHistoryRemoveObsolete(const std::vector<PathString>& filePat
 
 void MainDialog::cfgHistoryUpdateNotes(const std::vector<PathString>& filePaths)
 {
-    std::vector<std::future<std::wstring>> notes = runPerPath<std::wstring>(filePaths, readConfigNotes);
-    for (size_t i = 0; i < filePaths.size(); ++i)
-        guiQueue.processFuture(std::move(notes[i]), [this, filePath = filePaths[i]](const std::wstring& fileNotes) {
-            if (applyReadNotes(cfggrid::getDataView(*configHistoryGrid), filePath, fileNotes))
-                configHistoryGrid->Refresh();
-        });
+    queueReadHistoryNotes(guiQueue, *configHistoryGrid, filePaths);
 }
 
 std::vector<std::wstring> MainDialog::getJobNames() const
