@@ -1,5 +1,5 @@
 // The main window's settings menus (comparison and synchronisation variants, global filter, view
-// type, view filter, layout), the Tools menu's pane entries and the filter settings button.
+// type, view filter, layout), the view filter buttons and the filter settings button.
 #include "ui/main/main_dialog.h"
 
 #include "ui/main/folder_pair.h"
@@ -16,6 +16,7 @@
 #include <wx/app.h>
 #include <wx/wupdlock.h>
 
+#include <array>
 #include <cmath>
 
 namespace mrq
