@@ -29,6 +29,21 @@ std::vector<ColumnAttribute> mergeColumnConfig(std::vector<ColumnAttribute> conf
     return config;
 }
 
+std::optional<std::vector<ColumnAttribute>> toggleColumnBesideStretched(std::vector<ColumnAttribute> config, ColumnType chosen,
+                                                                        ColumnType stretched)
+{
+    const auto findType = [&](ColumnType type) {
+        return std::find_if(config.begin(), config.end(), [&](const ColumnAttribute& c) { return c.type == type; });
+    };
+    const auto chosenIt = findType(chosen);
+    const auto stretchedIt = findType(stretched);
+    if (chosenIt == config.end() || stretchedIt == config.end())
+        return std::nullopt;
+    chosenIt->visible = !chosenIt->visible;
+    stretchedIt->offset += chosenIt->visible ? -chosenIt->offset : chosenIt->offset;
+    return config;
+}
+
 std::vector<int> getStretchShares(std::span<const VisibleColumn> columns, int cellAreaWidth)
 {
     int64_t stretchSum = 0;

@@ -56,6 +56,12 @@ std::vector<VisibleColumn> getVisibleColumns(std::span<const ColumnAttribute> co
 // The stored configuration with the visible entries, in order, taken from the current columns.
 std::vector<ColumnAttribute> mergeColumnConfig(std::vector<ColumnAttribute> config, std::span<const VisibleColumn> current);
 
+// The configuration with the chosen column's visibility flipped and the stretched column giving up or
+// taking back its width, so that the visible columns keep their total width; none when either column
+// is missing.   hide Size 120 beside Path -120 => Path 0;  show it again => Path -120
+std::optional<std::vector<ColumnAttribute>> toggleColumnBesideStretched(std::vector<ColumnAttribute> config, ColumnType chosen,
+                                                                        ColumnType stretched);
+
 // Per column, its share of the cell-area width W (0 for all when no column stretches).
 std::vector<int> getStretchShares(std::span<const VisibleColumn> columns, int cellAreaWidth);
 std::vector<ColumnWidth> computeColumnWidths(std::span<const VisibleColumn> columns, int cellAreaWidth);

@@ -1,5 +1,7 @@
 #include "ui/grids/tree_grid_rules.h"
 
+#include "wx+/grid_layout.h"
+
 #include <wx/defs.h>
 
 #include <algorithm>
@@ -92,15 +94,6 @@ std::vector<TreeLabelMenuColumn> getTreeLabelMenuColumns(const std::vector<kiv::
 
 std::optional<std::vector<kiv::ColumnAttribute>> toggleTreeColumn(std::vector<kiv::ColumnAttribute> config, kiv::ColumnType chosen)
 {
-    const auto findType = [&](kiv::ColumnType type) {
-        return std::find_if(config.begin(), config.end(), [&](const kiv::ColumnAttribute& c) { return c.type == type; });
-    };
-    const auto chosenIt = findType(chosen);
-    const auto folderIt = findType(kiv::ColumnType(ColumnTypeTree::folder));
-    if (chosenIt == config.end() || folderIt == config.end())
-        return std::nullopt;
-    chosenIt->visible = !chosenIt->visible;
-    folderIt->offset += chosenIt->visible ? -chosenIt->offset : chosenIt->offset;
-    return config;
+    return kiv::toggleColumnBesideStretched(std::move(config), chosen, kiv::ColumnType(ColumnTypeTree::folder));
 }
 }

@@ -33,6 +33,12 @@
 
 namespace mrq
 {
+// for the settings menus and the run callbacks
+class StatusHandler;
+struct LocalMenuEntry;
+struct UpdateCheckResult;
+enum class SettingsRefresh;
+
 class CheckRowsEvent;
 class FolderPairFirst;
 class FolderPairPanel;
@@ -299,6 +305,27 @@ private:
     void resetLayout();
     void updateGlobalFilterButton();
     void setViewFilterDefault();
+    // The menus' entries in their order (an empty label: a separator); the handlers pop them up.
+    std::vector<LocalMenuEntry> makeCompVariantMenu();
+    std::vector<LocalMenuEntry> makeSyncVariantMenu();
+    std::vector<LocalMenuEntry> makeGlobalFilterMenu(const std::wstring& clipboardText);
+    std::vector<LocalMenuEntry> makeViewTypeMenu();
+    std::vector<LocalMenuEntry> makeViewFilterMenu();
+    std::vector<LocalMenuEntry> makeLayoutMenu();
+    void refreshForSettingsChange(SettingsRefresh refresh);
+    void saveViewFilterDefault();
+    // The commands of the column-label menus of the left and right file grids.
+    void toggleFileGridColumn(bool leftSide, ColumnTypeRim colType);
+    void setItemPathFormat(bool leftSide, ItemPathFormat format);
+    void resetFileGridDefaults(bool leftSide);
+    void selectRowsByTimeSpan();
+    // The commands of the folder-pair menu of additional pair p.
+    void addFolderPairBefore(size_t p);
+    void moveFolderPairDown(size_t p);
+    // The comparison's password request, prompting over this window; the handler must outlive it.
+    RequestPasswordFun makePasswordRequest(StatusHandler& handler);
+    // The start-up update check's end, on the GUI thread.
+    void onStartupUpdateCheckDone(const std::shared_ptr<const UpdateCheckResult>& result);
 
     // Grid operations, comparison and synchronisation start (the main-window operations complete them)
 

@@ -21,16 +21,4 @@ void MainDialog::onCfgGridLabelContext(kiv::GridLabelClickEvent& /*event*/) {}
 void MainDialog::removeSelectedCfgHistoryItems(bool /*removeFromDisk*/) {}
 void MainDialog::renameSelectedCfgHistoryItem() {}
 
-// m39-menus: settings menus, global filter button, grid-menu callbacks
-void MainDialog::onToggleViewType(wxCommandEvent& /*event*/) {}
-void MainDialog::onViewTypeContextMouse(wxMouseEvent& /*event*/) {}
-void MainDialog::onCompSettingsContext(wxEvent& /*event*/) {}
-void MainDialog::onGlobalFilterContext(wxEvent& /*event*/) {}
-void MainDialog::onSyncSettingsContext(wxEvent& /*event*/) {}
-void MainDialog::onToggleViewButton(wxCommandEvent& /*event*/) {}
-void MainDialog::onViewFilterContext(wxEvent& /*event*/) {}
-void MainDialog::onSetLayoutContext(wxMouseEvent& event) { event.Skip(); }
-void MainDialog::resetLayout() {}
-void MainDialog::updateGlobalFilterButton() {}
-void MainDialog::setViewFilterDefault() {}
 }

@@ -1,0 +1,254 @@
+// The main window's settings menus (comparison and synchronisation variants, global filter, view
+// type, view filter, layout), the view filter buttons and the filter settings button.
+#include "ui/main/main_dialog.h"
+
+#include "ui/main/folder_pair.h"
+#include "ui/view/settings_menu_rules.h"
+#include "ui/widgets/triple_splitter.h"
+#include "wx+/buttons.h"
+#include "wx+/context_menu.h"
+#include "wx+/image_resources.h"
+#include "wx+/image_tools.h"
+
+#include "kiv/dpi_scale.h"
+#include "kiv/i18n.h"
+
+#include <wx/app.h>
+#include <wx/wupdlock.h>
+
+#include <array>
+#include <cmath>
+
+namespace mrq
+{
+namespace
+{
+constexpr int menuImageDip = 16;
+
+// The view filter buttons of the layout and the default flags they stand for, in ViewFilterButton order.
+struct ViewFilterBinding
+{
+    kiv::ToggleButton* MainDialogGenerated::* toggle;
+    bool ViewFilterDefault::* flag;
+};
+constexpr std::array<ViewFilterBinding, viewFilterButtonCount> viewFilterBindings = {{
+    {&MainDialogGenerated::excludedToggle, &ViewFilterDefault::excluded},
+    {&MainDialogGenerated::equalToggle, &ViewFilterDefault::equal},
+    {&MainDialogGenerated::conflictToggle, &ViewFilterDefault::conflict},
+    {&MainDialogGenerated::leftOnlyToggle, &ViewFilterDefault::leftOnly},
+    {&MainDialogGenerated::rightOnlyToggle, &ViewFilterDefault::rightOnly},
+    {&MainDialogGenerated::leftNewerToggle, &ViewFilterDefault::leftNewer},
+    {&MainDialogGenerated::rightNewerToggle, &ViewFilterDefault::rightNewer},
+    {&MainDialogGenerated::differentToggle, &ViewFilterDefault::different},
+    {&MainDialogGenerated::leftCreateToggle, &ViewFilterDefault::createLeft},
+    {&MainDialogGenerated::rightCreateToggle, &ViewFilterDefault::createRight},
+    {&MainDialogGenerated::leftUpdateToggle, &ViewFilterDefault::updateLeft},
+    {&MainDialogGenerated::rightUpdateToggle, &ViewFilterDefault::updateRight},
+    {&MainDialogGenerated::leftDeleteToggle, &ViewFilterDefault::deleteLeft},
+    {&MainDialogGenerated::rightDeleteToggle, &ViewFilterDefault::deleteRight},
+    {&MainDialogGenerated::noActionToggle, &ViewFilterDefault::doNothing},
+}};
+
+bool isRightToLeft() { return wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft; }
+
+wxImage colouredIf(const wxImage& image, bool coloured) { return coloured || !image.IsOk() ? image : kiv::toGreyScale(image); }
+
+// height: 16 x scale, width as the image's proportions give it
+wxImage menuImageOfHeight(std::string_view name) { return kiv::loadImage(name, -1, kiv::scaleByDpi(menuImageDip)); }
+
+void popupMenu(wxWindow& window, const std::vector<LocalMenuEntry>& entries, const wxPoint& pos)
+{
+    kiv::ContextMenu menu;
+    for (const LocalMenuEntry& entry : entries)
+        if (entry.label.empty())
+            menu.addSeparator();
+        else
+            menu.addItem(entry.label, entry.command, entry.image, entry.enabled);
+    menu.popup(window, pos);
+}
+
+void popupAtUpperRight(wxWindow& anchor, const std::vector<LocalMenuEntry>& entries)
+{
+    popupMenu(anchor, entries, wxPoint(anchor.GetSize().GetWidth(), 0));
+}
+}
+
+void MainDialog::refreshForSettingsChange(SettingsRefresh refresh)
+{
+    switch (refresh)
+    {
+        case SettingsRefresh::clearComparisonResult:
+            return clearComparisonResult(true /*switchViewType*/);
+        case SettingsRefresh::applySyncDirections:
+            return applySyncDirections();
+        case SettingsRefresh::applyFilterConfig:
+            return applyFilterConfig();
+    }
+}
+
+std::vector<LocalMenuEntry> MainDialog::makeCompVariantMenu()
+{
+    std::vector<LocalMenuEntry> entries;
+    for (const ChoiceMenuEntry<CompareVariant>& e : getCompVariantMenu(getCurrentGuiConfig().mainCfg.compareSettings.compareVariant))
+        entries.push_back({e.label, colouredIf(menuImageOfHeight(e.imageName), e.inColour), true, [this, variant = e.choice] {
+                               refreshForSettingsChange(chooseCompareVariant(currentConfig.mainCfg, variant));
+                           }});
+    return entries;
+}
+
+std::vector<LocalMenuEntry> MainDialog::makeSyncVariantMenu()
+{
+    std::vector<LocalMenuEntry> entries;
+    for (const ChoiceMenuEntry<SyncVariant>& e : getSyncVariantMenu(getSyncVariant(getCurrentGuiConfig().mainCfg.syncSettings.directions)))
+    {
+        wxImage image = menuImageOfHeight(e.imageName);
+        if (isRightToLeft() && image.IsOk())
+            image = image.Mirror();
+        entries.push_back({e.label, colouredIf(image, e.inColour), true, [this, variant = e.choice] {
+                               refreshForSettingsChange(chooseSyncVariant(currentConfig.mainCfg, variant));
+                           }});
+    }
+    return entries;
+}
+
+std::vector<LocalMenuEntry> MainDialog::makeGlobalFilterMenu(const std::wstring& clipboardText)
+{
+    const FilterConfig globalFilter = getCurrentGuiConfig().mainCfg.globalFilter;
+    const GlobalFilterMenu menu = getGlobalFilterMenu(globalFilter, clipboardText);
+
+    const auto copyFilter = [globalFilter] { kiv::setClipboardText(filterToClipboardText(globalFilter)); };
+    const auto replaceFilter = [this](const FilterConfig& filter) {
+        const SettingsRefresh refresh = setGlobalFilter(currentConfig.mainCfg, filter);
+        updateGlobalFilterButton();
+        refreshForSettingsChange(refresh);
+    };
+    return {
+        {kiv::translate(L"&Copy"), kiv::loadImage("item_copy_sicon"), menu.copyEnabled, copyFilter},
+        {kiv::translate(L"&Paste"), kiv::loadImage("item_paste_sicon"), menu.pasteFilter.has_value(),
+         [replaceFilter, pasted = menu.pasteFilter.value_or(FilterConfig())] { replaceFilter(pasted); }},
+        {},
+        {kiv::translate(L"Cu&t"), kiv::loadImage("item_cut_sicon"), menu.copyEnabled,
+         [copyFilter, replaceFilter] {
+             copyFilter();
+             replaceFilter(FilterConfig());
+         }},
+    };
+}
+
+std::vector<LocalMenuEntry> MainDialog::makeViewTypeMenu()
+{
+    const GridViewType active = viewTypeToggle->isActive() ? GridViewType::action : GridViewType::difference;
+    std::vector<LocalMenuEntry> entries;
+    for (const ChoiceMenuEntry<GridViewType>& e : getViewTypeMenu(active))
+        entries.push_back({e.label, colouredIf(kiv::loadImage(e.imageName, kiv::scaleByDpi(menuImageDip)), e.inColour), true,
+                           [this, viewType = e.choice] { setGridViewType(viewType); }});
+    return entries;
+}
+
+std::vector<LocalMenuEntry> MainDialog::makeViewFilterMenu()
+{
+    return {{kiv::translate(L"&Save as default"), kiv::loadImage("cfg_save", kiv::scaleByDpi(menuImageDip)), true,
+             [this] { saveViewFilterDefault(); }}};
+}
+
+std::vector<LocalMenuEntry> MainDialog::makeLayoutMenu()
+{
+    std::vector<LocalMenuEntry> entries = {
+        {kiv::translate(L"&Reset layout"), kiv::loadImage("reset_sicon"), true, [this] { resetLayout(); }}};
+
+    std::vector<PaneEntry> panes;
+    const wxAuiPaneInfoArray& allPanes = auiManager.GetAllPanes();
+    for (size_t i = 0; i < allPanes.GetCount(); ++i)
+        panes.push_back({allPanes[i].name.ToStdString(), allPanes[i].caption.ToStdWstring(), !allPanes[i].IsShown()});
+    const std::vector<PaneEntry> hidden = getPanesToShow(panes);
+    if (!hidden.empty())
+        entries.push_back({});
+    for (const PaneEntry& pane : hidden)
+        entries.push_back({getShowPaneLabel(pane.caption), wxNullImage, true, [this, name = pane.name] {
+                               auiManager.GetPane(name).Show();
+                               auiManager.Update();
+                           }});
+    return entries;
+}
+
+void MainDialog::onCompSettingsContext(wxEvent& /*event*/) { popupAtUpperRight(*compareMenuButton, makeCompVariantMenu()); }
+
+void MainDialog::onSyncSettingsContext(wxEvent& /*event*/) { popupAtUpperRight(*syncMenuButton, makeSyncVariantMenu()); }
+
+void MainDialog::onGlobalFilterContext(wxEvent& /*event*/)
+{
+    popupAtUpperRight(*filterMenuButton, makeGlobalFilterMenu(kiv::getClipboardText().value_or(wxString()).ToStdWstring()));
+}
+
+void MainDialog::onViewFilterContext(wxEvent& /*event*/) { popupAtUpperRight(*viewFilterMenuButton, makeViewFilterMenu()); }
+
+void MainDialog::onSetLayoutContext(wxMouseEvent& /*event*/) { popupMenu(*this, makeLayoutMenu(), wxDefaultPosition); }
+
+void MainDialog::onToggleViewType(wxCommandEvent& /*event*/)
+{
+    setGridViewType(viewTypeToggle->isActive() ? GridViewType::difference : GridViewType::action);
+}
+
+void MainDialog::onViewTypeContextMouse(wxMouseEvent& /*event*/) { popupAtUpperRight(*viewTypeToggle, makeViewTypeMenu()); }
+
+void MainDialog::onToggleViewButton(wxCommandEvent& event)
+{
+    auto* button = dynamic_cast<kiv::ToggleButton*>(event.GetEventObject());
+    if (!button)
+        return;
+    button->setActive(!button->isActive());
+    updateGui();
+    overviewGrid->clearSelection(kiv::SelectEventMode::notify); // the file grids drop their tree marks
+}
+
+void MainDialog::setViewFilterDefault()
+{
+    for (const ViewFilterBinding& binding : viewFilterBindings)
+    {
+        kiv::ToggleButton& button = *(this->*binding.toggle);
+        const bool active = globalConfig.viewFilterDefault.*binding.flag;
+        if (button.isActive() != active)
+            button.setActive(active);
+    }
+}
+
+void MainDialog::saveViewFilterDefault()
+{
+    std::array<bool, viewFilterButtonCount> stored{};
+    std::array<ViewFilterButtonState, viewFilterButtonCount> buttons{};
+    for (size_t i = 0; i < viewFilterButtonCount; ++i)
+    {
+        const kiv::ToggleButton& button = *(this->*viewFilterBindings[i].toggle);
+        stored[i] = globalConfig.viewFilterDefault.*viewFilterBindings[i].flag;
+        buttons[i] = {button.IsShown(), button.isActive()};
+    }
+    const std::array<bool, viewFilterButtonCount> saved = getViewFilterDefaultsToSave(stored, buttons);
+    for (size_t i = 0; i < viewFilterButtonCount; ++i)
+        globalConfig.viewFilterDefault.*viewFilterBindings[i].flag = saved[i];
+
+    showTemporaryStatus(kiv::translate(L"View settings saved"));
+}
+
+void MainDialog::updateGlobalFilterButton()
+{
+    const FilterConfig& globalFilter = currentConfig.mainCfg.globalFilter;
+    kiv::setButtonImage(*filterButton, colouredIf(kiv::loadImage("options_filter"), !isNullFilter(globalFilter)), kiv::dipToPixels(5));
+    const wxSize minSize = filterButton->GetMinSize();
+    filterButton->SetMinSize({minSize.x + kiv::dipToPixels(15), minSize.y});
+    filterButton->SetToolTip(getGlobalFilterTooltip(globalFilter));
+}
+
+void MainDialog::resetLayout()
+{
+    wxWindowUpdateLocker frozen(this);
+
+    gridSplitter->setSashOffset(0);
+    gridSplitter->updateWindowSizes();
+    auiManager.LoadPerspective(defaultPerspective, false /*update*/);
+    refreshFolderPairLayout(); // its update of the manager applies the perspective
+    showLogPanel(showLogToggle->isActive());
+
+    const int scalePercent = static_cast<int>(std::lround(kiv::getDpiScaleFactor() * 100));
+    globalConfig.dpiLayouts[scalePercent].progressDlg = ProgressDialogLayout();
+}
+}
