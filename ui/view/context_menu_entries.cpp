@@ -1,5 +1,6 @@
 #include "ui/view/context_menu_entries.h"
 
+#include "ui/view/main_utility_rules.h"
 #include "ui/view/external_app_commands.h"
 #include "ui/view/partial_sync_selection.h"
 #include "ui/view/selection_operations.h"

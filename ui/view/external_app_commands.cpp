@@ -1,5 +1,6 @@
 #include "ui/view/external_app_commands.h"
 
+#include "ui/view/main_utility_rules.h"
 #include "afs/device_factory.h"
 #include "base/config/external_apps.h"
 #include "base/config/item_macros.h"
@@ -149,11 +150,6 @@ void collectNonNativeFiles(const std::vector<FileSystemObject*>& selection, Sele
         collect(side);
     if (contains(cmdLine, "%local_path2%"))
         collect(side == SelectSide::left ? SelectSide::right : SelectSide::left);
-}
-
-bool hasItemMacro(const PathString& cmdLine)
-{
-    return std::any_of(std::begin(itemMacros), std::end(itemMacros), [&](std::string_view macro) { return contains(cmdLine, macro); });
 }
 
 ExternalAppKind getExternalAppKind(const PathString& cmdLine)

@@ -60,8 +60,6 @@ std::optional<FileDescriptor> extractFileDescriptor(const FileSystemObject& item
 void collectNonNativeFiles(const std::vector<FileSystemObject*>& selection, SelectSide side, const PathString& cmdLine,
                            const std::function<bool(const FileDescriptor&)>& hasCopy, std::set<FileDescriptor>& workLoad);
 
-bool hasItemMacro(const PathString& cmdLine);
-
 // The default entries of the list are recognised by their command line, code unit by code unit.
 enum class ExternalAppKind
 {
