@@ -1,0 +1,207 @@
+// Least definitions of the main window's members whose real ones are still being written, one group per
+// part of the window; each group leaves this file when its members are defined for real.
+#include "ui/main/main_dialog.h"
+
+#include "ui/view/config_view.h"
+#include "wx+/gui_event_loop.h"
+
+namespace mrq
+{
+// m39-spine: construction, event hooks, closing and start-up
+MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>& referenceFiles, const GlobalConfig& globalCfg,
+                       const PathString& globalCfgFilePath) :
+    MainDialogGenerated(nullptr),
+    globalConfig(globalCfg),
+    globalConfigFilePath(globalCfgFilePath),
+    currentConfig(guiCfg),
+    activeConfigFiles(referenceFiles),
+    lastSavedConfig(guiCfg),
+    lastRunConfigPath(getLastRunConfigFilePath()),
+    folderHistoryLeft(std::make_shared<HistoryList>(globalCfg.mainDlg.folderHistoryLeft, globalCfg.folderHistoryMaxSize)),
+    folderHistoryRight(std::make_shared<HistoryList>(globalCfg.mainDlg.folderHistoryRight, globalCfg.folderHistoryMaxSize)),
+    guiQueue(50, kiv::guiEventLoop())
+{
+}
+
+MainDialog::~MainDialog()
+{
+    for (wxMenuItem* item : detachedPaneMenuItems)
+        delete item;
+}
+
+void MainDialog::createFromGlobalConfig(const GlobalConfig& globalCfg, const PathString& globalCfgFilePath)
+{
+    create(MwrGuiConfig(), {}, globalCfg, globalCfgFilePath, false);
+}
+
+void MainDialog::create(const MwrGuiConfig& guiCfg, const std::vector<PathString>& referenceFiles, const GlobalConfig& globalCfg,
+                        const PathString& globalCfgFilePath, bool /*startComparison*/)
+{
+    (new MainDialog(guiCfg, referenceFiles, globalCfg, globalCfgFilePath))->Show();
+}
+
+void MainDialog::onClose(wxCloseEvent& /*event*/) { Destroy(); }
+void MainDialog::onNewConfig(wxCommandEvent& /*event*/) {}
+void MainDialog::onOpenConfig(wxCommandEvent& /*event*/) {}
+void MainDialog::onSaveConfig(wxCommandEvent& /*event*/) {}
+void MainDialog::onSaveConfigAs(wxCommandEvent& /*event*/) {}
+void MainDialog::onSaveAsBatchJob(wxCommandEvent& /*event*/) {}
+void MainDialog::onExit(wxCommandEvent& /*event*/) { Close(); }
+void MainDialog::onShowLog(wxCommandEvent& /*event*/) {}
+void MainDialog::onCompareSettings(wxCommandEvent& /*event*/) {}
+void MainDialog::onFilterSettings(wxCommandEvent& /*event*/) {}
+void MainDialog::onSyncSettings(wxCommandEvent& /*event*/) {}
+void MainDialog::onPreferences(wxCommandEvent& /*event*/) {}
+void MainDialog::onFind(wxCommandEvent& /*event*/) {}
+void MainDialog::onExportFileList(wxCommandEvent& /*event*/) {}
+void MainDialog::onResetLayout(wxCommandEvent& /*event*/) {}
+void MainDialog::onViewHelp(wxCommandEvent& /*event*/) {}
+void MainDialog::onCheckUpdates(wxCommandEvent& /*event*/) {}
+void MainDialog::onAbout(wxCommandEvent& /*event*/) {}
+void MainDialog::onCompSettingsContextMouse(wxMouseEvent& /*event*/) {}
+void MainDialog::onCompSettingsContextButton(wxCommandEvent& /*event*/) {}
+void MainDialog::onGlobalFilterContextMouse(wxMouseEvent& /*event*/) {}
+void MainDialog::onGlobalFilterContextButton(wxCommandEvent& /*event*/) {}
+void MainDialog::onSyncSettingsContextMouse(wxMouseEvent& /*event*/) {}
+void MainDialog::onSyncSettingsContextButton(wxCommandEvent& /*event*/) {}
+void MainDialog::onAddFolderPair(wxCommandEvent& /*event*/) {}
+void MainDialog::onRemoveFolderPair(wxCommandEvent& /*event*/) {}
+void MainDialog::onSwapSides(wxCommandEvent& /*event*/) {}
+void MainDialog::onLocalCompareSettings(wxCommandEvent& /*event*/) {}
+void MainDialog::onLocalFilterSettings(wxCommandEvent& /*event*/) {}
+void MainDialog::onLocalSyncSettings(wxCommandEvent& /*event*/) {}
+void MainDialog::onCloseSearch(wxCommandEvent& /*event*/) {}
+void MainDialog::onSearchEnter(wxCommandEvent& /*event*/) {}
+void MainDialog::onToggleViewFilter(wxCommandEvent& /*event*/) {}
+void MainDialog::onViewFilterContextMouse(wxMouseEvent& /*event*/) {}
+void MainDialog::onViewFilterContextButton(wxCommandEvent& /*event*/) {}
+void MainDialog::bindGridsAndPanels() {}
+void MainDialog::bindKeysDropsAndSizes() {}
+void MainDialog::bindPaneMenuItems() {}
+void MainDialog::onToolsMenuOpened(wxMenuEvent& event) { event.Skip(); }
+void MainDialog::onLocalKeyEvent(wxKeyEvent& event) { event.Skip(); }
+void MainDialog::onSearchPanelKeyPressed(wxKeyEvent& event) { event.Skip(); }
+void MainDialog::onCfgGridKeyEvent(wxKeyEvent& event) { event.Skip(); }
+void MainDialog::onCfgGridSelection(kiv::GridSelectEvent& event) { event.Skip(); }
+void MainDialog::onCfgGridDoubleClick(kiv::GridClickEvent& /*event*/) {}
+void MainDialog::onCfgGridLabelLeftClick(kiv::GridLabelClickEvent& /*event*/) {}
+void MainDialog::onGridLabelLeftClickC(kiv::GridLabelClickEvent& /*event*/) {}
+void MainDialog::onCheckRows(wxEvent& /*event*/) {}
+void MainDialog::onSetSyncDirection(wxEvent& /*event*/) {}
+void MainDialog::onAddFolderPairKeyEvent(wxKeyEvent& event) { event.Skip(); }
+void MainDialog::onPaneClose(wxAuiManagerEvent& event) { event.Skip(); }
+void MainDialog::onPaneMaximize(wxAuiManagerEvent& event) { event.Skip(); }
+void MainDialog::showStartupErrorLogs() {}
+void MainDialog::onSystemShutdown() {}
+
+// m39-global: global settings, status texts, busy state, refresh
+void MainDialog::setGlobalCfgOnInit(const GlobalConfig& globalCfg) { globalConfig = globalCfg; }
+GlobalConfig MainDialog::collectGlobalConfig() { return globalConfig; }
+void MainDialog::setStatusInfo(const wxString& /*text*/, bool /*highlight*/) {}
+void MainDialog::showTemporaryStatus(const wxString& /*text*/) {}
+void MainDialog::popStatusInfo() {}
+void MainDialog::clearComparisonResult(bool /*switchViewType*/) { comparisonResult.clear(); }
+void MainDialog::applyFilterConfig() {}
+void MainDialog::applySyncDirections() {}
+void MainDialog::setGridViewType(GridViewType /*viewType*/) {}
+void MainDialog::showLogPanel(bool /*show*/) {}
+void MainDialog::showFindPanel(bool /*show*/) {}
+void MainDialog::setLastOperationLog(const ProcessSummary& /*summary*/, const std::shared_ptr<const std::vector<kiv::LogEntry>>& /*errorLog*/) {}
+void MainDialog::setIconSize(GridIconSize /*iconSize*/, bool /*showIcons*/) {}
+void MainDialog::updateGui() {}
+void MainDialog::onResizeTopButtonPanel(wxEvent& event) { event.Skip(); }
+void MainDialog::onResizeConfigPanel(wxEvent& event) { event.Skip(); }
+void MainDialog::onResizeViewFilterPanel(wxEvent& event) { event.Skip(); }
+void MainDialog::onResizeFolderPairs(wxEvent& event) { event.Skip(); }
+void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event) { event.Skip(); }
+
+// m39-pairs: folder pairs and the current configuration
+class FolderPairFirst
+{
+};
+MwrGuiConfig MainDialog::getCurrentGuiConfig() const { return currentConfig; }
+void MainDialog::setConfig(const MwrGuiConfig& newGuiCfg, const std::vector<PathString>& referenceFiles)
+{
+    currentConfig = newGuiCfg;
+    setLastUsedConfig(newGuiCfg, referenceFiles);
+}
+void MainDialog::setLastUsedConfig(const MwrGuiConfig& guiConfig, const std::vector<PathString>& cfgFilePaths)
+{
+    activeConfigFiles = cfgFilePaths;
+    lastSavedConfig = guiConfig;
+}
+void MainDialog::openSyncConfigDialog(SyncConfigPanel /*panelToShow*/, int /*localPairIndexToShow*/) {}
+void MainDialog::insertAddFolderPair(const std::vector<LocalPairConfig>& /*newPairs*/, size_t /*pos*/) {}
+void MainDialog::moveFolderPairUp(size_t /*pos*/) {}
+void MainDialog::removeFolderPair(size_t /*pos*/) {}
+void MainDialog::refreshFolderPairLayout() {}
+void MainDialog::updateVisibleFolderPairCount() {}
+std::optional<size_t> MainDialog::findFolderPairIndexForWindow(const wxEvent& /*event*/) const { return std::nullopt; }
+
+// m39-parts: window title, save state, history upkeep
+void MainDialog::updateWindowTitle() {}
+void MainDialog::cfgHistoryRemoveObsolete(const std::vector<PathString>& /*filePaths*/) {}
+void MainDialog::cfgHistoryUpdateNotes(const std::vector<PathString>& /*filePaths*/) {}
+
+// m39-files: configuration files, history menus and entries
+void MainDialog::onConfigNew() {}
+void MainDialog::onConfigLoad() {}
+void MainDialog::onConfigSave() {}
+bool MainDialog::trySaveConfig(const PathString* /*guiCfgPath*/) { return false; }
+bool MainDialog::trySaveBatchConfig(const PathString* /*batchCfgPath*/) { return false; }
+bool MainDialog::saveOldConfig() { return true; }
+bool MainDialog::loadConfiguration(const std::vector<PathString>& /*filePaths*/, bool /*ignoreBrokenConfig*/) { return false; }
+void MainDialog::onCfgGridContext(kiv::GridContextMenuEvent& /*event*/) {}
+void MainDialog::onCfgGridLabelContext(kiv::GridLabelClickEvent& /*event*/) {}
+void MainDialog::removeSelectedCfgHistoryItems(bool /*removeFromDisk*/) {}
+void MainDialog::renameSelectedCfgHistoryItem() {}
+
+// m39-menus: settings menus, global filter button, grid-menu callbacks
+void MainDialog::onToggleViewType(wxCommandEvent& /*event*/) {}
+void MainDialog::onViewTypeContextMouse(wxMouseEvent& /*event*/) {}
+void MainDialog::onCompSettingsContext(wxEvent& /*event*/) {}
+void MainDialog::onGlobalFilterContext(wxEvent& /*event*/) {}
+void MainDialog::onSyncSettingsContext(wxEvent& /*event*/) {}
+void MainDialog::onToggleViewButton(wxCommandEvent& /*event*/) {}
+void MainDialog::onViewFilterContext(wxEvent& /*event*/) {}
+void MainDialog::onSetLayoutContext(wxMouseEvent& event) { event.Skip(); }
+void MainDialog::resetLayout() {}
+void MainDialog::updateGlobalFilterButton() {}
+void MainDialog::setViewFilterDefault() {}
+
+// m39-spine: grid operations, comparison and synchronisation start, empty until the main-window operations
+void MainDialog::onCompare(wxCommandEvent& /*event*/) {}
+void MainDialog::onStartSync(wxCommandEvent& /*event*/) {}
+void MainDialog::findNext(bool /*searchAscending*/) {}
+void MainDialog::swapSides() {}
+void MainDialog::switchLanguage(wxLanguage /*langId*/) {}
+void MainDialog::onMenuOptions() {}
+void MainDialog::onMenuExportFileList() {}
+void MainDialog::onGridKeyEvent(wxKeyEvent& event, kiv::Grid& /*grid*/, bool /*leftSide*/) { event.Skip(); }
+void MainDialog::onTreeKeyEvent(wxKeyEvent& event) { event.Skip(); }
+void MainDialog::onGridLabelLeftClickRim(kiv::GridLabelClickEvent& /*event*/, bool /*leftSide*/) {}
+void MainDialog::onGridLabelContextRim(kiv::GridLabelClickEvent& /*event*/, bool /*leftSide*/) {}
+void MainDialog::onGridLabelContextC(kiv::GridLabelClickEvent& /*event*/) {}
+void MainDialog::onGridContextRimForSide(kiv::GridContextMenuEvent& /*event*/, bool /*leftSide*/) {}
+void MainDialog::onGridContextRim(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/,
+                                  const wxPoint& /*mousePos*/, bool /*leftSide*/) {}
+void MainDialog::onGridRightClickRim(kiv::GridClickEvent& /*event*/, bool /*leftSide*/) {}
+void MainDialog::onGridDoubleClickRim(kiv::GridClickEvent& /*event*/, bool /*leftSide*/) {}
+void MainDialog::onTreeGridContext(kiv::GridContextMenuEvent& /*event*/) {}
+void MainDialog::onTreeGridSelection(kiv::GridSelectEvent& /*event*/) {}
+void MainDialog::onStartupUpdateCheck(wxIdleEvent& event) { event.Skip(); }
+void MainDialog::onTopFolderPairKeyEvent(wxKeyEvent& event) { event.Skip(); }
+void MainDialog::onShowFolderPairOptions(wxEvent& /*event*/) {}
+void MainDialog::openExternalApplication(const PathString& /*commandLinePhrase*/, bool /*leftSide*/,
+                                         const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/) {}
+void MainDialog::copyToAlternateFolder(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/) {}
+void MainDialog::renameSelectedFiles(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/) {}
+void MainDialog::deleteSelectedFiles(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/,
+                                     bool /*moveToRecycler*/) {}
+std::vector<PathString> MainDialog::getFilterPhrasesOfSelection(const std::vector<const FileSystemObject*>& /*selectionLeft*/,
+                                                                const std::vector<const FileSystemObject*>& /*selectionRight*/) { return {}; }
+void MainDialog::appendToGlobalFilter(const PathString& /*filterPhrase*/, bool /*include*/, bool /*onNewLine*/) {}
+void MainDialog::setIncludedOfSelection(const std::vector<FileSystemObject*>& /*selection*/, bool /*setIncluded*/) {}
+void MainDialog::setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& /*selection*/, SyncDirection /*direction*/) {}
+void MainDialog::startSyncForSelection(const std::vector<FileSystemObject*>& /*selection*/) {}
+}
