@@ -143,19 +143,6 @@ void MainDialog::updateWindowTitle() {}
 void MainDialog::cfgHistoryRemoveObsolete(const std::vector<PathString>& /*filePaths*/) {}
 void MainDialog::cfgHistoryUpdateNotes(const std::vector<PathString>& /*filePaths*/) {}
 
-// m39-files: configuration files, history menus and entries
-void MainDialog::onConfigNew() {}
-void MainDialog::onConfigLoad() {}
-void MainDialog::onConfigSave() {}
-bool MainDialog::trySaveConfig(const PathString* /*guiCfgPath*/) { return false; }
-bool MainDialog::trySaveBatchConfig(const PathString* /*batchCfgPath*/) { return false; }
-bool MainDialog::saveOldConfig() { return true; }
-bool MainDialog::loadConfiguration(const std::vector<PathString>& /*filePaths*/, bool /*ignoreBrokenConfig*/) { return false; }
-void MainDialog::onCfgGridContext(kiv::GridContextMenuEvent& /*event*/) {}
-void MainDialog::onCfgGridLabelContext(kiv::GridLabelClickEvent& /*event*/) {}
-void MainDialog::removeSelectedCfgHistoryItems(bool /*removeFromDisk*/) {}
-void MainDialog::renameSelectedCfgHistoryItem() {}
-
 // m39-menus: settings menus, global filter button, grid-menu callbacks
 void MainDialog::onToggleViewType(wxCommandEvent& /*event*/) {}
 void MainDialog::onViewTypeContextMouse(wxMouseEvent& /*event*/) {}
