@@ -33,9 +33,12 @@
 
 namespace mrq
 {
+class CheckRowsEvent;
 class FolderPairFirst;
 class FolderPairPanel;
 class LogPanel;
+class SyncDirectionEvent;
+struct FolderPairCalls;
 
 class MainDialog : public MainDialogGenerated
 {
@@ -145,8 +148,18 @@ private:
     // The window tests' view of the state they check; each test program defines it (ui/main/tests).
     friend struct MainDialogTestAccess;
 
-    void bindGridsAndPanels();      // the first group of bindings, before the configuration is applied
-    void bindKeysDropsAndSizes();   // the second group, after it
+    void setButtonImages();
+    void setViewTypeToggleImages();
+    void setViewFilterTooltips();
+    void setStatisticsImages();
+    void addPanes();
+    void setButtonTooltips();
+    void setMenuImages();
+    void fillLanguageMenu();
+    void restoreHistorySelection();
+    void bindGridsAndPanels();    // the first group of bindings, before the configuration is applied
+    void bindKeysDropsAndSizes(); // the second group, after it
+    void bindCenterGridActions();
     void bindPaneMenuItems();
     void onToolsMenuOpened(wxMenuEvent& event);
     void onLocalKeyEvent(wxKeyEvent& event);
@@ -156,8 +169,8 @@ private:
     void onCfgGridDoubleClick(kiv::GridClickEvent& event);
     void onCfgGridLabelLeftClick(kiv::GridLabelClickEvent& event);
     void onGridLabelLeftClickC(kiv::GridLabelClickEvent& event);
-    void onCheckRows(wxEvent& event);
-    void onSetSyncDirection(wxEvent& event);
+    void onCheckRows(CheckRowsEvent& event);
+    void onSetSyncDirection(SyncDirectionEvent& event);
     void onAddFolderPairKeyEvent(wxKeyEvent& event);
     void onPaneClose(wxAuiManagerEvent& event);
     void onPaneMaximize(wxAuiManagerEvent& event);
@@ -188,6 +201,7 @@ private:
 
     // Folder pairs and the current configuration
 
+    FolderPairCalls makeFolderPairCalls(); // what a folder pair asks of this window
     MwrGuiConfig getCurrentGuiConfig() const;
     void setConfig(const MwrGuiConfig& newGuiCfg, const std::vector<PathString>& referenceFiles);
     void setLastUsedConfig(const MwrGuiConfig& guiConfig, const std::vector<PathString>& cfgFilePaths);

@@ -2,27 +2,13 @@
 // part of the window; each group leaves this file when its members are defined for real.
 #include "ui/main/main_dialog.h"
 
-#include "ui/view/config_view.h"
+#include "ui/grids/file_grid_center.h"
+#include "ui/main/folder_pair.h"
 #include "wx+/gui_event_loop.h"
 
 namespace mrq
 {
 // m39-spine: construction, event hooks, closing and start-up
-MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>& referenceFiles, const GlobalConfig& globalCfg,
-                       const PathString& globalCfgFilePath) :
-    MainDialogGenerated(nullptr),
-    globalConfig(globalCfg),
-    globalConfigFilePath(globalCfgFilePath),
-    currentConfig(guiCfg),
-    activeConfigFiles(referenceFiles),
-    lastSavedConfig(guiCfg),
-    lastRunConfigPath(getLastRunConfigFilePath()),
-    folderHistoryLeft(std::make_shared<HistoryList>(globalCfg.mainDlg.folderHistoryLeft, globalCfg.folderHistoryMaxSize)),
-    folderHistoryRight(std::make_shared<HistoryList>(globalCfg.mainDlg.folderHistoryRight, globalCfg.folderHistoryMaxSize)),
-    guiQueue(50, kiv::guiEventLoop())
-{
-}
-
 MainDialog::~MainDialog()
 {
     for (wxMenuItem* item : detachedPaneMenuItems)
@@ -77,6 +63,7 @@ void MainDialog::onViewFilterContextMouse(wxMouseEvent& /*event*/) {}
 void MainDialog::onViewFilterContextButton(wxCommandEvent& /*event*/) {}
 void MainDialog::bindGridsAndPanels() {}
 void MainDialog::bindKeysDropsAndSizes() {}
+void MainDialog::bindCenterGridActions() {}
 void MainDialog::bindPaneMenuItems() {}
 void MainDialog::onToolsMenuOpened(wxMenuEvent& event) { event.Skip(); }
 void MainDialog::onLocalKeyEvent(wxKeyEvent& event) { event.Skip(); }
@@ -86,8 +73,8 @@ void MainDialog::onCfgGridSelection(kiv::GridSelectEvent& event) { event.Skip();
 void MainDialog::onCfgGridDoubleClick(kiv::GridClickEvent& /*event*/) {}
 void MainDialog::onCfgGridLabelLeftClick(kiv::GridLabelClickEvent& /*event*/) {}
 void MainDialog::onGridLabelLeftClickC(kiv::GridLabelClickEvent& /*event*/) {}
-void MainDialog::onCheckRows(wxEvent& /*event*/) {}
-void MainDialog::onSetSyncDirection(wxEvent& /*event*/) {}
+void MainDialog::onCheckRows(CheckRowsEvent& /*event*/) {}
+void MainDialog::onSetSyncDirection(SyncDirectionEvent& /*event*/) {}
 void MainDialog::onAddFolderPairKeyEvent(wxKeyEvent& event) { event.Skip(); }
 void MainDialog::onPaneClose(wxAuiManagerEvent& event) { event.Skip(); }
 void MainDialog::onPaneMaximize(wxAuiManagerEvent& event) { event.Skip(); }
@@ -116,9 +103,18 @@ void MainDialog::onResizeFolderPairs(wxEvent& event) { event.Skip(); }
 void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event) { event.Skip(); }
 
 // m39-pairs: folder pairs and the current configuration
-class FolderPairFirst
+FolderPairCalls MainDialog::makeFolderPairCalls()
 {
-};
+    return {
+        .getMainConfig = [this] { return getCurrentGuiConfig().mainCfg; },
+        .onLocalCompCfgChange = [] {},
+        .onLocalSyncCfgChange = [] {},
+        .onLocalFilterCfgChange = [] {},
+        .loadConfigFiles = [](const std::vector<PathString>& /*filePaths*/) {},
+        .setDeviceParallelOps = [](const PathString& /*folderPathPhrase*/, size_t /*parallelOps*/) {},
+        .onFolderPathChanged = [] {},
+    };
+}
 MwrGuiConfig MainDialog::getCurrentGuiConfig() const { return currentConfig; }
 void MainDialog::setConfig(const MwrGuiConfig& newGuiCfg, const std::vector<PathString>& referenceFiles)
 {

@@ -4,6 +4,7 @@
 #include "kiv/file_path.h"
 #include "ui/main/main_dialog.h"
 #include "wx+/event_pump.h"
+#include "wx+/image_resources.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,12 @@ bool waitUntilDeleted(const wxWindow* window)
 
 MainWindowFixture::MainWindowFixture(const MainWindowOptions& options)
 {
+    static const bool imagesLoaded = []
+    {
+        kiv::loadImageResources(PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
+        return true;
+    }();
+    (void)imagesLoaded;
     if (!options.keepConfigFolder)
     {
         std::error_code ec;
