@@ -202,8 +202,6 @@ struct MainConfiguration
 
     bool operator==(const MainConfiguration&) const = default;
 };
-// Every setting and the notes; two device objects of the same storage count as one device.
-bool operator==(const MainConfiguration& lhs, const MainConfiguration& rhs);
 
 // Translated; absent: "Multiple...", an unknown value: "Error".
 std::wstring getCompVariantName(std::optional<CompareVariant> var);
