@@ -35,11 +35,6 @@ bool DeviceLess::operator()(const AfsDevice& lhs, const AfsDevice& rhs) const
     return AFS::compareDevice(lhs.ref(), rhs.ref()) < 0;
 }
 
-bool operator==(const AfsDevice& lhs, const AfsDevice& rhs)
-{
-    return AFS::compareDevice(lhs.ref(), rhs.ref()) == 0;
-}
-
 bool AbstractFileSystem::sameAfsType(const AbstractFileSystem& lhs, const AbstractFileSystem& rhs)
 {
     return lhs.getDeviceKind() == rhs.getDeviceKind();

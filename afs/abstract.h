@@ -51,8 +51,6 @@ struct DeviceLess
 {
     bool operator()(const AfsDevice& lhs, const AfsDevice& rhs) const;
 };
-// The same storage, as DeviceLess sees it (so maps of devices compare equal by content).
-bool operator==(const AfsDevice& lhs, const AfsDevice& rhs);
 
 // What a device is, in the device factory's fixed order: the order of devices of different kinds and
 // the test whether two devices may use each other's protected operations. Every back end states its own.

@@ -199,9 +199,9 @@ struct MainConfiguration
     std::string emailAddress;                                         // "EmailNotification"
     EmailNotifyCondition emailCondition = EmailNotifyCondition::always; // attribute "Condition"
     std::wstring notes;                                               // "Notes"
-
-    bool operator==(const MainConfiguration&) const = default;
 };
+// Every setting and the notes; two device objects of the same storage count as one device.
+bool operator==(const MainConfiguration& lhs, const MainConfiguration& rhs);
 
 // Translated; absent: "Multiple...", an unknown value: "Error".
 std::wstring getCompVariantName(std::optional<CompareVariant> var);

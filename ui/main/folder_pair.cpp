@@ -3,9 +3,8 @@
 #include "base/config/parallel_ops_phrases.h"
 #include "base/config/settings_elements.h"
 #include "kiv/i18n.h"
-#include "kiv/utf.h"
-#include "kiv/string_tools.h"
 #include "ui/view/global_pair_config.h"
+#include "ui/view/main_utility_rules.h"
 #include "wx+/buttons.h"
 #include "wx+/context_menu.h"
 #include "wx+/image_resources.h"
@@ -19,52 +18,6 @@ using kiv::translate;
 
 namespace
 {
-// Until the main window's shared rules arrive: the text after the last '.' of the name after the last
-// '/' is "mwr_gui" or "mwr_batch", in any letter case.
-bool containsConfigurationFile(const std::vector<PathString>& filePaths)
-{
-    for (const PathString& path : filePaths)
-    {
-        const std::string text = kiv::toStdString(path);
-        const std::string name = text.substr(text.find_last_of('/') + 1);
-        const size_t dot = name.find_last_of('.');
-        if (dot == std::string::npos)
-            continue;
-        std::string ext = name.substr(dot + 1);
-        for (char& c : ext)
-            if ('A' <= c && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        if (ext == "mwr_gui" || ext == "mwr_batch")
-            return true;
-    }
-    return false;
-}
-
-std::wstring formatFilterLines(const wchar_t* title, const PathString& phrase)
-{
-    std::wstring lines;
-    const std::wstring text = kiv::utfConvert<std::wstring>(phrase);
-    for (size_t pos = 0; pos <= text.size();)
-    {
-        const size_t end = std::min(text.find(L'\n', pos), text.size());
-        const std::wstring line = kiv::trimCopy(text.substr(pos, end - pos));
-        if (!line.empty())
-            lines += L"\n    " + line;
-        pos = end + 1;
-    }
-    return L"\n\n" + translate(title) + lines;
-}
-
-std::wstring formatFilterSummary(const FilterConfig& filter)
-{
-    std::wstring summary;
-    if (kiv::trimCopy(filter.include) != PathString("*"))
-        summary += formatFilterLines(L"Include:", filter.include);
-    if (!kiv::trimCopy(filter.exclude).empty())
-        summary += formatFilterLines(L"Exclude:", filter.exclude);
-    return summary;
-}
-
 wxImage loadButtonImage(std::string_view name)
 {
     return kiv::loadImage(name, kiv::scaleByDpi(20), kiv::scaleByDpi(20));

@@ -116,7 +116,7 @@ private:
     MwrGuiConfig currentConfig;
     std::vector<PathString> activeConfigFiles;
     MwrGuiConfig lastSavedConfig;
-    const PathString lastRunConfigPath;
+    PathString lastRunConfigPath;
     FolderComparison comparisonResult;
     std::optional<CombinedRunLog> combinedRunLog;
     std::unique_ptr<FolderPairFirst> firstFolderPair;
@@ -161,6 +161,9 @@ private:
     void bindKeysDropsAndSizes(); // the second group, after it
     void bindCenterGridActions();
     void bindPaneMenuItems();
+    std::vector<std::pair<wxMenuItem*, wxWindow*>> paneMenuItems() const; // in menu order
+    std::vector<const wxWindow*> navigationOwners() const; // windows that keep the arrow keys
+    std::vector<FileSystemObject*> getCenterGridRows(size_t rowFirst, size_t rowLast);
     void onToolsMenuOpened(wxMenuEvent& event);
     void onLocalKeyEvent(wxKeyEvent& event);
     void onSearchPanelKeyPressed(wxKeyEvent& event);
@@ -174,8 +177,14 @@ private:
     void onAddFolderPairKeyEvent(wxKeyEvent& event);
     void onPaneClose(wxAuiManagerEvent& event);
     void onPaneMaximize(wxAuiManagerEvent& event);
+    void startComparisonIfFoldersExist(const std::function<std::chrono::steady_clock::time_point()>& clock);
     void showStartupErrorLogs();
+    // LastRun.mwr_gui, then GlobalSettings.xml, each attempted; the errors' texts.
+    std::vector<std::wstring> saveSessionFiles();
+    void saveSessionFilesLoggingErrors();
+    void destroyAfterOperation(); // asks the running operation to stop, destroys the window once it ended
     void onSystemShutdown();
+    bool sessionFilesSaved = false;
 
     // Global settings, status texts, the busy state and the refresh of the window
 
@@ -213,6 +222,19 @@ private:
     void refreshFolderPairLayout();
     void updateVisibleFolderPairCount();
     std::optional<size_t> findFolderPairIndexForWindow(const wxEvent& event) const;
+    // The last folders picked, which every pair's selectors share (folder_pair.h).
+    struct FolderPairLastSelected makeFolderPairLastSelected();
+    void onFolderPathChanged();
+    // What the settings dialog accepted: written back, then only what the changes touch is refreshed.
+    void applySyncConfigChanges(const GlobalPairConfig& globalBefore, const std::vector<LocalPairConfig>& localBefore,
+                                const GlobalPairConfig& globalAfter, const std::vector<LocalPairConfig>& localAfter);
+    // Panels from the pool (else new ones) at pos, showing the pairs; the comparison result untouched.
+    void showAdditionalFolderPairs(const std::vector<LocalPairConfig>& newPairs, size_t pos);
+    FolderPairPanel* makeFolderPairPanel();
+    void onAdditionalPairLocalSettings(wxCommandEvent& event, SyncConfigPanel panelToShow);
+    void onRemoveAdditionalPair(wxCommandEvent& event);
+    // The file grids and the overview get the comparison result as it is now.
+    void showComparisonResultInGrids();
 
     // Window title, save state, configuration history upkeep
 

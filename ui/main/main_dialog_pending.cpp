@@ -9,78 +9,6 @@
 namespace mrq
 {
 // m39-spine: construction, event hooks, closing and start-up
-MainDialog::~MainDialog()
-{
-    for (wxMenuItem* item : detachedPaneMenuItems)
-        delete item;
-}
-
-void MainDialog::createFromGlobalConfig(const GlobalConfig& globalCfg, const PathString& globalCfgFilePath)
-{
-    create(MwrGuiConfig(), {}, globalCfg, globalCfgFilePath, false);
-}
-
-void MainDialog::create(const MwrGuiConfig& guiCfg, const std::vector<PathString>& referenceFiles, const GlobalConfig& globalCfg,
-                        const PathString& globalCfgFilePath, bool /*startComparison*/)
-{
-    (new MainDialog(guiCfg, referenceFiles, globalCfg, globalCfgFilePath))->Show();
-}
-
-void MainDialog::onClose(wxCloseEvent& /*event*/) { Destroy(); }
-void MainDialog::onNewConfig(wxCommandEvent& /*event*/) {}
-void MainDialog::onOpenConfig(wxCommandEvent& /*event*/) {}
-void MainDialog::onSaveConfig(wxCommandEvent& /*event*/) {}
-void MainDialog::onSaveConfigAs(wxCommandEvent& /*event*/) {}
-void MainDialog::onSaveAsBatchJob(wxCommandEvent& /*event*/) {}
-void MainDialog::onExit(wxCommandEvent& /*event*/) { Close(); }
-void MainDialog::onShowLog(wxCommandEvent& /*event*/) {}
-void MainDialog::onCompareSettings(wxCommandEvent& /*event*/) {}
-void MainDialog::onFilterSettings(wxCommandEvent& /*event*/) {}
-void MainDialog::onSyncSettings(wxCommandEvent& /*event*/) {}
-void MainDialog::onPreferences(wxCommandEvent& /*event*/) {}
-void MainDialog::onFind(wxCommandEvent& /*event*/) {}
-void MainDialog::onExportFileList(wxCommandEvent& /*event*/) {}
-void MainDialog::onResetLayout(wxCommandEvent& /*event*/) {}
-void MainDialog::onViewHelp(wxCommandEvent& /*event*/) {}
-void MainDialog::onCheckUpdates(wxCommandEvent& /*event*/) {}
-void MainDialog::onAbout(wxCommandEvent& /*event*/) {}
-void MainDialog::onCompSettingsContextMouse(wxMouseEvent& /*event*/) {}
-void MainDialog::onCompSettingsContextButton(wxCommandEvent& /*event*/) {}
-void MainDialog::onGlobalFilterContextMouse(wxMouseEvent& /*event*/) {}
-void MainDialog::onGlobalFilterContextButton(wxCommandEvent& /*event*/) {}
-void MainDialog::onSyncSettingsContextMouse(wxMouseEvent& /*event*/) {}
-void MainDialog::onSyncSettingsContextButton(wxCommandEvent& /*event*/) {}
-void MainDialog::onAddFolderPair(wxCommandEvent& /*event*/) {}
-void MainDialog::onRemoveFolderPair(wxCommandEvent& /*event*/) {}
-void MainDialog::onSwapSides(wxCommandEvent& /*event*/) {}
-void MainDialog::onLocalCompareSettings(wxCommandEvent& /*event*/) {}
-void MainDialog::onLocalFilterSettings(wxCommandEvent& /*event*/) {}
-void MainDialog::onLocalSyncSettings(wxCommandEvent& /*event*/) {}
-void MainDialog::onCloseSearch(wxCommandEvent& /*event*/) {}
-void MainDialog::onSearchEnter(wxCommandEvent& /*event*/) {}
-void MainDialog::onToggleViewFilter(wxCommandEvent& /*event*/) {}
-void MainDialog::onViewFilterContextMouse(wxMouseEvent& /*event*/) {}
-void MainDialog::onViewFilterContextButton(wxCommandEvent& /*event*/) {}
-void MainDialog::bindGridsAndPanels() {}
-void MainDialog::bindKeysDropsAndSizes() {}
-void MainDialog::bindCenterGridActions() {}
-void MainDialog::bindPaneMenuItems() {}
-void MainDialog::onToolsMenuOpened(wxMenuEvent& event) { event.Skip(); }
-void MainDialog::onLocalKeyEvent(wxKeyEvent& event) { event.Skip(); }
-void MainDialog::onSearchPanelKeyPressed(wxKeyEvent& event) { event.Skip(); }
-void MainDialog::onCfgGridKeyEvent(wxKeyEvent& event) { event.Skip(); }
-void MainDialog::onCfgGridSelection(kiv::GridSelectEvent& event) { event.Skip(); }
-void MainDialog::onCfgGridDoubleClick(kiv::GridClickEvent& /*event*/) {}
-void MainDialog::onCfgGridLabelLeftClick(kiv::GridLabelClickEvent& /*event*/) {}
-void MainDialog::onGridLabelLeftClickC(kiv::GridLabelClickEvent& /*event*/) {}
-void MainDialog::onCheckRows(CheckRowsEvent& /*event*/) {}
-void MainDialog::onSetSyncDirection(SyncDirectionEvent& /*event*/) {}
-void MainDialog::onAddFolderPairKeyEvent(wxKeyEvent& event) { event.Skip(); }
-void MainDialog::onPaneClose(wxAuiManagerEvent& event) { event.Skip(); }
-void MainDialog::onPaneMaximize(wxAuiManagerEvent& event) { event.Skip(); }
-void MainDialog::showStartupErrorLogs() {}
-void MainDialog::onSystemShutdown() {}
-
 // m39-global: global settings, status texts, busy state, refresh
 void MainDialog::setGlobalCfgOnInit(const GlobalConfig& globalCfg) { globalConfig = globalCfg; }
 GlobalConfig MainDialog::collectGlobalConfig() { return globalConfig; }
@@ -101,38 +29,6 @@ void MainDialog::onResizeConfigPanel(wxEvent& event) { event.Skip(); }
 void MainDialog::onResizeViewFilterPanel(wxEvent& event) { event.Skip(); }
 void MainDialog::onResizeFolderPairs(wxEvent& event) { event.Skip(); }
 void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event) { event.Skip(); }
-
-// m39-pairs: folder pairs and the current configuration
-FolderPairCalls MainDialog::makeFolderPairCalls()
-{
-    return {
-        .getMainConfig = [this] { return getCurrentGuiConfig().mainCfg; },
-        .onLocalCompCfgChange = [] {},
-        .onLocalSyncCfgChange = [] {},
-        .onLocalFilterCfgChange = [] {},
-        .loadConfigFiles = [](const std::vector<PathString>& /*filePaths*/) {},
-        .setDeviceParallelOps = [](const PathString& /*folderPathPhrase*/, size_t /*parallelOps*/) {},
-        .onFolderPathChanged = [] {},
-    };
-}
-MwrGuiConfig MainDialog::getCurrentGuiConfig() const { return currentConfig; }
-void MainDialog::setConfig(const MwrGuiConfig& newGuiCfg, const std::vector<PathString>& referenceFiles)
-{
-    currentConfig = newGuiCfg;
-    setLastUsedConfig(newGuiCfg, referenceFiles);
-}
-void MainDialog::setLastUsedConfig(const MwrGuiConfig& guiConfig, const std::vector<PathString>& cfgFilePaths)
-{
-    activeConfigFiles = cfgFilePaths;
-    lastSavedConfig = guiConfig;
-}
-void MainDialog::openSyncConfigDialog(SyncConfigPanel /*panelToShow*/, int /*localPairIndexToShow*/) {}
-void MainDialog::insertAddFolderPair(const std::vector<LocalPairConfig>& /*newPairs*/, size_t /*pos*/) {}
-void MainDialog::moveFolderPairUp(size_t /*pos*/) {}
-void MainDialog::removeFolderPair(size_t /*pos*/) {}
-void MainDialog::refreshFolderPairLayout() {}
-void MainDialog::updateVisibleFolderPairCount() {}
-std::optional<size_t> MainDialog::findFolderPairIndexForWindow(const wxEvent& /*event*/) const { return std::nullopt; }
 
 // m39-parts: window title, save state, history upkeep
 void MainDialog::updateWindowTitle() {}

@@ -3,6 +3,7 @@
 #include "base/config/program_folders.h"
 #include "kiv/file_path.h"
 #include "ui/main/main_dialog.h"
+#include "ui/main/main_dialog_startup.h"
 #include "wx+/event_pump.h"
 #include "wx+/image_resources.h"
 #include "wx+/tests/gui_testutil.h"
@@ -17,7 +18,9 @@ namespace mrq::test
 {
 GlobalConfig makeTestGlobalConfig()
 {
-    return GlobalConfig(makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
+    GlobalConfig globalCfg(makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
+    globalCfg.welcomeDialogLastVersion = programVersion; // the About dialog only where a test asks for it
+    return globalCfg;
 }
 
 PathString MainWindowFixture::configFolder() { return getConfigDirPath(); }

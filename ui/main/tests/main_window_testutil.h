@@ -21,7 +21,7 @@ class MainDialog;
 
 namespace mrq::test
 {
-// The factory settings of this process's folders.
+// The factory settings of this process's folders, the About dialog already shown for this version.
 GlobalConfig makeTestGlobalConfig();
 
 struct MainWindowOptions
