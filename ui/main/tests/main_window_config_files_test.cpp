@@ -29,6 +29,7 @@ namespace mrq
 struct MainDialogTestAccess
 {
     static MwrGuiConfig& currentConfig(MainDialog& w) { return w.currentConfig; }
+    static MwrGuiConfig shownConfig(MainDialog& w) { return w.getCurrentGuiConfig(); }
     static const std::vector<PathString>& activeFiles(MainDialog& w) { return w.activeConfigFiles; }
     static GlobalConfig& globalConfig(MainDialog& w) { return w.globalConfig; }
     static void setLastUsedConfig(MainDialog& w, const MwrGuiConfig& cfg, const std::vector<PathString>& files) { w.setLastUsedConfig(cfg, files); }
@@ -107,8 +108,7 @@ std::function<int(wxDialog&)> choosePath(const PathString& path, std::wstring* p
 class ConfigFilesTest : public testing::Test
 {
 protected:
-    // keeps the configuration folder: a test build is a portable copy, whose folder is the build's own
-    test::MainWindowFixture fixture{{.keepConfigFolder = true}};
+    test::MainWindowFixture fixture;
     MainDialog& window = fixture.window();
     const PathString folder = tempFolder("jobs");
 };
@@ -126,7 +126,7 @@ TEST_F(ConfigFilesTest, saveAsAppendsTheExtensionKeepsCapitalsAndWritesWhatReads
     const PathString written = folder / "New.mwr_gui";
     ASSERT_TRUE(exists(written));
     EXPECT_EQ(Access::activeFiles(window), std::vector{written});
-    EXPECT_EQ(readMergedConfig({written}).config, Access::currentConfig(window));
+    EXPECT_EQ(readMergedConfig({written}).config, Access::shownConfig(window));
 
     {
         kiv::test::ModalScript script;
@@ -157,7 +157,7 @@ TEST_F(ConfigFilesTest, batchJobsKeepTheirOwnSettingsWhenSavedInPlace)
     EXPECT_EQ(proposed, L"BatchRun.mwr_batch");
     const PathString job = folder / "Nightly.mwr_batch";
     ASSERT_TRUE(exists(job));
-    EXPECT_EQ(readBatchConfigFile(job).config.guiCfg, Access::currentConfig(window));
+    EXPECT_EQ(readBatchConfigFile(job).config.guiCfg, Access::shownConfig(window));
 
     MwrBatchConfig minimised = readBatchConfigFile(job).config;
     minimised.batchCfg.minimizeProgressDialog = true;

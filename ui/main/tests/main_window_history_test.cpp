@@ -29,6 +29,8 @@ struct MainDialogTestAccess
 {
     static MwrGuiConfig& currentConfig(MainDialog& w) { return w.currentConfig; }
     static const std::vector<PathString>& activeFiles(MainDialog& w) { return w.activeConfigFiles; }
+    static GlobalConfig& globalConfig(MainDialog& w) { return w.globalConfig; }
+    static void setLastUsedConfig(MainDialog& w, const std::vector<PathString>& files) { w.setLastUsedConfig(w.getCurrentGuiConfig(), files); }
     static void renameSelected(MainDialog& w) { w.renameSelectedCfgHistoryItem(); }
     static void removeSelected(MainDialog& w, bool fromDisk) { w.removeSelectedCfgHistoryItems(fromDisk); }
     static void openRowMenu(MainDialog& w)
@@ -169,8 +171,15 @@ protected:
 
     kiv::Grid& grid() { return *window.configHistoryGrid; }
 
-    // keeps the configuration folder: a test build is a portable copy, whose folder is the build's own
-    test::MainWindowFixture fixture{{.keepConfigFolder = true}};
+    // Renaming and removing load other files; what those loads ask is the configuration files' tests'.
+    static test::MainWindowOptions withoutSaveQuestion()
+    {
+        GlobalConfig globalCfg = test::makeTestGlobalConfig();
+        globalCfg.confirmDlgs.confirmSaveConfig = false;
+        return {.globalConfig = globalCfg};
+    }
+
+    test::MainWindowFixture fixture{withoutSaveQuestion()};
     MainDialog& window = fixture.window();
     const PathString folder = PathString((fs::temp_directory_path() / "jobs").string());
 };
@@ -228,7 +237,9 @@ TEST_F(HistoryTest, renameToAnExistingNameErrorsReopensAndNeverOverwrites)
 TEST_F(HistoryTest, hidingTwoEntriesLoadsTheNextWithoutAsking)
 {
     const std::vector<PathString> jobs = addJobs({"A", "B", "C"});
-    Access::currentConfig(window).mainCfg.notes = L"unsaved";
+    Access::globalConfig(window).confirmDlgs.confirmSaveConfig = true;
+    Access::setLastUsedConfig(window, {jobs[0]});
+    Access::currentConfig(window).mainCfg.notes = L"unsaved"; // changes to the one active file
     select(0, 2);
     Access::removeSelected(window, false); // a question would fail the test
 
