@@ -33,6 +33,11 @@ struct MainDialogTestAccess
     static void setLastUsedConfig(MainDialog& w, const std::vector<PathString>& files) { w.setLastUsedConfig(w.getCurrentGuiConfig(), files); }
     static void renameSelected(MainDialog& w) { w.renameSelectedCfgHistoryItem(); }
     static void removeSelected(MainDialog& w, bool fromDisk) { w.removeSelectedCfgHistoryItems(fromDisk); }
+    static void openLabelMenu(MainDialog& w)
+    {
+        kiv::GridLabelClickEvent event(kiv::GRID_EVT_LABEL_RIGHT_CLICK, kiv::ColumnType::none, {10, 5});
+        w.onCfgGridLabelContext(event);
+    }
     static void openRowMenu(MainDialog& w)
     {
         kiv::GridContextMenuEvent event({10, 10});
@@ -383,5 +388,26 @@ TEST_F(HistoryTest, theColourDialogPreviewsLiveAndCancelLeavesTheOldColours)
         EXPECT_EQ(view.getItem(job).details->cfgItem.backColor, (RgbColor{0, 200, 0}));
         EXPECT_EQ(view.getItem(job).details->backColorPreview, std::nullopt);
     }
+}
+
+TEST_F(HistoryTest, labelMenuHidesAColumnIntoTheNameColumnAndKeepsTheNameColumn)
+{
+    const std::vector<kiv::ColumnAttribute> before = grid().getColumnConfig();
+    ASSERT_EQ(before.size(), 3u);
+    {
+        MenuScript menu(grid(), L"Log");
+        Access::openLabelMenu(window);
+        ASSERT_TRUE(menu.find(L"Name"));
+        EXPECT_FALSE(menu.find(L"Name")->enabled);
+        ASSERT_TRUE(menu.find(L"Log"));
+        EXPECT_TRUE(menu.find(L"Log")->checked);
+    }
+    const std::vector<kiv::ColumnAttribute> after = grid().getColumnConfig();
+    EXPECT_FALSE(after[2].visible);
+    EXPECT_EQ(after[0].offset, before[0].offset + before[2].offset);
+
+    MenuScript menu(grid(), L"Default");
+    Access::openLabelMenu(window);
+    EXPECT_EQ(grid().getColumnConfig(), getCfgGridDefaultColumns());
 }
 }
