@@ -13,6 +13,8 @@
 
 #include <wx/filedlg.h>
 
+#include <functional>
+
 namespace mrq
 {
 namespace
@@ -20,6 +22,21 @@ namespace
 void showFileError(wxWindow* parent, const std::wstring& errorText)
 {
     kiv::showNotificationDialog(parent, kiv::DialogInfoType::error, kiv::PopupDialogCfg().setDetailText(errorText));
+}
+
+// A FileError of the step goes to an error popup with its full text: false then.
+bool runShowingFileError(wxWindow* parent, const std::function<void()>& step)
+{
+    try
+    {
+        step();
+        return true;
+    }
+    catch (const kiv::FileError& e)
+    {
+        showFileError(parent, e.toString());
+        return false;
+    }
 }
 
 wxString toWxString(const std::optional<PathString>& path)
@@ -140,15 +157,8 @@ bool MainDialog::trySaveConfig(const PathString* guiCfgPath)
     }
 
     const MwrGuiConfig guiCfg = getCurrentGuiConfig();
-    try
-    {
-        writeGuiConfigFile(guiCfg, targetPath, newConfigFileMode(targetPath));
-    }
-    catch (const kiv::FileError& e)
-    {
-        showFileError(this, e.toString());
+    if (!runShowingFileError(this, [&] { writeGuiConfigFile(guiCfg, targetPath, newConfigFileMode(targetPath)); }))
         return false;
-    }
     setLastUsedConfig(guiCfg, {targetPath});
     showTemporaryStatus(kiv::translate(L"Configuration saved"));
     return true;
@@ -161,16 +171,8 @@ bool MainDialog::trySaveBatchConfig(const PathString* batchCfgPath)
     const PathString* referenceJob = batchCfgPath;
     if (!referenceJob && singleFile && getConfigFileKind(*singleFile) == ConfigFileKind::batch)
         referenceJob = &*singleFile;
-    if (referenceJob)
-        try
-        {
-            batchSettings = readBatchConfigFile(*referenceJob).config.batchCfg;
-        }
-        catch (const kiv::FileError& e)
-        {
-            showFileError(this, e.toString());
-            return false;
-        }
+    if (referenceJob && !runShowingFileError(this, [&] { batchSettings = readBatchConfigFile(*referenceJob).config.batchCfg; }))
+        return false;
 
     PathString targetPath;
     if (batchCfgPath)
@@ -198,15 +200,8 @@ bool MainDialog::trySaveBatchConfig(const PathString* batchCfgPath)
     }
 
     const MwrGuiConfig guiCfg = getCurrentGuiConfig();
-    try
-    {
-        writeBatchConfigFile({guiCfg, batchSettings}, targetPath, newConfigFileMode(targetPath));
-    }
-    catch (const kiv::FileError& e)
-    {
-        showFileError(this, e.toString());
+    if (!runShowingFileError(this, [&] { writeBatchConfigFile({guiCfg, batchSettings}, targetPath, newConfigFileMode(targetPath)); }))
         return false;
-    }
     setLastUsedConfig(guiCfg, {targetPath});
     showTemporaryStatus(kiv::translate(L"Configuration saved"));
     return true;
@@ -267,19 +262,15 @@ bool MainDialog::loadConfiguration(const std::vector<PathString>& filePaths, boo
     MwrGuiConfig newGuiCfg;
     newGuiCfg.mainCfg.globalFilter = globalConfig.defaultFilter;
     std::wstring warning;
-    if (!filePaths.empty())
-        try
-        {
-            ConfigReadResult<MwrGuiConfig> merged = readMergedConfig(filePaths);
-            newGuiCfg = std::move(merged.config);
-            warning = std::move(merged.warning);
-        }
-        catch (const kiv::FileError& e)
-        {
-            showFileError(this, e.toString());
-            if (!ignoreBrokenConfig)
-                return false;
-        }
+    const auto readFiles = [&]
+    {
+        ConfigReadResult<MwrGuiConfig> merged = readMergedConfig(filePaths);
+        newGuiCfg = std::move(merged.config);
+        warning = std::move(merged.warning);
+    };
+    // a broken configuration let through leaves the defaults, without a warning
+    if (!filePaths.empty() && !runShowingFileError(this, readFiles) && !ignoreBrokenConfig)
+        return false;
 
     setConfig(newGuiCfg, filePaths);
 

@@ -37,7 +37,11 @@ struct MainDialogTestAccess
     static bool trySaveBatchConfig(MainDialog& w, const PathString* path) { return w.trySaveBatchConfig(path); }
     static void onConfigSave(MainDialog& w) { w.onConfigSave(); }
     static void onConfigLoad(MainDialog& w) { w.onConfigLoad(); }
-    static bool loadConfiguration(MainDialog& w, const std::vector<PathString>& files) { return w.loadConfiguration(files, false); }
+    static bool loadConfiguration(MainDialog& w, const std::vector<PathString>& files, bool ignoreBroken = false)
+    {
+        return w.loadConfiguration(files, ignoreBroken);
+    }
+    static bool hasUnsavedChanges(MainDialog& w) { return !(w.getCurrentGuiConfig() == w.lastSavedConfig); }
 };
 }
 
@@ -283,5 +287,47 @@ TEST_F(ConfigFilesTest, openMergesSeveralFilesAndListsCapitalisedNames)
     Access::onConfigLoad(window);
     EXPECT_TRUE(Access::loadConfiguration(window, {first, second}));
     EXPECT_EQ(Access::activeFiles(window), (std::vector{first, second}));
+}
+
+TEST_F(ConfigFilesTest, brokenFilesLoadOnlyWhenLetThroughAndWarningsCountAsChanges)
+{
+    Access::globalConfig(window).confirmDlgs.confirmSaveConfig = false; // the loads here ask nothing
+    const PathString broken = folder / "broken.mwr_gui";
+    std::ofstream(broken.c_str()) << "<not xml";
+    const PathString job = folder / "job.mwr_gui";
+    writeGuiConfigFile(configWithNotes(L"before"), job);
+    ASSERT_TRUE(Access::loadConfiguration(window, {job}));
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"Error", 0);
+        EXPECT_FALSE(Access::loadConfiguration(window, {broken}));
+    }
+    EXPECT_EQ(Access::currentConfig(window).mainCfg.notes, L"before"); // nothing loaded
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"Error", 0);
+        EXPECT_TRUE(Access::loadConfiguration(window, {broken}, true)); // as a history entry is opened
+    }
+    EXPECT_EQ(Access::activeFiles(window), std::vector{broken});
+    EXPECT_EQ(Access::currentConfig(window).mainCfg.notes, L"");
+
+    // an unreadable setting keeps its default: loaded, the warning shown, and offered for saving
+    std::string content;
+    {
+        std::ifstream in(job.c_str());
+        content.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t variant = content.find("<Variant>");
+    ASSERT_NE(variant, std::string::npos) << content;
+    content.replace(variant + 9, content.find("</Variant>", variant) - variant - 9, "Nonsense");
+    std::ofstream(job.c_str(), std::ios::trunc) << content;
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"Warning", 0);
+        EXPECT_TRUE(Access::loadConfiguration(window, {job}));
+        EXPECT_EQ(script.answered().size(), 1u);
+    }
+    EXPECT_EQ(Access::currentConfig(window).mainCfg.notes, L"before");
+    EXPECT_TRUE(Access::hasUnsavedChanges(window));
 }
 }
