@@ -10,6 +10,7 @@
 #include "ui/main/button_faces.h"
 #include "ui/main/folder_pair.h"
 #include "ui/main/main_utilities.h"
+#include "ui/main/panel_move_window.h"
 #include "ui/main/taskbar_identity.h"
 #include "ui/view/config_view.h"
 #include "ui/view/main_utility_rules.h"
@@ -115,6 +116,7 @@ MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>
 
     bindGridsAndPanels();
     setButtonTooltips();
+    new PanelMoveWindow(*this, auiManager); // a hidden child: the frame owns it
     setMenuImages();
     fillLanguageMenu();
     bindPaneMenuItems();
@@ -232,16 +234,17 @@ void MainDialog::addPanes()
     compareProgressPanel.emplace(*this);
 
     const auto dip = [](int size) { return kiv::dipToPixels(size); };
+    setBitmapButtonColour(*compareButton, kiv::loadImage("compare"), getCompVariantName(CompareVariant::timeAndSize), "cmp_time", "",
+                          wxNullColour);
+    const wxSize cancelSize = cancelButton->GetSize();
+    cancelButton->SetMinSize({std::max(cancelSize.x, dip(170)), std::max(cancelSize.y, compareButton->GetBestSize().y)});
+
+    // Fitted after the Compare button has its face: the panes' heights are their panels' fitted ones.
     for (wxWindow* panel : {static_cast<wxWindow*>(topButtonsPanel), static_cast<wxWindow*>(folderPairsPanel), static_cast<wxWindow*>(searchPanel),
                             static_cast<wxWindow*>(viewSettingsPanel), static_cast<wxWindow*>(configPanel)})
         setFittedMinHeight(*panel);
 
     auiManager.AddPane(centerPanel, wxAuiPaneInfo().Name(L"CenterPanel").CenterPane().PaneBorder(false));
-
-    setBitmapButtonColour(*compareButton, kiv::loadImage("compare"), getCompVariantName(CompareVariant::timeAndSize), "cmp_time", "",
-                          wxNullColour);
-    const wxSize cancelSize = cancelButton->GetSize();
-    cancelButton->SetMinSize({std::max(cancelSize.x, dip(170)), std::max(cancelSize.y, compareButton->GetSize().y)});
 
     auiManager.AddPane(topButtonsPanel, wxAuiPaneInfo().Name(L"TopPanel").Caption(kiv::translate(L"Main Bar")).Top().Layer(2).Row(1)
                                             .CaptionVisible(false).PaneBorder(false).Gripper()

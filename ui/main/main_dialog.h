@@ -147,6 +147,9 @@ private:
 
     // The window tests' view of the state they check; each test program defines it (ui/main/tests).
     friend struct MainDialogTestAccess;
+    // The shots and the benchmark build and measure windows that leave the configuration folder alone.
+    friend struct MainDialogShots;
+    friend struct MainDialogBenchAccess;
 
     void setButtonImages();
     void setViewTypeToggleImages();
@@ -241,6 +244,7 @@ private:
     void updateWindowTitle();
     void cfgHistoryRemoveObsolete(const std::vector<PathString>& filePaths);
     void cfgHistoryUpdateNotes(const std::vector<PathString>& filePaths);
+    std::vector<std::wstring> getJobNames() const; // of activeConfigFiles, in their order
 
     // Configuration files: loading, saving, asking before changes are lost; the history menus and entries
 

@@ -274,11 +274,12 @@ void MainDialog::onLocalKeyEvent(wxKeyEvent& event)
     if (isNavigationKey(keyCode))
     {
         const wxWindow* focus = wxWindow::FindFocus();
-        const bool elsewhere = focus && std::none_of(navigationOwners().begin(), navigationOwners().end(),
-                                                     [focus](const wxWindow* owner) { return isComponentOf(focus, owner); });
+        const std::vector<const wxWindow*> owners = navigationOwners();
+        const bool elsewhere =
+            focus && std::none_of(owners.begin(), owners.end(), [focus](const wxWindow* owner) { return isComponentOf(focus, owner); });
         if (elsewhere && leftGrid->IsShown())
         {
-            leftGrid->SetFocus();
+            leftGrid->getCellArea().SetFocus(); // the grid's own focus would go to its first child, the labels
             wxKeyEvent keyDown(event);
             keyDown.SetEventType(wxEVT_KEY_DOWN);
             keyDown.SetEventObject(&leftGrid->getCellArea());

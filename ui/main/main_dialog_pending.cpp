@@ -8,7 +8,6 @@
 
 namespace mrq
 {
-// m39-spine: construction, event hooks, closing and start-up
 // m39-global: global settings, status texts, busy state, refresh
 void MainDialog::setGlobalCfgOnInit(const GlobalConfig& globalCfg) { globalConfig = globalCfg; }
 GlobalConfig MainDialog::collectGlobalConfig() { return globalConfig; }
@@ -18,7 +17,7 @@ void MainDialog::popStatusInfo() {}
 void MainDialog::clearComparisonResult(bool /*switchViewType*/) { comparisonResult.clear(); }
 void MainDialog::applyFilterConfig() {}
 void MainDialog::applySyncDirections() {}
-void MainDialog::setGridViewType(GridViewType /*viewType*/) {}
+void MainDialog::setGridViewType(GridViewType viewType) { viewTypeToggle->setActive(viewType == GridViewType::action); }
 void MainDialog::showLogPanel(bool /*show*/) {}
 void MainDialog::showFindPanel(bool /*show*/) {}
 void MainDialog::setLastOperationLog(const ProcessSummary& /*summary*/, const std::shared_ptr<const std::vector<kiv::LogEntry>>& /*errorLog*/) {}
@@ -30,10 +29,6 @@ void MainDialog::onResizeViewFilterPanel(wxEvent& event) { event.Skip(); }
 void MainDialog::onResizeFolderPairs(wxEvent& event) { event.Skip(); }
 void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event) { event.Skip(); }
 
-// m39-parts: window title, save state, history upkeep
-void MainDialog::updateWindowTitle() {}
-void MainDialog::cfgHistoryRemoveObsolete(const std::vector<PathString>& /*filePaths*/) {}
-void MainDialog::cfgHistoryUpdateNotes(const std::vector<PathString>& /*filePaths*/) {}
 
 // m39-menus: settings menus, global filter button, grid-menu callbacks
 void MainDialog::onToggleViewType(wxCommandEvent& /*event*/) {}

@@ -55,6 +55,17 @@ wxImage makeViewTypeImage(const wxImage& textImage, std::string_view imageName)
     return kiv::joinImages(textImage, image, kiv::ImageJoinDirection::vertical, kiv::ImageJoinAlignment::centre, 0);
 }
 
+wxImage makeInactiveImage(const wxImage& image)
+{
+    wxImage inactive = image.ConvertToGreyscale(1.0 / 3, 1.0 / 3, 1.0 / 3);
+    if (!inactive.IsOk())
+        return inactive;
+    unsigned char* channel = inactive.GetData();
+    for (unsigned char* const end = channel + 3 * static_cast<size_t>(inactive.GetWidth()) * inactive.GetHeight(); channel != end; ++channel)
+        *channel = *channel < 176 ? static_cast<unsigned char>(*channel + 80) : 255;
+    return inactive;
+}
+
 void setButtonTooltip(wxWindow& button, const wxString& label, const wxString& shortcut)
 {
     wxString tooltip = wxStripMenuCodes(label);

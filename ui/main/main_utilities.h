@@ -1,6 +1,6 @@
 // Small free functions that the main window's code shares: the caption colours of inactive panes, the
-// two composed images of the configuration and view-type buttons, button tooltips that name their
-// shortcut and the re-insertion of menu items with images. The rules that need no widget (filter
+// composed images of the configuration and view-type buttons, the inactive look of the configuration
+// buttons, button tooltips that name their shortcut and the re-insertion of menu items with images. The rules that need no widget (filter
 // summary, item macros, dropped configuration files, the default configuration with a filter, the
 // null filter) and the program's icon bundle come with this header. GUI thread only; nothing fails
 // (an image missing from the archive gives an empty part).
@@ -31,6 +31,10 @@ wxColour getCaptionGradientColour();
 wxImage makeSaveAsImage(std::string_view imageName);
 // The named image (mirrored in a right-to-left layout) centred below the text image.
 wxImage makeViewTypeImage(const wxImage& textImage, std::string_view imageName);
+
+// The picture of a button with nothing to do: grey, lightened (a colour byte below 176 gains 80, any
+// other becomes 255), transparency kept.
+wxImage makeInactiveImage(const wxImage& image);
 
 // The label without mnemonics and accelerator, then " (shortcut)" unless the shortcut is empty.
 void setButtonTooltip(wxWindow& button, const wxString& label, const wxString& shortcut);

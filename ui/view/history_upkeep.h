@@ -22,8 +22,12 @@
 
 namespace mrq
 {
-// Enough to overlap slow storage without a thread per file for a history of a thousand entries.
+// Existence checks wait on storage and cost no processor time: enough threads to overlap slow
+// storage, without one per file for a history of a thousand entries.
 inline constexpr size_t historyUpkeepThreadsMax = 32;
+// Reading notes parses XML: a few threads leave the GUI thread its processor while a large history is
+// read (a file that blocks holds up one of them).
+inline constexpr size_t historyNotesThreadsMax = 4;
 inline constexpr std::chrono::seconds historyCheckBound{2};
 
 // Runs work(path) for every path, in list order, on at most threadsMax detached threads; each result
@@ -49,10 +53,16 @@ std::vector<std::future<Result>> runPerPath(const std::vector<PathString>& fileP
     for (std::promise<Result>& result : jobs->results)
         futures.push_back(result.get_future());
 
-    for (size_t i = 0; i < std::min(threadsMax, filePaths.size()); ++i)
-        kiv::InterruptibleThread([jobs] {
-            for (size_t pos = jobs->next++; pos < jobs->paths.size(); pos = jobs->next++)
-                jobs->results[pos].set_value(jobs->work(jobs->paths[pos]));
+    const auto workOnJobs = [jobs] {
+        for (size_t pos = jobs->next++; pos < jobs->paths.size(); pos = jobs->next++)
+            jobs->results[pos].set_value(jobs->work(jobs->paths[pos]));
+    };
+    // The caller (the GUI thread) starts one thread; that one starts the others.
+    if (!filePaths.empty())
+        kiv::InterruptibleThread([workOnJobs, helpers = std::min(threadsMax, filePaths.size()) - 1] {
+            for (size_t i = 0; i < helpers; ++i)
+                kiv::InterruptibleThread(workOnJobs).detach();
+            workOnJobs();
         }).detach();
     return futures;
 }

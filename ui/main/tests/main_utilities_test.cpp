@@ -159,6 +159,38 @@ TEST(MainUtilities, tooltipsNameTheShortcutAndComposedImagesKeepTheirParts)
     kiv::pumpEvents();
 }
 
+TEST(MainUtilities, inactiveImagesAreGreyAndLightenedWithTheirTransparency)
+{
+    struct Case
+    {
+        unsigned char r, g, b, alpha;
+        unsigned char grey;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 0, 255, 80},        // dark: raised by 80
+        {255, 255, 255, 255, 255}, // light: white
+        {210, 90, 0, 128, 180},    // grey 100 -> 180, half transparent
+        {176, 176, 176, 0, 255},   // 176 is no longer below the bound
+        {175, 175, 175, 255, 255}, // 175 + 80
+    };
+    wxImage image(static_cast<int>(cases.size()), 1);
+    image.InitAlpha();
+    for (int x = 0; x < image.GetWidth(); ++x)
+    {
+        image.SetRGB(x, 0, cases[x].r, cases[x].g, cases[x].b);
+        image.SetAlpha(x, 0, cases[x].alpha);
+    }
+    const wxImage inactive = makeInactiveImage(image);
+    ASSERT_EQ(inactive.GetSize(), image.GetSize());
+    for (int x = 0; x < image.GetWidth(); ++x)
+    {
+        EXPECT_EQ(inactive.GetRed(x, 0), cases[x].grey) << x;
+        EXPECT_EQ(inactive.GetGreen(x, 0), cases[x].grey) << x;
+        EXPECT_EQ(inactive.GetBlue(x, 0), cases[x].grey) << x;
+        EXPECT_EQ(inactive.GetAlpha(x, 0), cases[x].alpha) << x;
+    }
+}
+
 TEST(MainUtilities, menuItemsWithImagesComeBackAtTheirPlace)
 {
     loadImages();

@@ -12,6 +12,7 @@
 
 #include <wx/toplevel.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace mrq::test
@@ -26,6 +27,22 @@ GlobalConfig makeTestGlobalConfig()
 PathString MainWindowFixture::configFolder() { return getConfigDirPath(); }
 PathString MainWindowFixture::globalConfigFilePath() { return kiv::appendPath(getConfigDirPath(), PathString("GlobalSettings.xml")); }
 PathString MainWindowFixture::lastRunConfigFilePath() { return kiv::appendPath(getConfigDirPath(), PathString("LastRun.mwr_gui")); }
+
+void clearConfigFolder()
+{
+    // Only a folder below this test's own XDG configuration home is emptied, never a build folder
+    // that a portable copy would use as its configuration folder.
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const std::string configDir(getConfigDirPath().view());
+    if (!configHome || !*configHome || !configDir.starts_with(std::string(configHome) + "/"))
+    {
+        ADD_FAILURE() << "not clearing the configuration folder " << configDir << ": not below XDG_CONFIG_HOME";
+        return;
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(getConfigDirPath().c_str(), ec))
+        std::filesystem::remove_all(entry.path(), ec);
+}
 
 MainDialog* findNewestMainDialog()
 {
@@ -57,16 +74,16 @@ MainWindowFixture::MainWindowFixture(const MainWindowOptions& options)
     }();
     (void)imagesLoaded;
     if (!options.keepConfigFolder)
-    {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(getConfigDirPath().c_str(), ec))
-            std::filesystem::remove_all(entry.path(), ec);
-    }
+        clearConfigFolder();
     const GlobalConfig globalCfg = options.globalConfig ? *options.globalConfig : makeTestGlobalConfig();
     MainDialog* const before = findNewestMainDialog();
 
-    MainDialog::create(options.config ? *options.config : MwrGuiConfig(), options.referenceFiles, globalCfg, globalConfigFilePath(),
-                       options.startComparison);
+    const PathString globalCfgFilePath = options.globalConfigFilePath ? *options.globalConfigFilePath : globalConfigFilePath();
+    if (options.fromGlobalConfig)
+        MainDialog::createFromGlobalConfig(globalCfg, globalCfgFilePath);
+    else
+        MainDialog::create(options.config ? *options.config : MwrGuiConfig(), options.referenceFiles, globalCfg, globalCfgFilePath,
+                           options.startComparison);
 
     window_ = findNewestMainDialog();
     if (!window_ || window_ == before)
@@ -75,7 +92,10 @@ MainWindowFixture::MainWindowFixture(const MainWindowOptions& options)
         window_ = nullptr;
         return;
     }
-    EXPECT_TRUE(kiv::test::waitUntilShown(*window_));
+    if (options.waitUntilShown)
+    {
+        EXPECT_TRUE(kiv::test::waitUntilShown(*window_));
+    }
 }
 
 MainWindowFixture::~MainWindowFixture() { destroy(); }
@@ -91,6 +111,16 @@ bool MainWindowFixture::close()
         return false;
     window_ = nullptr;
     EXPECT_TRUE(waitUntilDeleted(window));
+    return true;
+}
+
+bool MainWindowFixture::waitUntilGone()
+{
+    if (!window_)
+        return true;
+    if (!waitUntilDeleted(window_))
+        return false;
+    window_ = nullptr;
     return true;
 }
 

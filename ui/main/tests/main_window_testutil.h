@@ -31,6 +31,11 @@ struct MainWindowOptions
     std::optional<GlobalConfig> globalConfig; // none: makeTestGlobalConfig()
     bool startComparison = false;
     bool keepConfigFolder = false; // false: the configuration folder's files are removed first
+    // The application's ordinary start (MainDialog::createFromGlobalConfig): config and referenceFiles
+    // are not used.
+    bool fromGlobalConfig = false;
+    std::optional<PathString> globalConfigFilePath; // none: globalConfigFilePath()
+    bool waitUntilShown = true; // false: no event runs before the fixture returns
 };
 
 class MainWindowFixture
@@ -46,6 +51,9 @@ public:
 
     // A vetoable close, as the user's: true when the window went away.
     bool close();
+    // For a window that destroys itself later (a forced close during an operation): true once the
+    // toolkit deleted it.
+    bool waitUntilGone();
     // Destroys the window without asking (the end of a test, a close that cannot be vetoed).
     void destroy();
 
@@ -56,6 +64,9 @@ public:
 private:
     MainDialog* window_ = nullptr;
 };
+
+// Removes every file and folder of this process's configuration folder.
+void clearConfigFolder();
 
 // The main window most recently created, or null.
 MainDialog* findNewestMainDialog();
