@@ -330,4 +330,25 @@ TEST_F(ConfigFilesTest, brokenFilesLoadOnlyWhenLetThroughAndWarningsCountAsChang
     EXPECT_EQ(Access::currentConfig(window).mainCfg.notes, L"before");
     EXPECT_TRUE(Access::hasUnsavedChanges(window));
 }
+
+TEST_F(ConfigFilesTest, anExistingFileBehindTheAppendedExtensionIsReplacedOnlyWhenConfirmed)
+{
+    const PathString existing = folder / "Old.mwr_gui";
+    writeGuiConfigFile(configWithNotes(L"keep"), existing);
+    Access::currentConfig(window).mainCfg.notes = L"new";
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"", choosePath(folder / "Old"));
+        script.answer(L"Warning", static_cast<int>(kiv::ConfirmationButton::cancel));
+        EXPECT_FALSE(Access::trySaveConfig(window, nullptr));
+    }
+    EXPECT_EQ(readMergedConfig({existing}).config.mainCfg.notes, L"keep");
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"", choosePath(folder / "Old"));
+        script.answer(L"Warning", static_cast<int>(kiv::ConfirmationButton::accept));
+        EXPECT_TRUE(Access::trySaveConfig(window, nullptr));
+    }
+    EXPECT_EQ(readMergedConfig({existing}).config.mainCfg.notes, L"new");
+}
 }
