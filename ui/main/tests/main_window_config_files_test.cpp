@@ -351,4 +351,27 @@ TEST_F(ConfigFilesTest, anExistingFileBehindTheAppendedExtensionIsReplacedOnlyWh
     }
     EXPECT_EQ(readMergedConfig({existing}).config.mainCfg.notes, L"new");
 }
+
+TEST_F(ConfigFilesTest, theMenusSaveInPlaceAndStartAnew)
+{
+    Access::globalConfig(window).confirmDlgs.confirmSaveConfig = false;
+    const PathString job = folder / "job.mwr_gui";
+    writeGuiConfigFile(configWithNotes(L"old"), job);
+    ASSERT_TRUE(Access::loadConfiguration(window, {job}));
+    Access::currentConfig(window).mainCfg.notes = L"saved by menu";
+
+    const auto chooseMenu = [&](wxMenuItem* item)
+    {
+        wxCommandEvent command(wxEVT_MENU, item->GetId());
+        command.SetEventObject(item->GetMenu());
+        item->GetMenu()->ProcessEvent(command);
+    };
+    chooseMenu(window.saveItem); // no dialog: the script-less harness would fail on one
+    EXPECT_EQ(readMergedConfig({job}).config.mainCfg.notes, L"saved by menu");
+
+    chooseMenu(window.newItem);
+    EXPECT_TRUE(Access::activeFiles(window).empty());
+    EXPECT_EQ(Access::currentConfig(window).mainCfg.notes, L"");
+    EXPECT_EQ(Access::currentConfig(window).mainCfg.globalFilter, Access::globalConfig(window).defaultFilter);
+}
 }
