@@ -282,11 +282,24 @@ TEST_F(ConfigFilesTest, openMergesSeveralFilesAndListsCapitalisedNames)
                               EXPECT_FALSE(gtk_file_filter_filter(GTK_FILE_FILTER(filters->data), &other));
                           }
                       g_slist_free(filters);
-                      return wxID_CANCEL;
+                      // a chosen file, as the chooser reports it once it has read the folder
+                      fileDialog.SetPath(wxString::FromUTF8(second.c_str()));
+                      EXPECT_TRUE(kiv::pumpEventsUntil(
+                          [&]
+                          {
+                              wxArrayString paths;
+                              fileDialog.GetPaths(paths);
+                              return paths.size() == 1 && paths[0] == wxString::FromUTF8(second.c_str());
+                          }));
+                      return wxID_OK;
                   });
     Access::onConfigLoad(window);
+    EXPECT_EQ(Access::activeFiles(window), std::vector{second});
+    EXPECT_EQ(Access::globalConfig(window).mainDlg.cfgFileLastSelected, second);
+
     EXPECT_TRUE(Access::loadConfiguration(window, {first, second}));
     EXPECT_EQ(Access::activeFiles(window), (std::vector{first, second}));
+    EXPECT_EQ(Access::currentConfig(window).mainCfg.notes, L"a\n\nb"); // merged
 }
 
 TEST_F(ConfigFilesTest, brokenFilesLoadOnlyWhenLetThroughAndWarningsCountAsChanges)
