@@ -60,7 +60,7 @@ struct MainDialogShots
         });
         cfggrid::getDataView(*window->configHistoryGrid).setItems(globalCfg.mainDlg.cfgHistory);
         cfggrid::addAndSelect(*window->configHistoryGrid, window->activeConfigFiles, false);
-        window->SetSize(1180, 720);
+        window->SetClientSize(1180, 680);
         return window;
     }
 
