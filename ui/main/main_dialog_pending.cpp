@@ -29,7 +29,6 @@ void MainDialog::onResizeViewFilterPanel(wxEvent& event) { event.Skip(); }
 void MainDialog::onResizeFolderPairs(wxEvent& event) { event.Skip(); }
 void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event) { event.Skip(); }
 
-
 // m39-menus: settings menus, global filter button, grid-menu callbacks
 void MainDialog::onToggleViewType(wxCommandEvent& /*event*/) {}
 void MainDialog::onViewTypeContextMouse(wxMouseEvent& /*event*/) {}

@@ -61,6 +61,8 @@ TEST(MainWindowTitle, namesFilesMarksChangesAndASettingChangedBackClearsTheMark)
     const MwrGuiConfig defaults = makeDefaultGuiConfig(globalCfg.defaultFilter);
     test::MainWindowFixture fixture({.config = defaults, .globalConfig = globalCfg});
     MainDialog& dlg = fixture.window();
+    // The view type of the configuration is the toggle's state; set as showing the configuration sets it.
+    dlg.viewTypeToggle->setActive(defaults.gridViewType == GridViewType::action);
     const std::wstring unnamed = program() + L" \u2013 Folder Comparison and Synchronization";
 
     Access::updateWindowTitle(dlg);
