@@ -56,6 +56,7 @@ HistoryColorDialog::HistoryColorDialog(wxWindow* parent, const RgbColor& initial
     main->Add(sample_, 0, wxEXPAND | wxALL, gap);
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    buttonRow->AddStretchSpacer();
     auto* okButton = new wxButton(this, wxID_OK, kiv::translate(L"OK"));
     auto* cancelButton = new wxButton(this, wxID_CANCEL, kiv::translate(L"Cancel"));
     buttonRow->Add(okButton);
