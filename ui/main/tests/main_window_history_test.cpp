@@ -410,4 +410,21 @@ TEST_F(HistoryTest, labelMenuHidesAColumnIntoTheNameColumnAndKeepsTheNameColumn)
     Access::openLabelMenu(window);
     EXPECT_EQ(grid().getColumnConfig(), getCfgGridDefaultColumns());
 }
+
+TEST_F(HistoryTest, aFileThatCannotBeDeletedAndIsIgnoredKeepsItsEntry)
+{
+    const std::vector<PathString> jobs = addJobs({"A", "B", "C"});
+    fs::remove(jobs[2].c_str()); // gone behind the window's back: it cannot be moved to the trash
+    select(0, 1);
+    grid().selectRange(2, 3, true, std::nullopt, kiv::SelectEventMode::silent);
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"", static_cast<int>(kiv::ConfirmationButton::accept)); // delete
+        script.answer(L"Error", static_cast<int>(kiv::ConfirmationButton::accept)); // ignore
+        Access::removeSelected(window, true);
+    }
+    EXPECT_EQ(historyPaths(), (std::vector{jobs[1], jobs[2]}));
+    EXPECT_FALSE(exists(jobs[0]));
+    EXPECT_EQ(Access::activeFiles(window), std::vector{jobs[1]});
+}
 }
