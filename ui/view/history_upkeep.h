@@ -18,6 +18,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace mrq
@@ -57,11 +58,18 @@ std::vector<std::future<Result>> runPerPath(const std::vector<PathString>& fileP
         for (size_t pos = jobs->next++; pos < jobs->paths.size(); pos = jobs->next++)
             jobs->results[pos].set_value(jobs->work(jobs->paths[pos]));
     };
-    // The caller (the GUI thread) starts one thread; that one starts the others.
+    // The caller (the GUI thread) starts one thread; that one starts the others, and when the system
+    // refuses more threads it does the work with those it has.
     if (!filePaths.empty())
         kiv::InterruptibleThread([workOnJobs, helpers = std::min(threadsMax, filePaths.size()) - 1] {
-            for (size_t i = 0; i < helpers; ++i)
-                kiv::InterruptibleThread(workOnJobs).detach();
+            try
+            {
+                for (size_t i = 0; i < helpers; ++i)
+                    kiv::InterruptibleThread(workOnJobs).detach();
+            }
+            catch (const std::system_error&)
+            {
+            }
             workOnJobs();
         }).detach();
     return futures;

@@ -268,6 +268,26 @@ TEST(MainWindowEvents, PaneMenuItemsStandForHiddenPanes)
     EXPECT_EQ(paneItemsInMenu(), std::vector<wxString>{L"Show \"Main Bar\""});
 }
 
+TEST(MainWindowEvents, MenuCommandsReachTheirHooks)
+{
+    test::MainWindowFixture fixture;
+    MainDialog& window = fixture.window();
+    const auto choose = [](wxMenuItem& item) { item.GetMenu()->SendEvent(item.GetId()); }; // as the menu does
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"About", wxID_CANCEL);
+        choose(*window.aboutItem);
+    }
+    MainDialogTestAccess{window}.operationInProgress() = true;
+    choose(*window.exitItem); // only asks: the close hook refuses while an operation runs
+    kiv::pumpEvents();
+    EXPECT_FALSE(window.IsBeingDeleted());
+
+    MainDialogTestAccess{window}.operationInProgress() = false;
+    choose(*window.exitItem);
+    EXPECT_TRUE(fixture.waitUntilGone());
+}
+
 TEST(MainWindowEvents, TheLogPaneCloseButtonIsVetoed)
 {
     test::MainWindowFixture fixture;

@@ -13,6 +13,7 @@
 #include <wx/toplevel.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <filesystem>
 
 namespace mrq::test
@@ -28,17 +29,25 @@ PathString MainWindowFixture::configFolder() { return getConfigDirPath(); }
 PathString MainWindowFixture::globalConfigFilePath() { return kiv::appendPath(getConfigDirPath(), PathString("GlobalSettings.xml")); }
 PathString MainWindowFixture::lastRunConfigFilePath() { return kiv::appendPath(getConfigDirPath(), PathString("LastRun.mwr_gui")); }
 
-void clearConfigFolder()
+namespace
 {
-    // Only a folder below this test's own XDG configuration home is emptied, never a build folder
-    // that a portable copy would use as its configuration folder.
+// Run outside cmake/isolated-test, the windows would clear and write the user's own settings.
+void ensureIsolatedConfigFolder()
+{
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     const std::string configDir(getConfigDirPath().view());
     if (!configHome || !*configHome || !configDir.starts_with(std::string(configHome) + "/"))
     {
-        ADD_FAILURE() << "not clearing the configuration folder " << configDir << ": not below XDG_CONFIG_HOME";
-        return;
+        std::cerr << "The main window tests run through cmake/isolated-test only: the configuration folder " << configDir
+                  << " is not below XDG_CONFIG_HOME\n";
+        std::exit(1);
     }
+}
+}
+
+void clearConfigFolder()
+{
+    ensureIsolatedConfigFolder();
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(getConfigDirPath().c_str(), ec))
         std::filesystem::remove_all(entry.path(), ec);
@@ -67,6 +76,7 @@ bool waitUntilDeleted(const wxWindow* window)
 
 MainWindowFixture::MainWindowFixture(const MainWindowOptions& options)
 {
+    ensureIsolatedConfigFolder();
     static const bool imagesLoaded = []
     {
         kiv::loadImageResources(PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
