@@ -1,0 +1,94 @@
+#include "ui/main/history_color_dialog.h"
+
+#include "kiv/dpi_scale.h"
+#include "kiv/i18n.h"
+#include "wx+/dialog_helpers.h"
+#include "wx+/image_tools.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace mrq
+{
+namespace
+{
+wxColour toWxColour(const RgbColor& color)
+{
+    return {color.red, color.green, color.blue};
+}
+}
+
+HistoryColorDialog::HistoryColorDialog(wxWindow* parent, const RgbColor& initial, const std::vector<RgbColor>& offered,
+                                       std::function<void(const RgbColor&)> onChange)
+    : wxDialog(parent, wxID_ANY, kiv::translate(L"Background color")), color_(initial), onChange_(std::move(onChange))
+{
+    auto* main = new wxBoxSizer(wxVERTICAL);
+    const int gap = kiv::dipToPixels(8);
+    const int swatchSize = kiv::dipToPixels(20);
+
+    auto* swatches = new wxGridSizer(8, kiv::dipToPixels(4), kiv::dipToPixels(4));
+    for (const RgbColor& color : offered)
+    {
+        const wxImage image = kiv::createRectangleImage({swatchSize, swatchSize}, toWxColour(color), wxColour(221, 221, 221), kiv::dipToPixels(1));
+        auto* button = new wxBitmapButton(this, wxID_ANY, kiv::bitmapFromImage(image));
+        button->SetToolTip(wxString::Format(L"%d, %d, %d", color.red, color.green, color.blue));
+        button->Bind(wxEVT_BUTTON, [this, color](wxCommandEvent&) { setColor(color); });
+        swatches->Add(button);
+    }
+    main->Add(swatches, 0, wxALL, gap);
+
+    auto* channels = new wxFlexGridSizer(2, gap, gap);
+    channels->AddGrowableCol(1);
+    const wchar_t* names[] = {L"Red", L"Green", L"Blue"};
+    for (size_t i = 0; i < sliders_.size(); ++i)
+    {
+        channels->Add(new wxStaticText(this, wxID_ANY, kiv::translate(names[i])), 0, wxALIGN_CENTER_VERTICAL);
+        sliders_[i] = new wxSlider(this, wxID_ANY, 0, 0, 255, wxDefaultPosition, wxSize(kiv::dipToPixels(200), -1), wxSL_HORIZONTAL | wxSL_VALUE_LABEL);
+        sliders_[i]->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { onSlider(); });
+        channels->Add(sliders_[i], 1, wxEXPAND);
+    }
+    main->Add(channels, 0, wxEXPAND | wxLEFT | wxRIGHT, gap);
+
+    sample_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(-1, kiv::dipToPixels(32)), wxBORDER_SIMPLE);
+    main->Add(sample_, 0, wxEXPAND | wxALL, gap);
+
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    buttonRow->AddStretchSpacer();
+    auto* okButton = new wxButton(this, wxID_OK, kiv::translate(L"OK"));
+    auto* cancelButton = new wxButton(this, wxID_CANCEL, kiv::translate(L"Cancel"));
+    buttonRow->Add(okButton);
+    buttonRow->Add(cancelButton);
+    kiv::layoutStandardButtons(*buttonRow, kiv::StandardButtons().setAccept(okButton).setCancel(cancelButton));
+    main->Add(buttonRow, 0, wxEXPAND | wxBOTTOM, gap);
+    okButton->SetDefault();
+
+    SetSizerAndFit(main);
+    showColor();
+    Centre();
+}
+
+void HistoryColorDialog::setColor(const RgbColor& color)
+{
+    color_ = color;
+    showColor();
+    onChange_(color_);
+}
+
+void HistoryColorDialog::onSlider()
+{
+    setColor({static_cast<uint8_t>(sliders_[0]->GetValue()), static_cast<uint8_t>(sliders_[1]->GetValue()),
+              static_cast<uint8_t>(sliders_[2]->GetValue())});
+}
+
+void HistoryColorDialog::showColor()
+{
+    sliders_[0]->SetValue(color_.red);
+    sliders_[1]->SetValue(color_.green);
+    sliders_[2]->SetValue(color_.blue);
+    sample_->SetBackgroundColour(toWxColour(color_));
+    sample_->Refresh();
+}
+}
