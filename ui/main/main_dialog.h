@@ -15,6 +15,7 @@
 #include "kiv/gui_task_queue.h"
 #include "ui/layouts/main_dialog_layout.h"
 #include "ui/progress/compare_progress_panel.h"
+#include "ui/progress/temporary_panel_handler.h"
 #include "ui/view/global_pair_config.h"
 #include "ui/widgets/folder_history.h"
 #include "wx+/grid_data.h"
@@ -46,7 +47,7 @@ class LogPanel;
 class SyncDirectionEvent;
 struct FolderPairCalls;
 
-class MainDialog : public MainDialogGenerated
+class MainDialog : public MainDialogGenerated, public ProgressPaneHost
 {
 public:
     // The application's ordinary start: the last-used configuration files when all of them still
@@ -58,6 +59,13 @@ public:
                        const PathString& globalConfigFilePath, bool startComparison);
 
     ~MainDialog() override;
+
+    // The progress pane of a running operation docks beside the top buttons.
+    wxTopLevelWindow& getMainWindow() override { return *this; }
+    wxAuiManager& getAuiManager() override { return auiManager; }
+    wxWindow& getTopButtonPanel() override { return *topButtonsPanel; }
+    wxButton& getCancelButton() override { return *cancelButton; }
+    CompareProgressPanel& getCompareProgressPanel() override { return *compareProgressPanel; }
 
 private:
     MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>& referenceFiles, const GlobalConfig& globalCfg,
@@ -196,6 +204,19 @@ private:
     bool sessionFilesSaved = false;
 
     // Global settings, status texts, the busy state and the refresh of the window
+
+    // operationInProgress for the guard's life, however the operation ends.
+    class OperationInProgress
+    {
+    public:
+        explicit OperationInProgress(bool& flag) : flag_(flag) { flag_ = true; }
+        ~OperationInProgress() { flag_ = false; }
+        OperationInProgress(const OperationInProgress&) = delete;
+        OperationInProgress& operator=(const OperationInProgress&) = delete;
+
+    private:
+        bool& flag_;
+    };
 
     void setGlobalCfgOnInit(const GlobalConfig& globalCfg);
     GlobalConfig collectGlobalConfig();

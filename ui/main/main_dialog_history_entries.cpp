@@ -25,19 +25,6 @@ void showError(wxWindow* parent, const std::wstring& mainText, const std::wstrin
     kiv::showNotificationDialog(parent, kiv::DialogInfoType::error, kiv::PopupDialogCfg().setMainText(mainText).setDetailText(detailText));
 }
 
-// While the flag is set no other operation of the window starts, and the window refuses to close.
-class OperationInProgress
-{
-public:
-    explicit OperationInProgress(bool& flag) : flag_(flag) { flag_ = true; }
-    ~OperationInProgress() { flag_ = false; }
-    OperationInProgress(const OperationInProgress&) = delete;
-    OperationInProgress& operator=(const OperationInProgress&) = delete;
-
-private:
-    bool& flag_;
-};
-
 // The name as the dialog shows it; the rules keep working on the path's bytes.
 std::wstring toText(const PathString& name)
 {
@@ -111,7 +98,7 @@ void MainDialog::removeSelectedCfgHistoryItems(bool removeFromDisk)
 {
     if (operationInProgress)
         return;
-    const OperationInProgress busy(operationInProgress);
+    const OperationInProgress operation(operationInProgress);
 
     ConfigView& view = cfggrid::getDataView(*configHistoryGrid);
     const std::vector<size_t> selectedRows = configHistoryGrid->getSelectedRows();
@@ -130,24 +117,10 @@ void MainDialog::removeSelectedCfgHistoryItems(bool removeFromDisk)
             static_cast<int>(kiv::ConfirmationButton::accept))
             return;
 
-        // The progress pane of the window: what the status handler asks of it.
-        class PaneHost : public ProgressPaneHost
-        {
-        public:
-            explicit PaneHost(MainDialog& window) : window_(window) {}
-            wxTopLevelWindow& getMainWindow() override { return window_; }
-            wxAuiManager& getAuiManager() override { return window_.auiManager; }
-            wxWindow& getTopButtonPanel() override { return *window_.topButtonsPanel; }
-            wxButton& getCancelButton() override { return *window_.cancelButton; }
-            CompareProgressPanel& getCompareProgressPanel() override { return *window_.compareProgressPanel; }
-
-        private:
-            MainDialog& window_;
-        } paneHost(*this);
-
         std::vector<PathString> deletedPaths;
         {
-            StatusHandlerTemporaryPanel statusHandler(paneHost, std::chrono::system_clock::now(), false /*ignoreErrors*/, 0 /*autoRetryCount*/,
+            const BusyGuiGuard busyGuard = disableGuiForOperation(true);
+            StatusHandlerTemporaryPanel statusHandler(*this, std::chrono::system_clock::now(), false /*ignoreErrors*/, 0 /*autoRetryCount*/,
                                                       std::chrono::seconds(0), globalConfig.soundFileAlertPending);
             try
             {

@@ -32,27 +32,6 @@ namespace mrq
 namespace
 {
 // The window's panes and buttons as the panel status handler needs them.
-class ProgressPaneOfWindow : public ProgressPaneHost
-{
-public:
-    ProgressPaneOfWindow(wxTopLevelWindow& window, wxAuiManager& auiManager, wxWindow& topButtonPanel, wxButton& cancelButton,
-                         CompareProgressPanel& progressPanel) :
-        window_(window), auiManager_(auiManager), topButtonPanel_(topButtonPanel), cancelButton_(cancelButton), progressPanel_(progressPanel) {}
-
-    wxTopLevelWindow& getMainWindow() override { return window_; }
-    wxAuiManager& getAuiManager() override { return auiManager_; }
-    wxWindow& getTopButtonPanel() override { return topButtonPanel_; }
-    wxButton& getCancelButton() override { return cancelButton_; }
-    CompareProgressPanel& getCompareProgressPanel() override { return progressPanel_; }
-
-private:
-    wxTopLevelWindow& window_;
-    wxAuiManager& auiManager_;
-    wxWindow& topButtonPanel_;
-    wxButton& cancelButton_;
-    CompareProgressPanel& progressPanel_;
-};
-
 IconSize toFileGridIconSize(GridIconSize size)
 {
     switch (size)
@@ -141,20 +120,14 @@ void MainDialog::applySyncDirections()
         if (operationInProgress)
             throw std::runtime_error(std::string("[") + __FILE__ + ":" + std::to_string(__LINE__) +
                                      "] Sync direction changed while other operation running.");
-        operationInProgress = true;
-        struct ClearWhenDone
-        {
-            bool& flag;
-            ~ClearWhenDone() { flag = false; }
-        } clearOperationInProgress{operationInProgress};
+        const OperationInProgress operation(operationInProgress);
         const kiv::FocusPreserver focusPreserver;
         {
             const BusyGuiGuard busyGuard = disableGuiForOperation(true);
             const MainConfiguration mainCfg = getCurrentGuiConfig().mainCfg;
             const FolderPairDirections directions = extractDirectionConfigs(comparisonResult, mainCfg);
 
-            ProgressPaneOfWindow paneHost(*this, auiManager, *topButtonsPanel, *cancelButton, *compareProgressPanel);
-            StatusHandlerTemporaryPanel statusHandler(paneHost, std::chrono::system_clock::now(), false /*ignoreErrors*/, mainCfg.retryCount,
+            StatusHandlerTemporaryPanel statusHandler(*this, std::chrono::system_clock::now(), false /*ignoreErrors*/, mainCfg.retryCount,
                                                       std::chrono::seconds(mainCfg.retryDelay), PathString() /*no alert sound*/);
             try
             {
