@@ -489,6 +489,37 @@ TEST_F(FtpLive, ItemTypesByParentListing)
     }
 }
 
+// A LIST listing is of the folder asked for, also on a connection that listed it last and has since
+// checked another folder for an upload: libcurl skips the CWD into the folder it believes it is in.
+TEST_F(FtpLive, ListingsShowTheFolderAskedFor)
+{
+    const auto names = [](const AbstractPath& folder)
+    {
+        std::vector<std::string> found;
+        AFS::traverseFolderFlat(folder, [&](const AFS::FileInfo& fi) { found.emplace_back(fi.itemName.view()); }, nullptr, nullptr);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::string name = uniqueName();
+    const std::string disk = makeDiskFolder(ServerSetup::b, name);
+    for (const char* folder : {"/a", "/b"})
+    {
+        ::mkdir((disk + folder).c_str(), 0755);
+        own(disk + folder);
+    }
+    putFile(disk + "/a/in-a", "a");
+    putFile(disk + "/b/in-b", "b");
+    const AbstractPath a = pathOn(ServerSetup::b, name + "/a");
+    ASSERT_EQ(names(a), std::vector<std::string>{"in-a"});
+
+    auto stream = AFS::openOutputStream(pathOn(ServerSetup::b, name + "/b/new"), 1, std::nullopt);
+    stream->write("n", 1, nullptr);
+    stream->finalize(nullptr);
+    EXPECT_EQ(names(a), std::vector<std::string>{"in-a"});
+    EXPECT_EQ(names(pathOn(ServerSetup::b, name + "/b")), (std::vector<std::string>{"in-b", "new"}));
+    EXPECT_EQ(names(a), std::vector<std::string>{"in-a"});
+}
+
 // A server with MLST tells one item's state as its listing does, so that an edit made on the server
 // after a comparison shows; a server without it promises nothing.
 TEST_F(FtpLive, ItemStatesFollowTheServersDisk)
