@@ -9,13 +9,17 @@
 #include "afs/native/native.h"
 #include "kiv/extra_log.h"
 #include "kiv/secret_store.h"
+#include "kiv/tests/polling_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -552,6 +556,32 @@ TEST_F(FtpLive, ItemStatesFollowTheServersDisk)
         EXPECT_EQ(state->modTime, modTime);
     }
     EXPECT_EQ(AFS::getItemStateIfExists(AFS::appendRelPath(folder, PathString("gone")), true), std::nullopt);
+}
+
+// A test process killed with its server running leaves no server behind. This test process is the
+// subreaper of what the killed owner leaves, so that it sees the server end and reaps it.
+TEST_F(FtpLive, ServerEndsWithAKilledTest)
+{
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int pids[2];
+    ASSERT_EQ(::pipe2(pids, O_CLOEXEC), 0);
+    const pid_t owner = ::fork();
+    if (owner == 0)
+    {
+        const ProftpdServer server(ServerSetup::a);
+        const pid_t pid = server.pid();
+        [[maybe_unused]] const ssize_t n = ::write(pids[1], &pid, sizeof(pid));
+        ::raise(SIGKILL);
+    }
+    ::close(pids[1]);
+    pid_t pid = -1;
+    ASSERT_EQ(::read(pids[0], &pid, sizeof(pid)), static_cast<ssize_t>(sizeof(pid))) << "no server started";
+    ::close(pids[0]);
+    ASSERT_EQ(::waitpid(owner, nullptr, 0), owner);
+    int status = 0;
+    EXPECT_TRUE(kiv::test::eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(30)))
+        << "proftpd outlived its test";
+    EXPECT_TRUE(kiv::test::eventually([] { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }, std::chrono::seconds(30)));
 }
 
 TEST_F(FtpLive, HomeFolderAndDeviceCreation)
