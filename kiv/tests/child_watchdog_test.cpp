@@ -1,6 +1,7 @@
 // ctest-labels: tsan
 #include "kiv/child_watchdog.h"
 
+#include "kiv/sys_error.h"
 #include "kiv/tests/polling_testutil.h"
 
 #include <gtest/gtest.h>
@@ -44,11 +45,18 @@ TEST(ChildWatchdog, ChildEndsWithItsKilledOwner)
     const pid_t owner = ::fork();
     if (owner == 0)
     {
-        const pid_t child = spawnSleeper();
-        const kiv::ChildWatchdog tie(child);
-        const pid_t reported[2] = {child, tie.watchdogPid()};
-        [[maybe_unused]] const ssize_t n = ::write(pids[1], reported, sizeof(reported));
-        ::raise(SIGKILL);
+        try
+        {
+            const pid_t child = spawnSleeper();
+            const kiv::ChildWatchdog tie(child);
+            const pid_t reported[2] = {child, tie.watchdogPid()};
+            [[maybe_unused]] const ssize_t n = ::write(pids[1], reported, sizeof(reported));
+            ::raise(SIGKILL);
+        }
+        catch (const kiv::SysError&)
+        {
+        }
+        ::_exit(1);
     }
     ::close(pids[1]);
     pid_t reported[2] = {-1, -1};
