@@ -49,14 +49,18 @@ function(mw_install_layout)
   # install(PROGRAMS) gives the installed script its execute bits
   file(GENERATE OUTPUT ${script}
        CONTENT "#!/bin/sh
-# Removes what the installation put into this folder; items added later stay, and so do the folders
-# that hold them.
+# Removes what the installation put into this folder, and its files outside it (named by absolute
+# paths); items added later stay, and so do the folders that hold them.
 dir=$(CDPATH= cd -- \"$(dirname -- \"$0\")\" && pwd -P) || exit 1
 status=0
 for list in \"$dir\"/.uninstall/*; do
     [ -f \"$list\" ] || continue
     while IFS= read -r item; do
-        [ -n \"$item\" ] && { rm -f -- \"$dir/$item\" || status=1; }
+        case $item in
+            '') ;;
+            /*) rm -f -- \"$item\" || status=1 ;;
+            *) rm -f -- \"$dir/$item\" || status=1 ;;
+        esac
     done < \"$list\"
     rm -f -- \"$list\" || status=1
 done
@@ -68,4 +72,22 @@ rmdir -- \"$dir\" 2>/dev/null
 exit $status
 ")
   install(PROGRAMS ${script} DESTINATION ${dest} ${options})
+endfunction()
+
+# mw_install_outside(COMPONENT <name> FILES <paths below the prefix...>): files of the component that
+# the caller installs outside the installation folder (the desktop entry and its kin below
+# <prefix>/share) go with the Uninstall script too. Their list, written when installing, names them
+# by the prefix installed to, as the desktop entry names the launcher: an installation is not moved.
+function(mw_install_outside)
+  cmake_parse_arguments(arg "" "COMPONENT" "FILES" ${ARGN})
+  if(NOT arg_COMPONENT OR NOT arg_FILES)
+    message(FATAL_ERROR "mw_install_outside needs COMPONENT and FILES")
+  endif()
+  set(lines "")
+  foreach(file IN LISTS arg_FILES)
+    string(APPEND lines "\${CMAKE_INSTALL_PREFIX}/${file}\n")
+  endforeach()
+  install(CODE "
+    file(WRITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/mirrorwright/.uninstall/${arg_COMPONENT}.outside\" \"${lines}\")
+  " COMPONENT ${arg_COMPONENT})
 endfunction()

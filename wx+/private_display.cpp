@@ -121,11 +121,13 @@ PrivateDisplay::PrivateDisplay(const std::string& gtkTheme)
     try
     {
         xvfbPid_ = spawnQuietly({"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-dpi", "96", "-nolisten", "tcp"}, fds[1]);
+        xvfbTie_.emplace(xvfbPid_);
     }
     catch (const SysError&)
     {
         ::close(fds[0]);
         ::close(fds[1]);
+        stop();
         throw;
     }
     ::close(fds[1]);
@@ -149,6 +151,7 @@ PrivateDisplay::PrivateDisplay(const std::string& gtkTheme)
     try
     {
         openboxPid_ = spawnQuietly({"openbox", "--sm-disable"}, -1);
+        openboxTie_.emplace(openboxPid_);
     }
     catch (const SysError&)
     {
@@ -169,7 +172,9 @@ PrivateDisplay::~PrivateDisplay()
 
 void PrivateDisplay::stop()
 {
+    openboxTie_.reset();
     endProcess(openboxPid_);
+    xvfbTie_.reset();
     endProcess(xvfbPid_);
 }
 }

@@ -3,11 +3,15 @@
 // at 24 bits and 96 dpi, no TCP, with openbox managing its windows so that focus and placement work as
 // on a desktop. Starting it sets DISPLAY and the GTK environment (X11 back end, the given theme,
 // classic scrollbars, settings in memory, no accessibility bus); it must happen before GTK starts.
-// The servers end with the object. The constructor throws SysError naming the program that failed.
+// The servers end with the object, and with the process when it ends without destroying the object
+// (a crash, a kill). The constructor throws SysError naming the program that failed.
 //
 //   PrivateDisplay display(L"Adwaita:dark")  => DISPLAY=":<n>", GTK_THEME=Adwaita:dark
 #pragma once
 
+#include "kiv/child_watchdog.h"
+
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -32,6 +36,8 @@ private:
 
     pid_t xvfbPid_ = -1;
     pid_t openboxPid_ = -1;
+    std::optional<ChildWatchdog> xvfbTie_;
+    std::optional<ChildWatchdog> openboxTie_;
     std::string displayName_;
 };
 }

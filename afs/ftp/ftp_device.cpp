@@ -124,15 +124,21 @@ std::optional<std::optional<ItemType>> findInFolderMemo(const FtpLogin& login, c
         return std::nullopt;
     if (const std::optional<std::optional<ItemType>> known = memo->find(afsPath))
         return known;
+    const uint64_t listing = memo->beginListing(*parent);
+    std::vector<FtpItem> items;
     try
     {
-        memo->rememberListing(*parent, readFtpFolder(login, *parent));
+        items = readFtpFolder(login, *parent);
     }
     catch (const kiv::SysError&)
     {
+        memo->abandonListing(listing);
         return std::nullopt;
     }
-    return memo->find(afsPath);
+    memo->rememberListing(listing, items);
+    if (const std::optional<std::optional<ItemType>> known = memo->find(afsPath))
+        return known;
+    return findInListing(items, getAfsItemName(afsPath)); // dropped meanwhile: the listing itself answers
 }
 
 // Keeps the pass's memo of folders in step with one change the device makes; a failed change may

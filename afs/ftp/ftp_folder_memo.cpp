@@ -18,13 +18,46 @@ std::optional<std::optional<FtpFolderMemo::ItemType>> FtpFolderMemo::find(const 
     return item == folder->second.end() ? std::optional<ItemType>() : std::optional<ItemType>(item->second);
 }
 
-void FtpFolderMemo::rememberListing(const AfsPath& folderPath, const std::vector<FtpItem>& items)
+uint64_t FtpFolderMemo::beginListing(const AfsPath& folderPath)
+{
+    std::lock_guard guard(lock_);
+    const uint64_t listing = nextListing_++;
+    pending_[listing].folderPath = folderPath.value;
+    return listing;
+}
+
+void FtpFolderMemo::rememberListing(uint64_t listing, const std::vector<FtpItem>& items)
 {
     std::map<PathString, ItemType> names;
     for (const FtpItem& item : items)
         names.emplace(item.itemName, item.type);
     std::lock_guard guard(lock_);
-    folders_[folderPath.value] = std::move(names);
+    const auto entry = pending_.find(listing);
+    if (entry == pending_.end())
+        return;
+    const PendingListing pending = std::move(entry->second);
+    pending_.erase(entry);
+    if (pending.dropped)
+        return;
+    for (const auto& [name, type] : pending.changes)
+        if (type)
+            names[name] = *type;
+        else
+            names.erase(name);
+    folders_[pending.folderPath] = std::move(names);
+}
+
+void FtpFolderMemo::abandonListing(uint64_t listing)
+{
+    std::lock_guard guard(lock_);
+    pending_.erase(listing);
+}
+
+void FtpFolderMemo::noteInPendingListings(const PathString& folderPath, const PathString& itemName, std::optional<ItemType> type)
+{
+    for (auto& [listing, pending] : pending_)
+        if (pending.folderPath == folderPath)
+            pending.changes.emplace_back(itemName, type);
 }
 
 void FtpFolderMemo::noteCreated(const AfsPath& itemPath, ItemType type)
@@ -33,6 +66,7 @@ void FtpFolderMemo::noteCreated(const AfsPath& itemPath, ItemType type)
     if (!parent)
         return;
     std::lock_guard guard(lock_);
+    noteInPendingListings(parent->value, getAfsItemName(itemPath), type);
     if (const auto folder = folders_.find(parent->value); folder != folders_.end())
         folder->second[getAfsItemName(itemPath)] = type;
 }
@@ -43,20 +77,26 @@ void FtpFolderMemo::noteRemoved(const AfsPath& itemPath)
     if (!parent)
         return clear();
     std::lock_guard guard(lock_);
+    noteInPendingListings(parent->value, getAfsItemName(itemPath), std::nullopt);
     if (const auto folder = folders_.find(parent->value); folder != folders_.end())
         folder->second.erase(getAfsItemName(itemPath));
     const std::string_view removed = itemPath.value.view();
-    std::erase_if(folders_, [&](const auto& entry)
+    const auto isBelowRemoved = [&](const PathString& folderPath)
     {
-        const std::string_view path = entry.first.view();
+        const std::string_view path = folderPath.view();
         return path.starts_with(removed) && (path.size() == removed.size() || path[removed.size()] == '/');
-    });
+    };
+    std::erase_if(folders_, [&](const auto& entry) { return isBelowRemoved(entry.first); });
+    for (auto& [listing, pending] : pending_)
+        pending.dropped |= isBelowRemoved(pending.folderPath);
 }
 
 void FtpFolderMemo::clear()
 {
     std::lock_guard guard(lock_);
     folders_.clear();
+    for (auto& [listing, pending] : pending_)
+        pending.dropped = true;
 }
 
 std::shared_ptr<FtpFolderMemo> findFtpFolderMemo(const FtpLogin& login)

@@ -10,6 +10,7 @@
 #include "afs/ftp/ftp_listing.h"
 #include "afs/ftp/ftp_session.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,15 +26,29 @@ public:
 
     // None when the item's folder is not known; else its type, or none when it does not exist.
     std::optional<std::optional<ItemType>> find(const AfsPath& itemPath) const;
-    void rememberListing(const AfsPath& folderPath, const std::vector<FtpItem>& items);
+    // A listing may miss what the device changes in the folder while it is taken: the changes noted
+    // from beginListing on are laid over it, and a clear or the folder's removal meanwhile drops it.
+    uint64_t beginListing(const AfsPath& folderPath);
+    void rememberListing(uint64_t listing, const std::vector<FtpItem>& items);
+    void abandonListing(uint64_t listing);
     void noteCreated(const AfsPath& itemPath, ItemType type);
     // Also forgets what was known below the item (a removed or renamed folder).
     void noteRemoved(const AfsPath& itemPath);
     void clear();
 
 private:
+    struct PendingListing
+    {
+        PathString folderPath;
+        std::vector<std::pair<PathString, std::optional<ItemType>>> changes; // name, type (none: removed)
+        bool dropped = false;
+    };
+    void noteInPendingListings(const PathString& folderPath, const PathString& itemName, std::optional<ItemType> type);
+
     mutable std::mutex lock_;
     std::map<PathString, std::map<PathString, ItemType>> folders_; // by folder path: name (exact) to type
+    std::map<uint64_t, PendingListing> pending_;
+    uint64_t nextListing_ = 0;
 };
 
 // The memo of the login's key in the session pool; none without a pool.

@@ -108,7 +108,8 @@ public:
     // Every reply line the server sent during the request; extra options are set after the session's.
     std::string perform(const AfsPath& afsPath, bool isDirectory, curl_ftpmethod fileMethod,
                         const std::vector<kiv::CurlOption>& extraOptions, bool requestUtf8);
-    // One raw command on the root, no transfer. A leading "*" keeps a refusal from failing it.
+    // One raw command on the root, no transfer. A leading "*" keeps a refusal from failing it. Never a
+    // CWD: libcurl would not know of it, and lists the folder it believes the connection is in without one.
     std::string runSingleFtpCommand(const std::string& command, bool requestUtf8);
     // Reachable and logged in: FEAT answered 211, 500 or 550; else "Unexpected FTP response. (...)".
     void testConnection();

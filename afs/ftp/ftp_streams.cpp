@@ -267,15 +267,22 @@ std::unique_ptr<AbstractFileSystem::OutputStreamImpl> makeFtpOutputStream(const 
         accessFtpSession(login, [&](FtpSession& session)
         {
             exists = hasReply(askFileSize(session, afsPath), "213 ");
-            // A missing parent folder fails here rather than at the end of the upload.
+            // A missing parent folder fails here rather than at the end of the upload. libcurl changes into
+            // it itself: it remembers each connection's working folder and skips the CWD of a listing of
+            // the folder it was in last, so a CWD sent past it would make that listing show this folder.
             if (!exists)
                 if (const std::optional<AfsPath> parent = getParentAfsPath(afsPath); parent && !parent->value.empty())
-                {
-                    const std::string reply = session.runSingleFtpCommand("*CWD " + session.getServerPathBytes(*parent), true /*requestUtf8*/);
-                    if (getLastReplyCode(reply) / 100 != 2)
+                    try
+                    {
+                        session.perform(*parent, true /*isDirectory*/, CURLFTPMETHOD_SINGLECWD, {{CURLOPT_NOBODY, 1L}}, true /*requestUtf8*/);
+                    }
+                    catch (const SysErrorFtpProtocol& e)
+                    {
+                        if (e.getCode() != 550)
+                            throw;
                         throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"%x does not exist."), L"%x",
                                                              kiv::quotePath(kiv::utfConvert<std::wstring>(getAfsItemName(*parent)))));
-                }
+                    }
         });
     }
     catch (const kiv::SysError& e)

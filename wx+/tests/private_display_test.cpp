@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "kiv/tests/polling_testutil.h"
+
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kiv;
@@ -66,5 +72,44 @@ TEST(PrivateDisplay, startsAServerWithAWindowManagerAndEndsThem)
                               socketAfter.st_ctim.tv_nsec == socketWhileRunning.st_ctim.tv_nsec;
         EXPECT_FALSE(sameFile) << socket;
     }
+}
+
+// A test killed with its display still open leaves no server behind. This test process is the
+// subreaper of what the killed owner leaves, so that it sees both programs end and reaps them.
+TEST(PrivateDisplay, serversEndWithAKilledOwner)
+{
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int pids[2];
+    ASSERT_EQ(::pipe2(pids, O_CLOEXEC), 0);
+    const pid_t owner = ::fork();
+    if (owner == 0)
+    {
+        pid_t reported[2] = {-1, -1};
+        try
+        {
+            const PrivateDisplay display("Adwaita");
+            reported[0] = display.serverPid();
+            reported[1] = display.windowManagerPid();
+            [[maybe_unused]] const ssize_t n = ::write(pids[1], reported, sizeof(reported));
+            ::raise(SIGKILL);
+        }
+        catch (const SysError&)
+        {
+        }
+        ::_exit(1);
+    }
+    ::close(pids[1]);
+    pid_t reported[2] = {-1, -1};
+    ASSERT_EQ(::read(pids[0], reported, sizeof(reported)), static_cast<ssize_t>(sizeof(reported))) << "no display started";
+    ::close(pids[0]);
+    ASSERT_EQ(::waitpid(owner, nullptr, 0), owner);
+    for (const pid_t pid : reported)
+    {
+        int status = 0;
+        EXPECT_TRUE(test::eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(30)))
+            << "process " << pid << " outlived its owner";
+    }
+    // What else the owner left (the watchdogs) ends too.
+    EXPECT_TRUE(test::eventually([] { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }, std::chrono::seconds(30)));
 }
 }

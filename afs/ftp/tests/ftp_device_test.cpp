@@ -9,19 +9,24 @@
 #include "afs/native/native.h"
 #include "kiv/extra_log.h"
 #include "kiv/secret_store.h"
+#include "kiv/tests/polling_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace mrq::test
 {
@@ -489,6 +494,37 @@ TEST_F(FtpLive, ItemTypesByParentListing)
     }
 }
 
+// A LIST listing is of the folder asked for, also on a connection that listed it last and has since
+// checked another folder for an upload: libcurl skips the CWD into the folder it believes it is in.
+TEST_F(FtpLive, ListingsShowTheFolderAskedFor)
+{
+    const auto names = [](const AbstractPath& folder)
+    {
+        std::vector<std::string> found;
+        AFS::traverseFolderFlat(folder, [&](const AFS::FileInfo& fi) { found.emplace_back(fi.itemName.view()); }, nullptr, nullptr);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::string name = uniqueName();
+    const std::string disk = makeDiskFolder(ServerSetup::b, name);
+    for (const char* folder : {"/a", "/b"})
+    {
+        ::mkdir((disk + folder).c_str(), 0755);
+        own(disk + folder);
+    }
+    putFile(disk + "/a/in-a", "a");
+    putFile(disk + "/b/in-b", "b");
+    const AbstractPath a = pathOn(ServerSetup::b, name + "/a");
+    ASSERT_EQ(names(a), std::vector<std::string>{"in-a"});
+
+    auto stream = AFS::openOutputStream(pathOn(ServerSetup::b, name + "/b/new"), 1, std::nullopt);
+    stream->write("n", 1, nullptr);
+    stream->finalize(nullptr);
+    EXPECT_EQ(names(a), std::vector<std::string>{"in-a"});
+    EXPECT_EQ(names(pathOn(ServerSetup::b, name + "/b")), (std::vector<std::string>{"in-b", "new"}));
+    EXPECT_EQ(names(a), std::vector<std::string>{"in-a"});
+}
+
 // A server with MLST tells one item's state as its listing does, so that an edit made on the server
 // after a comparison shows; a server without it promises nothing.
 TEST_F(FtpLive, ItemStatesFollowTheServersDisk)
@@ -521,6 +557,38 @@ TEST_F(FtpLive, ItemStatesFollowTheServersDisk)
         EXPECT_EQ(state->modTime, modTime);
     }
     EXPECT_EQ(AFS::getItemStateIfExists(AFS::appendRelPath(folder, PathString("gone")), true), std::nullopt);
+}
+
+// A test process killed with its server running leaves no server behind. This test process is the
+// subreaper of what the killed owner leaves, so that it sees the server end and reaps it.
+TEST_F(FtpLive, ServerEndsWithAKilledTest)
+{
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int pids[2];
+    ASSERT_EQ(::pipe2(pids, O_CLOEXEC), 0);
+    const pid_t owner = ::fork();
+    if (owner == 0)
+    {
+        try
+        {
+            const ProftpdServer server(ServerSetup::a);
+            const pid_t pid = server.pid();
+            [[maybe_unused]] const ssize_t n = ::write(pids[1], &pid, sizeof(pid));
+            ::raise(SIGKILL);
+        }
+        catch (const std::runtime_error&)
+        {
+        }
+        ::_exit(1);
+    }
+    ::close(pids[1]);
+    pid_t pid = -1;
+    ASSERT_EQ(::read(pids[0], &pid, sizeof(pid)), static_cast<ssize_t>(sizeof(pid))) << "no server started";
+    ::close(pids[0]);
+    ASSERT_EQ(::waitpid(owner, nullptr, 0), owner);
+    int status = 0;
+    EXPECT_TRUE(kiv::test::eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(30)))
+        << "proftpd outlived its test";
 }
 
 TEST_F(FtpLive, HomeFolderAndDeviceCreation)

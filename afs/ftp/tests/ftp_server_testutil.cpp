@@ -1,6 +1,8 @@
 #include "afs/ftp/tests/ftp_server_testutil.h"
 
 #include "afs/tests/free_port_testutil.h"
+#include "kiv/sys_error.h"
+#include "kiv/utf.h"
 
 #include <arpa/inet.h>
 #include <grp.h>
@@ -280,6 +282,22 @@ ProftpdServer::ProftpdServer(Setup setup)
     ::posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         throw std::runtime_error("posix_spawn of proftpd failed");
+    const auto stop = [this]
+    {
+        tie_.reset();
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    };
+    try
+    {
+        tie_.emplace(pid_);
+    }
+    catch (const kiv::SysError& e)
+    {
+        stop();
+        throw std::runtime_error("proftpd could not be tied to the test: " + kiv::utfConvert<std::string>(e.toString()));
+    }
     for (int i = 0; i < 200; ++i)
     {
         if (accepts(port_))
@@ -292,11 +310,13 @@ ProftpdServer::ProftpdServer(Setup setup)
         }
         ::usleep(25'000);
     }
+    stop();
     throw std::runtime_error("proftpd does not accept connections");
 }
 
 ProftpdServer::~ProftpdServer()
 {
+    tie_.reset();
     if (pid_ > 0)
     {
         ::kill(pid_, SIGTERM);

@@ -4,9 +4,13 @@
 // password and a certificate for 127.0.0.1 from a certificate authority made for the run. Started by
 // root, ProFTPD runs as user nobody and locks the login into its home folder (which is "/" then);
 // started by another user, it runs as that user and the login sees the whole file system, its home
-// included (serverPath tells where a test's item lies for the server).
+// included (serverPath tells where a test's item lies for the server). ProFTPD also ends with a test
+// process that ends without destroying it; the scripted server ends when its input closes.
 #pragma once
 
+#include "kiv/child_watchdog.h"
+
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -42,6 +46,7 @@ public:
     int countCommands(const std::string& command) const;
     uid_t fileOwner() const { return fileOwner_; }
     gid_t fileGroup() const { return fileGroup_; }
+    pid_t pid() const { return pid_; }
 
 private:
     std::string folder_;
@@ -56,6 +61,7 @@ private:
     std::string commandLog_;
     int port_ = 0;
     pid_t pid_ = -1;
+    std::optional<kiv::ChildWatchdog> tie_; // ends the server with a test process that is killed
 };
 
 class ScriptedFtpServer

@@ -2,7 +2,7 @@
 // The desktop program from a temporary installation (cmake --install into a prefix of the test's own):
 // its windows carry the class "Tobrin.Nightwatcher"; SIGTERM while monitoring saves LastRun.mwr_real
 // and ends it with exit code 3, telling nothing; the desktop entry validates and is the application of
-// the .mwr_real type.
+// the .mwr_real type; the Uninstall script removes every file the installation made.
 #include "monitor/monitor_config.h"
 
 #include "kiv/tests/sandbox_testutil.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -172,4 +173,26 @@ TEST_F(DesktopInstallation, DesktopEntryValidatesAndOpensTheConfigurationType)
     const auto [code, answer] = run("env XDG_DATA_DIRS='" + share + ":/usr/share' XDG_DATA_HOME='" + temp / "data" + "' gio mime application/x-mirrorwright-real");
     EXPECT_EQ(code, 0) << answer;
     EXPECT_NE(answer.find("Default application for \u201Capplication/x-mirrorwright-real\u201D: Tobrin.Nightwatcher.desktop"), std::string::npos) << answer;
+}
+
+TEST_F(DesktopInstallation, UninstallRemovesEveryInstalledFile)
+{
+    const auto files = [&]
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix()))
+            if (!entry.is_directory())
+                found.push_back(std::filesystem::relative(entry.path(), prefix()).string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> installed = files();
+    for (const char* item : {"share/applications/Tobrin.Nightwatcher.desktop", "share/mime/packages/x-mirrorwright-real.xml",
+                             "share/icons/hicolor/32x32/apps/Tobrin.Nightwatcher.png", "lib/mirrorwright/Bin/Nightwatcher_x64"})
+        EXPECT_TRUE(std::find(installed.begin(), installed.end(), item) != installed.end()) << item;
+
+    const auto [code, output] = run("'" + prefix() + "/lib/mirrorwright/Uninstall'");
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_EQ(files(), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(prefix() + "/lib/mirrorwright"));
 }
