@@ -4,6 +4,7 @@
 #include "kiv/i18n.h"
 #include "kiv/time.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace mrq
@@ -130,6 +131,21 @@ bool operator==(const SyncSettings& lhs, const SyncSettings& rhs)
     if (lhs.versioningStyle == VersioningStyle::replace)
         return true;
     return lhs.maxAgeDays == rhs.maxAgeDays && (lhs.maxAgeDays <= 0 || lhs.minCount == rhs.minCount) && lhs.maxCount == rhs.maxCount;
+}
+
+bool operator==(const MainConfiguration& lhs, const MainConfiguration& rhs)
+{
+    const auto sameParallelOps = [](const DeviceParallelOps& l, const DeviceParallelOps& r)
+    {
+        return l.size() == r.size() && std::equal(l.begin(), l.end(), r.begin(), [](const auto& a, const auto& b)
+                                                  { return !DeviceLess()(a.first, b.first) && !DeviceLess()(b.first, a.first) && a.second == b.second; });
+    };
+    return lhs.compareSettings == rhs.compareSettings && lhs.syncSettings == rhs.syncSettings && lhs.globalFilter == rhs.globalFilter &&
+           lhs.firstPair == rhs.firstPair && lhs.additionalPairs == rhs.additionalPairs &&
+           sameParallelOps(lhs.deviceParallelOps, rhs.deviceParallelOps) && lhs.ignoreErrors == rhs.ignoreErrors &&
+           lhs.retryCount == rhs.retryCount && lhs.retryDelay == rhs.retryDelay && lhs.postSyncCommand == rhs.postSyncCommand &&
+           lhs.postSyncCondition == rhs.postSyncCondition && lhs.logFolderPhrase == rhs.logFolderPhrase &&
+           lhs.emailAddress == rhs.emailAddress && lhs.emailCondition == rhs.emailCondition && lhs.notes == rhs.notes;
 }
 
 std::wstring getCompVariantName(std::optional<CompareVariant> var)

@@ -200,6 +200,8 @@ struct MainConfiguration
     EmailNotifyCondition emailCondition = EmailNotifyCondition::always; // attribute "Condition"
     std::wstring notes;                                               // "Notes"
 };
+// Every setting and the notes; two device objects of the same storage count as one device.
+bool operator==(const MainConfiguration& lhs, const MainConfiguration& rhs);
 
 // Translated; absent: "Multiple...", an unknown value: "Error".
 std::wstring getCompVariantName(std::optional<CompareVariant> var);

@@ -83,4 +83,20 @@ void setClipboardText(const wxString& text)
     } close;
     wxTheClipboard->SetData(new wxTextDataObject(text));
 }
+
+std::optional<wxString> getClipboardText()
+{
+    if (wxTheClipboard->IsOpened() || !wxTheClipboard->Open())
+        return std::nullopt;
+    struct Close
+    {
+        ~Close() { wxTheClipboard->Close(); }
+    } close;
+    if (!wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && !wxTheClipboard->IsSupported(wxDF_TEXT))
+        return std::nullopt;
+    wxTextDataObject data;
+    if (!wxTheClipboard->GetData(data))
+        return std::nullopt;
+    return data.GetText();
+}
 }

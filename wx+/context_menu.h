@@ -1,7 +1,7 @@
 // A popup menu whose items run functions: built as a local object in an event handler, popped up once
 // and destroyed; the chosen item's command (also one in a submenu) has run when popup returns, a
-// disabled item's never. And a text put on the clipboard. GUI thread only; nothing fails (a clipboard
-// already held leaves it unchanged without a word).
+// disabled item's never. And a text put on or read from the clipboard. GUI thread only; nothing fails (a
+// clipboard already held leaves it unchanged without a word, and reads as holding no text).
 #pragma once
 
 #include <wx/image.h>
@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace kiv
@@ -42,4 +43,6 @@ private:
 };
 
 void setClipboardText(const wxString& text);
+// Absent when the clipboard cannot be opened or holds no text.
+std::optional<wxString> getClipboardText();
 }

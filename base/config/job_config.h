@@ -23,6 +23,8 @@ struct MwrGuiConfig
 {
     MainConfiguration mainCfg; // the notes are part of it
     GridViewType gridViewType = GridViewType::action;
+
+    bool operator==(const MwrGuiConfig&) const = default;
 };
 
 struct BatchSettings

@@ -369,4 +369,25 @@ TEST(DeviceParallelOps, CountsPerDevice)
     ops.emplace(device("zero"), 0);
     EXPECT_EQ(getDeviceParallelOps(ops, device("zero")), 1u);
 }
+
+TEST(MainConfiguration, EqualWhenEverySettingIsAndDevicesNameTheSameStorage)
+{
+    MainConfiguration lhs;
+    MainConfiguration rhs;
+    setDeviceParallelOps(lhs.deviceParallelOps, device("server"), 4);
+    setDeviceParallelOps(rhs.deviceParallelOps, device("SERVER"), 4); // another object, the same storage
+    EXPECT_TRUE(lhs == rhs);
+
+    setDeviceParallelOps(rhs.deviceParallelOps, device("server"), 3);
+    EXPECT_FALSE(lhs == rhs);
+    rhs = lhs;
+    rhs.notes = L"changed";
+    EXPECT_FALSE(lhs == rhs);
+    rhs = lhs;
+    rhs.additionalPairs.emplace_back();
+    EXPECT_FALSE(lhs == rhs);
+    rhs = lhs;
+    rhs.ignoreErrors = true;
+    EXPECT_FALSE(lhs == rhs);
+}
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "base/file_hierarchy.h"
+#include "base/settings_enums.h" // GridViewType: what the middle grid emphasises
 
 #include <cstdint>
 #include <string>
@@ -15,13 +16,6 @@
 
 namespace mrq
 {
-// What the middle grid emphasises.
-enum class GridViewType
-{
-    difference = 0,
-    action = 1,
-};
-
 struct Rgb
 {
     uint8_t r = 0;

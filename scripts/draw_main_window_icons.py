@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""Draws the pictures of the main window's menus, configuration buttons, search bar and view-type
+button into resources/icons, with the shape helpers of draw_icons.py and draw_view_icons.py; run again
+after changing a drawing:
+    scripts/draw_main_window_icons.py resources/icons
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from draw_icons import blend_shapes, write_png  # noqa: E402
+from draw_view_icons import box, disc, folder_shape, near_segment, ring_arc, triangle  # noqa: E402
+
+BLUE = (50, 110, 200)
+DARK_BLUE = (30, 80, 160)
+GREEN = (60, 160, 70)
+GREY = (100, 100, 110)
+
+
+def sheet(x0, y0, x1, y1):
+    """A white sheet with a grey rim."""
+    return [(box(x0, y0, x1, y1), GREY), (box(x0 + 1, y0 + 1, x1 - 1, y1 - 1), (250, 250, 250))]
+
+
+def cfg_new(size=16):
+    """A blank sheet with a green plus at its lower right: a new configuration."""
+    return blend_shapes(size, sheet(2, 0.5, 12, 14) + [(box(8.5, 11, 15.5, 13), GREEN), (box(11, 8.5, 13, 15.5), GREEN)])
+
+
+def cfg_load(size=16):
+    """A yellow folder with a blue arrow rising from it: open a configuration."""
+    return blend_shapes(size, [(folder_shape(0.5, 5, 15.5, 15), (180, 140, 40)), (folder_shape(1.5, 6.5, 14.5, 14), (240, 200, 90)),
+                               (box(7, 3.5, 9, 11), BLUE), (triangle([(3.5, 4.5), (12.5, 4.5), (8, 0)]), BLUE)])
+
+
+def close_panel(size=16):
+    """A grey cross: close the search bar."""
+    return blend_shapes(size, [(near_segment(4, 4, 12, 12, 1.2), GREY), (near_segment(12, 4, 4, 12, 1.2), GREY)])
+
+
+def find_sicon(size=16):
+    """A magnifying glass: find."""
+    return blend_shapes(size, [(ring_arc(6.5, 6.5, 4.5, 2, 0, 360), GREY), (disc(6.5, 6.5, 3.5), (215, 235, 250)),
+                               (near_segment(10, 10, 14.5, 14.5, 1.5), (70, 70, 80))])
+
+
+def help_picture(size=48):
+    """A blue disc with a white question mark: the manual."""
+    s = size / 48
+    return blend_shapes(size, [(disc(24 * s, 24 * s, 22 * s), DARK_BLUE), (disc(24 * s, 24 * s, 19 * s), BLUE),
+                               (ring_arc(24 * s, 18 * s, 6.5 * s, 4 * s, 0, 200), (255, 255, 255)),
+                               (ring_arc(24 * s, 18 * s, 6.5 * s, 4 * s, 300, 360), (255, 255, 255)),
+                               (box(22 * s, 22 * s, 26 * s, 29 * s), (255, 255, 255)), (disc(24 * s, 35 * s, 2.6 * s), (255, 255, 255))])
+
+
+def about(size=48):
+    """A green disc with a white "i": about the program."""
+    s = size / 48
+    return blend_shapes(size, [(disc(24 * s, 24 * s, 22 * s), (30, 110, 60)), (disc(24 * s, 24 * s, 19 * s), GREEN),
+                               (disc(24 * s, 13.5 * s, 3.2 * s), (255, 255, 255)), (box(21 * s, 19.5 * s, 27 * s, 36 * s), (255, 255, 255))])
+
+
+def viewtype_sync_action(width=48, height=24):
+    """Two arrows, green to the left and blue to the right: the view of the actions synchronisation takes."""
+    rows = blend_shapes(width, [(box(6, 6, 22, 9), GREEN), (triangle([(6, 2.5), (6, 12.5), (0.5, 7.5)]), GREEN),
+                                (box(26, 15, 42, 18), BLUE), (triangle([(42, 11.5), (42, 21.5), (47.5, 16.5)]), BLUE)])
+    return rows[:height]
+
+
+def viewtype_cmp_result(width=48, height=24):
+    """An equals sign beside an unequal sign: the view of what the comparison found."""
+    grey, red = (90, 90, 100), (200, 70, 60)
+    rows = blend_shapes(width, [(box(4, 7, 20, 10), grey), (box(4, 14, 20, 17), grey),
+                                (box(28, 7, 44, 10), red), (box(28, 14, 44, 17), red), (near_segment(39, 3, 33, 21, 1.4), red)])
+    return rows[:height]
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
+    os.makedirs(out, exist_ok=True)
+    pictures = {
+        "cfg_new": cfg_new(), "cfg_load": cfg_load(), "close_panel": close_panel(), "find_sicon": find_sicon(),
+        "help": help_picture(), "about": about(),
+        "viewtype_sync_action": viewtype_sync_action(), "viewtype_cmp_result": viewtype_cmp_result(),
+    }
+    for name, rows in pictures.items():
+        write_png(os.path.join(out, name + ".png"), len(rows[0]), len(rows), rows)
+
+
+if __name__ == "__main__":
+    main()

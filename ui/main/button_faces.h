@@ -1,0 +1,22 @@
+// The faces of the main window's large Compare and Synchronize buttons: one composed image of the
+// button's icon, its label, a subtitle naming the chosen variant and up to two small icons, on a
+// background colour that highlights what the user should do next. GUI thread only; nothing fails (an
+// image missing from the archive leaves its part out).
+//
+//   colour given   => that background, the icon in colour
+//   null colour    => the default background, the icon grey
+//   any texts      => a face at least 170 DIP wide; in a right-to-left button the icon at the right
+#pragma once
+
+#include <wx/bmpbuttn.h>
+#include <wx/colour.h>
+#include <wx/image.h>
+
+#include <string_view>
+
+namespace mrq
+{
+// smallIconName: shown beside the subtitle; extraIconName: after the whole face; an empty name: none.
+void setBitmapButtonColour(wxBitmapButton& button, const wxImage& icon, const wxString& subtitle, std::string_view smallIconName,
+                           std::string_view extraIconName, const wxColour& colour);
+}

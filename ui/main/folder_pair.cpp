@@ -1,0 +1,324 @@
+#include "ui/main/folder_pair.h"
+
+#include "base/config/parallel_ops_phrases.h"
+#include "base/config/settings_elements.h"
+#include "kiv/i18n.h"
+#include "ui/view/global_pair_config.h"
+#include "ui/view/main_utility_rules.h"
+#include "wx+/buttons.h"
+#include "wx+/context_menu.h"
+#include "wx+/image_resources.h"
+#include "wx+/image_tools.h"
+
+#include <wx/app.h>
+
+namespace mrq
+{
+using kiv::translate;
+
+namespace
+{
+wxImage loadButtonImage(std::string_view name)
+{
+    return kiv::loadImage(name, kiv::scaleByDpi(20), kiv::scaleByDpi(20));
+}
+
+wxImage loadMenuImage(std::string_view name)
+{
+    return kiv::loadImage(name, -1, kiv::scaleByDpi(16));
+}
+
+wxImage colouredIf(const wxImage& image, bool coloured)
+{
+    return coloured || !image.IsOk() ? image : kiv::toGreyScale(image);
+}
+
+void setButtonState(wxBitmapButton& button, const wxImage& image, bool coloured, const std::wstring& tooltip)
+{
+    kiv::setButtonImage(button, colouredIf(image, coloured));
+    button.SetToolTip(tooltip);
+}
+
+void popupAtUpperRight(wxWindow& button, const std::vector<LocalMenuEntry>& entries)
+{
+    kiv::ContextMenu menu;
+    for (const LocalMenuEntry& entry : entries)
+        if (entry.label.empty())
+            menu.addSeparator();
+        else
+            menu.addItem(entry.label, entry.command, entry.image, entry.enabled);
+    menu.popup(button, wxPoint(button.GetSize().GetWidth(), 0));
+}
+}
+
+template <class GeneratedPanel>
+FolderPairPanelBasic<GeneratedPanel>::FolderPairPanelBasic(GeneratedPanel& layoutPanel) :
+    layoutPanel_(layoutPanel),
+    imageComparison_(loadButtonImage("options_compare")),
+    imageSync_(loadButtonImage("options_sync")),
+    imageFilter_(loadButtonImage("options_filter"))
+{
+    // The press is taken here: a right click never also counts as a click of the button.
+    layoutPanel_.localCompareButton->Bind(wxEVT_RIGHT_DOWN, &FolderPairPanelBasic::onLocalCompCfgContext, this);
+    layoutPanel_.localSyncButton->Bind(wxEVT_RIGHT_DOWN, &FolderPairPanelBasic::onLocalSyncCfgContext, this);
+    layoutPanel_.localFilterButton->Bind(wxEVT_RIGHT_DOWN, &FolderPairPanelBasic::onLocalFilterCfgContext, this);
+
+    kiv::setButtonImage(*layoutPanel_.removePairButton, kiv::loadImage("item_remove"));
+}
+
+template <class GeneratedPanel>
+void FolderPairPanelBasic<GeneratedPanel>::refreshLocalSettingsButtons()
+{
+    std::wstring compareTip = translate(L"Local comparison settings");
+    if (localComparisonSettings_)
+        compareTip += L"\n(" + getCompVariantName(localComparisonSettings_->compareVariant) + L")";
+    setButtonState(*layoutPanel_.localCompareButton, imageComparison_, localComparisonSettings_.has_value(), compareTip);
+
+    std::wstring syncTip = translate(L"Local synchronization settings");
+    if (localSyncSettings_)
+        syncTip += L"\n(" + getSyncVariantName(getSyncVariant(localSyncSettings_->directions)) + L")";
+    setButtonState(*layoutPanel_.localSyncButton, imageSync_, localSyncSettings_.has_value(), syncTip);
+
+    setButtonState(*layoutPanel_.localFilterButton, imageFilter_, !isNullFilter(localFilterSettings_),
+                   translate(L"Local filter") + formatFilterSummary(localFilterSettings_));
+}
+
+template <class GeneratedPanel>
+void FolderPairPanelBasic<GeneratedPanel>::setLocalSettings(const std::optional<CompareSettings>& compareSettings,
+                                                            const std::optional<SyncSettings>& syncSettings, const FilterConfig& filter)
+{
+    localComparisonSettings_ = compareSettings;
+    localSyncSettings_ = syncSettings;
+    localFilterSettings_ = filter;
+    refreshLocalSettingsButtons();
+}
+
+template <class GeneratedPanel>
+std::vector<LocalMenuEntry> FolderPairPanelBasic<GeneratedPanel>::makeLocalCompMenu()
+{
+    std::vector<LocalMenuEntry> entries;
+    const auto addVariant = [&](CompareVariant variant, std::string_view imageName)
+    {
+        const bool current = localComparisonSettings_ && localComparisonSettings_->compareVariant == variant;
+        entries.push_back({getCompVariantName(variant), colouredIf(loadMenuImage(imageName), current), true, [this, variant]
+                           {
+                               if (!localComparisonSettings_)
+                                   localComparisonSettings_ = CompareSettings{}; // time and size, symbolic links excluded
+                               localComparisonSettings_->compareVariant = variant;
+                               refreshLocalSettingsButtons();
+                               onLocalCompCfgChange();
+                           }});
+    };
+    addVariant(CompareVariant::timeAndSize, "cmp_time");
+    addVariant(CompareVariant::content, "cmp_content");
+    addVariant(CompareVariant::size, "cmp_size");
+    entries.push_back({});
+    entries.push_back({translate(L"Remove local settings"), wxNullImage, localComparisonSettings_.has_value(), [this]
+                       {
+                           localComparisonSettings_.reset();
+                           refreshLocalSettingsButtons();
+                           onLocalCompCfgChange();
+                       }});
+    return entries;
+}
+
+template <class GeneratedPanel>
+std::vector<LocalMenuEntry> FolderPairPanelBasic<GeneratedPanel>::makeLocalSyncMenu()
+{
+    const bool rightToLeft = wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft;
+    std::vector<LocalMenuEntry> entries;
+    const auto addVariant = [&](SyncVariant variant, std::string_view imageName)
+    {
+        wxImage image = loadMenuImage(imageName);
+        if (rightToLeft && image.IsOk())
+            image = image.Mirror();
+        const bool current = localSyncSettings_ && getSyncVariant(localSyncSettings_->directions) == variant;
+        entries.push_back({getSyncVariantName(variant), colouredIf(image, current), true, [this, variant]
+                           {
+                               if (!localSyncSettings_)
+                                   localSyncSettings_ = SyncSettings{}; // recycle bin, no versioning
+                               localSyncSettings_->directions = getDefaultDirections(variant);
+                               refreshLocalSettingsButtons();
+                               onLocalSyncCfgChange();
+                           }});
+    };
+    addVariant(SyncVariant::twoWay, "sync_twoway");
+    addVariant(SyncVariant::mirror, "sync_mirror");
+    addVariant(SyncVariant::update, "sync_update");
+    entries.push_back({});
+    entries.push_back({translate(L"Remove local settings"), wxNullImage, localSyncSettings_.has_value(), [this]
+                       {
+                           localSyncSettings_.reset();
+                           refreshLocalSettingsButtons();
+                           onLocalSyncCfgChange();
+                       }});
+    return entries;
+}
+
+template <class GeneratedPanel>
+std::vector<LocalMenuEntry> FolderPairPanelBasic<GeneratedPanel>::makeLocalFilterMenu(const std::optional<FilterConfig>& clipboardFilter)
+{
+    const auto copyToClipboard = [this]
+    {
+        const std::string xml = filterConfigToXmlText(localFilterSettings_);
+        kiv::setClipboardText(wxString::FromUTF8(xml.c_str(), xml.size()));
+    };
+    const bool hasFilter = !isNullFilter(localFilterSettings_);
+
+    std::vector<LocalMenuEntry> entries;
+    entries.push_back({translate(L"&Copy"), kiv::loadImage("item_copy_sicon"), hasFilter, copyToClipboard});
+    entries.push_back({translate(L"&Paste"), kiv::loadImage("item_paste_sicon"), clipboardFilter.has_value(), [this, clipboardFilter]
+                       {
+                           if (!clipboardFilter)
+                               return;
+                           localFilterSettings_ = *clipboardFilter;
+                           refreshLocalSettingsButtons();
+                           onLocalFilterCfgChange();
+                       }});
+    entries.push_back({});
+    entries.push_back({translate(L"Cu&t"), kiv::loadImage("item_cut_sicon"), hasFilter, [this, copyToClipboard]
+                       {
+                           copyToClipboard();
+                           localFilterSettings_ = FilterConfig{};
+                           refreshLocalSettingsButtons();
+                           onLocalFilterCfgChange();
+                       }});
+    return entries;
+}
+
+template <class GeneratedPanel>
+void FolderPairPanelBasic<GeneratedPanel>::onLocalCompCfgContext(wxMouseEvent& /*event*/)
+{
+    popupAtUpperRight(*layoutPanel_.localCompareButton, makeLocalCompMenu());
+}
+
+template <class GeneratedPanel>
+void FolderPairPanelBasic<GeneratedPanel>::onLocalSyncCfgContext(wxMouseEvent& /*event*/)
+{
+    popupAtUpperRight(*layoutPanel_.localSyncButton, makeLocalSyncMenu());
+}
+
+template <class GeneratedPanel>
+void FolderPairPanelBasic<GeneratedPanel>::onLocalFilterCfgContext(wxMouseEvent& /*event*/)
+{
+    std::optional<FilterConfig> clipboardFilter;
+    if (const std::optional<wxString> text = kiv::getClipboardText())
+        clipboardFilter = filterConfigFromXmlText(text->utf8_string());
+    popupAtUpperRight(*layoutPanel_.localFilterButton, makeLocalFilterMenu(clipboardFilter));
+}
+
+template <class GeneratedPanel>
+FolderPairCallback<GeneratedPanel>::FolderPairCallback(GeneratedPanel& layoutPanel, wxWindow& mainWindow, FolderPairCalls calls,
+                                                       const FolderPairControls& controls, const FolderPairLastSelected& lastSelected) :
+    FolderPairPanelBasic<GeneratedPanel>(layoutPanel),
+    mainWindow_(mainWindow),
+    calls_(std::move(calls)),
+    labelLeft_(controls.labelLeft),
+    labelRight_(controls.labelRight),
+    folderBoxLeft_(controls.folderBoxLeft),
+    folderBoxRight_(controls.folderBoxRight)
+{
+    const auto dropFilter = [this](const std::vector<PathString>& paths) { return acceptDroppedPaths(paths); };
+    const auto readParallelOps = [this](const PathString& phrase) { return readDeviceParallelOps(phrase); };
+    const auto writeParallelOps = [this](const PathString& phrase, size_t parallelOps) { calls_.setDeviceParallelOps(phrase, parallelOps); };
+
+    folderSelectorLeft_ = std::make_unique<FolderSelector>(&mainWindow, controls.dropWindowLeft, controls.selectFolderButtonLeft,
+                                                           controls.selectAltFolderButtonLeft, controls.folderBoxLeft, lastSelected.folderLeft,
+                                                           lastSelected.sftpKeyFile, controls.labelLeft, controls.dropWindow2Left, dropFilter,
+                                                           readParallelOps, writeParallelOps);
+    folderSelectorRight_ = std::make_unique<FolderSelector>(&mainWindow, controls.dropWindowRight, controls.selectFolderButtonRight,
+                                                            controls.selectAltFolderButtonRight, controls.folderBoxRight,
+                                                            lastSelected.folderRight, lastSelected.sftpKeyFile, controls.labelRight,
+                                                            controls.dropWindow2Right, dropFilter, readParallelOps, writeParallelOps);
+    folderSelectorLeft_->setSiblingSelector(folderSelectorRight_.get());
+    folderSelectorRight_->setSiblingSelector(folderSelectorLeft_.get());
+
+    folderSelectorLeft_->Bind(EVENT_FOLDER_PATH_CHANGED, &FolderPairCallback::onFolderPathChanged, this);
+    folderSelectorRight_->Bind(EVENT_FOLDER_PATH_CHANGED, &FolderPairCallback::onFolderPathChanged, this);
+}
+
+template <class GeneratedPanel>
+FolderPairCallback<GeneratedPanel>::~FolderPairCallback()
+{
+    folderSelectorRight_.reset();
+    folderSelectorLeft_.reset();
+}
+
+template <class GeneratedPanel>
+LocalPairConfig FolderPairCallback<GeneratedPanel>::getValues() const
+{
+    return {.folderPhraseLeft = folderSelectorLeft_->getPath(),
+            .folderPhraseRight = folderSelectorRight_->getPath(),
+            .localCompareSettings = this->getLocalCompareSettings(),
+            .localSyncSettings = this->getLocalSyncSettings(),
+            .localFilter = this->getLocalFilter()};
+}
+
+template <class GeneratedPanel>
+void FolderPairCallback<GeneratedPanel>::setValues(const LocalPairConfig& config)
+{
+    this->setLocalSettings(config.localCompareSettings, config.localSyncSettings, config.localFilter);
+    setFolderPathPhrase(config.folderPhraseLeft, &folderBoxLeft_, folderBoxLeft_, labelLeft_);
+    setFolderPathPhrase(config.folderPhraseRight, &folderBoxRight_, folderBoxRight_, labelRight_);
+}
+
+template <class GeneratedPanel>
+bool FolderPairCallback<GeneratedPanel>::acceptDroppedPaths(const std::vector<PathString>& paths)
+{
+    if (!containsConfigurationFile(paths))
+        return true;
+    calls_.loadConfigFiles(paths);
+    return false; // a configuration file is no folder for this field
+}
+
+template <class GeneratedPanel>
+size_t FolderPairCallback<GeneratedPanel>::readDeviceParallelOps(const PathString& folderPathPhrase) const
+{
+    return getDeviceParallelOpsForPhrase(calls_.getMainConfig().deviceParallelOps, folderPathPhrase);
+}
+
+template <class GeneratedPanel>
+void FolderPairCallback<GeneratedPanel>::onFolderPathChanged(wxCommandEvent& event)
+{
+    calls_.onFolderPathChanged();
+    event.Skip();
+}
+
+template class FolderPairPanelBasic<MainDialogGenerated>;
+template class FolderPairPanelBasic<FolderPairPanelGenerated>;
+template class FolderPairCallback<MainDialogGenerated>;
+template class FolderPairCallback<FolderPairPanelGenerated>;
+
+FolderPairFirst::FolderPairFirst(MainDialogGenerated& mainDialog, FolderPairCalls calls, const FolderPairLastSelected& lastSelected) :
+    FolderPairCallback<MainDialogGenerated>(mainDialog, mainDialog, std::move(calls),
+                                            {.dropWindowLeft = *mainDialog.firstPairLeftPanel,
+                                             .dropWindowRight = *mainDialog.firstPairRightPanel,
+                                             .selectFolderButtonLeft = *mainDialog.leftBrowseButton,
+                                             .selectFolderButtonRight = *mainDialog.rightBrowseButton,
+                                             .selectAltFolderButtonLeft = *mainDialog.leftCloudButton,
+                                             .selectAltFolderButtonRight = *mainDialog.rightCloudButton,
+                                             .folderBoxLeft = *mainDialog.leftFolderBox,
+                                             .folderBoxRight = *mainDialog.rightFolderBox,
+                                             .labelLeft = mainDialog.leftFolderLabel,
+                                             .labelRight = mainDialog.rightFolderLabel,
+                                             .dropWindow2Left = &mainDialog.leftGrid->getCellArea(),
+                                             .dropWindow2Right = &mainDialog.rightGrid->getCellArea()},
+                                            lastSelected)
+{
+}
+
+FolderPairPanel::FolderPairPanel(wxWindow* parent, wxWindow& mainWindow, FolderPairCalls calls, const FolderPairLastSelected& lastSelected) :
+    FolderPairPanelGenerated(parent),
+    FolderPairCallback<FolderPairPanelGenerated>(*this, mainWindow, std::move(calls),
+                                                 {.dropWindowLeft = *leftPanel,
+                                                  .dropWindowRight = *rightPanel,
+                                                  .selectFolderButtonLeft = *leftBrowseButton,
+                                                  .selectFolderButtonRight = *rightBrowseButton,
+                                                  .selectAltFolderButtonLeft = *leftCloudButton,
+                                                  .selectAltFolderButtonRight = *rightCloudButton,
+                                                  .folderBoxLeft = *leftFolderBox,
+                                                  .folderBoxRight = *rightFolderBox},
+                                                 lastSelected)
+{
+}
+}

@@ -1,0 +1,185 @@
+// The folder-pair rows of the main window. Each pair holds a left and a right folder selector and may
+// carry its own comparison settings, synchronisation settings and filter; three small buttons show which
+// it has (coloured: its own; grey: the main configuration's applies) and open right-click menus that
+// change them. The first pair is made of controls of the main window's own layout (FolderPairFirst),
+// every further pair is a panel of its own (FolderPairPanel). A pair knows nothing of the window that
+// owns it: it reads the configuration and reports its changes only through the plain calls it is given
+// (FolderPairCalls), so that it can be built and tested alone. GUI thread only; nothing here fails.
+//
+//   setValues(cfg) then getValues()            => equal to cfg, no path-changed event
+//   drop of "/jobs/Job.MWR_BATCH" on a field   => loadConfigFiles({that path}), the field unchanged
+//   drop of the folder "/x.mwr_gui.d"          => the field shows it
+//   any menu command but "&Copy"               => exactly one of the three onLocal...Change calls
+#pragma once
+
+#include "base/structures.h"
+#include "ui/layouts/folder_pair_layout.h"
+#include "ui/layouts/main_dialog_layout.h"
+#include "ui/widgets/folder_selector.h"
+
+#include <wx/event.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mrq
+{
+// What a folder pair asks of the window that owns it. Every call must be set.
+struct FolderPairCalls
+{
+    // A copy of the window's current main configuration (its folder pairs as the panels show them).
+    std::function<MainConfiguration()> getMainConfig;
+    // The pair's local comparison settings changed: the comparison result no longer fits.
+    std::function<void()> onLocalCompCfgChange;
+    // The pair's local synchronisation settings changed: the directions are to be recomputed.
+    std::function<void()> onLocalSyncCfgChange;
+    // The pair's local filter changed: the filters are to be applied again.
+    std::function<void()> onLocalFilterCfgChange;
+    // Configuration files dropped on a folder field, all dropped paths in their order.
+    std::function<void(const std::vector<PathString>& filePaths)> loadConfigFiles;
+    // The online-storage dialog changed a device's count of parallel operations: stored in the
+    // window's configuration, which is then unsaved.
+    std::function<void(const PathString& folderPathPhrase, size_t parallelOps)> setDeviceParallelOps;
+    // The user changed one of the pair's folders (typing, dropping, browsing, online storage).
+    std::function<void()> onFolderPathChanged;
+};
+
+// One entry of a local settings menu as the menu shows it; an empty label is a separator.
+struct LocalMenuEntry
+{
+    std::wstring label;
+    wxImage image; // already grey where the entry is not the pair's current choice
+    bool enabled = true;
+    std::function<void()> command;
+};
+
+// The part of a pair that holds its three local settings, shows them on the buttons of the layout
+// (the first pair's MainDialogGenerated or a row's FolderPairPanelGenerated) and runs their menus.
+template <class GeneratedPanel>
+class FolderPairPanelBasic : public wxEvtHandler
+{
+public:
+    explicit FolderPairPanelBasic(GeneratedPanel& layoutPanel);
+    FolderPairPanelBasic(const FolderPairPanelBasic&) = delete;
+    FolderPairPanelBasic& operator=(const FolderPairPanelBasic&) = delete;
+
+    // Images and tooltips of the three buttons after any change of a local setting.
+    void refreshLocalSettingsButtons();
+
+    const std::optional<CompareSettings>& getLocalCompareSettings() const { return localComparisonSettings_; }
+    const std::optional<SyncSettings>& getLocalSyncSettings() const { return localSyncSettings_; }
+    const FilterConfig& getLocalFilter() const { return localFilterSettings_; }
+
+    // The menus' entries in their order, each command ending with the refresh and one change call
+    // ("&Copy" alone calls none). The paste entry takes the filter read from the clipboard, if any.
+    std::vector<LocalMenuEntry> makeLocalCompMenu();
+    std::vector<LocalMenuEntry> makeLocalSyncMenu();
+    std::vector<LocalMenuEntry> makeLocalFilterMenu(const std::optional<FilterConfig>& clipboardFilter);
+
+protected:
+    ~FolderPairPanelBasic() override = default;
+
+    virtual MainConfiguration getMainConfig() const = 0;
+    virtual wxWindow* getParentWindow() = 0;
+    virtual void onLocalCompCfgChange() = 0;
+    virtual void onLocalSyncCfgChange() = 0;
+    virtual void onLocalFilterCfgChange() = 0;
+
+    void setLocalSettings(const std::optional<CompareSettings>& compareSettings, const std::optional<SyncSettings>& syncSettings,
+                          const FilterConfig& filter);
+
+private:
+    void onLocalCompCfgContext(wxMouseEvent& event);
+    void onLocalSyncCfgContext(wxMouseEvent& event);
+    void onLocalFilterCfgContext(wxMouseEvent& event);
+
+    GeneratedPanel& layoutPanel_;
+    std::optional<CompareSettings> localComparisonSettings_;
+    std::optional<SyncSettings> localSyncSettings_;
+    FilterConfig localFilterSettings_;
+    const wxImage imageComparison_;
+    const wxImage imageSync_;
+    const wxImage imageFilter_;
+};
+
+// The controls of one pair that its folder selectors work on.
+struct FolderPairControls
+{
+    wxWindow& dropWindowLeft;
+    wxWindow& dropWindowRight;
+    wxButton& selectFolderButtonLeft;
+    wxButton& selectFolderButtonRight;
+    wxButton& selectAltFolderButtonLeft; // online storage
+    wxButton& selectAltFolderButtonRight;
+    FolderHistoryBox& folderBoxLeft;
+    FolderHistoryBox& folderBoxRight;
+    wxStaticText* labelLeft = nullptr; // optional
+    wxStaticText* labelRight = nullptr;
+    wxWindow* dropWindow2Left = nullptr; // optional
+    wxWindow* dropWindow2Right = nullptr;
+};
+
+// The last folders and SFTP key file the user picked; owned by the main window, shared by all pairs.
+struct FolderPairLastSelected
+{
+    PathString& folderLeft;
+    PathString& folderRight;
+    PathString& sftpKeyFile;
+};
+
+// A whole pair: the local settings, both folder selectors and the calls into the owning window.
+template <class GeneratedPanel>
+class FolderPairCallback : public FolderPairPanelBasic<GeneratedPanel>
+{
+public:
+    FolderPairCallback(GeneratedPanel& layoutPanel, wxWindow& mainWindow, FolderPairCalls calls, const FolderPairControls& controls,
+                       const FolderPairLastSelected& lastSelected);
+    ~FolderPairCallback() override;
+
+    LocalPairConfig getValues() const;
+    // Sends no path-changed event.
+    void setValues(const LocalPairConfig& config);
+
+protected:
+    MainConfiguration getMainConfig() const override { return calls_.getMainConfig(); }
+    wxWindow* getParentWindow() override { return &mainWindow_; }
+    void onLocalCompCfgChange() override { calls_.onLocalCompCfgChange(); }
+    void onLocalSyncCfgChange() override { calls_.onLocalSyncCfgChange(); }
+    void onLocalFilterCfgChange() override { calls_.onLocalFilterCfgChange(); }
+
+private:
+    bool acceptDroppedPaths(const std::vector<PathString>& paths);
+    size_t readDeviceParallelOps(const PathString& folderPathPhrase) const;
+    void onFolderPathChanged(wxCommandEvent& event);
+
+    wxWindow& mainWindow_;
+    const FolderPairCalls calls_;
+    wxStaticText* const labelLeft_;
+    wxStaticText* const labelRight_;
+    FolderHistoryBox& folderBoxLeft_;
+    FolderHistoryBox& folderBoxRight_;
+    std::unique_ptr<FolderSelector> folderSelectorLeft_; // destroyed after the right one
+    std::unique_ptr<FolderSelector> folderSelectorRight_;
+};
+
+// The first pair, on the main window's own controls: its two path labels, and the cell areas of the
+// left and the right file grid as further drop windows (a folder dropped on a grid sets that side).
+class FolderPairFirst : public FolderPairCallback<MainDialogGenerated>
+{
+public:
+    FolderPairFirst(MainDialogGenerated& mainDialog, FolderPairCalls calls, const FolderPairLastSelected& lastSelected);
+};
+
+// A further pair: a row panel of its own, without labels or further drop windows.
+class FolderPairPanel : public FolderPairPanelGenerated, public FolderPairCallback<FolderPairPanelGenerated>
+{
+public:
+    FolderPairPanel(wxWindow* parent, wxWindow& mainWindow, FolderPairCalls calls, const FolderPairLastSelected& lastSelected);
+
+    // The row's own controls, for the main window's bindings and focus moves.
+    FolderPairPanelGenerated& layout() { return *this; }
+};
+}

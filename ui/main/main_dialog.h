@@ -1,0 +1,310 @@
+// The main window: one frame with the folder pairs, the three comparison grids, the overview tree, the
+// configuration history, the log, the search bar and the view settings as docking panes. It owns the
+// working state (configuration shown, active configuration files, comparison result, global settings)
+// and saves the configuration and the global settings when it goes away. Only create (and
+// createFromGlobalConfig) make one; it deletes itself when closed. GUI thread only. Construction
+// failures leave as exceptions; everything the user starts reports its errors in popups or the log.
+#pragma once
+
+#include "base/config/global_config.h"
+#include "base/config/job_config.h"
+#include "base/file_hierarchy.h"
+#include "base/log/process_summary.h"
+#include "base/ops/temp_copies.h"
+#include "kiv/extra_log.h"
+#include "kiv/gui_task_queue.h"
+#include "ui/layouts/main_dialog_layout.h"
+#include "ui/progress/compare_progress_panel.h"
+#include "ui/view/global_pair_config.h"
+#include "ui/widgets/folder_history.h"
+#include "wx+/grid_data.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/image.h>
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+namespace mrq
+{
+class CheckRowsEvent;
+class FolderPairFirst;
+class FolderPairPanel;
+class LogPanel;
+class SyncDirectionEvent;
+struct FolderPairCalls;
+
+class MainDialog : public MainDialogGenerated
+{
+public:
+    // The application's ordinary start: the last-used configuration files when all of them still
+    // exist, else the last session's file, else the defaults with the global settings' default filter.
+    static void createFromGlobalConfig(const GlobalConfig& globalCfg, const PathString& globalConfigFilePath);
+
+    // Builds and shows the window; it lives until it is closed.
+    static void create(const MwrGuiConfig& guiCfg, const std::vector<PathString>& referenceFiles, const GlobalConfig& globalCfg,
+                       const PathString& globalConfigFilePath, bool startComparison);
+
+    ~MainDialog() override;
+
+private:
+    MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>& referenceFiles, const GlobalConfig& globalCfg,
+               const PathString& globalConfigFilePath);
+
+    // The hooks of the generated layout, in slot order.
+    void onClose(wxCloseEvent& event) override;
+    void onNewConfig(wxCommandEvent& event) override;
+    void onOpenConfig(wxCommandEvent& event) override;
+    void onSaveConfig(wxCommandEvent& event) override;
+    void onSaveConfigAs(wxCommandEvent& event) override;
+    void onSaveAsBatchJob(wxCommandEvent& event) override;
+    void onExit(wxCommandEvent& event) override;
+    void onShowLog(wxCommandEvent& event) override;
+    void onCompare(wxCommandEvent& event) override;
+    void onCompareSettings(wxCommandEvent& event) override;
+    void onFilterSettings(wxCommandEvent& event) override;
+    void onSyncSettings(wxCommandEvent& event) override;
+    void onStartSync(wxCommandEvent& event) override;
+    void onPreferences(wxCommandEvent& event) override;
+    void onFind(wxCommandEvent& event) override;
+    void onExportFileList(wxCommandEvent& event) override;
+    void onResetLayout(wxCommandEvent& event) override;
+    void onViewHelp(wxCommandEvent& event) override;
+    void onCheckUpdates(wxCommandEvent& event) override;
+    void onAbout(wxCommandEvent& event) override;
+    void onCompSettingsContextMouse(wxMouseEvent& event) override;
+    void onCompSettingsContextButton(wxCommandEvent& event) override;
+    void onGlobalFilterContextMouse(wxMouseEvent& event) override;
+    void onGlobalFilterContextButton(wxCommandEvent& event) override;
+    void onSyncSettingsContextMouse(wxMouseEvent& event) override;
+    void onSyncSettingsContextButton(wxCommandEvent& event) override;
+    void onAddFolderPair(wxCommandEvent& event) override;
+    void onRemoveFolderPair(wxCommandEvent& event) override;
+    void onSwapSides(wxCommandEvent& event) override;
+    void onLocalCompareSettings(wxCommandEvent& event) override;
+    void onLocalFilterSettings(wxCommandEvent& event) override;
+    void onLocalSyncSettings(wxCommandEvent& event) override;
+    void onCloseSearch(wxCommandEvent& event) override;
+    void onSearchEnter(wxCommandEvent& event) override;
+    void onToggleViewType(wxCommandEvent& event) override;
+    void onViewTypeContextMouse(wxMouseEvent& event) override;
+    void onToggleViewFilter(wxCommandEvent& event) override;
+    void onViewFilterContextMouse(wxMouseEvent& event) override;
+    void onViewFilterContextButton(wxCommandEvent& event) override;
+
+    // The log pane's panel of the layout; the member logPanel below is the log view inside it.
+    wxPanel& logPane() const { return *MainDialogGenerated::logPanel; }
+
+    // The log of the last comparison and of the synchronisations run on its result.
+    struct CombinedRunLog
+    {
+        std::vector<kiv::LogEntry> logEntries;
+        std::chrono::system_clock::time_point startTime;
+        std::chrono::milliseconds totalTime{0};
+    };
+
+    // ---- The window's state, in construction order ----
+    std::set<wxMenuItem*> detachedPaneMenuItems; // owned while out of the Tools menu
+    GlobalConfig globalConfig;
+    const PathString globalConfigFilePath;
+    MwrGuiConfig currentConfig;
+    std::vector<PathString> activeConfigFiles;
+    MwrGuiConfig lastSavedConfig;
+    PathString lastRunConfigPath;
+    FolderComparison comparisonResult;
+    std::optional<CombinedRunLog> combinedRunLog;
+    std::unique_ptr<FolderPairFirst> firstFolderPair;
+    std::vector<FolderPairPanel*> additionalFolderPairs; // child windows, in display order
+    std::optional<double> visibleFolderPairRows;
+    std::vector<FolderPairPanel*> spareFolderPairPanels; // hidden, kept for reuse; destroyed with the window
+    std::vector<wxString> statusTexts;
+    bool statusTextHighlighted = false;
+    std::optional<CompareProgressPanel> compareProgressPanel;
+    LogPanel* logPanel = nullptr; // owned by its parent window
+    wxAuiManager auiManager;
+    wxString defaultPerspective;
+    time_t timeSpanFrom = 0;
+    time_t timeSpanTo = 0;
+    std::unordered_map<const wxWindow*, int64_t> statisticsShown;
+    std::shared_ptr<HistoryList> folderHistoryLeft;
+    std::shared_ptr<HistoryList> folderHistoryRight;
+    kiv::AsyncGuiQueue guiQueue;
+    int focusIdBeforeLogPane = -1;
+    bool localKeyEventsEnabled = true;
+    bool operationInProgress = false;
+    TempFileBuffer tempFileBuffer;
+    wxImage imageRecycleBin;
+    wxImage imageFileManager;
+    std::shared_ptr<std::function<void()>> shutdownCallback;
+
+    // Construction, event bindings, closing and start-up
+
+    // The window tests' view of the state they check; each test program defines it (ui/main/tests).
+    friend struct MainDialogTestAccess;
+    // The shots and the benchmark build and measure windows that leave the configuration folder alone.
+    friend struct MainDialogShots;
+    friend struct MainDialogBenchAccess;
+
+    void setButtonImages();
+    void setViewTypeToggleImages();
+    void setViewFilterTooltips();
+    void setStatisticsImages();
+    void addPanes();
+    void setButtonTooltips();
+    void setMenuImages();
+    void fillLanguageMenu();
+    void restoreHistorySelection();
+    void bindGridsAndPanels();    // the first group of bindings, before the configuration is applied
+    void bindKeysDropsAndSizes(); // the second group, after it
+    void bindCenterGridActions();
+    void bindPaneMenuItems();
+    std::vector<std::pair<wxMenuItem*, wxWindow*>> paneMenuItems() const; // in menu order
+    std::vector<const wxWindow*> navigationOwners() const; // windows that keep the arrow keys
+    std::vector<FileSystemObject*> getCenterGridRows(size_t rowFirst, size_t rowLast);
+    void onToolsMenuOpened(wxMenuEvent& event);
+    void onLocalKeyEvent(wxKeyEvent& event);
+    void onSearchPanelKeyPressed(wxKeyEvent& event);
+    void onCfgGridKeyEvent(wxKeyEvent& event);
+    void onCfgGridSelection(kiv::GridSelectEvent& event);
+    void onCfgGridDoubleClick(kiv::GridClickEvent& event);
+    void onCfgGridLabelLeftClick(kiv::GridLabelClickEvent& event);
+    void onGridLabelLeftClickC(kiv::GridLabelClickEvent& event);
+    void onCheckRows(CheckRowsEvent& event);
+    void onSetSyncDirection(SyncDirectionEvent& event);
+    void onAddFolderPairKeyEvent(wxKeyEvent& event);
+    void onPaneClose(wxAuiManagerEvent& event);
+    void onPaneMaximize(wxAuiManagerEvent& event);
+    void startComparisonIfFoldersExist(const std::function<std::chrono::steady_clock::time_point()>& clock);
+    void showStartupErrorLogs();
+    // LastRun.mwr_gui, then GlobalSettings.xml, each attempted; the errors' texts.
+    std::vector<std::wstring> saveSessionFiles();
+    void saveSessionFilesLoggingErrors();
+    void destroyAfterOperation(); // asks the running operation to stop, destroys the window once it ended
+    void onSystemShutdown();
+    bool sessionFilesSaved = false;
+
+    // Global settings, status texts, the busy state and the refresh of the window
+
+    void setGlobalCfgOnInit(const GlobalConfig& globalCfg);
+    GlobalConfig collectGlobalConfig();
+    void setStatusInfo(const wxString& text, bool highlight);
+    void showTemporaryStatus(const wxString& text);
+    void popStatusInfo();
+    void clearComparisonResult(bool switchViewType);
+    void applyFilterConfig();
+    void applySyncDirections();
+    void setGridViewType(GridViewType viewType);
+    void showLogPanel(bool show);
+    void showFindPanel(bool show);
+    void setLastOperationLog(const ProcessSummary& summary, const std::shared_ptr<const std::vector<kiv::LogEntry>>& errorLog);
+    void setIconSize(GridIconSize iconSize, bool showIcons);
+    void updateGui();
+    void onResizeTopButtonPanel(wxEvent& event);
+    void onResizeConfigPanel(wxEvent& event);
+    void onResizeViewFilterPanel(wxEvent& event);
+    void onResizeFolderPairs(wxEvent& event);
+    void onLayoutOnFirstIdle(wxIdleEvent& event);
+
+    // Folder pairs and the current configuration
+
+    FolderPairCalls makeFolderPairCalls(); // what a folder pair asks of this window
+    MwrGuiConfig getCurrentGuiConfig() const;
+    void setConfig(const MwrGuiConfig& newGuiCfg, const std::vector<PathString>& referenceFiles);
+    void setLastUsedConfig(const MwrGuiConfig& guiConfig, const std::vector<PathString>& cfgFilePaths);
+    // localPairIndexToShow: -1 all pairs, 0 the first pair, n + 1 additional pair n
+    void openSyncConfigDialog(SyncConfigPanel panelToShow, int localPairIndexToShow);
+    void insertAddFolderPair(const std::vector<LocalPairConfig>& newPairs, size_t pos);
+    void moveFolderPairUp(size_t pos);
+    void removeFolderPair(size_t pos);
+    void refreshFolderPairLayout();
+    void updateVisibleFolderPairCount();
+    std::optional<size_t> findFolderPairIndexForWindow(const wxEvent& event) const;
+    // The last folders picked, which every pair's selectors share (folder_pair.h).
+    struct FolderPairLastSelected makeFolderPairLastSelected();
+    void onFolderPathChanged();
+    // What the settings dialog accepted: written back, then only what the changes touch is refreshed.
+    void applySyncConfigChanges(const GlobalPairConfig& globalBefore, const std::vector<LocalPairConfig>& localBefore,
+                                const GlobalPairConfig& globalAfter, const std::vector<LocalPairConfig>& localAfter);
+    // Panels from the pool (else new ones) at pos, showing the pairs; the comparison result untouched.
+    void showAdditionalFolderPairs(const std::vector<LocalPairConfig>& newPairs, size_t pos);
+    FolderPairPanel* makeFolderPairPanel();
+    void onAdditionalPairLocalSettings(wxCommandEvent& event, SyncConfigPanel panelToShow);
+    void onRemoveAdditionalPair(wxCommandEvent& event);
+    // The file grids and the overview get the comparison result as it is now.
+    void showComparisonResultInGrids();
+
+    // Window title, save state, configuration history upkeep
+
+    void updateWindowTitle();
+    void cfgHistoryRemoveObsolete(const std::vector<PathString>& filePaths);
+    void cfgHistoryUpdateNotes(const std::vector<PathString>& filePaths);
+    std::vector<std::wstring> getJobNames() const; // of activeConfigFiles, in their order
+
+    // Configuration files: loading, saving, asking before changes are lost; the history menus and entries
+
+    void onConfigNew();
+    void onConfigLoad();
+    void onConfigSave();
+    bool trySaveConfig(const PathString* guiCfgPath); // false: cancelled or failed
+    bool trySaveBatchConfig(const PathString* batchCfgPath);
+    bool saveOldConfig(); // false: the user cancelled, or saving failed
+    bool loadConfiguration(const std::vector<PathString>& filePaths, bool ignoreBrokenConfig = false);
+    void onCfgGridContext(kiv::GridContextMenuEvent& event);
+    void onCfgGridLabelContext(kiv::GridLabelClickEvent& event);
+    void removeSelectedCfgHistoryItems(bool removeFromDisk);
+    void renameSelectedCfgHistoryItem();
+
+    // Settings menus, the global filter button, the grid-menu callbacks and run commands
+
+    void onCompSettingsContext(wxEvent& event);
+    void onGlobalFilterContext(wxEvent& event);
+    void onSyncSettingsContext(wxEvent& event);
+    void onToggleViewButton(wxCommandEvent& event);
+    void onViewFilterContext(wxEvent& event);
+    void onSetLayoutContext(wxMouseEvent& event);
+    void resetLayout();
+    void updateGlobalFilterButton();
+    void setViewFilterDefault();
+
+    // Grid operations, comparison and synchronisation start (the main-window operations complete them)
+
+    void findNext(bool searchAscending);
+    void swapSides();
+    void switchLanguage(wxLanguage langId);
+    void onMenuOptions();
+    void onMenuExportFileList();
+    void onGridKeyEvent(wxKeyEvent& event, kiv::Grid& grid, bool leftSide);
+    void onTreeKeyEvent(wxKeyEvent& event);
+    void onGridLabelLeftClickRim(kiv::GridLabelClickEvent& event, bool leftSide);
+    void onGridLabelContextRim(kiv::GridLabelClickEvent& event, bool leftSide);
+    void onGridLabelContextC(kiv::GridLabelClickEvent& event);
+    void onGridContextRimForSide(kiv::GridContextMenuEvent& event, bool leftSide);
+    void onGridContextRim(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight,
+                          const wxPoint& mousePos, bool leftSide);
+    void onGridRightClickRim(kiv::GridClickEvent& event, bool leftSide);
+    void onGridDoubleClickRim(kiv::GridClickEvent& event, bool leftSide);
+    void onTreeGridContext(kiv::GridContextMenuEvent& event);
+    void onTreeGridSelection(kiv::GridSelectEvent& event);
+    void onStartupUpdateCheck(wxIdleEvent& event);
+    void onTopFolderPairKeyEvent(wxKeyEvent& event);
+    void onShowFolderPairOptions(wxEvent& event);
+    void openExternalApplication(const PathString& commandLinePhrase, bool leftSide, const std::vector<FileSystemObject*>& selectionLeft,
+                                 const std::vector<FileSystemObject*>& selectionRight);
+    void copyToAlternateFolder(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight);
+    void renameSelectedFiles(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight);
+    void deleteSelectedFiles(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight,
+                             bool moveToRecycler);
+    std::vector<PathString> getFilterPhrasesOfSelection(const std::vector<const FileSystemObject*>& selectionLeft,
+                                                        const std::vector<const FileSystemObject*>& selectionRight);
+    void appendToGlobalFilter(const PathString& filterPhrase, bool include, bool onNewLine);
+    void setIncludedOfSelection(const std::vector<FileSystemObject*>& selection, bool setIncluded);
+    void setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction);
+    void startSyncForSelection(const std::vector<FileSystemObject*>& selection);
+};
+}

@@ -1,0 +1,212 @@
+// The additional folder pairs of the main window: inserted from a pool of hidden panels before new ones
+// are made, moved up by exchanging their values, removed into the pool, and the folders pane sized to
+// a remembered number of rows. Each structural change keeps the comparison result in pair order: an
+// insertion drops it, a move swaps the two entries, a removal drops the pair's entry.
+#include "ui/main/main_dialog.h"
+
+#include "kiv/dpi_scale.h"
+#include "ui/grids/file_grid.h"
+#include "ui/grids/tree_grid.h"
+#include "ui/main/folder_pair.h"
+#include "wx+/buttons.h"
+#include "wx+/image_resources.h"
+#include "wx+/image_tools.h"
+
+#include <wx/app.h>
+#include <wx/wupdlock.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mrq
+{
+namespace
+{
+wxImage makeArrangeButtonImage()
+{
+    wxImage arrow = kiv::loadImage("button_arrow_right");
+    if (wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft && arrow.IsOk())
+        arrow = arrow.Mirror();
+    const wxImage& sizeOf = kiv::loadImage("item_add");
+    if (!arrow.IsOk() || !sizeOf.IsOk())
+        return arrow;
+    return kiv::resizeCanvas(arrow, sizeOf.GetSize(), wxALIGN_CENTER);
+}
+}
+
+FolderPairPanel* MainDialog::makeFolderPairPanel()
+{
+    auto* panel = new FolderPairPanel(extraPairsScrollPanel, *this, makeFolderPairCalls(), makeFolderPairLastSelected());
+    panel->leftFolderBox->setHistory(folderHistoryLeft);
+    panel->rightFolderBox->setHistory(folderHistoryRight);
+    kiv::setButtonImage(*panel->arrangePairButton, makeArrangeButtonImage());
+
+    // Bound once per panel: a panel from the pool keeps them, and the handlers look up where it is now.
+    panel->localCompareButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event)
+                                    { onAdditionalPairLocalSettings(event, SyncConfigPanel::comparison); });
+    panel->localFilterButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { onAdditionalPairLocalSettings(event, SyncConfigPanel::filter); });
+    panel->localSyncButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { onAdditionalPairLocalSettings(event, SyncConfigPanel::sync); });
+    panel->arrangePairButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { onShowFolderPairOptions(event); });
+    panel->arrangePairButton->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& event) { onShowFolderPairOptions(event); });
+    panel->removePairButton->Bind(wxEVT_BUTTON, &MainDialog::onRemoveAdditionalPair, this);
+    panel->layout().Bind(wxEVT_CHAR_HOOK, &MainDialog::onAddFolderPairKeyEvent, this);
+    return panel;
+}
+
+void MainDialog::showAdditionalFolderPairs(const std::vector<LocalPairConfig>& newPairs, size_t pos)
+{
+    pos = std::min(pos, additionalFolderPairs.size());
+    for (size_t i = 0; i < newPairs.size(); ++i)
+    {
+        FolderPairPanel* panel = nullptr;
+        if (!spareFolderPairPanels.empty())
+        {
+            panel = spareFolderPairPanels.back();
+            spareFolderPairPanels.pop_back();
+            panel->Show();
+        }
+        else
+            panel = makeFolderPairPanel();
+
+        extraPairsSizer->Insert(pos + i, panel, 0, wxEXPAND, 0);
+        additionalFolderPairs.insert(additionalFolderPairs.begin() + static_cast<ptrdiff_t>(pos + i), panel);
+        panel->setValues(newPairs[i]);
+    }
+}
+
+void MainDialog::insertAddFolderPair(const std::vector<LocalPairConfig>& newPairs, size_t pos)
+{
+    if (newPairs.empty())
+        return;
+    showAdditionalFolderPairs(newPairs, pos);
+    refreshFolderPairLayout();
+    clearComparisonResult(false); // one more pair than the result has
+}
+
+void MainDialog::moveFolderPairUp(size_t pos)
+{
+    if (pos >= additionalFolderPairs.size())
+        return;
+    FolderPairPanel& lower = *additionalFolderPairs[pos];
+    const LocalPairConfig lowerValues = lower.getValues();
+    if (pos == 0)
+    {
+        lower.setValues(firstFolderPair->getValues());
+        firstFolderPair->setValues(lowerValues);
+    }
+    else
+    {
+        FolderPairPanel& upper = *additionalFolderPairs[pos - 1];
+        lower.setValues(upper.getValues());
+        upper.setValues(lowerValues);
+    }
+
+    // Entry 0 belongs to the first pair, entry n + 1 to additional pair n.
+    if (pos + 1 < comparisonResult.size())
+        std::swap(comparisonResult[pos], comparisonResult[pos + 1]);
+
+    refreshFolderPairLayout(); // the first pair's local settings may have come or gone
+    showComparisonResultInGrids();
+}
+
+void MainDialog::removeFolderPair(size_t pos)
+{
+    if (pos >= additionalFolderPairs.size())
+        return;
+    FolderPairPanel* panel = additionalFolderPairs[pos];
+    additionalFolderPairs.erase(additionalFolderPairs.begin() + static_cast<ptrdiff_t>(pos));
+    extraPairsSizer->Detach(panel);
+    panel->Hide();
+    spareFolderPairPanels.push_back(panel);
+
+    refreshFolderPairLayout();
+
+    if (pos + 1 < comparisonResult.size())
+    {
+        comparisonResult.erase(comparisonResult.begin() + static_cast<ptrdiff_t>(pos + 1));
+        if (comparisonResult.empty())
+            combinedRunLog.reset();
+        showComparisonResultInGrids();
+    }
+}
+
+void MainDialog::onRemoveAdditionalPair(wxCommandEvent& event)
+{
+    if (const std::optional<size_t> pos = findFolderPairIndexForWindow(event))
+    {
+        wxWindowUpdateLocker freeze(this);
+        removeFolderPair(*pos);
+    }
+}
+
+void MainDialog::onAdditionalPairLocalSettings(wxCommandEvent& event, SyncConfigPanel panelToShow)
+{
+    if (const std::optional<size_t> pos = findFolderPairIndexForWindow(event))
+        openSyncConfigDialog(panelToShow, static_cast<int>(*pos) + 1);
+}
+
+std::optional<size_t> MainDialog::findFolderPairIndexForWindow(const wxEvent& event) const
+{
+    for (const wxWindow* window = dynamic_cast<const wxWindow*>(event.GetEventObject()); window; window = window->GetParent())
+        if (const auto it = std::find(additionalFolderPairs.begin(), additionalFolderPairs.end(), window); it != additionalFolderPairs.end())
+            return static_cast<size_t>(it - additionalFolderPairs.begin());
+    return std::nullopt;
+}
+
+void MainDialog::showComparisonResultInGrids()
+{
+    filegrid::setData(*leftGrid, comparisonResult);
+    treegrid::setData(*overviewGrid, comparisonResult);
+    updateGui();
+}
+
+void MainDialog::refreshFolderPairLayout()
+{
+    updateVisibleFolderPairCount(); // a pane the user resized keeps its size
+
+    const bool haveAdditionalPairs = !additionalFolderPairs.empty();
+    removePairButton->Show(haveAdditionalPairs);
+    firstPairLeftPanel->Layout();
+
+    const LocalPairConfig firstPair = firstFolderPair->getValues();
+    const bool showLocalButtons = haveAdditionalPairs || firstPair.localCompareSettings || firstPair.localSyncSettings ||
+                                  !isNullFilter(firstPair.localFilter);
+    for (wxWindow* button : {static_cast<wxWindow*>(localCompareButton), static_cast<wxWindow*>(localFilterButton),
+                             static_cast<wxWindow*>(localSyncButton)})
+        button->Show(showLocalButtons);
+    kiv::setButtonImage(*swapSidesButton, kiv::loadImage(showLocalButtons ? "swap_slim" : "swap"), kiv::dipToPixels(3));
+    firstPairCenterPanel->Layout();
+
+    const int rowHeight = haveAdditionalPairs ? additionalFolderPairs[0]->GetSize().GetHeight() : 0;
+    const int headHeight = std::max(firstPairLeftPanel->GetBestSize().GetHeight(), firstPairRightPanel->GetBestSize().GetHeight());
+    const double pairCount = static_cast<double>(additionalFolderPairs.size());
+    const double shownRows = std::min(std::max(1.5, globalConfig.mainDlg.folderPairsMax - 0.5), pairCount);
+    visibleFolderPairRows = shownRows;
+
+    wxAuiPaneInfo& pane = auiManager.GetPane(folderPairsPanel);
+    if (!pane.IsOk() || (pane.dock_direction != wxAUI_DOCK_TOP && pane.dock_direction != wxAUI_DOCK_BOTTOM))
+        return;
+    pane.BestSize(-1, headHeight + static_cast<int>(std::lround(rowHeight * shownRows)));
+    pane.MinSize(kiv::dipToPixels(100), headHeight + static_cast<int>(std::lround(rowHeight * std::min(pairCount, 1.5))));
+    pane.Position(0);
+    auiManager.Update();
+    // The manager takes a new best size only from a pane that was fixed in between.
+    pane.Fixed();
+    auiManager.Update();
+    pane.Resizable();
+    auiManager.Update();
+}
+
+void MainDialog::updateVisibleFolderPairCount()
+{
+    if (!visibleFolderPairRows)
+        return;
+    const int headHeight = std::max(firstPairLeftPanel->GetBestSize().GetHeight(), firstPairRightPanel->GetBestSize().GetHeight());
+    const int rowHeight = !additionalFolderPairs.empty() ? additionalFolderPairs[0]->GetSize().GetHeight() : firstPairLeftPanel->GetSize().GetHeight();
+    if (headHeight < 1 || rowHeight < 1)
+        return;
+    const double rows = static_cast<double>(folderPairsPanel->GetSize().GetHeight() - headHeight) / rowHeight;
+    if (std::abs(rows - *visibleFolderPairRows) > 0.4)
+        globalConfig.mainDlg.folderPairsMax = static_cast<int>(std::lround(rows - 0.1)) + 1;
+}
+}

@@ -1,0 +1,236 @@
+// ctest-labels: gui
+#include "ui/main/button_faces.h"
+#include "ui/main/main_utilities.h"
+
+#include "kiv/dpi_scale.h"
+#include "wx+/color_theme.h"
+#include "wx+/image_resources.h"
+#include "wx+/image_tools.h"
+#include "wx+/tests/gui_testutil.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+#include <gtest/gtest.h>
+
+namespace mrq
+{
+namespace
+{
+void loadImages()
+{
+    kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
+}
+
+// A pure red square: where it lands in a face, and whether it kept its colour, can be read back.
+wxImage redIcon()
+{
+    wxImage image(24, 24);
+    image.SetRGB(wxRect(0, 0, 24, 24), 255, 0, 0);
+    image.InitAlpha();
+    return image;
+}
+
+struct RedColumns
+{
+    int count = 0;
+    int first = -1;
+    int last = -1;
+};
+
+RedColumns findRed(const wxImage& image)
+{
+    RedColumns red;
+    for (int x = 0; x < image.GetWidth(); ++x)
+        for (int y = 0; y < image.GetHeight(); ++y)
+            if (image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60 && (!image.HasAlpha() || image.GetAlpha(x, y) > 200))
+            {
+                ++red.count;
+                red.last = x;
+                if (red.first < 0)
+                    red.first = x;
+            }
+    return red;
+}
+
+TEST(ButtonFace, colourGreysTheIconDirectionPlacesItAndTheFaceKeepsItsLeastWidth)
+{
+    loadImages();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "faces");
+    auto* panel = new wxPanel(frame);
+    auto* button = new wxBitmapButton(panel, wxID_ANY, wxNullBitmap);
+    button->SetLabel("&C");
+    const wxColour defaultBackground = button->GetBackgroundColour();
+    const wxColour highlight(200, 230, 255);
+
+    struct Case
+    {
+        wxColour colour;
+        wxLayoutDirection direction;
+        const char* smallIcon;
+        const char* extraIcon;
+        bool iconInColour;
+        bool iconRight;
+    };
+    for (const Case& c : {
+             Case{wxNullColour, wxLayout_LeftToRight, "", "", false, false},
+             Case{highlight, wxLayout_LeftToRight, "cmp_time", "", true, false},
+             Case{highlight, wxLayout_RightToLeft, "sync_mirror", "database", true, true},
+             Case{wxNullColour, wxLayout_RightToLeft, "", "database", false, true},
+         })
+    {
+        SCOPED_TRACE(testing::Message() << "colour " << c.colour.IsOk() << ", rtl " << (c.direction == wxLayout_RightToLeft));
+        button->SetLayoutDirection(c.direction);
+        setBitmapButtonColour(*button, redIcon(), L"x", c.smallIcon, c.extraIcon, c.colour);
+
+        EXPECT_EQ(button->GetBackgroundColour(), c.colour.IsOk() ? c.colour : defaultBackground);
+        const wxImage face = button->GetBitmapLabel().ConvertToImage();
+        EXPECT_GE(face.GetWidth(), kiv::dipToPixels(170)); // a one-letter label and subtitle
+        EXPECT_GE(button->GetMinSize().x, face.GetWidth());
+
+        const RedColumns red = findRed(face);
+        if (!c.iconInColour)
+        {
+            EXPECT_EQ(red.count, 0); // an unhighlighted button shows a grey icon
+            continue;
+        }
+        ASSERT_GT(red.count, 0);
+        if (c.iconRight)
+            EXPECT_GT(red.first, face.GetWidth() / 2);
+        else
+            EXPECT_LT(red.last, face.GetWidth() / 2);
+    }
+    frame->Destroy();
+    kiv::pumpEvents();
+}
+
+TEST(ButtonFace, smallIconsStandBesideTheSubtitleAndAfterTheFaceWithTheirGaps)
+{
+    loadImages();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "faces");
+    auto* button = new wxBitmapButton(new wxPanel(frame), wxID_ANY, wxNullBitmap);
+    button->SetLabel("S"); // the subtitle block is the widest part
+    const wxColour highlight(200, 230, 255);
+
+    setBitmapButtonColour(*button, redIcon(), L"Two way <-> and a long subtitle beyond the least width", "", "", highlight);
+    const int plainWidth = button->GetBitmapLabel().GetWidth();
+    ASSERT_GT(plainWidth, kiv::dipToPixels(170));
+
+    setBitmapButtonColour(*button, redIcon(), L"Two way <-> and a long subtitle beyond the least width", "sync_twoway", "database", highlight);
+    EXPECT_EQ(button->GetBitmapLabel().GetWidth(), plainWidth + 2 * kiv::dipToPixels(5) + kiv::loadImage("sync_twoway", -1, kiv::dipToPixels(16)).GetWidth() +
+                                                      kiv::loadImage("database", kiv::dipToPixels(20), kiv::dipToPixels(20)).GetWidth());
+    frame->Destroy();
+    kiv::pumpEvents();
+}
+
+TEST(MainUtilities, tooltipsNameTheShortcutAndComposedImagesKeepTheirParts)
+{
+    loadImages();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "utilities");
+    auto* button = new wxBitmapButton(new wxPanel(frame), wxID_ANY, wxNullBitmap);
+    struct TooltipCase
+    {
+        const wchar_t* label;
+        const wchar_t* shortcut;
+        const wchar_t* tooltip;
+    };
+    for (const TooltipCase& c : {
+             TooltipCase{L"Start &comparison", L"F5", L"Start comparison (F5)"},
+             TooltipCase{L"&Save\tCtrl+S", L"", L"Save"},
+             TooltipCase{L"Filter", L"F7", L"Filter (F7)"},
+         })
+    {
+        setButtonTooltip(*button, c.label, c.shortcut);
+        EXPECT_EQ(button->GetToolTipText(), c.tooltip);
+    }
+
+    const wxImage& save = kiv::loadImage("cfg_save");
+    ASSERT_TRUE(save.IsOk());
+    EXPECT_EQ(makeSaveAsImage("cfg_batch").GetSize(), save.GetSize());
+
+    const wxImage text = kiv::renderTextToImage(L"Action", *wxNORMAL_FONT, *wxBLACK);
+    const wxImage& picture = kiv::loadImage("sync_mirror");
+    const wxImage viewType = makeViewTypeImage(text, "sync_mirror");
+    EXPECT_EQ(viewType.GetHeight(), text.GetHeight() + picture.GetHeight());
+    EXPECT_EQ(viewType.GetWidth(), std::max(text.GetWidth(), picture.GetWidth()));
+
+    frame->Destroy();
+    kiv::pumpEvents();
+}
+
+TEST(MainUtilities, inactiveImagesAreGreyAndLightenedWithTheirTransparency)
+{
+    struct Case
+    {
+        unsigned char r, g, b, alpha;
+        unsigned char grey;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 0, 255, 80},        // dark: raised by 80
+        {255, 255, 255, 255, 255}, // light: white
+        {210, 90, 0, 128, 180},    // grey 100 -> 180, half transparent
+        {176, 176, 176, 0, 255},   // 176 is no longer below the bound
+        {175, 175, 175, 255, 255}, // 175 + 80
+    };
+    wxImage image(static_cast<int>(cases.size()), 1);
+    image.InitAlpha();
+    for (int x = 0; x < image.GetWidth(); ++x)
+    {
+        image.SetRGB(x, 0, cases[x].r, cases[x].g, cases[x].b);
+        image.SetAlpha(x, 0, cases[x].alpha);
+    }
+    const wxImage inactive = makeInactiveImage(image);
+    ASSERT_EQ(inactive.GetSize(), image.GetSize());
+    for (int x = 0; x < image.GetWidth(); ++x)
+    {
+        EXPECT_EQ(inactive.GetRed(x, 0), cases[x].grey) << x;
+        EXPECT_EQ(inactive.GetGreen(x, 0), cases[x].grey) << x;
+        EXPECT_EQ(inactive.GetBlue(x, 0), cases[x].grey) << x;
+        EXPECT_EQ(inactive.GetAlpha(x, 0), cases[x].alpha) << x;
+    }
+}
+
+TEST(MainUtilities, menuItemsWithImagesComeBackAtTheirPlace)
+{
+    loadImages();
+    wxMenu menu;
+    menu.Append(1, "one");
+    wxMenuItem* two = new wxMenuItem(&menu, 2, "two");
+    two->SetBitmap(wxBitmap(kiv::loadImage("cfg_save")));
+    menu.Append(two);
+    menu.AppendSeparator();
+    wxMenuItem* four = new wxMenuItem(&menu, 4, "four");
+    four->SetBitmap(wxBitmap(kiv::loadImage("compare")));
+    menu.Append(four);
+
+    reinsertMenuItemsWithImages(menu);
+    std::vector<int> ids;
+    for (const wxMenuItem* item : menu.GetMenuItems())
+        ids.push_back(item->GetId());
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, wxID_SEPARATOR, 4}));
+    EXPECT_EQ(menu.FindItemByPosition(1), two);
+    EXPECT_TRUE(two->GetBitmap().IsOk());
+}
+
+// Each test runs in a process of its own: the dark theme stays in this one.
+TEST(MainUtilities, captionColoursFollowTheAppearance)
+{
+    struct Colours
+    {
+        wxColour text, caption, gradient;
+    };
+    const auto current = [] { return Colours{getCaptionTextColour(), getCaptionColour(), getCaptionGradientColour()}; };
+    const Colours light = current();
+    EXPECT_EQ(light.text, wxColour(255, 255, 255));
+    EXPECT_EQ(light.caption, wxColour(51, 147, 223));
+    EXPECT_EQ(light.gradient, wxColour(0, 120, 215));
+
+    kiv::changeColorTheme(kiv::ColorTheme::dark);
+    const Colours dark = current();
+    EXPECT_EQ(dark.text, wxColour(218, 218, 218));
+    EXPECT_EQ(dark.caption, wxColour(0, 79, 142));
+    EXPECT_EQ(dark.gradient, wxColour(0, 61, 110));
+}
+}
+}

@@ -1,0 +1,290 @@
+// ctest-labels: gui
+// The main window's folder pairs and current configuration on a real window: the configuration round
+// trip through the panels and their pool, inserting, moving and removing pairs with the comparison
+// result kept in pair order, the first pair's buttons, and what the settings dialog's changes drop.
+#include "ui/main/main_dialog.h"
+#include "ui/main/folder_pair.h"
+#include "ui/main/tests/main_window_testutil.h"
+
+#include "base/config/parallel_ops_phrases.h"
+#include "base/tests/model_testutil.h"
+#include "ui/grids/cfg_grid.h"
+#include "ui/dialogs/config_dialog.h"
+#include "ui/view/settings_dialog_exchange.h"
+#include "wx+/tests/gui_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace mrq
+{
+struct MainDialogTestAccess
+{
+    MainDialog& w;
+
+    void setConfig(const MwrGuiConfig& cfg, const std::vector<PathString>& files = {}) { w.setConfig(cfg, files); }
+    const std::vector<PathString>& activeFiles() const { return w.activeConfigFiles; }
+    const MwrGuiConfig& lastSaved() const { return w.lastSavedConfig; }
+    FolderPairCalls pairCalls() { return w.makeFolderPairCalls(); }
+    MwrGuiConfig current() const { return w.getCurrentGuiConfig(); }
+    FolderComparison& result() { return w.comparisonResult; }
+    std::vector<FolderPairPanel*>& pairs() { return w.additionalFolderPairs; }
+    std::vector<FolderPairPanel*>& spare() { return w.spareFolderPairPanels; }
+    void insert(const std::vector<LocalPairConfig>& newPairs, size_t pos) { w.insertAddFolderPair(newPairs, pos); }
+    void moveUp(size_t pos) { w.moveFolderPairUp(pos); }
+    void remove(size_t pos) { w.removeFolderPair(pos); }
+    void openDialog(SyncConfigPanel page, int pairIndex) { w.openSyncConfigDialog(page, pairIndex); }
+    void applyChanges(const MwrGuiConfig& after)
+    {
+        const MwrGuiConfig before = current();
+        w.applySyncConfigChanges(getGlobalPairConfig(before.mainCfg), localsOf(before), getGlobalPairConfig(after.mainCfg), localsOf(after));
+    }
+    std::optional<size_t> pairIndexOf(wxWindow& window) const
+    {
+        wxCommandEvent event;
+        event.SetEventObject(&window);
+        return w.findFolderPairIndexForWindow(event);
+    }
+
+    static std::vector<LocalPairConfig> localsOf(const MwrGuiConfig& cfg)
+    {
+        std::vector<LocalPairConfig> locals{cfg.mainCfg.firstPair};
+        locals.insert(locals.end(), cfg.mainCfg.additionalPairs.begin(), cfg.mainCfg.additionalPairs.end());
+        return locals;
+    }
+};
+}
+
+using namespace mrq;
+
+namespace
+{
+LocalPairConfig folders(const char* left, const char* right)
+{
+    return {.folderPhraseLeft = left, .folderPhraseRight = right};
+}
+
+MwrGuiConfig configWithPairs(size_t additionalPairs)
+{
+    MwrGuiConfig cfg;
+    cfg.gridViewType = GridViewType::difference;
+    cfg.mainCfg.firstPair = folders("/first/l", "/first/r");
+    for (size_t i = 0; i < additionalPairs; ++i)
+    {
+        const std::string n = std::to_string(i);
+        cfg.mainCfg.additionalPairs.push_back(
+            {.folderPhraseLeft = PathString("/l" + n), .folderPhraseRight = PathString("/r" + n), .localFilter = {.exclude = PathString("/x" + n)}});
+    }
+    return cfg;
+}
+
+FolderComparison makeResult(size_t pairs)
+{
+    FolderComparison result;
+    for (size_t i = 0; i < pairs; ++i)
+        result.push_back(test::makeBaseFolderPair());
+    return result;
+}
+
+struct PairsWindow : testing::Test
+{
+    test::MainWindowFixture fixture;
+    MainDialogTestAccess access{fixture.window()};
+    MainDialog& window = fixture.window();
+};
+}
+
+TEST_F(PairsWindow, configurationRoundTripsThroughThePanelsAndAgainThroughTheirPool)
+{
+    MwrGuiConfig cfg = configWithPairs(3);
+    cfg.mainCfg.additionalPairs[1].localCompareSettings = CompareSettings{.compareVariant = CompareVariant::content};
+    cfg.mainCfg.additionalPairs[2].localSyncSettings = SyncSettings{.directions = getDefaultDirections(SyncVariant::update)};
+    cfg.mainCfg.notes = L"notes";
+    access.setConfig(cfg);
+    EXPECT_EQ(access.current(), cfg);
+    const std::set<FolderPairPanel*> panels(access.pairs().begin(), access.pairs().end());
+
+    access.setConfig(configWithPairs(1));
+    EXPECT_EQ(access.current(), configWithPairs(1));
+    EXPECT_EQ(access.spare().size(), 2u);
+    for (const FolderPairPanel* spare : access.spare())
+        EXPECT_FALSE(spare->IsShown());
+
+    access.setConfig(cfg);
+    EXPECT_EQ(access.current(), cfg);
+    EXPECT_EQ(std::set<FolderPairPanel*>(access.pairs().begin(), access.pairs().end()), panels) << "no new panel while the pool has some";
+    EXPECT_TRUE(access.spare().empty());
+}
+
+TEST_F(PairsWindow, theShownConfigurationIsTheLastUsedOneAndItsFilesAreSelectedInTheHistory)
+{
+    const std::vector<PathString> files{PathString("/jobs/B.mwr_gui"), PathString("/jobs/A.mwr_batch")};
+    access.setConfig(configWithPairs(2), files);
+    EXPECT_EQ(access.activeFiles(), files);
+    EXPECT_EQ(access.lastSaved(), configWithPairs(2));
+
+    ConfigView& history = cfggrid::getDataView(*window.configHistoryGrid);
+    std::vector<size_t> rows;
+    for (const PathString& file : files)
+    {
+        const ConfigView::ItemLookup item = history.getItem(file);
+        ASSERT_NE(item.details, nullptr);
+        rows.push_back(item.row);
+    }
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(window.configHistoryGrid->getSelectedRows(), rows);
+}
+
+TEST_F(PairsWindow, parallelOperationsSetOnlineGoToTheShownConfiguration)
+{
+    access.setConfig(configWithPairs(1));
+    const PathString phrase("/srv/share");
+    access.pairCalls().setDeviceParallelOps(phrase, 4);
+    EXPECT_EQ(getDeviceParallelOpsForPhrase(access.current().mainCfg.deviceParallelOps, phrase), 4u);
+}
+
+TEST_F(PairsWindow, theViewTypeComesFromTheButton)
+{
+    access.setConfig(configWithPairs(0));
+    window.viewTypeToggle->setActive(true);
+    EXPECT_EQ(access.current().gridViewType, GridViewType::action);
+    window.viewTypeToggle->setActive(false);
+    EXPECT_EQ(access.current().gridViewType, GridViewType::difference);
+}
+
+TEST_F(PairsWindow, structuralChangesKeepTheResultInPairOrder)
+{
+    access.setConfig(configWithPairs(4));
+    access.result() = makeResult(5);
+    const FolderComparison before = access.result();
+
+    access.remove(2); // additional pair 2 is folder pair 3
+    EXPECT_EQ(access.result(), (FolderComparison{before[0], before[1], before[2], before[4]}));
+    EXPECT_EQ(access.current().mainCfg.additionalPairs[2].folderPhraseLeft, PathString("/l3"));
+
+    access.moveUp(0); // the first additional pair changes places with the first pair
+    EXPECT_EQ(access.result(), (FolderComparison{before[1], before[0], before[2], before[4]}));
+    EXPECT_EQ(access.current().mainCfg.firstPair.folderPhraseLeft, PathString("/l0"));
+    EXPECT_EQ(access.current().mainCfg.additionalPairs[0].folderPhraseLeft, PathString("/first/l"));
+    EXPECT_EQ(access.current().mainCfg.firstPair.localFilter.exclude, PathString("/x0"));
+
+    access.moveUp(7); // no such pair
+    access.remove(7);
+    EXPECT_EQ(access.result().size(), 4u);
+
+    FolderPairPanel* const removed = access.pairs().back();
+    access.remove(2); // the last one
+    EXPECT_EQ(access.result(), (FolderComparison{before[1], before[0], before[2]}));
+    access.insert({folders("/new/l", "/new/r")}, 1);
+    EXPECT_EQ(access.pairs()[1], removed) << "the hidden panel comes back";
+    EXPECT_TRUE(removed->IsShown());
+    EXPECT_EQ(access.current().mainCfg.additionalPairs[1], folders("/new/l", "/new/r"));
+    EXPECT_TRUE(access.result().empty()) << "a new pair has no result";
+    EXPECT_EQ(access.pairIndexOf(*removed->localFilterButton), 1u);
+    EXPECT_EQ(access.pairIndexOf(*window.leftFolderBox), std::nullopt);
+}
+
+TEST_F(PairsWindow, firstPairShowsItsLocalButtonsWithSeveralPairsOrLocalSettings)
+{
+    struct Case
+    {
+        MwrGuiConfig cfg;
+        bool localButtons;
+        bool removeButton;
+    };
+    MwrGuiConfig withFilter = configWithPairs(0);
+    withFilter.mainCfg.firstPair.localFilter.timeSpanUnit = TimeSpanUnit::today;
+    for (const Case& c : {Case{configWithPairs(0), false, false}, Case{withFilter, true, false}, Case{configWithPairs(1), true, true}})
+    {
+        access.setConfig(c.cfg);
+        EXPECT_EQ(window.localCompareButton->IsShown(), c.localButtons);
+        EXPECT_EQ(window.localSyncButton->IsShown(), c.localButtons);
+        EXPECT_EQ(window.localFilterButton->IsShown(), c.localButtons);
+        EXPECT_EQ(window.removePairButton->IsShown(), c.removeButton);
+    }
+}
+
+TEST_F(PairsWindow, settingsDialogChangesDropOnlyWhatNoLongerFits)
+{
+    access.setConfig(configWithPairs(1));
+    const FolderComparison result = makeResult(2);
+    const auto afterChange = [&](const std::function<void(MwrGuiConfig&)>& change)
+    {
+        access.result() = result;
+        MwrGuiConfig after = access.current();
+        change(after);
+        access.applyChanges(after);
+        EXPECT_EQ(access.current(), after) << "written back";
+        return access.result() == result;
+    };
+    const bool viewBefore = window.viewTypeToggle->isActive();
+
+    EXPECT_TRUE(afterChange([](MwrGuiConfig& c) { c.mainCfg.syncSettings.deletionPolicy = DeletionPolicy::permanent; }));
+    EXPECT_TRUE(afterChange([](MwrGuiConfig& c) { c.mainCfg.notes = L"only notes"; }));
+    EXPECT_TRUE(afterChange([](MwrGuiConfig& c) { c.mainCfg.syncSettings.directions = getDefaultDirections(SyncVariant::mirror); }));
+    EXPECT_FALSE(afterChange([](MwrGuiConfig& c) { c.mainCfg.compareSettings.symlinkHandling = SymlinkHandling::follow; }));
+    EXPECT_EQ(window.viewTypeToggle->isActive(), viewBefore) << "symbolic links keep the view";
+    EXPECT_FALSE(afterChange([](MwrGuiConfig& c) { c.mainCfg.additionalPairs[0].localCompareSettings = CompareSettings{}; }));
+    EXPECT_FALSE(afterChange([](MwrGuiConfig& c) { c.mainCfg.compareSettings.compareVariant = CompareVariant::content; }));
+}
+
+TEST_F(PairsWindow, aSinglePairOpensTheCommonSettingsWhateverPairWasAsked)
+{
+    struct Case
+    {
+        size_t additionalPairs;
+        int requested;
+        int shown;
+    };
+    for (const Case c : {Case{0, 0, -1}, Case{1, 2, 1}})
+    {
+        access.setConfig(configWithPairs(c.additionalPairs));
+        const MwrGuiConfig before = access.current();
+        access.result() = makeResult(c.additionalPairs + 1);
+        const FolderComparison result = access.result();
+
+        kiv::test::ModalScript script;
+        std::optional<int> shownPair;
+        script.answer(L"", [&](wxDialog& dialog)
+                      {
+                          shownPair = dynamic_cast<ConfigDialog&>(dialog).getShownPairIndex();
+                          return static_cast<int>(wxID_CANCEL);
+                      });
+        access.openDialog(SyncConfigPanel::filter, c.requested);
+        EXPECT_EQ(shownPair, c.shown);
+        EXPECT_EQ(access.current(), before);
+        EXPECT_EQ(access.result(), result) << "a cancelled dialog changes nothing";
+    }
+}
+
+TEST_F(PairsWindow, onlyLocalComparisonSettingsDropTheResult)
+{
+    access.setConfig(configWithPairs(1));
+    const FolderComparison result = makeResult(2);
+    FolderPairPanel& pair = *access.pairs()[0];
+    const auto keepsResult = [&](const std::function<void()>& command)
+    {
+        access.result() = result;
+        command();
+        return access.result() == result;
+    };
+    EXPECT_TRUE(keepsResult([&] { pair.makeLocalSyncMenu()[1].command(); }));
+    EXPECT_TRUE(keepsResult([&] { pair.makeLocalFilterMenu(FilterConfig{.exclude = "*.bak"})[1].command(); }));
+    EXPECT_FALSE(keepsResult([&] { pair.makeLocalCompMenu()[1].command(); }));
+    EXPECT_EQ(access.current().mainCfg.additionalPairs[0].localFilter.exclude, PathString("*.bak"));
+}
+
+TEST_F(PairsWindow, anEditedFolderDropsTheResult)
+{
+    access.setConfig(configWithPairs(1));
+    access.result() = makeResult(2);
+    access.pairs()[0]->rightFolderBox->ChangeValue("/elsewhere");
+    wxCommandEvent edit(wxEVT_TEXT, access.pairs()[0]->rightFolderBox->GetId());
+    edit.SetString("/elsewhere");
+    edit.SetEventObject(access.pairs()[0]->rightFolderBox);
+    access.pairs()[0]->rightFolderBox->ProcessWindowEvent(edit);
+    EXPECT_TRUE(access.result().empty());
+    EXPECT_EQ(access.current().mainCfg.additionalPairs[0].folderPhraseRight, PathString("/elsewhere"));
+}

@@ -1,0 +1,473 @@
+// ctest-labels: gui
+// The main window's construction, event bindings, closing and start-up, on a real window: the panes
+// as built, an identity the desktop refuses, About once per program version, the configuration the
+// ordinary start opens, the error logs of earlier processes, the pane menu items, keys and sorting,
+// and what closing, a forced close, the destructor and the shutdown callback write or report.
+#include "ui/main/main_dialog.h"
+#include "ui/main/folder_pair.h"
+#include "ui/main/main_dialog_startup.h"
+#include "ui/main/taskbar_identity.h"
+#include "ui/main/tests/main_window_testutil.h"
+
+#include "base/config/global_config_file.h"
+#include "base/config/merge_config.h"
+#include "base/config/program_folders.h"
+#include "base/log/error_log.h"
+#include "base/tests/model_testutil.h"
+#include "kiv/dpi_scale.h"
+#include "kiv/extra_log.h"
+#include "kiv/file_path.h"
+#include "kiv/tests/sandbox_testutil.h"
+#include "ui/grids/cfg_grid.h"
+#include "ui/grids/file_grid.h"
+#include "wx+/event_pump.h"
+#include "wx+/tests/gui_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/richtext/richtextctrl.h>
+
+#include <filesystem>
+
+namespace mrq
+{
+struct MainDialogTestAccess
+{
+    MainDialog& w;
+
+    wxAuiManager& panes() { return w.auiManager; }
+    wxPanel& logPane() { return w.logPane(); }
+    bool& operationInProgress() { return w.operationInProgress; }
+    FolderComparison& result() { return w.comparisonResult; }
+    PathString& lastRunConfigPath() { return w.lastRunConfigPath; }
+    const std::vector<PathString>& activeFiles() const { return w.activeConfigFiles; }
+    MwrGuiConfig current() const { return w.getCurrentGuiConfig(); }
+    const GlobalConfig& globalConfig() const { return w.globalConfig; }
+    std::vector<FolderPairPanel*>& pairs() { return w.additionalFolderPairs; }
+    void insertPairs(const std::vector<LocalPairConfig>& newPairs) { w.insertAddFolderPair(newPairs, 0); }
+    void systemShutdown() { w.onSystemShutdown(); }
+    void shutdownCallback() { (*w.shutdownCallback)(); }
+};
+}
+
+using namespace mrq;
+using kiv::test::native;
+
+namespace
+{
+std::string pathOf(const PathString& path) { return std::string(path.view()); }
+
+std::vector<std::wstring> extraLogMessages()
+{
+    std::vector<std::wstring> messages;
+    for (const kiv::LogEntry& entry : kiv::impl::fetchExtraLogEntries())
+        messages.push_back(kiv::utfConvert<std::wstring>(entry.message));
+    return messages;
+}
+
+// Answers the next popup after reading its detail text.
+void answerPopupReadingDetails(kiv::test::ModalScript& script, std::wstring& details)
+{
+    script.answer(L"", [&details](wxDialog& dialog)
+    {
+        std::function<void(wxWindow&)> findDetails = [&](wxWindow& window)
+        {
+            if (auto* view = dynamic_cast<wxRichTextCtrl*>(&window))
+                details = view->GetValue().ToStdWstring();
+            for (wxWindow* child : window.GetChildren())
+                findDetails(*child);
+        };
+        findDetails(dialog);
+        return static_cast<int>(wxID_CANCEL);
+    });
+}
+
+// A path below a regular file: writing there fails, also as root.
+struct BlockedFolder
+{
+    kiv::test::TempFolder folder;
+    BlockedFolder() { kiv::test::writeFile(folder / "blocker", "a file, not a folder"); }
+    PathString below(const std::string& name) const { return native(folder / ("blocker/" + name)); }
+};
+}
+
+TEST(MainWindowConstruction, NinePanesAsTheLayoutNamesThem)
+{
+    test::MainWindowFixture fixture;
+    MainDialogTestAccess access{fixture.window()};
+
+    struct Expected
+    {
+        const char* name;
+        int direction;
+        int layer;
+        int row; // of the top and bottom panes
+        const wchar_t* caption;
+        bool shown;
+    };
+    const Expected expected[] = {
+        {"CenterPanel", wxAUI_DOCK_CENTER, 0, 0, L"", true},
+        {"TopPanel", wxAUI_DOCK_TOP, 2, 1, L"Main Bar", true},
+        {"ProgressPanel", wxAUI_DOCK_TOP, 2, 2, L"", false},
+        {"FoldersPanel", wxAUI_DOCK_TOP, 2, 3, L"Folder Pairs", true},
+        {"SearchPanel", wxAUI_DOCK_BOTTOM, 2, 3, L"Find", false},
+        {"LogPanel", wxAUI_DOCK_BOTTOM, 2, 2, L"Log", false},
+        {"ViewFilterPanel", wxAUI_DOCK_BOTTOM, 2, 1, L"View Settings", true},
+        {"ConfigPanel", wxAUI_DOCK_LEFT, 3, 1, L"Configuration", true},
+        {"OverviewPanel", wxAUI_DOCK_LEFT, 3, 2, L"Overview", true},
+    };
+    wxAuiPaneInfoArray& panes = access.panes().GetAllPanes();
+    ASSERT_EQ(panes.size(), std::size(expected));
+    for (size_t i = 0; i < panes.size(); ++i)
+    {
+        const wxAuiPaneInfo& pane = panes[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ(pane.name, e.name);
+        EXPECT_EQ(pane.dock_direction, e.direction) << e.name;
+        EXPECT_EQ(pane.dock_layer, e.layer) << e.name;
+        if (e.direction != wxAUI_DOCK_LEFT)
+        {
+            EXPECT_EQ(pane.dock_row, e.row) << e.name;
+        }
+        EXPECT_EQ(pane.caption, e.caption) << e.name;
+        EXPECT_EQ(pane.IsShown(), e.shown) << e.name;
+    }
+    EXPECT_EQ(panes[0].window, fixture.window().centerPanel);
+    EXPECT_FALSE(panes[3].HasCloseButton()); // the folder pairs stay
+    EXPECT_TRUE(panes[5].HasMaximizeButton());
+    EXPECT_TRUE(panes[7].HasCaption());
+    EXPECT_FALSE(panes[1].HasCaption());
+    EXPECT_LT(panes[7].dock_pos, panes[8].dock_pos) << "the configuration above the overview";
+    EXPECT_EQ(panes[7].dock_row, panes[8].dock_row);
+    EXPECT_EQ(fixture.window().GetMinSize().x, kiv::dipToPixels(640));
+    EXPECT_GE(fixture.window().GetMinSize().y, kiv::dipToPixels(400)); // the pane manager adds what its panes need
+}
+
+TEST(MainWindowConstruction, ARefusedIdentityIsLoggedAndTheWindowOpens)
+{
+    extraLogMessages();
+    setWindowAppUserModelIdForTesting([](wxWindow&, const std::string& appId, const PathString&, const std::wstring& displayName)
+    {
+        EXPECT_EQ(appId, "Tobrin.Mirrorwright");
+        EXPECT_EQ(displayName, L"Mirrorwright");
+        throw kiv::SysError(L"The property store is read-only.");
+    });
+    {
+        test::MainWindowFixture fixture({.waitUntilShown = false}); // the start-up task would take the entry
+        setWindowAppUserModelIdForTesting(nullptr);
+        ASSERT_NE(fixture.get(), nullptr);
+        const std::vector<std::wstring> logged = extraLogMessages();
+        EXPECT_NE(std::find(logged.begin(), logged.end(), L"Error during process initialization.\n\nThe property store is read-only."), logged.end());
+        EXPECT_TRUE(kiv::test::waitUntilShown(fixture.window()));
+    }
+}
+
+TEST(MainWindowStartup, AboutOncePerProgramVersion)
+{
+    GlobalConfig firstStart = test::makeTestGlobalConfig();
+    firstStart.welcomeDialogLastVersion = "14.13";
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"About", wxID_CANCEL);
+        test::MainWindowFixture fixture({.globalConfig = firstStart});
+        EXPECT_TRUE(kiv::pumpEventsUntil([&] { return !script.answered().empty(); }));
+        EXPECT_TRUE(fixture.close());
+    }
+    const auto stored = readGlobalConfigFile(test::MainWindowFixture::globalConfigFilePath(), makeSettingsEnvironment(
+        getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
+    EXPECT_EQ(stored.config.welcomeDialogLastVersion, programVersion);
+
+    test::MainWindowFixture again({.globalConfig = stored.config, .keepConfigFolder = true}); // an unscripted About would fail
+    kiv::pumpEventsFor(std::chrono::milliseconds(200));
+}
+
+TEST(MainWindowStartup, WithoutFilesTheDefaultsWithTheDefaultFilter)
+{
+    GlobalConfig globalCfg = test::makeTestGlobalConfig();
+    globalCfg.defaultFilter.exclude = PathString("*.tmp");
+    globalCfg.mainDlg.lastUsedCfgFiles = {PathString("/gone/a.mwr_gui")};
+    test::MainWindowFixture fixture({.globalConfig = globalCfg, .fromGlobalConfig = true});
+    MainDialogTestAccess access{fixture.window()};
+
+    EXPECT_TRUE(access.activeFiles().empty());
+    EXPECT_EQ(access.current().mainCfg.globalFilter, globalCfg.defaultFilter);
+}
+
+TEST(MainWindowStartup, TheLastSessionWhenALastUsedFileIsGone)
+{
+    MwrGuiConfig lastSession;
+    lastSession.mainCfg.firstPair.folderPhraseLeft = PathString("/home/u/last");
+    test::clearConfigFolder();
+    writeGuiConfigFile(lastSession, test::MainWindowFixture::lastRunConfigFilePath());
+
+    GlobalConfig globalCfg = test::makeTestGlobalConfig();
+    globalCfg.mainDlg.lastUsedCfgFiles = {test::MainWindowFixture::lastRunConfigFilePath(), PathString("/gone/a.mwr_gui")};
+    test::MainWindowFixture fixture({.globalConfig = globalCfg, .keepConfigFolder = true, .fromGlobalConfig = true});
+    MainDialogTestAccess access{fixture.window()};
+
+    EXPECT_EQ(access.activeFiles(), std::vector<PathString>{test::MainWindowFixture::lastRunConfigFilePath()});
+    EXPECT_EQ(access.current().mainCfg.firstPair.folderPhraseLeft, PathString("/home/u/last"));
+}
+
+TEST(MainWindowStartup, ErrorLogsOfEarlierProcessesAreTakenUnlessAResultIsShown)
+{
+    const std::string errorLog = pathOf(kiv::appendPath(getConfigDirPath(), PathString("ErrorLog 2026-12-17 134512.045.xml")));
+    const auto writeErrorLog = [&]
+    {
+        test::clearConfigFolder();
+        writeErrorLogXml({{.time = 1, .type = kiv::MessageType::warning, .message = kiv::Utf8String("low disk space")}}, native(errorLog));
+    };
+    {
+        writeErrorLog();
+        test::MainWindowFixture fixture({.keepConfigFolder = true});
+        EXPECT_TRUE(kiv::pumpEventsUntil([&] { return !kiv::test::exists(errorLog); })) << "read and deleted half a second after start";
+    }
+    {
+        writeErrorLog();
+        test::MainWindowFixture fixture({.keepConfigFolder = true, .waitUntilShown = false});
+        MainDialogTestAccess access{fixture.window()};
+        access.result().push_back(test::makeBaseFolderPair()); // as after a comparison from the command line
+        kiv::pumpEventsFor(std::chrono::milliseconds(800));
+        EXPECT_TRUE(kiv::test::exists(errorLog));
+        access.result().clear();
+    }
+}
+
+TEST(MainWindowEvents, PaneMenuItemsStandForHiddenPanes)
+{
+    test::MainWindowFixture fixture;
+    MainDialog& window = fixture.window();
+    MainDialogTestAccess access{window};
+    const auto openToolsMenu = [&]
+    {
+        wxMenuEvent open(wxEVT_MENU_OPEN, 0, window.toolsMenu);
+        window.GetEventHandler()->ProcessEvent(open);
+    };
+    const auto paneItemsInMenu = [&]
+    {
+        std::vector<wxString> labels;
+        for (const wxMenuItem* item : window.toolsMenu->GetMenuItems())
+            if (item->GetItemLabelText().StartsWith(L"Show \""))
+                labels.push_back(item->GetItemLabelText());
+        return labels;
+    };
+
+    openToolsMenu();
+    EXPECT_TRUE(paneItemsInMenu().empty());
+
+    access.panes().GetPane(window.configPanel).Hide();
+    access.panes().GetPane(window.topButtonsPanel).Hide();
+    access.panes().Update();
+    openToolsMenu();
+    EXPECT_EQ(paneItemsInMenu(), (std::vector<wxString>{L"Show \"Main Bar\"", L"Show \"Configuration\""}));
+
+    wxCommandEvent choose(wxEVT_MENU, window.showConfigItem->GetId());
+    window.GetEventHandler()->ProcessEvent(choose);
+    EXPECT_TRUE(access.panes().GetPane(window.configPanel).IsShown());
+    openToolsMenu();
+    EXPECT_EQ(paneItemsInMenu(), std::vector<wxString>{L"Show \"Main Bar\""});
+}
+
+TEST(MainWindowEvents, TheLogPaneCloseButtonIsVetoed)
+{
+    test::MainWindowFixture fixture;
+    MainDialogTestAccess access{fixture.window()};
+    for (wxWindow* pane : {static_cast<wxWindow*>(&access.logPane()), static_cast<wxWindow*>(fixture.window().overviewGrid)})
+    {
+        wxAuiManagerEvent close(wxEVT_AUI_PANE_CLOSE);
+        close.SetManager(&access.panes());
+        close.SetPane(&access.panes().GetPane(pane));
+        access.panes().ProcessEvent(close);
+        EXPECT_EQ(close.GetVeto(), pane == &access.logPane());
+    }
+}
+
+TEST(MainWindowEvents, ArrowKeysOutsideTheListsGoToTheLeftGrid)
+{
+    test::MainWindowFixture fixture;
+    MainDialog& window = fixture.window();
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    const auto pressDown = [&](wxWindow& focus)
+    {
+        focus.SetFocus();
+        EXPECT_TRUE(kiv::test::waitForFocus(focus));
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_DOWN;
+        key.SetEventObject(&focus);
+        window.GetEventHandler()->ProcessEvent(key);
+    };
+    const auto focusIs = [](const wxWindow& expected) { return kiv::pumpEventsUntil([&] { return wxWindow::FindFocus() == &expected; }); };
+    pressDown(*window.compareButton);
+    EXPECT_TRUE(focusIs(window.leftGrid->getCellArea()));
+
+    pressDown(window.configHistoryGrid->getCellArea());
+    kiv::pumpEventsFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(wxWindow::FindFocus(), &window.configHistoryGrid->getCellArea()) << "the history keeps its own arrow keys";
+}
+
+TEST(MainWindowEvents, SortingTheHistoryAndTheMiddleGrid)
+{
+    test::MainWindowFixture fixture;
+    MainDialog& window = fixture.window();
+    ConfigView& history = cfggrid::getDataView(*window.configHistoryGrid);
+    const auto clickLabel = [](kiv::Grid& grid, int columnType)
+    {
+        kiv::GridLabelClickEvent click(kiv::GRID_EVT_LABEL_LEFT_CLICK, static_cast<kiv::ColumnType>(columnType), wxPoint());
+        grid.GetEventHandler()->ProcessEvent(click);
+    };
+
+    clickLabel(*window.configHistoryGrid, static_cast<int>(ColumnTypeCfg::lastSync));
+    EXPECT_EQ(history.getSortDirection(), (ConfigView::SortDirection{ColumnTypeCfg::lastSync, false}));
+    clickLabel(*window.configHistoryGrid, static_cast<int>(ColumnTypeCfg::lastSync));
+    EXPECT_EQ(history.getSortDirection(), (ConfigView::SortDirection{ColumnTypeCfg::lastSync, true}));
+    clickLabel(*window.configHistoryGrid, static_cast<int>(ColumnTypeCfg::name));
+    EXPECT_EQ(history.getSortDirection(), (ConfigView::SortDirection{ColumnTypeCfg::name, true}));
+
+    const FileView& fileView = filegrid::getDataView(*window.centerGrid);
+    clickLabel(*window.centerGrid, static_cast<int>(ColumnTypeCenter::checkbox));
+    EXPECT_FALSE(fileView.getSortInfo());
+    for (const bool ascending : {true, false, true})
+    {
+        clickLabel(*window.centerGrid, static_cast<int>(ColumnTypeCenter::action));
+        ASSERT_TRUE(fileView.getSortInfo());
+        EXPECT_EQ(std::get<ColumnTypeCenter>(fileView.getSortInfo()->sortColumn), ColumnTypeCenter::action);
+        EXPECT_EQ(fileView.getSortInfo()->ascending, ascending);
+    }
+}
+
+TEST(MainWindowEvents, AltPageKeysMoveAFurtherPair)
+{
+    test::MainWindowFixture fixture;
+    MainDialog& window = fixture.window();
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    MainDialogTestAccess access{window};
+    LocalPairConfig first, second;
+    first.folderPhraseLeft = PathString("/a");
+    second.folderPhraseLeft = PathString("/b");
+    access.insertPairs({first, second});
+    ASSERT_EQ(access.pairs().size(), 2u);
+    const auto pressAlt = [&](FolderPairPanel& pair, int keyCode)
+    {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = keyCode;
+        key.m_altDown = true;
+        key.SetEventObject(pair.layout().leftFolderBox);
+        pair.layout().GetEventHandler()->ProcessEvent(key);
+    };
+    const auto leftPhrases = [&]
+    {
+        const MwrGuiConfig cfg = access.current();
+        std::vector<PathString> phrases{cfg.mainCfg.firstPair.folderPhraseLeft};
+        for (const LocalPairConfig& pair : cfg.mainCfg.additionalPairs)
+            phrases.push_back(pair.folderPhraseLeft);
+        return phrases;
+    };
+
+    pressAlt(*access.pairs()[1], WXK_PAGEDOWN); // already the last one
+    EXPECT_EQ(leftPhrases(), (std::vector<PathString>{PathString(), PathString("/a"), PathString("/b")}));
+
+    pressAlt(*access.pairs()[0], WXK_PAGEUP);
+    EXPECT_EQ(leftPhrases(), (std::vector<PathString>{PathString("/a"), PathString(), PathString("/b")}));
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return wxWindow::FindFocus() == window.leftFolderBox; }));
+}
+
+TEST(MainWindowClosing, RefusedWhileAnOperationRuns)
+{
+    test::MainWindowFixture fixture;
+    MainDialogTestAccess access{fixture.window()};
+    access.operationInProgress() = true;
+    EXPECT_FALSE(fixture.close());
+    EXPECT_TRUE(fixture.window().IsShown());
+    EXPECT_FALSE(kiv::test::exists(pathOf(test::MainWindowFixture::lastRunConfigFilePath())));
+    access.operationInProgress() = false;
+}
+
+TEST(MainWindowClosing, WritesTheLastSessionAndTheGlobalSettings)
+{
+    MwrGuiConfig shown;
+    shown.mainCfg.firstPair.folderPhraseLeft = PathString("/home/u/photos");
+    test::MainWindowFixture fixture({.config = shown});
+    EXPECT_TRUE(fixture.close());
+
+    const auto lastSession = readMergedConfig({test::MainWindowFixture::lastRunConfigFilePath()});
+    EXPECT_EQ(lastSession.config.mainCfg.firstPair.folderPhraseLeft, PathString("/home/u/photos"));
+    EXPECT_TRUE(kiv::test::exists(pathOf(test::MainWindowFixture::globalConfigFilePath())));
+}
+
+TEST(MainWindowClosing, BothFailuresInOnePopup)
+{
+    BlockedFolder blocked;
+    test::MainWindowFixture fixture({.globalConfigFilePath = blocked.below("GlobalSettings.xml")});
+    MainDialogTestAccess{fixture.window()}.lastRunConfigPath() = blocked.below("LastRun.mwr_gui");
+
+    kiv::test::ModalScript script;
+    std::wstring details;
+    answerPopupReadingDetails(script, details);
+    EXPECT_TRUE(fixture.close());
+
+    const size_t lastRunAt = details.find(L"LastRun.mwr_gui");
+    const size_t globalAt = details.find(L"GlobalSettings.xml");
+    EXPECT_NE(lastRunAt, std::wstring::npos) << details;
+    EXPECT_NE(globalAt, std::wstring::npos) << details;
+    EXPECT_LT(lastRunAt, globalAt) << "the last session first";
+    EXPECT_NE(details.find(L"\n\n"), std::wstring::npos);
+    EXPECT_FALSE(details.ends_with(L"\n")) << details;
+    EXPECT_TRUE(extraLogMessages().empty()) << "shown, not logged again by the destructor";
+}
+
+TEST(MainWindowClosing, AForcedCloseDuringAnOperationSavesAndWaitsForItsEnd)
+{
+    test::MainWindowFixture fixture;
+    MainDialog& window = fixture.window();
+    MainDialogTestAccess access{window};
+    access.operationInProgress() = true;
+
+    wxCloseEvent sessionEnd(wxEVT_CLOSE_WINDOW, window.GetId());
+    sessionEnd.SetEventObject(&window);
+    sessionEnd.SetCanVeto(false);
+    window.GetEventHandler()->ProcessEvent(sessionEnd);
+    kiv::pumpEventsFor(std::chrono::milliseconds(100));
+
+    EXPECT_TRUE(kiv::test::exists(pathOf(test::MainWindowFixture::lastRunConfigFilePath())));
+    EXPECT_TRUE(kiv::test::exists(pathOf(test::MainWindowFixture::globalConfigFilePath())));
+    EXPECT_FALSE(window.IsBeingDeleted()) << "not under the operation's running handler";
+
+    access.operationInProgress() = false; // the operation ended
+    EXPECT_TRUE(fixture.waitUntilGone());
+}
+
+TEST(MainWindowClosing, TheShutdownCallbackAndTheDestructorLogTheirFailures)
+{
+    extraLogMessages();
+    BlockedFolder blocked;
+    const auto expectBothLogged = [](const std::vector<std::wstring>& logged)
+    {
+        ASSERT_EQ(logged.size(), 2u);
+        EXPECT_NE(logged[0].find(L"LastRun.mwr_gui"), std::wstring::npos);
+        EXPECT_NE(logged[1].find(L"GlobalSettings.xml"), std::wstring::npos);
+    };
+    for (const bool shutdown : {true, false})
+    {
+        test::MainWindowFixture fixture({.globalConfigFilePath = blocked.below("GlobalSettings.xml"), .waitUntilShown = false});
+        MainDialogTestAccess access{fixture.window()};
+        access.lastRunConfigPath() = blocked.below("LastRun.mwr_gui");
+        if (shutdown)
+        {
+            access.shutdownCallback();
+            expectBothLogged(extraLogMessages());
+        }
+        else
+        {
+            fixture.destroy(); // without a close: no popup (an unscripted one would fail)
+            expectBothLogged(extraLogMessages());
+        }
+    }
+}
+
+TEST(MainWindowClosing, TheShutdownCallbackWritesBothFiles)
+{
+    test::MainWindowFixture fixture({.waitUntilShown = false});
+    MainDialogTestAccess{fixture.window()}.shutdownCallback();
+    EXPECT_TRUE(kiv::test::exists(pathOf(test::MainWindowFixture::lastRunConfigFilePath())));
+    EXPECT_TRUE(kiv::test::exists(pathOf(test::MainWindowFixture::globalConfigFilePath())));
+}

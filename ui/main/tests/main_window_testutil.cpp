@@ -1,0 +1,135 @@
+#include "ui/main/tests/main_window_testutil.h"
+
+#include "base/config/program_folders.h"
+#include "kiv/file_path.h"
+#include "ui/main/main_dialog.h"
+#include "ui/main/main_dialog_startup.h"
+#include "wx+/event_pump.h"
+#include "wx+/image_resources.h"
+#include "wx+/tests/gui_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/toplevel.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace mrq::test
+{
+GlobalConfig makeTestGlobalConfig()
+{
+    GlobalConfig globalCfg(makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
+    globalCfg.welcomeDialogLastVersion = programVersion; // the About dialog only where a test asks for it
+    return globalCfg;
+}
+
+PathString MainWindowFixture::configFolder() { return getConfigDirPath(); }
+PathString MainWindowFixture::globalConfigFilePath() { return kiv::appendPath(getConfigDirPath(), PathString("GlobalSettings.xml")); }
+PathString MainWindowFixture::lastRunConfigFilePath() { return kiv::appendPath(getConfigDirPath(), PathString("LastRun.mwr_gui")); }
+
+void clearConfigFolder()
+{
+    // Only a folder below this test's own XDG configuration home is emptied, never a build folder
+    // that a portable copy would use as its configuration folder.
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const std::string configDir(getConfigDirPath().view());
+    if (!configHome || !*configHome || !configDir.starts_with(std::string(configHome) + "/"))
+    {
+        ADD_FAILURE() << "not clearing the configuration folder " << configDir << ": not below XDG_CONFIG_HOME";
+        return;
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(getConfigDirPath().c_str(), ec))
+        std::filesystem::remove_all(entry.path(), ec);
+}
+
+MainDialog* findNewestMainDialog()
+{
+    MainDialog* newest = nullptr;
+    for (wxWindow* window : wxTopLevelWindows) // in creation order
+        if (auto* mainDlg = dynamic_cast<MainDialog*>(window); mainDlg && !mainDlg->IsBeingDeleted())
+            newest = mainDlg;
+    return newest;
+}
+
+bool waitUntilDeleted(const wxWindow* window)
+{
+    const auto isGone = [window]
+    {
+        for (const wxWindow* topLevel : wxTopLevelWindows)
+            if (topLevel == window)
+                return false;
+        return true;
+    };
+    return kiv::pumpEventsUntil(isGone);
+}
+
+MainWindowFixture::MainWindowFixture(const MainWindowOptions& options)
+{
+    static const bool imagesLoaded = []
+    {
+        kiv::loadImageResources(PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
+        return true;
+    }();
+    (void)imagesLoaded;
+    if (!options.keepConfigFolder)
+        clearConfigFolder();
+    const GlobalConfig globalCfg = options.globalConfig ? *options.globalConfig : makeTestGlobalConfig();
+    MainDialog* const before = findNewestMainDialog();
+
+    const PathString globalCfgFilePath = options.globalConfigFilePath ? *options.globalConfigFilePath : globalConfigFilePath();
+    if (options.fromGlobalConfig)
+        MainDialog::createFromGlobalConfig(globalCfg, globalCfgFilePath);
+    else
+        MainDialog::create(options.config ? *options.config : MwrGuiConfig(), options.referenceFiles, globalCfg, globalCfgFilePath,
+                           options.startComparison);
+
+    window_ = findNewestMainDialog();
+    if (!window_ || window_ == before)
+    {
+        ADD_FAILURE() << "MainDialog::create made no window";
+        window_ = nullptr;
+        return;
+    }
+    if (options.waitUntilShown)
+    {
+        EXPECT_TRUE(kiv::test::waitUntilShown(*window_));
+    }
+}
+
+MainWindowFixture::~MainWindowFixture() { destroy(); }
+
+bool MainWindowFixture::close()
+{
+    if (!window_)
+        return true;
+    MainDialog* const window = window_;
+    window->Close(false);
+    kiv::pumpEvents();
+    if (!window->IsBeingDeleted())
+        return false;
+    window_ = nullptr;
+    EXPECT_TRUE(waitUntilDeleted(window));
+    return true;
+}
+
+bool MainWindowFixture::waitUntilGone()
+{
+    if (!window_)
+        return true;
+    if (!waitUntilDeleted(window_))
+        return false;
+    window_ = nullptr;
+    return true;
+}
+
+void MainWindowFixture::destroy()
+{
+    if (!window_)
+        return;
+    MainDialog* const window = std::exchange(window_, nullptr);
+    window->Destroy();
+    EXPECT_TRUE(waitUntilDeleted(window));
+}
+}
