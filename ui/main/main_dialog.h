@@ -300,11 +300,18 @@ private:
     void renameSelectedFiles(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight);
     void deleteSelectedFiles(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight,
                              bool moveToRecycler);
-    std::vector<PathString> getFilterPhrasesOfSelection(const std::vector<const FileSystemObject*>& selectionLeft,
-                                                        const std::vector<const FileSystemObject*>& selectionRight);
+    PathString getFilterPhrasesOfSelection(const std::vector<FileSystemObject*>& selectionLeft,
+                                           const std::vector<FileSystemObject*>& selectionRight);
     void appendToGlobalFilter(const PathString& filterPhrase, bool include, bool onNewLine);
     void setIncludedOfSelection(const std::vector<FileSystemObject*>& selection, bool setIncluded);
     void setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction);
     void startSyncForSelection(const std::vector<FileSystemObject*>& selection);
+
+    // Operations on the selection
+
+    // The items of the rows selected in the left and/or right grid, each once, in row order.
+    std::vector<FileSystemObject*> getGridSelection(bool fromLeft = true, bool fromRight = true) const;
+    // The items of the overview tree's selected rows: a pair's direct children, a folder, a folder's files.
+    std::vector<FileSystemObject*> getTreeSelection() const;
 };
 }

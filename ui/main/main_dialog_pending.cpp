@@ -85,10 +85,5 @@ void MainDialog::copyToAlternateFolder(const std::vector<FileSystemObject*>& /*s
 void MainDialog::renameSelectedFiles(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/) {}
 void MainDialog::deleteSelectedFiles(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/,
                                      bool /*moveToRecycler*/) {}
-std::vector<PathString> MainDialog::getFilterPhrasesOfSelection(const std::vector<const FileSystemObject*>& /*selectionLeft*/,
-                                                                const std::vector<const FileSystemObject*>& /*selectionRight*/) { return {}; }
-void MainDialog::appendToGlobalFilter(const PathString& /*filterPhrase*/, bool /*include*/, bool /*onNewLine*/) {}
-void MainDialog::setIncludedOfSelection(const std::vector<FileSystemObject*>& /*selection*/, bool /*setIncluded*/) {}
-void MainDialog::setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& /*selection*/, SyncDirection /*direction*/) {}
 void MainDialog::startSyncForSelection(const std::vector<FileSystemObject*>& /*selection*/) {}
 }
