@@ -313,5 +313,7 @@ private:
     std::vector<FileSystemObject*> getGridSelection(bool fromLeft = true, bool fromRight = true) const;
     // The items of the overview tree's selected rows: a pair's direct children, a folder, a folder's files.
     std::vector<FileSystemObject*> getTreeSelection() const;
+    // The grid of the last hit of "Find": the next search started from the search field begins there.
+    int64_t lastSearchHitGridId = -1;
 };
 }

@@ -59,7 +59,6 @@ void MainDialog::setViewFilterDefault() {}
 // m39-spine: grid operations, comparison and synchronisation start, empty until the main-window operations
 void MainDialog::onCompare(wxCommandEvent& /*event*/) {}
 void MainDialog::onStartSync(wxCommandEvent& /*event*/) {}
-void MainDialog::findNext(bool /*searchAscending*/) {}
 void MainDialog::swapSides() {}
 void MainDialog::switchLanguage(wxLanguage /*langId*/) {}
 void MainDialog::onMenuOptions() {}

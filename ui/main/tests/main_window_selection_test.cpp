@@ -5,9 +5,8 @@
 #include "ui/main/main_dialog.h"
 #include "ui/main/selection_clipboard.h"
 #include "ui/main/tests/main_window_testutil.h"
+#include "ui/main/tests/sample_result_testutil.h"
 
-#include "afs/native/native.h"
-#include "base/path_filter.h"
 #include "ui/grids/file_grid.h"
 #include "ui/grids/tree_grid.h"
 #include "wx+/context_menu.h"
@@ -21,29 +20,10 @@ struct MainDialogTestAccess
 {
     MainDialog& w;
 
-    // A/ holding a.txt (left newer), equal.txt, and B/ with b.txt only on the right; top-level top.txt equal.
     void showResult()
     {
-        auto base = std::make_shared<BaseFolderPair>(createNativeItemPath("/l"), FolderAvailability::available, createNativeItemPath("/r"),
-                                                     FolderAvailability::available, std::make_shared<NullFilter>(),
-                                                     CompareVariant::timeAndSize, 2, std::vector<unsigned int>());
-        const FileAttributes attr{1'000'000, 10, 0, false};
-        FolderPair& a = base->addFolder("A", {}, "A", {});
-        FilePair& newer = a.addFile("a.txt", {2'000'000, 10, 0, false}, "a.txt", attr);
-        newer.setContentResult(ContentResult::leftNewer);
-        newer.setSyncDir(SyncDirection::right);
-        a.addFile("equal.txt", attr, "equal.txt", attr).setContentResult(ContentResult::equal);
-        FolderPair& b = base->addFolder("", {}, "B", {});
-        b.addFileRightOnly("b.txt", attr).setSyncDir(SyncDirection::left);
-        base->addFile("top.txt", attr, "top.txt", attr).setContentResult(ContentResult::equal);
-
-        w.comparisonResult = {base};
-        filegrid::setData(*w.centerGrid, w.comparisonResult);
-        filegrid::getDataView(*w.centerGrid).updateView([](const FileSystemObject&) { return true; });
-        treegrid::setData(*w.overviewGrid, w.comparisonResult);
-        treegrid::getDataTree(*w.overviewGrid).applyDifferenceFilter(true, true, true, true, true, true, true, true);
-        for (kiv::Grid* grid : {w.leftGrid, w.centerGrid, w.rightGrid, w.overviewGrid})
-            grid->Refresh();
+        w.comparisonResult = {test::makeSampleResult()};
+        test::showInGrids(w.comparisonResult, *w.leftGrid, *w.centerGrid, *w.rightGrid, *w.overviewGrid);
     }
     BaseFolderPair& base() { return *w.comparisonResult[0]; }
     FileView& view() { return filegrid::getDataView(*w.centerGrid); }
@@ -75,18 +55,18 @@ namespace
 {
 struct SelectionWindow : testing::Test
 {
-    void SetUp() override { access.showResult(); }
-
     test::MainWindowFixture fixture;
     MainDialogTestAccess access{fixture.window()};
     MainDialog& window = fixture.window();
 
-    FolderPair& folderA() { return *access.base().subfolders()[0]; }
-    FolderPair& folderB() { return *access.base().subfolders()[1]; }
-    FilePair& newerFile() { return *folderA().files()[0]; }
-    FilePair& equalFile() { return *folderA().files()[1]; }
-    FilePair& rightOnlyFile() { return *folderB().files()[0]; }
-    FilePair& topFile() { return *access.base().files()[0]; }
+    const bool resultShown = (access.showResult(), true);
+    test::SampleItems items{access.base()};
+    FolderPair& folderA() { return items.folderA; }
+    FolderPair& folderB() { return items.folderB; }
+    FilePair& newerFile() { return items.newerFile; }
+    FilePair& equalFile() { return items.equalFile; }
+    FilePair& rightOnlyFile() { return items.rightOnlyFile; }
+    FilePair& topFile() { return items.topFile; }
 };
 }
 
