@@ -62,7 +62,6 @@ void MainDialog::onStartSync(wxCommandEvent& /*event*/) {}
 void MainDialog::swapSides() {}
 void MainDialog::switchLanguage(wxLanguage /*langId*/) {}
 void MainDialog::onMenuOptions() {}
-void MainDialog::onMenuExportFileList() {}
 void MainDialog::onGridKeyEvent(wxKeyEvent& event, kiv::Grid& /*grid*/, bool /*leftSide*/) { event.Skip(); }
 void MainDialog::onTreeKeyEvent(wxKeyEvent& event) { event.Skip(); }
 void MainDialog::onGridLabelLeftClickRim(kiv::GridLabelClickEvent& /*event*/, bool /*leftSide*/) {}
