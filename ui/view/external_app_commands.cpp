@@ -151,11 +151,6 @@ void collectNonNativeFiles(const std::vector<FileSystemObject*>& selection, Sele
         collect(side == SelectSide::left ? SelectSide::right : SelectSide::left);
 }
 
-bool hasItemMacro(const PathString& cmdLine)
-{
-    return std::any_of(std::begin(itemMacros), std::end(itemMacros), [&](std::string_view macro) { return contains(cmdLine, macro); });
-}
-
 ExternalAppKind getExternalAppKind(const PathString& cmdLine)
 {
     const std::vector<ExternalApp> defaults = getDefaultExternalApps(PathString());

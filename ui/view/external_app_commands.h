@@ -14,6 +14,7 @@
 #include "base/file_hierarchy.h"
 #include "kiv/file_error.h"
 #include "kiv/shell_execute.h"
+#include "ui/view/main_utility_rules.h" // hasItemMacro
 
 #include <functional>
 #include <optional>
@@ -59,8 +60,6 @@ std::optional<FileDescriptor> extractFileDescriptor(const FileSystemObject& item
 // local paths and without a copy yet (hasCopy), each once.
 void collectNonNativeFiles(const std::vector<FileSystemObject*>& selection, SelectSide side, const PathString& cmdLine,
                            const std::function<bool(const FileDescriptor&)>& hasCopy, std::set<FileDescriptor>& workLoad);
-
-bool hasItemMacro(const PathString& cmdLine);
 
 // The default entries of the list are recognised by their command line, code unit by code unit.
 enum class ExternalAppKind
