@@ -315,5 +315,9 @@ private:
     std::vector<FileSystemObject*> getTreeSelection() const;
     // The grid of the last hit of "Find": the next search started from the search field begins there.
     int64_t lastSearchHitGridId = -1;
+    // Copy, delete and rename: the operation under the temporary progress pane, its result shown as
+    // the last operation and, for those that change the result, joined to the comparison's log.
+    class SelectionProgressHost;
+    void runSelectionFileOperation(const std::function<void(ProcessCallback& callback)>& operation, bool joinsPendingLog);
 };
 }

@@ -77,9 +77,5 @@ void MainDialog::onTreeGridSelection(kiv::GridSelectEvent& /*event*/) {}
 void MainDialog::onStartupUpdateCheck(wxIdleEvent& event) { event.Skip(); }
 void MainDialog::onTopFolderPairKeyEvent(wxKeyEvent& event) { event.Skip(); }
 void MainDialog::onShowFolderPairOptions(wxEvent& /*event*/) {}
-void MainDialog::copyToAlternateFolder(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/) {}
-void MainDialog::renameSelectedFiles(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/) {}
-void MainDialog::deleteSelectedFiles(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/,
-                                     bool /*moveToRecycler*/) {}
 void MainDialog::startSyncForSelection(const std::vector<FileSystemObject*>& /*selection*/) {}
 }
