@@ -315,9 +315,10 @@ private:
     std::vector<FileSystemObject*> getTreeSelection() const;
     // The grid of the last hit of "Find": the next search started from the search field begins there.
     int64_t lastSearchHitGridId = -1;
-    // Copy, delete and rename: the operation under the temporary progress pane, its result shown as
-    // the last operation and, for those that change the result, joined to the comparison's log.
+    // Copy, delete, rename and temporary copies: the operation under the temporary progress pane, its
+    // result shown as the last operation and, for those that change the result, joined to the
+    // comparison's log. The result tells whether the user stopped it.
     class SelectionProgressHost;
-    void runSelectionFileOperation(const std::function<void(ProcessCallback& callback)>& operation, bool joinsPendingLog);
+    SyncResult runSelectionFileOperation(const std::function<void(ProcessCallback& callback)>& operation, bool joinsPendingLog);
 };
 }

@@ -2,7 +2,8 @@
 // items' values, each quoted for the shell, so that a name never changes what a command does; each
 // command line runs through /bin/sh. The two desktop defaults run without a shell: showing an item in
 // the file manager, and opening each item with its default application. The first failing command
-// line stops the rest and is shown in a popup.
+// line stops the rest and is shown in a popup. Files on other devices get a local copy first, for
+// the macros of local paths.
 #include "ui/main/main_dialog.h"
 
 #include "afs/abstract.h"
@@ -16,6 +17,7 @@
 #include "ui/main/folder_pair.h"
 #include "ui/view/external_app_commands.h"
 #include "wx+/popup_dialog.h"
+#include "wx+/window_layout.h"
 
 namespace mrq
 {
@@ -116,6 +118,18 @@ void MainDialog::openExternalApplication(const PathString& commandLinePhrase, bo
                                                 kiv::translate(L"&Execute")) != kiv::ConfirmationButton::accept)
                     return;
                 globalConfig.confirmDlgs.confirmCommandMassInvoke = !dontAskAgain;
+            }
+
+            std::set<FileDescriptor> workLoad;
+            const auto hasCopy = [this](const FileDescriptor& file) { return !tempFileBuffer.getTempPath(file).empty(); };
+            collectNonNativeFiles(selectionLeft, SelectSide::left, commandLinePhrase, hasCopy, workLoad);
+            collectNonNativeFiles(selectionRight, SelectSide::right, commandLinePhrase, hasCopy, workLoad);
+            if (!workLoad.empty())
+            {
+                const kiv::FocusPreserver focus;
+                if (runSelectionFileOperation([&](ProcessCallback& callback) { tempFileBuffer.createTempFiles(workLoad, callback); }, false) ==
+                    SyncResult::aborted)
+                    return;
             }
 
             const TempCopyLookup tempCopyOf = [this](const FileDescriptor& file) { return tempFileBuffer.getTempPath(file); };

@@ -52,7 +52,7 @@ private:
 };
 }
 
-void MainDialog::runSelectionFileOperation(const std::function<void(ProcessCallback& callback)>& operation, bool joinsPendingLog)
+SyncResult MainDialog::runSelectionFileOperation(const std::function<void(ProcessCallback& callback)>& operation, bool joinsPendingLog)
 {
     const MwrGuiConfig guiCfg = getCurrentGuiConfig();
     SelectionProgressHost host(*this);
@@ -78,6 +78,7 @@ void MainDialog::runSelectionFileOperation(const std::function<void(ProcessCallb
         combinedRunLog->logEntries.insert(combinedRunLog->logEntries.end(), result.errorLog->begin(), result.errorLog->end());
         combinedRunLog->totalTime += std::chrono::milliseconds(result.summary.totalTimeMs);
     }
+    return result.summary.result;
 }
 
 void MainDialog::copyToAlternateFolder(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight)

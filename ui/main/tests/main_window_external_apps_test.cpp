@@ -8,6 +8,7 @@
 #include "ui/main/tests/recording_commands_testutil.h"
 
 #include "afs/native/native.h"
+#include "afs/tests/mem_fs_testutil.h"
 #include "base/config/external_apps.h"
 #include "base/path_filter.h"
 #include "wx+/popup_dialog_cfg.h"
@@ -15,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/richtext/richtextctrl.h>
 #include <wx/textctrl.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace mrq
 {
@@ -45,6 +49,8 @@ std::wstring allTexts(const wxWindow& window)
 {
     std::wstring text = window.GetLabel().ToStdWstring() + L"\n";
     if (const auto* field = dynamic_cast<const wxTextCtrl*>(&window))
+        text += field->GetValue().ToStdWstring() + L"\n";
+    if (const auto* field = dynamic_cast<const wxRichTextCtrl*>(&window))
         text += field->GetValue().ToStdWstring() + L"\n";
     for (const wxWindow* child : window.GetChildren())
         text += allTexts(*child);
@@ -157,4 +163,24 @@ TEST_F(ExternalAppsWindow, theDesktopDefaultsRunWithoutAShell)
 
     access.run(defaultCommand(L"Show in file manager").c_str(), items); // the first item only; without a file manager its folder opens
     EXPECT_EQ(commands.waitForCalls(3).at(2), (Call{"xdg-open", leftFolder.string()}));
+}
+
+TEST_F(ExternalAppsWindow, aFileOnAnotherDeviceIsCopiedForItsLocalPathAndAFolderThereHasNone)
+{
+    const test::MemFs remoteFs("remote"); // the volume lives as long as a device of its name
+    remoteFs.addFile(PathString("doc.txt"), "content");
+    auto remote = std::make_shared<BaseFolderPair>(test::MemFs::makeRoot("remote"), FolderAvailability::available,
+                                                   createNativeItemPath(PathString((tmp / "r").c_str())), FolderAvailability::available,
+                                                   std::make_shared<NullFilter>(), CompareVariant::timeAndSize, 2, std::vector<unsigned int>());
+    FilePair& file = remote->addFileLeftOnly(PathString("doc.txt"), {0, 7, 0, false});
+    FolderPair& folder = remote->addFolder(PathString("sub"), {}, PathString(), {});
+
+    access.run("record-args %local_path%", {&file, &folder});
+    const std::vector<Call> calls = commands.waitForCalls(2);
+    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls[0].size(), 2u);
+    std::ifstream copy(calls[0][1], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), std::istreambuf_iterator<char>()), "content") << calls[0][1];
+    EXPECT_EQ(fs::path(calls[0][1]).extension(), ".txt");
+    EXPECT_EQ(calls[1], (Call{"record-args", "<Local path not available for mem:remote/sub.>"}));
 }
