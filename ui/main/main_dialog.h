@@ -38,6 +38,7 @@ class FolderPairFirst;
 class FolderPairPanel;
 class LogPanel;
 class SyncDirectionEvent;
+struct ExistingSelection;
 struct FolderPairCalls;
 
 class MainDialog : public MainDialogGenerated
@@ -320,5 +321,9 @@ private:
     // comparison's log. The result tells whether the user stopped it.
     class SelectionProgressHost;
     SyncResult runSelectionFileOperation(const std::function<void(ProcessCallback& callback)>& operation, bool joinsPendingLog);
+    // The frame of copy, delete and rename: nothing while another operation runs or when no item exists
+    // on the side it was selected on; the focus comes back at the end.
+    void runOnExistingSelection(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight,
+                                const std::function<void(const ExistingSelection& selection)>& command);
 };
 }

@@ -15,6 +15,7 @@
 #include "kiv/sys_error.h"
 #include "kiv/utf.h"
 #include "ui/main/folder_pair.h"
+#include "ui/main/operation_scope.h"
 #include "ui/view/external_app_commands.h"
 #include "wx+/popup_dialog.h"
 #include "wx+/window_layout.h"
@@ -23,19 +24,6 @@ namespace mrq
 {
 namespace
 {
-// Set for the duration of the command, so that a second one started meanwhile returns at once.
-class OperationScope
-{
-public:
-    explicit OperationScope(bool& inProgress) : inProgress_(inProgress) { inProgress_ = true; }
-    ~OperationScope() { inProgress_ = false; }
-    OperationScope(const OperationScope&) = delete;
-    OperationScope& operator=(const OperationScope&) = delete;
-
-private:
-    bool& inProgress_;
-};
-
 // A folder on this computer is opened by its native path, any other by its display form.
 PathString getOpenablePath(const AbstractPath& folderPath)
 {

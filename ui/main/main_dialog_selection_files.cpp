@@ -12,6 +12,7 @@
 #include "ui/dialogs/delete_dlg.h"
 #include "ui/dialogs/rename_dlg.h"
 #include "ui/grids/file_grid.h"
+#include "ui/main/operation_scope.h"
 #include "ui/progress/temporary_panel_handler.h"
 #include "ui/view/selection_file_commands.h"
 #include "wx+/window_layout.h"
@@ -38,18 +39,6 @@ private:
 namespace
 {
 std::vector<const FileSystemObject*> asConst(const std::vector<FileSystemObject*>& items) { return {items.begin(), items.end()}; }
-
-class OperationFlagScope
-{
-public:
-    explicit OperationFlagScope(bool& inProgress) : inProgress_(inProgress) { inProgress_ = true; }
-    ~OperationFlagScope() { inProgress_ = false; }
-    OperationFlagScope(const OperationFlagScope&) = delete;
-    OperationFlagScope& operator=(const OperationFlagScope&) = delete;
-
-private:
-    bool& inProgress_;
-};
 }
 
 SyncResult MainDialog::runSelectionFileOperation(const std::function<void(ProcessCallback& callback)>& operation, bool joinsPendingLog)
@@ -81,79 +70,75 @@ SyncResult MainDialog::runSelectionFileOperation(const std::function<void(Proces
     return result.summary.result;
 }
 
-void MainDialog::copyToAlternateFolder(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight)
+void MainDialog::runOnExistingSelection(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight,
+                                        const std::function<void(const ExistingSelection& selection)>& command)
 {
     if (operationInProgress)
         return;
-    const OperationFlagScope operation(operationInProgress);
+    const OperationScope operation(operationInProgress);
 
     const ExistingSelection selection = getExistingSelection(selectionLeft, selectionRight);
     if (selection.empty())
         return;
     const kiv::FocusPreserver focus;
+    command(selection);
+}
 
-    MainDialogSettings& settings = globalConfig.mainDlg;
-    if (CopyToDialog(this, getItemListText(selection), static_cast<int>(selection.count()), settings.copyToTargetFolder,
-                     settings.copyToTargetFolderLastSelected, settings.copyToFolderHistory, globalConfig.folderHistoryMaxSize,
-                     globalConfig.sftpKeyFileLastSelected, settings.copyToKeepRelativePaths, settings.copyToOverwriteIfExists)
-            .ShowModal() != static_cast<int>(kiv::ConfirmationButton::accept))
-        return;
-
-    runSelectionFileOperation([&](ProcessCallback& callback)
+void MainDialog::copyToAlternateFolder(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight)
+{
+    runOnExistingSelection(selectionLeft, selectionRight, [&](const ExistingSelection& selection)
     {
-        mrq::copyToAlternateFolder(asConst(selection.left), asConst(selection.right), settings.copyToTargetFolder, settings.copyToKeepRelativePaths,
-                                   settings.copyToOverwriteIfExists, callback);
-    }, false); // the comparison result is unchanged
+        MainDialogSettings& settings = globalConfig.mainDlg;
+        if (CopyToDialog(this, getItemListText(selection), static_cast<int>(selection.count()), settings.copyToTargetFolder,
+                         settings.copyToTargetFolderLastSelected, settings.copyToFolderHistory, globalConfig.folderHistoryMaxSize,
+                         globalConfig.sftpKeyFileLastSelected, settings.copyToKeepRelativePaths, settings.copyToOverwriteIfExists)
+                .ShowModal() != static_cast<int>(kiv::ConfirmationButton::accept))
+            return;
+
+        runSelectionFileOperation([&](ProcessCallback& callback)
+        {
+            mrq::copyToAlternateFolder(asConst(selection.left), asConst(selection.right), settings.copyToTargetFolder,
+                                       settings.copyToKeepRelativePaths, settings.copyToOverwriteIfExists, callback);
+        }, false); // the comparison result is unchanged
+    });
 }
 
 void MainDialog::deleteSelectedFiles(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight,
                                      bool moveToRecycler)
 {
-    if (operationInProgress)
-        return;
-    const OperationFlagScope operation(operationInProgress);
-
-    const ExistingSelection selection = getExistingSelection(selectionLeft, selectionRight);
-    if (selection.empty())
-        return;
-    const kiv::FocusPreserver focus;
-
-    bool useRecycleBin = moveToRecycler;
-    if (DeleteDialog(this, getItemListText(selection), static_cast<int>(selection.count()), useRecycleBin).ShowModal() !=
-        static_cast<int>(kiv::ConfirmationButton::accept))
-        return;
-
-    runSelectionFileOperation([&](ProcessCallback& callback)
+    runOnExistingSelection(selectionLeft, selectionRight, [&](const ExistingSelection& selection)
     {
-        deleteFiles(selection.left, selection.right, extractDirectionConfigs(comparisonResult, getCurrentGuiConfig().mainCfg), useRecycleBin,
-                    globalConfig.warnDlgs.warnRecycleBinNotAvailable, callback);
-    }, true);
-    filegrid::getDataView(*centerGrid).removeInvalidRows(); // an abort keeps the rows of what was not deleted
-    updateGui();
+        bool useRecycleBin = moveToRecycler;
+        if (DeleteDialog(this, getItemListText(selection), static_cast<int>(selection.count()), useRecycleBin).ShowModal() !=
+            static_cast<int>(kiv::ConfirmationButton::accept))
+            return;
+
+        runSelectionFileOperation([&](ProcessCallback& callback)
+        {
+            deleteFiles(selection.left, selection.right, extractDirectionConfigs(comparisonResult, getCurrentGuiConfig().mainCfg),
+                        useRecycleBin, globalConfig.warnDlgs.warnRecycleBinNotAvailable, callback);
+        }, true);
+        filegrid::getDataView(*centerGrid).removeInvalidRows(); // an abort keeps the rows of what was not deleted
+        updateGui();
+    });
 }
 
 void MainDialog::renameSelectedFiles(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight)
 {
-    if (operationInProgress)
-        return;
-    const OperationFlagScope operation(operationInProgress);
-
-    const ExistingSelection selection = getExistingSelection(selectionLeft, selectionRight);
-    if (selection.empty())
-        return;
-    const kiv::FocusPreserver focus;
-
-    std::vector<PathString> newNames;
-    if (RenameDialog(this, getRenameOldNames(selection), newNames).ShowModal() != static_cast<int>(kiv::ConfirmationButton::accept) ||
-        newNames.size() != selection.count())
-        return;
-
-    runSelectionFileOperation([&](ProcessCallback& callback)
+    runOnExistingSelection(selectionLeft, selectionRight, [&](const ExistingSelection& selection)
     {
-        const std::span<const PathString> names(newNames);
-        renameItems(selection.left, names.first(selection.left.size()), selection.right, names.subspan(selection.left.size()),
-                    extractDirectionConfigs(comparisonResult, getCurrentGuiConfig().mainCfg), callback);
-    }, true);
-    updateGui();
+        std::vector<PathString> newNames;
+        if (RenameDialog(this, getRenameOldNames(selection), newNames).ShowModal() != static_cast<int>(kiv::ConfirmationButton::accept) ||
+            newNames.size() != selection.count())
+            return;
+
+        runSelectionFileOperation([&](ProcessCallback& callback)
+        {
+            const std::span<const PathString> names(newNames);
+            renameItems(selection.left, names.first(selection.left.size()), selection.right, names.subspan(selection.left.size()),
+                        extractDirectionConfigs(comparisonResult, getCurrentGuiConfig().mainCfg), callback);
+        }, true);
+        updateGui();
+    });
 }
 }
