@@ -45,6 +45,7 @@ class FolderPairFirst;
 class FolderPairPanel;
 class LogPanel;
 class SyncDirectionEvent;
+struct ExistingSelection;
 struct FolderPairCalls;
 
 class MainDialog : public MainDialogGenerated, public ProgressPaneHost
@@ -376,11 +377,28 @@ private:
     void renameSelectedFiles(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight);
     void deleteSelectedFiles(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight,
                              bool moveToRecycler);
-    std::vector<PathString> getFilterPhrasesOfSelection(const std::vector<const FileSystemObject*>& selectionLeft,
-                                                        const std::vector<const FileSystemObject*>& selectionRight);
+    PathString getFilterPhrasesOfSelection(const std::vector<FileSystemObject*>& selectionLeft,
+                                           const std::vector<FileSystemObject*>& selectionRight);
     void appendToGlobalFilter(const PathString& filterPhrase, bool include, bool onNewLine);
     void setIncludedOfSelection(const std::vector<FileSystemObject*>& selection, bool setIncluded);
     void setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction);
     void startSyncForSelection(const std::vector<FileSystemObject*>& selection);
+
+    // Operations on the selection
+
+    // The items of the rows selected in the left and/or right grid, each once, in row order.
+    std::vector<FileSystemObject*> getGridSelection(bool fromLeft = true, bool fromRight = true) const;
+    // The items of the overview tree's selected rows: a pair's direct children, a folder, a folder's files.
+    std::vector<FileSystemObject*> getTreeSelection() const;
+    // The grid of the last hit of "Find": the next search started from the search field begins there.
+    int64_t lastSearchHitGridId = -1;
+    // Copy, delete, rename and temporary copies: the operation under the temporary progress pane, its
+    // result shown as the last operation and, for those that change the result, joined to the
+    // comparison's log. The result tells whether the user stopped it.
+    SyncResult runSelectionFileOperation(const std::function<void(ProcessCallback& callback)>& operation, bool joinsPendingLog);
+    // The frame of copy, delete and rename: nothing while another operation runs or when no item exists
+    // on the side it was selected on; the focus comes back at the end.
+    void runOnExistingSelection(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight,
+                                const std::function<void(const ExistingSelection& selection)>& command);
 };
 }

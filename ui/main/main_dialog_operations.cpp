@@ -7,11 +7,9 @@ namespace mrq
 {
 void MainDialog::onCompare(wxCommandEvent& /*event*/) {}
 void MainDialog::onStartSync(wxCommandEvent& /*event*/) {}
-void MainDialog::findNext(bool /*searchAscending*/) {}
 void MainDialog::swapSides() {}
 void MainDialog::switchLanguage(wxLanguage /*langId*/) {}
 void MainDialog::onMenuOptions() {}
-void MainDialog::onMenuExportFileList() {}
 void MainDialog::onGridKeyEvent(wxKeyEvent& event, kiv::Grid& /*grid*/, bool /*leftSide*/) { event.Skip(); }
 void MainDialog::onTreeKeyEvent(wxKeyEvent& event) { event.Skip(); }
 void MainDialog::onGridLabelLeftClickRim(kiv::GridLabelClickEvent& /*event*/, bool /*leftSide*/) {}
@@ -31,16 +29,5 @@ void MainDialog::onStartupUpdateCheck(wxIdleEvent& event)
 }
 void MainDialog::onTopFolderPairKeyEvent(wxKeyEvent& event) { event.Skip(); }
 void MainDialog::onShowFolderPairOptions(wxEvent& /*event*/) {}
-void MainDialog::openExternalApplication(const PathString& /*commandLinePhrase*/, bool /*leftSide*/,
-                                         const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/) {}
-void MainDialog::copyToAlternateFolder(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/) {}
-void MainDialog::renameSelectedFiles(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/) {}
-void MainDialog::deleteSelectedFiles(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/,
-                                     bool /*moveToRecycler*/) {}
-std::vector<PathString> MainDialog::getFilterPhrasesOfSelection(const std::vector<const FileSystemObject*>& /*selectionLeft*/,
-                                                                const std::vector<const FileSystemObject*>& /*selectionRight*/) { return {}; }
-void MainDialog::appendToGlobalFilter(const PathString& /*filterPhrase*/, bool /*include*/, bool /*onNewLine*/) {}
-void MainDialog::setIncludedOfSelection(const std::vector<FileSystemObject*>& /*selection*/, bool /*setIncluded*/) {}
-void MainDialog::setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& /*selection*/, SyncDirection /*direction*/) {}
 void MainDialog::startSyncForSelection(const std::vector<FileSystemObject*>& /*selection*/) {}
 }

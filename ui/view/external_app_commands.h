@@ -14,6 +14,7 @@
 #include "base/file_hierarchy.h"
 #include "kiv/file_error.h"
 #include "kiv/shell_execute.h"
+#include "ui/view/main_utility_rules.h" // hasItemMacro
 
 #include <functional>
 #include <optional>

@@ -1,0 +1,106 @@
+// The selection of the main window as items of the comparison result, and the small operations on it:
+// directions, included state, and phrases for the global filter. Each refreshes the window once when
+// it changed something and not at all otherwise.
+#include "ui/main/main_dialog.h"
+
+#include "ui/grids/file_grid.h"
+#include "ui/grids/tree_grid.h"
+#include "ui/view/filter_phrases.h"
+#include "ui/view/selection_operations.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace mrq
+{
+namespace
+{
+// Long enough to see the check boxes change before the view filter takes the rows away.
+constexpr std::chrono::milliseconds showExclusionDelay{400};
+
+void appendContainerChildren(const ContainerObject& container, std::vector<FileSystemObject*>& out)
+{
+    for (const std::shared_ptr<FolderPair>& folder : container.subfolders())
+        out.push_back(folder.get());
+    for (const std::shared_ptr<FilePair>& file : container.files())
+        out.push_back(file.get());
+    for (const std::shared_ptr<SymlinkPair>& link : container.symlinks())
+        out.push_back(link.get());
+}
+}
+
+std::vector<FileSystemObject*> MainDialog::getGridSelection(bool fromLeft, bool fromRight) const
+{
+    std::vector<size_t> rows;
+    if (fromLeft)
+        rows = leftGrid->getSelectedRows();
+    if (fromRight)
+    {
+        const std::vector<size_t> rowsRight = rightGrid->getSelectedRows();
+        rows.insert(rows.end(), rowsRight.begin(), rowsRight.end());
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return filegrid::getDataView(*centerGrid).getObjectsOfRows(rows); // items gone since are skipped
+}
+
+std::vector<FileSystemObject*> MainDialog::getTreeSelection() const
+{
+    std::vector<FileSystemObject*> selection;
+    const TreeView& tree = treegrid::getDataTree(*overviewGrid);
+    for (const size_t row : overviewGrid->getSelectedRows())
+    {
+        const std::unique_ptr<TreeView::Node> node = tree.getNodeOfRow(row);
+        if (const auto* root = dynamic_cast<const TreeView::RootNode*>(node.get()))
+            appendContainerChildren(*root->baseFolderPair, selection);
+        else if (const auto* folder = dynamic_cast<const TreeView::DirNode*>(node.get()))
+            selection.push_back(folder->folderPair);
+        else if (const auto* files = dynamic_cast<const TreeView::FilesNode*>(node.get()))
+            selection.insert(selection.end(), files->fileItems.begin(), files->fileItems.end());
+    }
+    return selection;
+}
+
+void MainDialog::setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction)
+{
+    if (mrq::setSyncDirectionOfSelection(selection, direction))
+        updateGui();
+}
+
+void MainDialog::setIncludedOfSelection(const std::vector<FileSystemObject*>& selection, bool setIncluded)
+{
+    if (!mrq::setIncludedOfSelection(selection, setIncluded))
+        return;
+
+    if (!excludedToggle->isActive())
+    {
+        const auto shownUntil = std::chrono::steady_clock::now() + showExclusionDelay;
+        for (kiv::Grid* grid : {leftGrid, centerGrid, rightGrid})
+            grid->Refresh();
+        for (kiv::Grid* grid : {leftGrid, centerGrid, rightGrid})
+            grid->Update();
+        std::this_thread::sleep_until(shownUntil);
+    }
+    updateGui(); // the view filter takes excluded rows away
+}
+
+PathString MainDialog::getFilterPhrasesOfSelection(const std::vector<FileSystemObject*>& selectionLeft,
+                                                   const std::vector<FileSystemObject*>& selectionRight)
+{
+    return mrq::getFilterPhrasesOfSelection(selectionLeft, selectionRight);
+}
+
+void MainDialog::appendToGlobalFilter(const PathString& filterPhrase, bool include, bool onNewLine)
+{
+    FilterConfig& filter = currentConfig.mainCfg.globalFilter;
+    mrq::appendToGlobalFilter(filter, filterPhrase, include, onNewLine);
+    updateGlobalFilterButton();
+
+    if (include)
+        return applyFilterConfig();
+
+    excludeByFilterPhrase(comparisonResult, filterPhrase);
+    updateGui();
+}
+}
