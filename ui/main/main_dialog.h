@@ -388,7 +388,7 @@ private:
     // The sync directions of the whole result computed again in the progress pane, with the result
     // area showing how that went; a cancel stops it. The caller holds operationInProgress.
     void recomputeSyncDirections();
-    // The menu "\u2605 Mirrorwright %x is available! \u2605" at the end of the menu bar, while the stored
+    // The reminder menu "Mirrorwright %x is available!" at the end of the menu bar, while the stored
     // version is newer than this one.
     void showNewVersionMenu();
     // The update check's time; tests set their own before the first idle event.

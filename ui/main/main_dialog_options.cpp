@@ -60,8 +60,12 @@ void MainDialog::onMenuOptions()
                                     kiv::translate(L"&Restart")) != kiv::ConfirmationButton::accept)
         return; // the new theme is kept in the settings for the next start
 
-    const auto showThemeError = [this](const std::wstring& details)
-    { kiv::showNotificationDialog(this, kiv::DialogInfoType::error, kiv::PopupDialogCfg().setDetailText(details)); };
+    const auto reportFailure = [this](const std::wstring& details)
+    {
+        if (IsFrozen()) // the global settings were collected for a window or a process that did not come
+            Thaw();
+        kiv::showNotificationDialog(this, kiv::DialogInfoType::error, kiv::PopupDialogCfg().setDetailText(details));
+    };
     try
     {
         kiv::changeColorTheme(toToolkitTheme(globalConfig.appColorTheme));
@@ -76,22 +80,23 @@ void MainDialog::onMenuOptions()
         {
             programRestart(kiv::getProcessPath(),
                            getRestartArguments(globalConfigFilePath, kiv::appendPath(getConfigDirPath(), PathString("GlobalSettings.xml"))));
+            return;
         }
-        // The process stays: its state is saved, and the new theme applies at the next start.
         catch (const kiv::FileError& e)
         {
-            showThemeError(e.toString());
+            reportFailure(e.toString());
         }
         catch (const kiv::SysError& e)
         {
-            showThemeError(e.toString());
+            reportFailure(e.toString());
         }
+        // This process stays, and the new theme applies at the next start; what changes until then is
+        // saved when the window closes.
+        sessionFilesSaved = false;
     }
     catch (const kiv::FileError& e)
     {
-        if (IsFrozen()) // the global settings were collected for a window that did not come
-            Thaw();
-        showThemeError(e.toString());
+        reportFailure(e.toString());
     }
 }
 }

@@ -9,6 +9,7 @@
 
 #include "base/tests/model_testutil.h"
 #include "kiv/file_path.h"
+#include "kiv/sys_error.h"
 #include "kiv/sys_info.h"
 #include "kiv/tests/environment_testutil.h"
 #include "wx+/color_theme.h"
@@ -31,6 +32,11 @@ struct MainDialogTestAccess
     MwrGuiConfig current() const { return w.getCurrentGuiConfig(); }
     const std::vector<PathString>& activeFiles() const { return w.activeConfigFiles; }
     const PathString& globalConfigFilePath() const { return w.globalConfigFilePath; }
+    bool sessionSaved() const { return w.sessionFilesSaved; }
+    void failRestart()
+    {
+        w.programRestart = [](const PathString&, const std::vector<PathString>&) { throw kiv::SysError(L"posix_spawn: no such file"); };
+    }
 
     struct Restart
     {
@@ -109,6 +115,23 @@ TEST_F(MainWindowTheme, aSwitchTheToolkitRefusesIsReportedAndTheWindowStays)
     EXPECT_EQ(test::findNewestMainDialog(), fixture.get());
     EXPECT_FALSE(fixture.window().IsFrozen());
     EXPECT_FALSE(kiv::isDarkAppearance());
+}
+
+TEST_F(MainWindowTheme, aRestartThatCannotStartIsReportedAndTheWindowLivesOn)
+{
+    test::MainWindowFixture fixture;
+    MainDialogTestAccess access{fixture.window()};
+    access.globalConfig().appColorTheme = ColorTheme::dark;
+    access.failRestart();
+    {
+        kiv::test::ModalScript script;
+        scriptOptions(script, access, ColorTheme::light); // light needs a new process while a window is open
+        script.answer(L"Error", 0);
+        access.onMenuOptions();
+    }
+    EXPECT_EQ(test::findNewestMainDialog(), fixture.get());
+    EXPECT_FALSE(fixture.window().IsFrozen());
+    EXPECT_FALSE(access.sessionSaved()) << "saved again when it closes";
 }
 
 TEST_F(MainWindowTheme, darkRebuildsTheWindowAndLightRestartsWithTheSameSettingsFile)
