@@ -33,11 +33,13 @@ struct MainDialogBenchAccess
         return *newest;
     }
 
-    // Before any event runs: no start-up task reads the error logs, nothing is saved at the end.
+    // Before any event runs: no start-up task reads the error logs or checks for updates, nothing is
+    // saved at the end.
     static MainDialog& leaveConfigFolderAlone(MainDialog& window)
     {
         window.operationInProgress = true;
         window.sessionFilesSaved = true;
+        window.Unbind(wxEVT_IDLE, &MainDialog::onStartupUpdateCheck, &window);
         return window;
     }
 

@@ -400,5 +400,20 @@ private:
     // on the side it was selected on; the focus comes back at the end.
     void runOnExistingSelection(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight,
                                 const std::function<void(const ExistingSelection& selection)>& command);
+
+    // Swap of sides, the start-up update check and its reminder, options and colour theme
+
+    // The sync directions of the whole result computed again in the progress pane, with the result
+    // area showing how that went; a cancel stops it. The caller holds operationInProgress.
+    void recomputeSyncDirections();
+    // The reminder menu "Mirrorwright %x is available!" at the end of the menu bar, while the stored
+    // version is newer than this one.
+    void showNewVersionMenu();
+    // The update check's time; tests set their own before the first idle event.
+    std::function<time_t()> updateCheckClock = [] { return std::time(nullptr); };
+    // Starts the program file with the arguments, not waiting for it, and ends this process with exit
+    // code 0; throws SysError when it cannot start. Tests record the call instead.
+    static void restartThisProgram(const PathString& programPath, const std::vector<PathString>& arguments);
+    std::function<void(const PathString& programPath, const std::vector<PathString>& arguments)> programRestart = restartThisProgram;
 };
 }

@@ -1,12 +1,11 @@
-// What the entries of the main window's grid and folder-pair menus do, the comparison's password
-// request and the end of the start-up update check.
+// What the entries of the main window's grid and folder-pair menus do, and the comparison's password
+// request.
 #include "ui/main/main_dialog.h"
 
 #include "base/model_update.h"
 #include "kiv/i18n.h"
 #include "ui/dialogs/password_prompt_dlg.h"
 #include "ui/dialogs/time_span_dlg.h"
-#include "ui/dialogs/update_check.h"
 #include "ui/grids/file_grid.h"
 #include "ui/view/run_callbacks.h"
 #include "wx+/grid.h"
@@ -70,14 +69,5 @@ RequestPasswordFun MainDialog::makePasswordRequest(StatusHandler& handler)
             return showPasswordPrompt(this, msg, lastErrorMsg, password) == acceptCode;
         },
         handler);
-}
-
-void MainDialog::onStartupUpdateCheckDone(const std::shared_ptr<const UpdateCheckResult>& result)
-{
-    const int64_t lastCheckBefore = globalConfig.lastUpdateCheck;
-    evaluateUpdateCheck(this, globalConfig.lastUpdateCheck, globalConfig.lastOnlineVersion, result, std::time(nullptr));
-    // a successful check stamps its time
-    if (globalConfig.lastUpdateCheck == lastCheckBefore)
-        showTemporaryStatus(kiv::translate(L"Software update check failed!"));
 }
 }

@@ -1,15 +1,13 @@
 // The operations on the comparison result and the starts of a comparison and a synchronisation, as far
 // as this version of the main window has them: the window's bindings reach them, and they leave the
-// window as it is (a key is passed on); the update check at start-up unbinds itself.
+// window as it is (a key is passed on).
 #include "ui/main/main_dialog.h"
 
 namespace mrq
 {
 void MainDialog::onCompare(wxCommandEvent& /*event*/) {}
 void MainDialog::onStartSync(wxCommandEvent& /*event*/) {}
-void MainDialog::swapSides() {}
 void MainDialog::switchLanguage(wxLanguage /*langId*/) {}
-void MainDialog::onMenuOptions() {}
 void MainDialog::onGridKeyEvent(wxKeyEvent& event, kiv::Grid& /*grid*/, bool /*leftSide*/) { event.Skip(); }
 void MainDialog::onTreeKeyEvent(wxKeyEvent& event) { event.Skip(); }
 void MainDialog::onGridLabelLeftClickRim(kiv::GridLabelClickEvent& /*event*/, bool /*leftSide*/) {}
@@ -22,11 +20,6 @@ void MainDialog::onGridRightClickRim(kiv::GridClickEvent& /*event*/, bool /*left
 void MainDialog::onGridDoubleClickRim(kiv::GridClickEvent& /*event*/, bool /*leftSide*/) {}
 void MainDialog::onTreeGridContext(kiv::GridContextMenuEvent& /*event*/) {}
 void MainDialog::onTreeGridSelection(kiv::GridSelectEvent& /*event*/) {}
-void MainDialog::onStartupUpdateCheck(wxIdleEvent& event)
-{
-    Unbind(wxEVT_IDLE, &MainDialog::onStartupUpdateCheck, this);
-    event.Skip();
-}
 void MainDialog::onTopFolderPairKeyEvent(wxKeyEvent& event) { event.Skip(); }
 void MainDialog::onShowFolderPairOptions(wxEvent& /*event*/) {}
 void MainDialog::startSyncForSelection(const std::vector<FileSystemObject*>& /*selection*/) {}

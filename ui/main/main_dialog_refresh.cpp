@@ -122,24 +122,7 @@ void MainDialog::applySyncDirections()
                                      "] Sync direction changed while other operation running.");
         const OperationInProgress operation(operationInProgress);
         const kiv::FocusPreserver focusPreserver;
-        {
-            const BusyGuiGuard busyGuard = disableGuiForOperation(true);
-            const MainConfiguration mainCfg = getCurrentGuiConfig().mainCfg;
-            const FolderPairDirections directions = extractDirectionConfigs(comparisonResult, mainCfg);
-
-            StatusHandlerTemporaryPanel statusHandler(*this, std::chrono::system_clock::now(), false /*ignoreErrors*/, mainCfg.retryCount,
-                                                      std::chrono::seconds(mainCfg.retryDelay), PathString() /*no alert sound*/);
-            try
-            {
-                statusHandler.initNewPhase(-1, -1, ProcessPhase::none);
-                determineSyncDirections(directions, mainCfg.deviceParallelOps, statusHandler, loadLastSynchronousState);
-            }
-            catch (CancelProcess&)
-            {
-            }
-            const StatusHandlerTemporaryPanel::Result result = statusHandler.makeResult();
-            setLastOperationLog(result.summary, result.errorLog.ptr());
-        }
+        recomputeSyncDirections();
     }
     updateGui();
 }

@@ -52,6 +52,7 @@ struct MainDialogShots
         auto* window = new MainDialog(cfg, {globalCfg.mainDlg.cfgHistory[1].cfgFilePath}, globalCfg, PathString());
         window->sessionFilesSaved = true;    // nothing of the shot is written
         window->operationInProgress = true;  // and the start-up task leaves the error logs alone
+        window->Unbind(wxEVT_IDLE, &MainDialog::onStartupUpdateCheck, window); // no update check either
         window->Bind(wxEVT_DESTROY, [jobFolder](wxWindowDestroyEvent& event)
         {
             std::error_code ignored;

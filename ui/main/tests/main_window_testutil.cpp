@@ -1,9 +1,13 @@
 #include "ui/main/tests/main_window_testutil.h"
 
 #include "base/config/program_folders.h"
+#include "base/build_info.h"
 #include "kiv/file_path.h"
+#include "kiv/utf.h"
+#include "ui/dialogs/update_check.h"
 #include "ui/main/main_dialog.h"
 #include "ui/main/main_dialog_startup.h"
+#include "ui/view/update_check_rules.h"
 #include "wx+/event_pump.h"
 #include "wx+/image_resources.h"
 #include "wx+/tests/gui_testutil.h"
@@ -14,6 +18,7 @@
 #include <wx/toplevel.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <filesystem>
 
@@ -23,6 +28,10 @@ GlobalConfig makeTestGlobalConfig()
 {
     GlobalConfig globalCfg(makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
     globalCfg.welcomeDialogLastVersion = programVersion; // the About dialog only where a test asks for it
+    // and the start-up update check only where a test asks for it: a check of this process's start
+    static const int64_t checkedAtStart =
+        stampUpdateCheckTime(std::time(nullptr), kiv::utfConvert<std::string>(getVersionText()), getMachineNumberOrZero());
+    globalCfg.lastUpdateCheck = checkedAtStart;
     return globalCfg;
 }
 

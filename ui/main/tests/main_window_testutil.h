@@ -21,7 +21,8 @@ class MainDialog;
 
 namespace mrq::test
 {
-// The factory settings of this process's folders, the About dialog already shown for this version.
+// The factory settings of this process's folders, the About dialog already shown for this version and
+// the update check made at the start of this process.
 GlobalConfig makeTestGlobalConfig();
 
 struct MainWindowOptions

@@ -1,0 +1,187 @@
+// ctest-labels: gui
+// The options command of a real main window and the colour theme it changes: a theme that looks the
+// same does nothing, a declined question keeps result and look, a refused switch is reported, a dark
+// theme rebuilds the window with its pairs, files and settings path, and the way back to light, which
+// needs a new process, saves the session and restarts the program with the same settings file.
+// The last test leaves this process dark and without shutdown callbacks: it stays last.
+#include "ui/main/main_dialog.h"
+#include "ui/main/tests/main_window_testutil.h"
+
+#include "base/tests/model_testutil.h"
+#include "kiv/file_path.h"
+#include "kiv/sys_error.h"
+#include "kiv/sys_info.h"
+#include "kiv/tests/environment_testutil.h"
+#include "wx+/color_theme.h"
+#include "wx+/tests/gui_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace mrq
+{
+struct MainDialogTestAccess
+{
+    MainDialog& w;
+
+    void onMenuOptions() { w.onMenuOptions(); }
+    GlobalConfig& globalConfig() { return w.globalConfig; }
+    FolderComparison& result() { return w.comparisonResult; }
+    MwrGuiConfig current() const { return w.getCurrentGuiConfig(); }
+    const std::vector<PathString>& activeFiles() const { return w.activeConfigFiles; }
+    const PathString& globalConfigFilePath() const { return w.globalConfigFilePath; }
+    bool sessionSaved() const { return w.sessionFilesSaved; }
+    void failRestart()
+    {
+        w.programRestart = [](const PathString&, const std::vector<PathString>&) { throw kiv::SysError(L"posix_spawn: no such file"); };
+    }
+
+    struct Restart
+    {
+        PathString programPath;
+        std::vector<PathString> arguments;
+    };
+    void recordRestart(std::optional<Restart>& restart)
+    {
+        w.programRestart = [&restart](const PathString& programPath, const std::vector<PathString>& arguments) {
+            restart = Restart{programPath, arguments};
+        };
+    }
+};
+}
+
+using namespace mrq;
+
+namespace
+{
+// The options dialog "changes" the theme as its OK would.
+void scriptOptions(kiv::test::ModalScript& script, MainDialogTestAccess& access, ColorTheme newTheme)
+{
+    script.answer(L"Options", [&access, newTheme](wxDialog&) {
+        access.globalConfig().appColorTheme = newTheme;
+        return 1;
+    });
+}
+
+struct MainWindowTheme : testing::Test
+{
+    void SetUp() override { kiv::startupSystemDark = false; }
+};
+
+TEST_F(MainWindowTheme, aThemeThatLooksTheSameDoesNothing)
+{
+    test::MainWindowFixture fixture;
+    MainDialogTestAccess access{fixture.window()};
+    access.globalConfig().appColorTheme = ColorTheme::system;
+    {
+        kiv::test::ModalScript script;
+        scriptOptions(script, access, ColorTheme::light); // the desktop was light at start
+        access.onMenuOptions();
+    }
+    EXPECT_EQ(test::findNewestMainDialog(), fixture.get()) << "not rebuilt";
+    EXPECT_FALSE(kiv::isDarkAppearance());
+}
+
+TEST_F(MainWindowTheme, withAResultDecliningTheRestartKeepsResultAndLook)
+{
+    test::MainWindowFixture fixture;
+    MainDialogTestAccess access{fixture.window()};
+    access.result() = {test::makeBaseFolderPair()};
+    {
+        kiv::test::ModalScript script;
+        scriptOptions(script, access, ColorTheme::dark);
+        script.answer(L"Confirm", static_cast<int>(kiv::ConfirmationButton::cancel));
+        access.onMenuOptions();
+    }
+    EXPECT_EQ(test::findNewestMainDialog(), fixture.get());
+    EXPECT_EQ(access.result().size(), 1u);
+    EXPECT_FALSE(kiv::isDarkAppearance());
+    EXPECT_EQ(access.globalConfig().appColorTheme, ColorTheme::dark) << "it takes effect at the next start";
+}
+
+TEST_F(MainWindowTheme, aSwitchTheToolkitRefusesIsReportedAndTheWindowStays)
+{
+    kiv::test::ScopedEnv env("GTK_THEME", "HighContrast");
+    test::MainWindowFixture fixture;
+    MainDialogTestAccess access{fixture.window()};
+    {
+        kiv::test::ModalScript script;
+        scriptOptions(script, access, ColorTheme::dark);
+        script.answer(L"Error", 0);
+        access.onMenuOptions();
+    }
+    EXPECT_EQ(test::findNewestMainDialog(), fixture.get());
+    EXPECT_FALSE(fixture.window().IsFrozen());
+    EXPECT_FALSE(kiv::isDarkAppearance());
+}
+
+TEST_F(MainWindowTheme, aRestartThatCannotStartIsReportedAndTheWindowLivesOn)
+{
+    test::MainWindowFixture fixture;
+    MainDialogTestAccess access{fixture.window()};
+    access.globalConfig().appColorTheme = ColorTheme::dark;
+    access.failRestart();
+    {
+        kiv::test::ModalScript script;
+        scriptOptions(script, access, ColorTheme::light); // light needs a new process while a window is open
+        script.answer(L"Error", 0);
+        access.onMenuOptions();
+    }
+    EXPECT_EQ(test::findNewestMainDialog(), fixture.get());
+    EXPECT_FALSE(fixture.window().IsFrozen());
+    EXPECT_FALSE(access.sessionSaved()) << "saved again when it closes";
+}
+
+TEST_F(MainWindowTheme, darkRebuildsTheWindowAndLightRestartsWithTheSameSettingsFile)
+{
+    const PathString otherSettings(std::string(std::getenv("TMPDIR")) + "/Other settings.xml");
+    MwrGuiConfig cfg;
+    cfg.mainCfg.firstPair.folderPhraseLeft = PathString("/a");
+    cfg.mainCfg.firstPair.folderPhraseRight = PathString("/b");
+    LocalPairConfig second;
+    second.folderPhraseLeft = PathString("/c");
+    cfg.mainCfg.additionalPairs = {second};
+    const std::vector<PathString> files{PathString(std::string(std::getenv("TMPDIR")) + "/Job.mwr_gui")};
+    test::MainWindowFixture fixture({.config = cfg, .referenceFiles = files, .globalConfigFilePath = otherSettings});
+    MainDialogTestAccess old{fixture.window()};
+    const MwrGuiConfig shownBefore = old.current();
+    {
+        kiv::test::ModalScript script;
+        scriptOptions(script, old, ColorTheme::dark);
+        old.onMenuOptions();
+    }
+    EXPECT_TRUE(kiv::isDarkAppearance());
+    MainDialog* const rebuilt = test::findNewestMainDialog();
+    ASSERT_NE(rebuilt, fixture.get());
+    ASSERT_TRUE(fixture.waitUntilGone()) << "the old window goes";
+
+    MainDialogTestAccess access{*rebuilt};
+    EXPECT_EQ(access.current().mainCfg.firstPair, shownBefore.mainCfg.firstPair);
+    EXPECT_EQ(access.current().mainCfg.additionalPairs, shownBefore.mainCfg.additionalPairs);
+    EXPECT_EQ(access.activeFiles(), files);
+    EXPECT_EQ(access.globalConfigFilePath(), otherSettings);
+    EXPECT_EQ(access.globalConfig().appColorTheme, ColorTheme::dark);
+    EXPECT_TRUE(access.result().empty());
+
+    // Back to light needs a new process: the session is saved first, the settings file passed on.
+    std::optional<MainDialogTestAccess::Restart> restart;
+    access.recordRestart(restart);
+    std::filesystem::remove(test::MainWindowFixture::lastRunConfigFilePath().c_str());
+    std::filesystem::remove(otherSettings.c_str());
+    {
+        kiv::test::ModalScript script;
+        scriptOptions(script, access, ColorTheme::light);
+        access.onMenuOptions();
+    }
+    ASSERT_TRUE(restart);
+    EXPECT_EQ(restart->programPath, kiv::getProcessPath());
+    EXPECT_EQ(restart->arguments, std::vector<PathString>{otherSettings});
+    EXPECT_TRUE(std::filesystem::exists(test::MainWindowFixture::lastRunConfigFilePath().c_str()));
+    EXPECT_TRUE(std::filesystem::exists(otherSettings.c_str()));
+
+    rebuilt->Destroy();
+    EXPECT_TRUE(test::waitUntilDeleted(rebuilt));
+}
+}
