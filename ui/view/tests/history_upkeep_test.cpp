@@ -25,21 +25,20 @@ public:
     steady_clock::time_point now() const override
     {
         std::lock_guard guard(lock_);
-        if (!read_)
-            firstRead_.set_value();
-        read_ = true;
         return now_;
     }
     bool waitUntil(const std::future<bool>& result, steady_clock::time_point deadline) const override
     {
         std::unique_lock guard(lock_);
+        ++waitsStarted_;
+        changed_.notify_all();
         for (;;)
         {
             if (result.wait_for(seconds(0)) == std::future_status::ready)
                 return true;
             if (now_ >= deadline)
                 return false;
-            timeMoved_.wait_for(guard, milliseconds(1)); // the result has no way to wake us
+            changed_.wait_for(guard, milliseconds(1)); // the result has no way to wake us
         }
     }
     void advance(steady_clock::duration duration)
@@ -48,18 +47,20 @@ public:
             std::lock_guard guard(lock_);
             now_ += duration;
         }
-        timeMoved_.notify_all();
+        changed_.notify_all();
     }
-    // Once the checks' start has been taken as the time their bound counts from.
-    void waitForFirstRead() const { firstReadSeen_.wait(); }
+    // Until the checker has begun waiting for this many checks (the earlier ones are then done).
+    void waitForWaits(int count) const
+    {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [&] { return waitsStarted_ >= count; });
+    }
 
 private:
     mutable std::mutex lock_;
-    mutable std::condition_variable timeMoved_;
+    mutable std::condition_variable changed_;
     steady_clock::time_point now_{};
-    mutable bool read_ = false;
-    mutable std::promise<void> firstRead_;
-    std::shared_future<void> firstReadSeen_ = firstRead_.get_future().share();
+    mutable int waitsStarted_ = 0;
 };
 
 // What the checks of one test share with it; kept by the checks, which may outlive the test.
@@ -78,7 +79,7 @@ TEST(HistoryCheck, aCheckBlockingPastTheBoundKeepsItsEntry)
     const auto isAvailable = [script](const PathString& path) {
         if (path == PathString("/share/hanging.mwr_gui"))
         {
-            script->clock.waitForFirstRead();
+            script->clock.waitForWaits(3); // the checker waits for this very check
             script->clock.advance(historyCheckBound + seconds(1)); // the share does not answer in time
         }
         if (path.view().starts_with("/share/"))
