@@ -77,6 +77,19 @@ def item_copy_sicon(size=16):
                                (box(5, 5, 14, 15), (90, 90, 90)), (box(6, 6, 13, 14), (255, 255, 255))])
 
 
+def item_paste_sicon(size=16):
+    """A clipboard with a sheet on it: paste."""
+    return blend_shapes(size, [(box(1.5, 2, 12.5, 15), (120, 85, 40)), (box(2.5, 3, 11.5, 14), (205, 160, 95)),
+                               (box(4.5, 0.5, 9.5, 3.5), (90, 90, 90)), (box(6, 6, 15, 15.5), (90, 90, 90)),
+                               (box(7, 7, 14, 14.5), (255, 255, 255))])
+
+
+def item_cut_sicon(size=16):
+    """Open scissors: cut."""
+    return blend_shapes(size, [(near_segment(4, 1, 10, 10.5, 0.9), (90, 90, 90)), (near_segment(12, 1, 6, 10.5, 0.9), (90, 90, 90)),
+                               (ring_arc(4.5, 12.5, 2.5, 1.3, 0, 360), (200, 50, 50)), (ring_arc(11.5, 12.5, 2.5, 1.3, 0, 360), (200, 50, 50))])
+
+
 def node(expanded, hover, size=16):
     """The expander of a tree row: a triangle to the right (reduced) or down (expanded)."""
     colour = (40, 110, 220) if hover else (90, 90, 90)
@@ -132,7 +145,8 @@ def main():
     os.makedirs(out, exist_ok=True)
     pictures = {
         "msg_info": msg_info(), "msg_success": msg_success(), "msg_button_pressed": msg_button_pressed(),
-        "item_copy_sicon": item_copy_sicon(), "root_folder": root_folder(), "reset_sicon": reset_sicon(),
+        "item_copy_sicon": item_copy_sicon(), "item_paste_sicon": item_paste_sicon(), "item_cut_sicon": item_cut_sicon(),
+        "root_folder": root_folder(), "reset_sicon": reset_sicon(),
         "node_expanded": node(True, False), "node_expanded_hover": node(True, True),
         "node_reduced": node(False, False), "node_reduced_hover": node(False, True),
         "sort_ascending": sort_marker(True), "sort_descending": sort_marker(False),

@@ -39,6 +39,27 @@ void setButtonState(wxBitmapButton& button, const wxImage& image, bool coloured,
     button.SetToolTip(tooltip);
 }
 
+// One of the three variants of a settings menu; its picture is grey unless it is the pair's current one.
+struct VariantMenuEntry
+{
+    std::wstring label;
+    wxImage image;
+    bool current = false;
+    std::function<void()> choose;
+};
+
+// The variants, a separator and "Remove local settings": the comparison and the synchronisation menu.
+std::vector<LocalMenuEntry> makeVariantMenu(const std::vector<VariantMenuEntry>& variants, bool hasLocalSettings,
+                                            const std::function<void()>& removeLocalSettings)
+{
+    std::vector<LocalMenuEntry> entries;
+    for (const VariantMenuEntry& variant : variants)
+        entries.push_back({variant.label, colouredIf(variant.image, variant.current), true, variant.choose});
+    entries.push_back({});
+    entries.push_back({translate(L"Remove local settings"), wxNullImage, hasLocalSettings, removeLocalSettings});
+    return entries;
+}
+
 void popupAtUpperRight(wxWindow& button, const std::vector<LocalMenuEntry>& entries)
 {
     kiv::ContextMenu menu;
@@ -84,6 +105,17 @@ void FolderPairPanelBasic<GeneratedPanel>::refreshLocalSettingsButtons()
 }
 
 template <class GeneratedPanel>
+std::function<void()> FolderPairPanelBasic<GeneratedPanel>::editThenReport(const std::function<void()>& edit, const std::function<void()>& report)
+{
+    return [this, edit, report]
+    {
+        edit();
+        refreshLocalSettingsButtons();
+        report();
+    };
+}
+
+template <class GeneratedPanel>
 void FolderPairPanelBasic<GeneratedPanel>::setLocalSettings(const std::optional<CompareSettings>& compareSettings,
                                                             const std::optional<SyncSettings>& syncSettings, const FilterConfig& filter)
 {
@@ -96,63 +128,41 @@ void FolderPairPanelBasic<GeneratedPanel>::setLocalSettings(const std::optional<
 template <class GeneratedPanel>
 std::vector<LocalMenuEntry> FolderPairPanelBasic<GeneratedPanel>::makeLocalCompMenu()
 {
-    std::vector<LocalMenuEntry> entries;
-    const auto addVariant = [&](CompareVariant variant, std::string_view imageName)
-    {
-        const bool current = localComparisonSettings_ && localComparisonSettings_->compareVariant == variant;
-        entries.push_back({getCompVariantName(variant), colouredIf(loadMenuImage(imageName), current), true, [this, variant]
-                           {
-                               if (!localComparisonSettings_)
-                                   localComparisonSettings_ = CompareSettings{}; // time and size, symbolic links excluded
-                               localComparisonSettings_->compareVariant = variant;
-                               refreshLocalSettingsButtons();
-                               onLocalCompCfgChange();
-                           }});
-    };
-    addVariant(CompareVariant::timeAndSize, "cmp_time");
-    addVariant(CompareVariant::content, "cmp_content");
-    addVariant(CompareVariant::size, "cmp_size");
-    entries.push_back({});
-    entries.push_back({translate(L"Remove local settings"), wxNullImage, localComparisonSettings_.has_value(), [this]
-                       {
-                           localComparisonSettings_.reset();
-                           refreshLocalSettingsButtons();
-                           onLocalCompCfgChange();
-                       }});
-    return entries;
+    const auto change = [this](const std::function<void()>& edit) { return editThenReport(edit, [this] { onLocalCompCfgChange(); }); };
+    std::vector<VariantMenuEntry> variants;
+    for (const auto& [variant, imageName] : {std::pair{CompareVariant::timeAndSize, "cmp_time"}, std::pair{CompareVariant::content, "cmp_content"},
+                                             std::pair{CompareVariant::size, "cmp_size"}})
+        variants.push_back({getCompVariantName(variant), loadMenuImage(imageName),
+                            localComparisonSettings_ && localComparisonSettings_->compareVariant == variant, change([this, variant = variant]
+                            {
+                                if (!localComparisonSettings_)
+                                    localComparisonSettings_ = CompareSettings{}; // time and size, symbolic links excluded
+                                localComparisonSettings_->compareVariant = variant;
+                            })});
+    return makeVariantMenu(variants, localComparisonSettings_.has_value(), change([this] { localComparisonSettings_.reset(); }));
 }
 
 template <class GeneratedPanel>
 std::vector<LocalMenuEntry> FolderPairPanelBasic<GeneratedPanel>::makeLocalSyncMenu()
 {
+    const auto change = [this](const std::function<void()>& edit) { return editThenReport(edit, [this] { onLocalSyncCfgChange(); }); };
     const bool rightToLeft = wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft;
-    std::vector<LocalMenuEntry> entries;
-    const auto addVariant = [&](SyncVariant variant, std::string_view imageName)
+    std::vector<VariantMenuEntry> variants;
+    for (const auto& [variant, imageName] : {std::pair{SyncVariant::twoWay, "sync_twoway"}, std::pair{SyncVariant::mirror, "sync_mirror"},
+                                             std::pair{SyncVariant::update, "sync_update"}})
     {
         wxImage image = loadMenuImage(imageName);
         if (rightToLeft && image.IsOk())
-            image = image.Mirror();
-        const bool current = localSyncSettings_ && getSyncVariant(localSyncSettings_->directions) == variant;
-        entries.push_back({getSyncVariantName(variant), colouredIf(image, current), true, [this, variant]
-                           {
-                               if (!localSyncSettings_)
-                                   localSyncSettings_ = SyncSettings{}; // recycle bin, no versioning
-                               localSyncSettings_->directions = getDefaultDirections(variant);
-                               refreshLocalSettingsButtons();
-                               onLocalSyncCfgChange();
-                           }});
-    };
-    addVariant(SyncVariant::twoWay, "sync_twoway");
-    addVariant(SyncVariant::mirror, "sync_mirror");
-    addVariant(SyncVariant::update, "sync_update");
-    entries.push_back({});
-    entries.push_back({translate(L"Remove local settings"), wxNullImage, localSyncSettings_.has_value(), [this]
-                       {
-                           localSyncSettings_.reset();
-                           refreshLocalSettingsButtons();
-                           onLocalSyncCfgChange();
-                       }});
-    return entries;
+            image = image.Mirror(); // the arrows point the way the layout reads
+        variants.push_back({getSyncVariantName(variant), image, localSyncSettings_ && getSyncVariant(localSyncSettings_->directions) == variant,
+                            change([this, variant = variant]
+                            {
+                                if (!localSyncSettings_)
+                                    localSyncSettings_ = SyncSettings{}; // recycle bin, no versioning
+                                localSyncSettings_->directions = getDefaultDirections(variant);
+                            })});
+    }
+    return makeVariantMenu(variants, localSyncSettings_.has_value(), change([this] { localSyncSettings_.reset(); }));
 }
 
 template <class GeneratedPanel>
@@ -163,26 +173,20 @@ std::vector<LocalMenuEntry> FolderPairPanelBasic<GeneratedPanel>::makeLocalFilte
         const std::string xml = filterConfigToXmlText(localFilterSettings_);
         kiv::setClipboardText(wxString::FromUTF8(xml.c_str(), xml.size()));
     };
+    const auto report = [this] { onLocalFilterCfgChange(); };
+    const auto paste = [this, clipboardFilter] { localFilterSettings_ = clipboardFilter.value_or(localFilterSettings_); };
+    const auto cut = [this, copyToClipboard]
+    {
+        copyToClipboard();
+        localFilterSettings_ = FilterConfig{};
+    };
     const bool hasFilter = !isNullFilter(localFilterSettings_);
 
     std::vector<LocalMenuEntry> entries;
     entries.push_back({translate(L"&Copy"), kiv::loadImage("item_copy_sicon"), hasFilter, copyToClipboard});
-    entries.push_back({translate(L"&Paste"), kiv::loadImage("item_paste_sicon"), clipboardFilter.has_value(), [this, clipboardFilter]
-                       {
-                           if (!clipboardFilter)
-                               return;
-                           localFilterSettings_ = *clipboardFilter;
-                           refreshLocalSettingsButtons();
-                           onLocalFilterCfgChange();
-                       }});
+    entries.push_back({translate(L"&Paste"), kiv::loadImage("item_paste_sicon"), clipboardFilter.has_value(), editThenReport(paste, report)});
     entries.push_back({});
-    entries.push_back({translate(L"Cu&t"), kiv::loadImage("item_cut_sicon"), hasFilter, [this, copyToClipboard]
-                       {
-                           copyToClipboard();
-                           localFilterSettings_ = FilterConfig{};
-                           refreshLocalSettingsButtons();
-                           onLocalFilterCfgChange();
-                       }});
+    entries.push_back({translate(L"Cu&t"), kiv::loadImage("item_cut_sicon"), hasFilter, editThenReport(cut, report)});
     return entries;
 }
 

@@ -92,6 +92,8 @@ protected:
                           const FilterConfig& filter);
 
 private:
+    // A menu command: the edit, the buttons' refresh, then the report to the owning window.
+    std::function<void()> editThenReport(const std::function<void()>& edit, const std::function<void()>& report);
     void onLocalCompCfgContext(wxMouseEvent& event);
     void onLocalSyncCfgContext(wxMouseEvent& event);
     void onLocalFilterCfgContext(wxMouseEvent& event);

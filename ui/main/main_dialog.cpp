@@ -22,6 +22,7 @@
 #include "kiv/shutdown.h"
 #include "localization/translations.h"
 #include "wx+/buttons.h"
+#include "wx+/color_theme.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/extract_image.h"
 #include "wx+/gui_event_loop.h"
@@ -34,7 +35,6 @@
 
 #include <wx/app.h>
 #include <wx/aui/dockart.h>
-#include <wx/settings.h>
 #include <wx/wupdlock.h>
 
 #include <chrono>
@@ -176,7 +176,7 @@ void MainDialog::setButtonImages()
 void MainDialog::setViewTypeToggleImages()
 {
     const wxImage label = kiv::renderTextToImage(kiv::translate(L"Select view:"), viewTypeToggle->GetFont(),
-                                                 wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+                                                 kiv::getSysColor(wxSYS_COLOUR_BTNTEXT));
     const wxImage widened = kiv::resizeCanvas(label, label.GetSize() + wxSize(kiv::dipToPixels(10), 0), wxALIGN_CENTER);
     viewTypeToggle->init(makeViewTypeImage(widened, "viewtype_sync_action"), makeViewTypeImage(widened, "viewtype_cmp_result"),
                          kiv::dipToPixels(1));
@@ -234,16 +234,17 @@ void MainDialog::addPanes()
     compareProgressPanel.emplace(*this);
 
     const auto dip = [](int size) { return kiv::dipToPixels(size); };
+    setBitmapButtonColour(*compareButton, kiv::loadImage("compare"), getCompVariantName(CompareVariant::timeAndSize), "cmp_time", "",
+                          wxNullColour);
+    const wxSize cancelSize = cancelButton->GetSize();
+    cancelButton->SetMinSize({std::max(cancelSize.x, dip(170)), std::max(cancelSize.y, compareButton->GetBestSize().y)});
+
+    // Fitted after the Compare button has its face: the panes' heights are their panels' fitted ones.
     for (wxWindow* panel : {static_cast<wxWindow*>(topButtonsPanel), static_cast<wxWindow*>(folderPairsPanel), static_cast<wxWindow*>(searchPanel),
                             static_cast<wxWindow*>(viewSettingsPanel), static_cast<wxWindow*>(configPanel)})
         setFittedMinHeight(*panel);
 
     auiManager.AddPane(centerPanel, wxAuiPaneInfo().Name(L"CenterPanel").CenterPane().PaneBorder(false));
-
-    setBitmapButtonColour(*compareButton, kiv::loadImage("compare"), getCompVariantName(CompareVariant::timeAndSize), "cmp_time", "",
-                          wxNullColour);
-    const wxSize cancelSize = cancelButton->GetSize();
-    cancelButton->SetMinSize({std::max(cancelSize.x, dip(170)), std::max(cancelSize.y, compareButton->GetSize().y)});
 
     auiManager.AddPane(topButtonsPanel, wxAuiPaneInfo().Name(L"TopPanel").Caption(kiv::translate(L"Main Bar")).Top().Layer(2).Row(1)
                                             .CaptionVisible(false).PaneBorder(false).Gripper()

@@ -147,6 +147,9 @@ private:
 
     // The window tests' view of the state they check; each test program defines it (ui/main/tests).
     friend struct MainDialogTestAccess;
+    // The shots and the benchmark build and measure windows that leave the configuration folder alone.
+    friend struct MainDialogShots;
+    friend struct MainDialogBenchAccess;
 
     void setButtonImages();
     void setViewTypeToggleImages();

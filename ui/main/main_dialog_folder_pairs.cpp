@@ -8,6 +8,7 @@
 #include "ui/grids/file_grid.h"
 #include "ui/grids/tree_grid.h"
 #include "ui/main/folder_pair.h"
+#include "ui/view/folder_pair_rows.h"
 #include "wx+/buttons.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
@@ -180,7 +181,7 @@ void MainDialog::refreshFolderPairLayout()
     const int rowHeight = haveAdditionalPairs ? additionalFolderPairs[0]->GetSize().GetHeight() : 0;
     const int headHeight = std::max(firstPairLeftPanel->GetBestSize().GetHeight(), firstPairRightPanel->GetBestSize().GetHeight());
     const double pairCount = static_cast<double>(additionalFolderPairs.size());
-    const double shownRows = std::min(std::max(1.5, globalConfig.mainDlg.folderPairsMax - 0.5), pairCount);
+    const double shownRows = getFolderPairRowsToShow(globalConfig.mainDlg.folderPairsMax, additionalFolderPairs.size());
     visibleFolderPairRows = shownRows;
 
     wxAuiPaneInfo& pane = auiManager.GetPane(folderPairsPanel);
@@ -203,10 +204,8 @@ void MainDialog::updateVisibleFolderPairCount()
         return;
     const int headHeight = std::max(firstPairLeftPanel->GetBestSize().GetHeight(), firstPairRightPanel->GetBestSize().GetHeight());
     const int rowHeight = !additionalFolderPairs.empty() ? additionalFolderPairs[0]->GetSize().GetHeight() : firstPairLeftPanel->GetSize().GetHeight();
-    if (headHeight < 1 || rowHeight < 1)
-        return;
-    const double rows = static_cast<double>(folderPairsPanel->GetSize().GetHeight() - headHeight) / rowHeight;
-    if (std::abs(rows - *visibleFolderPairRows) > 0.4)
-        globalConfig.mainDlg.folderPairsMax = static_cast<int>(std::lround(rows - 0.1)) + 1;
+    if (const std::optional<int> rows =
+            getRememberedFolderPairRows(folderPairsPanel->GetSize().GetHeight(), headHeight, rowHeight, *visibleFolderPairRows))
+        globalConfig.mainDlg.folderPairsMax = *rows;
 }
 }

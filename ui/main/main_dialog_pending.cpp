@@ -17,7 +17,7 @@ void MainDialog::popStatusInfo() {}
 void MainDialog::clearComparisonResult(bool /*switchViewType*/) { comparisonResult.clear(); }
 void MainDialog::applyFilterConfig() {}
 void MainDialog::applySyncDirections() {}
-void MainDialog::setGridViewType(GridViewType /*viewType*/) {}
+void MainDialog::setGridViewType(GridViewType viewType) { viewTypeToggle->setActive(viewType == GridViewType::action); }
 void MainDialog::showLogPanel(bool /*show*/) {}
 void MainDialog::showFindPanel(bool /*show*/) {}
 void MainDialog::setLastOperationLog(const ProcessSummary& /*summary*/, const std::shared_ptr<const std::vector<kiv::LogEntry>>& /*errorLog*/) {}
@@ -54,40 +54,4 @@ void MainDialog::onSetLayoutContext(wxMouseEvent& event) { event.Skip(); }
 void MainDialog::resetLayout() {}
 void MainDialog::updateGlobalFilterButton() {}
 void MainDialog::setViewFilterDefault() {}
-
-// m39-spine: grid operations, comparison and synchronisation start, empty until the main-window operations
-void MainDialog::onCompare(wxCommandEvent& /*event*/) {}
-void MainDialog::onStartSync(wxCommandEvent& /*event*/) {}
-void MainDialog::findNext(bool /*searchAscending*/) {}
-void MainDialog::swapSides() {}
-void MainDialog::switchLanguage(wxLanguage /*langId*/) {}
-void MainDialog::onMenuOptions() {}
-void MainDialog::onMenuExportFileList() {}
-void MainDialog::onGridKeyEvent(wxKeyEvent& event, kiv::Grid& /*grid*/, bool /*leftSide*/) { event.Skip(); }
-void MainDialog::onTreeKeyEvent(wxKeyEvent& event) { event.Skip(); }
-void MainDialog::onGridLabelLeftClickRim(kiv::GridLabelClickEvent& /*event*/, bool /*leftSide*/) {}
-void MainDialog::onGridLabelContextRim(kiv::GridLabelClickEvent& /*event*/, bool /*leftSide*/) {}
-void MainDialog::onGridLabelContextC(kiv::GridLabelClickEvent& /*event*/) {}
-void MainDialog::onGridContextRimForSide(kiv::GridContextMenuEvent& /*event*/, bool /*leftSide*/) {}
-void MainDialog::onGridContextRim(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/,
-                                  const wxPoint& /*mousePos*/, bool /*leftSide*/) {}
-void MainDialog::onGridRightClickRim(kiv::GridClickEvent& /*event*/, bool /*leftSide*/) {}
-void MainDialog::onGridDoubleClickRim(kiv::GridClickEvent& /*event*/, bool /*leftSide*/) {}
-void MainDialog::onTreeGridContext(kiv::GridContextMenuEvent& /*event*/) {}
-void MainDialog::onTreeGridSelection(kiv::GridSelectEvent& /*event*/) {}
-void MainDialog::onStartupUpdateCheck(wxIdleEvent& event) { event.Skip(); }
-void MainDialog::onTopFolderPairKeyEvent(wxKeyEvent& event) { event.Skip(); }
-void MainDialog::onShowFolderPairOptions(wxEvent& /*event*/) {}
-void MainDialog::openExternalApplication(const PathString& /*commandLinePhrase*/, bool /*leftSide*/,
-                                         const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/) {}
-void MainDialog::copyToAlternateFolder(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/) {}
-void MainDialog::renameSelectedFiles(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/) {}
-void MainDialog::deleteSelectedFiles(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/,
-                                     bool /*moveToRecycler*/) {}
-std::vector<PathString> MainDialog::getFilterPhrasesOfSelection(const std::vector<const FileSystemObject*>& /*selectionLeft*/,
-                                                                const std::vector<const FileSystemObject*>& /*selectionRight*/) { return {}; }
-void MainDialog::appendToGlobalFilter(const PathString& /*filterPhrase*/, bool /*include*/, bool /*onNewLine*/) {}
-void MainDialog::setIncludedOfSelection(const std::vector<FileSystemObject*>& /*selection*/, bool /*setIncluded*/) {}
-void MainDialog::setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& /*selection*/, SyncDirection /*direction*/) {}
-void MainDialog::startSyncForSelection(const std::vector<FileSystemObject*>& /*selection*/) {}
 }

@@ -194,6 +194,9 @@ TEST_F(PairFixture, filterMenuCopiesPastesAndCutsThroughTheClipboard)
     EXPECT_FALSE(menu[1].enabled); // nothing to paste
     EXPECT_FALSE(menu[3].enabled);
 
+    pair->setValues({.localFilter = {.timeSpan = 2, .timeSpanUnit = TimeSpanUnit::lastDays}}); // filters by time alone
+    EXPECT_TRUE(pair->makeLocalFilterMenu(std::nullopt)[0].enabled);
+
     kiv::setClipboardText("no filter");
     EXPECT_FALSE(filterConfigFromXmlText(kiv::getClipboardText().value_or("").utf8_string()));
 

@@ -137,12 +137,27 @@ TEST_F(PairsWindow, theShownConfigurationIsTheLastUsedOneAndItsFilesAreSelectedI
     EXPECT_EQ(window.configHistoryGrid->getSelectedRows(), rows);
 }
 
-TEST_F(PairsWindow, parallelOperationsSetOnlineGoToTheShownConfiguration)
+TEST_F(PairsWindow, parallelOperationsSetOnlineGoToTheShownConfigurationAndMarkItChanged)
 {
-    access.setConfig(configWithPairs(1));
+    access.setConfig(configWithPairs(1), {PathString("/jobs/Backup.mwr_gui")});
+    EXPECT_FALSE(window.GetTitle().StartsWith("*"));
     const PathString phrase("/srv/share");
     access.pairCalls().setDeviceParallelOps(phrase, 4);
     EXPECT_EQ(getDeviceParallelOpsForPhrase(access.current().mainCfg.deviceParallelOps, phrase), 4u);
+    EXPECT_TRUE(window.GetTitle().StartsWith("*"));
+}
+
+TEST_F(PairsWindow, aCancelledDialogStillRefreshesTheTitle)
+{
+    access.setConfig(configWithPairs(1), {PathString("/jobs/Backup.mwr_gui")});
+    const wxString savedTitle = window.GetTitle();
+    access.pairs()[0]->setValues(folders("/changed/l", "/changed/r")); // tells nobody
+    EXPECT_EQ(window.GetTitle(), savedTitle);
+
+    kiv::test::ModalScript script;
+    script.answer(L"", wxID_CANCEL);
+    access.openDialog(SyncConfigPanel::sync, -1);
+    EXPECT_EQ(window.GetTitle(), "*" + savedTitle);
 }
 
 TEST_F(PairsWindow, theViewTypeComesFromTheButton)
@@ -276,15 +291,25 @@ TEST_F(PairsWindow, onlyLocalComparisonSettingsDropTheResult)
     EXPECT_EQ(access.current().mainCfg.additionalPairs[0].localFilter.exclude, PathString("*.bak"));
 }
 
-TEST_F(PairsWindow, anEditedFolderDropsTheResult)
+TEST_F(PairsWindow, anEditedFolderDropsTheResultOrWithoutOneMarksTheTitle)
 {
-    access.setConfig(configWithPairs(1));
+    access.setConfig(configWithPairs(1), {PathString("/jobs/Backup.mwr_gui")});
+    const auto edit = [&](const char* folder)
+    {
+        FolderHistoryBox& box = *access.pairs()[0]->rightFolderBox;
+        box.ChangeValue(folder);
+        wxCommandEvent event(wxEVT_TEXT, box.GetId());
+        event.SetString(folder);
+        event.SetEventObject(&box);
+        box.ProcessWindowEvent(event);
+    };
     access.result() = makeResult(2);
-    access.pairs()[0]->rightFolderBox->ChangeValue("/elsewhere");
-    wxCommandEvent edit(wxEVT_TEXT, access.pairs()[0]->rightFolderBox->GetId());
-    edit.SetString("/elsewhere");
-    edit.SetEventObject(access.pairs()[0]->rightFolderBox);
-    access.pairs()[0]->rightFolderBox->ProcessWindowEvent(edit);
+    edit("/elsewhere");
     EXPECT_TRUE(access.result().empty());
     EXPECT_EQ(access.current().mainCfg.additionalPairs[0].folderPhraseRight, PathString("/elsewhere"));
+
+    access.setConfig(configWithPairs(1), {PathString("/jobs/Backup.mwr_gui")});
+    EXPECT_FALSE(window.GetTitle().StartsWith("*"));
+    edit("/other");
+    EXPECT_TRUE(window.GetTitle().StartsWith("*"));
 }

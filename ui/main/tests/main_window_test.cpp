@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/richtext/richtextctrl.h>
 
 #include <filesystem>
@@ -268,6 +269,25 @@ TEST(MainWindowEvents, PaneMenuItemsStandForHiddenPanes)
     EXPECT_EQ(paneItemsInMenu(), std::vector<wxString>{L"Show \"Main Bar\""});
 }
 
+TEST(MainWindowEvents, MenuCommandsReachTheirHooks)
+{
+    test::MainWindowFixture fixture;
+    MainDialog& window = fixture.window();
+    const auto choose = [](wxMenuItem& item) { item.GetMenu()->SendEvent(item.GetId()); }; // as the menu does
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"About", wxID_CANCEL);
+        choose(*window.aboutItem);
+    }
+    MainDialogTestAccess{window}.operationInProgress() = true;
+    choose(*window.exitItem); // only asks: the close hook refuses while an operation runs
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(&window));
+
+    MainDialogTestAccess{window}.operationInProgress() = false;
+    choose(*window.exitItem);
+    EXPECT_TRUE(fixture.waitUntilGone());
+}
+
 TEST(MainWindowEvents, TheLogPaneCloseButtonIsVetoed)
 {
     test::MainWindowFixture fixture;
@@ -430,7 +450,7 @@ TEST(MainWindowClosing, AForcedCloseDuringAnOperationSavesAndWaitsForItsEnd)
 
     EXPECT_TRUE(kiv::test::exists(pathOf(test::MainWindowFixture::lastRunConfigFilePath())));
     EXPECT_TRUE(kiv::test::exists(pathOf(test::MainWindowFixture::globalConfigFilePath())));
-    EXPECT_FALSE(window.IsBeingDeleted()) << "not under the operation's running handler";
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(&window)) << "not under the operation's running handler";
 
     access.operationInProgress() = false; // the operation ended
     EXPECT_TRUE(fixture.waitUntilGone());

@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/toplevel.h>
 
+#include <cstdlib>
+#include <iostream>
 #include <filesystem>
 
 namespace mrq::test
@@ -27,8 +30,25 @@ PathString MainWindowFixture::configFolder() { return getConfigDirPath(); }
 PathString MainWindowFixture::globalConfigFilePath() { return kiv::appendPath(getConfigDirPath(), PathString("GlobalSettings.xml")); }
 PathString MainWindowFixture::lastRunConfigFilePath() { return kiv::appendPath(getConfigDirPath(), PathString("LastRun.mwr_gui")); }
 
+namespace
+{
+// Run outside cmake/isolated-test, the windows would clear and write the user's own settings.
+void ensureIsolatedConfigFolder()
+{
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const std::string configDir(getConfigDirPath().view());
+    if (!configHome || !*configHome || !configDir.starts_with(std::string(configHome) + "/"))
+    {
+        std::cerr << "The main window tests run through cmake/isolated-test only: the configuration folder " << configDir
+                  << " is not below XDG_CONFIG_HOME\n";
+        std::exit(1);
+    }
+}
+}
+
 void clearConfigFolder()
 {
+    ensureIsolatedConfigFolder();
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(getConfigDirPath().c_str(), ec))
         std::filesystem::remove_all(entry.path(), ec);
@@ -57,6 +77,7 @@ bool waitUntilDeleted(const wxWindow* window)
 
 MainWindowFixture::MainWindowFixture(const MainWindowOptions& options)
 {
+    ensureIsolatedConfigFolder();
     static const bool imagesLoaded = []
     {
         kiv::loadImageResources(PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
@@ -96,8 +117,8 @@ bool MainWindowFixture::close()
         return true;
     MainDialog* const window = window_;
     window->Close(false);
-    kiv::pumpEvents();
-    if (!window->IsBeingDeleted())
+    // Asked before any event runs: once the toolkit deletes the window, only its address is left.
+    if (!wxTheApp->IsScheduledForDestruction(window))
         return false;
     window_ = nullptr;
     EXPECT_TRUE(waitUntilDeleted(window));
