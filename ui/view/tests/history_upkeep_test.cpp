@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
+#include <future>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 namespace mrq
 {
@@ -18,10 +19,18 @@ using namespace std::chrono;
 using kiv::test::native;
 using kiv::test::TempFolder;
 
-// Time moves only when a test says so; a wait ends when the result is there or the time is past.
+// Time moves only when a test says so: by a given step when the checker starts waiting for a given
+// result, so that every earlier result is in by then. A wait ends when the result is there or the time
+// is past.
 class TestClock : public CheckClock
 {
 public:
+    void advanceWhenWaitingFor(size_t waitNumber, steady_clock::duration duration)
+    {
+        std::lock_guard guard(lock_);
+        advanceAtWait_ = waitNumber;
+        advanceBy_ = duration;
+    }
     steady_clock::time_point now() const override
     {
         std::lock_guard guard(lock_);
@@ -30,37 +39,26 @@ public:
     bool waitUntil(const std::future<bool>& result, steady_clock::time_point deadline) const override
     {
         std::unique_lock guard(lock_);
-        ++waitsStarted_;
-        changed_.notify_all();
+        if (++waits_ == advanceAtWait_)
+            now_ += advanceBy_;
         for (;;)
         {
             if (result.wait_for(seconds(0)) == std::future_status::ready)
                 return true;
             if (now_ >= deadline)
                 return false;
-            changed_.wait_for(guard, milliseconds(1)); // the result has no way to wake us
+            guard.unlock();
+            std::this_thread::sleep_for(milliseconds(1)); // the result has no way to wake us
+            guard.lock();
         }
-    }
-    void advance(steady_clock::duration duration)
-    {
-        {
-            std::lock_guard guard(lock_);
-            now_ += duration;
-        }
-        changed_.notify_all();
-    }
-    // Until the checker has begun waiting for this many checks (the earlier ones are then done).
-    void waitForWaits(int count) const
-    {
-        std::unique_lock guard(lock_);
-        changed_.wait(guard, [&] { return waitsStarted_ >= count; });
     }
 
 private:
     mutable std::mutex lock_;
-    mutable std::condition_variable changed_;
-    steady_clock::time_point now_{};
-    mutable int waitsStarted_ = 0;
+    mutable steady_clock::time_point now_{};
+    mutable size_t waits_ = 0;
+    size_t advanceAtWait_ = 0;
+    steady_clock::duration advanceBy_{};
 };
 
 // What the checks of one test share with it; kept by the checks, which may outlive the test.
@@ -77,11 +75,6 @@ TEST(HistoryCheck, aCheckBlockingPastTheBoundKeepsItsEntry)
     const std::vector<PathString> paths = {PathString("/jobs/present.mwr_gui"), PathString("/jobs/gone.mwr_gui"),
                                            PathString("/share/hanging.mwr_gui"), PathString("/share/hanging-too.mwr_batch")};
     const auto isAvailable = [script](const PathString& path) {
-        if (path == PathString("/share/hanging.mwr_gui"))
-        {
-            script->clock.waitForWaits(3); // the checker waits for this very check
-            script->clock.advance(historyCheckBound + seconds(1)); // the share does not answer in time
-        }
         if (path.view().starts_with("/share/"))
         {
             script->released.wait();
@@ -90,6 +83,7 @@ TEST(HistoryCheck, aCheckBlockingPastTheBoundKeepsItsEntry)
         return path == PathString("/jobs/present.mwr_gui");
     };
 
+    script->clock.advanceWhenWaitingFor(3, historyCheckBound + seconds(1)); // the share does not answer in time
     const std::vector<PathString> missing = findMissingFiles(paths, isAvailable, script->clock);
     script->release.set_value();
     EXPECT_EQ(missing, std::vector<PathString>{PathString("/jobs/gone.mwr_gui")});
