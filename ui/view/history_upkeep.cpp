@@ -45,7 +45,8 @@ bool isItemAvailable(const PathString& itemPath)
 std::vector<PathString> findMissingFiles(const std::vector<PathString>& filePaths, const std::function<bool(const PathString&)>& isAvailable,
                                          const CheckClock& clock)
 {
-    std::vector<std::future<bool>> checks = runPerPath<bool>(filePaths, isAvailable);
+    std::vector<std::future<bool>> checks;
+    runPerPath<bool>(filePaths, isAvailable, historyUpkeepThreadsMax, [&](std::vector<std::future<bool>>&& futures) { checks = std::move(futures); });
     const auto deadline = clock.now() + historyCheckBound;
 
     std::vector<PathString> missing;

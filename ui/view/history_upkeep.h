@@ -32,11 +32,13 @@ inline constexpr size_t historyNotesThreadsMax = 4;
 inline constexpr std::chrono::seconds historyCheckBound{2};
 
 // Runs work(path) for every path, in list order, on at most threadsMax detached threads; each result
-// arrives through its own future. A path waits until a thread is free: a blocking path holds up only
-// its thread. Results nobody waits for any more are dropped when they arrive.
-template <class Result>
-std::vector<std::future<Result>> runPerPath(const std::vector<PathString>& filePaths, std::function<Result(const PathString&)> work,
-                                            size_t threadsMax = historyUpkeepThreadsMax)
+// arrives through its own future, and takeFutures gets all of them before the first thread starts (so
+// that what the caller does with them does not compete with the workers for memory and processor).
+// A path waits until a thread is free: a blocking path holds up only its thread. Results nobody waits
+// for any more are dropped when they arrive.
+template <class Result, class TakeFutures>
+void runPerPath(const std::vector<PathString>& filePaths, std::function<Result(const PathString&)> work, size_t threadsMax,
+                TakeFutures&& takeFutures)
 {
     struct Jobs
     {
@@ -51,8 +53,10 @@ std::vector<std::future<Result>> runPerPath(const std::vector<PathString>& fileP
     jobs->work = std::move(work);
 
     std::vector<std::future<Result>> futures;
+    futures.reserve(filePaths.size());
     for (std::promise<Result>& result : jobs->results)
         futures.push_back(result.get_future());
+    takeFutures(std::move(futures));
 
     const auto workOnJobs = [jobs] {
         for (size_t pos = jobs->next++; pos < jobs->paths.size(); pos = jobs->next++)
@@ -72,7 +76,6 @@ std::vector<std::future<Result>> runPerPath(const std::vector<PathString>& fileP
             }
             workOnJobs();
         }).detach();
-    return futures;
 }
 
 // The time the checks are bounded by: the steady clock, or a test's.
