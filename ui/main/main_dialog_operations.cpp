@@ -9,7 +9,6 @@ void MainDialog::onCompare(wxCommandEvent& /*event*/) {}
 void MainDialog::onStartSync(wxCommandEvent& /*event*/) {}
 void MainDialog::findNext(bool /*searchAscending*/) {}
 void MainDialog::swapSides() {}
-void MainDialog::switchLanguage(wxLanguage /*langId*/) {}
 void MainDialog::onMenuOptions() {}
 void MainDialog::onMenuExportFileList() {}
 void MainDialog::onGridKeyEvent(wxKeyEvent& event, kiv::Grid& /*grid*/, bool /*leftSide*/) { event.Skip(); }
