@@ -37,7 +37,7 @@ void MainDialog::setLastOperationLog(const ProcessSummary& summary, const std::s
         const int markerSize = kiv::dipToPixels(16);
         logImage = kiv::overlayImage(logImage, kiv::loadImage(texts.messageMarker, markerSize, markerSize), wxALIGN_RIGHT | wxALIGN_BOTTOM);
     }
-    showLogToggle->init(makeFramedImage(logImage, kiv::dipToPixels(10), getViewTypeImageHeight()), logImage);
+    showLogToggle->init(makeFramedImage(logImage, kiv::dipToPixels(10), getViewTypeImageHeight()), logImage, toggleImagePadding());
     showLogToggle->Show(errorLog != nullptr);
 }
 }

@@ -33,7 +33,7 @@ void MainDialog::updateFilterButton(kiv::ToggleButton& button, const char* image
     if (needsCountImageRedraw(count, drawnCount))
     {
         const ToggleImages images = makeViewFilterImages(imageName, count, button.GetFont(), getViewTypeImageHeight());
-        button.init(images.pressed, images.released);
+        button.init(images.pressed, images.released, toggleImagePadding());
         statisticsShown[&button] = count;
     }
     showIfChanged(button, count > 0);

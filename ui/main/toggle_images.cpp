@@ -22,6 +22,11 @@ wxImage mirroredForLayout(const wxImage& image)
 }
 }
 
+int toggleImagePadding()
+{
+    return kiv::dipToPixels(3);
+}
+
 wxImage makeFramedImage(const wxImage& image, int extraSize, int minHeight)
 {
     const wxSize canvas(image.GetWidth() + extraSize, std::max(image.GetHeight() + extraSize, minHeight));

@@ -18,6 +18,9 @@ namespace mrq
 // at least minHeight, in the window colour of the colour theme, framed in (17, 121, 254) 2 dip wide.
 wxImage makeFramedImage(const wxImage& image, int extraSize, int minHeight);
 
+// Around a toggle's picture: the toolkit's own button frame takes about 10 pixels of each side's size.
+int toggleImagePadding();
+
 struct ToggleImages
 {
     wxImage pressed;
