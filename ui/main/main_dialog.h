@@ -385,6 +385,7 @@ private:
 
     // The view filter buttons with their counts, the status bar and the pictures they share
 
+    friend struct MainDialogOpsBench; // mwbench-gui mainops measures the window's operations on large results
     void updateGridViewData();
     void updateFilterButton(kiv::ToggleButton& button, const char* imageName, int32_t count);
     void updateStatusBar(const FileView::ItemStats& statsLeft, const FileView::ItemStats& statsRight);
