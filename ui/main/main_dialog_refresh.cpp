@@ -12,6 +12,7 @@
 #include "ui/grids/tree_grid.h"
 #include "ui/main/button_faces.h"
 #include "ui/main/folder_pair.h"
+#include "ui/main/toggle_images.h"
 #include "ui/progress/temporary_panel_handler.h"
 #include "ui/view/main_refresh_rules.h"
 #include "wx+/color_theme.h"
@@ -20,7 +21,6 @@
 #include "wx+/image_tools.h"
 #include "wx+/window_layout.h"
 
-#include <wx/app.h>
 #include <wx/wupdlock.h>
 
 namespace mrq
@@ -62,9 +62,7 @@ void setStatisticsValue(wxStaticText& label, bool isZero, const wxString& text, 
     label.SetFont(font);
     label.SetLabelText(text);
 
-    wxImage image = kiv::loadImage(imageName);
-    if (wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft && image.IsOk())
-        image = image.Mirror();
+    const wxImage image = mirroredForLayout(kiv::loadImage(imageName));
     kiv::setImage(icon, isZero ? kiv::toGreyScale(image) : image);
 }
 

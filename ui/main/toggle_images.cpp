@@ -13,13 +13,10 @@
 
 namespace mrq
 {
-namespace
-{
 wxImage mirroredForLayout(const wxImage& image)
 {
     const bool rightToLeft = wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft;
     return rightToLeft && image.IsOk() ? image.Mirror() : image;
-}
 }
 
 int toggleImagePadding()
