@@ -103,6 +103,10 @@ def category(kind):
     if kind == "conflict":
         triangle = lambda u, v: v <= 0.92 and abs(u - 0.5) <= (v - 0.06) * 0.55
         return [(triangle, YELLOW), (box(0.45, 0.35, 0.55, 0.66), DARK), (box(0.45, 0.74, 0.55, 0.84), DARK)]
+    if kind == "excluded":
+        # an empty check box crossed out: the rows the filter or the user left out
+        cross = lambda u, v: (abs(u - v) <= 0.07 or abs(u + v - 1) <= 0.07) and 0.25 <= u <= 0.75
+        return [(box(0.12, 0.12, 0.88, 0.88), GREY), (box(0.2, 0.2, 0.8, 0.8), WHITE), (cross, RED)]
     left = kind.startswith("left")
     colour = BLUE if left else GREEN
     if kind.endswith("only"):
@@ -166,6 +170,7 @@ def main():
         save(f"cat_{kind}", blend(24, 24, category(kind)))
     save("cat_conflict_small", blend(16, 16, category("conflict")))
     save("cat_conflict", blend(24, 24, category("conflict")))
+    save("cat_excluded", blend(24, 24, category("excluded")))
 
     for checked in (True, False):
         for hover in (False, True):

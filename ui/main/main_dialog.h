@@ -16,6 +16,7 @@
 #include "ui/layouts/main_dialog_layout.h"
 #include "ui/progress/compare_progress_panel.h"
 #include "ui/progress/temporary_panel_handler.h"
+#include "ui/view/file_view.h"
 #include "ui/view/global_pair_config.h"
 #include "ui/widgets/folder_history.h"
 #include "wx+/grid_data.h"
@@ -146,7 +147,7 @@ private:
     wxString defaultPerspective;
     time_t timeSpanFrom = 0;
     time_t timeSpanTo = 0;
-    std::unordered_map<const wxWindow*, int64_t> statisticsShown;
+    std::unordered_map<const wxWindow*, int64_t> statisticsShown; // the count each view filter button was last drawn with
     std::shared_ptr<HistoryList> folderHistoryLeft;
     std::shared_ptr<HistoryList> folderHistoryRight;
     kiv::AsyncGuiQueue guiQueue;
@@ -258,7 +259,6 @@ private:
     [[nodiscard]] BusyGuiGuard disableGuiForOperation(bool cancellable);
     void enableGuiAfterOperation();
     void applyStoredPaneLayout(const std::wstring& panelLayout);
-    void refreshGridViews();
     // RGB(31, 57, 226) made readable against the window background of the colour theme.
     static wxColour getTemporaryStatusColour();
     std::chrono::nanoseconds temporaryStatusDuration = std::chrono::seconds(3); // per temporary text; tests shorten it
@@ -415,5 +415,13 @@ private:
     // code 0; throws SysError when it cannot start. Tests record the call instead.
     static void restartThisProgram(const PathString& programPath, const std::vector<PathString>& arguments);
     std::function<void(const PathString& programPath, const std::vector<PathString>& arguments)> programRestart = restartThisProgram;
+
+    // The view filter buttons with their counts, the status bar and the pictures they share
+
+    friend struct MainDialogOpsBench; // mwbench-gui mainops measures the window's operations on large results
+    void updateGridViewData();
+    void updateFilterButton(kiv::ToggleButton& button, const char* imageName, int32_t count);
+    void updateStatusBar(const FileView::ItemStats& statsLeft, const FileView::ItemStats& statsRight);
+    int getViewTypeImageHeight() const;
 };
 }

@@ -7,7 +7,6 @@ namespace mrq
 {
 void MainDialog::onCompare(wxCommandEvent& /*event*/) {}
 void MainDialog::onStartSync(wxCommandEvent& /*event*/) {}
-void MainDialog::switchLanguage(wxLanguage /*langId*/) {}
 void MainDialog::onGridKeyEvent(wxKeyEvent& event, kiv::Grid& /*grid*/, bool /*leftSide*/) { event.Skip(); }
 void MainDialog::onTreeKeyEvent(wxKeyEvent& event) { event.Skip(); }
 void MainDialog::onGridLabelLeftClickRim(kiv::GridLabelClickEvent& /*event*/, bool /*leftSide*/) {}

@@ -92,6 +92,29 @@ struct MainDialogShots
         window.auiManager.Update();
     }
 
+    // After a comparison as the window ends one: the view filter buttons with their counts, the
+    // statistics, the status bar and the result area; the log pane open where asked.
+    static void showCompared(MainDialog& window, GridViewType viewType, bool showLog)
+    {
+        window.comparisonResult = {makeSampleComparison()};
+        filegrid::setData(*window.centerGrid, window.comparisonResult);
+        treegrid::setData(*window.overviewGrid, window.comparisonResult);
+        window.setGridViewType(viewType);
+        treegrid::getDataTree(*window.overviewGrid).expandRow(0);
+
+        const time_t now = std::time(nullptr);
+        auto log = std::make_shared<std::vector<kiv::LogEntry>>(std::vector<kiv::LogEntry>{
+            {now - 65, kiv::MessageType::info, kiv::Utf8String("Comparison started")},
+            {now - 64, kiv::MessageType::warning, kiv::Utf8String("Cannot read the access time of \"/home/ada/Documents/Work/current\".")},
+            {now - 60, kiv::MessageType::info, kiv::Utf8String("Comparison finished: 12 items found")},
+        });
+        ProcessSummary summary{.result = SyncResult::finishedWarning, .statsProcessed = {12, 13'923'531}, .statsTotal = {12, 13'923'531},
+                               .totalTimeMs = 5'200};
+        window.setLastOperationLog(summary, log);
+        if (showLog)
+            window.showLogPanel(true);
+    }
+
     static std::shared_ptr<BaseFolderPair> makeSampleComparison()
     {
         const int64_t now = std::time(nullptr);
@@ -172,8 +195,21 @@ wxTopLevelWindow* makeWithResult()
     return window;
 }
 
+wxTopLevelWindow* makeCompared(GridViewType viewType, bool showLog)
+{
+    MwrGuiConfig cfg;
+    cfg.mainCfg.firstPair.folderPhraseLeft = PathString("/home/ada/Documents");
+    cfg.mainCfg.firstPair.folderPhraseRight = PathString("/media/backup/Documents");
+    MainDialog* window = MainDialogShots::make(cfg, factorySettings());
+    MainDialogShots::showCompared(*window, viewType, showLog);
+    return window;
+}
+
 const kiv::ShotRegistration mainWindowShot{"main-window", makeMainWindow};
 const kiv::ShotRegistration rightToLeftShot{"main-window-rtl", makeRightToLeft};
 const kiv::ShotRegistration resultShot{"main-window-result", makeWithResult};
+const kiv::ShotRegistration comparedShot{"main-window-compared", [] { return makeCompared(GridViewType::difference, false); }};
+const kiv::ShotRegistration actionViewShot{"main-window-action-view", [] { return makeCompared(GridViewType::action, false); }};
+const kiv::ShotRegistration logShot{"main-window-log", [] { return makeCompared(GridViewType::difference, true); }};
 }
 }

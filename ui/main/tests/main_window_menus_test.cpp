@@ -177,6 +177,9 @@ TEST_F(MenusTest, savingTheViewFilterAsDefaultKeepsTheFlagsOfHiddenButtons)
         toggle->setActive(!toggle->isActive());
         toggle->Hide();
     }
+    // shown as with equal and excluded rows in the result (without rows a button is hidden)
+    layout.equalToggle->Show();
+    layout.excludedToggle->Show();
     layout.equalToggle->setActive(false);
     layout.excludedToggle->setActive(true);
     entry(access.viewFilterMenu(), L"&Save as default").command();

@@ -1,0 +1,116 @@
+// The view filter buttons of the main window with their row counts, the view filter applied to the
+// file grids and the overview, and the status bar's counts of the rows shown. The count pictures are
+// drawn only when a count changes, since every refresh of the window passes here.
+#include "ui/main/main_dialog.h"
+
+#include "ui/grids/file_grid.h"
+#include "ui/grids/tree_grid.h"
+#include "ui/main/toggle_images.h"
+#include "ui/view/view_filter_buttons.h"
+#include "wx+/window_layout.h"
+
+namespace mrq
+{
+namespace
+{
+// Shows or hides only when the state changes: each change asks the pane for a new layout.
+void showIfChanged(wxWindow& window, bool show)
+{
+    if (window.IsShown() != show)
+        window.Show(show);
+}
+}
+
+int MainDialog::getViewTypeImageHeight() const
+{
+    return viewTypeToggle->GetBitmapLabel().GetHeight();
+}
+
+void MainDialog::updateFilterButton(kiv::ToggleButton& button, const char* imageName, int32_t count)
+{
+    const auto drawn = statisticsShown.find(&button);
+    const std::optional<int32_t> drawnCount = drawn == statisticsShown.end() ? std::nullopt : std::optional<int32_t>(static_cast<int32_t>(drawn->second));
+    if (needsCountImageRedraw(count, drawnCount))
+    {
+        const ToggleImages images = makeViewFilterImages(imageName, count, button.GetFont(), getViewTypeImageHeight());
+        button.init(images.pressed, images.released, toggleImagePadding());
+        statisticsShown[&button] = count;
+    }
+    showIfChanged(button, count > 0);
+}
+
+void MainDialog::updateGridViewData()
+{
+    // In the order of getViewFilterButtons.
+    kiv::ToggleButton* const toggles[] = {excludedToggle,    equalToggle,       conflictToggle,   leftOnlyToggle,   rightOnlyToggle,
+                                          leftNewerToggle,   rightNewerToggle,  differentToggle,  leftCreateToggle, rightCreateToggle,
+                                          leftDeleteToggle,  rightDeleteToggle, leftUpdateToggle, rightUpdateToggle, noActionToggle};
+    const auto shown = [](const kiv::ToggleButton* toggle) { return toggle->isActive(); };
+    FileView& fileView = filegrid::getDataView(*centerGrid);
+    TreeView& treeView = treegrid::getDataTree(*overviewGrid);
+
+    std::vector<ViewFilterButton> buttons;
+    FileView::ItemStats statsLeft;
+    FileView::ItemStats statsRight;
+    if (viewTypeToggle->isActive())
+    {
+        const FileView::ActionViewStats stats = fileView.applyActionFilter(
+            shown(excludedToggle), shown(leftCreateToggle), shown(rightCreateToggle), shown(leftDeleteToggle), shown(rightDeleteToggle),
+            shown(leftUpdateToggle), shown(rightUpdateToggle), shown(noActionToggle), shown(equalToggle), shown(conflictToggle));
+        buttons = getViewFilterButtons(stats);
+        statsLeft = stats.statsLeft;
+        statsRight = stats.statsRight;
+        treeView.applyActionFilter(shown(excludedToggle), shown(leftCreateToggle), shown(rightCreateToggle), shown(leftDeleteToggle),
+                                   shown(rightDeleteToggle), shown(leftUpdateToggle), shown(rightUpdateToggle), shown(noActionToggle),
+                                   shown(equalToggle), shown(conflictToggle));
+    }
+    else
+    {
+        const FileView::DifferenceViewStats stats =
+            fileView.applyDifferenceFilter(shown(excludedToggle), shown(leftOnlyToggle), shown(rightOnlyToggle), shown(leftNewerToggle),
+                                           shown(rightNewerToggle), shown(differentToggle), shown(equalToggle), shown(conflictToggle));
+        buttons = getViewFilterButtons(stats);
+        statsLeft = stats.statsLeft;
+        statsRight = stats.statsRight;
+        treeView.applyDifferenceFilter(shown(excludedToggle), shown(leftOnlyToggle), shown(rightOnlyToggle), shown(leftNewerToggle),
+                                       shown(rightNewerToggle), shown(differentToggle), shown(equalToggle), shown(conflictToggle));
+    }
+
+    // The other view's buttons come with a count of 0: they are hidden.
+    for (size_t i = 0; i < buttons.size(); ++i)
+        updateFilterButton(*toggles[i], buttons[i].imageName, buttons[i].count);
+    const bool anyShown = isViewTypeButtonShown(buttons);
+    showIfChanged(*viewTypeToggle, anyShown);
+    showIfChanged(*viewFilterMenuButton, anyShown);
+    viewSettingsPanel->Layout();
+
+    for (kiv::Grid* grid : {leftGrid, centerGrid, rightGrid, overviewGrid})
+        grid->Refresh();
+
+    updateStatusBar(statsLeft, statsRight);
+}
+
+void MainDialog::updateStatusBar(const FileView::ItemStats& statsLeft, const FileView::ItemStats& statsRight)
+{
+    bool layoutChanged = false;
+    const auto setSide = [&](const FileView::ItemStats& stats, wxWindow& foldersIcon, wxStaticText& foldersLabel, wxWindow& filesIcon,
+                             wxStaticText& filesLabel, wxStaticText& dataLabel)
+    {
+        const StatusBarSideTexts texts = getStatusBarSideTexts(stats);
+        if (foldersIcon.IsShown() != texts.folderIconShown || filesIcon.IsShown() != texts.fileIconShown)
+            layoutChanged = true;
+        showIfChanged(foldersIcon, texts.folderIconShown);
+        showIfChanged(filesIcon, texts.fileIconShown);
+        kiv::setTextIfChanged(foldersLabel, texts.folderLabel, &layoutChanged);
+        kiv::setTextIfChanged(filesLabel, texts.fileLabel, &layoutChanged);
+        kiv::setTextIfChanged(dataLabel, texts.sizeLabel, &layoutChanged);
+    };
+    setSide(statsLeft, *leftFoldersIcon, *leftFoldersLabel, *leftFilesIcon, *leftFilesLabel, *leftDataLabel);
+    setSide(statsRight, *rightFoldersIcon, *rightFoldersLabel, *rightFilesIcon, *rightFilesLabel, *rightDataLabel);
+
+    const FileView& fileView = filegrid::getDataView(*centerGrid);
+    setStatusInfo(getShowingItemsText(fileView.rowsTotal(), fileView.rowsOnView()), false /*highlight*/);
+    if (layoutChanged)
+        statusPanel->Layout();
+}
+}
