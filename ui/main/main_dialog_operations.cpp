@@ -5,8 +5,6 @@
 
 namespace mrq
 {
-void MainDialog::onCompare(wxCommandEvent& /*event*/) {}
-void MainDialog::onStartSync(wxCommandEvent& /*event*/) {}
 void MainDialog::findNext(bool /*searchAscending*/) {}
 void MainDialog::swapSides() {}
 void MainDialog::switchLanguage(wxLanguage /*langId*/) {}
@@ -42,5 +40,4 @@ std::vector<PathString> MainDialog::getFilterPhrasesOfSelection(const std::vecto
 void MainDialog::appendToGlobalFilter(const PathString& /*filterPhrase*/, bool /*include*/, bool /*onNewLine*/) {}
 void MainDialog::setIncludedOfSelection(const std::vector<FileSystemObject*>& /*selection*/, bool /*setIncluded*/) {}
 void MainDialog::setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& /*selection*/, SyncDirection /*direction*/) {}
-void MainDialog::startSyncForSelection(const std::vector<FileSystemObject*>& /*selection*/) {}
 }
