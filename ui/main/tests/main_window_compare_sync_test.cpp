@@ -7,6 +7,8 @@
 #include "ui/main/tests/main_window_testutil.h"
 
 #include "base/config/program_folders.h"
+#include "base/algorithm.h"
+#include "base/log/log_text.h"
 #include "kiv/i18n.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "ui/grids/cfg_grid.h"
@@ -125,6 +127,33 @@ TEST(MainWindowCompare, equalFoldersShowNothingToSyncAndSetTheLastSyncTimeButAWa
     EXPECT_EQ(row->cfgItem.lastSyncTime, 0);
 }
 
+TEST(MainWindowCompare, aStoppedComparisonLeavesNoResultButKeepsItsLogAndNoComparisonKeepsLocks)
+{
+    SyncSetup setup;
+    writeFile(setup.left + "/a.txt", "a");
+    setup.config.mainCfg.additionalPairs.push_back({native(setup.temp / "missing"), native(setup.right)});
+    test::MainWindowFixture fixture(setup.options());
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"Warning", static_cast<int>(kiv::ConfirmationButton::cancel)); // stops the comparison
+        Access::compare(fixture.window());
+        EXPECT_EQ(script.answered().size(), 1u);
+    }
+    EXPECT_TRUE(Access::result(fixture.window()).empty());
+    EXPECT_GT(Access::pendingLogSize(fixture.window()), 0u);
+    EXPECT_EQ(Access::resultText(fixture.window()), getSyncResultLabel(SyncResult::aborted));
+
+    // a stopped comparison on Synchronize: nothing starts
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"Warning", static_cast<int>(kiv::ConfirmationButton::cancel));
+        Access::synchronize(fixture.window());
+    }
+    EXPECT_FALSE(std::filesystem::exists(setup.right + "/a.txt"));
+    for (const std::string& folder : {setup.left, setup.right})
+        EXPECT_FALSE(std::filesystem::exists(folder + "/sync.mwr_lock")) << folder;
+}
+
 TEST(MainWindowSynchronize, comparesFirstThenWritesTheWholeLogRunsTheCommandAndFallsBackToTheDefaultLogFolder)
 {
     SyncSetup setup;
@@ -210,5 +239,37 @@ TEST(MainWindowSyncSelection, onlyTheSelectionGoesAndEveryExclusionComesBackAlso
     EXPECT_GT(Access::pendingLogSize(fixture.window()), pendingBefore); // the next full run writes them
     const std::string logFolder = kiv::utfConvert<std::string>(getDefaultLogFolderPath());
     EXPECT_TRUE(!std::filesystem::exists(logFolder) || std::filesystem::is_empty(logFolder)); // no log file
+}
+
+TEST(MainWindowSyncSelection, aSelectedFolderToDeleteThatHoldsExcludedItemsKeepsThemAndTheirExclusions)
+{
+    SyncSetup setup;
+    std::filesystem::create_directories(setup.right + "/d/sub");
+    writeFile(setup.right + "/d/x.txt", "x");
+    writeFile(setup.right + "/d/sub/y.txt", "y");
+    writeFile(setup.right + "/d/z.txt", "z");
+    writeFile(setup.right + "/other.txt", "o");
+    test::MainWindowFixture fixture(setup.options());
+    Access::compare(fixture.window());
+    FolderComparison& result = Access::result(fixture.window());
+    ASSERT_EQ(result.size(), 1u);
+    ASSERT_EQ(result[0]->subfolders().size(), 1u);
+    FolderPair& folder = *result[0]->subfolders().front();
+    setActiveStatus(false, *folder.subfolders().front()); // d/sub and what it holds
+    for (const std::shared_ptr<FilePair>& file : folder.files())
+        if (file->getItemName<SelectSide::right>() == native("x.txt"))
+            file->setActive(false);
+
+    Access::syncSelection(fixture.window(), {&folder});
+    EXPECT_FALSE(std::filesystem::exists(setup.right + "/d/z.txt"));
+    EXPECT_EQ(readFile(setup.right + "/d/x.txt"), "x");
+    EXPECT_EQ(readFile(setup.right + "/d/sub/y.txt"), "y");
+    EXPECT_TRUE(std::filesystem::exists(setup.right + "/other.txt"));
+
+    ASSERT_EQ(result[0]->subfolders().size(), 1u);
+    EXPECT_FALSE(folder.subfolders().front()->isActive());
+    for (const std::shared_ptr<FilePair>& file : folder.files())
+        EXPECT_EQ(file->isActive(), file->getItemName<SelectSide::right>() != native("x.txt"));
+    EXPECT_TRUE(result[0]->files().front()->isActive()); // other.txt
 }
 }
