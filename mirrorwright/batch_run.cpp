@@ -14,6 +14,7 @@
 #include "base/log/log_files.h"
 #include "base/log/sync_finish.h"
 #include "base/sync/synchronize.h"
+#include "ui/view/sync_run_options.h"
 
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
@@ -140,14 +141,9 @@ void compareAndSynchronize(const MainConfiguration& mainCfg, std::chrono::system
                                                    makeFolderPairCompareConfigs(mainCfg), deviceParallelOps, statusHandler);
         if (!cmpResult.empty())
         {
-            SyncOptions options;
-            options.verifyCopiedFiles = globalCfg.verifyCopiedFiles;
-            options.copyLockedFiles = globalCfg.copyLockedFiles;
-            options.copyFilePermissions = globalCfg.copyFilePermissions;
-            options.failSafeFileCopy = globalCfg.failSafeFileCopy;
-            options.runWithBackgroundPriority = globalCfg.runWithBackgroundPriority;
             SyncWarnings warnings = getSyncWarnings(globalCfg.warnDlgs);
-            synchronize(startTime, options, makeFolderPairSyncConfigs(mainCfg), cmpResult, deviceParallelOps, warnings, statusHandler);
+            synchronize(startTime, getSyncOptions(globalCfg), makeFolderPairSyncConfigs(mainCfg), cmpResult, deviceParallelOps, warnings,
+                        statusHandler);
             storeSyncWarnings(warnings, globalCfg.warnDlgs);
         }
         cmpResult.clear();

@@ -17,6 +17,8 @@
 #include "ui/dialogs/sync_confirmation_dlg.h"
 #include "ui/grids/cfg_grid.h"
 #include "ui/grids/file_grid.h"
+#include "ui/view/run_callbacks.h"
+#include "ui/view/sync_run_options.h"
 #include "ui/progress/floating_dialog_handler.h"
 #include "wx+/popup_dialog.h"
 #include "wx+/window_layout.h"
@@ -98,14 +100,9 @@ void MainDialog::onStartSync(wxCommandEvent& /*event*/)
             if (globalConfig.lockDirectoriesDuringSync)
                 dirLocks.emplace(getFoldersToLock(comparisonResult), globalConfig.warnDlgs.warnDirectoryLockFailed, statusHandler);
 
-            SyncOptions options;
-            options.verifyCopiedFiles = globalConfig.verifyCopiedFiles;
-            options.copyLockedFiles = globalConfig.copyLockedFiles;
-            options.copyFilePermissions = globalConfig.copyFilePermissions;
-            options.failSafeFileCopy = globalConfig.failSafeFileCopy;
-            options.runWithBackgroundPriority = globalConfig.runWithBackgroundPriority;
             SyncWarnings warnings = getSyncWarnings(globalConfig.warnDlgs);
-            synchronize(startTime, options, makeFolderPairSyncConfigs(mainCfg), comparisonResult, mainCfg.deviceParallelOps, warnings, statusHandler);
+            synchronize(startTime, getSyncOptions(globalConfig), makeFolderPairSyncConfigs(mainCfg), comparisonResult, mainCfg.deviceParallelOps,
+                        warnings, statusHandler);
             storeSyncWarnings(warnings, globalConfig.warnDlgs);
         }
         catch (CancelProcess&)
@@ -130,13 +127,7 @@ void MainDialog::onStartSync(wxCommandEvent& /*event*/)
             kiv::logMsg(combinedLog, msg, type, now);
             kiv::logMsg(syncLog, msg, type, now);
         };
-        const NotifyStatusFn notifyStatus = [&](const std::wstring& msg) {
-            try
-            {
-                statusHandler.updateStatus(std::wstring(msg));
-            }
-            catch (CancelProcess&) {} // the run is over: a late cancel changes nothing here
-        };
+        const NotifyStatusFn notifyStatus = makeStatusTextCallback(statusHandler);
 
         const AbstractPath logFolder = getRunLogFolder(mainCfg.logFolderPhrase, globalConfig.logFolderPath, logMessageToBoth);
         AbstractPath logFilePath = AFS::appendRelPath(logFolder, generateLogFileName(globalConfig.logFormat, logSummary));

@@ -10,6 +10,7 @@
 #include "base/sync/synchronize.h"
 #include "ui/dialogs/sync_confirmation_dlg.h"
 #include "ui/grids/file_grid.h"
+#include "ui/view/sync_run_options.h"
 #include "ui/view/partial_sync_selection.h"
 #include "ui/view/selection_operations.h"
 #include "wx+/window_layout.h"
@@ -81,14 +82,9 @@ void MainDialog::startSyncForSelection(const std::vector<FileSystemObject*>& sel
         {
             GlobalConfig::describeNonDefaults(globalConfig, statusHandler);
 
-            SyncOptions options;
-            options.verifyCopiedFiles = globalConfig.verifyCopiedFiles;
-            options.copyLockedFiles = globalConfig.copyLockedFiles;
-            options.copyFilePermissions = globalConfig.copyFilePermissions;
-            options.failSafeFileCopy = globalConfig.failSafeFileCopy;
-            options.runWithBackgroundPriority = globalConfig.runWithBackgroundPriority;
             SyncWarnings warnings = getSyncWarnings(globalConfig.warnDlgs);
-            synchronize(startTime, options, partialSyncConfigs, partialResult, mainCfg.deviceParallelOps, warnings, statusHandler);
+            synchronize(startTime, getSyncOptions(globalConfig), partialSyncConfigs, partialResult, mainCfg.deviceParallelOps, warnings,
+                        statusHandler);
             storeSyncWarnings(warnings, globalConfig.warnDlgs);
         }
         catch (CancelProcess&)
