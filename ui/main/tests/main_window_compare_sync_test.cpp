@@ -173,6 +173,10 @@ TEST(MainWindowSynchronize, comparesFirstThenWritesTheWholeLogRunsTheCommandAndF
     EXPECT_EQ(std::filesystem::path(logPath).parent_path(), std::filesystem::path(kiv::utfConvert<std::string>(getDefaultLogFolderPath())));
     const std::string log = logFileText(*row);
     EXPECT_NE(log.find("plain-file"), std::string::npos) << log;              // the first error
+    const size_t comparisonEntry = log.find(" item found | ");
+    const size_t syncEntry = log.find("Synchronizing folder pair");
+    ASSERT_NE(comparisonEntry, std::string::npos) << log;
+    EXPECT_LT(comparisonEntry, syncEntry) << log; // the comparison's entries first
     EXPECT_NE(log.find("Executing command: sleep 0.3\n"), std::string::npos) << log; // still running: no exit code
     EXPECT_EQ(log.find("Exit code"), std::string::npos) << log;
     EXPECT_GT(row->cfgItem.lastSyncTime, 0);
