@@ -382,5 +382,10 @@ private:
     void setIncludedOfSelection(const std::vector<FileSystemObject*>& selection, bool setIncluded);
     void setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction);
     void startSyncForSelection(const std::vector<FileSystemObject*>& selection);
+
+    // Comparison and synchronisation start: what the full synchronisation and that of the selection share
+
+    // The question before a synchronisation, when the settings ask for it; false: not accepted.
+    bool confirmSyncStart(bool syncSelection, const FolderComparison& folderCmp, const MainConfiguration& mainCfg);
 };
 }

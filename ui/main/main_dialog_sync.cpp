@@ -55,6 +55,18 @@ bool isActiveConfigFile(const PathString& filePath, const std::vector<PathString
 }
 }
 
+bool MainDialog::confirmSyncStart(bool syncSelection, const FolderComparison& folderCmp, const MainConfiguration& mainCfg)
+{
+    if (!globalConfig.confirmDlgs.confirmSyncStart)
+        return true;
+    bool dontShowAgain = false;
+    if (showSyncConfirmationDlg(this, syncSelection, getUnifiedSyncVariant(mainCfg), SyncStatistics(folderCmp), dontShowAgain) !=
+        static_cast<int>(kiv::ConfirmationButton::accept))
+        return false;
+    globalConfig.confirmDlgs.confirmSyncStart = !dontShowAgain;
+    return true;
+}
+
 void MainDialog::onStartSync(wxCommandEvent& /*event*/)
 {
     const wxWindow* focus = wxWindow::FindFocus();
@@ -72,14 +84,8 @@ void MainDialog::onStartSync(wxCommandEvent& /*event*/)
     const OperationInProgress operation(operationInProgress);
 
     const MainConfiguration mainCfg = getCurrentGuiConfig().mainCfg;
-    if (globalConfig.confirmDlgs.confirmSyncStart)
-    {
-        bool dontShowAgain = false;
-        if (showSyncConfirmationDlg(this, false /*syncSelection*/, getUnifiedSyncVariant(mainCfg), SyncStatistics(comparisonResult), dontShowAgain) !=
-            static_cast<int>(kiv::ConfirmationButton::accept))
-            return;
-        globalConfig.confirmDlgs.confirmSyncStart = !dontShowAgain;
-    }
+    if (!confirmSyncStart(false /*syncSelection*/, comparisonResult, mainCfg))
+        return;
 
     const std::chrono::system_clock::time_point startTime = std::chrono::system_clock::now();
     const ProgressDialogLayout progressLayout = globalConfig.dpiLayouts[kiv::getDpiScalePercent()].progressDlg;

@@ -6,9 +6,7 @@
 #include "ui/main/main_dialog.h"
 
 #include "base/sync/sync_config.h"
-#include "base/sync/sync_statistics.h"
 #include "base/sync/synchronize.h"
-#include "ui/dialogs/sync_confirmation_dlg.h"
 #include "ui/grids/file_grid.h"
 #include "ui/view/sync_run_options.h"
 #include "ui/view/partial_sync_selection.h"
@@ -65,14 +63,8 @@ void MainDialog::startSyncForSelection(const std::vector<FileSystemObject*>& sel
             partialSyncConfigs.push_back(allSyncConfigs[pos]);
         }
 
-        if (globalConfig.confirmDlgs.confirmSyncStart)
-        {
-            bool dontShowAgain = false;
-            if (showSyncConfirmationDlg(this, true /*syncSelection*/, getUnifiedSyncVariant(mainCfg), SyncStatistics(partialResult), dontShowAgain) !=
-                static_cast<int>(kiv::ConfirmationButton::accept))
-                return;
-            globalConfig.confirmDlgs.confirmSyncStart = !dontShowAgain;
-        }
+        if (!confirmSyncStart(true /*syncSelection*/, partialResult, mainCfg))
+            return;
 
         const std::chrono::system_clock::time_point startTime = std::chrono::system_clock::now();
         const BusyGuiGuard busyGuard = disableGuiForOperation(true);
