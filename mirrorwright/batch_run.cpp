@@ -7,23 +7,20 @@
 #include "mirrorwright/headless_progress.h"
 
 #include "afs/device_factory.h"
-#include "afs/path_macros.h"
 #include "base/compare/pair_settings.h"
 #include "base/compare/run_comparison.h"
 #include "base/config/global_config_file.h"
 #include "base/config/program_folders.h"
-#include "base/log/email_notify.h"
 #include "base/log/log_files.h"
+#include "base/log/sync_finish.h"
 #include "base/sync/synchronize.h"
+#include "ui/view/sync_run_options.h"
 
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
 #include "kiv/i18n.h"
 #include "kiv/process_exit.h"
-#include "kiv/shell_execute.h"
 #include "kiv/shutdown.h"
-#include "kiv/string_tools.h"
-#include "kiv/sys_error.h"
 #include "kiv/utf.h"
 
 #include <ctime>
@@ -70,112 +67,7 @@ private:
     const EndRequests& endRequests_;
 };
 
-SyncWarnings getSyncWarnings(const WarningDialogs& dlgs)
-{
-    return {dlgs.warnFoldersDifferInCase,     dlgs.warnDependentBaseFolders,   dlgs.warnSignificantDifference,
-            dlgs.warnNotEnoughDiskSpace,      dlgs.warnUnresolvedConflicts,    dlgs.warnRecycleBinNotAvailable,
-            dlgs.warnVersioningFolderPartOfSync};
-}
-
-// The user may have switched warnings off during the synchronisation: they stay off.
-void storeSyncWarnings(const SyncWarnings& warnings, WarningDialogs& dlgs)
-{
-    dlgs.warnFoldersDifferInCase = warnings.warnFoldersDifferInCase;
-    dlgs.warnDependentBaseFolders = warnings.warnDependentBaseFolders;
-    dlgs.warnSignificantDifference = warnings.warnSignificantDifference;
-    dlgs.warnNotEnoughDiskSpace = warnings.warnNotEnoughDiskSpace;
-    dlgs.warnUnresolvedConflicts = warnings.warnUnresolvedConflicts;
-    dlgs.warnRecycleBinNotAvailable = warnings.warnRecycleBinNotAvailable;
-    dlgs.warnVersioningFolderPartOfSync = warnings.warnVersioningFolderPartOfSync;
-}
-
 time_t nowSeconds() { return std::time(nullptr); }
-
-bool isErrorResult(SyncResult result) { return result == SyncResult::finishedError || result == SyncResult::aborted; }
-
-bool commandConditionHolds(PostSyncCondition condition, SyncResult result)
-{
-    switch (condition)
-    {
-        case PostSyncCondition::completion:
-            return true;
-        case PostSyncCondition::errors:
-            return isErrorResult(result);
-        case PostSyncCondition::success:
-            return result == SyncResult::finishedSuccess || result == SyncResult::finishedWarning;
-    }
-    return false;
-}
-
-bool emailConditionHolds(EmailNotifyCondition condition, SyncResult result)
-{
-    switch (condition)
-    {
-        case EmailNotifyCondition::always:
-            return true;
-        case EmailNotifyCondition::errorWarning:
-            return result != SyncResult::finishedSuccess;
-        case EmailNotifyCondition::errorOnly:
-            return isErrorResult(result);
-    }
-    return false;
-}
-
-// The post-sync command: a command still running after 100 ms goes on alone and is no error.
-void runPostSyncCommand(const std::wstring& commandPhrase, std::vector<kiv::LogEntry>& log)
-{
-    const std::wstring command(kiv::trimCopy(std::wstring_view(
-        kiv::utfConvert<std::wstring>(expandMacros(kiv::utfConvert<PathString>(commandPhrase))))));
-    if (command.empty())
-        return;
-    const std::wstring executing = kiv::translate(L"Executing command:") + L" " + command;
-    try
-    {
-        const kiv::ShellCommandResult result = kiv::runShellCommand(kiv::utfConvert<kiv::Utf8String>(command), 100 /*ms*/);
-        const std::wstring exitCodeText = kiv::replaceCopy(kiv::translate(L"Exit code %x"), L"%x", kiv::numberTo<std::wstring>(result.exitCode));
-        if (result.exitCode != 0)
-        {
-            const std::wstring output(kiv::trimCopy(std::wstring_view(result.output)));
-            throw kiv::SysError(exitCodeText + (output.empty() ? L"" : L": " + output));
-        }
-        kiv::logMsg(log, executing + L" [" + exitCodeText + L"]", kiv::MessageType::info, nowSeconds());
-    }
-    catch (const kiv::SysErrorTimeOut&)
-    {
-        kiv::logMsg(log, executing, kiv::MessageType::info, nowSeconds());
-    }
-    catch (const kiv::SysError& e)
-    {
-        kiv::logMsg(log, kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quotePath(command)) + L"\n\n" + e.toString(),
-                    kiv::MessageType::error, nowSeconds());
-    }
-}
-
-AbstractPath getLogFolder(const PathString& jobLogFolder, const PathString& globalLogFolder, std::vector<kiv::LogEntry>& log)
-{
-    for (const PathString& phrase : {jobLogFolder, globalLogFolder})
-        try
-        {
-            if (AbstractPath folder = createAbstractPath(phrase); !AFS::isNullDevice(folder))
-                return folder;
-        }
-        catch (const kiv::FileError& e) // a phrase of a kind this build cannot reach
-        {
-            kiv::logMsg(log, e.toString(), kiv::MessageType::error, nowSeconds());
-        }
-    return createAbstractPath(getDefaultLogFolderPath());
-}
-
-ErrorStats countLogEntries(const std::vector<kiv::LogEntry>& log)
-{
-    ErrorStats stats;
-    for (const kiv::LogEntry& entry : log)
-        if (entry.type == kiv::MessageType::error)
-            ++stats.errorCount;
-        else if (entry.type == kiv::MessageType::warning)
-            ++stats.warningCount;
-    return stats;
-}
 
 ExitCode getExitCode(SyncResult result)
 {
@@ -249,14 +141,9 @@ void compareAndSynchronize(const MainConfiguration& mainCfg, std::chrono::system
                                                    makeFolderPairCompareConfigs(mainCfg), deviceParallelOps, statusHandler);
         if (!cmpResult.empty())
         {
-            SyncOptions options;
-            options.verifyCopiedFiles = globalCfg.verifyCopiedFiles;
-            options.copyLockedFiles = globalCfg.copyLockedFiles;
-            options.copyFilePermissions = globalCfg.copyFilePermissions;
-            options.failSafeFileCopy = globalCfg.failSafeFileCopy;
-            options.runWithBackgroundPriority = globalCfg.runWithBackgroundPriority;
             SyncWarnings warnings = getSyncWarnings(globalCfg.warnDlgs);
-            synchronize(startTime, options, makeFolderPairSyncConfigs(mainCfg), cmpResult, deviceParallelOps, warnings, statusHandler);
+            synchronize(startTime, getSyncOptions(globalCfg), makeFolderPairSyncConfigs(mainCfg), cmpResult, deviceParallelOps, warnings,
+                        statusHandler);
             storeSyncWarnings(warnings, globalCfg.warnDlgs);
         }
         cmpResult.clear();
@@ -265,67 +152,14 @@ void compareAndSynchronize(const MainConfiguration& mainCfg, std::chrono::system
     catch (CancelProcess&) {}
 }
 
-// The post-sync command and the e-mail notification, each when its condition holds.
-void runPostSyncActions(const MainConfiguration& mainCfg, const ProcessSummary& summary, std::vector<kiv::LogEntry>& log,
-                        const AbstractPath& logFilePath, const NotifyStatusFn& notifyStatus)
-{
-    if (commandConditionHolds(mainCfg.postSyncCondition, summary.result))
-        runPostSyncCommand(mainCfg.postSyncCommand, log);
-
-    const std::string emailAddress(kiv::trimCopy(std::string_view(mainCfg.emailAddress)));
-    if (!emailAddress.empty() && emailConditionHolds(mainCfg.emailCondition, summary.result))
-    {
-        kiv::logMsg(log, kiv::replaceCopy(kiv::translate(L"Sending email notification to %x"), L"%x", kiv::utfConvert<std::wstring>(emailAddress)),
-                    kiv::MessageType::info, nowSeconds());
-        try
-        {
-            sendLogAsEmailImpl(emailAddress, summary, log, logFilePath, notifyStatus);
-        }
-        catch (const kiv::FileError& e)
-        {
-            kiv::logMsg(log, e.toString(), kiv::MessageType::error, nowSeconds());
-        }
-    }
-}
-
-// The log file, in the default log folder when its own folder fails; logFilePath becomes the path
-// written. Other jobs' latest logs survive this run's clean-up.
-void saveRunLog(AbstractPath& logFilePath, const ProcessSummary& summary, std::vector<kiv::LogEntry>& log, const GlobalConfig& globalCfg,
-                const PathString& batchFilePath, const NotifyStatusFn& notifyStatus)
+// Other jobs' latest logs survive this run's clean-up.
+std::set<AbstractPath> getLogsToKeep(const GlobalConfig& globalCfg, const PathString& batchFilePath)
 {
     std::set<AbstractPath> logsToKeep;
     for (const ConfigFileItem& item : globalCfg.mainDlg.cfgHistory)
         if (kiv::compareNativePath(item.cfgFilePath, batchFilePath) != std::weak_ordering::equivalent)
             logsToKeep.insert(item.logFilePath);
-    const auto save = [&] { saveLogFile(logFilePath, summary, log, globalCfg.logfilesMaxAgeDays, globalCfg.logFormat, logsToKeep, notifyStatus); };
-    try
-    {
-        save();
-    }
-    catch (const kiv::FileError& e)
-    {
-        const AbstractPath fallbackPath = AFS::appendRelPath(createAbstractPath(getDefaultLogFolderPath()), AFS::getItemName(logFilePath));
-        std::wstring failure = e.toString();
-        if (!(fallbackPath == logFilePath))
-        {
-            kiv::logMsg(log, e.toString(), kiv::MessageType::error, nowSeconds());
-            logFilePath = fallbackPath;
-            try
-            {
-                save();
-                failure.clear();
-            }
-            catch (const kiv::FileError& e2)
-            {
-                failure = e2.toString();
-            }
-        }
-        if (!failure.empty())
-        {
-            kiv::logMsg(log, failure, kiv::MessageType::error, nowSeconds());
-            kiv::logExtraError(failure);
-        }
-    }
+    return logsToKeep;
 }
 
 // The end action may add to the log (a failed sleep); the log file is written by then, so such
@@ -416,7 +250,8 @@ void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString&
     const ProcessSummary& summary = finished.summary;
     std::vector<kiv::LogEntry>& log = finished.errorLog.ref();
 
-    const AbstractPath logFolder = getLogFolder(mainCfg.logFolderPhrase, globalCfg.logFolderPath, log);
+    const LogMessageFn logMessage = [&log](const std::wstring& msg, kiv::MessageType type) { kiv::logMsg(log, msg, type, nowSeconds()); };
+    const AbstractPath logFolder = getRunLogFolder(mainCfg.logFolderPhrase, globalCfg.logFolderPath, logMessage);
     AbstractPath logFilePath = AFS::appendRelPath(logFolder, generateLogFileName(globalCfg.logFormat, summary));
     const NotifyStatusFn notifyStatus = [&](const std::wstring& msg) {
         try
@@ -427,8 +262,9 @@ void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString&
     };
 
     if (statusHandler.taskCancelled() != CancelReason::userRequest)
-        runPostSyncActions(mainCfg, summary, log, logFilePath, notifyStatus);
-    saveRunLog(logFilePath, summary, log, globalCfg, batchFilePath, notifyStatus);
+        runPostSyncActions(mainCfg, summary, log, logFilePath, notifyStatus, logMessage);
+    saveRunLog(logFilePath, summary, log, globalCfg.logfilesMaxAgeDays, globalCfg.logFormat, getLogsToKeep(globalCfg, batchFilePath), notifyStatus,
+               logMessage);
 
     // Counts come from the final log, after the end action.
     const BatchStatusHandler::DlgOptions dlgOptions = showResult(statusHandler, log);

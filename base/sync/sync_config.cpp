@@ -24,4 +24,22 @@ std::vector<FolderPairSyncCfg> makeFolderPairSyncConfigs(const MainConfiguration
         output.push_back(makeSyncCfg(effectiveSettings(pair, mainCfg)));
     return output;
 }
+
+SyncWarnings getSyncWarnings(const WarningDialogs& dlgs)
+{
+    return {dlgs.warnFoldersDifferInCase,     dlgs.warnDependentBaseFolders,   dlgs.warnSignificantDifference,
+            dlgs.warnNotEnoughDiskSpace,      dlgs.warnUnresolvedConflicts,    dlgs.warnRecycleBinNotAvailable,
+            dlgs.warnVersioningFolderPartOfSync};
+}
+
+void storeSyncWarnings(const SyncWarnings& warnings, WarningDialogs& dlgs)
+{
+    dlgs.warnFoldersDifferInCase = warnings.warnFoldersDifferInCase;
+    dlgs.warnDependentBaseFolders = warnings.warnDependentBaseFolders;
+    dlgs.warnSignificantDifference = warnings.warnSignificantDifference;
+    dlgs.warnNotEnoughDiskSpace = warnings.warnNotEnoughDiskSpace;
+    dlgs.warnUnresolvedConflicts = warnings.warnUnresolvedConflicts;
+    dlgs.warnRecycleBinNotAvailable = warnings.warnRecycleBinNotAvailable;
+    dlgs.warnVersioningFolderPartOfSync = warnings.warnVersioningFolderPartOfSync;
+}
 }

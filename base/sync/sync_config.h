@@ -36,4 +36,9 @@ struct SyncWarnings
     bool warnRecycleBinNotAvailable = true;
     bool warnVersioningFolderPartOfSync = true;
 };
+
+// The switches of the global settings that the synchronisation consults, and back (the user may have
+// switched some off during the run: they stay off).
+SyncWarnings getSyncWarnings(const WarningDialogs& dlgs);
+void storeSyncWarnings(const SyncWarnings& warnings, WarningDialogs& dlgs);
 }

@@ -423,5 +423,10 @@ private:
     void updateFilterButton(kiv::ToggleButton& button, const char* imageName, int32_t count);
     void updateStatusBar(const FileView::ItemStats& statsLeft, const FileView::ItemStats& statsRight);
     int getViewTypeImageHeight() const;
+
+    // Comparison and synchronisation start: what the full synchronisation and that of the selection share
+
+    // The question before a synchronisation, when the settings ask for it; false: not accepted.
+    bool confirmSyncStart(bool syncSelection, const FolderComparison& folderCmp, const MainConfiguration& mainCfg);
 };
 }

@@ -5,8 +5,6 @@
 
 namespace mrq
 {
-void MainDialog::onCompare(wxCommandEvent& /*event*/) {}
-void MainDialog::onStartSync(wxCommandEvent& /*event*/) {}
 void MainDialog::onGridKeyEvent(wxKeyEvent& event, kiv::Grid& /*grid*/, bool /*leftSide*/) { event.Skip(); }
 void MainDialog::onTreeKeyEvent(wxKeyEvent& event) { event.Skip(); }
 void MainDialog::onGridLabelLeftClickRim(kiv::GridLabelClickEvent& /*event*/, bool /*leftSide*/) {}
@@ -21,5 +19,4 @@ void MainDialog::onTreeGridContext(kiv::GridContextMenuEvent& /*event*/) {}
 void MainDialog::onTreeGridSelection(kiv::GridSelectEvent& /*event*/) {}
 void MainDialog::onTopFolderPairKeyEvent(wxKeyEvent& event) { event.Skip(); }
 void MainDialog::onShowFolderPairOptions(wxEvent& /*event*/) {}
-void MainDialog::startSyncForSelection(const std::vector<FileSystemObject*>& /*selection*/) {}
 }

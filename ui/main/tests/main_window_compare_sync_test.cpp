@@ -1,0 +1,279 @@
+// ctest-labels: gui
+// Compare, Synchronize and the synchronisation of the selection on a real main window with the real
+// engines over small temporary folders: the status text and last-sync time of folders in sync, the
+// log file with the comparison's entries and its fallback folder, the post-sync command that goes on
+// alone, the confirmation declined, and the exclusions put back after a selection's run.
+#include "ui/main/main_dialog.h"
+#include "ui/main/tests/main_window_testutil.h"
+
+#include "base/config/program_folders.h"
+#include "base/algorithm.h"
+#include "base/log/log_text.h"
+#include "kiv/i18n.h"
+#include "kiv/tests/sandbox_testutil.h"
+#include "ui/grids/cfg_grid.h"
+#include "wx+/tests/gui_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace mrq
+{
+struct MainDialogTestAccess
+{
+    static void compare(MainDialog& window)
+    {
+        wxCommandEvent click(wxEVT_COMMAND_BUTTON_CLICKED);
+        window.compareButton->Command(click);
+    }
+    static void synchronize(MainDialog& window)
+    {
+        wxCommandEvent click(wxEVT_COMMAND_BUTTON_CLICKED);
+        window.syncButton->Command(click);
+    }
+    static void syncSelection(MainDialog& window, const std::vector<FileSystemObject*>& selection) { window.startSyncForSelection(selection); }
+    static FolderComparison& result(MainDialog& window) { return window.comparisonResult; }
+    static size_t pendingLogSize(MainDialog& window) { return window.combinedRunLog ? window.combinedRunLog->logEntries.size() : 0; }
+    static std::wstring statusText(MainDialog& window) { return window.statusCenterLabel->GetLabelText().ToStdWstring(); }
+    static bool statusHighlighted(MainDialog& window) { return window.statusTextHighlighted; }
+    static std::wstring resultText(MainDialog& window) { return window.resultLabel->GetLabelText().ToStdWstring(); }
+    static const ConfigView::Details* historyRow(MainDialog& window, const PathString& cfgFile)
+    {
+        return cfggrid::getDataView(*window.configHistoryGrid).getItem(cfgFile).details;
+    }
+};
+}
+
+using namespace mrq;
+using Access = MainDialogTestAccess;
+using kiv::test::native;
+using kiv::test::readFile;
+using kiv::test::writeFile;
+
+namespace
+{
+// Two folders, a configuration file naming them, and the settings a test run needs: no question
+// before a start, the progress window closing by itself, logs as text.
+struct SyncSetup
+{
+    kiv::test::TempFolder temp;
+    std::string left = temp / "left";
+    std::string right = temp / "right";
+    PathString cfgFile = native(temp / "job.mwr_gui");
+    MwrGuiConfig config;
+    GlobalConfig globalConfig = test::makeTestGlobalConfig();
+
+    SyncSetup()
+    {
+        std::filesystem::create_directories(left);
+        std::filesystem::create_directories(right);
+        config.mainCfg.firstPair.folderPhraseLeft = native(left);
+        config.mainCfg.firstPair.folderPhraseRight = native(right);
+        config.mainCfg.syncSettings.directions = getDefaultDirections(SyncVariant::mirror);
+        globalConfig.confirmDlgs.confirmSyncStart = false;
+        globalConfig.progressDlgAutoClose = true;
+        globalConfig.logFormat = LogFileFormat::text;
+    }
+    test::MainWindowOptions options()
+    {
+        writeGuiConfigFile(config, cfgFile);
+        return {.config = config, .referenceFiles = {cfgFile}, .globalConfig = globalConfig};
+    }
+};
+
+FileSystemObject* findFile(const FolderComparison& result, const char* name)
+{
+    for (const std::shared_ptr<BaseFolderPair>& baseFolder : result)
+        for (const std::shared_ptr<FilePair>& file : baseFolder->files())
+            if (file->getItemName<SelectSide::left>() == native(name))
+                return file.get();
+    return nullptr;
+}
+
+std::string logFileText(const ConfigView::Details& row)
+{
+    return readFile(kiv::utfConvert<std::string>(AFS::getDisplayPath(row.cfgItem.logFilePath)));
+}
+
+TEST(MainWindowCompare, equalFoldersShowNothingToSyncAndSetTheLastSyncTimeButAWarningDoesNeither)
+{
+    SyncSetup setup;
+    writeFile(setup.left + "/a.txt", "same");
+    writeFile(setup.right + "/a.txt", "same");
+    std::filesystem::last_write_time(setup.right + "/a.txt", std::filesystem::last_write_time(setup.left + "/a.txt"));
+    {
+        test::MainWindowFixture fixture(setup.options());
+        Access::compare(fixture.window());
+        EXPECT_EQ(Access::result(fixture.window()).size(), 1u);
+        EXPECT_EQ(Access::statusText(fixture.window()), kiv::translate(L"No files to synchronize"));
+        EXPECT_TRUE(Access::statusHighlighted(fixture.window()));
+        const ConfigView::Details* row = Access::historyRow(fixture.window(), setup.cfgFile);
+        ASSERT_NE(row, nullptr);
+        EXPECT_GT(row->cfgItem.lastSyncTime, 0);
+        EXPECT_GT(Access::pendingLogSize(fixture.window()), 0u);
+        EXPECT_TRUE(fixture.window().syncButton->IsEnabled());
+    }
+    // a left folder that does not exist: a warning, and the folders are not "in sync"
+    setup.config.mainCfg.additionalPairs.push_back({native(setup.temp / "missing"), native(setup.temp / "missing2")});
+    test::MainWindowFixture fixture(setup.options());
+    kiv::test::ModalScript script;
+    script.answer(L"Warning", static_cast<int>(kiv::ConfirmationButton::accept));
+    Access::compare(fixture.window());
+    EXPECT_EQ(script.answered().size(), 1u);
+    EXPECT_NE(Access::statusText(fixture.window()), kiv::translate(L"No files to synchronize"));
+    const ConfigView::Details* row = Access::historyRow(fixture.window(), setup.cfgFile);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->cfgItem.lastSyncTime, 0);
+}
+
+TEST(MainWindowCompare, aStoppedComparisonLeavesNoResultButKeepsItsLogAndNoComparisonKeepsLocks)
+{
+    SyncSetup setup;
+    writeFile(setup.left + "/a.txt", "a");
+    setup.config.mainCfg.additionalPairs.push_back({native(setup.temp / "missing"), native(setup.right)});
+    test::MainWindowFixture fixture(setup.options());
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"Warning", static_cast<int>(kiv::ConfirmationButton::cancel)); // stops the comparison
+        Access::compare(fixture.window());
+        EXPECT_EQ(script.answered().size(), 1u);
+    }
+    EXPECT_TRUE(Access::result(fixture.window()).empty());
+    EXPECT_GT(Access::pendingLogSize(fixture.window()), 0u);
+    EXPECT_EQ(Access::resultText(fixture.window()), getSyncResultLabel(SyncResult::aborted));
+
+    // a stopped comparison on Synchronize: nothing starts
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"Warning", static_cast<int>(kiv::ConfirmationButton::cancel));
+        Access::synchronize(fixture.window());
+    }
+    EXPECT_FALSE(std::filesystem::exists(setup.right + "/a.txt"));
+    for (const std::string& folder : {setup.left, setup.right})
+        EXPECT_FALSE(std::filesystem::exists(folder + "/sync.mwr_lock")) << folder;
+}
+
+TEST(MainWindowSynchronize, comparesFirstThenWritesTheWholeLogRunsTheCommandAndFallsBackToTheDefaultLogFolder)
+{
+    SyncSetup setup;
+    writeFile(setup.left + "/new.txt", "content");
+    writeFile(setup.temp / "plain-file", "x");
+    setup.config.mainCfg.logFolderPhrase = native(setup.temp / "plain-file/logs"); // below a regular file: unwritable, also as root
+    setup.config.mainCfg.postSyncCommand = L"sleep 0.3";
+    test::MainWindowFixture fixture(setup.options());
+
+    Access::synchronize(fixture.window()); // no result yet: compares first
+    EXPECT_EQ(readFile(setup.right + "/new.txt"), "content");
+    EXPECT_EQ(Access::pendingLogSize(fixture.window()), 0u);
+
+    const ConfigView::Details* row = Access::historyRow(fixture.window(), setup.cfgFile);
+    ASSERT_NE(row, nullptr);
+    const std::string logPath = kiv::utfConvert<std::string>(AFS::getDisplayPath(row->cfgItem.logFilePath));
+    EXPECT_EQ(std::filesystem::path(logPath).parent_path(), std::filesystem::path(kiv::utfConvert<std::string>(getDefaultLogFolderPath())));
+    const std::string log = logFileText(*row);
+    EXPECT_NE(log.find("plain-file"), std::string::npos) << log;              // the first error
+    const size_t comparisonEntry = log.find(" item found | ");
+    const size_t syncEntry = log.find("Synchronizing folder pair");
+    ASSERT_NE(comparisonEntry, std::string::npos) << log;
+    EXPECT_LT(comparisonEntry, syncEntry) << log; // the comparison's entries first
+    EXPECT_NE(log.find("Executing command: sleep 0.3\n"), std::string::npos) << log; // still running: no exit code
+    EXPECT_EQ(log.find("Exit code"), std::string::npos) << log;
+    EXPECT_GT(row->cfgItem.lastSyncTime, 0);
+    EXPECT_EQ(row->cfgItem.logResult, SyncResult::finishedSuccess); // the synchronisation's own result
+    EXPECT_GE(row->cfgItem.errors, 1);                                // the log folder's error counts
+}
+
+TEST(MainWindowSynchronize, aDeclinedConfirmationChangesNothing)
+{
+    SyncSetup setup;
+    writeFile(setup.left + "/new.txt", "content");
+    setup.globalConfig.confirmDlgs.confirmSyncStart = true;
+    test::MainWindowFixture fixture(setup.options());
+    Access::compare(fixture.window());
+    const size_t pendingBefore = Access::pendingLogSize(fixture.window());
+
+    kiv::test::ModalScript script;
+    script.answer(L"", static_cast<int>(kiv::ConfirmationButton::cancel));
+    Access::synchronize(fixture.window());
+    EXPECT_EQ(script.answered().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(setup.right + "/new.txt"));
+    EXPECT_EQ(Access::pendingLogSize(fixture.window()), pendingBefore);
+    const ConfigView::Details* row = Access::historyRow(fixture.window(), setup.cfgFile);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->cfgItem.lastSyncTime, 0);
+}
+
+TEST(MainWindowSyncSelection, onlyTheSelectionGoesAndEveryExclusionComesBackAlsoAfterADeclinedConfirmation)
+{
+    SyncSetup setup;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "same.txt"})
+        writeFile(setup.left + "/" + name, name);
+    writeFile(setup.right + "/same.txt", "same.txt");
+    std::filesystem::last_write_time(setup.right + "/same.txt", std::filesystem::last_write_time(setup.left + "/same.txt"));
+    setup.globalConfig.confirmDlgs.confirmSyncStart = true;
+    test::MainWindowFixture fixture(setup.options());
+    Access::compare(fixture.window());
+    FolderComparison& result = Access::result(fixture.window());
+    findFile(result, "c.txt")->setActive(false);
+    const auto expectExclusionsAsBefore = [&] {
+        EXPECT_TRUE(findFile(result, "a.txt")->isActive());
+        EXPECT_TRUE(findFile(result, "b.txt")->isActive());
+        EXPECT_FALSE(findFile(result, "c.txt")->isActive());
+        EXPECT_TRUE(findFile(result, "same.txt")->isActive());
+    };
+
+    kiv::test::ModalScript script;
+    Access::syncSelection(fixture.window(), {findFile(result, "same.txt")}); // equal only: no question, nothing
+    EXPECT_TRUE(script.answered().empty());
+
+    script.answer(L"", static_cast<int>(kiv::ConfirmationButton::cancel));
+    Access::syncSelection(fixture.window(), {findFile(result, "a.txt"), findFile(result, "c.txt")});
+    EXPECT_EQ(script.answered().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(setup.right + "/a.txt"));
+    expectExclusionsAsBefore();
+
+    const size_t pendingBefore = Access::pendingLogSize(fixture.window());
+    script.answer(L"", static_cast<int>(kiv::ConfirmationButton::accept));
+    Access::syncSelection(fixture.window(), {findFile(result, "a.txt"), findFile(result, "c.txt")});
+    EXPECT_EQ(readFile(setup.right + "/a.txt"), "a.txt");
+    EXPECT_FALSE(std::filesystem::exists(setup.right + "/b.txt"));
+    EXPECT_FALSE(std::filesystem::exists(setup.right + "/c.txt")); // excluded in the selection: stays out
+    expectExclusionsAsBefore();
+    EXPECT_GT(Access::pendingLogSize(fixture.window()), pendingBefore); // the next full run writes them
+    const std::string logFolder = kiv::utfConvert<std::string>(getDefaultLogFolderPath());
+    EXPECT_TRUE(!std::filesystem::exists(logFolder) || std::filesystem::is_empty(logFolder)); // no log file
+}
+
+TEST(MainWindowSyncSelection, aSelectedFolderToDeleteThatHoldsExcludedItemsKeepsThemAndTheirExclusions)
+{
+    SyncSetup setup;
+    std::filesystem::create_directories(setup.right + "/d/sub");
+    writeFile(setup.right + "/d/x.txt", "x");
+    writeFile(setup.right + "/d/sub/y.txt", "y");
+    writeFile(setup.right + "/d/z.txt", "z");
+    writeFile(setup.right + "/other.txt", "o");
+    test::MainWindowFixture fixture(setup.options());
+    Access::compare(fixture.window());
+    FolderComparison& result = Access::result(fixture.window());
+    ASSERT_EQ(result.size(), 1u);
+    ASSERT_EQ(result[0]->subfolders().size(), 1u);
+    FolderPair& folder = *result[0]->subfolders().front();
+    setActiveStatus(false, *folder.subfolders().front()); // d/sub and what it holds
+    for (const std::shared_ptr<FilePair>& file : folder.files())
+        if (file->getItemName<SelectSide::right>() == native("x.txt"))
+            file->setActive(false);
+
+    Access::syncSelection(fixture.window(), {&folder});
+    EXPECT_FALSE(std::filesystem::exists(setup.right + "/d/z.txt"));
+    EXPECT_EQ(readFile(setup.right + "/d/x.txt"), "x");
+    EXPECT_EQ(readFile(setup.right + "/d/sub/y.txt"), "y");
+    EXPECT_TRUE(std::filesystem::exists(setup.right + "/other.txt"));
+
+    ASSERT_EQ(result[0]->subfolders().size(), 1u);
+    EXPECT_FALSE(folder.subfolders().front()->isActive());
+    for (const std::shared_ptr<FilePair>& file : folder.files())
+        EXPECT_EQ(file->isActive(), file->getItemName<SelectSide::right>() != native("x.txt"));
+    EXPECT_TRUE(result[0]->files().front()->isActive()); // other.txt
+}
+}
