@@ -46,6 +46,9 @@ class FolderPairPanel;
 class LogPanel;
 class SyncDirectionEvent;
 struct FolderPairCalls;
+// for the context menus and keys of the grids
+struct ContextMenuItem;
+struct SelectionCall;
 
 class MainDialog : public MainDialogGenerated, public ProgressPaneHost
 {
@@ -361,8 +364,6 @@ private:
     void onGridLabelContextRim(kiv::GridLabelClickEvent& event, bool leftSide);
     void onGridLabelContextC(kiv::GridLabelClickEvent& event);
     void onGridContextRimForSide(kiv::GridContextMenuEvent& event, bool leftSide);
-    void onGridContextRim(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight,
-                          const wxPoint& mousePos, bool leftSide);
     void onGridRightClickRim(kiv::GridClickEvent& event, bool leftSide);
     void onGridDoubleClickRim(kiv::GridClickEvent& event, bool leftSide);
     void onTreeGridContext(kiv::GridContextMenuEvent& event);
@@ -382,5 +383,33 @@ private:
     void setIncludedOfSelection(const std::vector<FileSystemObject*>& selection, bool setIncluded);
     void setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction);
     void startSyncForSelection(const std::vector<FileSystemObject*>& selection);
+
+    // Context menus, keys, column-label menus and clicks of the grids, the folder-pair menu
+
+    // The lists a command of a grid or of the tree runs on; the tree gives its one list as all three.
+    struct SelectionLists
+    {
+        std::vector<FileSystemObject*> selection;
+        std::vector<FileSystemObject*> left;
+        std::vector<FileSystemObject*> right;
+        bool leftSide = true;
+        bool fromTree = false;
+    };
+    SelectionLists getTreeSelectionLists() const;
+    SelectionLists getGridSelectionLists(bool leftSide) const;
+    void onGridContextRim(const SelectionLists& lists, const wxPoint& mousePos);
+    // The items of the rows selected in the left and/or right grid, each once, in row order; and of the
+    // overview tree's selected rows (defined with the selection operations).
+    std::vector<FileSystemObject*> getGridSelection(bool fromLeft = true, bool fromRight = true) const;
+    std::vector<FileSystemObject*> getTreeSelection() const;
+    // What a chosen menu entry or key does with the lists it was built for.
+    void runSelectionCommand(const SelectionCall& call, const SelectionLists& lists);
+    // The menus' entries with their commands bound to the lists, as kiv::ContextMenu shows them.
+    std::vector<ContextMenuItem> makeTreeContextMenu(const SelectionLists& lists);
+    std::vector<ContextMenuItem> makeGridContextMenu(const SelectionLists& lists);
+    std::vector<ContextMenuItem> makeCenterLabelMenu();
+    std::vector<ContextMenuItem> makeSideLabelMenu(bool leftSide);
+    std::vector<ContextMenuItem> makeFolderPairMenu(size_t pairIndex);
+    bool isLayoutRightToLeft(const wxWindow& window) const;
 };
 }

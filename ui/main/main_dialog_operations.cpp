@@ -12,25 +12,11 @@ void MainDialog::swapSides() {}
 void MainDialog::switchLanguage(wxLanguage /*langId*/) {}
 void MainDialog::onMenuOptions() {}
 void MainDialog::onMenuExportFileList() {}
-void MainDialog::onGridKeyEvent(wxKeyEvent& event, kiv::Grid& /*grid*/, bool /*leftSide*/) { event.Skip(); }
-void MainDialog::onTreeKeyEvent(wxKeyEvent& event) { event.Skip(); }
-void MainDialog::onGridLabelLeftClickRim(kiv::GridLabelClickEvent& /*event*/, bool /*leftSide*/) {}
-void MainDialog::onGridLabelContextRim(kiv::GridLabelClickEvent& /*event*/, bool /*leftSide*/) {}
-void MainDialog::onGridLabelContextC(kiv::GridLabelClickEvent& /*event*/) {}
-void MainDialog::onGridContextRimForSide(kiv::GridContextMenuEvent& /*event*/, bool /*leftSide*/) {}
-void MainDialog::onGridContextRim(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/,
-                                  const wxPoint& /*mousePos*/, bool /*leftSide*/) {}
-void MainDialog::onGridRightClickRim(kiv::GridClickEvent& /*event*/, bool /*leftSide*/) {}
-void MainDialog::onGridDoubleClickRim(kiv::GridClickEvent& /*event*/, bool /*leftSide*/) {}
-void MainDialog::onTreeGridContext(kiv::GridContextMenuEvent& /*event*/) {}
-void MainDialog::onTreeGridSelection(kiv::GridSelectEvent& /*event*/) {}
 void MainDialog::onStartupUpdateCheck(wxIdleEvent& event)
 {
     Unbind(wxEVT_IDLE, &MainDialog::onStartupUpdateCheck, this);
     event.Skip();
 }
-void MainDialog::onTopFolderPairKeyEvent(wxKeyEvent& event) { event.Skip(); }
-void MainDialog::onShowFolderPairOptions(wxEvent& /*event*/) {}
 void MainDialog::openExternalApplication(const PathString& /*commandLinePhrase*/, bool /*leftSide*/,
                                          const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/) {}
 void MainDialog::copyToAlternateFolder(const std::vector<FileSystemObject*>& /*selectionLeft*/, const std::vector<FileSystemObject*>& /*selectionRight*/) {}
@@ -43,4 +29,6 @@ void MainDialog::appendToGlobalFilter(const PathString& /*filterPhrase*/, bool /
 void MainDialog::setIncludedOfSelection(const std::vector<FileSystemObject*>& /*selection*/, bool /*setIncluded*/) {}
 void MainDialog::setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& /*selection*/, SyncDirection /*direction*/) {}
 void MainDialog::startSyncForSelection(const std::vector<FileSystemObject*>& /*selection*/) {}
+std::vector<FileSystemObject*> MainDialog::getGridSelection(bool /*fromLeft*/, bool /*fromRight*/) const { return {}; }
+std::vector<FileSystemObject*> MainDialog::getTreeSelection() const { return {}; }
 }
