@@ -232,3 +232,24 @@ TEST_F(GridMenusWindow, theLogPaneReopensAtItsSize)
     access.showLogPanel(true);
     EXPECT_TRUE(access.logPane().IsShown());
 }
+
+TEST_F(GridMenusWindow, closingAPaneKeepsItsSizeAndTheLogPaneHidesThroughItsButton)
+{
+    wxAuiPaneInfo& overview = access.aui().GetPane("OverviewPanel");
+    ASSERT_TRUE(overview.IsOk());
+    const wxSize size = overview.window->GetSize();
+    wxAuiManagerEvent close(wxEVT_AUI_PANE_CLOSE);
+    close.SetManager(&access.aui());
+    close.SetPane(&overview);
+    access.aui().ProcessEvent(close);
+    EXPECT_EQ(overview.best_size, size);
+
+    access.showLogPanel(true);
+    wxAuiManagerEvent closeLog(wxEVT_AUI_PANE_CLOSE);
+    closeLog.SetManager(&access.aui());
+    closeLog.SetPane(&access.logPane());
+    access.aui().ProcessEvent(closeLog);
+    EXPECT_TRUE(closeLog.GetVeto());
+    EXPECT_FALSE(access.logPane().IsShown());
+    EXPECT_FALSE(layout.showLogToggle->isActive());
+}
