@@ -3,6 +3,7 @@
 #include "wx+/context_menu.h"
 
 #include <wx/defs.h>
+#include <wx/window.h>
 
 namespace mrq
 {
@@ -88,4 +89,6 @@ KeyPress toKeyPress(int keyCode, bool ctrl, bool shift, bool alt)
     }
     return press;
 }
+
+bool isLayoutRightToLeft(const wxWindow& window) { return window.GetLayoutDirection() == wxLayout_RightToLeft; }
 }

@@ -59,4 +59,7 @@ SelectionCall toSelectionCall(const MenuEntry& entry);
 SelectionCall toSelectionCall(const KeyAction& action, bool include);
 
 KeyPress toKeyPress(int keyCode, bool ctrl, bool shift, bool alt);
+
+// A right-to-left layout swaps Alt+Left and Alt+Right, in the keys and in the menus' texts.
+bool isLayoutRightToLeft(const wxWindow& window);
 }

@@ -410,6 +410,5 @@ private:
     std::vector<ContextMenuItem> makeCenterLabelMenu();
     std::vector<ContextMenuItem> makeSideLabelMenu(bool leftSide);
     std::vector<ContextMenuItem> makeFolderPairMenu(size_t pairIndex);
-    bool isLayoutRightToLeft(const wxWindow& window) const;
 };
 }

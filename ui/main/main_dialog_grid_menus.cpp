@@ -76,8 +76,6 @@ ContextMenuItem::Kind toItemKind(LabelMenuEntry::Kind kind)
 }
 }
 
-bool MainDialog::isLayoutRightToLeft(const wxWindow& window) const { return window.GetLayoutDirection() == wxLayout_RightToLeft; }
-
 MainDialog::SelectionLists MainDialog::getTreeSelectionLists() const
 {
     std::vector<FileSystemObject*> selection = getTreeSelection();

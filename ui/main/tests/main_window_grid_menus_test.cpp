@@ -101,6 +101,11 @@ TEST_F(GridMenusWindow, theGridMenuOffersThePhrasesOfOneItemAndBindsEveryCommand
     EXPECT_FALSE(item(empty, L"&Include via filter:").enabled);
     EXPECT_FALSE(item(empty, L"&Delete\t(Shift+)Del").enabled);
 
+    // a right-to-left layout shows the arrows' keys swapped, as it swaps the keys
+    layout.leftGrid->SetLayoutDirection(wxLayout_RightToLeft);
+    EXPECT_TRUE(item(access.gridMenu({&file}, {}), L"Set direction: ->\tAlt+Left").command);
+    layout.leftGrid->SetLayoutDirection(wxLayout_LeftToRight);
+
     // the tree's item on both sides: renaming is for two
     EXPECT_TRUE(item(access.treeMenu({&file}), L"Multi-&Rename\tF2").enabled);
 }
