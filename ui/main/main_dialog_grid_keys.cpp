@@ -8,6 +8,7 @@
 #include "ui/main/grid_menu_items.h"
 #include "ui/main/selection_clipboard.h"
 
+#include <optional>
 #include <unordered_set>
 
 namespace mrq
@@ -46,6 +47,16 @@ void MainDialog::runSelectionCommand(const SelectionCall& call, const SelectionL
 namespace
 {
 KeyPress readKeyPress(const wxKeyEvent& event) { return toKeyPress(event.GetKeyCode(), event.ControlDown(), event.ShiftDown(), event.AltDown()); }
+
+// The space key takes its state from the first selected item, so with nothing selected it does nothing.
+std::optional<SelectionCall> getKeyCall(const KeyAction& action, const std::vector<FileSystemObject*>& selection, bool showExcluded)
+{
+    if (action.command != SelectionCommand::setIncluded)
+        return toSelectionCall(action, true);
+    if (selection.empty())
+        return std::nullopt;
+    return toSelectionCall(action, getIncludedStateForSpaceKey(showExcluded, selection.front()->isActive()));
+}
 }
 
 void MainDialog::onGridKeyEvent(wxKeyEvent& event, kiv::Grid& grid, bool leftSide)
@@ -54,11 +65,8 @@ void MainDialog::onGridKeyEvent(wxKeyEvent& event, kiv::Grid& grid, bool leftSid
     if (action.command == SelectionCommand::none)
         return event.Skip(); // the grid's own navigation
     const SelectionLists lists = getGridSelectionLists(leftSide);
-    if (action.command == SelectionCommand::setIncluded && lists.selection.empty())
-        return;
-    const bool include =
-        action.command == SelectionCommand::setIncluded && getIncludedStateForSpaceKey(excludedToggle->isActive(), lists.selection.front()->isActive());
-    runSelectionCommand(toSelectionCall(action, include), lists);
+    if (const std::optional<SelectionCall> call = getKeyCall(action, lists.selection, excludedToggle->isActive()))
+        runSelectionCommand(*call, lists);
 }
 
 void MainDialog::onTreeKeyEvent(wxKeyEvent& event)
@@ -67,11 +75,8 @@ void MainDialog::onTreeKeyEvent(wxKeyEvent& event)
     if (action.command == SelectionCommand::none)
         return event.Skip();
     const SelectionLists lists = getTreeSelectionLists();
-    if (action.command == SelectionCommand::setIncluded && lists.selection.empty())
-        return;
-    const bool include =
-        action.command == SelectionCommand::setIncluded && getIncludedStateForSpaceKey(excludedToggle->isActive(), lists.selection.front()->isActive());
-    runSelectionCommand(toSelectionCall(action, include), lists);
+    if (const std::optional<SelectionCall> call = getKeyCall(action, lists.selection, excludedToggle->isActive()))
+        runSelectionCommand(*call, lists);
 }
 
 void MainDialog::onTreeGridSelection(kiv::GridSelectEvent& event)
