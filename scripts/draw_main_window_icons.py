@@ -8,7 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_icons import blend_shapes, write_png  # noqa: E402
+from draw_icons import blend_shapes, item_add, write_png  # noqa: E402
 from draw_view_icons import box, disc, folder_shape, near_segment, ring_arc, triangle  # noqa: E402
 
 BLUE = (50, 110, 200)
@@ -75,6 +75,13 @@ def viewtype_cmp_result(width=48, height=24):
     return rows[:height]
 
 
+def move_sicon(up, size=16):
+    """A blue arrow up or down: move a folder pair."""
+    head = [(2, 7), (14, 7), (8, 1)] if up else [(2, 9), (14, 9), (8, 15)]
+    stem = box(6, 6, 10, 14) if up else box(6, 2, 10, 10)
+    return blend_shapes(size, [(triangle(head), BLUE), (stem, BLUE)])
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
     os.makedirs(out, exist_ok=True)
@@ -82,6 +89,7 @@ def main():
         "cfg_new": cfg_new(), "cfg_load": cfg_load(), "close_panel": close_panel(), "find_sicon": find_sicon(),
         "help": help_picture(), "about": about(),
         "viewtype_sync_action": viewtype_sync_action(), "viewtype_cmp_result": viewtype_cmp_result(),
+        "item_add_sicon": item_add(16), "move_up_sicon": move_sicon(True), "move_down_sicon": move_sicon(False),
     }
     for name, rows in pictures.items():
         write_png(os.path.join(out, name + ".png"), len(rows[0]), len(rows), rows)

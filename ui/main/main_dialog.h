@@ -48,6 +48,9 @@ class LogPanel;
 class SyncDirectionEvent;
 struct ExistingSelection;
 struct FolderPairCalls;
+// for the context menus and keys of the grids
+struct ContextMenuItem;
+struct SelectionCall;
 
 class MainDialog : public MainDialogGenerated, public ProgressPaneHost
 {
@@ -362,8 +365,6 @@ private:
     void onGridLabelContextRim(kiv::GridLabelClickEvent& event, bool leftSide);
     void onGridLabelContextC(kiv::GridLabelClickEvent& event);
     void onGridContextRimForSide(kiv::GridContextMenuEvent& event, bool leftSide);
-    void onGridContextRim(const std::vector<FileSystemObject*>& selectionLeft, const std::vector<FileSystemObject*>& selectionRight,
-                          const wxPoint& mousePos, bool leftSide);
     void onGridRightClickRim(kiv::GridClickEvent& event, bool leftSide);
     void onGridDoubleClickRim(kiv::GridClickEvent& event, bool leftSide);
     void onTreeGridContext(kiv::GridContextMenuEvent& event);
@@ -428,5 +429,28 @@ private:
 
     // The question before a synchronisation, when the settings ask for it; false: not accepted.
     bool confirmSyncStart(bool syncSelection, const FolderComparison& folderCmp, const MainConfiguration& mainCfg);
+
+    // Context menus, keys, column-label menus and clicks of the grids, the folder-pair menu
+
+    // The lists a command of a grid or of the tree runs on; the tree gives its one list as all three.
+    struct SelectionLists
+    {
+        std::vector<FileSystemObject*> selection;
+        std::vector<FileSystemObject*> left;
+        std::vector<FileSystemObject*> right;
+        bool leftSide = true;
+        bool fromTree = false;
+    };
+    SelectionLists getTreeSelectionLists() const;
+    SelectionLists getGridSelectionLists(bool leftSide) const;
+    void onGridContextRim(const SelectionLists& lists, const wxPoint& mousePos);
+    // What a chosen menu entry or key does with the lists it was built for.
+    void runSelectionCommand(const SelectionCall& call, const SelectionLists& lists);
+    // The menus' entries with their commands bound to the lists, as kiv::ContextMenu shows them.
+    std::vector<ContextMenuItem> makeTreeContextMenu(const SelectionLists& lists);
+    std::vector<ContextMenuItem> makeGridContextMenu(const SelectionLists& lists);
+    std::vector<ContextMenuItem> makeCenterLabelMenu();
+    std::vector<ContextMenuItem> makeSideLabelMenu(bool leftSide);
+    std::vector<ContextMenuItem> makeFolderPairMenu(size_t pairIndex);
 };
 }

@@ -11,6 +11,7 @@
 #include "ui/grids/log_panel.h"
 #include "ui/layouts/web_links.h"
 #include "ui/main/folder_pair.h"
+#include "ui/view/sort_click.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "wx+/shell_item_drop.h"
@@ -172,12 +173,15 @@ void MainDialog::bindCenterGridActions()
 
 void MainDialog::onPaneClose(wxAuiManagerEvent& event)
 {
-    if (event.GetPane()->window == &logPane())
+    wxAuiPaneInfo& pane = *event.GetPane();
+    if (pane.window == &logPane())
     {
         event.Veto();
         showLogPanel(false); // so that the toggle button follows
         return;
     }
+    if (!pane.IsMaximized() && pane.window)
+        pane.best_size = pane.window->GetSize(); // it reopens at the size it had
     event.Skip();
 }
 
@@ -398,14 +402,11 @@ void MainDialog::onCfgGridLabelLeftClick(kiv::GridLabelClickEvent& event)
 void MainDialog::onGridLabelLeftClickC(kiv::GridLabelClickEvent& event)
 {
     const auto clickedColumn = static_cast<ColumnTypeCenter>(event.colType_);
-    if (clickedColumn == ColumnTypeCenter::checkbox)
-        return;
-
     FileView& fileView = filegrid::getDataView(*centerGrid);
-    const std::optional<FileView::SortInfo>& sort = fileView.getSortInfo();
-    const bool sortedAscendingByThis = sort && sort->ascending && std::holds_alternative<ColumnTypeCenter>(sort->sortColumn) &&
-                                       std::get<ColumnTypeCenter>(sort->sortColumn) == clickedColumn;
-    fileView.sortRows(clickedColumn, !sortedAscendingByThis);
+    const std::optional<bool> ascending = getClickSortAscending(fileView.getSortInfo(), clickedColumn);
+    if (!ascending)
+        return;
+    fileView.sortRows(clickedColumn, *ascending);
 
     updateGui();
     for (kiv::Grid* grid : {leftGrid, centerGrid, rightGrid})

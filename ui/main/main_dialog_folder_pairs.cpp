@@ -102,9 +102,7 @@ void MainDialog::moveFolderPairUp(size_t pos)
         upper.setValues(lowerValues);
     }
 
-    // Entry 0 belongs to the first pair, entry n + 1 to additional pair n.
-    if (pos + 1 < comparisonResult.size())
-        std::swap(comparisonResult[pos], comparisonResult[pos + 1]);
+    moveComparisonResultUp(comparisonResult, pos);
 
     refreshFolderPairLayout(); // the first pair's local settings may have come or gone
     showComparisonResultInGrids();
@@ -122,10 +120,10 @@ void MainDialog::removeFolderPair(size_t pos)
 
     refreshFolderPairLayout();
 
+    // entry 0 belongs to the first pair, entry n + 1 to additional pair n
     if (pos + 1 < comparisonResult.size())
     {
-        comparisonResult.erase(comparisonResult.begin() + static_cast<ptrdiff_t>(pos + 1));
-        if (comparisonResult.empty())
+        if (removeComparisonResultAt(comparisonResult, static_cast<int64_t>(pos + 1)))
             combinedRunLog.reset();
         showComparisonResultInGrids();
     }
