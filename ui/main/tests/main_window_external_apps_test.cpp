@@ -19,6 +19,7 @@
 #include <wx/richtext/richtextctrl.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -159,7 +160,10 @@ TEST_F(ExternalAppsWindow, theDesktopDefaultsRunWithoutAShell)
 {
     const std::vector<FileSystemObject*> items = leftFiles({"$(touch x).txt", "b.txt", "c.txt"});
     access.run(defaultCommand(L"Open with default application").c_str(), std::vector<FileSystemObject*>(items.begin(), items.begin() + 2));
-    EXPECT_EQ(commands.waitForCalls(2), (std::vector<Call>{{"xdg-open", leftPath("$(touch x).txt")}, {"xdg-open", leftPath("b.txt")}}));
+    // Each item's opener runs as a process of its own: they may record in either order.
+    std::vector<Call> opened = commands.waitForCalls(2);
+    std::sort(opened.begin(), opened.end());
+    EXPECT_EQ(opened, (std::vector<Call>{{"xdg-open", leftPath("$(touch x).txt")}, {"xdg-open", leftPath("b.txt")}}));
 
     access.run(defaultCommand(L"Show in file manager").c_str(), items); // the first item only; without a file manager its folder opens
     EXPECT_EQ(commands.waitForCalls(3).at(2), (Call{"xdg-open", leftFolder.string()}));
