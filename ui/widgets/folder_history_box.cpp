@@ -38,11 +38,18 @@ FolderHistoryBox::FolderHistoryBox(wxWindow* parent, wxWindowID id, const wxStri
 {
     SetMinSize({kiv::dipToPixels(150), -1});
     Bind(wxEVT_KEY_DOWN, &FolderHistoryBox::onKeyEvent, this);
-    // The list is rebuilt just before it opens, so that entries added or forgotten elsewhere show.
-    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+}
+
+void FolderHistoryBox::setValue(const wxString& folderPathPhrase)
+{
+    ChangeValue(folderPathPhrase);
+}
+
+void FolderHistoryBox::ShowPopup()
+{
+    if (!IsPopupShown())
         setValueAndUpdateList(GetValue());
-        event.Skip();
-    });
+    wxOwnerDrawnComboBox::ShowPopup();
 }
 
 void FolderHistoryBox::setValueAndUpdateList(const wxString& folderPathPhrase)

@@ -182,6 +182,27 @@ TEST_F(HistoryBoxes, deleteOnAnotherHighlightedEntryForgetsItOnTheTextsOwnDelete
     box->Dismiss();
 }
 
+TEST_F(HistoryBoxes, folderBoxSetWithoutItsListShowsTheCurrentHistoryWhenItOpens)
+{
+    auto* box = new FolderHistoryBox(frame, wxID_ANY);
+    auto history = std::make_shared<HistoryList>(std::vector<PathString>{PathString("/b")}, 5);
+    box->setHistory(history);
+    int textEvents = 0;
+    box->Bind(wxEVT_TEXT, [&](wxCommandEvent&) { ++textEvents; });
+    box->setValue(L"/a");
+    history->addItem(PathString("/c")); // added elsewhere after the text was set
+    EXPECT_EQ(box->GetValue(), L"/a");
+    frame->Show();
+    ASSERT_TRUE(kiv::test::waitUntilShown(*box));
+
+    box->Popup();
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return box->IsPopupShown(); }));
+    EXPECT_EQ(entries(*box), (std::vector<std::wstring>{L"/a", L"/b", L"/c"}));
+    EXPECT_EQ(box->GetValue(), L"/a");
+    EXPECT_EQ(textEvents, 0);
+    box->Dismiss();
+}
+
 TEST_F(HistoryBoxes, commandBoxForgetsHistoryEntriesAndIgnoresArrowsAndWheel)
 {
     auto* box = new CommandBox(frame, wxID_ANY);
