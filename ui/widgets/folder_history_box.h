@@ -40,6 +40,12 @@ public:
     // forgotten elsewhere show.
     void ShowPopup() override;
 
+protected:
+    // The base asks GTK for a combo box's theme colours by building and dropping a throw-away GTK
+    // combo box each time, the dearest part of making a box; the colours are read once per theme
+    // and applied as the base applies them.
+    void OnThemeChange() override;
+
 private:
     void onKeyEvent(wxKeyEvent& event);
 

@@ -14,6 +14,7 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/textctrl.h>
 #include <wx/vlbox.h>
 
 #include <map>
@@ -201,6 +202,18 @@ TEST_F(HistoryBoxes, folderBoxSetWithoutItsListShowsTheCurrentHistoryWhenItOpens
     EXPECT_EQ(box->GetValue(), L"/a");
     EXPECT_EQ(textEvents, 0);
     box->Dismiss();
+}
+
+TEST_F(HistoryBoxes, folderBoxesTakeTheColoursOfAnOwnerDrawnBoxAlsoWhenTheThemeIsReadOnce)
+{
+    auto* plain = new wxOwnerDrawnComboBox(frame, wxID_ANY);
+    for (auto* box : {new FolderHistoryBox(frame, wxID_ANY), new FolderHistoryBox(frame, wxID_ANY)})
+    {
+        EXPECT_EQ(box->GetForegroundColour(), plain->GetForegroundColour());
+        EXPECT_EQ(box->GetBackgroundColour(), plain->GetBackgroundColour());
+        EXPECT_EQ(box->GetTextCtrl()->GetForegroundColour(), plain->GetTextCtrl()->GetForegroundColour());
+        EXPECT_EQ(box->GetTextCtrl()->GetBackgroundColour(), plain->GetTextCtrl()->GetBackgroundColour());
+    }
 }
 
 TEST_F(HistoryBoxes, commandBoxForgetsHistoryEntriesAndIgnoresArrowsAndWheel)
