@@ -4,9 +4,9 @@
 #include "kiv/dpi_scale.h"
 #include "kiv/utf.h"
 #include "ui/widgets/combo_history.h"
+#include "wx+/color_theme.h"
 
 #include <wx/combobox.h>
-#include <wx/settings.h>
 #include <wx/vlbox.h>
 
 namespace mrq
@@ -52,9 +52,9 @@ void FolderHistoryBox::OnThemeChange()
         wxVisualAttributes comboBox;
     };
     static ThemeColours cached;
-    // wxSystemSettings keeps its colours until the theme changes: a changed theme shows in them.
-    const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-    const wxColour windowText = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    // A changed theme shows in the system colours.
+    const wxColour window = kiv::getSysColor(wxSYS_COLOUR_WINDOW);
+    const wxColour windowText = kiv::getSysColor(wxSYS_COLOUR_WINDOWTEXT);
     if (!cached.comboBox.colBg.IsOk() || cached.window != window || cached.windowText != windowText)
         cached = {window, windowText, wxComboBox::GetClassDefaultAttributes()};
 
