@@ -4,7 +4,9 @@
 #include "kiv/dpi_scale.h"
 #include "kiv/utf.h"
 #include "ui/widgets/combo_history.h"
+#include "wx+/color_theme.h"
 
+#include <wx/combobox.h>
 #include <wx/vlbox.h>
 
 namespace mrq
@@ -33,16 +35,47 @@ void replaceEntries(wxOwnerDrawnComboBox& box, const std::vector<std::wstring>& 
 }
 
 FolderHistoryBox::FolderHistoryBox(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size, int n,
-                                   const wxString choices[], long style, const wxValidator& validator, const wxString& name) :
-    wxOwnerDrawnComboBox(parent, id, value, pos, size, n, choices, style, validator, name)
+                                   const wxString choices[], long style, const wxValidator& validator, const wxString& name)
 {
+    // Created here, not by the base's constructor, so that the creation calls this class's OnThemeChange.
+    Create(parent, id, value, pos, size, n, choices, style, validator, name);
     SetMinSize({kiv::dipToPixels(150), -1});
     Bind(wxEVT_KEY_DOWN, &FolderHistoryBox::onKeyEvent, this);
-    // The list is rebuilt just before it opens, so that entries added or forgotten elsewhere show.
-    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+}
+
+void FolderHistoryBox::OnThemeChange()
+{
+    struct ThemeColours
+    {
+        wxColour window;
+        wxColour windowText;
+        wxVisualAttributes comboBox;
+    };
+    static ThemeColours cached;
+    // A changed theme shows in the system colours.
+    const wxColour window = kiv::getSysColor(wxSYS_COLOUR_WINDOW);
+    const wxColour windowText = kiv::getSysColor(wxSYS_COLOUR_WINDOWTEXT);
+    if (!cached.comboBox.colBg.IsOk() || cached.window != window || cached.windowText != windowText)
+        cached = {window, windowText, wxComboBox::GetClassDefaultAttributes()};
+
+    if (!m_hasTcBgCol)
+        m_tcBgCol = cached.comboBox.colBg;
+    if (!m_hasFgCol)
+        SetOwnForegroundColour(cached.comboBox.colFg);
+    if (!HasTransparentBackground())
+        SetOwnBackgroundColour(GetParent()->GetBackgroundColour());
+}
+
+void FolderHistoryBox::setValue(const wxString& folderPathPhrase)
+{
+    ChangeValue(folderPathPhrase);
+}
+
+void FolderHistoryBox::ShowPopup()
+{
+    if (!IsPopupShown())
         setValueAndUpdateList(GetValue());
-        event.Skip();
-    });
+    wxOwnerDrawnComboBox::ShowPopup();
 }
 
 void FolderHistoryBox::setValueAndUpdateList(const wxString& folderPathPhrase)

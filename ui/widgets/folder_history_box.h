@@ -32,6 +32,19 @@ public:
     void setHistory(std::shared_ptr<HistoryList> history) { sharedHistory_ = std::move(history); }
     // Sets the text without a text event and rebuilds the open list.
     void setValueAndUpdateList(const wxString& folderPathPhrase);
+    // Sets the text without a text event; the open list follows when it next opens. A window showing
+    // many boxes sets them all without building lists nobody looks at.
+    void setValue(const wxString& folderPathPhrase);
+
+    // The list is rebuilt just before it opens (button, keyboard or Popup), so that entries added or
+    // forgotten elsewhere show.
+    void ShowPopup() override;
+
+protected:
+    // The base asks GTK for a combo box's theme colours by building and dropping a throw-away GTK
+    // combo box each time, the dearest part of making a box; the colours are read once per theme
+    // and applied as the base applies them.
+    void OnThemeChange() override;
 
 private:
     void onKeyEvent(wxKeyEvent& event);

@@ -83,7 +83,7 @@ void registerCloudSetupDialog(CloudSetupDialog dialog)
 void setFolderPathPhrase(const PathString& folderPathPhrase, FolderHistoryBox* comboBox, wxWindow& tooltipWnd, wxStaticText* staticText)
 {
     if (comboBox)
-        comboBox->setValueAndUpdateList(toWx(folderPathPhrase));
+        comboBox->setValue(toWx(folderPathPhrase));
     const PathString resolved = resolvedPhrase(folderPathPhrase);
     tooltipWnd.SetToolTip(resolved.empty() ? wxString() : toWx(resolved));
     if (staticText)

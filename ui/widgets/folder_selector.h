@@ -74,7 +74,7 @@ private:
     FolderSelector* siblingSelector_ = nullptr;
 };
 
-// Shows the phrase in the box (with its list rebuilt), the resolved phrase as tooltip of the tooltip
+// Shows the phrase in the box (its list follows when it opens), the resolved phrase as tooltip of the tooltip
 // window, and in the label the resolved phrase where it differs from the text, else the hint.
 void setFolderPathPhrase(const PathString& folderPathPhrase, FolderHistoryBox* comboBox, wxWindow& tooltipWnd, wxStaticText* staticText);
 

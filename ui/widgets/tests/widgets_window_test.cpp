@@ -14,6 +14,7 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/textctrl.h>
 #include <wx/vlbox.h>
 
 #include <map>
@@ -180,6 +181,39 @@ TEST_F(HistoryBoxes, deleteOnAnotherHighlightedEntryForgetsItOnTheTextsOwnDelete
     EXPECT_FALSE(box->GetEventHandler()->ProcessEvent(key));
     EXPECT_EQ(history->getList().size(), 2u);
     box->Dismiss();
+}
+
+TEST_F(HistoryBoxes, folderBoxSetWithoutItsListShowsTheCurrentHistoryWhenItOpens)
+{
+    auto* box = new FolderHistoryBox(frame, wxID_ANY);
+    auto history = std::make_shared<HistoryList>(std::vector<PathString>{PathString("/b")}, 5);
+    box->setHistory(history);
+    int textEvents = 0;
+    box->Bind(wxEVT_TEXT, [&](wxCommandEvent&) { ++textEvents; });
+    box->setValue(L"/a");
+    history->addItem(PathString("/c")); // added elsewhere after the text was set
+    EXPECT_EQ(box->GetValue(), L"/a");
+    frame->Show();
+    ASSERT_TRUE(kiv::test::waitUntilShown(*box));
+
+    box->Popup();
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return box->IsPopupShown(); }));
+    EXPECT_EQ(entries(*box), (std::vector<std::wstring>{L"/a", L"/b", L"/c"}));
+    EXPECT_EQ(box->GetValue(), L"/a");
+    EXPECT_EQ(textEvents, 0);
+    box->Dismiss();
+}
+
+TEST_F(HistoryBoxes, folderBoxesTakeTheColoursOfAnOwnerDrawnBoxAlsoWhenTheThemeIsReadOnce)
+{
+    auto* plain = new wxOwnerDrawnComboBox(frame, wxID_ANY);
+    for (auto* box : {new FolderHistoryBox(frame, wxID_ANY), new FolderHistoryBox(frame, wxID_ANY)})
+    {
+        EXPECT_EQ(box->GetForegroundColour(), plain->GetForegroundColour());
+        EXPECT_EQ(box->GetBackgroundColour(), plain->GetBackgroundColour());
+        EXPECT_EQ(box->GetTextCtrl()->GetForegroundColour(), plain->GetTextCtrl()->GetForegroundColour());
+        EXPECT_EQ(box->GetTextCtrl()->GetBackgroundColour(), plain->GetTextCtrl()->GetBackgroundColour());
+    }
 }
 
 TEST_F(HistoryBoxes, commandBoxForgetsHistoryEntriesAndIgnoresArrowsAndWheel)
