@@ -82,6 +82,19 @@ def move_sicon(up, size=16):
     return blend_shapes(size, [(triangle(head), BLUE), (stem, BLUE)])
 
 
+def swap(size, slim):
+    """A blue arrow to the right above a green one to the left: swap the sides; the slim one sits
+    beside the local settings buttons."""
+    s = size / 24.0
+    width = 16 if slim else size
+    left, right = (2 * s if not slim else 1), (width - 2 * s if not slim else width - 1)
+    head = 5 * s
+    rows = blend_shapes(size, [
+        (box(left, 6 * s, right - head, 8.5 * s), BLUE), (triangle([(right - head, 3 * s), (right - head, 11.5 * s), (right, 7.25 * s)]), BLUE),
+        (box(left + head, 15.5 * s, right, 18 * s), GREEN), (triangle([(left + head, 12.5 * s), (left + head, 21 * s), (left, 16.75 * s)]), GREEN)])
+    return [row[:width] for row in rows]
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
     os.makedirs(out, exist_ok=True)
@@ -90,6 +103,7 @@ def main():
         "help": help_picture(), "about": about(),
         "viewtype_sync_action": viewtype_sync_action(), "viewtype_cmp_result": viewtype_cmp_result(),
         "item_add_sicon": item_add(16), "move_up_sicon": move_sicon(True), "move_down_sicon": move_sicon(False),
+        "swap": swap(24, False), "swap_slim": swap(24, True),
     }
     for name, rows in pictures.items():
         write_png(os.path.join(out, name + ".png"), len(rows[0]), len(rows), rows)
