@@ -28,11 +28,6 @@ wxImage loadMenuImage(std::string_view name)
     return kiv::loadImage(name, -1, kiv::scaleByDpi(16));
 }
 
-wxImage colouredIf(const wxImage& image, bool coloured)
-{
-    return coloured || !image.IsOk() ? image : kiv::toGreyScale(image);
-}
-
 void setButtonState(wxBitmapButton& button, const wxImage& image, bool coloured, const std::wstring& tooltip)
 {
     kiv::setButtonImage(button, colouredIf(image, coloured));
@@ -60,7 +55,14 @@ std::vector<LocalMenuEntry> makeVariantMenu(const std::vector<VariantMenuEntry>&
     return entries;
 }
 
-void popupAtUpperRight(wxWindow& button, const std::vector<LocalMenuEntry>& entries)
+}
+
+wxImage colouredIf(const wxImage& image, bool coloured)
+{
+    return coloured || !image.IsOk() ? image : kiv::toGreyScale(image);
+}
+
+void popupLocalMenu(wxWindow& window, const std::vector<LocalMenuEntry>& entries, const wxPoint& pos)
 {
     kiv::ContextMenu menu;
     for (const LocalMenuEntry& entry : entries)
@@ -68,8 +70,12 @@ void popupAtUpperRight(wxWindow& button, const std::vector<LocalMenuEntry>& entr
             menu.addSeparator();
         else
             menu.addItem(entry.label, entry.command, entry.image, entry.enabled);
-    menu.popup(button, wxPoint(button.GetSize().GetWidth(), 0));
+    menu.popup(window, pos);
 }
+
+void popupAtUpperRight(wxWindow& anchor, const std::vector<LocalMenuEntry>& entries)
+{
+    popupLocalMenu(anchor, entries, wxPoint(anchor.GetSize().GetWidth(), 0));
 }
 
 template <class GeneratedPanel>

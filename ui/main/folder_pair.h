@@ -56,6 +56,12 @@ struct LocalMenuEntry
     std::function<void()> command;
 };
 
+// The image as it is where it stands for the current choice, else in grey.
+wxImage colouredIf(const wxImage& image, bool coloured);
+// The entries as a popup menu at pos of the window; at the anchor's upper right corner.
+void popupLocalMenu(wxWindow& window, const std::vector<LocalMenuEntry>& entries, const wxPoint& pos);
+void popupAtUpperRight(wxWindow& anchor, const std::vector<LocalMenuEntry>& entries);
+
 // The part of a pair that holds its three local settings, shows them on the buttons of the layout
 // (the first pair's MainDialogGenerated or a row's FolderPairPanelGenerated) and runs their menus.
 template <class GeneratedPanel>

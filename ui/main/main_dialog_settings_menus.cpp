@@ -51,26 +51,8 @@ constexpr std::array<ViewFilterBinding, viewFilterButtonCount> viewFilterBinding
 
 bool isRightToLeft() { return wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft; }
 
-wxImage colouredIf(const wxImage& image, bool coloured) { return coloured || !image.IsOk() ? image : kiv::toGreyScale(image); }
-
 // height: 16 x scale, width as the image's proportions give it
 wxImage menuImageOfHeight(std::string_view name) { return kiv::loadImage(name, -1, kiv::scaleByDpi(menuImageDip)); }
-
-void popupMenu(wxWindow& window, const std::vector<LocalMenuEntry>& entries, const wxPoint& pos)
-{
-    kiv::ContextMenu menu;
-    for (const LocalMenuEntry& entry : entries)
-        if (entry.label.empty())
-            menu.addSeparator();
-        else
-            menu.addItem(entry.label, entry.command, entry.image, entry.enabled);
-    menu.popup(window, pos);
-}
-
-void popupAtUpperRight(wxWindow& anchor, const std::vector<LocalMenuEntry>& entries)
-{
-    popupMenu(anchor, entries, wxPoint(anchor.GetSize().GetWidth(), 0));
-}
 }
 
 void MainDialog::refreshForSettingsChange(SettingsRefresh refresh)
@@ -182,7 +164,7 @@ void MainDialog::onGlobalFilterContext(wxEvent& /*event*/)
 
 void MainDialog::onViewFilterContext(wxEvent& /*event*/) { popupAtUpperRight(*viewFilterMenuButton, makeViewFilterMenu()); }
 
-void MainDialog::onSetLayoutContext(wxMouseEvent& /*event*/) { popupMenu(*this, makeLayoutMenu(), wxDefaultPosition); }
+void MainDialog::onSetLayoutContext(wxMouseEvent& /*event*/) { popupLocalMenu(*this, makeLayoutMenu(), wxDefaultPosition); }
 
 void MainDialog::onToggleViewType(wxCommandEvent& /*event*/)
 {
