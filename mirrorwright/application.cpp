@@ -72,7 +72,7 @@ GlobalConfig loadGlobalConfig(const PathString& filePath, const SettingsEnvironm
 
 void showStartupError(const std::wstring& text) { kiv::showErrorOnStandardError(text); }
 
-bool isNonInteractiveSession() { return true; }
+bool isNonInteractiveSession(const DesktopRoute* desktop) { return desktop == nullptr; }
 
 PathString getErrorLogFilePath(std::chrono::system_clock::time_point startTime)
 {
@@ -91,8 +91,8 @@ void writeExtraLogFile(const std::vector<kiv::LogEntry>& entries, const PathStri
     }
 }
 
-Application::Application(std::chrono::system_clock::time_point startTime, const EndRequests& endRequests) :
-    endRequests_(endRequests), errorLogFilePath_(getErrorLogFilePath(startTime))
+Application::Application(std::chrono::system_clock::time_point startTime, const EndRequests& endRequests, DesktopRoute* desktop) :
+    endRequests_(endRequests), desktop_(desktop), errorLogFilePath_(getErrorLogFilePath(startTime))
 {
     // Every entry still pending at the end lands in one file; entries arriving in several hand-overs
     // are kept together, since each write replaces the file.

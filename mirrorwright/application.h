@@ -23,6 +23,8 @@
 
 namespace mrq
 {
+class DesktopRoute;
+
 enum class ExitCode : int32_t
 {
     success = 0,
@@ -47,7 +49,8 @@ class Application
 public:
     // Start-up: the error log file's name and the extra log's writer, the translations, the storage
     // back ends. A failing step is recorded in the extra log; start-up goes on.
-    Application(std::chrono::system_clock::time_point startTime, const EndRequests& endRequests);
+    // desktop: what a start on a desktop adds (not owned); null for the route without windows.
+    Application(std::chrono::system_clock::time_point startTime, const EndRequests& endRequests, DesktopRoute* desktop = nullptr);
     // Teardown: the back ends save what they keep and release their pools; pending extra-log entries
     // go into the error log file.
     ~Application();
@@ -68,6 +71,7 @@ private:
     void launchImpl(const std::vector<kiv::PathString>& arguments); // throw FileError
 
     const EndRequests& endRequests_;
+    DesktopRoute* const desktop_;
     const kiv::PathString errorLogFilePath_;
     ExitCode exitCode_ = ExitCode::success;
     std::wstring batchOptionNotes_;
@@ -76,9 +80,8 @@ private:
 // translate("Error") + ": " + text and one line break on standard error, in UTF-8.
 void showStartupError(const std::wstring& text);
 
-// True when no user can answer a dialog. Without windows in this build no dialog can be shown at all,
-// so it holds in every session.
-bool isNonInteractiveSession();
+// True when no user can answer a dialog: the route without windows.
+bool isNonInteractiveSession(const DesktopRoute* desktop);
 
 // The process error log's path for a start at startTime, in the configuration folder.
 kiv::PathString getErrorLogFilePath(std::chrono::system_clock::time_point startTime);

@@ -87,12 +87,12 @@ ExitCode getExitCode(SyncResult result)
 
 // A job that would wait for a user where none can answer runs with the options that need none: the
 // changed job, with the changes told in notes; none when the job runs as it is.
-std::optional<MwrBatchConfig> withoutUserInteraction(const MwrBatchConfig& batchCfg, std::wstring& notes)
+std::optional<MwrBatchConfig> withoutUserInteraction(const MwrBatchConfig& batchCfg, bool interactiveSession, std::wstring& notes)
 {
     const MainConfiguration& mainCfg = batchCfg.guiCfg.mainCfg;
     const BatchSettings& batchSettings = batchCfg.batchCfg;
     const bool needsUser = !batchSettings.autoCloseSummary || (!mainCfg.ignoreErrors && batchSettings.errorHandling != BatchErrorHandling::cancel);
-    if (!needsUser || !isNonInteractiveSession())
+    if (!needsUser || interactiveSession)
         return std::nullopt;
 
     notes = kiv::translate(L"The following batch options have been changed because the current process does not allow user interaction:");
@@ -227,7 +227,7 @@ void shutDownSystem(ExitCode exitCode)
 void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString& batchFilePath, GlobalConfig globalCfg,
                                const PathString& globalCfgFilePath)
 {
-    if (const std::optional<MwrBatchConfig> changed = withoutUserInteraction(batchCfg, batchOptionNotes_))
+    if (const std::optional<MwrBatchConfig> changed = withoutUserInteraction(batchCfg, !isNonInteractiveSession(desktop_), batchOptionNotes_))
     {
         runBatchMode(*changed, batchFilePath, globalCfg, globalCfgFilePath);
         return;
