@@ -367,7 +367,7 @@ TEST_F(LoopVolumes, LabelsOfLoopMountedVolumes)
     const std::string backupImage = makeImage("backup.img", "BACKUP");
     const std::string twinImage = makeImage("twin.img", "backup");
     if (backupImage.empty() || twinImage.empty())
-        GTEST_SKIP() << "mkfs.ext4 is not available";
+        GTEST_FAIL() << "mkfs.ext4 is not available";
 
     EXPECT_CHILD_PASSES(kiv::test::runWithTmpfs(mountRoot(), "size=64k", [&]() -> std::string {
         const std::string mountPoint = mountImage(backupImage, "backup");

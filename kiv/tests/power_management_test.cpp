@@ -270,7 +270,7 @@ TEST(ProcessPriorityScope, TakesAndReleasesASleepLockFromLogind)
 {
     test::FakeLogind logind;
     if (!logind.startPrivateBus())
-        GTEST_SKIP() << "cannot start a private dbus-daemon";
+        GTEST_FAIL() << "cannot start a private dbus-daemon";
     const test::ScopedEnv bus("DBUS_SYSTEM_BUS_ADDRESS", logind.busAddress());
     takeExtraLog();
 

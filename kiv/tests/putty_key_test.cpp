@@ -177,7 +177,7 @@ TEST_F(PuttyKeyTest, KeysOfEveryTypeFormatAndEncryptionConvert)
     {
         SCOPED_TRACE(type.typeArgs[1] + (type.typeArgs.size() > 2 ? " " + type.typeArgs[3] : ""));
         if (!generate(type.typeArgs, "base.ppk"))
-            GTEST_SKIP() << "puttygen (putty-tools) is not available";
+            GTEST_FAIL() << "puttygen (putty-tools) is not available";
 
         std::string expectedPublic;
         if (type.exportsPem)
@@ -222,7 +222,7 @@ TEST_F(PuttyKeyTest, KeysOfEveryTypeFormatAndEncryptionConvert)
 TEST_F(PuttyKeyTest, EveryArgon2VariantDerivesTheKey)
 {
     if (!generate({"-t", "ed25519"}, "base.ppk"))
-        GTEST_SKIP() << "puttygen (putty-tools) is not available";
+        GTEST_FAIL() << "puttygen (putty-tools) is not available";
     const std::string reference = convertPuttyKeyToPem(readFile(path("base.ppk")), "");
     for (const char* kdf : {"argon2d", "argon2i", "argon2id"})
         EXPECT_EQ(convertPuttyKeyToPem(variant("base.ppk", 3, true, kdf), "correct horse"), reference) << kdf;
@@ -231,7 +231,7 @@ TEST_F(PuttyKeyTest, EveryArgon2VariantDerivesTheKey)
 TEST_F(PuttyKeyTest, LineEndsAndBlankLinesDoNotMatter)
 {
     if (!generate({"-t", "ed25519"}, "base.ppk"))
-        GTEST_SKIP() << "puttygen (putty-tools) is not available";
+        GTEST_FAIL() << "puttygen (putty-tools) is not available";
     const std::string lf = readFile(path("base.ppk"));
     std::string crlf;
     for (const char c : lf)
@@ -251,7 +251,7 @@ TEST_F(PuttyKeyTest, LineEndsAndBlankLinesDoNotMatter)
 TEST_F(PuttyKeyTest, HandEditedFilesGiveTheFormatErrors)
 {
     if (!generate({"-t", "ed25519"}, "base.ppk"))
-        GTEST_SKIP() << "puttygen (putty-tools) is not available";
+        GTEST_FAIL() << "puttygen (putty-tools) is not available";
     const std::string plain3 = readFile(path("base.ppk"));
     const std::string enc3 = variant("base.ppk", 3, true);
     const std::string enc2 = variant("base.ppk", 2, true);

@@ -75,9 +75,9 @@ protected:
     void SetUp() override
     {
         if (!kiv::test::exists("/usr/bin/Xvfb"))
-            GTEST_SKIP() << "Xvfb is not installed";
+            GTEST_FAIL() << "Xvfb is not installed";
         if (!runProcess({"/bin/sh", "-c", "command -v xdotool"}, {"PATH=/usr/bin:/bin"}).exited(0))
-            GTEST_SKIP() << "xdotool is not installed";
+            GTEST_FAIL() << "xdotool is not installed";
         display = std::make_unique<VirtualDisplay>();
         ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
         placeLayout(layout, MW_LAUNCHER_PATH, "Mirrorwright", {"Mirrorwright_x64"});

@@ -98,7 +98,7 @@ protected:
     void SetUp() override
     {
         if (!haveJpegTools())
-            GTEST_SKIP() << "cjpeg and djpeg (libjpeg-turbo-progs) are not installed";
+            GTEST_FAIL() << "cjpeg and djpeg (libjpeg-turbo-progs) are not installed";
         placeLayout(layout, MW_LAUNCHER_PATH, "Mirrorwright", {"Mirrorwright_x64"});
     }
 

@@ -97,7 +97,7 @@ TEST_F(ProxyEnvironmentTest, GnomeManualSettings)
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
     GSettingsSchema* schema = source ? g_settings_schema_source_lookup(source, "org.gnome.system.proxy", TRUE) : nullptr;
     if (!schema)
-        GTEST_SKIP() << "the GNOME proxy settings schema (gsettings-desktop-schemas) is not installed";
+        GTEST_FAIL() << "the GNOME proxy settings schema (gsettings-desktop-schemas) is not installed";
     g_settings_schema_unref(schema);
 
     // An in-memory settings back end: nothing of the user's desktop is read or changed.

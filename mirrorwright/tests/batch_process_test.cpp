@@ -477,7 +477,7 @@ TEST(BatchRun, EndActionsReachLogindAfterSummaryAndSettings)
     {
         TestInstallation inst;
         if (!inst.logind())
-            GTEST_SKIP() << "no private dbus-daemon can be started here";
+            GTEST_FAIL() << "no private dbus-daemon can be started here";
         makeSource(inst);
         const std::string settings = inst.configFolder() + "/GlobalSettings.xml";
         MwrBatchConfig job = inst.makeJob(inst / "L", inst / "R");
@@ -493,7 +493,7 @@ TEST(BatchRun, EndActionsReachLogindAfterSummaryAndSettings)
     {
         TestInstallation inst(LogindFailure{"org.freedesktop.login1.OperationInProgress", "busy right now"});
         if (!inst.logind())
-            GTEST_SKIP() << "no private dbus-daemon can be started here";
+            GTEST_FAIL() << "no private dbus-daemon can be started here";
         makeSource(inst);
         inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
         MwrBatchConfig job = inst.makeJob(inst / "L", inst / "R");

@@ -77,12 +77,13 @@ std::string uniqueName()
     return "t" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
 }
 
-void skipUnlessProftpd(bool& skipped)
+// A missing server is a failure of the test, never a reason to skip it.
+bool proftpdMissing()
 {
     const std::string reason = proftpdUnavailableReason();
-    skipped = !reason.empty();
-    if (skipped)
-        GTEST_SKIP() << reason;
+    if (!reason.empty())
+        ADD_FAILURE() << reason;
+    return !reason.empty();
 }
 
 // The phrase of a login with a password holds it sealed, under a key file of the tests' own.
@@ -95,9 +96,7 @@ void useTestKeyFolder()
 DeviceTestFolder makeFolder(ServerSetup setup)
 {
     useTestKeyFolder();
-    bool skipped = false;
-    skipUnlessProftpd(skipped);
-    if (skipped)
+    if (proftpdMissing())
         return DeviceTestFolder{AbstractPath(kiv::makeSharedRef<FtpFileSystem>(FtpLogin()), AfsPath()), nullptr};
     const std::string name = uniqueName();
     makeDiskFolder(setup, name);
@@ -128,7 +127,7 @@ protected:
     void SetUp() override
     {
         if (const std::string reason = proftpdUnavailableReason(); !reason.empty())
-            GTEST_SKIP() << reason;
+            GTEST_FAIL() << reason;
     }
 
     // A file on the server's disk, owned by the server's user, with the given modification time.

@@ -106,7 +106,7 @@ protected:
     void SetUp() override
     {
         if (const auto reason = sshdUnavailable())
-            GTEST_SKIP() << *reason;
+            GTEST_FAIL() << *reason;
         folder_ = makeSftpParam().makeTestFolder().path;
     }
     AbstractPath at(const std::string& rel) const { return AFS::appendRelPath(*folder_, PathString(rel)); }

@@ -63,7 +63,7 @@ protected:
     void SetUp() override
     {
         if (const auto reason = sshdUnavailable())
-            GTEST_SKIP() << *reason;
+            GTEST_FAIL() << *reason;
     }
 
     static SshSessionId idOf(const SshdServer& server, SftpAuthType type, const std::string& password, const std::string& keyFile = "")

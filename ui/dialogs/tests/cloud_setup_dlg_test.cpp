@@ -372,7 +372,7 @@ TEST(CloudSetupDlg, FailedDriveListingLeavesTheListEmpty)
 TEST(CloudSetupDlg, SftpServerChannelLimitPromptAndHomeFolder)
 {
     if (const auto reason = test::sshdUnavailable())
-        GTEST_SKIP() << *reason;
+        GTEST_FAIL() << *reason;
     // The prompt is answered with the server's password until the login succeeds.
     if (const auto reason = test::passwordLoginsUnavailable())
         GTEST_SKIP() << *reason;
@@ -414,7 +414,7 @@ TEST(CloudSetupDlg, SftpServerChannelLimitPromptAndHomeFolder)
 TEST(CloudSetupDlg, FtpBrowseStartsAtTheHomeFolder)
 {
     if (const std::string reason = test::proftpdUnavailableReason(); !reason.empty())
-        GTEST_SKIP() << reason;
+        GTEST_FAIL() << reason;
     test::ProftpdServer server(test::ProftpdServer::Setup::a);
     globalFtpSessionManager.set(std::make_unique<FtpSessionManager>(PathString(server.caFile())));
     const std::string keyFolder = std::string(std::getenv("TMPDIR")) + "/keys";
@@ -435,7 +435,7 @@ TEST(CloudSetupDlg, FtpBrowseStartsAtTheHomeFolder)
 TEST(CloudSetupDlg, AWrongPasswordIsNeverShown)
 {
     if (const std::string reason = test::proftpdUnavailableReason(); !reason.empty())
-        GTEST_SKIP() << reason;
+        GTEST_FAIL() << reason;
     test::ProftpdServer server(test::ProftpdServer::Setup::a);
     globalFtpSessionManager.set(std::make_unique<FtpSessionManager>(PathString(server.caFile())));
     FakeCloud cloud;
