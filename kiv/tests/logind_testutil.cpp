@@ -30,6 +30,7 @@ FakeLogind::~FakeLogind()
     {
         ::kill(daemon_, SIGTERM);
         ::waitpid(daemon_, nullptr, 0);
+        daemonTie_.reset();
     }
     for (std::thread& server : servers_)
         server.join();
@@ -99,6 +100,7 @@ bool FakeLogind::startPrivateBus()
         ::close(addressPipe[0]);
         return false;
     }
+    daemonTie_.emplace(daemon_);
     std::string address;
     char buffer[512];
     for (ssize_t n; address.find('\n') == std::string::npos && (n = ::read(addressPipe[0], buffer, sizeof(buffer))) > 0;)

@@ -4,7 +4,10 @@
 // end of a pipe and keeps the other, so a test sees when the lock is released.
 #pragma once
 
+#include "kiv/child_watchdog.h"
+
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <systemd/sd-bus.h>
@@ -31,6 +34,7 @@ public:
     // False where no dbus-daemon can be started here; busAddress() then is empty.
     bool startPrivateBus();
     const std::string& busAddress() const { return busAddress_; }
+    pid_t daemonPid() const { return daemon_; } // 0 without a private bus
 
     // "PowerOffWithFlags(t 1)", "Suspend(b false)"; Inhibit calls are listed in locks() instead.
     std::vector<std::string> calls();
@@ -57,6 +61,7 @@ private:
     std::string errorName_;
     std::string errorMessage_;
     pid_t daemon_ = 0;
+    std::optional<ChildWatchdog> daemonTie_; // the daemon ends with a test process that is killed
     std::string busAddress_;
     std::mutex lock_;
     std::vector<std::string> calls_;

@@ -36,6 +36,7 @@ PrivateSessionBus::PrivateSessionBus()
         pid_ = -1;
         throw std::runtime_error("dbus-daemon cannot be started: " + std::string(std::strerror(rv)));
     }
+    tie_.emplace(pid_);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (char c = 0; std::chrono::steady_clock::now() < deadline;)
     {
@@ -52,6 +53,7 @@ PrivateSessionBus::PrivateSessionBus()
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
         pid_ = -1;
+        tie_.reset();
         throw std::runtime_error("dbus-daemon reported no address");
     }
     ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
@@ -62,5 +64,6 @@ PrivateSessionBus::~PrivateSessionBus()
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
+    tie_.reset();
 }
 }
