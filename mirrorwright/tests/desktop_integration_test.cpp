@@ -3,7 +3,7 @@
 // their types' default applications, a batch job opened as a file manager opens it (`gio open`, no
 // display) runs and writes its log, and the Uninstall script takes every file away again, after which
 // the desktop no longer knows the types. Once in a plain prefix with the data folder below it, once in
-// a prefix whose name needs quoting in the entry's Exec line, with a data folder of its own.
+// a prefix whose name needs quoting in the entry's Exec line, with a data folder in the home folder.
 #include "mirrorwright/tests/installation_testutil.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +113,7 @@ bool isDesktopDatabase(const std::string& pathInDataFolder)
     return (pathInDataFolder.starts_with("mime/") && !pathInDataFolder.starts_with("mime/packages/")) || pathInDataFolder == "applications/mimeinfo.cache";
 }
 
-class DesktopInstallation : public testing::Test
+class DesktopIntegration : public testing::Test
 {
 protected:
     void SetUp() override
@@ -154,8 +154,9 @@ protected:
     ToolResult tool(const std::vector<std::string>& arguments) { return runTool(arguments, desktopEnvironment(), inst / "tool.out"); }
 
     // The whole project into the prefix: with `cmake --install` and the data folder of the build's
-    // configuration, or through the install script with the data folder named.
-    void install(const std::string& prefixPath, const std::string& dataFolder, bool namedDataFolder)
+    // configuration (no dataFolderNamed), or through the install script with the data folder named;
+    // dataFolder is where the files are expected.
+    void install(const std::string& prefixPath, const std::string& dataFolder, const std::optional<std::string>& dataFolderNamed = std::nullopt)
     {
         prefix = prefixPath;
         dataDir = dataFolder;
@@ -163,7 +164,7 @@ protected:
         const std::string manifest = MW_BINARY_DIR "/install_manifest.txt";
         const std::optional<std::string> manifestBefore = exists(manifest) ? std::optional(readFile(manifest)) : std::nullopt;
         const ToolResult installed =
-            namedDataFolder ? tool({MW_CMAKE_COMMAND, "-DCMAKE_INSTALL_PREFIX=" + prefix, "-DMW_XDG_DATA_DIR=" + dataDir, "-P", MW_BINARY_DIR "/cmake_install.cmake"})
+            dataFolderNamed ? tool({MW_CMAKE_COMMAND, "-DCMAKE_INSTALL_PREFIX=" + prefix, "-DMW_XDG_DATA_DIR=" + *dataFolderNamed, "-P", MW_BINARY_DIR "/cmake_install.cmake"})
                             : tool({MW_CMAKE_COMMAND, "--install", MW_BINARY_DIR, "--prefix", prefix});
         if (manifestBefore)
             kiv::test::writeFile(manifest, *manifestBefore);
@@ -223,9 +224,9 @@ protected:
 };
 }
 
-TEST_F(DesktopInstallation, EntriesOwnTheirFileTypesAndADoubleClickRunsTheJob)
+TEST_F(DesktopIntegration, EntriesOwnTheirFileTypesAndADoubleClickRunsTheJob)
 {
-    install(inst / "prefix", inst / "prefix/share", false);
+    install(inst / "prefix", inst / "prefix/share");
     const std::string entries = dataDir + "/applications/";
     for (const std::string entry : {"Tobrin.Mirrorwright.desktop", "Tobrin.Nightwatcher.desktop"})
     {
@@ -267,9 +268,10 @@ TEST_F(DesktopInstallation, EntriesOwnTheirFileTypesAndADoubleClickRunsTheJob)
     expectUninstalled({"a.mwr_batch", "x.mwr_gui", "w.mwr_real"});
 }
 
-TEST_F(DesktopInstallation, PrefixNeedingQuotesStillStartsTheProgram)
+TEST_F(DesktopIntegration, UserInstallBelowAPrefixNeedingQuotesStartsTheProgram)
 {
-    install(inst / "Zoë's $HOME (copy)", inst / "xdg data", true);
+    // A user's install: the data folder in the home folder.
+    install(inst / "Zoë's $HOME (copy)", inst / "home/xdg data", "~/xdg data");
     const std::string entryPath = dataDir + "/applications/Tobrin.Mirrorwright.desktop";
     const std::string entry = readFile(entryPath);
     // In double quotes, '$' escaped by a backslash, the backslash itself escaped as a string's is.
