@@ -110,7 +110,8 @@ std::vector<std::string> filesBelow(const std::string& folder)
 // programs the folders serve.
 bool isDesktopDatabase(const std::string& pathInDataFolder)
 {
-    return (pathInDataFolder.starts_with("mime/") && !pathInDataFolder.starts_with("mime/packages/")) || pathInDataFolder == "applications/mimeinfo.cache";
+    return (pathInDataFolder.starts_with("mime/") && !pathInDataFolder.starts_with("mime/packages/")) || pathInDataFolder == "applications/mimeinfo.cache" ||
+           pathInDataFolder == "icons/hicolor/icon-theme.cache";
 }
 
 class DesktopIntegration : public testing::Test
@@ -206,13 +207,13 @@ protected:
     }
 
     // Every file the installation made is gone; the refreshed databases no longer know the types.
-    void expectUninstalled(const std::vector<std::string>& typedFiles)
+    void expectUninstalled(const std::vector<std::string>& typedFiles, const std::string& othersFile = "")
     {
         const ToolResult uninstalled = tool({prefix + "/lib/mirrorwright/Uninstall"});
         EXPECT_EQ(uninstalled.exitCode, 0) << uninstalled.output;
         EXPECT_EQ(filesBelow(prefix + "/lib"), std::vector<std::string>{});
         for (const std::string& left : filesBelow(dataDir))
-            EXPECT_TRUE(isDesktopDatabase(left)) << left;
+            EXPECT_TRUE(isDesktopDatabase(left) || left == othersFile) << left;
         for (const std::string& name : typedFiles)
             EXPECT_FALSE(contentType(inst / name).starts_with("application/x-mirrorwright")) << name;
     }
@@ -226,7 +227,18 @@ protected:
 
 TEST_F(DesktopIntegration, EntriesOwnTheirFileTypesAndADoubleClickRunsTheJob)
 {
+    // The theme folder has another program's icon and a cache, as a system's has: the install brings
+    // the cache up to date, the uninstall too, and the other icon stays.
+    const std::string iconCache = inst / "prefix/share/icons/hicolor/icon-theme.cache";
+    const std::string otherIcon = "icons/hicolor/48x48/apps/Other.png";
+    std::filesystem::create_directories(inst / "prefix/share/icons/hicolor/48x48/apps");
+    std::filesystem::copy_file(MW_SOURCE_DIR "/resources/icons/Mirrorwright.png", inst / "prefix/share/" + otherIcon);
+    const ToolResult cached = tool({"gtk-update-icon-cache", "--quiet", "--ignore-theme-index", inst / "prefix/share/icons/hicolor"});
+    ASSERT_EQ(cached.exitCode, 0) << cached.output;
+    ASSERT_EQ(readFile(iconCache).find("Tobrin.Mirrorwright"), std::string::npos);
+
     install(inst / "prefix", inst / "prefix/share");
+    EXPECT_NE(readFile(iconCache).find("Tobrin.Mirrorwright"), std::string::npos);
     const std::string entries = dataDir + "/applications/";
     for (const std::string entry : {"Tobrin.Mirrorwright.desktop", "Tobrin.Nightwatcher.desktop"})
     {
@@ -265,7 +277,10 @@ TEST_F(DesktopIntegration, EntriesOwnTheirFileTypesAndADoubleClickRunsTheJob)
 
     openAndWait(jobPath);
     expectJobRan();
-    expectUninstalled({"a.mwr_batch", "x.mwr_gui", "w.mwr_real"});
+    expectUninstalled({"a.mwr_batch", "x.mwr_gui", "w.mwr_real"}, otherIcon);
+    EXPECT_TRUE(exists(dataDir + "/" + otherIcon));
+    EXPECT_EQ(readFile(iconCache).find("Tobrin.Mirrorwright"), std::string::npos);
+    EXPECT_NE(readFile(iconCache).find("Other"), std::string::npos);
 }
 
 TEST_F(DesktopIntegration, UserInstallBelowAPrefixNeedingQuotesStartsTheProgram)
@@ -280,6 +295,7 @@ TEST_F(DesktopIntegration, UserInstallBelowAPrefixNeedingQuotesStartsTheProgram)
     EXPECT_EQ(validation.exitCode, 0) << validation.output;
     EXPECT_EQ(validation.output, "");
     EXPECT_FALSE(exists(prefix + "/share")) << "the named data folder takes the prefix's place";
+    EXPECT_FALSE(exists(dataDir + "/icons/hicolor/icon-theme.cache")) << "a cache GTK would trust over the folder";
 
     const std::string jobPath = inst.writeJob("a.mwr_batch", inst.makeJob(inst / "L", inst / "R"));
     EXPECT_EQ(contentType(jobPath), "application/x-mirrorwright-batch");
