@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Draws the desktop's pictures of both programs for the hicolor icon theme into
-resources/desktop/icons/hicolor/<size>x<size>/: each program's icon (the drawing its windows show,
-drawn at every size instead of scaled from one) in apps/, and one icon per file type in mimetypes/:
+resources/desktop/icons/hicolor/<size>x<size>/: each program's icon in apps/ (the picture its windows
+show, Mirrorwright.png and start_nwt.png of resources/icons, drawn from the same shapes at each size
+rather than scaled), and one icon per file type in mimetypes/:
 a sheet with the owning program's picture, the batch job's with a green run arrow in front. Run again
 after changing a drawing:
     scripts/draw_desktop_icons.py resources/desktop/icons/hicolor
