@@ -50,15 +50,33 @@ function(mw_install_layout)
   file(GENERATE OUTPUT ${script}
        CONTENT "#!/bin/sh
 # Removes what the installation put into this folder, and its files outside it (named by absolute
-# paths); items added later stay, and so do the folders that hold them.
+# paths), then refreshes the desktop databases that listed those; items added later stay, and so do
+# the folders that hold them.
 dir=$(CDPATH= cd -- \"$(dirname -- \"$0\")\" && pwd -P) || exit 1
 status=0
+# The desktop databases to refresh once their files are gone: one \"kind folder\" a line.
+refresh='
+'
+note() {
+    case $refresh in
+        *\"
+$1 $2
+\"*) ;;
+        *) refresh=\"$refresh$1 $2
+\" ;;
+    esac
+}
 for list in \"$dir\"/.uninstall/*; do
     [ -f \"$list\" ] || continue
     while IFS= read -r item; do
         case $item in
             '') ;;
-            /*) rm -f -- \"$item\" || status=1 ;;
+            /*) rm -f -- \"$item\" || status=1
+                case $item in
+                    */mime/packages/*) note mime \"\${item%/packages/*}\" ;;
+                    */applications/*.desktop) note applications \"\${item%/*}\" ;;
+                    */icons/hicolor/*) note icons \"\${item%/icons/hicolor/*}/icons/hicolor\" ;;
+                esac ;;
             *) rm -f -- \"$dir/$item\" || status=1 ;;
         esac
     done < \"$list\"
@@ -67,6 +85,17 @@ done
 for folder in .uninstall Bin Resources; do
     if [ -d \"$dir/$folder\" ]; then rmdir -- \"$dir/$folder\" 2>/dev/null; fi
 done
+# Refreshed where the tools are there; the files are gone either way.
+printf '%s' \"$refresh\" | while IFS= read -r line; do
+    folder=\${line#* }
+    case $line in
+        'mime '*) command -v update-mime-database >/dev/null 2>&1 && update-mime-database \"$folder\" >/dev/null 2>&1 ;;
+        'applications '*) command -v update-desktop-database >/dev/null 2>&1 && update-desktop-database \"$folder\" >/dev/null 2>&1 ;;
+        'icons '*) if [ -f \"$folder/icon-theme.cache\" ] && command -v gtk-update-icon-cache >/dev/null 2>&1; then
+                       gtk-update-icon-cache --quiet --force --ignore-theme-index \"$folder\" >/dev/null 2>&1
+                   fi ;;
+    esac
+done
 rm -f -- \"$dir/Uninstall\" || status=1
 rmdir -- \"$dir\" 2>/dev/null
 exit $status
@@ -74,20 +103,28 @@ exit $status
   install(PROGRAMS ${script} DESTINATION ${dest} ${options})
 endfunction()
 
-# mw_install_outside(COMPONENT <name> FILES <paths below the prefix...>): files of the component that
-# the caller installs outside the installation folder (the desktop entry and its kin below
-# <prefix>/share) go with the Uninstall script too. Their list, written when installing, names them
-# by the prefix installed to, as the desktop entry names the launcher: an installation is not moved.
-function(mw_install_outside)
-  cmake_parse_arguments(arg "" "COMPONENT" "FILES" ${ARGN})
-  if(NOT arg_COMPONENT OR NOT arg_FILES)
-    message(FATAL_ERROR "mw_install_outside needs COMPONENT and FILES")
+# The XDG data folder that receives the desktop entries, file types and icons of both programs.
+set(MW_XDG_DATA_DIR "" CACHE STRING "Folder of the desktop entries, file types and icons: empty for <prefix>/share, ~/.local/share for a user install")
+
+# mw_install_desktop_files(COMPONENT <name> ENTRY <template.desktop.in> LAUNCHER <launcher name>
+#                          MIME_PACKAGE <package.xml> ICON_FOLDER <hicolor folder> ICONS <paths below it...>):
+# `cmake --install` puts the desktop entry (its Exec line starting the installed launcher), the file
+# types and the icons below MW_XDG_DATA_DIR, lists them for the Uninstall script and refreshes the
+# desktop's databases (cmake/MwDesktopInstall.cmake). The folder and the launcher's path are the
+# installed prefix's, known only when installing.
+function(mw_install_desktop_files)
+  cmake_parse_arguments(arg "" "COMPONENT;ENTRY;LAUNCHER;MIME_PACKAGE;ICON_FOLDER" "ICONS" ${ARGN})
+  if(NOT arg_COMPONENT OR NOT arg_ENTRY OR NOT arg_LAUNCHER OR NOT arg_MIME_PACKAGE OR NOT arg_ICON_FOLDER OR NOT arg_ICONS)
+    message(FATAL_ERROR "mw_install_desktop_files needs COMPONENT, ENTRY, LAUNCHER, MIME_PACKAGE, ICON_FOLDER and ICONS")
   endif()
-  set(lines "")
-  foreach(file IN LISTS arg_FILES)
-    string(APPEND lines "\${CMAKE_INSTALL_PREFIX}/${file}\n")
-  endforeach()
   install(CODE "
-    file(WRITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/mirrorwright/.uninstall/${arg_COMPONENT}.outside\" \"${lines}\")
+    set(MW_DESKTOP_COMPONENT \"${arg_COMPONENT}\")
+    set(MW_DESKTOP_ENTRY \"${arg_ENTRY}\")
+    set(MW_DESKTOP_LAUNCHER \"${arg_LAUNCHER}\")
+    set(MW_DESKTOP_MIME_PACKAGE \"${arg_MIME_PACKAGE}\")
+    set(MW_DESKTOP_ICON_FOLDER \"${arg_ICON_FOLDER}\")
+    set(MW_DESKTOP_ICONS \"${arg_ICONS}\")
+    set(MW_DESKTOP_CONFIGURED_DATA_DIR [==[${MW_XDG_DATA_DIR}]==])
+    include(\"${PROJECT_SOURCE_DIR}/cmake/MwDesktopInstall.cmake\")
   " COMPONENT ${arg_COMPONENT})
 endfunction()

@@ -167,9 +167,7 @@ TEST_F(DesktopInstallation, DesktopEntryValidatesAndOpensTheConfigurationType)
     EXPECT_EQ(valid, 0) << problems;
     EXPECT_NE(readText(entry).find("Exec=" + prefix() + "/lib/mirrorwright/Nightwatcher %f\n"), std::string::npos);
 
-    // What a package's triggers do after installing, then the desktop's question.
-    ASSERT_EQ(run("update-mime-database '" + share + "/mime'").first, 0);
-    ASSERT_EQ(run("update-desktop-database '" + share + "/applications'").first, 0);
+    // The install refreshed the desktop's databases; the desktop's question.
     const auto [code, answer] = run("env XDG_DATA_DIRS='" + share + ":/usr/share' XDG_DATA_HOME='" + temp / "data" + "' gio mime application/x-mirrorwright-real");
     EXPECT_EQ(code, 0) << answer;
     EXPECT_NE(answer.find("Default application for \u201Capplication/x-mirrorwright-real\u201D: Tobrin.Nightwatcher.desktop"), std::string::npos) << answer;
@@ -188,11 +186,15 @@ TEST_F(DesktopInstallation, UninstallRemovesEveryInstalledFile)
     };
     const std::vector<std::string> installed = files();
     for (const char* item : {"share/applications/Tobrin.Nightwatcher.desktop", "share/mime/packages/x-mirrorwright-real.xml",
-                             "share/icons/hicolor/32x32/apps/Tobrin.Nightwatcher.png", "lib/mirrorwright/Bin/Nightwatcher_x64"})
+                             "share/icons/hicolor/32x32/apps/Tobrin.Nightwatcher.png", "share/icons/hicolor/256x256/mimetypes/application-x-mirrorwright-real.png",
+                             "lib/mirrorwright/Bin/Nightwatcher_x64"})
         EXPECT_TRUE(std::find(installed.begin(), installed.end(), item) != installed.end()) << item;
 
     const auto [code, output] = run("'" + prefix() + "/lib/mirrorwright/Uninstall'");
     EXPECT_EQ(code, 0) << output;
-    EXPECT_EQ(files(), std::vector<std::string>{});
+    // What stays are the databases the desktop's tools wrote from the folders, refreshed without the type.
+    for (const std::string& left : files())
+        EXPECT_TRUE((left.starts_with("share/mime/") && !left.starts_with("share/mime/packages/")) || left == "share/applications/mimeinfo.cache") << left;
+    EXPECT_EQ(readText(prefix() + "/share/mime/globs2").find("mirrorwright"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(prefix() + "/lib/mirrorwright"));
 }
