@@ -2,7 +2,7 @@
 // Compare, Synchronize and the synchronisation of the selection on a real main window with the real
 // engines over small temporary folders: the status text and last-sync time of folders in sync, the
 // log file with the comparison's entries and its fallback folder, the post-sync command that goes on
-// alone, the confirmation declined, and the exclusions put back after a selection's run.
+// alone (until the test ends it), the confirmation declined, and the exclusions put back after a selection's run.
 #include "ui/main/main_dialog.h"
 #include "ui/main/tests/main_window_testutil.h"
 
@@ -10,6 +10,8 @@
 #include "base/algorithm.h"
 #include "base/log/log_text.h"
 #include "kiv/i18n.h"
+#include "kiv/shell_execute.h"
+#include "kiv/utf.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "ui/grids/cfg_grid.h"
 #include "wx+/tests/gui_testutil.h"
@@ -17,6 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mrq
 {
@@ -80,6 +88,51 @@ struct SyncSetup
         writeGuiConfigFile(config, cfgFile);
         return {.config = config, .referenceFiles = {cfgFile}, .globalConfig = globalConfig};
     }
+};
+
+// A post-sync command that runs until the test lets it go, and never longer than the test: it reads a
+// pipe that only the test writes to, so it ends at the latest when the test process does. Letting it
+// go waits until it has ended, so no process is left behind.
+class CommandHeldByTheTest
+{
+public:
+    explicit CommandHeldByTheTest(const std::string& folder) : release_(folder + "/release"), ended_(folder + "/ended")
+    {
+        EXPECT_EQ(::mkfifo(release_.c_str(), 0600), 0);
+        EXPECT_EQ(::mkfifo(ended_.c_str(), 0600), 0);
+        releaseFd_ = ::open(release_.c_str(), O_RDWR | O_CLOEXEC);                 // the one writer the command waits for
+        endedFd_ = ::open(ended_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); // hangs up once the command has closed it
+        EXPECT_GE(releaseFd_, 0);
+        EXPECT_GE(endedFd_, 0);
+    }
+    ~CommandHeldByTheTest() { letGoAndWait(); }
+    CommandHeldByTheTest(const CommandHeldByTheTest&) = delete;
+    CommandHeldByTheTest& operator=(const CommandHeldByTheTest&) = delete;
+
+    std::wstring commandLine() const
+    {
+        const auto quoted = [](const std::string& path) { return std::string(kiv::quoteCommandArg(kiv::Utf8String(path)).view()); };
+        return kiv::utfConvert<std::wstring>("exec 3>" + quoted(ended_) + "; exec cat " + quoted(release_) + " >/dev/null");
+    }
+
+    // True when the command has ended (waits a few seconds at most).
+    bool letGoAndWait()
+    {
+        if (releaseFd_ < 0)
+            return ended;
+        ::close(std::exchange(releaseFd_, -1)); // cat reads the end of its input
+        pollfd end{endedFd_, POLLIN, 0};
+        ended = ::poll(&end, 1, 10'000) == 1 && (end.revents & POLLHUP) != 0;
+        ::close(std::exchange(endedFd_, -1));
+        return ended;
+    }
+
+private:
+    const std::string release_;
+    const std::string ended_;
+    int releaseFd_ = -1;
+    int endedFd_ = -1;
+    bool ended = false;
 };
 
 FileSystemObject* findFile(const FolderComparison& result, const char* name)
@@ -160,7 +213,8 @@ TEST(MainWindowSynchronize, comparesFirstThenWritesTheWholeLogRunsTheCommandAndF
     writeFile(setup.left + "/new.txt", "content");
     writeFile(setup.temp / "plain-file", "x");
     setup.config.mainCfg.logFolderPhrase = native(setup.temp / "plain-file/logs"); // below a regular file: unwritable, also as root
-    setup.config.mainCfg.postSyncCommand = L"sleep 0.3";
+    CommandHeldByTheTest command(setup.temp.path());
+    setup.config.mainCfg.postSyncCommand = command.commandLine();
     test::MainWindowFixture fixture(setup.options());
 
     Access::synchronize(fixture.window()); // no result yet: compares first
@@ -177,8 +231,10 @@ TEST(MainWindowSynchronize, comparesFirstThenWritesTheWholeLogRunsTheCommandAndF
     const size_t syncEntry = log.find("Synchronizing folder pair");
     ASSERT_NE(comparisonEntry, std::string::npos) << log;
     EXPECT_LT(comparisonEntry, syncEntry) << log; // the comparison's entries first
-    EXPECT_NE(log.find("Executing command: sleep 0.3\n"), std::string::npos) << log; // still running: no exit code
+    const std::string started = "Executing command: " + kiv::utfConvert<std::string>(command.commandLine()) + "\n";
+    EXPECT_NE(log.find(started), std::string::npos) << log; // still running: no exit code
     EXPECT_EQ(log.find("Exit code"), std::string::npos) << log;
+    EXPECT_TRUE(command.letGoAndWait());
     EXPECT_GT(row->cfgItem.lastSyncTime, 0);
     EXPECT_EQ(row->cfgItem.logResult, SyncResult::finishedSuccess); // the synchronisation's own result
     EXPECT_GE(row->cfgItem.errors, 1);                                // the log folder's error counts
