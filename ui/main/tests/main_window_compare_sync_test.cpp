@@ -2,18 +2,23 @@
 // Compare, Synchronize and the synchronisation of the selection on a real main window with the real
 // engines over small temporary folders: the status text and last-sync time of folders in sync, the
 // log file with the comparison's entries and its fallback folder, the post-sync command that goes on
-// alone (until the test ends it), the confirmation declined, and the exclusions put back after a selection's run.
+// alone (until the test ends it), the confirmation declined, the end actions exit and shut down, and the exclusions put back after a selection's run.
 #include "ui/main/main_dialog.h"
 #include "ui/main/tests/main_window_testutil.h"
 
 #include "base/config/program_folders.h"
+#include "base/log/sync_progress_dialog.h"
 #include "base/algorithm.h"
 #include "base/log/log_text.h"
 #include "kiv/i18n.h"
 #include "kiv/shell_execute.h"
 #include "kiv/utf.h"
 #include "kiv/tests/sandbox_testutil.h"
+#include "kiv/shutdown.h"
+#include "kiv/tests/environment_testutil.h"
+#include "kiv/tests/logind_testutil.h"
 #include "ui/grids/cfg_grid.h"
+#include "ui/progress/sync_progress_window.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +46,20 @@ struct MainDialogTestAccess
         window.syncButton->Command(click);
     }
     static void syncSelection(MainDialog& window, const std::vector<FileSystemObject*>& selection) { window.startSyncForSelection(selection); }
+    // The progress window opens with the end action chosen, and its count-down takes no time.
+    static void chooseEndAction(MainDialog& window, PostSyncAction action)
+    {
+        window.syncDesktop.createProgressDialog = [action](const SyncProgressDialogArgs& args) {
+            SyncProgressDialogArgs chosen = args;
+            chosen.postSyncAction = action;
+            return createSyncProgressWindow(chosen);
+        };
+        window.syncDesktop.environment.countDown = [](std::chrono::nanoseconds, const std::function<void(const std::wstring&)>&) {};
+    }
+    static void recordProcessEnd(MainDialog& window, std::function<void(uint32_t exitCode)> record)
+    {
+        window.syncDesktop.terminateProcess = std::move(record);
+    }
     static FolderComparison& result(MainDialog& window) { return window.comparisonResult; }
     static size_t pendingLogSize(MainDialog& window) { return window.combinedRunLog ? window.combinedRunLog->logEntries.size() : 0; }
     static std::wstring statusText(MainDialog& window) { return window.statusCenterLabel->GetLabelText().ToStdWstring(); }
@@ -331,5 +350,99 @@ TEST(MainWindowSyncSelection, aSelectedFolderToDeleteThatHoldsExcludedItemsKeeps
     for (const std::shared_ptr<FilePair>& file : folder.files())
         EXPECT_EQ(file->isActive(), file->getItemName<SelectSide::right>() != native("x.txt"));
     EXPECT_TRUE(result[0]->files().front()->isActive()); // other.txt
+}
+}
+
+namespace
+{
+// logind as the window reaches it during a shutdown: the fake on a private system bus, with a note of
+// the files that were missing at the moment of the call.
+class LogindSeeingFiles final : public kiv::impl::LogindManager
+{
+public:
+    LogindSeeingFiles(const std::string& busAddress, std::vector<std::string> files) :
+        bus_(kiv::impl::makeLogindManager([busAddress] { return openBus(busAddress); })), files_(std::move(files))
+    {
+    }
+
+    void callWithFlags(const std::string& method, uint64_t flags) override
+    {
+        noteMissingFiles(method);
+        bus_->callWithFlags(method, flags);
+    }
+    void callWithInteractive(const std::string& method, bool interactive) override
+    {
+        noteMissingFiles(method);
+        bus_->callWithInteractive(method, interactive);
+    }
+
+    std::vector<std::string> events; // "PowerOffWithFlags", "missing <file>", in their order
+
+private:
+    static sd_bus* openBus(const std::string& address)
+    {
+        sd_bus* bus = nullptr;
+        if (sd_bus_new(&bus) < 0 || sd_bus_set_address(bus, address.c_str()) < 0 || sd_bus_set_bus_client(bus, 1) < 0 || sd_bus_start(bus) < 0)
+        {
+            sd_bus_unref(bus);
+            throw kiv::SysError(L"private bus");
+        }
+        return bus;
+    }
+    void noteMissingFiles(const std::string& method)
+    {
+        for (const std::string& file : files_)
+            if (!std::filesystem::exists(file))
+                events.push_back("missing " + file);
+        events.push_back(method);
+    }
+
+    std::unique_ptr<kiv::impl::LogindManager> bus_;
+    const std::vector<std::string> files_;
+};
+
+TEST(MainWindowSynchronize, theEndActionExitClosesTheWindowOnceTheRunIsDone)
+{
+    SyncSetup setup;
+    writeFile(setup.left + "/new.txt", "content");
+    const size_t windowsBefore = wxTopLevelWindows.size();
+    test::MainWindowFixture fixture(setup.options());
+    Access::chooseEndAction(fixture.window(), PostSyncAction::exit);
+
+    Access::synchronize(fixture.window());
+    EXPECT_EQ(readFile(setup.right + "/new.txt"), "content");
+    ASSERT_TRUE(fixture.waitUntilGone());
+    EXPECT_EQ(wxTopLevelWindows.size(), windowsBefore) << "no window left open: the program ends";
+    // the window's end saved the session
+    EXPECT_TRUE(std::filesystem::exists(kiv::utfConvert<std::string>(test::MainWindowFixture::lastRunConfigFilePath())));
+    EXPECT_TRUE(std::filesystem::exists(kiv::utfConvert<std::string>(test::MainWindowFixture::globalConfigFilePath())));
+}
+
+TEST(MainWindowSynchronize, theEndActionShutDownPowersOffAfterSavingTheSessionThenEndsWithExitCodeZero)
+{
+    kiv::test::FakeLogind logind;
+    ASSERT_TRUE(logind.startPrivateBus()) << "dbus-daemon is needed for a private system bus";
+    kiv::test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", logind.busAddress()); // never the machine's logind
+    const std::string lastRun = kiv::utfConvert<std::string>(test::MainWindowFixture::lastRunConfigFilePath());
+    const std::string globalSettings = kiv::utfConvert<std::string>(test::MainWindowFixture::globalConfigFilePath());
+    LogindSeeingFiles manager(logind.busAddress(), {lastRun, globalSettings});
+    kiv::impl::setLogindManagerForTesting(&manager);
+    struct Restore
+    {
+        ~Restore() { kiv::impl::setLogindManagerForTesting(nullptr); }
+    } restore;
+
+    SyncSetup setup;
+    writeFile(setup.left + "/new.txt", "content");
+    test::MainWindowFixture fixture(setup.options());
+    Access::chooseEndAction(fixture.window(), PostSyncAction::shutdown);
+    Access::recordProcessEnd(fixture.window(), [&](uint32_t exitCode) { manager.events.push_back("exit " + std::to_string(exitCode)); });
+    std::filesystem::remove(lastRun);
+    std::filesystem::remove(globalSettings);
+
+    Access::synchronize(fixture.window());
+    EXPECT_EQ(readFile(setup.right + "/new.txt"), "content");
+    EXPECT_EQ(manager.events, (std::vector<std::string>{"PowerOffWithFlags", "exit 0"}));
+    EXPECT_EQ(logind.calls(), (std::vector<std::string>{"PowerOffWithFlags(t 1)"}));
 }
 }
