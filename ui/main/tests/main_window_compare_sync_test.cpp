@@ -1,8 +1,10 @@
 // ctest-labels: gui
 // Compare, Synchronize and the synchronisation of the selection on a real main window with the real
-// engines over small temporary folders: the status text and last-sync time of folders in sync, the
-// log file with the comparison's entries and its fallback folder, the post-sync command that goes on
-// alone (until the test ends it), the confirmation declined, the end actions exit and shut down, and the exclusions put back after a selection's run.
+// engines over small temporary folders: the status text and last-sync time of folders in sync (also
+// of conflicts alone), the focus after Compare, no locks left, the log file with the comparison's
+// entries and its fallback folder, the result area with the synchronisation's own figures, the
+// post-sync command by its condition and going on alone (until the test ends it), the confirmation
+// declined, the end actions exit and shut down, and the exclusions put back after a selection's run.
 #include "ui/main/main_dialog.h"
 #include "ui/main/tests/main_window_testutil.h"
 
@@ -65,6 +67,14 @@ struct MainDialogTestAccess
     static std::wstring statusText(MainDialog& window) { return window.statusCenterLabel->GetLabelText().ToStdWstring(); }
     static bool statusHighlighted(MainDialog& window) { return window.statusTextHighlighted; }
     static std::wstring resultText(MainDialog& window) { return window.resultLabel->GetLabelText().ToStdWstring(); }
+    static std::wstring processedItemsText(MainDialog& window) { return window.itemsProcessedLabel->GetLabelText().ToStdWstring(); }
+    static wxWindow& compareButton(MainDialog& window) { return *window.compareButton; }
+    static wxWindow& syncButton(MainDialog& window) { return *window.syncButton; }
+    static void setPostSyncCommand(MainDialog& window, const std::wstring& command, PostSyncCondition condition)
+    {
+        window.currentConfig.mainCfg.postSyncCommand = command;
+        window.currentConfig.mainCfg.postSyncCondition = condition;
+    }
     static const ConfigView::Details* historyRow(MainDialog& window, const PathString& cfgFile)
     {
         return cfggrid::getDataView(*window.configHistoryGrid).getItem(cfgFile).details;
@@ -154,6 +164,16 @@ private:
     bool ended = false;
 };
 
+// A lock left behind in a base folder keeps other runs waiting.
+std::vector<std::string> lockFilesIn(const std::vector<std::string>& folders)
+{
+    std::vector<std::string> locks;
+    for (const std::string& folder : folders)
+        if (std::filesystem::exists(folder + "/sync.mwr_lock"))
+            locks.push_back(folder);
+    return locks;
+}
+
 FileSystemObject* findFile(const FolderComparison& result, const char* name)
 {
     for (const std::shared_ptr<BaseFolderPair>& baseFolder : result)
@@ -185,6 +205,7 @@ TEST(MainWindowCompare, equalFoldersShowNothingToSyncAndSetTheLastSyncTimeButAWa
         EXPECT_GT(row->cfgItem.lastSyncTime, 0);
         EXPECT_GT(Access::pendingLogSize(fixture.window()), 0u);
         EXPECT_TRUE(fixture.window().syncButton->IsEnabled());
+        EXPECT_TRUE(lockFilesIn({setup.left, setup.right}).empty()) << "the comparison's locks end with it";
     }
     // a left folder that does not exist: a warning, and the folders are not "in sync"
     setup.config.mainCfg.additionalPairs.push_back({native(setup.temp / "missing"), native(setup.temp / "missing2")});
@@ -197,6 +218,27 @@ TEST(MainWindowCompare, equalFoldersShowNothingToSyncAndSetTheLastSyncTimeButAWa
     const ConfigView::Details* row = Access::historyRow(fixture.window(), setup.cfgFile);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->cfgItem.lastSyncTime, 0);
+}
+
+TEST(MainWindowCompare, conflictsAloneLeaveNothingToSyncAndTheFocusGoesOnFromCompareToSynchronize)
+{
+    SyncSetup setup;
+    writeFile(setup.left + "/a.txt", "one size");
+    writeFile(setup.right + "/a.txt", "another size");
+    std::filesystem::last_write_time(setup.right + "/a.txt", std::filesystem::last_write_time(setup.left + "/a.txt"));
+    // a newer side wins, so a file of one date and two sizes has no direction
+    setup.config.mainCfg.syncSettings.directions = DirectionByDiff{SyncDirection::right, SyncDirection::left, SyncDirection::right, SyncDirection::left};
+    test::MainWindowFixture fixture(setup.options());
+    MainDialog& window = fixture.window();
+    ASSERT_TRUE(window.IsActive()) << "the focus moves only in the foreground window";
+    Access::compareButton(window).SetFocus();
+
+    Access::compare(window);
+    const FileSystemObject* file = findFile(Access::result(window), "a.txt");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->getSyncOperation(), SyncOperation::unresolvedConflict);
+    EXPECT_EQ(Access::statusText(window), kiv::translate(L"No files to synchronize"));
+    EXPECT_EQ(wxWindow::FindFocus(), &Access::syncButton(window));
 }
 
 TEST(MainWindowCompare, aStoppedComparisonLeavesNoResultButKeepsItsLogAndNoComparisonKeepsLocks)
@@ -257,6 +299,37 @@ TEST(MainWindowSynchronize, comparesFirstThenWritesTheWholeLogRunsTheCommandAndF
     EXPECT_GT(row->cfgItem.lastSyncTime, 0);
     EXPECT_EQ(row->cfgItem.logResult, SyncResult::finishedSuccess); // the synchronisation's own result
     EXPECT_GE(row->cfgItem.errors, 1);                                // the log folder's error counts
+    // the result area shows the synchronisation alone: its one copied item, not the comparison's
+    EXPECT_EQ(Access::resultText(fixture.window()), getSyncResultLabel(SyncResult::finishedSuccess));
+    EXPECT_EQ(Access::processedItemsText(fixture.window()), L"1");
+    EXPECT_TRUE(lockFilesIn({setup.left, setup.right}).empty()) << "the locks end with the engine's run";
+}
+
+TEST(MainWindowSynchronize, theCommandRunsByItsConditionAlsoWhenThereIsNothingToDo)
+{
+    SyncSetup setup;
+    test::MainWindowFixture fixture(setup.options());
+    const std::string mark = setup.temp / "ran";
+    const std::wstring command = kiv::utfConvert<std::wstring>("echo ran > " + std::string(kiv::quoteCommandArg(kiv::Utf8String(mark)).view()));
+    const struct
+    {
+        PostSyncCondition condition;
+        bool runs; // the run succeeds with nothing to do
+    } cases[] = {
+        {PostSyncCondition::completion, true},
+        {PostSyncCondition::success, true},
+        {PostSyncCondition::errors, false},
+    };
+    for (const auto& c : cases)
+    {
+        std::filesystem::remove(mark);
+        Access::setPostSyncCommand(fixture.window(), command, c.condition);
+        Access::synchronize(fixture.window());
+        EXPECT_EQ(std::filesystem::exists(mark), c.runs) << static_cast<int>(c.condition);
+        const ConfigView::Details* row = Access::historyRow(fixture.window(), setup.cfgFile);
+        ASSERT_NE(row, nullptr);
+        EXPECT_NE(logFileText(*row).find("Nothing to synchronize"), std::string::npos);
+    }
 }
 
 TEST(MainWindowSynchronize, aDeclinedConfirmationChangesNothing)
@@ -287,6 +360,7 @@ TEST(MainWindowSyncSelection, onlyTheSelectionGoesAndEveryExclusionComesBackAlso
     writeFile(setup.right + "/same.txt", "same.txt");
     std::filesystem::last_write_time(setup.right + "/same.txt", std::filesystem::last_write_time(setup.left + "/same.txt"));
     setup.globalConfig.confirmDlgs.confirmSyncStart = true;
+    setup.config.mainCfg.postSyncCommand = kiv::utfConvert<std::wstring>("touch " + setup.temp / "command-ran");
     test::MainWindowFixture fixture(setup.options());
     Access::compare(fixture.window());
     FolderComparison& result = Access::result(fixture.window());
@@ -318,6 +392,8 @@ TEST(MainWindowSyncSelection, onlyTheSelectionGoesAndEveryExclusionComesBackAlso
     EXPECT_GT(Access::pendingLogSize(fixture.window()), pendingBefore); // the next full run writes them
     const std::string logFolder = kiv::utfConvert<std::string>(getDefaultLogFolderPath());
     EXPECT_TRUE(!std::filesystem::exists(logFolder) || std::filesystem::is_empty(logFolder)); // no log file
+    EXPECT_FALSE(std::filesystem::exists(setup.temp / "command-ran")) << "no post-sync command";
+    EXPECT_TRUE(lockFilesIn({setup.left, setup.right}).empty());
 }
 
 TEST(MainWindowSyncSelection, aSelectedFolderToDeleteThatHoldsExcludedItemsKeepsThemAndTheirExclusions)
