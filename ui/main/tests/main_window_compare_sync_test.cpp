@@ -164,6 +164,15 @@ private:
     bool ended = false;
 };
 
+FileSystemObject* findRightFile(const FolderComparison& result, const char* name)
+{
+    for (const std::shared_ptr<BaseFolderPair>& baseFolder : result)
+        for (const std::shared_ptr<FilePair>& file : baseFolder->files())
+            if (file->getItemName<SelectSide::right>() == native(name))
+                return file.get();
+    return nullptr;
+}
+
 // A lock left behind in a base folder keeps other runs waiting.
 std::vector<std::string> lockFilesIn(const std::vector<std::string>& folders)
 {
@@ -394,6 +403,34 @@ TEST(MainWindowSyncSelection, onlyTheSelectionGoesAndEveryExclusionComesBackAlso
     EXPECT_TRUE(!std::filesystem::exists(logFolder) || std::filesystem::is_empty(logFolder)); // no log file
     EXPECT_FALSE(std::filesystem::exists(setup.temp / "command-ran")) << "no post-sync command";
     EXPECT_TRUE(lockFilesIn({setup.left, setup.right}).empty());
+}
+
+TEST(MainWindowSyncSelection, aRunStoppedAtAnErrorPutsTheExclusionsBack)
+{
+    SyncSetup setup;
+    writeFile(setup.right + "/d.txt", "to delete");
+    writeFile(setup.right + "/e.txt", "excluded");
+    writeFile(setup.right + "/other.txt", "not selected");
+    setup.config.mainCfg.syncSettings.deletionPolicy = DeletionPolicy::permanent;
+    test::MainWindowFixture fixture(setup.options());
+    Access::compare(fixture.window());
+    FolderComparison& result = Access::result(fixture.window());
+    findRightFile(result, "e.txt")->setActive(false);
+    // a folder where the result knows a file: deleting it as a file fails
+    std::filesystem::remove(setup.right + "/d.txt");
+    std::filesystem::create_directories(setup.right + "/d.txt/inside");
+
+    kiv::test::ModalScript script;
+    script.answer(L"Error", static_cast<int>(kiv::ConfirmationButton::cancel)); // stops the run
+    Access::syncSelection(fixture.window(), {findRightFile(result, "d.txt"), findRightFile(result, "e.txt")});
+    EXPECT_EQ(script.answered().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(setup.right + "/d.txt/inside"));
+    EXPECT_TRUE(std::filesystem::exists(setup.right + "/e.txt"));
+    EXPECT_TRUE(findRightFile(result, "d.txt")->isActive());
+    EXPECT_FALSE(findRightFile(result, "e.txt")->isActive());
+    EXPECT_TRUE(findRightFile(result, "other.txt")->isActive()) << "left out of the run only";
+    EXPECT_TRUE(std::filesystem::exists(setup.right + "/other.txt"));
+    EXPECT_EQ(Access::resultText(fixture.window()), getSyncResultLabel(SyncResult::aborted));
 }
 
 TEST(MainWindowSyncSelection, aSelectedFolderToDeleteThatHoldsExcludedItemsKeepsThemAndTheirExclusions)
