@@ -24,6 +24,11 @@ namespace mrq
 {
 namespace
 {
+void openWithDefaultApp(const std::wstring& itemPathOrAddress) // throw FileError
+{
+    kiv::openWithDefaultApp(PathString(kiv::utfConvert<std::string>(itemPathOrAddress)));
+}
+
 // A folder on this computer opens by its native path, a cloud-drive folder by its web address, any
 // other by its display form.
 void openFolder(const AbstractPath& folderPath) // throw FileError
@@ -31,8 +36,8 @@ void openFolder(const AbstractPath& folderPath) // throw FileError
     if (PathString nativePath = getLocalPath(folderPath); !nativePath.empty())
         return kiv::openWithDefaultApp(nativePath);
     if (const std::wstring webAddress = getGdriveFolderUrl(folderPath); !webAddress.empty())
-        return kiv::openWithDefaultApp(PathString(kiv::utfConvert<std::string>(webAddress)));
-    kiv::openWithDefaultApp(PathString(kiv::utfConvert<std::string>(AbstractFileSystem::getDisplayPath(folderPath))));
+        return openWithDefaultApp(webAddress);
+    openWithDefaultApp(AbstractFileSystem::getDisplayPath(folderPath));
 }
 
 // The web address of the cloud-drive folder holding the item; empty for items elsewhere.
@@ -96,7 +101,7 @@ void MainDialog::openExternalApplication(const PathString& commandLinePhrase, bo
             if (PathString nativePath = getLocalPath(itemPath); !nativePath.empty())
                 return kiv::showInExplorer(nativePath);
             if (const std::wstring webAddress = getCloudParentFolderUrl(itemPath); !webAddress.empty())
-                return kiv::openWithDefaultApp(PathString(kiv::utfConvert<std::string>(webAddress)));
+                return openWithDefaultApp(webAddress);
             // Elsewhere the configured command opens the parent folder in its display form.
         }
 

@@ -21,6 +21,7 @@
 #include "kiv/tests/logind_testutil.h"
 #include "ui/grids/cfg_grid.h"
 #include "ui/progress/sync_progress_window.h"
+#include "wx+/event_pump.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -239,8 +240,9 @@ TEST(MainWindowCompare, conflictsAloneLeaveNothingToSyncAndTheFocusGoesOnFromCom
     setup.config.mainCfg.syncSettings.directions = DirectionByDiff{SyncDirection::right, SyncDirection::left, SyncDirection::right, SyncDirection::left};
     test::MainWindowFixture fixture(setup.options());
     MainDialog& window = fixture.window();
-    ASSERT_TRUE(window.IsActive()) << "the focus moves only in the foreground window";
     Access::compareButton(window).SetFocus();
+    // the focus moves only in the foreground window
+    ASSERT_TRUE(kiv::test::waitForFocus(Access::compareButton(window)) && kiv::pumpEventsUntil([&] { return window.IsActive(); }));
 
     Access::compare(window);
     const FileSystemObject* file = findFile(Access::result(window), "a.txt");
