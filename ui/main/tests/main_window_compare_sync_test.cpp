@@ -316,31 +316,42 @@ TEST(MainWindowSynchronize, comparesFirstThenWritesTheWholeLogRunsTheCommandAndF
     EXPECT_TRUE(lockFilesIn({setup.left, setup.right}).empty()) << "the locks end with the engine's run";
 }
 
-TEST(MainWindowSynchronize, theCommandRunsByItsConditionAlsoWhenThereIsNothingToDo)
+TEST(MainWindowSynchronize, theCommandRunsByItsConditionAfterARunWithNothingToDoAndAfterOneWithAnError)
 {
-    SyncSetup setup;
-    test::MainWindowFixture fixture(setup.options());
-    const std::string mark = setup.temp / "ran";
-    const std::wstring command = kiv::utfConvert<std::wstring>("echo ran > " + std::string(kiv::quoteCommandArg(kiv::Utf8String(mark)).view()));
-    const struct
-    {
-        PostSyncCondition condition;
-        bool runs; // the run succeeds with nothing to do
-    } cases[] = {
-        {PostSyncCondition::completion, true},
-        {PostSyncCondition::success, true},
-        {PostSyncCondition::errors, false},
+    const auto conditionsThatRun = [](bool withError) {
+        SyncSetup setup;
+        if (withError)
+        {
+            writeFile(setup.right + "/d.txt", "to delete");
+            setup.config.mainCfg.syncSettings.deletionPolicy = DeletionPolicy::permanent;
+            setup.config.mainCfg.ignoreErrors = true; // no question: the run completes with the error
+        }
+        test::MainWindowFixture fixture(setup.options());
+        Access::compare(fixture.window());
+        if (withError) // a folder where the result knows a file: deleting it as a file fails
+        {
+            std::filesystem::remove(setup.right + "/d.txt");
+            std::filesystem::create_directories(setup.right + "/d.txt/inside");
+        }
+        const std::string mark = setup.temp / "ran";
+        const std::wstring command = kiv::utfConvert<std::wstring>("echo ran > " + std::string(kiv::quoteCommandArg(kiv::Utf8String(mark)).view()));
+        std::string ran;
+        for (const auto& [condition, name] : {std::pair{PostSyncCondition::completion, "completion"}, std::pair{PostSyncCondition::success, "success"},
+                                              std::pair{PostSyncCondition::errors, "errors"}})
+        {
+            std::filesystem::remove(mark);
+            Access::setPostSyncCommand(fixture.window(), command, condition);
+            Access::synchronize(fixture.window());
+            if (std::filesystem::exists(mark))
+                ran += std::string(ran.empty() ? "" : " ") + name;
+            const ConfigView::Details* row = Access::historyRow(fixture.window(), setup.cfgFile);
+            EXPECT_TRUE(row && row->cfgItem.logResult == (withError ? SyncResult::finishedError : SyncResult::finishedSuccess)) << name;
+            EXPECT_TRUE(row && (logFileText(*row).find("Nothing to synchronize") != std::string::npos) == !withError) << name;
+        }
+        return ran;
     };
-    for (const auto& c : cases)
-    {
-        std::filesystem::remove(mark);
-        Access::setPostSyncCommand(fixture.window(), command, c.condition);
-        Access::synchronize(fixture.window());
-        EXPECT_EQ(std::filesystem::exists(mark), c.runs) << static_cast<int>(c.condition);
-        const ConfigView::Details* row = Access::historyRow(fixture.window(), setup.cfgFile);
-        ASSERT_NE(row, nullptr);
-        EXPECT_NE(logFileText(*row).find("Nothing to synchronize"), std::string::npos);
-    }
+    EXPECT_EQ(conditionsThatRun(false), "completion success");
+    EXPECT_EQ(conditionsThatRun(true), "completion errors");
 }
 
 TEST(MainWindowSynchronize, aDeclinedConfirmationChangesNothing)
