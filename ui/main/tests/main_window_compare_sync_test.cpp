@@ -287,6 +287,7 @@ TEST(MainWindowSynchronize, comparesFirstThenWritesTheWholeLogRunsTheCommandAndF
     setup.config.mainCfg.logFolderPhrase = native(setup.temp / "plain-file/logs"); // below a regular file: unwritable, also as root
     CommandHeldByTheTest command(setup.temp.path());
     setup.config.mainCfg.postSyncCommand = command.commandLine();
+    setup.config.mainCfg.emailAddress = "  \t ";
     test::MainWindowFixture fixture(setup.options());
 
     Access::synchronize(fixture.window()); // no result yet: compares first
@@ -307,6 +308,7 @@ TEST(MainWindowSynchronize, comparesFirstThenWritesTheWholeLogRunsTheCommandAndF
     EXPECT_NE(log.find(started), std::string::npos) << log; // still running: no exit code
     EXPECT_EQ(log.find("Exit code"), std::string::npos) << log;
     EXPECT_TRUE(command.letGoAndWait());
+    EXPECT_EQ(log.find("Sending email notification"), std::string::npos) << "an address of blanks sends nothing";
     EXPECT_GT(row->cfgItem.lastSyncTime, 0);
     EXPECT_EQ(row->cfgItem.logResult, SyncResult::finishedSuccess); // the synchronisation's own result
     EXPECT_GE(row->cfgItem.errors, 1);                                // the log folder's error counts
