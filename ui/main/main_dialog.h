@@ -10,12 +10,14 @@
 #include "base/config/job_config.h"
 #include "base/file_hierarchy.h"
 #include "base/log/process_summary.h"
+#include "base/log/sync_progress_dialog.h"
 #include "base/ops/temp_copies.h"
 #include "kiv/extra_log.h"
 #include "kiv/gui_task_queue.h"
 #include "ui/layouts/main_dialog_layout.h"
 #include "ui/progress/compare_progress_panel.h"
 #include "ui/progress/temporary_panel_handler.h"
+#include "ui/progress/window_status_handler.h"
 #include "ui/view/file_view.h"
 #include "ui/view/global_pair_config.h"
 #include "ui/widgets/folder_history.h"
@@ -429,6 +431,16 @@ private:
 
     // The question before a synchronisation, when the settings ask for it; false: not accepted.
     bool confirmSyncStart(bool syncSelection, const FolderComparison& folderCmp, const MainConfiguration& mainCfg);
+    // What a synchronisation asks of the desktop beyond this window: its progress window, the popups,
+    // clocks, count-downs and sleep of the run, and the end of the process once the computer shuts
+    // down. Empty members are the desktop's own; tests put recorders in.
+    struct SyncDesktop
+    {
+        SyncProgressDialogFactory createProgressDialog;
+        WindowRunEnvironment environment;
+        std::function<void(uint32_t exitCode)> terminateProcess;
+    };
+    SyncDesktop syncDesktop;
 
     // Context menus, keys, column-label menus and clicks of the grids, the folder-pair menu
 

@@ -1,13 +1,14 @@
 // The external applications of the global settings run on the selected items. Item macros become the
 // items' values, each quoted for the shell, so that a name never changes what a command does; each
 // command line runs through /bin/sh. The two desktop defaults run without a shell: showing an item in
-// the file manager, and opening each item with its default application. The first failing command
-// line stops the rest and is shown in a popup. Files on other devices get a local copy first, for
-// the macros of local paths.
+// the file manager (a cloud-drive item in its folder's web page), and opening each item with its
+// default application. The first failing command line stops the rest and is shown in a popup. Files
+// on other devices get a local copy first, for the macros of local paths.
 #include "ui/main/main_dialog.h"
 
 #include "afs/abstract.h"
 #include "afs/device_factory.h"
+#include "afs/gdrive/gdrive_backend.h"
 #include "afs/path_macros.h"
 #include "kiv/file_error.h"
 #include "kiv/i18n.h"
@@ -23,12 +24,27 @@ namespace mrq
 {
 namespace
 {
-// A folder on this computer is opened by its native path, any other by its display form.
-PathString getOpenablePath(const AbstractPath& folderPath)
+void openWithDefaultApp(const std::wstring& itemPathOrAddress) // throw FileError
+{
+    kiv::openWithDefaultApp(PathString(kiv::utfConvert<std::string>(itemPathOrAddress)));
+}
+
+// A folder on this computer opens by its native path, a cloud-drive folder by its web address, any
+// other by its display form.
+void openFolder(const AbstractPath& folderPath) // throw FileError
 {
     if (PathString nativePath = getLocalPath(folderPath); !nativePath.empty())
-        return nativePath;
-    return PathString(kiv::utfConvert<std::string>(AbstractFileSystem::getDisplayPath(folderPath)));
+        return kiv::openWithDefaultApp(nativePath);
+    if (const std::wstring webAddress = getGdriveFolderUrl(folderPath); !webAddress.empty())
+        return openWithDefaultApp(webAddress);
+    openWithDefaultApp(AbstractFileSystem::getDisplayPath(folderPath));
+}
+
+// The web address of the cloud-drive folder holding the item; empty for items elsewhere.
+std::wstring getCloudParentFolderUrl(const AbstractPath& itemPath) // throw FileError
+{
+    const std::optional<AbstractPath> parentPath = AbstractFileSystem::getParentPath(itemPath);
+    return parentPath ? getGdriveFolderUrl(*parentPath) : std::wstring();
 }
 
 void runCommandLines(const PathString& cmdPhrase, const std::vector<PathString>& commandLines) // throw FileError
@@ -74,17 +90,18 @@ void MainDialog::openExternalApplication(const PathString& commandLinePhrase, bo
             if (selectionLeft.empty() && selectionRight.empty())
             {
                 const LocalPairConfig firstPair = firstFolderPair->getValues();
-                return kiv::openWithDefaultApp(
-                    getOpenablePath(createAbstractPath(leftSide ? firstPair.folderPhraseLeft : firstPair.folderPhraseRight)));
+                return openFolder(createAbstractPath(leftSide ? firstPair.folderPhraseLeft : firstPair.folderPhraseRight));
             }
             const SelectSide side = selectionLeft.empty() ? SelectSide::right : SelectSide::left;
             const FileSystemObject& item = *(selectionLeft.empty() ? selectionRight : selectionLeft).front();
             if (const std::optional<AbstractPath> folder = getFolderToShowForMissingItem(item, side))
-                return kiv::openWithDefaultApp(getOpenablePath(*folder));
+                return openFolder(*folder);
 
             const AbstractPath itemPath = side == SelectSide::left ? item.getAbstractPath<SelectSide::left>() : item.getAbstractPath<SelectSide::right>();
             if (PathString nativePath = getLocalPath(itemPath); !nativePath.empty())
                 return kiv::showInExplorer(nativePath);
+            if (const std::wstring webAddress = getCloudParentFolderUrl(itemPath); !webAddress.empty())
+                return openWithDefaultApp(webAddress);
             // Elsewhere the configured command opens the parent folder in its display form.
         }
 

@@ -97,7 +97,7 @@ void MainDialog::onStartSync(wxCommandEvent& /*event*/)
                                                   std::chrono::seconds(mainCfg.retryDelay), globalConfig.soundFileSyncFinished,
                                                   globalConfig.soundFileAlertPending,
                                                   kiv::WindowLayout::Rect{progressLayout.width, progressLayout.height, std::nullopt, progressLayout.isMaximized},
-                                                  globalConfig.progressDlgAutoClose);
+                                                  globalConfig.progressDlgAutoClose, syncDesktop.environment, syncDesktop.createProgressDialog);
         try
         {
             GlobalConfig::describeNonDefaults(globalConfig, statusHandler);
@@ -180,7 +180,10 @@ void MainDialog::onStartSync(wxCommandEvent& /*event*/)
                 try
                 {
                     kiv::shutdownSystem();
-                    kiv::terminateProcess(0);
+                    if (syncDesktop.terminateProcess)
+                        syncDesktop.terminateProcess(0);
+                    else
+                        kiv::terminateProcess(0);
                 }
                 catch (const kiv::FileError& e)
                 {

@@ -1,22 +1,38 @@
 // ctest-labels: gui
 // Compare, Synchronize and the synchronisation of the selection on a real main window with the real
-// engines over small temporary folders: the status text and last-sync time of folders in sync, the
-// log file with the comparison's entries and its fallback folder, the post-sync command that goes on
-// alone, the confirmation declined, and the exclusions put back after a selection's run.
+// engines over small temporary folders: the status text and last-sync time of folders in sync (also
+// of conflicts alone), the focus after Compare, no locks left, the log file with the comparison's
+// entries and its fallback folder, the result area with the synchronisation's own figures, the
+// post-sync command by its condition and going on alone (until the test ends it), the confirmation
+// declined, the end actions exit and shut down, and the exclusions put back after a selection's run.
 #include "ui/main/main_dialog.h"
 #include "ui/main/tests/main_window_testutil.h"
 
 #include "base/config/program_folders.h"
+#include "base/log/sync_progress_dialog.h"
 #include "base/algorithm.h"
 #include "base/log/log_text.h"
 #include "kiv/i18n.h"
+#include "kiv/shell_execute.h"
+#include "kiv/utf.h"
 #include "kiv/tests/sandbox_testutil.h"
+#include "kiv/shutdown.h"
+#include "kiv/tests/environment_testutil.h"
+#include "kiv/tests/logind_testutil.h"
 #include "ui/grids/cfg_grid.h"
+#include "ui/progress/sync_progress_window.h"
+#include "wx+/event_pump.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mrq
 {
@@ -33,11 +49,33 @@ struct MainDialogTestAccess
         window.syncButton->Command(click);
     }
     static void syncSelection(MainDialog& window, const std::vector<FileSystemObject*>& selection) { window.startSyncForSelection(selection); }
+    // The progress window opens with the end action chosen, and its count-down takes no time.
+    static void chooseEndAction(MainDialog& window, PostSyncAction action)
+    {
+        window.syncDesktop.createProgressDialog = [action](const SyncProgressDialogArgs& args) {
+            SyncProgressDialogArgs chosen = args;
+            chosen.postSyncAction = action;
+            return createSyncProgressWindow(chosen);
+        };
+        window.syncDesktop.environment.countDown = [](std::chrono::nanoseconds, const std::function<void(const std::wstring&)>&) {};
+    }
+    static void recordProcessEnd(MainDialog& window, std::function<void(uint32_t exitCode)> record)
+    {
+        window.syncDesktop.terminateProcess = std::move(record);
+    }
     static FolderComparison& result(MainDialog& window) { return window.comparisonResult; }
     static size_t pendingLogSize(MainDialog& window) { return window.combinedRunLog ? window.combinedRunLog->logEntries.size() : 0; }
     static std::wstring statusText(MainDialog& window) { return window.statusCenterLabel->GetLabelText().ToStdWstring(); }
     static bool statusHighlighted(MainDialog& window) { return window.statusTextHighlighted; }
     static std::wstring resultText(MainDialog& window) { return window.resultLabel->GetLabelText().ToStdWstring(); }
+    static std::wstring processedItemsText(MainDialog& window) { return window.itemsProcessedLabel->GetLabelText().ToStdWstring(); }
+    static wxWindow& compareButton(MainDialog& window) { return *window.compareButton; }
+    static wxWindow& syncButton(MainDialog& window) { return *window.syncButton; }
+    static void setPostSyncCommand(MainDialog& window, const std::wstring& command, PostSyncCondition condition)
+    {
+        window.currentConfig.mainCfg.postSyncCommand = command;
+        window.currentConfig.mainCfg.postSyncCondition = condition;
+    }
     static const ConfigView::Details* historyRow(MainDialog& window, const PathString& cfgFile)
     {
         return cfggrid::getDataView(*window.configHistoryGrid).getItem(cfgFile).details;
@@ -82,6 +120,70 @@ struct SyncSetup
     }
 };
 
+// A post-sync command that runs until the test lets it go, and never longer than the test: it reads a
+// pipe that only the test writes to, so it ends at the latest when the test process does. Letting it
+// go waits until it has ended, so no process is left behind.
+class CommandHeldByTheTest
+{
+public:
+    explicit CommandHeldByTheTest(const std::string& folder) : release_(folder + "/release"), ended_(folder + "/ended")
+    {
+        EXPECT_EQ(::mkfifo(release_.c_str(), 0600), 0);
+        EXPECT_EQ(::mkfifo(ended_.c_str(), 0600), 0);
+        releaseFd_ = ::open(release_.c_str(), O_RDWR | O_CLOEXEC);                 // the one writer the command waits for
+        endedFd_ = ::open(ended_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); // hangs up once the command has closed it
+        EXPECT_GE(releaseFd_, 0);
+        EXPECT_GE(endedFd_, 0);
+    }
+    ~CommandHeldByTheTest() { letGoAndWait(); }
+    CommandHeldByTheTest(const CommandHeldByTheTest&) = delete;
+    CommandHeldByTheTest& operator=(const CommandHeldByTheTest&) = delete;
+
+    std::wstring commandLine() const
+    {
+        const auto quoted = [](const std::string& path) { return std::string(kiv::quoteCommandArg(kiv::Utf8String(path)).view()); };
+        return kiv::utfConvert<std::wstring>("exec 3>" + quoted(ended_) + "; exec cat " + quoted(release_) + " >/dev/null");
+    }
+
+    // True when the command has ended (waits a few seconds at most).
+    bool letGoAndWait()
+    {
+        if (releaseFd_ < 0)
+            return ended;
+        ::close(std::exchange(releaseFd_, -1)); // cat reads the end of its input
+        pollfd end{endedFd_, POLLIN, 0};
+        ended = ::poll(&end, 1, 10'000) == 1 && (end.revents & POLLHUP) != 0;
+        ::close(std::exchange(endedFd_, -1));
+        return ended;
+    }
+
+private:
+    const std::string release_;
+    const std::string ended_;
+    int releaseFd_ = -1;
+    int endedFd_ = -1;
+    bool ended = false;
+};
+
+FileSystemObject* findRightFile(const FolderComparison& result, const char* name)
+{
+    for (const std::shared_ptr<BaseFolderPair>& baseFolder : result)
+        for (const std::shared_ptr<FilePair>& file : baseFolder->files())
+            if (file->getItemName<SelectSide::right>() == native(name))
+                return file.get();
+    return nullptr;
+}
+
+// A lock left behind in a base folder keeps other runs waiting.
+std::vector<std::string> lockFilesIn(const std::vector<std::string>& folders)
+{
+    std::vector<std::string> locks;
+    for (const std::string& folder : folders)
+        if (std::filesystem::exists(folder + "/sync.mwr_lock"))
+            locks.push_back(folder);
+    return locks;
+}
+
 FileSystemObject* findFile(const FolderComparison& result, const char* name)
 {
     for (const std::shared_ptr<BaseFolderPair>& baseFolder : result)
@@ -113,6 +215,7 @@ TEST(MainWindowCompare, equalFoldersShowNothingToSyncAndSetTheLastSyncTimeButAWa
         EXPECT_GT(row->cfgItem.lastSyncTime, 0);
         EXPECT_GT(Access::pendingLogSize(fixture.window()), 0u);
         EXPECT_TRUE(fixture.window().syncButton->IsEnabled());
+        EXPECT_TRUE(lockFilesIn({setup.left, setup.right}).empty()) << "the comparison's locks end with it";
     }
     // a left folder that does not exist: a warning, and the folders are not "in sync"
     setup.config.mainCfg.additionalPairs.push_back({native(setup.temp / "missing"), native(setup.temp / "missing2")});
@@ -125,6 +228,28 @@ TEST(MainWindowCompare, equalFoldersShowNothingToSyncAndSetTheLastSyncTimeButAWa
     const ConfigView::Details* row = Access::historyRow(fixture.window(), setup.cfgFile);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->cfgItem.lastSyncTime, 0);
+}
+
+TEST(MainWindowCompare, conflictsAloneLeaveNothingToSyncAndTheFocusGoesOnFromCompareToSynchronize)
+{
+    SyncSetup setup;
+    writeFile(setup.left + "/a.txt", "one size");
+    writeFile(setup.right + "/a.txt", "another size");
+    std::filesystem::last_write_time(setup.right + "/a.txt", std::filesystem::last_write_time(setup.left + "/a.txt"));
+    // a newer side wins, so a file of one date and two sizes has no direction
+    setup.config.mainCfg.syncSettings.directions = DirectionByDiff{SyncDirection::right, SyncDirection::left, SyncDirection::right, SyncDirection::left};
+    test::MainWindowFixture fixture(setup.options());
+    MainDialog& window = fixture.window();
+    Access::compareButton(window).SetFocus();
+    // the focus moves only in the foreground window
+    ASSERT_TRUE(kiv::test::waitForFocus(Access::compareButton(window)) && kiv::pumpEventsUntil([&] { return window.IsActive(); }));
+
+    Access::compare(window);
+    const FileSystemObject* file = findFile(Access::result(window), "a.txt");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->getSyncOperation(), SyncOperation::unresolvedConflict);
+    EXPECT_EQ(Access::statusText(window), kiv::translate(L"No files to synchronize"));
+    EXPECT_EQ(wxWindow::FindFocus(), &Access::syncButton(window));
 }
 
 TEST(MainWindowCompare, aStoppedComparisonLeavesNoResultButKeepsItsLogAndNoComparisonKeepsLocks)
@@ -160,7 +285,9 @@ TEST(MainWindowSynchronize, comparesFirstThenWritesTheWholeLogRunsTheCommandAndF
     writeFile(setup.left + "/new.txt", "content");
     writeFile(setup.temp / "plain-file", "x");
     setup.config.mainCfg.logFolderPhrase = native(setup.temp / "plain-file/logs"); // below a regular file: unwritable, also as root
-    setup.config.mainCfg.postSyncCommand = L"sleep 0.3";
+    CommandHeldByTheTest command(setup.temp.path());
+    setup.config.mainCfg.postSyncCommand = command.commandLine();
+    setup.config.mainCfg.emailAddress = "  \t ";
     test::MainWindowFixture fixture(setup.options());
 
     Access::synchronize(fixture.window()); // no result yet: compares first
@@ -177,11 +304,56 @@ TEST(MainWindowSynchronize, comparesFirstThenWritesTheWholeLogRunsTheCommandAndF
     const size_t syncEntry = log.find("Synchronizing folder pair");
     ASSERT_NE(comparisonEntry, std::string::npos) << log;
     EXPECT_LT(comparisonEntry, syncEntry) << log; // the comparison's entries first
-    EXPECT_NE(log.find("Executing command: sleep 0.3\n"), std::string::npos) << log; // still running: no exit code
+    const std::string started = "Executing command: " + kiv::utfConvert<std::string>(command.commandLine()) + "\n";
+    EXPECT_NE(log.find(started), std::string::npos) << log; // still running: no exit code
     EXPECT_EQ(log.find("Exit code"), std::string::npos) << log;
+    EXPECT_TRUE(command.letGoAndWait());
+    EXPECT_EQ(log.find("Sending email notification"), std::string::npos) << "an address of blanks sends nothing";
     EXPECT_GT(row->cfgItem.lastSyncTime, 0);
     EXPECT_EQ(row->cfgItem.logResult, SyncResult::finishedSuccess); // the synchronisation's own result
     EXPECT_GE(row->cfgItem.errors, 1);                                // the log folder's error counts
+    // the result area shows the synchronisation alone: its one copied item, not the comparison's
+    EXPECT_EQ(Access::resultText(fixture.window()), getSyncResultLabel(SyncResult::finishedSuccess));
+    EXPECT_EQ(Access::processedItemsText(fixture.window()), L"1");
+    EXPECT_TRUE(lockFilesIn({setup.left, setup.right}).empty()) << "the locks end with the engine's run";
+}
+
+TEST(MainWindowSynchronize, theCommandRunsByItsConditionAfterARunWithNothingToDoAndAfterOneWithAnError)
+{
+    const auto conditionsThatRun = [](bool withError) {
+        SyncSetup setup;
+        if (withError)
+        {
+            writeFile(setup.right + "/d.txt", "to delete");
+            setup.config.mainCfg.syncSettings.deletionPolicy = DeletionPolicy::permanent;
+            setup.config.mainCfg.ignoreErrors = true; // no question: the run completes with the error
+        }
+        test::MainWindowFixture fixture(setup.options());
+        Access::compare(fixture.window());
+        if (withError) // a folder where the result knows a file: deleting it as a file fails
+        {
+            std::filesystem::remove(setup.right + "/d.txt");
+            std::filesystem::create_directories(setup.right + "/d.txt/inside");
+        }
+        const std::string mark = setup.temp / "ran";
+        const std::wstring command = kiv::utfConvert<std::wstring>("echo ran > " + std::string(kiv::quoteCommandArg(kiv::Utf8String(mark)).view()));
+        std::string ran;
+        for (const auto& [condition, name] : {std::pair{PostSyncCondition::completion, "completion"}, std::pair{PostSyncCondition::success, "success"},
+                                              std::pair{PostSyncCondition::errors, "errors"}})
+        {
+            std::filesystem::remove(mark);
+            Access::setPostSyncCommand(fixture.window(), command, condition);
+            Access::synchronize(fixture.window());
+            if (std::filesystem::exists(mark))
+                ran += std::string(ran.empty() ? "" : " ") + name;
+            const ConfigView::Details* row = Access::historyRow(fixture.window(), setup.cfgFile);
+            EXPECT_TRUE(row && row->cfgItem.logResult == (withError ? SyncResult::finishedError : SyncResult::finishedSuccess)) << name;
+            EXPECT_TRUE(row && (logFileText(*row).find("Nothing to synchronize") != std::string::npos) == !withError) << name;
+        }
+        return ran;
+    };
+    EXPECT_EQ(conditionsThatRun(false), "completion success");
+    EXPECT_EQ(conditionsThatRun(true), "completion errors");
 }
 
 TEST(MainWindowSynchronize, aDeclinedConfirmationChangesNothing)
@@ -212,6 +384,7 @@ TEST(MainWindowSyncSelection, onlyTheSelectionGoesAndEveryExclusionComesBackAlso
     writeFile(setup.right + "/same.txt", "same.txt");
     std::filesystem::last_write_time(setup.right + "/same.txt", std::filesystem::last_write_time(setup.left + "/same.txt"));
     setup.globalConfig.confirmDlgs.confirmSyncStart = true;
+    setup.config.mainCfg.postSyncCommand = kiv::utfConvert<std::wstring>("touch " + setup.temp / "command-ran");
     test::MainWindowFixture fixture(setup.options());
     Access::compare(fixture.window());
     FolderComparison& result = Access::result(fixture.window());
@@ -243,6 +416,36 @@ TEST(MainWindowSyncSelection, onlyTheSelectionGoesAndEveryExclusionComesBackAlso
     EXPECT_GT(Access::pendingLogSize(fixture.window()), pendingBefore); // the next full run writes them
     const std::string logFolder = kiv::utfConvert<std::string>(getDefaultLogFolderPath());
     EXPECT_TRUE(!std::filesystem::exists(logFolder) || std::filesystem::is_empty(logFolder)); // no log file
+    EXPECT_FALSE(std::filesystem::exists(setup.temp / "command-ran")) << "no post-sync command";
+    EXPECT_TRUE(lockFilesIn({setup.left, setup.right}).empty());
+}
+
+TEST(MainWindowSyncSelection, aRunStoppedAtAnErrorPutsTheExclusionsBack)
+{
+    SyncSetup setup;
+    writeFile(setup.right + "/d.txt", "to delete");
+    writeFile(setup.right + "/e.txt", "excluded");
+    writeFile(setup.right + "/other.txt", "not selected");
+    setup.config.mainCfg.syncSettings.deletionPolicy = DeletionPolicy::permanent;
+    test::MainWindowFixture fixture(setup.options());
+    Access::compare(fixture.window());
+    FolderComparison& result = Access::result(fixture.window());
+    findRightFile(result, "e.txt")->setActive(false);
+    // a folder where the result knows a file: deleting it as a file fails
+    std::filesystem::remove(setup.right + "/d.txt");
+    std::filesystem::create_directories(setup.right + "/d.txt/inside");
+
+    kiv::test::ModalScript script;
+    script.answer(L"Error", static_cast<int>(kiv::ConfirmationButton::cancel)); // stops the run
+    Access::syncSelection(fixture.window(), {findRightFile(result, "d.txt"), findRightFile(result, "e.txt")});
+    EXPECT_EQ(script.answered().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(setup.right + "/d.txt/inside"));
+    EXPECT_TRUE(std::filesystem::exists(setup.right + "/e.txt"));
+    EXPECT_TRUE(findRightFile(result, "d.txt")->isActive());
+    EXPECT_FALSE(findRightFile(result, "e.txt")->isActive());
+    EXPECT_TRUE(findRightFile(result, "other.txt")->isActive()) << "left out of the run only";
+    EXPECT_TRUE(std::filesystem::exists(setup.right + "/other.txt"));
+    EXPECT_EQ(Access::resultText(fixture.window()), getSyncResultLabel(SyncResult::aborted));
 }
 
 TEST(MainWindowSyncSelection, aSelectedFolderToDeleteThatHoldsExcludedItemsKeepsThemAndTheirExclusions)
@@ -275,5 +478,99 @@ TEST(MainWindowSyncSelection, aSelectedFolderToDeleteThatHoldsExcludedItemsKeeps
     for (const std::shared_ptr<FilePair>& file : folder.files())
         EXPECT_EQ(file->isActive(), file->getItemName<SelectSide::right>() != native("x.txt"));
     EXPECT_TRUE(result[0]->files().front()->isActive()); // other.txt
+}
+}
+
+namespace
+{
+// logind as the window reaches it during a shutdown: the fake on a private system bus, with a note of
+// the files that were missing at the moment of the call.
+class LogindSeeingFiles final : public kiv::impl::LogindManager
+{
+public:
+    LogindSeeingFiles(const std::string& busAddress, std::vector<std::string> files) :
+        bus_(kiv::impl::makeLogindManager([busAddress] { return openBus(busAddress); })), files_(std::move(files))
+    {
+    }
+
+    void callWithFlags(const std::string& method, uint64_t flags) override
+    {
+        noteMissingFiles(method);
+        bus_->callWithFlags(method, flags);
+    }
+    void callWithInteractive(const std::string& method, bool interactive) override
+    {
+        noteMissingFiles(method);
+        bus_->callWithInteractive(method, interactive);
+    }
+
+    std::vector<std::string> events; // "PowerOffWithFlags", "missing <file>", in their order
+
+private:
+    static sd_bus* openBus(const std::string& address)
+    {
+        sd_bus* bus = nullptr;
+        if (sd_bus_new(&bus) < 0 || sd_bus_set_address(bus, address.c_str()) < 0 || sd_bus_set_bus_client(bus, 1) < 0 || sd_bus_start(bus) < 0)
+        {
+            sd_bus_unref(bus);
+            throw kiv::SysError(L"private bus");
+        }
+        return bus;
+    }
+    void noteMissingFiles(const std::string& method)
+    {
+        for (const std::string& file : files_)
+            if (!std::filesystem::exists(file))
+                events.push_back("missing " + file);
+        events.push_back(method);
+    }
+
+    std::unique_ptr<kiv::impl::LogindManager> bus_;
+    const std::vector<std::string> files_;
+};
+
+TEST(MainWindowSynchronize, theEndActionExitClosesTheWindowOnceTheRunIsDone)
+{
+    SyncSetup setup;
+    writeFile(setup.left + "/new.txt", "content");
+    const size_t windowsBefore = wxTopLevelWindows.size();
+    test::MainWindowFixture fixture(setup.options());
+    Access::chooseEndAction(fixture.window(), PostSyncAction::exit);
+
+    Access::synchronize(fixture.window());
+    EXPECT_EQ(readFile(setup.right + "/new.txt"), "content");
+    ASSERT_TRUE(fixture.waitUntilGone());
+    EXPECT_EQ(wxTopLevelWindows.size(), windowsBefore) << "no window left open: the program ends";
+    // the window's end saved the session
+    EXPECT_TRUE(std::filesystem::exists(kiv::utfConvert<std::string>(test::MainWindowFixture::lastRunConfigFilePath())));
+    EXPECT_TRUE(std::filesystem::exists(kiv::utfConvert<std::string>(test::MainWindowFixture::globalConfigFilePath())));
+}
+
+TEST(MainWindowSynchronize, theEndActionShutDownPowersOffAfterSavingTheSessionThenEndsWithExitCodeZero)
+{
+    kiv::test::FakeLogind logind;
+    ASSERT_TRUE(logind.startPrivateBus()) << "dbus-daemon is needed for a private system bus";
+    kiv::test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", logind.busAddress()); // never the machine's logind
+    const std::string lastRun = kiv::utfConvert<std::string>(test::MainWindowFixture::lastRunConfigFilePath());
+    const std::string globalSettings = kiv::utfConvert<std::string>(test::MainWindowFixture::globalConfigFilePath());
+    LogindSeeingFiles manager(logind.busAddress(), {lastRun, globalSettings});
+    kiv::impl::setLogindManagerForTesting(&manager);
+    struct Restore
+    {
+        ~Restore() { kiv::impl::setLogindManagerForTesting(nullptr); }
+    } restore;
+
+    SyncSetup setup;
+    writeFile(setup.left + "/new.txt", "content");
+    test::MainWindowFixture fixture(setup.options());
+    Access::chooseEndAction(fixture.window(), PostSyncAction::shutdown);
+    Access::recordProcessEnd(fixture.window(), [&](uint32_t exitCode) { manager.events.push_back("exit " + std::to_string(exitCode)); });
+    std::filesystem::remove(lastRun);
+    std::filesystem::remove(globalSettings);
+
+    Access::synchronize(fixture.window());
+    EXPECT_EQ(readFile(setup.right + "/new.txt"), "content");
+    EXPECT_EQ(manager.events, (std::vector<std::string>{"PowerOffWithFlags", "exit 0"}));
+    EXPECT_EQ(logind.calls(), (std::vector<std::string>{"PowerOffWithFlags(t 1)"}));
 }
 }

@@ -1,8 +1,9 @@
 // ctest-labels: gui
 // Copy, delete and rename of selected items from a real main window on real temporary folders: items
 // missing on the side they were selected on ask nothing, a deletion moves the files into the trash of
-// the test's own XDG_DATA_HOME and drops their rows, the rename dialog gets the old names left first,
-// and a copy lands in the target folder with the source kept.
+// the test's own XDG_DATA_HOME and drops their rows while one stopped at an error keeps the rest, the
+// rename dialog gets the old names left first, and a copy lands in the target folder with the source
+// kept.
 #include "ui/main/main_dialog.h"
 #include "ui/main/tests/main_window_testutil.h"
 
@@ -32,7 +33,10 @@ struct MainDialogTestAccess
         filegrid::getDataView(*w.centerGrid).updateView([](const FileSystemObject&) { return true; });
     }
     size_t rowsTotal() { return filegrid::getDataView(*w.centerGrid).rowsTotal(); } // the view filter of the next refresh shows them
-    void remove(const std::vector<FileSystemObject*>& l, const std::vector<FileSystemObject*>& r) { w.deleteSelectedFiles(l, r, true); }
+    void remove(const std::vector<FileSystemObject*>& l, const std::vector<FileSystemObject*>& r, bool useRecycleBin = true)
+    {
+        w.deleteSelectedFiles(l, r, useRecycleBin);
+    }
     void rename(const std::vector<FileSystemObject*>& l, const std::vector<FileSystemObject*>& r) { w.renameSelectedFiles(l, r); }
     void copy(const std::vector<FileSystemObject*>& l, const std::vector<FileSystemObject*>& r) { w.copyToAlternateFolder(l, r); }
     void setCopyTarget(const std::string& folder) { w.globalConfig.mainDlg.copyToTargetFolder = PathString(folder); }
@@ -113,6 +117,27 @@ TEST_F(FileCommandsWindow, aDeletionMovesTheFilesIntoTheTrashAndDropsTheirRows)
     EXPECT_TRUE(fs::exists(left / "c.txt"));
     EXPECT_TRUE(fs::exists(fs::path(dataHome) / "Trash" / "files" / "a.txt"));
     EXPECT_EQ(access.rowsTotal(), rowsBefore - 1) << "a.txt is gone on both sides; c.txt stays with its left file";
+}
+
+TEST_F(FileCommandsWindow, aDeletionStoppedAtAnErrorKeepsTheRowsOfWhatIsStillThere)
+{
+    // a folder on disk where the result knows a file: deleting it as a file fails
+    fs::create_directories(left / "x.txt" / "inside");
+    FileSystemObject* x = &base->addFileLeftOnly("x.txt", {1'000'000, 5, 0, false});
+    access.show(base);
+    const size_t rowsBefore = access.rowsTotal();
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"Delete Items", accept);
+        script.answer(L"Error", cancel); // stops the deletion
+        access.remove({x, a}, {}, false);
+        EXPECT_EQ(script.answered().size(), 2u);
+    }
+    EXPECT_TRUE(fs::exists(left / "x.txt" / "inside"));
+    EXPECT_TRUE(fs::exists(left / "a.txt")) << "after the stop nothing more is deleted";
+    EXPECT_EQ(access.rowsTotal(), rowsBefore);
+    EXPECT_FALSE(x->isEmpty<SelectSide::left>());
+    EXPECT_FALSE(a->isEmpty<SelectSide::left>());
 }
 
 TEST_F(FileCommandsWindow, theRenameDialogGetsTheOldNamesLeftItemsFirst)

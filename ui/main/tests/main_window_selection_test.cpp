@@ -1,7 +1,7 @@
 // ctest-labels: gui
 // The main window's operations on selected rows on a real window: the selection as items (a row
 // selected in both grids once, a tree root's direct children), directions and the included state, the
-// global filter phrases and what excluding by one does, and the clipboard texts.
+// global filter phrases and what excluding by one does, the keys that set them, and the clipboard texts.
 #include "ui/main/main_dialog.h"
 #include "ui/main/selection_clipboard.h"
 #include "ui/main/tests/main_window_testutil.h"
@@ -38,6 +38,15 @@ struct MainDialogTestAccess
     kiv::Grid& right() { return *w.rightGrid; }
     kiv::Grid& tree() { return *w.overviewGrid; }
     void setShowExcluded(bool show) { w.excludedToggle->setActive(show); }
+    void refresh() { w.updateGui(); } // the rows of the window's own view filter
+    static void pressKey(kiv::Grid& grid, int keyCode, bool alt) // as the toolkit delivers it
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = keyCode;
+        key.SetAltDown(alt);
+        key.SetEventObject(&grid);
+        grid.GetEventHandler()->ProcessEvent(key);
+    }
 
     std::vector<FileSystemObject*> gridSelection(bool l, bool r) { return w.getGridSelection(l, r); }
     std::vector<FileSystemObject*> treeSelection() { return w.getTreeSelection(); }
@@ -134,6 +143,43 @@ TEST_F(SelectionWindow, excludingWithExcludedRowsShownNeedsNoPause)
     EXPECT_FALSE(topFile().isActive());
     access.setIncluded({}, true);
     EXPECT_FALSE(topFile().isActive());
+}
+
+TEST_F(SelectionWindow, altArrowsSetTheDirectionOfTheGridSelectionAndSpaceTogglesItsInclusion)
+{
+    kiv::Grid& grid = access.left();
+    access.setShowExcluded(true);
+    access.refresh(); // the rows of the window's own view: equal ones hidden
+    ASSERT_GE(access.rowOf(newerFile()), 0);
+    ASSERT_GE(access.rowOf(rightOnlyFile()), 0);
+    access.selectRows(grid, {&newerFile(), &rightOnlyFile()});
+    newerFile().setActive(false);
+
+    access.pressKey(grid, WXK_LEFT, true);
+    EXPECT_EQ(newerFile().getSyncDir(), SyncDirection::left);
+    EXPECT_EQ(rightOnlyFile().getSyncOperation(), SyncOperation::createNewLeft);
+    EXPECT_TRUE(newerFile().isActive()) << "a direction includes";
+    access.pressKey(grid, WXK_NUMPAD_UP, true);
+    EXPECT_EQ(newerFile().getSyncOperation(), SyncOperation::doNothing);
+    EXPECT_EQ(rightOnlyFile().getSyncOperation(), SyncOperation::doNothing);
+
+    grid.SetLayoutDirection(wxLayout_RightToLeft); // the arrows change places
+    access.pressKey(grid, WXK_LEFT, true);
+    EXPECT_EQ(newerFile().getSyncDir(), SyncDirection::right);
+    EXPECT_EQ(rightOnlyFile().getSyncOperation(), SyncOperation::deleteRight);
+    grid.SetLayoutDirection(wxLayout_LeftToRight);
+    access.pressKey(grid, WXK_LEFT, false); // a plain arrow is the grid's own
+    EXPECT_EQ(newerFile().getSyncDir(), SyncDirection::right);
+
+    access.selectRows(grid, {&newerFile(), &rightOnlyFile()}); // the refreshes may have moved them
+    access.pressKey(grid, WXK_SPACE, false);
+    EXPECT_FALSE(newerFile().isActive());
+    EXPECT_FALSE(rightOnlyFile().isActive());
+    EXPECT_TRUE(topFile().isActive()) << "not selected";
+    rightOnlyFile().setActive(true);
+    access.pressKey(grid, WXK_SPACE, false); // the first item is excluded: all come in
+    EXPECT_TRUE(newerFile().isActive());
+    EXPECT_TRUE(rightOnlyFile().isActive());
 }
 
 TEST_F(SelectionWindow, filterPhrasesJoinTheGlobalFilterAndAnExcludeTakesEffectAtOnce)

@@ -1,13 +1,14 @@
 // ctest-labels: gui
 // The main window's construction, event bindings, closing and start-up, on a real window: the panes
 // as built, an identity the desktop refuses, About once per program version, the configuration the
-// ordinary start opens, the error logs of earlier processes, the pane menu items, keys and sorting,
-// and what closing, a forced close, the destructor and the shutdown callback write or report.
+// ordinary start opens, the error logs of earlier processes, the pane menu items, keys, clicks and
+// sorting, and what closing, a forced close, the destructor and the shutdown callback write or report.
 #include "ui/main/main_dialog.h"
 #include "ui/main/folder_pair.h"
 #include "ui/main/main_dialog_startup.h"
 #include "ui/main/taskbar_identity.h"
 #include "ui/main/tests/main_window_testutil.h"
+#include "ui/main/tests/recording_commands_testutil.h"
 
 #include "base/config/global_config_file.h"
 #include "base/config/merge_config.h"
@@ -48,6 +49,8 @@ struct MainDialogTestAccess
     void insertPairs(const std::vector<LocalPairConfig>& newPairs) { w.insertAddFolderPair(newPairs, 0); }
     void systemShutdown() { w.onSystemShutdown(); }
     void shutdownCallback() { (*w.shutdownCallback)(); }
+    void clearResult() { w.clearComparisonResult(false); }
+    void showFindPanel() { w.showFindPanel(true); }
 };
 }
 
@@ -323,6 +326,60 @@ TEST(MainWindowEvents, ArrowKeysOutsideTheListsGoToTheLeftGrid)
     pressDown(window.configHistoryGrid->getCellArea());
     kiv::pumpEventsFor(std::chrono::milliseconds(50));
     EXPECT_EQ(wxWindow::FindFocus(), &window.configHistoryGrid->getCellArea()) << "the history keeps its own arrow keys";
+}
+
+TEST(MainWindowEvents, GridPaneAndHistoryBindingsThatOpenNoMenuReachTheirHandlers)
+{
+    kiv::test::TempFolder temp;
+    for (const char* side : {"left", "right"})
+        std::filesystem::create_directories(temp / side);
+    kiv::test::writeFile(temp / "left/a.txt", "a");
+    MwrGuiConfig cfg;
+    cfg.mainCfg.firstPair.folderPhraseLeft = native(temp / "left");
+    cfg.mainCfg.firstPair.folderPhraseRight = native(temp / "right");
+    const PathString cfgFile = native(temp / "job.mwr_gui");
+    writeGuiConfigFile(cfg, cfgFile);
+    test::RecordingCommands commands;
+    test::MainWindowFixture fixture({.config = cfg, .referenceFiles = {cfgFile}});
+    MainDialog& window = fixture.window();
+    MainDialogTestAccess access{fixture.window()};
+    const auto send = [](wxWindow& target, wxEvent& event)
+    {
+        event.SetEventObject(&target);
+        target.GetEventHandler()->ProcessEvent(event);
+    };
+
+    wxKeyEvent enter(wxEVT_KEY_DOWN);
+    enter.m_keyCode = WXK_NUMPAD_ENTER;
+    send(*window.configHistoryGrid, enter);
+    ASSERT_EQ(access.result().size(), 1u) << "Enter in the history compares";
+    access.clearResult();
+    kiv::GridClickEvent historyDoubleClick(kiv::GRID_EVT_MOUSE_LEFT_DCLICK, 0, kiv::HoverArea::none, wxPoint());
+    send(*window.configHistoryGrid, historyDoubleClick);
+    ASSERT_EQ(access.result().size(), 1u) << "a double click in the history compares";
+
+    // A double click on a row runs the first external application on the item of that side: "Show in
+    // file manager" opens the left item's folder, and on the right, where the item is missing, the base folder.
+    for (kiv::Grid* grid : {window.leftGrid, window.rightGrid})
+    {
+        kiv::GridClickEvent doubleClick(kiv::GRID_EVT_MOUSE_LEFT_DCLICK, 0, kiv::HoverArea::none, wxPoint());
+        send(*grid, doubleClick);
+    }
+    EXPECT_EQ(commands.waitForCalls(2), (std::vector<test::RecordingCommands::Call>{{"xdg-open", temp / "left"}, {"xdg-open", temp / "right"}}));
+
+    access.showFindPanel();
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    send(*window.searchPanel, escape);
+    EXPECT_FALSE(access.panes().GetPane(window.searchPanel).IsShown());
+
+    wxAuiPaneInfo& folderPairs = access.panes().GetPane(window.folderPairsPanel);
+    folderPairs.BestSize(wxSize(1, 1));
+    wxAuiManagerEvent maximize(wxEVT_AUI_PANE_MAXIMIZE);
+    maximize.SetManager(&access.panes());
+    maximize.SetPane(&access.panes().GetPane(window.leftGrid));
+    access.panes().ProcessEvent(maximize);
+    EXPECT_EQ(folderPairs.best_size, window.folderPairsPanel->GetSize()) << "restored at the size it had";
 }
 
 TEST(MainWindowEvents, SortingTheHistoryAndTheMiddleGrid)

@@ -1,6 +1,10 @@
 // The keys of the overview tree and the file grids as tables: modifiers in their order, mirrored
-// arrows, digits for the external applications, Delete with and without Shift, and Space's choice.
+// arrows, digits for the external applications, Delete with and without Shift, and Space's choice;
+// then what Alt+arrows and Space do to the selected items of a comparison result.
 #include "ui/view/key_commands.h"
+
+#include "ui/view/selection_operations.h"
+#include "ui/view/tests/file_view_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +71,112 @@ TEST(KeyCommands, spaceKeyState)
     EXPECT_FALSE(getIncludedStateForSpaceKey(true, true));
     EXPECT_FALSE(getIncludedStateForSpaceKey(false, false)); // excluded items hidden: always excludes
     EXPECT_FALSE(getIncludedStateForSpaceKey(false, true));
+}
+
+namespace
+{
+// What a key does to the selected items of a comparison result, as the window carries it out: the
+// direction keys set the direction recursively, Space takes the new state from the first item.
+struct KeyedTree
+{
+    test::Tree tree = test::makeTree({
+        {'d', "sub"},
+        {'f', "sub/new", 'L', 1, 0, ContentResult::equal, SyncDirection::right},
+        {'f', "sub/same"},
+        {'f', "top", 'R', 1, 0, ContentResult::equal, SyncDirection::left},
+        {'f', "equal"},
+    });
+
+    // True when the key changed something the window would refresh for.
+    bool press(const KeyAction& action, const std::vector<FileSystemObject*>& selection, bool showExcluded) const
+    {
+        switch (action.command)
+        {
+            case SelectionCommand::setDirection:
+                return setSyncDirectionOfSelection(selection, action.direction);
+            case SelectionCommand::setIncluded:
+                return !selection.empty() &&
+                       setIncludedOfSelection(selection, getIncludedStateForSpaceKey(showExcluded, selection.front()->isActive()));
+            default:
+                ADD_FAILURE() << "not a key of this test";
+                return false;
+        }
+    }
+};
+}
+
+TEST(KeyCommands, altArrowsSetTheDirectionOfTheSelectedItemsAndWhatIsBelowThem)
+{
+    const struct
+    {
+        Key key;
+        bool rtl;
+        bool tree;
+        SyncDirection expected;
+    } cases[] = {
+        {Key::left, false, false, SyncDirection::left},
+        {Key::right, false, false, SyncDirection::right},
+        {Key::up, false, false, SyncDirection::none},
+        {Key::down, false, true, SyncDirection::none},
+        {Key::left, true, false, SyncDirection::right}, // right to left: the arrow points the other way
+        {Key::right, true, true, SyncDirection::left},
+        {Key::left, false, true, SyncDirection::left},
+    };
+    for (const auto& c : cases)
+    {
+        const KeyedTree keyed;
+        const test::Tree& tree = keyed.tree;
+        tree["sub/new"].setActive(false);
+        const KeyPress altArrow{c.key, 0, false, false, true};
+        const KeyAction action = c.tree ? getTreeKeyAction(altArrow, c.rtl) : getGridKeyAction(altArrow, c.rtl, 0);
+
+        EXPECT_TRUE(keyed.press(action, {&tree["sub"], &tree["top"]}, true)) << static_cast<int>(c.key) << " rtl " << c.rtl;
+        for (const char* path : {"sub/new", "top"}) // the folder and sub/same are equal: they stay so
+            EXPECT_EQ(tree[path].getSyncDir(), c.expected) << path << " key " << static_cast<int>(c.key) << " rtl " << c.rtl;
+        EXPECT_EQ(tree["sub/same"].getSyncOperation(), SyncOperation::equal);
+        EXPECT_TRUE(tree["sub/new"].isActive()) << "a direction includes";
+        EXPECT_EQ(tree["equal"].getSyncDir(), SyncDirection::none) << "not selected";
+    }
+
+    // Equal items alone: nothing changes and nothing is refreshed.
+    const KeyedTree keyed;
+    keyed.tree["equal"].setActive(false);
+    EXPECT_FALSE(keyed.press(getGridKeyAction({Key::left, 0, false, false, true}, false, 0), {&keyed.tree["equal"]}, true));
+    EXPECT_FALSE(keyed.tree["equal"].isActive());
+}
+
+TEST(KeyCommands, spaceTogglesTheInclusionOfTheSelectionByItsFirstItem)
+{
+    const KeyAction space = getGridKeyAction({Key::space}, false, 0);
+    ASSERT_EQ(space, getTreeKeyAction({Key::space}, false));
+
+    const KeyedTree keyed;
+    const test::Tree& tree = keyed.tree;
+    const std::vector<FileSystemObject*> selection{&tree["sub"], &tree["top"]};
+    const auto included = [&] {
+        std::string states;
+        for (const char* path : {"sub", "sub/new", "sub/same", "top", "equal"})
+            states += tree[path].isActive() ? '+' : '-';
+        return states;
+    };
+
+    // Excluded items shown: each press inverts the first item's state for all selected ones.
+    EXPECT_TRUE(keyed.press(space, selection, true));
+    EXPECT_EQ(included(), "----+");
+    EXPECT_TRUE(keyed.press(space, selection, true));
+    EXPECT_EQ(included(), "+++++");
+    tree["top"].setActive(false);
+    EXPECT_TRUE(keyed.press(space, selection, true)); // the first item is included: all go out
+    EXPECT_EQ(included(), "----+");
+
+    // Excluded items hidden: Space only ever excludes.
+    EXPECT_TRUE(keyed.press(space, selection, true));
+    EXPECT_EQ(included(), "+++++");
+    EXPECT_TRUE(keyed.press(space, selection, false));
+    EXPECT_EQ(included(), "----+");
+    EXPECT_TRUE(keyed.press(space, selection, false));
+    EXPECT_EQ(included(), "----+");
+
+    EXPECT_FALSE(keyed.press(space, {}, true)); // nothing selected: nothing happens
+    EXPECT_EQ(included(), "----+");
 }

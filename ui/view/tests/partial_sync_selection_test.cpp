@@ -21,6 +21,7 @@ test::Tree sampleTree()
         {'d', "gone", 'L', 0, 0, ContentResult::equal, SyncDirection::right},
         {'f', "gone/out", 'L', 1, 0, ContentResult::equal, SyncDirection::right},
         {'f', "other", 'L', 1, 0, ContentResult::equal, SyncDirection::right},
+        {'f', "conflict", 'B', 1, 0, ContentResult::leftNewer},
     });
 }
 }
@@ -32,7 +33,10 @@ TEST(PartialSyncSelection, onlyPairsWithSomethingToDo)
     const FolderComparison result = {first.base, second.base};
 
     EXPECT_EQ(getFolderPairsToSync(result, {&second["copy"], &first["same"]}), (std::vector<size_t>{1}));
-    EXPECT_EQ(getFolderPairsToSync(result, {&first["same"], &first["idle"], &second["same"]}), std::vector<size_t>{}); // equal, do nothing
+    first["conflict"].setSyncDirConflict("no direction");
+    ASSERT_EQ(first["conflict"].getSyncOperation(), SyncOperation::unresolvedConflict);
+    EXPECT_EQ(getFolderPairsToSync(result, {&first["same"], &first["idle"], &first["conflict"], &second["same"]}),
+              std::vector<size_t>{}); // equal, do nothing, conflict
     EXPECT_EQ(getFolderPairsToSync(result, {&second["copy"], &first["copy"]}), (std::vector<size_t>{0, 1}));
 }
 
