@@ -37,7 +37,7 @@ std::optional<std::vector<ColumnAttribute>> toggleColumnBesideStretched(std::vec
     };
     const auto chosenIt = findType(chosen);
     const auto stretchedIt = findType(stretched);
-    if (chosenIt == config.end() || stretchedIt == config.end())
+    if (chosenIt == config.end() || stretchedIt == config.end() || chosenIt == stretchedIt)
         return std::nullopt;
     chosenIt->visible = !chosenIt->visible;
     stretchedIt->offset += chosenIt->visible ? -chosenIt->offset : chosenIt->offset;

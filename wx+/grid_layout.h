@@ -58,7 +58,7 @@ std::vector<ColumnAttribute> mergeColumnConfig(std::vector<ColumnAttribute> conf
 
 // The configuration with the chosen column's visibility flipped and the stretched column giving up or
 // taking back its width, so that the visible columns keep their total width; none when either column
-// is missing.   hide Size 120 beside Path -120 => Path 0;  show it again => Path -120
+// is missing, or when the chosen column is the stretched one (it has no width of its own to lend).   hide Size 120 beside Path -120 => Path 0;  show it again => Path -120
 std::optional<std::vector<ColumnAttribute>> toggleColumnBesideStretched(std::vector<ColumnAttribute> config, ColumnType chosen,
                                                                         ColumnType stretched);
 

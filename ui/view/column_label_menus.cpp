@@ -68,17 +68,4 @@ std::vector<LabelMenuEntry> getSideLabelMenu(const SideLabelMenuState& state)
     menu.push_back(entry(Kind::item, translate(L"Select time span..."), false, true, LabelMenuCommand::selectTimeSpan));
     return menu;
 }
-
-void toggleColumnVisibility(std::vector<kiv::ColumnAttribute>& columns, kiv::ColumnType clickedType)
-{
-    const auto find = [&](kiv::ColumnType type)
-    { return std::find_if(columns.begin(), columns.end(), [&](const kiv::ColumnAttribute& column) { return column.type == type; }); };
-    const auto clicked = find(clickedType);
-    const auto path = find(pathColumn);
-    if (clicked == columns.end() || path == columns.end() || clicked == path)
-        return;
-
-    clicked->visible = !clicked->visible;
-    path->offset += clicked->visible ? -clicked->offset : clicked->offset;
-}
 }

@@ -63,8 +63,4 @@ struct SideLabelMenuState
     GridIconSize iconSize = GridIconSize::small;
 };
 std::vector<LabelMenuEntry> getSideLabelMenu(const SideLabelMenuState& state);
-
-// Inverts the clicked column's visibility while the item path column takes over its width (its
-// offset) and gives it back; nothing when either column is not in the list.
-void toggleColumnVisibility(std::vector<kiv::ColumnAttribute>& columns, kiv::ColumnType clickedType);
 }

@@ -63,6 +63,21 @@ TEST(GridColumnWidths, configKeepsInvisibleEntriesAndTakesTheCurrentOrder)
               (std::vector<ColumnAttribute>{{col(3), -20, 0, true}, {col(2), 30, 0, false}, {col(1), 120, 0, true}}));
 }
 
+TEST(GridColumnWidths, aHiddenColumnLendsItsWidthToTheStretchedOne)
+{
+    const ColumnType size = col(0), path = col(1), date = col(2);
+    const std::vector<ColumnAttribute> shown = {{size, 70, 0, true}, {path, 10, 1, true}, {date, 40, 0, true}};
+
+    const std::optional<std::vector<ColumnAttribute>> hidden = toggleColumnBesideStretched(shown, size, path);
+    ASSERT_TRUE(hidden);
+    EXPECT_FALSE((*hidden)[0].visible);
+    EXPECT_EQ((*hidden)[1].offset, 80);
+    EXPECT_EQ(toggleColumnBesideStretched(*hidden, size, path), shown); // shown again: the width goes back
+
+    EXPECT_FALSE(toggleColumnBesideStretched(shown, path, path)); // never the stretched column itself
+    EXPECT_FALSE(toggleColumnBesideStretched(shown, col(7), path)); // not in the configuration
+}
+
 TEST(GridPositionMapping, rowsAndColumns)
 {
     EXPECT_EQ(rowAtPos(-1, 10, 20), -1);

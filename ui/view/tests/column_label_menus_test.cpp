@@ -58,20 +58,3 @@ TEST(ColumnLabelMenus, sideMenu)
     state.columns.clear(); // a grid without data: no column entries
     EXPECT_EQ(getSideLabelMenu(state).front().kind, Kind::separator);
 }
-
-TEST(ColumnLabelMenus, hiddenColumnLendsItsWidth)
-{
-    std::vector<kiv::ColumnAttribute> columns = {column(ColumnTypeRim::size, 70, true), column(ColumnTypeRim::path, 10, true),
-                                                 column(ColumnTypeRim::date, 40, true)};
-    toggleColumnVisibility(columns, static_cast<kiv::ColumnType>(ColumnTypeRim::size));
-    EXPECT_FALSE(columns[0].visible);
-    EXPECT_EQ(columns[1].offset, 80);
-    toggleColumnVisibility(columns, static_cast<kiv::ColumnType>(ColumnTypeRim::size));
-    EXPECT_TRUE(columns[0].visible);
-    EXPECT_EQ(columns[1].offset, 10);
-
-    const std::vector<kiv::ColumnAttribute> before = columns;
-    toggleColumnVisibility(columns, static_cast<kiv::ColumnType>(ColumnTypeRim::path));      // never the path column itself
-    toggleColumnVisibility(columns, static_cast<kiv::ColumnType>(ColumnTypeRim::extension)); // not in the list
-    EXPECT_EQ(columns, before);
-}
