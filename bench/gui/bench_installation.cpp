@@ -1,0 +1,86 @@
+#include "bench/gui/bench_installation.h"
+
+#include "kiv/file_access.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace mwbench
+{
+namespace fs = std::filesystem;
+
+TempInstallation::TempInstallation(const std::string& programName)
+{
+    std::string pattern = std::string(kiv::getTempFolderPath().view()) + "/mwbench-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create " + pattern);
+    folder_ = pattern;
+    try
+    {
+        const fs::path built = fs::path(MW_BUILD_BIN_DIR) / programName;
+        if (!fs::exists(built))
+            throw std::runtime_error(built.string() + " is not built");
+        const fs::path install = folder_ / "install";
+        fs::create_directories(install / "Bin");
+        program_ = install / "Bin" / programName;
+        std::error_code ec;
+        fs::create_hard_link(built, program_, ec);
+        if (ec) // another file system
+            fs::copy_file(built, program_);
+        fs::create_directory_symlink(MW_BUILD_RESOURCES_DIR, install / "Resources");
+        std::FILE* marker = std::fopen((install / "Uninstall").c_str(), "w");
+        if (!marker)
+            throw std::runtime_error("cannot write " + (install / "Uninstall").string());
+        std::fclose(marker);
+    }
+    catch (const fs::filesystem_error& e)
+    {
+        fs::remove_all(folder_);
+        throw std::runtime_error(e.what());
+    }
+    catch (...)
+    {
+        fs::remove_all(folder_);
+        throw;
+    }
+}
+
+TempInstallation::~TempInstallation()
+{
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+}
+
+std::vector<std::string> TempInstallation::freshUserEnvironment(const fs::path& runFolder)
+{
+    for (const char* folder : {"home", "cfg", "data", "cache", "tmp"})
+        fs::create_directories(runFolder / folder);
+    fs::permissions(runFolder / "tmp", fs::perms::owner_all); // as a runtime folder must be
+    return {
+        "PATH=/usr/local/bin:/usr/bin:/bin",
+        "LANG=C.UTF-8",
+        "HOME=" + (runFolder / "home").string(),
+        "XDG_CONFIG_HOME=" + (runFolder / "cfg").string(),
+        "XDG_DATA_HOME=" + (runFolder / "data").string(),
+        "XDG_CACHE_HOME=" + (runFolder / "cache").string(),
+        "XDG_RUNTIME_DIR=" + (runFolder / "tmp").string(),
+        "TMPDIR=" + (runFolder / "tmp").string(),
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (runFolder / "no-session-bus").string(),
+        "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (runFolder / "no-system-bus").string(),
+    };
+}
+
+std::string tailOfFile(const fs::path& filePath)
+{
+    std::string text;
+    if (std::FILE* file = std::fopen(filePath.c_str(), "r"))
+    {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
+            text.append(buffer, n);
+        std::fclose(file);
+    }
+    return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
+}
+}

@@ -1,0 +1,38 @@
+// A temporary installed copy of one of the build's programs, for benchmarks that start the real
+// program: a new folder in the temporary folder holding install/Bin/<program> (a hard link, or a copy
+// on another file system), install/Resources linked to the build's and the Uninstall marker, so the
+// program takes its configuration from XDG_CONFIG_HOME and never writes the build tree. The rest of
+// the folder is the benchmark's scratch space; all of it goes with the object. The constructor throws
+// std::runtime_error naming the file it could not make, or the program when it is not built.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mwbench
+{
+class TempInstallation
+{
+public:
+    explicit TempInstallation(const std::string& programName);
+    ~TempInstallation();
+    TempInstallation(const TempInstallation&) = delete;
+    TempInstallation& operator=(const TempInstallation&) = delete;
+
+    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& program() const { return program_; }
+
+    // The environment of a user who never ran anything: home, XDG and temporary folders made new below
+    // runFolder, no display, and no session or system bus (nothing is started on demand, the machine's
+    // services are not reached).
+    static std::vector<std::string> freshUserEnvironment(const std::filesystem::path& runFolder);
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path program_;
+};
+
+// The last 2,000 bytes of a file (a started program's output for an error message); empty when unreadable.
+std::string tailOfFile(const std::filesystem::path& filePath);
+}
