@@ -10,7 +10,7 @@ namespace mwbench
 {
 namespace fs = std::filesystem;
 
-TempInstallation::TempInstallation(const std::string& programName)
+TempInstallation::TempInstallation(const std::string& programName, const fs::path& buildFolder)
 {
     std::string pattern = std::string(kiv::getTempFolderPath().view()) + "/mwbench-XXXXXX";
     if (!::mkdtemp(pattern.data()))
@@ -18,17 +18,14 @@ TempInstallation::TempInstallation(const std::string& programName)
     folder_ = pattern;
     try
     {
-        const fs::path built = fs::path(MW_BUILD_BIN_DIR) / programName;
+        const fs::path built = buildFolder / "Bin" / programName;
         if (!fs::exists(built))
             throw std::runtime_error(built.string() + " is not built");
         const fs::path install = folder_ / "install";
         fs::create_directories(install / "Bin");
         program_ = install / "Bin" / programName;
-        std::error_code ec;
-        fs::create_hard_link(built, program_, ec);
-        if (ec) // another file system
-            fs::copy_file(built, program_);
-        fs::create_directory_symlink(MW_BUILD_RESOURCES_DIR, install / "Resources");
+        fs::copy_file(built, program_);
+        fs::create_directory_symlink(buildFolder / "Resources", install / "Resources");
         std::FILE* marker = std::fopen((install / "Uninstall").c_str(), "w");
         if (!marker)
             throw std::runtime_error("cannot write " + (install / "Uninstall").string());

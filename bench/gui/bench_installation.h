@@ -1,7 +1,8 @@
-// A temporary installed copy of one of the build's programs, for benchmarks that start the real
-// program: a new folder in the temporary folder holding install/Bin/<program> (a hard link, or a copy
-// on another file system), install/Resources linked to the build's and the Uninstall marker, so the
-// program takes its configuration from XDG_CONFIG_HOME and never writes the build tree. The rest of
+// A temporary installed copy of a built program, for benchmarks that start the real program: a new
+// folder in the temporary folder holding install/Bin/<program> (a copy of the build folder's
+// Bin/<program>), install/Resources linked to the build folder's and the Uninstall marker, so the
+// program takes its configuration from XDG_CONFIG_HOME and never writes the build tree. The build
+// folder is this benchmark's own unless another is given. The rest of
 // the folder is the benchmark's scratch space; all of it goes with the object. The constructor throws
 // std::runtime_error naming the file it could not make, or the program when it is not built.
 #pragma once
@@ -15,7 +16,7 @@ namespace mwbench
 class TempInstallation
 {
 public:
-    explicit TempInstallation(const std::string& programName);
+    explicit TempInstallation(const std::string& programName, const std::filesystem::path& buildFolder = MW_BENCH_BUILD_DIR);
     ~TempInstallation();
     TempInstallation(const TempInstallation&) = delete;
     TempInstallation& operator=(const TempInstallation&) = delete;

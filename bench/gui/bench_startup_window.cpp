@@ -90,6 +90,8 @@ struct StartWatch::Xlib
     Atom wmPid = 0;
     Atom wmProtocols = 0;
     Atom wmPing = 0;
+    Atom wmName = 0;
+    Atom utf8String = 0;
     long pingStamp = 0;
 
     std::optional<unsigned long> cardinalOf(Window window, Atom property) const
@@ -126,6 +128,21 @@ struct StartWatch::Xlib
         if (data)
             XFree(data);
         return found;
+    }
+
+    std::string titleOf(Window window) const
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(display, window, wmName, 0, 1024, False, utf8String, &type, &format, &count, &remaining, &data) == Success &&
+            data && format == 8)
+            title.assign(reinterpret_cast<const char*>(data), count);
+        if (data)
+            XFree(data);
+        return title;
     }
 
     bool isViewable(Window window) const
@@ -170,6 +187,8 @@ StartWatch::StartWatch(const std::string& displayName) : x_(new Xlib)
     x_->wmPid = XInternAtom(x_->display, "_NET_WM_PID", False);
     x_->wmProtocols = XInternAtom(x_->display, "WM_PROTOCOLS", False);
     x_->wmPing = XInternAtom(x_->display, "_NET_WM_PING", False);
+    x_->wmName = XInternAtom(x_->display, "_NET_WM_NAME", False);
+    x_->utf8String = XInternAtom(x_->display, "UTF8_STRING", False);
     // Property changes: the window manager's client list; substructure: map events and ping answers.
     XSelectInput(x_->display, x_->root, PropertyChangeMask | SubstructureNotifyMask);
     XSync(x_->display, False);
@@ -181,7 +200,7 @@ StartWatch::~StartWatch()
     delete x_;
 }
 
-double StartWatch::secondsToFirstIdle(const Launch& launch)
+StartWatch::FirstIdle StartWatch::measureFirstIdle(const Launch& launch)
 {
     const std::string& name = launch.argv[0];
     XSync(x_->display, True); // nothing left from an earlier program
@@ -201,6 +220,7 @@ double StartWatch::secondsToFirstIdle(const Launch& launch)
 
     Window client = 0;
     bool pinged = false;
+    int answers = 0;
     bool lookForClient = true;
     for (;;)
     {
@@ -222,9 +242,17 @@ double StartWatch::secondsToFirstIdle(const Launch& launch)
             XNextEvent(x_->display, &event);
             if (pinged && x_->isPingAnswer(event, client))
             {
+                // The first answer comes from the loop's first turn, before the idle work that
+                // follows it; a ping sent then is answered once that work is done.
+                if (++answers == 1)
+                {
+                    x_->sendPing(client);
+                    continue;
+                }
                 const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+                FirstIdle result{seconds, x_->titleOf(client)};
                 endChild(pid);
-                return seconds;
+                return result;
             }
             if (event.type == PropertyNotify && event.xproperty.atom == x_->clientList)
                 lookForClient = true;
