@@ -2,9 +2,14 @@
 
 #include "kiv/file_access.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <spawn.h>
 
 namespace mwbench
 {
@@ -66,6 +71,39 @@ std::vector<std::string> TempInstallation::freshUserEnvironment(const fs::path& 
         "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (runFolder / "no-session-bus").string(),
         "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (runFolder / "no-system-bus").string(),
     };
+}
+
+pid_t startProgram(const ProgramLaunch& launch)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : launch.argv)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& entry : launch.environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addchdir_np(&actions, launch.workingFolder.c_str());
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, launch.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    // The bench's own blocked signals must not reach the child.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    const int rv = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (rv != 0)
+        throw std::runtime_error("cannot start " + launch.argv[0] + ": " + std::strerror(rv));
+    return pid;
 }
 
 std::string tailOfFile(const fs::path& filePath)

@@ -46,7 +46,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -315,33 +314,13 @@ private:
 // the seconds to its end. Throws when it does not end with exit code 0.
 double runBatchJob(const mwbench::TempInstallation& installation, const fs::path& jobFile, const fs::path& runFolder)
 {
-    std::vector<std::string> env = mwbench::TempInstallation::freshUserEnvironment(runFolder);
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program = installation.program().string();
-    std::string job = jobFile.string();
-    char* argv[] = {program.data(), job.data(), nullptr};
-    const std::string output = (runFolder / "output.txt").string();
-
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
+    const mwbench::ProgramLaunch launch{{installation.program().string(), jobFile.string()},
+                                        mwbench::TempInstallation::freshUserEnvironment(runFolder), runFolder.string(),
+                                        (runFolder / "output.txt").string()};
     int status = 0;
-    const double seconds = mwbench::secondsOf([&]
-    {
-        if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data()) == 0)
-            ::waitpid(pid, &status, 0);
-    });
-    ::posix_spawn_file_actions_destroy(&actions);
-    if (pid < 0)
-        throw std::runtime_error("cannot start " + program);
+    const double seconds = mwbench::secondsOf([&] { ::waitpid(mwbench::startProgram(launch), &status, 0); });
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("the batch run ended with status " + std::to_string(status) + ":\n" + mwbench::tailOfFile(output));
+        throw std::runtime_error("the batch run ended with status " + std::to_string(status) + ":\n" + mwbench::tailOfFile(launch.outputFile));
     return seconds;
 }
 
@@ -407,13 +386,11 @@ void measureInMemory(MainDialog& window)
     printMeasured("export of the file list", exported, cells, "1.3x");
 }
 
-void measureOnDisk(MainDialog& window, const fs::path& scratch, size_t fileCount)
+void measureOnDisk(MainDialog& window, const mwbench::TempInstallation& installation, size_t fileCount)
 {
-    const FolderTrees trees(scratch / "trees", fileCount);
-    const fs::path logFolder = scratch / "logs";
-    const MwrBatchConfig job = makeJob(trees, logFolder);
+    const FolderTrees trees(installation.folder() / "trees", fileCount);
+    const MwrBatchConfig job = makeJob(trees, installation.folder() / "logs");
     MainDialogOpsBench::setConfig(window, job.guiCfg);
-    const mwbench::TempInstallation installation("Mirrorwright_x64");
     const fs::path jobFile = installation.folder() / "Mirror.mwr_batch";
     writeBatchConfigFile(job, PathString(jobFile.c_str()));
 
@@ -484,10 +461,11 @@ int runMainOps(const std::vector<std::string>& args)
         return 1;
     kiv::ensureShotImages();
 
-    const mwbench::TempInstallation scratch("Mirrorwright_x64"); // its folder holds what the window writes
-    ::setenv("TMPDIR", (scratch.folder() / "tmp").c_str(), 1);
-    fs::create_directories(scratch.folder() / "tmp");
-    putQuietXdgOpenFirst(scratch.folder() / "bin");
+    // The installation's folder is also the scratch space: the trees, the logs, the window's temporary files.
+    const mwbench::TempInstallation installation("Mirrorwright_x64");
+    ::setenv("TMPDIR", (installation.folder() / "tmp").c_str(), 1);
+    fs::create_directories(installation.folder() / "tmp");
+    putQuietXdgOpenFirst(installation.folder() / "bin");
 
     GlobalConfig globalCfg(makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
     globalCfg.welcomeDialogLastVersion = programVersion;
@@ -509,7 +487,7 @@ int runMainOps(const std::vector<std::string>& args)
     MainDialogOpsBench::holdStartupTasks(window, false);
 
     measureInMemory(window);
-    measureOnDisk(window, scratch.folder(), fileCount);
+    measureOnDisk(window, installation, fileCount);
 
     window.Destroy();
     kiv::pumpEvents();

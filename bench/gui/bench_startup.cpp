@@ -26,9 +26,9 @@ namespace fs = std::filesystem;
 
 constexpr int rounds = 5;
 
-mwbench::StartWatch::Launch makeLaunch(const fs::path& program, const fs::path& runFolder)
+mwbench::ProgramLaunch makeLaunch(const fs::path& program, const fs::path& runFolder)
 {
-    mwbench::StartWatch::Launch launch;
+    mwbench::ProgramLaunch launch;
     launch.argv = {program.string()};
     launch.environment = mwbench::TempInstallation::freshUserEnvironment(runFolder);
     // as the private display set them for this process
@@ -71,7 +71,7 @@ int runStartup(const std::vector<std::string>& args)
     int runNo = 0;
     const auto measure = [&](const fs::path& executable)
     {
-        const mwbench::StartWatch::Launch launch = makeLaunch(executable, installation.folder() / ("run" + std::to_string(++runNo)));
+        const mwbench::ProgramLaunch launch = makeLaunch(executable, installation.folder() / ("run" + std::to_string(++runNo)));
         try
         {
             return watch.measureFirstIdle(launch);

@@ -9,14 +9,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <thread>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,39 +43,6 @@ void endChild(pid_t pid)
             return;
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-}
-
-pid_t spawn(const StartWatch::Launch& launch)
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : launch.argv)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& entry : launch.environment)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addchdir_np(&actions, launch.workingFolder.c_str());
-    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, launch.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    // The bench's own blocked signals must not reach the child.
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = -1;
-    const int rv = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-    ::posix_spawnattr_destroy(&attributes);
-    ::posix_spawn_file_actions_destroy(&actions);
-    if (rv != 0)
-        throw std::runtime_error("cannot start " + launch.argv[0] + ": " + std::strerror(rv));
-    return pid;
 }
 }
 
@@ -200,13 +164,13 @@ StartWatch::~StartWatch()
     delete x_;
 }
 
-StartWatch::FirstIdle StartWatch::measureFirstIdle(const Launch& launch)
+StartWatch::FirstIdle StartWatch::measureFirstIdle(const ProgramLaunch& launch)
 {
     const std::string& name = launch.argv[0];
     XSync(x_->display, True); // nothing left from an earlier program
 
     const Clock::time_point start = Clock::now();
-    const pid_t pid = spawn(launch);
+    const pid_t pid = startProgram(launch);
     std::optional<kiv::ChildWatchdog> tie; // the child ends with the bench, however that ends
     try
     {

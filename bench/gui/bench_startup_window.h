@@ -10,8 +10,9 @@
 // before its window appeared, nothing within the time limit); the child is ended in every case.
 #pragma once
 
+#include "bench/gui/bench_installation.h"
+
 #include <string>
-#include <vector>
 
 namespace mwbench
 {
@@ -23,20 +24,13 @@ public:
     StartWatch(const StartWatch&) = delete;
     StartWatch& operator=(const StartWatch&) = delete;
 
-    struct Launch
-    {
-        std::vector<std::string> argv; // argv[0]: the program's path
-        std::vector<std::string> environment; // "NAME=value", the whole environment of the child
-        std::string workingFolder;
-        std::string outputFile; // the child's standard output and standard error
-    };
     struct FirstIdle
     {
         double seconds = 0; // from the spawn
         std::string windowTitle; // _NET_WM_NAME of the window: which window it was
     };
     // The program is ended (SIGTERM, SIGKILL after 10 s) before this returns.
-    FirstIdle measureFirstIdle(const Launch& launch);
+    FirstIdle measureFirstIdle(const ProgramLaunch& launch);
 
 private:
     struct Xlib;
