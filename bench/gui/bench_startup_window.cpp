@@ -26,6 +26,10 @@ using namespace std::chrono_literals;
 
 constexpr auto startLimit = 60s;
 
+// A window of the program may go at any moment (a splash, a program that ends): the calls on it
+// fail, which must not end the bench, as Xlib's own handler would.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 // The exit code of an ended child as the shell shows it (128 + signal); nullopt while it runs.
 std::optional<int> endedWith(pid_t pid)
 {
@@ -49,6 +53,7 @@ void endChild(pid_t pid)
 struct StartWatch::Xlib
 {
     Display* display = nullptr;
+    XErrorHandler previousErrorHandler = nullptr;
     Window root = 0;
     Atom clientList = 0;
     Atom wmPid = 0;
@@ -146,6 +151,7 @@ StartWatch::StartWatch(const std::string& displayName) : x_(new Xlib)
         delete x_;
         throw std::runtime_error("cannot open the display " + displayName);
     }
+    x_->previousErrorHandler = XSetErrorHandler(ignoreXError);
     x_->root = DefaultRootWindow(x_->display);
     x_->clientList = XInternAtom(x_->display, "_NET_CLIENT_LIST", False);
     x_->wmPid = XInternAtom(x_->display, "_NET_WM_PID", False);
@@ -161,6 +167,7 @@ StartWatch::StartWatch(const std::string& displayName) : x_(new Xlib)
 StartWatch::~StartWatch()
 {
     XCloseDisplay(x_->display);
+    XSetErrorHandler(x_->previousErrorHandler);
     delete x_;
 }
 
