@@ -1,9 +1,9 @@
 // mwbench-gui mainops [FILES]: the main window's operations, each against a peer measured in the same
-// run. On a comparison result of 1,000,000 rows held in memory, fastest of five each:
+// run, fastest of five each. On a comparison result of 1,000,000 rows held in memory:
 //   the refresh after a view filter button is toggled   vs  the view's filter alone              <= 1.5x
 //   select all rows + set their direction               vs  one walk over the tree setting it    <= 2x
 //   export of the file list (CSV file)                  vs  getValue of every exported cell      <= 1.3x
-// On two folder trees of FILES files (100,000) written to the temporary folder, fastest of three:
+// On two folder trees of FILES files (100,000) written to the temporary folder:
 //   Compare from the window                             vs  the comparison engine alone, called
 //                                                           as mwbench compare does, same settings <= 1.2x
 //   Synchronize from the window (compares first)        vs  the headless batch run of the same
@@ -167,8 +167,7 @@ namespace
 using namespace mrq;
 namespace fs = std::filesystem;
 
-constexpr int memoryRounds = 5;
-constexpr int diskRounds = 3;
+constexpr int rounds = 5;
 
 // Folders of 20 files: equal, left only, right only, newer on either side and different, in turn.
 std::shared_ptr<BaseFolderPair> makeComparison(size_t rows)
@@ -219,7 +218,7 @@ void setDirectionOfTree(ContainerObject& container, SyncDirection direction)
 }
 
 template <class Operation>
-double fastestOf(int rounds, Operation operation)
+double fastestOf(Operation operation)
 {
     double best = 1e9;
     for (int i = 0; i < rounds; ++i)
@@ -227,7 +226,7 @@ double fastestOf(int rounds, Operation operation)
     return best;
 }
 
-void printPeer(const char* what, double seconds, int rounds) { std::printf("%-58s %8.2f ms (fastest of %d)\n", what, seconds * 1e3, rounds); }
+void printPeer(const char* what, double seconds) { std::printf("%-58s %8.2f ms (fastest of %d)\n", what, seconds * 1e3, rounds); }
 
 void printMeasured(const char* what, double seconds, double peer, const char* limit)
 {
@@ -354,35 +353,35 @@ void measureInMemory(MainDialog& window)
 
     double refresh = 1e9;
     double filter = 1e9;
-    for (int i = 0; i < memoryRounds; ++i) // each filter on the state the refresh before it left
+    for (int i = 0; i < rounds; ++i) // each filter on the state the refresh before it left
     {
         refresh = std::min(refresh, mwbench::secondsOf([&] { MainDialogOpsBench::toggleEqualAndRefresh(window); }));
         filter = std::min(filter, mwbench::secondsOf([&] { MainDialogOpsBench::filterAlone(window); }));
     }
-    printPeer("view filter alone, 1,000,000 rows (peer)", filter, memoryRounds);
+    printPeer("view filter alone, 1,000,000 rows (peer)", filter);
     printMeasured("refresh after a view filter button is toggled", refresh, filter, "1.5x");
 
     // Each round turns the direction the other way, so that every round changes every row.
     const auto directionOfRound = [](int round) { return round % 2 ? SyncDirection::left : SyncDirection::right; };
     MainDialogOpsBench::SelectAndSetSteps selectAndSet{1e9};
-    for (int i = 0; i < memoryRounds; ++i)
+    for (int i = 0; i < rounds; ++i)
         if (const auto steps = MainDialogOpsBench::selectAllAndSetDirection(window, directionOfRound(i)); steps.total() < selectAndSet.total())
             selectAndSet = steps;
-    const double treeWalk = fastestOf(memoryRounds, [&](int round) { setDirectionOfTree(*base, directionOfRound(round + 1)); });
-    printPeer("one walk over the tree setting the direction (peer)", treeWalk, memoryRounds);
+    const double treeWalk = fastestOf([&](int round) { setDirectionOfTree(*base, directionOfRound(round + 1)); });
+    printPeer("one walk over the tree setting the direction (peer)", treeWalk);
     printMeasured("select all + set direction, 1,000,000 rows", selectAndSet.total(), treeWalk, "2x");
     std::printf("  of it: selection %.2f ms, directions %.2f ms, refresh %.2f ms\n", selectAndSet.select * 1e3, selectAndSet.set * 1e3,
                 selectAndSet.refresh * 1e3);
 
     size_t chars = 0;
-    const double cells = fastestOf(memoryRounds, [&](int) { chars = MainDialogOpsBench::readExportedCells(window); });
+    const double cells = fastestOf([&](int) { chars = MainDialogOpsBench::readExportedCells(window); });
     double exported = 1e9;
-    for (int i = 0; i < memoryRounds; ++i)
+    for (int i = 0; i < rounds; ++i)
     {
         exported = std::min(exported, mwbench::secondsOf([&] { MainDialogOpsBench::exportFileList(window); }));
         removeExports(window);
     }
-    std::printf("%-58s %8.2f ms (fastest of %d, %zu characters)\n", "getValue of every exported cell (peer)", cells * 1e3, memoryRounds, chars);
+    std::printf("%-58s %8.2f ms (fastest of %d, %zu characters)\n", "getValue of every exported cell (peer)", cells * 1e3, rounds, chars);
     printMeasured("export of the file list", exported, cells, "1.3x");
 }
 
@@ -406,7 +405,7 @@ void measureOnDisk(MainDialog& window, const mwbench::TempInstallation& installa
     };
     double engine = 1e9;
     double fromWindow = 1e9;
-    for (int i = 0; i < diskRounds; ++i)
+    for (int i = 0; i < rounds; ++i)
     {
         FolderComparison kept; // freed untimed, as the window's result
         engine = std::min(engine, mwbench::secondsOf([&] { kept = compareAlone(); }));
@@ -417,12 +416,12 @@ void measureOnDisk(MainDialog& window, const mwbench::TempInstallation& installa
             throw std::runtime_error("the window's comparison has no result");
     }
     const std::string files = std::to_string(fileCount);
-    printPeer(("comparison engine alone, 2 x " + files + " files (peer)").c_str(), engine, diskRounds);
+    printPeer(("comparison engine alone, 2 x " + files + " files (peer)").c_str(), engine);
     printMeasured("Compare from the window", fromWindow, engine, "1.2x");
 
     double batch = 1e9;
     double windowSync = 1e9;
-    for (int i = 0; i < diskRounds; ++i)
+    for (int i = 0; i < rounds; ++i)
     {
         trees.resetRight();
         batch = std::min(batch, runBatchJob(installation, jobFile, installation.folder() / ("run" + std::to_string(i))));
@@ -434,7 +433,7 @@ void measureOnDisk(MainDialog& window, const mwbench::TempInstallation& installa
         if (!trees.isMirrored())
             throw std::runtime_error("the window did not synchronize the trees");
     }
-    printPeer(("headless batch run of the Mirror job, " + files + " files (peer)").c_str(), batch, diskRounds);
+    printPeer(("headless batch run of the Mirror job, " + files + " files (peer)").c_str(), batch);
     printMeasured("Synchronize from the window, comparing first", windowSync, batch, "1.2x");
 }
 
