@@ -6,8 +6,8 @@
 #include "mirrorwright/batch_end_requests.h"
 #include "mirrorwright/batch_password_prompt.h"
 #include "mirrorwright/batch_status_handler.h"
-#include "mirrorwright/desktop_route.h"
 #include "mirrorwright/batch_summary.h"
+#include "mirrorwright/desktop_route.h"
 #include "mirrorwright/headless_progress.h"
 
 #include "afs/device_factory.h"

@@ -371,6 +371,20 @@ TEST_F(BatchWindow, ErrorPopupAnswers)
     }
 }
 
+TEST_F(BatchWindow, FatalErrorOffersNoRetryAndIgnoreAllSilencesLaterErrors)
+{
+    makeHandler();
+    ModalScript popups;
+    popups.answer(L"Error", [&](wxDialog& popup) {
+        EXPECT_EQ(findButton(popup, "&Retry"), nullptr);
+        return answerWith(popup, "Ignore &all");
+    });
+    handler->reportFatalError(L"Database file is corrupt.");
+    EXPECT_EQ(handler->reportError(failure(L"Cannot open file \"a\".")), PhaseCallback::Response::ignore);
+    EXPECT_EQ(popups.answered().size(), 1u);
+    EXPECT_EQ(countEntries(log(), MessageType::error), 2u);
+}
+
 TEST_F(BatchWindow, WarningOffersTheMainWindowUnlessItIsNotToBeShownAgain)
 {
     makeHandler();
