@@ -26,9 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <deque>
@@ -158,25 +160,30 @@ int answerWith(wxDialog& popup, const wxString& label)
     return popup.GetReturnCode();
 }
 
-// The batch progress frame of this process, shown or not.
+// The batch progress frame of this process, shown or not; one that closed and waits to be deleted
+// belongs to no run any more.
 wxFrame* findProgressFrame()
 {
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* frame = dynamic_cast<wxFrame*>(window); frame && !frame->GetParent() && !frame->IsBeingDeleted())
+        if (auto* frame = dynamic_cast<wxFrame*>(window); frame && !frame->GetParent() && !wxPendingDelete.Member(frame))
             return frame;
     return nullptr;
 }
 
-// The summary waits for its user: the Close button is pressed once the window lets events run.
-void closeSummaryWhenShown(wxWindow& frame)
+// While it lives, a summary that waits for its user is closed with its Close button as soon as it
+// shows; a window that closes by itself is left alone.
+class SummaryCloser : public wxTimer
 {
-    if (wxWindow* close = frame.FindWindow(wxID_OK))
+public:
+    SummaryCloser() { Start(20); }
+
+    void Notify() override
     {
-        auto* event = new wxCommandEvent(wxEVT_BUTTON, close->GetId());
-        event->SetEventObject(close);
-        close->GetEventHandler()->QueueEvent(event);
+        if (wxFrame* frame = findProgressFrame())
+            if (wxWindow* close = frame->FindWindow(wxID_OK); close && close->IsShown())
+                click(*close);
     }
-}
+};
 
 size_t countEntries(const std::vector<kiv::LogEntry>& log, MessageType type)
 {
@@ -255,8 +262,7 @@ protected:
         finished = true;
         if (!result)
             result = handler->finishRun().summary.result;
-        if (wxFrame* frame = findProgressFrame())
-            closeSummaryWhenShown(*frame);
+        SummaryCloser closer;
         return handler->showResult();
     }
 
@@ -641,6 +647,7 @@ protected:
         testing::internal::CaptureStdout();
         int exitCode = 0;
         {
+            SummaryCloser closer;
             Application app(std::chrono::system_clock::now(), endRequests, &route);
             (void)kiv::impl::fetchExtraLogEntries(); // a test binary has no translations beside it
             app.runBatchMode(job, kiv::test::native(jobFile), std::move(globalCfg), kiv::test::native(settingsFile));
@@ -717,7 +724,6 @@ TEST_F(BatchWindowRun, ShutDownReachesLogindAfterTheSummaryAndAFailureIsShown)
                     if (wxWindow* stop = frame->FindWindow(wxID_CANCEL))
                     {
                         click(*stop);
-                        closeSummaryWhenShown(*frame); // the summary then waits for its user
                         StatusHandler::lastUiUpdateTime = {}; // the next step refreshes and sees the cancel
                         notifyStatus(L"9 sec");
                     }
