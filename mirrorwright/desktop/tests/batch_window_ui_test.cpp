@@ -641,23 +641,26 @@ protected:
         int exitCode;
         std::string out;
         GlobalConfig settings;
+        std::vector<kiv::LogEntry> extraLog; // taken before the process error log would be written
     };
     RunResult run(const MwrBatchConfig& job, GlobalConfig globalCfg)
     {
         testing::internal::CaptureStdout();
         int exitCode = 0;
+        std::vector<kiv::LogEntry> extraLog;
         {
             SummaryCloser closer;
             Application app(std::chrono::system_clock::now(), endRequests, &route);
             (void)kiv::impl::fetchExtraLogEntries(); // a test binary has no translations beside it
             app.runBatchMode(job, kiv::test::native(jobFile), std::move(globalCfg), kiv::test::native(settingsFile));
             exitCode = static_cast<int>(app.exitCode());
+            extraLog = kiv::impl::fetchExtraLogEntries();
         }
         const std::string out = testing::internal::GetCapturedStdout();
         GlobalConfig saved(settingsEnvironment());
         if (std::filesystem::exists(settingsFile))
             saved = readGlobalConfigFile(kiv::test::native(settingsFile), settingsEnvironment()).config;
-        return {exitCode, out, saved};
+        return {exitCode, out, saved, extraLog};
     }
 
     std::string tmp, settingsFile, jobFile;
@@ -747,6 +750,37 @@ TEST_F(BatchWindowRun, ShutDownReachesLogindAfterTheSummaryAndAFailureIsShown)
             EXPECT_TRUE(calls[0].starts_with("PowerOff")) << calls[0];
             ASSERT_EQ(route.errorPopups.size(), 1u);
             EXPECT_NE(route.errorPopups[0].find(L"busy right now"), std::wstring::npos) << kiv::utfConvert<std::string>(route.errorPopups[0]);
+        }
+    }
+}
+
+TEST_F(BatchWindowRun, SettingsThatCannotBeSavedAreShownOnlyWhereAUserIsAsked)
+{
+    settingsFile = tmp + "/missing-folder/GlobalSettings.xml";
+    for (const bool userAsked : {true, false})
+    {
+        SCOPED_TRACE(userAsked ? "job asks its user" : "job needs nobody");
+        route.errorPopups.clear();
+        MwrBatchConfig job = makeJob();
+        if (!userAsked)
+            job.batchCfg.errorHandling = BatchErrorHandling::cancel; // auto-close too: interaction not allowed
+        const RunResult r = run(job, GlobalConfig(settingsEnvironment()));
+
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_NE(r.out.find("\"syncResult\": \"success\""), std::string::npos) << r.out;
+        const auto namesTheFile = [](const std::wstring& text) { return text.find(L"GlobalSettings.xml") != std::wstring::npos; };
+        if (userAsked)
+        {
+            ASSERT_EQ(route.errorPopups.size(), 1u);
+            EXPECT_TRUE(namesTheFile(route.errorPopups[0])) << kiv::utfConvert<std::string>(route.errorPopups[0]);
+            EXPECT_TRUE(r.extraLog.empty());
+        }
+        else
+        {
+            EXPECT_TRUE(route.errorPopups.empty());
+            ASSERT_EQ(r.extraLog.size(), 1u);
+            EXPECT_EQ(r.extraLog[0].type, MessageType::error);
+            EXPECT_TRUE(namesTheFile(kiv::utfConvert<std::wstring>(r.extraLog[0].message))) << r.extraLog[0].message.c_str();
         }
     }
 }
