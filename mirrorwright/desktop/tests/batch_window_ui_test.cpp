@@ -554,6 +554,37 @@ SettingsEnvironment settingsEnvironment()
     return makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion());
 }
 
+// The window as it is; what it was given at the start and what it gave back at its close are kept.
+class RecordingProgressWindow : public SyncProgressDialog
+{
+public:
+    RecordingProgressWindow(std::unique_ptr<SyncProgressDialog> window, std::optional<kiv::WindowLayout::Rect>& closedWith) :
+        window_(std::move(window)), closedWith_(closedWith) {}
+
+    CloseResult close(bool autoClose, bool restoreParent, SyncResult finalResult,
+                      const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log) override
+    {
+        const CloseResult result = window_->close(autoClose, restoreParent, finalResult, log);
+        closedWith_ = result.windowRect;
+        return result;
+    }
+    wxWindow* getWindowIfVisible() override { return window_->getWindowIfVisible(); }
+    void initNewPhase(int itemsTotal, int64_t bytesTotal, ProcessPhase phase) override { window_->initNewPhase(itemsTotal, bytesTotal, phase); }
+    void notifyProgressChange(int itemsDelta, int64_t bytesDelta) override { window_->notifyProgressChange(itemsDelta, bytesDelta); }
+    void updateGui() override { window_->updateGui(); }
+    bool getOptionIgnoreErrors() const override { return window_->getOptionIgnoreErrors(); }
+    void setOptionIgnoreErrors(bool ignoreErrors) override { window_->setOptionIgnoreErrors(ignoreErrors); }
+    PostSyncAction getOptionPostSyncAction() const override { return window_->getOptionPostSyncAction(); }
+    bool getOptionAutoCloseDialog() const override { return window_->getOptionAutoCloseDialog(); }
+    void timerSetStatus(bool active) override { window_->timerSetStatus(active); }
+    bool timerIsRunning() const override { return window_->timerIsRunning(); }
+    int64_t pauseAndGetTotalTimeMs() override { return window_->pauseAndGetTotalTimeMs(); }
+
+private:
+    const std::unique_ptr<SyncProgressDialog> window_;
+    std::optional<kiv::WindowLayout::Rect>& closedWith_;
+};
+
 struct RecordingRoute : DesktopRoute
 {
     void showCommandLineHelp(const std::wstring&) override {}
@@ -570,6 +601,10 @@ struct RecordingRoute : DesktopRoute
     {
         BatchUi ui = makeWindowBatchUi(endRequests);
         ui.countDown = countDown;
+        ui.createProgressDialog = [this, createWindow = ui.createProgressDialog](const SyncProgressDialogArgs& args) {
+            windowStartedWith = args.windowRect;
+            return std::make_unique<RecordingProgressWindow>(createWindow(args), windowClosedWith);
+        };
         return ui;
     }
     int getDisplayScalePercent() const override
@@ -592,6 +627,7 @@ struct RecordingRoute : DesktopRoute
     std::vector<MainWindow> mainWindows;
     std::vector<std::wstring> warningPopups, errorPopups;
     std::function<void(std::chrono::nanoseconds, const std::function<void(const std::wstring&)>&)> countDown;
+    std::optional<kiv::WindowLayout::Rect> windowStartedWith, windowClosedWith;
     mutable std::deque<int> scales; // one per question, the last one stays
     mutable int currentScale = 100;
 };
@@ -680,9 +716,14 @@ TEST_F(BatchWindowRun, WindowSizeIsKeptForTheDisplayScaleCurrentAtEachEnd)
     EXPECT_TRUE(r.out.ends_with("}\n")) << "standard output carries only the summary:\n" << r.out;
     EXPECT_NE(r.out.find("\"syncResult\": \"success\""), std::string::npos) << r.out;
     EXPECT_TRUE(std::filesystem::exists(tmp + "/R/a.txt"));
+    EXPECT_EQ(route.windowStartedWith, (kiv::WindowLayout::Rect{.width = 900, .height = 700})) << "size kept, no position";
+    ASSERT_TRUE(route.windowClosedWith);
+    EXPECT_GT(route.windowClosedWith->width, 0);
     ASSERT_TRUE(r.settings.dpiLayouts.contains(200)) << "an absent entry is created";
     EXPECT_EQ(r.settings.dpiLayouts.at(150).progressDlg, (ProgressDialogLayout{900, 700, false})) << "the start's scale keeps its size";
-    EXPECT_EQ(r.settings.dpiLayouts.at(200).progressDlg, (ProgressDialogLayout{900, 700, false})) << "the window's size at its end";
+    const kiv::WindowLayout::Rect& closed = *route.windowClosedWith;
+    EXPECT_EQ(r.settings.dpiLayouts.at(200).progressDlg, (ProgressDialogLayout{closed.width, closed.height, closed.isMaximized}))
+        << "the window's size at its end";
     EXPECT_TRUE(route.errorPopups.empty());
 }
 
