@@ -8,6 +8,7 @@
 #include "mirrorwright/application.h"
 #include "mirrorwright/batch_password_prompt.h"
 #include "mirrorwright/desktop_route.h"
+#include "mirrorwright/tests/fake_clocks_testutil.h"
 
 #include "afs/device_factory.h"
 #include "afs/native/native.h"
@@ -21,6 +22,7 @@
 #include "kiv/tests/status_notifier_testutil.h"
 #include "kiv/utf.h"
 #include "ui/dialogs/password_prompt_dlg.h"
+#include "ui/layouts/tests/layout_testutil.h"
 #include "wx+/image_resources.h"
 #include "wx+/tests/gui_testutil.h"
 
@@ -52,19 +54,6 @@ struct FakeEndRequests : EndRequests
     bool endRequested() const override { return told; }
     bool endsAtOnce() const override { return false; }
     bool told = false;
-};
-
-// Both clocks move only when a test or a fake count-down moves them.
-struct FakeClock
-{
-    std::chrono::steady_clock::time_point steady = std::chrono::steady_clock::time_point() + 1000h;
-    std::chrono::system_clock::time_point wall = std::chrono::system_clock::from_time_t(1'700'000'000);
-
-    void advance(std::chrono::milliseconds delta)
-    {
-        steady += delta;
-        wall += delta;
-    }
 };
 
 // The window's popups as they are, a recording sound player, and a password prompt answered by script.
@@ -123,19 +112,6 @@ wxButton* findButton(wxWindow& root, const wxString& label)
         if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == label)
             return button;
         if (wxButton* inner = findButton(*child, label))
-            return inner;
-    }
-    return nullptr;
-}
-
-template <class Control>
-Control* findControl(wxWindow& root)
-{
-    for (wxWindow* child : root.GetChildren())
-    {
-        if (auto* control = dynamic_cast<Control*>(child))
-            return control;
-        if (Control* inner = findControl<Control>(*child))
             return inner;
     }
     return nullptr;
@@ -271,7 +247,7 @@ protected:
     PhaseCallback::ErrorInfo failure(const std::wstring& msg) const { return {.msg = msg, .failTime = clock.steady, .retryNumber = 0}; }
 
     FakeEndRequests endRequests;
-    FakeClock clock;
+    test::FakeClock clock;
     RecordingDialogs dialogs;
     std::vector<std::chrono::nanoseconds> countDowns;
     std::vector<std::wstring> statusTexts;
@@ -397,7 +373,7 @@ TEST_F(BatchWindow, WarningOffersTheMainWindowUnlessItIsNotToBeShownAgain)
     {
         ModalScript popups;
         popups.answer(L"Warning", [&](wxDialog& popup) {
-            auto* check = findControl<wxCheckBox>(popup);
+            auto* check = mrq::test::firstOf<wxCheckBox>(popup);
             wxButton* switchButton = findButton(popup, "&Switch");
             EXPECT_NE(check, nullptr);
             EXPECT_NE(switchButton, nullptr);
