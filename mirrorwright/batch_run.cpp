@@ -1,9 +1,13 @@
-// The batch run: one job compared and synchronised without a window, then its command, e-mail, log
-// file, last-run record, exit code, JSON summary and saved settings, and its end action.
+// The batch run: one job compared and synchronised, with its progress window on a desktop or its
+// progress lines on standard error without one, then its command, e-mail, log file, last-run record,
+// exit code, JSON summary and saved settings, and its end action.
 #include "mirrorwright/application.h"
 
+#include "mirrorwright/batch_end_requests.h"
+#include "mirrorwright/batch_password_prompt.h"
 #include "mirrorwright/batch_status_handler.h"
 #include "mirrorwright/batch_summary.h"
+#include "mirrorwright/desktop_route.h"
 #include "mirrorwright/headless_progress.h"
 
 #include "afs/device_factory.h"
@@ -31,42 +35,6 @@ namespace mrq
 {
 namespace
 {
-// The progress display of the run with the process's end requests wired in: a signal lands where a
-// window's cancel click would, at the display's next refresh.
-class CancelOnEndRequest : public SyncProgressDialog
-{
-public:
-    CancelOnEndRequest(std::unique_ptr<SyncProgressDialog> display, std::function<void()> userRequestCancel, const EndRequests& endRequests) :
-        display_(std::move(display)), userRequestCancel_(std::move(userRequestCancel)), endRequests_(endRequests) {}
-
-    CloseResult close(bool autoClose, bool restoreParent, SyncResult finalResult,
-                      const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log) override
-    {
-        return display_->close(autoClose, restoreParent, finalResult, log);
-    }
-    wxWindow* getWindowIfVisible() override { return display_->getWindowIfVisible(); }
-    void initNewPhase(int itemsTotal, int64_t bytesTotal, ProcessPhase phase) override { display_->initNewPhase(itemsTotal, bytesTotal, phase); }
-    void notifyProgressChange(int itemsDelta, int64_t bytesDelta) override { display_->notifyProgressChange(itemsDelta, bytesDelta); }
-    void updateGui() override
-    {
-        display_->updateGui();
-        if (endRequests_.endRequested())
-            userRequestCancel_();
-    }
-    bool getOptionIgnoreErrors() const override { return display_->getOptionIgnoreErrors(); }
-    void setOptionIgnoreErrors(bool ignoreErrors) override { display_->setOptionIgnoreErrors(ignoreErrors); }
-    PostSyncAction getOptionPostSyncAction() const override { return display_->getOptionPostSyncAction(); }
-    bool getOptionAutoCloseDialog() const override { return display_->getOptionAutoCloseDialog(); }
-    void timerSetStatus(bool active) override { display_->timerSetStatus(active); }
-    bool timerIsRunning() const override { return display_->timerIsRunning(); }
-    int64_t pauseAndGetTotalTimeMs() override { return display_->pauseAndGetTotalTimeMs(); }
-
-private:
-    const std::unique_ptr<SyncProgressDialog> display_;
-    const std::function<void()> userRequestCancel_;
-    const EndRequests& endRequests_;
-};
-
 time_t nowSeconds() { return std::time(nullptr); }
 
 ExitCode getExitCode(SyncResult result)
@@ -85,14 +53,19 @@ ExitCode getExitCode(SyncResult result)
     return ExitCode::cancelled;
 }
 
+// A job that waits for its user at the end, or asks on errors.
+bool needsUser(const MwrBatchConfig& batchCfg)
+{
+    return !batchCfg.batchCfg.autoCloseSummary ||
+           (!batchCfg.guiCfg.mainCfg.ignoreErrors && batchCfg.batchCfg.errorHandling != BatchErrorHandling::cancel);
+}
+
 // A job that would wait for a user where none can answer runs with the options that need none: the
 // changed job, with the changes told in notes; none when the job runs as it is.
 std::optional<MwrBatchConfig> withoutUserInteraction(const MwrBatchConfig& batchCfg, bool interactiveSession, std::wstring& notes)
 {
     const MainConfiguration& mainCfg = batchCfg.guiCfg.mainCfg;
-    const BatchSettings& batchSettings = batchCfg.batchCfg;
-    const bool needsUser = !batchSettings.autoCloseSummary || (!mainCfg.ignoreErrors && batchSettings.errorHandling != BatchErrorHandling::cancel);
-    if (!needsUser || interactiveSession)
+    if (!needsUser(batchCfg) || interactiveSession)
         return std::nullopt;
 
     notes = kiv::translate(L"The following batch options have been changed because the current process does not allow user interaction:");
@@ -113,17 +86,15 @@ std::optional<MwrBatchConfig> withoutUserInteraction(const MwrBatchConfig& batch
 BatchUi makeHeadlessUi(const EndRequests& endRequests)
 {
     BatchUi ui;
-    ui.createProgressDialog = [&endRequests](const SyncProgressDialogArgs& args) -> std::unique_ptr<SyncProgressDialog> {
-        return std::make_unique<CancelOnEndRequest>(createHeadlessProgressDialog(args, getStdErrProgressOutput()), args.userRequestCancel,
-                                                    endRequests);
-    };
+    ui.createProgressDialog = cancelOnEndRequest(
+        [](const SyncProgressDialogArgs& args) { return createHeadlessProgressDialog(args, getStdErrProgressOutput()); }, endRequests);
     return ui;
 }
 
 // The locks taken by the comparison stay through the synchronisation: no other run slips in. A
 // cancel ends the run here.
 void compareAndSynchronize(const MainConfiguration& mainCfg, std::chrono::system_clock::time_point startTime, const std::wstring& batchOptionNotes,
-                           GlobalConfig& globalCfg, BatchStatusHandler& statusHandler)
+                           const RequestPasswordFun& requestPassword, GlobalConfig& globalCfg, BatchStatusHandler& statusHandler)
 {
     const DeviceParallelOps deviceParallelOps = mainCfg.deviceParallelOps;
     try
@@ -136,7 +107,7 @@ void compareAndSynchronize(const MainConfiguration& mainCfg, std::chrono::system
         GlobalConfig::describeNonDefaults(globalCfg, statusHandler);
 
         std::unique_ptr<LockHolder> dirLocks;
-        FolderComparison cmpResult = runComparison(globalCfg.warnDlgs, static_cast<int>(globalCfg.fileTimeTolerance), {} /*no password prompt*/,
+        FolderComparison cmpResult = runComparison(globalCfg.warnDlgs, static_cast<int>(globalCfg.fileTimeTolerance), requestPassword,
                                                    globalCfg.runWithBackgroundPriority, globalCfg.lockDirectoriesDuringSync, dirLocks,
                                                    makeFolderPairCompareConfigs(mainCfg), deviceParallelOps, statusHandler);
         if (!cmpResult.empty())
@@ -196,7 +167,19 @@ void recordLastRun(GlobalConfig& globalCfg, const PathString& batchFilePath, con
         }
 }
 
-void saveGlobalSettings(const GlobalConfig& globalCfg, const PathString& globalCfgFilePath)
+using ReportFailureFn = std::function<void(const std::wstring& error)>;
+
+kiv::WindowLayout::Rect toWindowRect(const ProgressDialogLayout& layout)
+{
+    return {.width = layout.width, .height = layout.height, .position = std::nullopt, .isMaximized = layout.isMaximized};
+}
+
+ProgressDialogLayout toProgressDialogLayout(const kiv::WindowLayout::Rect& rect)
+{
+    return {.width = rect.width, .height = rect.height, .isMaximized = rect.isMaximized};
+}
+
+void saveGlobalSettings(const GlobalConfig& globalCfg, const PathString& globalCfgFilePath, const ReportFailureFn& reportFailure)
 {
     try
     {
@@ -205,11 +188,11 @@ void saveGlobalSettings(const GlobalConfig& globalCfg, const PathString& globalC
     }
     catch (const kiv::FileError& e)
     {
-        kiv::logExtraError(e.toString());
+        reportFailure(e.toString());
     }
 }
 
-void shutDownSystem(ExitCode exitCode)
+void shutDownSystem(ExitCode exitCode, const ReportFailureFn& reportFailure)
 {
     try
     {
@@ -218,8 +201,7 @@ void shutDownSystem(ExitCode exitCode)
     }
     catch (const kiv::FileError& e)
     {
-        kiv::logExtraError(e.toString());
-        showStartupError(e.toString());
+        reportFailure(e.toString());
     }
 }
 }
@@ -234,13 +216,24 @@ void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString&
     }
     const MainConfiguration& mainCfg = batchCfg.guiCfg.mainCfg;
     const BatchSettings& batchSettings = batchCfg.batchCfg;
+    const bool interactionAllowed = desktop_ && needsUser(batchCfg) && !isNonInteractiveSession(desktop_);
     const std::chrono::system_clock::time_point startTime = std::chrono::system_clock::now();
 
+    // Only a window has a size to keep; the headless display's empty rectangle is never stored.
+    kiv::WindowLayout::Rect dlgRect;
+    if (desktop_)
+        dlgRect = toWindowRect(globalCfg.dpiLayouts[desktop_->getDisplayScalePercent()].progressDlg);
+
+    BatchUi ui = desktop_ ? desktop_->makeBatchUi(endRequests_) : makeHeadlessUi(endRequests_);
+    BatchDialogs* const dialogs = ui.dialogs;
     BatchStatusHandler statusHandler(!batchSettings.minimizeProgressDialog, getJobNameFromPath(batchFilePath), startTime, mainCfg.ignoreErrors,
                                      mainCfg.retryCount, std::chrono::seconds(mainCfg.retryDelay), globalCfg.soundFileSyncFinished,
-                                     globalCfg.soundFileAlertPending, kiv::WindowLayout::Rect(), batchSettings.autoCloseSummary,
-                                     batchSettings.postBatchAction, batchSettings.errorHandling, makeHeadlessUi(endRequests_));
-    compareAndSynchronize(mainCfg, startTime, batchOptionNotes_, globalCfg, statusHandler);
+                                     globalCfg.soundFileAlertPending, dlgRect, batchSettings.autoCloseSummary, batchSettings.postBatchAction,
+                                     batchSettings.errorHandling, std::move(ui));
+
+    const RequestPasswordFun requestPassword =
+        interactionAllowed && dialogs ? makeBatchPasswordPrompt(statusHandler, *dialogs) : RequestPasswordFun();
+    compareAndSynchronize(mainCfg, startTime, batchOptionNotes_, requestPassword, globalCfg, statusHandler);
 
     // Told twice to end: the signal watcher ends the process; nothing more is run, written or printed.
     if (endRequests_.endsAtOnce())
@@ -268,6 +261,8 @@ void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString&
 
     // Counts come from the final log, after the end action.
     const BatchStatusHandler::DlgOptions dlgOptions = showResult(statusHandler, log);
+    if (desktop_) // for the display scale current now: the window may have moved to another screen
+        globalCfg.dpiLayouts[desktop_->getDisplayScalePercent()].progressDlg = toProgressDialogLayout(dlgOptions.dlgRect);
     const ErrorStats logStats = countLogEntries(log);
     recordLastRun(globalCfg, batchFilePath, summary, logFilePath, logStats);
 
@@ -282,9 +277,30 @@ void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString&
     if (endRequests_.endsAtOnce())
         return;
     writeToStandardOutput(formatBatchSummaryJson(summary, logStats.errorCount, logStats.warningCount, AFS::getDisplayPath(logFilePath)));
-    saveGlobalSettings(globalCfg, globalCfgFilePath);
+    // Failures after the log file: a popup where the user may answer, else the process error log.
+    const ReportFailureFn reportFailure = [&](const std::wstring& error) {
+        if (interactionAllowed)
+            desktop_->showErrorPopup(error);
+        else
+            kiv::logExtraError(error);
+    };
+    saveGlobalSettings(globalCfg, globalCfgFilePath, reportFailure);
 
-    if (dlgOptions.finalRequest == BatchStatusHandler::FinalRequest::shutdown)
-        shutDownSystem(exitCode_);
+    switch (dlgOptions.finalRequest)
+    {
+        case BatchStatusHandler::FinalRequest::none:
+            break;
+        case BatchStatusHandler::FinalRequest::switchToMainWindow:
+            if (desktop_)
+                desktop_->openMainWindow(batchCfg.guiCfg, {batchFilePath}, globalCfg, globalCfgFilePath, true /*startComparison*/);
+            break;
+        case BatchStatusHandler::FinalRequest::shutdown:
+            shutDownSystem(exitCode_, [&](const std::wstring& error) {
+                reportFailure(error);
+                if (!interactionAllowed) // a shut-down that did not happen is told where the run was started
+                    showStartupError(error);
+            });
+            break;
+    }
 }
 }

@@ -1,4 +1,5 @@
 #include "mirrorwright/batch_status_handler.h"
+#include "mirrorwright/tests/fake_clocks_testutil.h"
 
 #include "kiv/extra_log.h"
 #include "kiv/file_error.h"
@@ -19,20 +20,7 @@ using kiv::MessageType;
 
 namespace
 {
-// The clocks of one test: the engine's failure times and the handler's throttle read the steady one,
-// log entries the wall one. Both move only when a test (or a fake count-down) moves them.
-struct FakeClock
-{
-    std::chrono::steady_clock::time_point steady = std::chrono::steady_clock::time_point() + 1000h;
-    std::chrono::system_clock::time_point wall = std::chrono::system_clock::from_time_t(1'700'000'000);
-
-    void advance(std::chrono::milliseconds delta)
-    {
-        steady += delta;
-        wall += delta;
-    }
-    time_t wallSeconds() const { return std::chrono::system_clock::to_time_t(wall); }
-};
+using test::FakeClock;
 
 int fakeWindowObject = 0;
 wxWindow* const fakeWindow = reinterpret_cast<wxWindow*>(&fakeWindowObject);
