@@ -35,10 +35,7 @@ std::string resolveRedirectTarget(const std::string& baseUrl, const std::string&
     curl_free(resolved);
     return target;
 }
-}
 
-namespace
-{
 // A multi handle running one easy handle. The easy handle leaves the multi handle before either is
 // cleaned up, which closes a connection whose transfer has not ended.
 class SingleTransfer
