@@ -1,9 +1,9 @@
-// A small synchronous HTTP and HTTPS client for the program's plain web requests (update check, e-mail
-// notification, reachability probe): each request runs on its own libcurl handle, follows at most five
-// redirects itself, accepts only status 200 and hands back the decoded (gzip, deflate) body as a
-// stream. Every failure throws SysError; an exception from the upload callback reaches the caller
-// unchanged. A redirect from HTTPS to plain HTTP is refused, so a body sent over TLS never travels
-// unencrypted.
+// A small synchronous HTTP and HTTPS client for the program's plain web requests (update check and
+// download, e-mail notification, reachability probe): each request runs on its own libcurl handle,
+// follows at most five redirects itself, accepts only status 200 and hands back the decoded (gzip,
+// deflate) body as a stream. Every failure throws SysError, a failure of the connection naming the
+// URL; an exception from the upload callback reaches the caller unchanged. A redirect from HTTPS to
+// plain HTTP is refused, so a body sent over TLS never travels unencrypted.
 #pragma once
 
 #include "kiv/http.h"
@@ -18,8 +18,16 @@
 
 namespace kiv
 {
-// The answer to one request: the status, the headers and the body, which is read in full by the
-// request (the bodies this client is for are small).
+// The answer to one request: the status and the headers, read by the request, and the body, received
+// while the caller reads it. The transfer runs on libcurl's multi interface, driven from read() on the
+// caller's thread: read() lets libcurl receive until the block is full, and the received bytes wait in
+// a buffer of impl::BODY_BUFFER_SIZE; when it is full, libcurl pauses the transfer (it then holds back at most
+// one decoded receive of its own), and the kernel's socket buffers hold the rest. So a body costs memory
+// of a bounded size however large it is, and what the caller does between reads (writing a file)
+// overlaps with the network. A failure in the middle of the body (connection lost, corrupt encoding,
+// time-out) is thrown by read() as SysError, also after earlier blocks were delivered, never given as a
+// short body; after it, every read throws it again. Destroying the stream before the end closes the
+// connection at once: a caller that stops early (its progress callback threw) leaves nothing open.
 class HttpInputStream
 {
 public:
@@ -29,7 +37,8 @@ public:
     HttpInputStream& operator=(HttpInputStream&&) noexcept;
     ~HttpInputStream();
 
-    size_t read(void* buffer, size_t bytesToRead); // 0 at the end of the body; bytesToRead > 0
+    // Fills the buffer unless the body ends first; 0 at the end of the body; bytesToRead > 0.
+    size_t read(void* buffer, size_t bytesToRead);
     std::string readAll(const IoCallback& notifyUnbufferedIO); // called per 64 KiB block and once with 0
 
     int getStatusCode() const;
@@ -56,7 +65,9 @@ bool probeInternetReachable(const std::string& url);
 
 namespace impl
 {
+// Bounds connecting, and any stretch of a transfer that receives nothing while it is being read.
 inline constexpr int HTTP_CLIENT_TIMEOUT_SEC = 20;
 inline constexpr int HTTP_CLIENT_MAX_REDIRECTS = 5;
+inline constexpr size_t BODY_BUFFER_SIZE = 512 * 1024;
 }
 }

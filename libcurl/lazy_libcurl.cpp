@@ -26,6 +26,19 @@ void curl_easy_reset(CURL* curl) { KIV_LAZY_CALL(libcurl, curl_easy_reset, curl)
 void curl_easy_cleanup(CURL* curl) { KIV_LAZY_CALL(libcurl, curl_easy_cleanup, curl); }
 CURLcode curl_easy_perform(CURL* curl) { KIV_LAZY_CALL(libcurl, curl_easy_perform, curl); }
 const char* curl_easy_strerror(CURLcode code) { KIV_LAZY_CALL(libcurl, curl_easy_strerror, code); }
+CURLcode curl_easy_pause(CURL* curl, int bitmask) { KIV_LAZY_CALL(libcurl, curl_easy_pause, curl, bitmask); }
+
+CURLM* curl_multi_init(void) { KIV_LAZY_CALL(libcurl, curl_multi_init); }
+CURLMcode curl_multi_cleanup(CURLM* multi) { KIV_LAZY_CALL(libcurl, curl_multi_cleanup, multi); }
+CURLMcode curl_multi_add_handle(CURLM* multi, CURL* curl) { KIV_LAZY_CALL(libcurl, curl_multi_add_handle, multi, curl); }
+CURLMcode curl_multi_remove_handle(CURLM* multi, CURL* curl) { KIV_LAZY_CALL(libcurl, curl_multi_remove_handle, multi, curl); }
+CURLMcode curl_multi_perform(CURLM* multi, int* runningHandles) { KIV_LAZY_CALL(libcurl, curl_multi_perform, multi, runningHandles); }
+CURLMcode curl_multi_poll(CURLM* multi, curl_waitfd extraFds[], unsigned int extraCount, int timeoutMs, int* numFds)
+{
+    KIV_LAZY_CALL(libcurl, curl_multi_poll, multi, extraFds, extraCount, timeoutMs, numFds);
+}
+CURLMsg* curl_multi_info_read(CURLM* multi, int* messagesLeft) { KIV_LAZY_CALL(libcurl, curl_multi_info_read, multi, messagesLeft); }
+const char* curl_multi_strerror(CURLMcode code) { KIV_LAZY_CALL(libcurl, curl_multi_strerror, code); }
 
 // The one value after the option has the type that the option's number range encodes.
 CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...)

@@ -1,12 +1,15 @@
 #include "libcurl/http_client.h"
 
 #include "kiv/sys_error.h"
+#include "kiv/utf.h"
 #include "libcurl/curl_wrap.h"
 #include "libcurl/tests/https_server_testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 using namespace kiv;
 
@@ -26,7 +29,37 @@ protected:
     }
 
     static int connections() { return std::stoi(get(server().httpsUrl("/connections"))); }
+
+    static HttpInputStream getStream(const std::string& path)
+    {
+        return httpGetRequest(server().httpsUrl(path), L"Mirrorwright", PathString(server().caFile()));
+    }
+
+    // "<state> <bytes sent>" of the server's /big transfer with this tag.
+    static std::pair<std::string, int64_t> transfer(const std::string& tag)
+    {
+        const std::string answer = get(server().httpsUrl("/transfer?tag=" + tag));
+        const size_t blank = answer.find(' ');
+        return {answer.substr(0, blank), std::stoll(answer.substr(blank + 1))};
+    }
 };
+
+// What /big sends: byte i is i % 256.
+std::string pattern(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i % 256);
+    return bytes;
+}
+
+// Reads to the end in blocks of blockSize; what was read before an exception is in received.
+void readInBlocks(HttpInputStream& stream, size_t blockSize, std::string& received)
+{
+    std::string block(blockSize, '\0');
+    while (const size_t bytes = stream.read(block.data(), block.size()))
+        received.append(block.data(), bytes);
+}
 }
 
 TEST_F(HttpClientTest, GetAndPostForm)
@@ -165,4 +198,74 @@ TEST_F(HttpClientTest, ProxyFromTheEnvironmentIsUsed)
     test::disableEnvironmentProxies();
     EXPECT_EQ(body, "hello world");
     EXPECT_EQ(std::stoi(test::plainHttpGet(server().httpUrl("/tunnels"))), tunnelsBefore + 1);
+}
+
+TEST_F(HttpClientTest, BodiesFarLargerThanTheBufferArriveWholeAndExact)
+{
+    const size_t size = 12 * impl::BODY_BUFFER_SIZE + 12345;
+    const std::string expected = pattern(size);
+    const struct
+    {
+        const char* options;
+        size_t blockSize;
+    } cases[] = {
+        {"", 100'003},                        // blocks that end anywhere in the buffer
+        {"", 3 * impl::BODY_BUFFER_SIZE + 1}, // blocks larger than the buffer
+        {"&gzip=1", 65'536},                  // one receive decodes to more than the buffer holds
+    };
+    for (const auto& c : cases)
+    {
+        HttpInputStream stream = getStream("/big?size=" + std::to_string(size) + c.options);
+        std::string body;
+        readInBlocks(stream, c.blockSize, body);
+        EXPECT_EQ(body.size(), size) << c.options << " in blocks of " << c.blockSize;
+        EXPECT_TRUE(body == expected) << c.options << " in blocks of " << c.blockSize;
+        char byte = 0;
+        EXPECT_EQ(stream.read(&byte, 1), 0u) << "the end stays the end";
+    }
+}
+
+TEST_F(HttpClientTest, FailureInTheMiddleOfTheBodyIsTheReadersError)
+{
+    const size_t size = 8 * impl::BODY_BUFFER_SIZE;
+    const std::string sizeOption = "/big?size=" + std::to_string(size);
+    const struct
+    {
+        std::string path;
+        std::wstring errorStart;
+    } cases[] = {
+        {sizeOption + "&cut=" + std::to_string(size / 2), L"CURLE_PARTIAL_FILE: "}, // the connection is lost
+        {sizeOption + "&cut=100", L"CURLE_PARTIAL_FILE: "}, // lost before the stream was handed over
+        {sizeOption + "&gzip=1&corrupt=3000", L"CURLE_BAD_CONTENT_ENCODING: "},
+    };
+    for (const auto& c : cases)
+    {
+        HttpInputStream stream = getStream(c.path);
+        std::string received;
+        const std::wstring error = test::sysErrorText([&] { readInBlocks(stream, 65'536, received); });
+        EXPECT_TRUE(error.starts_with(c.errorStart)) << error;
+        EXPECT_NE(error.find(utfConvert<std::wstring>(server().httpsUrl(c.path))), std::wstring::npos) << error;
+        EXPECT_LT(received.size(), size) << c.path;
+        EXPECT_TRUE(received == pattern(received.size())) << "what came before the failure is the body's start";
+        EXPECT_EQ(test::sysErrorText([&] { readInBlocks(stream, 1, received); }), error) << "and it stays failed";
+    }
+}
+
+TEST_F(HttpClientTest, ReaderThatStopsEarlyHoldsLittleAndReleasesTheConnection)
+{
+    const int64_t size = 512'000'000;
+    {
+        HttpInputStream stream = getStream("/big?tag=early&size=" + std::to_string(size));
+        std::string block(65'536, '\0');
+        ASSERT_EQ(stream.read(block.data(), block.size()), block.size());
+        // The server gets rid of no more than the socket buffers and the stream's buffer take.
+        const auto [state, sent] = transfer("early");
+        EXPECT_EQ(state, "running");
+        EXPECT_LT(sent, size / 4);
+    }
+    // Gone with the stream: the server's next write fails.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (transfer("early").first == "running" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(transfer("early").first, "aborted");
 }

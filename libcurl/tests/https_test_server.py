@@ -14,7 +14,12 @@ Paths:
   /gzip, /deflate      a compressed body with its Content-Encoding
   /status/N            status N (204 and 304 without body)
   /stall               promises 1000 bytes, sends 10 and then nothing until the server stops
-  /big?size=N          N bytes of a repeating pattern
+  /big?size=N          N bytes of the pattern 0, 1, ... 255, 0, 1, ..., written block by block as the
+                       client takes them; options: gzip=1 (the body gzip-encoded), corrupt=K (byte K of
+                       what is sent inverted), cut=M (the connection closed after M bytes sent, the
+                       Content-Length still promising all), tag=T (the transfer recorded as T)
+  /transfer?tag=T      "<state> <bytes sent>" of the transfer tagged T; state: running, done or
+                       aborted (the client went away before the end); "unknown 0" before it started
   /headers             200 with header "X-Dup" twice
   /connections         the number of connections accepted so far on this listener
   /reply/R/email_notify  200 with the percent-decoded body R; the request is recorded (either listener)
@@ -38,6 +43,9 @@ STOP = threading.Event()
 CAPTURED = []
 CAPTURED_LOCK = threading.Lock()
 STALL_LIMIT_SEC = 60
+TRANSFERS = {}  # tag => [state, bytes sent]
+TRANSFERS_LOCK = threading.Lock()
+PATTERN_BLOCK = bytes(range(256)) * 1024
 
 
 # The e-mail service and the update service (its version, change list and update list) answer with
@@ -103,6 +111,51 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.reply(200, b"METHOD:" + self.command.encode() + b"\n" + data,
                    [("X-Request-Content-Type", self.headers.get("Content-Type", ""))])
 
+    def send_big(self, query):
+        option = lambda name, default: query.get(name, [default])[0]
+        size = int(option("size", "0"))
+        cut, corrupt, tag = int(option("cut", "-1")), int(option("corrupt", "-1")), option("tag", "")
+        headers = []
+        if option("gzip", "") == "1":
+            body = gzip.compress((PATTERN_BLOCK * (size // len(PATTERN_BLOCK) + 1))[:size])
+            headers.append(("Content-Encoding", "gzip"))
+            blocks = [body[i:i + len(PATTERN_BLOCK)] for i in range(0, len(body), len(PATTERN_BLOCK))]
+            size = len(body)
+        else:
+            blocks = (PATTERN_BLOCK[:min(len(PATTERN_BLOCK), size - i)] for i in range(0, size, len(PATTERN_BLOCK)))
+        self.send_response(200)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(size))
+        self.end_headers()
+
+        def record(state, sent):
+            if tag:
+                with TRANSFERS_LOCK:
+                    TRANSFERS[tag] = [state, sent]
+
+        sent = 0
+        record("running", sent)
+        try:
+            for block in blocks:
+                if sent <= corrupt < sent + len(block):
+                    block = bytearray(block)
+                    block[corrupt - sent] ^= 0xFF
+                    block = bytes(block)
+                if 0 <= cut < sent + len(block):
+                    block = block[:cut - sent]
+                self.wfile.write(block)
+                sent += len(block)
+                record("running", sent)
+                if sent == cut:
+                    self.wfile.flush()
+                    self.close_connection = True
+                    break
+            record("done", sent)
+        except OSError:
+            record("aborted", sent)
+            self.close_connection = True
+
     def handle_any(self):
         url = urllib.parse.urlsplit(self.path)
         path, query = url.path, urllib.parse.parse_qs(url.query, keep_blank_values=True)
@@ -148,9 +201,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         elif path == "/big":
             self.body()
-            size = int(query.get("size", ["0"])[0])
-            pattern = bytes(range(256))
-            self.reply(200, (pattern * (size // 256 + 1))[:size])
+            self.send_big(query)
+        elif path == "/transfer":
+            self.body()
+            with TRANSFERS_LOCK:
+                state, sent = TRANSFERS.get(query.get("tag", [""])[0], ["unknown", 0])
+            self.reply(200, ("%s %d" % (state, sent)).encode())
         elif path == "/headers":
             self.body()
             self.reply(200, b"headers", [("X-Dup", "first"), ("X-Dup", "second")])
