@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/richtext/richtextctrl.h>
 
@@ -365,7 +367,10 @@ TEST(MainWindowEvents, GridPaneAndHistoryBindingsThatOpenNoMenuReachTheirHandler
         kiv::GridClickEvent doubleClick(kiv::GRID_EVT_MOUSE_LEFT_DCLICK, 0, kiv::HoverArea::none, wxPoint());
         send(*grid, doubleClick);
     }
-    EXPECT_EQ(commands.waitForCalls(2), (std::vector<test::RecordingCommands::Call>{{"xdg-open", temp / "left"}, {"xdg-open", temp / "right"}}));
+    // Each opener runs as a process of its own: they may record in either order.
+    std::vector<test::RecordingCommands::Call> opened = commands.waitForCalls(2);
+    std::sort(opened.begin(), opened.end());
+    EXPECT_EQ(opened, (std::vector<test::RecordingCommands::Call>{{"xdg-open", temp / "left"}, {"xdg-open", temp / "right"}}));
 
     access.showFindPanel();
     wxKeyEvent escape(wxEVT_CHAR_HOOK);
