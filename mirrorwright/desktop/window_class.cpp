@@ -1,0 +1,26 @@
+#include "mirrorwright/desktop/window_class.h"
+
+#include <wx/toplevel.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/Xutil.h>
+
+#include <string>
+
+namespace mrq
+{
+void setWindowClass(wxTopLevelWindow& window, const char* appId)
+{
+    GtkWidget* widget = window.GetHandle();
+    if (!widget)
+        return;
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    if (!gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow))
+        return;
+    std::string name = appId;
+    std::string windowClass = appId;
+    XClassHint hint{name.data(), windowClass.data()};
+    XSetClassHint(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow), &hint);
+}
+}
