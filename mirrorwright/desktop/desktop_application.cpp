@@ -134,7 +134,8 @@ public:
 
     int FilterEvent(wxEvent& event) override
     {
-        if (event.GetEventType() == wxEVT_CREATE)
+        // Realised, and shown again: a window the toolkit realised before it could be told keeps the id too.
+        if (event.GetEventType() == wxEVT_CREATE || event.GetEventType() == wxEVT_SHOW)
             if (auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject()))
                 setWindowClass(*window, kiv::desktopAppId);
         return Event_Skip;

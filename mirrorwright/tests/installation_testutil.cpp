@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <thread>
@@ -107,6 +108,12 @@ void TestInstallation::start(const std::vector<std::string>& arguments)
     };
     // Never the machine's logind: a bus without it where no private one can be started.
     env.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + (busStarted_ ? logind_.busAddress() : "unix:path=" + tmp_ / "no-system-bus"));
+    // Never the user's session, nor one a library would launch for the display: nothing outlives the test.
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + tmp_ / "no-session-bus");
+    if (withDisplay)
+        for (const char* name : {"DISPLAY", "GDK_BACKEND", "GTK_THEME", "GTK_OVERLAY_SCROLLING", "GSETTINGS_BACKEND", "NO_AT_BRIDGE"})
+            if (const char* value = std::getenv(name))
+                env.push_back(std::string(name) + '=' + value);
     env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<char*> envp;
     for (std::string& entry : env)
