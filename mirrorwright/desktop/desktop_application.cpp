@@ -134,8 +134,7 @@ public:
 
     int FilterEvent(wxEvent& event) override
     {
-        // Realised, and shown again: a window the toolkit realised before it could be told keeps the id too.
-        if (event.GetEventType() == wxEVT_CREATE || event.GetEventType() == wxEVT_SHOW)
+        if (event.GetEventType() == wxEVT_CREATE)
             if (auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject()))
                 setWindowClass(*window, kiv::desktopAppId);
         return Event_Skip;

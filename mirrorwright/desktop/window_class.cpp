@@ -10,24 +10,32 @@
 
 namespace mrq
 {
+namespace
+{
+void writeClass(GtkWidget* widget, gpointer appId)
+{
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    if (!gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow))
+        return;
+    std::string name = static_cast<const char*>(appId);
+    std::string windowClass = name;
+    XClassHint hint{name.data(), windowClass.data()};
+    XSetClassHint(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow), &hint);
+}
+}
+
 void setWindowClass(wxTopLevelWindow& window, const char* appId)
 {
     GtkWidget* widget = window.GetHandle();
     if (!widget || !GTK_IS_WINDOW(widget))
         return;
-    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
-    if (!gdkWindow) // not realised yet: GTK writes the class when it is
+    // The toolkit realises a window again for some changes (a new X window): each time gets the class.
+    static constexpr char marker[] = "mirrorwright-window-class";
+    if (!g_object_get_data(G_OBJECT(widget), marker))
     {
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        gtk_window_set_wmclass(GTK_WINDOW(widget), appId, appId);
-        G_GNUC_END_IGNORE_DEPRECATIONS
-        return;
+        g_object_set_data(G_OBJECT(widget), marker, const_cast<char*>(appId));
+        g_signal_connect_after(widget, "realize", G_CALLBACK(writeClass), const_cast<char*>(appId));
     }
-    if (!GDK_IS_X11_WINDOW(gdkWindow))
-        return;
-    std::string name = appId;
-    std::string windowClass = appId;
-    XClassHint hint{name.data(), windowClass.data()};
-    XSetClassHint(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow), &hint);
+    writeClass(widget, const_cast<char*>(appId));
 }
 }

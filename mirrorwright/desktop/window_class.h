@@ -1,7 +1,7 @@
 // The class every top-level window shows the desktop (WM_CLASS on X11), which docks match with the
 // desktop entry's StartupWMClass. The toolkit derives the class part from the application's display
 // name, which the program's titles need as "Mirrorwright"; so each window gets the id in both parts
-// once it is realised, before the window manager sees it mapped. Nothing here fails: on another
+// each time it is realised, before the window manager sees it mapped. Nothing here fails: on another
 // display kind (Wayland takes the application id of the process) the window is left as it is.
 #pragma once
 

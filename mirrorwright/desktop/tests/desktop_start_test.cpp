@@ -49,11 +49,16 @@ struct TopWindow
     std::string title;
 };
 
+// xwininfo fails when a window goes while it walks the tree: it is asked again.
 std::string windowTree()
 {
-    const auto [code, tree] = runCommand("xwininfo -root -tree");
-    EXPECT_EQ(code, 0) << tree;
-    return tree;
+    std::pair<int, std::string> answer;
+    waitFor([&] {
+        answer = runCommand("xwininfo -root -tree");
+        return answer.first == 0;
+    });
+    EXPECT_EQ(answer.first, 0) << answer.second;
+    return answer.second;
 }
 
 // The named windows on the display whose title holds the text.
@@ -93,7 +98,19 @@ std::optional<TopWindow> waitForWindow(const std::string& titlePart)
     return window;
 }
 
-std::string windowClass(const TopWindow& window) { return runCommand("xprop -id " + std::to_string(window.id) + " WM_CLASS").second; }
+constexpr char programClass[] = "WM_CLASS(STRING) = \"Tobrin.Mirrorwright\", \"Tobrin.Mirrorwright\"\n";
+
+// The class once the window has the program's: the toolkit names a window before it writes the
+// class, and writes its own before the program's.
+std::string windowClass(const TopWindow& window)
+{
+    std::string answer;
+    waitFor([&] {
+        answer = runCommand("xprop -id " + std::to_string(window.id) + " WM_CLASS").second;
+        return answer == programClass;
+    });
+    return answer;
+}
 
 // What the window manager sends when the user clicks the close box.
 void closeWindow(const TopWindow& window)
@@ -155,7 +172,7 @@ TEST_F(DesktopStart, NoArgumentsOpenTheLastConfigurationWhichASessionEndSaves)
     const std::optional<TopWindow> window = waitForWindow(mainWindow);
     ASSERT_TRUE(window) << windowTree() << inst.stderrSoFar();
     EXPECT_NE(window->title.find("Weekly"), std::string::npos) << window->title;
-    EXPECT_EQ(windowClass(*window), "WM_CLASS(STRING) = \"Tobrin.Mirrorwright\", \"Tobrin.Mirrorwright\"\n");
+    EXPECT_EQ(windowClass(*window), programClass);
 
     inst.signal(SIGTERM);
     const ProcessResult r = inst.wait();
@@ -170,7 +187,7 @@ TEST_F(DesktopStart, HelpShowsThePopupAndPrintsTheText)
     inst.start({"--help"});
     const std::optional<TopWindow> popup = waitForWindow("Mirrorwright \u2013 Command line");
     ASSERT_TRUE(popup) << windowTree();
-    EXPECT_EQ(windowClass(*popup), "WM_CLASS(STRING) = \"Tobrin.Mirrorwright\", \"Tobrin.Mirrorwright\"\n");
+    EXPECT_EQ(windowClass(*popup), programClass);
     closeWindow(*popup);
     const ProcessResult r = inst.wait();
     EXPECT_EQ(r.exitCode, 0) << r.err;
