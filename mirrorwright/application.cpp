@@ -158,14 +158,7 @@ Application::~Application()
     teardownFileSystemBackEnds();
 
     // Written now, while everything the writer needs is still there; later entries follow at exit.
-    if (const std::vector<kiv::LogEntry> pending = kiv::impl::fetchExtraLogEntries(); !pending.empty())
-        if (const std::shared_ptr<kiv::Protected<kiv::impl::ExtraLog>> extraLog = kiv::impl::getExtraLog())
-        {
-            kiv::impl::ExtraLogConsumer consumer;
-            extraLog->access([&](kiv::impl::ExtraLog& log) { consumer = log.consumer; });
-            if (consumer)
-                consumer(pending);
-        }
+    kiv::impl::flushExtraLog();
 }
 
 void Application::raiseExitCode(ExitCode code)

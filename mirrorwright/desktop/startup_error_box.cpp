@@ -23,8 +23,10 @@ StreamKind classifyStream(int fd)
 
 bool streamReachesNoOne(StreamKind kind) { return kind == StreamKind::other; }
 
+kiv::PopupDialogCfg makeStartupErrorCfg(const std::wstring& text) { return kiv::PopupDialogCfg().setDetailText(text); }
+
 void showStartupErrorBox(const std::wstring& text)
 {
-    kiv::showNotificationDialog(nullptr, kiv::DialogInfoType::error, kiv::PopupDialogCfg().setDetailText(text));
+    kiv::showNotificationDialog(nullptr, kiv::DialogInfoType::error, makeStartupErrorCfg(text));
 }
 }

@@ -6,6 +6,8 @@
 //   terminal, pipe, regular file => standard error only       /dev/null, socket => also the box
 #pragma once
 
+#include "wx+/popup_dialog_cfg.h"
+
 #include <string>
 
 namespace mrq
@@ -22,6 +24,9 @@ StreamKind classifyStream(int fd);
 
 // Whether nobody reads what goes to a stream of this kind.
 bool streamReachesNoOne(StreamKind kind);
+
+// The box's content: the error text as details (its kind gives the title "Error").
+kiv::PopupDialogCfg makeStartupErrorCfg(const std::wstring& text);
 
 // The error popup without parent window; the toolkit must be up. Main thread only.
 void showStartupErrorBox(const std::wstring& text);

@@ -10,10 +10,14 @@
 
 namespace mrq
 {
+kiv::PopupDialogCfg makeCommandLineHelpCfg(const std::wstring& helpText)
+{
+    return kiv::PopupDialogCfg().setTitle(kiv::translate(L"Command line")).setDetailText(helpText);
+}
+
 void WindowRoute::showCommandLineHelp(const std::wstring& helpText)
 {
-    kiv::showNotificationDialog(nullptr, kiv::DialogInfoType::info,
-                                kiv::PopupDialogCfg().setTitle(kiv::translate(L"Command line")).setDetailText(helpText));
+    kiv::showNotificationDialog(nullptr, kiv::DialogInfoType::info, makeCommandLineHelpCfg(helpText));
 }
 
 void WindowRoute::applyColorTheme(const GlobalConfig& globalCfg)

@@ -4,9 +4,13 @@
 #pragma once
 
 #include "mirrorwright/desktop_route.h"
+#include "wx+/popup_dialog_cfg.h"
 
 namespace mrq
 {
+// The help popup's content: title "Command line", the help text as details.
+kiv::PopupDialogCfg makeCommandLineHelpCfg(const std::wstring& helpText);
+
 class WindowRoute : public DesktopRoute
 {
 public:
