@@ -2,7 +2,6 @@
 
 #include "mirrorwright/application.h"
 #include "mirrorwright/desktop/startup_error_box.h"
-#include "mirrorwright/desktop/window_class.h"
 #include "mirrorwright/desktop/window_route.h"
 
 #include "base/config/program_folders.h"
@@ -16,11 +15,11 @@
 #include "wx+/color_theme.h"
 #include "wx+/image_resources.h"
 #include "wx+/taskbar.h"
+#include "wx+/window_class.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/init.h>
-#include <wx/toplevel.h>
 #include <wx/tooltip.h>
 
 #include <gdk/gdk.h>
@@ -75,6 +74,7 @@ public:
         wxToolTip::Enable(true);
         wxToolTip::SetAutoPop(15000); // GTK sets no width limit a program would have to lift
         SetAppDisplayName(L"Mirrorwright");
+        kiv::giveEveryWindowTheClass(kiv::desktopAppId);
         // The desktop's identity is the application id the process took before the toolkit started;
         // a window has none of its own to set.
 
@@ -130,14 +130,6 @@ public:
             endOutOfMemory(e);
         }
         return wxApp::OnExit();
-    }
-
-    int FilterEvent(wxEvent& event) override
-    {
-        if (event.GetEventType() == wxEVT_CREATE)
-            if (auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject()))
-                setWindowClass(*window, kiv::desktopAppId);
-        return Event_Skip;
     }
 
     wxLayoutDirection GetLayoutDirection() const override { return kiv::languageLayoutIsRtl() ? wxLayout_RightToLeft : wxLayout_LeftToRight; }

@@ -15,6 +15,7 @@
 #include "wx+/color_theme.h"
 #include "wx+/image_resources.h"
 #include "wx+/popup_dialog.h"
+#include "wx+/window_class.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -56,6 +57,7 @@ public:
         wxToolTip::Enable(true);
         wxToolTip::SetAutoPop(15000);
         SetAppDisplayName(L"Nightwatcher");
+        kiv::giveEveryWindowTheClass(DESKTOP_APP_ID);
 
         // Every signal ends the session from the event loop, also while monitoring keeps it turning
         // (not while the user's command runs); one that came during start-up is acted upon now.

@@ -100,14 +100,13 @@ std::optional<TopWindow> waitForWindow(const std::string& titlePart)
 
 constexpr char programClass[] = "WM_CLASS(STRING) = \"Tobrin.Mirrorwright\", \"Tobrin.Mirrorwright\"\n";
 
-// The class once the window has the program's: the toolkit names a window before it writes the
-// class, and writes its own before the program's.
+// The class once the window has one: a window may be listed by its name before its class is there.
 std::string windowClass(const TopWindow& window)
 {
     std::string answer;
     waitFor([&] {
         answer = runCommand("xprop -id " + std::to_string(window.id) + " WM_CLASS").second;
-        return answer == programClass;
+        return answer.starts_with("WM_CLASS(STRING) = ");
     });
     return answer;
 }
