@@ -52,9 +52,8 @@ public:
     DesktopApplication(std::chrono::system_clock::time_point startTime, kiv::EndSignalWatcher& endSignals, std::vector<PathString> arguments) :
         startTime_(startTime), endSignals_(endSignals), endRequests_(endSignals), arguments_(std::move(arguments))
     {
-        // wxGTK hands the name to GDK: the windows' class, which the desktop entry's StartupWMClass names.
+        // The application id, also as the name the toolkit gives its windows (their class: wx+/window_class.h).
         SetAppName(kiv::desktopAppId);
-        SetClassName(kiv::desktopAppId);
     }
 
     bool OnInit() override
