@@ -11,6 +11,8 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -230,5 +232,27 @@ bool waitFor(const std::function<bool()>& condition)
         if (condition())
             return true;
     return false;
+}
+
+ForeignLock::ForeignLock(const std::string& folder) :
+    lock_(std::make_unique<DirLock>(native(folder), PathString("sync.mwr_lock"), DirLockStatusCallback(), std::chrono::milliseconds(25))),
+    lockFile_(folder + "/sync.mwr_lock")
+{
+    // The lock's own life signs only write; a run that comes to wait for it reads who holds it.
+    inotifyFd_ = ::inotify_init1(IN_CLOEXEC);
+    if (inotifyFd_ >= 0)
+        ::inotify_add_watch(inotifyFd_, lockFile_.c_str(), IN_ACCESS);
+}
+
+ForeignLock::~ForeignLock()
+{
+    if (inotifyFd_ >= 0)
+        ::close(inotifyFd_);
+}
+
+bool ForeignLock::waitUntilARunWaits() const
+{
+    pollfd entry{inotifyFd_, POLLIN, 0};
+    return inotifyFd_ >= 0 && ::poll(&entry, 1, 10'000) == 1;
 }
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/config/global_config.h"
+#include "base/db/dir_lock.h"
 #include "base/config/job_config.h"
 #include "kiv/tests/logind_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
@@ -99,4 +100,23 @@ private:
 
 // Polls up to 10 s.
 bool waitFor(const std::function<bool()>& condition);
+
+// Another run's lock on a folder, held by this process until the object ends: a run of the program
+// on that folder waits for it.
+class ForeignLock
+{
+public:
+    explicit ForeignLock(const std::string& folder);
+    ~ForeignLock();
+    ForeignLock(const ForeignLock&) = delete;
+    ForeignLock& operator=(const ForeignLock&) = delete;
+
+    // True once a run reads the lock (it waits for it then); false after 10 s.
+    bool waitUntilARunWaits() const;
+
+private:
+    std::unique_ptr<DirLock> lock_;
+    std::string lockFile_;
+    int inotifyFd_ = -1;
+};
 }

@@ -292,3 +292,23 @@ TEST_F(DesktopStart, FilesTogetherOpenTheMergedWindowAndRunNoJob)
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(inst.logFiles(inst.logFolder()), std::vector<std::string>{});
 }
+
+// On a desktop too, a signal during a batch run cancels the run, which still writes its log and its
+// summary; the process then ends with exit code 3 (the windows' session end is not taken).
+TEST_F(DesktopStart, ASignalDuringABatchRunCancelsIt)
+{
+    std::filesystem::create_directories(inst / "L");
+    std::filesystem::create_directories(inst / "R");
+    kiv::test::writeFile(inst / "L/a.txt", "alpha");
+    const std::string job = inst.writeJob("job.mwr_batch", inst.makeJob(inst / "L", inst / "R"));
+    ForeignLock other(inst / "L");
+    inst.start({job});
+    ASSERT_TRUE(other.waitUntilARunWaits()) << inst.stderrSoFar();
+    inst.signal(SIGTERM);
+    const ProcessResult r = inst.wait(std::chrono::seconds(10));
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.out.find("\"syncResult\": \"cancelled\""), std::string::npos) << r.out;
+    const std::vector<std::string> logs = inst.logFiles(inst.logFolder());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("Stopped"), std::string::npos) << logs[0];
+}
