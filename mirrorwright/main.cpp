@@ -28,6 +28,16 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The toolkit's libraries keep caches and types for the life of the process and never free them when
+// it ends: in a sanitizer build they are no leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgtk-3.so\nleak:libgdk-3.so\n"
+           "leak:libpango\nleak:libcairo.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libX11.so\nleak:libharfbuzz.so\n";
+}
+#endif
+
 namespace
 {
 // Every back end of the program; each is started with the program and ended with it (Application).

@@ -19,6 +19,7 @@
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
+#include <wx/debug.h>
 #include <wx/init.h>
 #include <wx/tooltip.h>
 
@@ -159,9 +160,10 @@ private:
     bool imagesLoaded_ = false;
 };
 
+// No assertion of the toolkit ever stops the program with a dialog of its own, in any build.
 void prepareToolkit()
 {
-    wxDISABLE_DEBUG_SUPPORT();
+    wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
 }
 }

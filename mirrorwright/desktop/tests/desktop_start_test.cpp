@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <thread>
 
 #include <sys/wait.h>
 
@@ -86,16 +87,13 @@ std::vector<TopWindow> mainWindows()
     return found;
 }
 
+// Up to 30 s: the program's start in a sanitizer build is slow.
 std::optional<TopWindow> waitForWindow(const std::string& titlePart)
 {
-    std::optional<TopWindow> window;
-    waitFor([&] {
-        const std::vector<TopWindow> found = titlePart.empty() ? mainWindows() : windowsTitled(titlePart);
-        if (!found.empty())
-            window = found.front();
-        return window.has_value();
-    });
-    return window;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms))
+        if (const std::vector<TopWindow> found = titlePart.empty() ? mainWindows() : windowsTitled(titlePart); !found.empty())
+            return found.front();
+    return std::nullopt;
 }
 
 constexpr char programClass[] = "WM_CLASS(STRING) = \"Tobrin.Mirrorwright\", \"Tobrin.Mirrorwright\"\n";
