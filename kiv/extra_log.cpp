@@ -58,6 +58,30 @@ std::vector<LogEntry> fetchExtraLogEntries()
     return {};
 }
 
+void flushExtraLog()
+{
+    const std::shared_ptr<Protected<ExtraLog>> extraLog = getExtraLog();
+    if (!extraLog)
+        return;
+    std::vector<LogEntry> pending;
+    ExtraLogConsumer consumer;
+    extraLog->access([&](ExtraLog& log) {
+        if (log.consumer)
+        {
+            pending.swap(log.entries);
+            consumer = log.consumer;
+        }
+    });
+    if (!pending.empty())
+        try
+        {
+            consumer(pending);
+        }
+        catch (...) // the process ends: there is nowhere left to report it
+        {
+        }
+}
+
 void installExtraLogConsumer(ExtraLogConsumer consumer)
 {
     if (const std::shared_ptr<Protected<ExtraLog>> extraLog = getExtraLog())

@@ -60,6 +60,10 @@ std::shared_ptr<Protected<ExtraLog>> getExtraLog();
 // Takes out all pending entries, leaving the extra log empty.
 std::vector<LogEntry> fetchExtraLogEntries();
 
+// Hands the pending entries to the consumer now (outside the lock), for a process about to end
+// without its exit; nothing without a consumer or entries. The consumer's exceptions are swallowed.
+void flushExtraLog();
+
 // Installs the consumer that receives the entries still pending at exit; the previous consumer is
 // destroyed outside the extra log's lock.
 void installExtraLogConsumer(ExtraLogConsumer consumer);

@@ -1,6 +1,7 @@
 #include "kiv/thread.h"
 
 #include "kiv/crash_handler.h"
+#include "kiv/extra_log.h"
 #include "kiv/globals.h"
 #include "kiv/i18n.h"
 #include "kiv/process_exit.h"
@@ -38,7 +39,8 @@ void writeToStderr(std::string_view text)
     }
 }
 
-// Linux has no owner-less message box below the GUI, so the message goes to standard error.
+// A worker thread must not call the toolkit (a box is the main thread's): the message goes to
+// standard error and, through the extra log, into the error log file.
 [[noreturn]] void exitOutOfMemory(const char* details) noexcept
 {
     try
@@ -46,6 +48,8 @@ void writeToStderr(std::string_view text)
         const std::wstring caption = L"Mirrorwright \u2013 " + translate(L"Error");
         const std::wstring text = translate(L"Out of memory.") + L"\n\n" + utfConvert<std::wstring>(details);
         writeToStderr(utfConvert<std::string>(caption + L"\n" + text + L"\n"));
+        logExtraError(text);
+        impl::flushExtraLog();
     }
     catch (const std::bad_alloc&) // nothing left to build the message with: the untranslated text
     {

@@ -4,7 +4,8 @@
 // which then throw ThreadStopRequest; the thread body swallows it, so the thread ends quietly. On any
 // thread not made by InterruptibleThread (the main thread, runAsync) these never throw it.
 // Work run on these threads returns its failures as values: an allocation failure reaching the thread
-// body ends the process with "Out of memory." on standard error and exit code 4, any other escaping
+// body ends the process with "Out of memory." on standard error and in the extra log (handed to its
+// consumer at once: the program's error log) and exit code 4, never a box; any other escaping
 // exception ends it through std::terminate. Thread primitives fail with std::system_error.
 #pragma once
 

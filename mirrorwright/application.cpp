@@ -1,6 +1,7 @@
 #include "mirrorwright/application.h"
 
 #include "mirrorwright/command_line.h"
+#include "mirrorwright/desktop_route.h"
 
 #include "afs/device_factory.h"
 #include "base/config/global_config_file.h"
@@ -16,6 +17,7 @@
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
+#include "kiv/thread.h"
 #include "kiv/utf.h"
 #include "kiv/xml_file.h"
 
@@ -61,16 +63,41 @@ GlobalConfig loadGlobalConfig(const PathString& filePath, const SettingsEnvironm
     }
 }
 
-// This build has no window: every route that would open the main window ends here.
-[[noreturn]] void refuseMainWindow()
+// Without a display, every route that would open the main window ends here.
+void requireDesktop(const DesktopRoute* desktop)
 {
-    throw kiv::FileError(kiv::isHeadlessSession()
-                             ? kiv::translate(L"The main window cannot be shown without a display. A batch job (.mwr_batch) runs without one.")
-                             : kiv::translate(L"This build has no main window yet. A batch job (.mwr_batch) runs without one."));
-}
+    if (!desktop)
+        throw kiv::FileError(kiv::translate(L"The main window cannot be shown without a display. A batch job (.mwr_batch) runs without one."));
 }
 
-void showStartupError(const std::wstring& text) { kiv::showErrorOnStandardError(text); }
+std::function<void(const std::wstring& text)>& startupErrorBox()
+{
+    static std::function<void(const std::wstring& text)> showBox;
+    return showBox;
+}
+
+// Clears the flag when the batch run ends, also through an exception.
+class BatchRunScope
+{
+public:
+    explicit BatchRunScope(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
+    ~BatchRunScope() { flag_ = false; }
+    BatchRunScope(const BatchRunScope&) = delete;
+    BatchRunScope& operator=(const BatchRunScope&) = delete;
+
+private:
+    std::atomic<bool>& flag_;
+};
+}
+
+void showStartupError(const std::wstring& text)
+{
+    kiv::showErrorOnStandardError(text);
+    if (kiv::runningOnMainThread() && startupErrorBox())
+        startupErrorBox()(text);
+}
+
+void setStartupErrorBox(std::function<void(const std::wstring& text)> showBox) { startupErrorBox() = std::move(showBox); }
 
 bool isNonInteractiveSession(const DesktopRoute* desktop) { return desktop == nullptr; }
 
@@ -131,14 +158,7 @@ Application::~Application()
     teardownFileSystemBackEnds();
 
     // Written now, while everything the writer needs is still there; later entries follow at exit.
-    if (const std::vector<kiv::LogEntry> pending = kiv::impl::fetchExtraLogEntries(); !pending.empty())
-        if (const std::shared_ptr<kiv::Protected<kiv::impl::ExtraLog>> extraLog = kiv::impl::getExtraLog())
-        {
-            kiv::impl::ExtraLogConsumer consumer;
-            extraLog->access([&](kiv::impl::ExtraLog& log) { consumer = log.consumer; });
-            if (consumer)
-                consumer(pending);
-        }
+    kiv::impl::flushExtraLog();
 }
 
 void Application::raiseExitCode(ExitCode code)
@@ -166,8 +186,11 @@ void Application::launchImpl(const std::vector<PathString>& arguments)
     const CommandLine cmdLine = readCommandLine(arguments);
     if (cmdLine.helpRequested)
     {
-        const std::string help = kiv::utfConvert<std::string>(getCommandLineHelp()) + "\n";
+        const std::wstring helpText = getCommandLineHelp();
+        const std::string help = kiv::utfConvert<std::string>(helpText) + "\n";
         [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, help.data(), help.size());
+        if (desktop_)
+            desktop_->showCommandLineHelp(helpText);
         return;
     }
 
@@ -185,8 +208,23 @@ void Application::launchImpl(const std::vector<PathString>& arguments)
         kiv::logExtraError(e.toString());
     }
 
+    if (desktop_)
+        desktop_->applyColorTheme(globalCfg);
+
     if (cmdLine.configFiles.empty())
-        refuseMainWindow();
+    {
+        requireDesktop(desktop_);
+        if (cmdLine.folderPairs.empty())
+        {
+            desktop_->openMainWindow(globalCfg, globalCfgFilePath);
+            return;
+        }
+        MwrGuiConfig guiCfg;
+        guiCfg.mainCfg.syncSettings.directions = getDefaultDirections(SyncVariant::mirror);
+        replaceDirectories(guiCfg.mainCfg, cmdLine.folderPairs, 0);
+        desktop_->openMainWindow(guiCfg, {}, globalCfg, globalCfgFilePath, !cmdLine.editOnly);
+        return;
+    }
 
     if (cmdLine.configFiles.size() == 1 && endsWithAsciiNoCase(cmdLine.configFiles[0].view(), ".mwr_batch") && !cmdLine.editOnly)
     {
@@ -196,13 +234,17 @@ void Application::launchImpl(const std::vector<PathString>& arguments)
         if (!job.warning.empty()) // a complete job that could not be upgraded in place runs as it is
             kiv::logExtraError(job.warning);
         replaceDirectories(job.config.guiCfg.mainCfg, cmdLine.folderPairs, cmdLine.configFiles.size());
+        const BatchRunScope batchRun(inBatchRun_);
         runBatchMode(job.config, cmdLine.configFiles[0], globalCfg, globalCfgFilePath);
         return;
     }
 
-    // What the main window would open: its errors come first, as they would there.
+    // What the main window would open: without a display its errors still come first, as they would there.
     ConfigReadResult<MwrGuiConfig> merged = readMergedConfig(cmdLine.configFiles);
     replaceDirectories(merged.config.mainCfg, cmdLine.folderPairs, cmdLine.configFiles.size());
-    refuseMainWindow();
+    requireDesktop(desktop_);
+    if (!merged.warning.empty())
+        desktop_->showWarningPopup(merged.warning);
+    desktop_->openMainWindow(merged.config, cmdLine.configFiles, globalCfg, globalCfgFilePath, !cmdLine.editOnly);
 }
 }

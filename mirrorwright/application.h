@@ -1,8 +1,8 @@
 // The main program's process around its work: the exit code that is only ever raised, the process
 // error log that receives errors recorded outside a run, the storage back ends' start-up and
 // teardown, the error text shown where no window can be relied on, and the launch (command line,
-// global settings, then help, a batch run or the refusal of a main window, which this build lacks).
-// Every failure is reported here and ends as an exit code; nothing leaves as an exception but
+// global settings, then help, a batch run or the main window; without a display the main window is
+// refused). Every failure is reported here and ends as an exit code; nothing leaves as an exception but
 // std::bad_alloc, which the process entry turns into exit code 4.
 //
 //   raiseExitCode(error) after warning => error          raiseExitCode(warning) after error => error
@@ -12,9 +12,11 @@
 
 #include "base/config/global_config.h"
 #include "base/config/job_config.h"
+#include "kiv/end_signals.h"
 #include "kiv/extra_log.h"
 #include "kiv/path_string.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -44,6 +46,18 @@ public:
     virtual bool endsAtOnce() const = 0;
 };
 
+// The process's one signal watcher, as the end requests the launch and the batch run read.
+class EndSignalRequests : public EndRequests
+{
+public:
+    explicit EndSignalRequests(const kiv::EndSignalWatcher& watcher) : watcher_(watcher) {}
+    bool endRequested() const override { return watcher_.endRequested(); }
+    bool endsAtOnce() const override { return watcher_.endsAtOnce(); }
+
+private:
+    const kiv::EndSignalWatcher& watcher_;
+};
+
 class Application
 {
 public:
@@ -61,6 +75,9 @@ public:
     // process exit code.
     int launch(const std::vector<kiv::PathString>& arguments);
 
+    // While a batch job runs, an end signal cancels it (any thread may ask).
+    bool inBatchRun() const { return inBatchRun_; }
+
     void raiseExitCode(ExitCode code);
     ExitCode exitCode() const { return exitCode_; }
 
@@ -75,10 +92,14 @@ private:
     const kiv::PathString errorLogFilePath_;
     ExitCode exitCode_ = ExitCode::success;
     std::wstring batchOptionNotes_;
+    std::atomic<bool> inBatchRun_{false};
 };
 
-// translate("Error") + ": " + text and one line break on standard error, in UTF-8.
+// translate("Error") + ": " + text and one line break on standard error, in UTF-8; called on the main
+// thread, also the box installed with setStartupErrorBox (a desktop start has no one reading stderr).
 void showStartupError(const std::wstring& text);
+// The box, once the toolkit can show one; an empty function removes it. Main thread only.
+void setStartupErrorBox(std::function<void(const std::wstring& text)> showBox);
 
 // True when no user can answer a dialog: the route without windows.
 bool isNonInteractiveSession(const DesktopRoute* desktop);

@@ -1,8 +1,9 @@
-// The main program's process entry. The route is picked before any widget library starts; this build
-// has no window, so every route is the one without: a batch job runs, help is printed, and a request
-// for the main window ends with exit code 4.
+// The main program's process entry. The route is picked before any widget library starts: without a
+// display a batch job runs, help is printed, and a request for the main window ends with exit code 4;
+// with one the toolkit starts under the desktop's application id and the launch runs from its event
+// loop.
 #include "mirrorwright/application.h"
-#include "mirrorwright/end_signals.h"
+#include "mirrorwright/desktop/desktop_application.h"
 
 #include "afs/ftp/ftp_backend.h"
 #include "afs/gdrive/gdrive_backend.h"
@@ -10,18 +11,32 @@
 #include "afs/native/native.h"
 #include "afs/sftp/sftp_backend.h"
 
+#include "kiv/end_signals.h"
 #include "kiv/headless_session.h"
 #include "kiv/i18n.h"
 #include "kiv/process_exit.h"
 #include "kiv/shutdown.h"
 #include "kiv/sys_error.h"
 #include "kiv/utf.h"
+#include "wx+/taskbar.h"
+
+#include <glib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The toolkit's libraries keep caches and types for the life of the process and never free them when
+// it ends: in a sanitizer build they are no leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgtk-3.so\nleak:libgdk-3.so\n"
+           "leak:libpango\nleak:libcairo.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libX11.so\nleak:libharfbuzz.so\n";
+}
+#endif
 
 namespace
 {
@@ -35,23 +50,9 @@ void registerBackEnds()
     mrq::registerBackEnd(mrq::mtpBackEnd());
 }
 
-int runMirrorwright(int argc, char* argv[])
+int runWithoutDisplay(std::chrono::system_clock::time_point startTime, kiv::EndSignalWatcher& watcher, int argc, char* argv[])
 {
-    registerBackEnds();
-    const auto startTime = std::chrono::system_clock::now();
-    try
-    {
-        mrq::blockEndSignals(); // before any thread exists: all of them inherit the blocked set
-    }
-    catch (const kiv::SysError& e)
-    {
-        mrq::showStartupError(kiv::translate(L"Error during process initialization.") + L"\n\n" + e.toString());
-        return static_cast<int>(mrq::ExitCode::exception);
-    }
-    // Never destroyed: the watcher sees signals until the process is gone, also while the end waits.
-    static const mrq::EndSignalWatcher* const watcher = new mrq::EndSignalWatcher;
-    const mrq::EndSignalWatcher& endSignals = *watcher;
-
+    const mrq::EndSignalRequests endSignals(watcher);
     std::vector<kiv::PathString> arguments; // as given: the shell has split them already
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
@@ -72,6 +73,36 @@ int runMirrorwright(int argc, char* argv[])
     }
     return exitCode;
 }
+
+int runMirrorwright(int argc, char* argv[])
+{
+    registerBackEnds();
+    const auto startTime = std::chrono::system_clock::now();
+    const bool headless = kiv::isHeadlessSession();
+    if (!headless)
+        g_set_prgname(kiv::desktopAppId); // before the toolkit starts: GDK takes the windows' class from it
+
+    kiv::EndSignalWatcher* watcher = nullptr;
+    try
+    {
+        kiv::blockEndSignals(); // before any thread exists: all of them inherit the blocked set
+        // Never destroyed: the watcher sees signals until the process is gone, also while the end waits.
+        watcher = new kiv::EndSignalWatcher(static_cast<uint32_t>(mrq::ExitCode::cancelled));
+    }
+    catch (const kiv::SysError& e)
+    {
+        const std::wstring text = kiv::translate(L"Error during process initialization.") + L"\n\n" + e.toString();
+        if (headless)
+            mrq::showStartupError(text);
+        else
+            mrq::showEarlyStartupError(argc, argv, text);
+        return static_cast<int>(mrq::ExitCode::exception);
+    }
+
+    if (headless)
+        return runWithoutDisplay(startTime, *watcher, argc, argv);
+    return mrq::runDesktopApplication(argc, argv, startTime, *watcher);
+}
 }
 
 int main(int argc, char* argv[])
@@ -81,14 +112,9 @@ int main(int argc, char* argv[])
     {
         return runMirrorwright(argc, argv);
     }
-    catch (const std::bad_alloc& e)
+    catch (const std::bad_alloc& e) // the toolkit is down by now: no box
     {
         mrq::showStartupError(kiv::translate(L"Out of memory.") + L"\n\n" + kiv::utfConvert<std::wstring>(std::string(e.what())));
         kiv::terminateProcess(static_cast<uint32_t>(mrq::ExitCode::exception));
-    }
-    catch (const kiv::SysError& e) // the signal watcher could not be set up
-    {
-        mrq::showStartupError(kiv::translate(L"Error during process initialization.") + L"\n\n" + e.toString());
-        return static_cast<int>(mrq::ExitCode::exception);
     }
 }

@@ -9,12 +9,14 @@
 #include "base/config/program_folders.h"
 #include "localization/translations.h"
 
+#include "kiv/end_signals.h"
 #include "kiv/extra_log.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
 #include "kiv/headless_session.h"
 #include "kiv/i18n.h"
 #include "kiv/process_exit.h"
+#include "kiv/sys_error.h"
 #include "kiv/utf.h"
 
 #include <new>
@@ -27,6 +29,21 @@ constexpr uint32_t EXIT_CODE_OUT_OF_MEMORY = 4;
 
 int runNightwatcher(int argc, char* argv[])
 {
+    // On a desktop the end signals reach the event loop through the one watcher; it must block them
+    // before any thread exists, so that every thread inherits the blocked set.
+    kiv::EndSignalWatcher* endSignals = nullptr;
+    if (!kiv::isHeadlessSession())
+        try
+        {
+            kiv::blockEndSignals();
+            endSignals = new kiv::EndSignalWatcher(nwt::EXIT_CODE_SESSION_END); // never destroyed: it watches until the process is gone
+        }
+        catch (const kiv::SysError& e)
+        {
+            nwt::showErrorMessage(kiv::translate(L"Error during process initialization.") + L"\n\n" + e.toString());
+            return nwt::EXIT_CODE_START_FAILED;
+        }
+
     // Nightwatcher watches local folders only: remote phrases are refused as not in this build.
     mrq::registerBackEnd(mrq::nativeBackEnd());
 
@@ -62,8 +79,8 @@ int runNightwatcher(int argc, char* argv[])
         kiv::logExtraError(e.toString());
     }
 
-    if (!kiv::isHeadlessSession())
-        return nwt::runMonitorWindowProgram(argc, argv, uiSettings);
+    if (endSignals)
+        return nwt::runMonitorWindowProgram(argc, argv, uiSettings, *endSignals);
 
     std::vector<kiv::PathString> arguments;
     for (int i = 1; i < argc; ++i)

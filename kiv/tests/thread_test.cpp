@@ -1,9 +1,12 @@
 // ctest-labels: tsan
 #include "kiv/thread.h"
 
+#include "kiv/extra_log.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <latch>
 #include <set>
@@ -326,15 +329,20 @@ TEST(InterruptibleThread, RequestStopTwiceOrAfterTheEndChangesNothing)
     EXPECT_FALSE(empty.joinable());
 }
 
+// The message reaches standard error and the error log (the extra log's consumer), never a window.
 TEST(InterruptibleThreadDeathTest, OutOfMemoryEndsTheProcessWithExitCode4)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            kiv::impl::installExtraLogConsumer([](const std::vector<kiv::LogEntry>& entries) {
+                for (const kiv::LogEntry& entry : entries)
+                    std::fprintf(stderr, "error log: %s\n", entry.message.c_str());
+            });
             InterruptibleThread([] { throw kiv::BadAllocWithSize(12345); }).join();
             std::_Exit(0);
         },
-        testing::ExitedWithCode(4), "Out of memory\\.\n\nMemory allocation failed: 12345 bytes");
+        testing::ExitedWithCode(4), "Out of memory\\.\n\nMemory allocation failed: 12345 bytes\n(.|\n)*error log: Out of memory\\.\n\nMemory allocation failed: 12345 bytes");
 }
 
 TEST(InterruptibleThreadDeathTest, OtherEscapingExceptionsEndTheProcess)

@@ -4,7 +4,6 @@
 // settings.
 #include "mirrorwright/tests/installation_testutil.h"
 
-#include "base/db/dir_lock.h"
 #include "kiv/json.h"
 #include "kiv/utf.h"
 
@@ -24,8 +23,6 @@
 
 #include <cstring>
 
-#include <poll.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 using namespace mrq;
@@ -279,39 +276,6 @@ TEST(BatchRun, JobNeedingAUserRunsWithAutoCloseAndStopAtFirstError)
     const size_t firstInfo = logs[0].find("]  Info:  ");
     EXPECT_EQ(firstInfo + 10, notePos) << logs[0];
     EXPECT_LT(notePos, logs[0].rfind("Cannot find the following folders")) << "the note comes before the run's own entries\n" << logs[0];
-}
-
-namespace
-{
-// Another run's lock on the left folder, held by this process until the object ends.
-struct ForeignLock
-{
-    explicit ForeignLock(const std::string& folder) :
-        lock(std::make_unique<DirLock>(native(folder), PathString("sync.mwr_lock"), DirLockStatusCallback(), std::chrono::milliseconds(25))),
-        lockFile(folder + "/sync.mwr_lock")
-    {
-        // The lock's own life signs only write; a run that comes to wait for it reads who holds it.
-        inotifyFd = ::inotify_init1(IN_CLOEXEC);
-        if (inotifyFd >= 0)
-            ::inotify_add_watch(inotifyFd, lockFile.c_str(), IN_ACCESS);
-    }
-    ~ForeignLock()
-    {
-        if (inotifyFd >= 0)
-            ::close(inotifyFd);
-    }
-
-    // True once a run reads the lock (it waits for it then); false after 10 s.
-    bool waitUntilARunWaits() const
-    {
-        pollfd entry{inotifyFd, POLLIN, 0};
-        return inotifyFd >= 0 && ::poll(&entry, 1, 10'000) == 1;
-    }
-
-    std::unique_ptr<DirLock> lock;
-    std::string lockFile;
-    int inotifyFd = -1;
-};
 }
 
 // The locks of a run: a second run on the same folders waits for them, and ends cleanly when told to

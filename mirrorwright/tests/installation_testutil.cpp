@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -107,6 +110,12 @@ void TestInstallation::start(const std::vector<std::string>& arguments)
     };
     // Never the machine's logind: a bus without it where no private one can be started.
     env.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + (busStarted_ ? logind_.busAddress() : "unix:path=" + tmp_ / "no-system-bus"));
+    // Never the user's session, nor one a library would launch for the display: nothing outlives the test.
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + tmp_ / "no-session-bus");
+    if (withDisplay)
+        for (const char* name : {"DISPLAY", "GDK_BACKEND", "GTK_THEME", "GTK_OVERLAY_SCROLLING", "GSETTINGS_BACKEND", "NO_AT_BRIDGE"})
+            if (const char* value = std::getenv(name))
+                env.push_back(std::string(name) + '=' + value);
     env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<char*> envp;
     for (std::string& entry : env)
@@ -223,5 +232,27 @@ bool waitFor(const std::function<bool()>& condition)
         if (condition())
             return true;
     return false;
+}
+
+ForeignLock::ForeignLock(const std::string& folder) :
+    lock_(std::make_unique<DirLock>(native(folder), PathString("sync.mwr_lock"), DirLockStatusCallback(), std::chrono::milliseconds(25))),
+    lockFile_(folder + "/sync.mwr_lock")
+{
+    // The lock's own life signs only write; a run that comes to wait for it reads who holds it.
+    inotifyFd_ = ::inotify_init1(IN_CLOEXEC);
+    if (inotifyFd_ >= 0)
+        ::inotify_add_watch(inotifyFd_, lockFile_.c_str(), IN_ACCESS);
+}
+
+ForeignLock::~ForeignLock()
+{
+    if (inotifyFd_ >= 0)
+        ::close(inotifyFd_);
+}
+
+bool ForeignLock::waitUntilARunWaits() const
+{
+    pollfd entry{inotifyFd_, POLLIN, 0};
+    return inotifyFd_ >= 0 && ::poll(&entry, 1, 10'000) == 1;
 }
 }

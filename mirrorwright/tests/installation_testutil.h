@@ -1,12 +1,13 @@
 // The real Mirrorwright_x64 run as a process from a temporary installed copy: <tmp>/Bin holds a hard
 // link (or a copy) of the built program, Resources/ is linked beside it and an Uninstall marker makes
 // it an installed copy, so its configuration folder is <tmp>/cfg/Mirrorwright and the build tree is
-// never written. The child gets a home and XDG folders of its own, no display, /dev/null as input,
-// its standard output and standard error in separate files, and as system bus a private dbus-daemon
-// with a fake logind when one can be started.
+// never written. The child gets a home and XDG folders of its own, no display (or this process's,
+// where asked), no session bus, /dev/null as input, its standard output and standard error in
+// separate files, and as system bus a private dbus-daemon with a fake logind when one can be started.
 #pragma once
 
 #include "base/config/global_config.h"
+#include "base/db/dir_lock.h"
 #include "base/config/job_config.h"
 #include "kiv/tests/logind_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
@@ -59,6 +60,10 @@ public:
     std::string program;
     // The child starts without standard error (a service started without one).
     bool withoutStandardError = false;
+    // The child shows its windows on this process's display: DISPLAY and the GTK settings a private
+    // display of the tests sets (wx+/private_display.h).
+    bool withDisplay = false;
+    pid_t pid() const { return pid_; }
 
     // A job over two folders, Mirror variant, auto-close, stop at the first error.
     MwrBatchConfig makeJob(const std::string& left, const std::string& right) const;
@@ -95,4 +100,23 @@ private:
 
 // Polls up to 10 s.
 bool waitFor(const std::function<bool()>& condition);
+
+// Another run's lock on a folder, held by this process until the object ends: a run of the program
+// on that folder waits for it.
+class ForeignLock
+{
+public:
+    explicit ForeignLock(const std::string& folder);
+    ~ForeignLock();
+    ForeignLock(const ForeignLock&) = delete;
+    ForeignLock& operator=(const ForeignLock&) = delete;
+
+    // True once a run reads the lock (it waits for it then); false after 10 s.
+    bool waitUntilARunWaits() const;
+
+private:
+    std::unique_ptr<DirLock> lock_;
+    std::string lockFile_;
+    int inotifyFd_ = -1;
+};
 }

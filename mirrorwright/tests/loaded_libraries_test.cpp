@@ -1,6 +1,7 @@
 // The program maps the network and device libraries only for a job that uses them: the dynamic
 // loader's own account of every library it loads (LD_DEBUG=files on standard error) of a help run, a
-// local job and a job with an FTP folder.
+// local job and a job with an FTP folder. The program links the toolkit, so GIO comes with it; a run
+// without a display still never opens one.
 #include "mirrorwright/tests/installation_testutil.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ using namespace mrq::test;
 
 namespace
 {
-const std::vector<std::string> lazyLibraries{"libcurl.so.4", "libssh2.so.1", "libmtp.so.9", "libgio-2.0.so.0"};
+const std::vector<std::string> lazyLibraries{"libcurl.so.4", "libssh2.so.1", "libmtp.so.9"};
 
 // The loader's line for each library it maps: "file=libcurl.so.4 [0];  dynamically loaded by ..."
 bool loaded(const ProcessResult& r, const std::string& soname) { return r.err.find("file=" + soname + " [") != std::string::npos; }

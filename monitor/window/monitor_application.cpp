@@ -13,9 +13,9 @@
 #include "kiv/shutdown.h"
 #include "kiv/utf.h"
 #include "wx+/color_theme.h"
-#include "wx+/gui_event_loop.h"
 #include "wx+/image_resources.h"
 #include "wx+/popup_dialog.h"
+#include "wx+/window_class.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -24,36 +24,19 @@
 #include <gdk/gdk.h>
 #include <glib.h>
 
-#include <atomic>
-#include <csignal>
 #include <new>
 
 namespace nwt
 {
 namespace
 {
-std::atomic<bool> sessionEnding{false};
-
-void onSessionEndSignal(int /*signal*/)
-{
-    sessionEnding = true;
-}
-
-// The handler only notes the signal; the main thread acts on it from a timer, which also runs while
-// monitoring keeps the event loop turning (not while the user's command runs).
-void installSessionEndSignals()
-{
-    struct sigaction action{};
-    action.sa_handler = onSessionEndSignal;
-    ::sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
-        ::sigaction(signal, &action, nullptr);
-}
-
 class Application : public wxApp
 {
 public:
-    Application(const std::vector<PathString>& arguments, GlobalUiSettings uiSettings) : arguments_(arguments), uiSettings_(uiSettings) {}
+    Application(const std::vector<PathString>& arguments, GlobalUiSettings uiSettings, kiv::EndSignalWatcher& endSignals) :
+        arguments_(arguments), uiSettings_(uiSettings), endSignals_(endSignals)
+    {
+    }
 
     bool OnInit() override
     {
@@ -74,14 +57,16 @@ public:
         wxToolTip::Enable(true);
         wxToolTip::SetAutoPop(15000);
         SetAppDisplayName(L"Nightwatcher");
+        kiv::giveEveryWindowTheClass(DESKTOP_APP_ID);
 
-        sessionEndTimer_ = kiv::guiEventLoop().createTimer([] {
-            if (!sessionEnding)
-                return;
-            kiv::runShutdownCallbacks(); // the window saves its configuration
-            kiv::terminateProcess(EXIT_CODE_SESSION_END);
+        // Every signal ends the session from the event loop, also while monitoring keeps it turning
+        // (not while the user's command runs); one that came during start-up is acted upon now.
+        endSignals_.setHook([this](int /*signalCount*/) {
+            CallAfter([] { endSession(); });
+            return true;
         });
-        sessionEndTimer_->start(100);
+        if (endSignals_.endRequested())
+            CallAfter([] { endSession(); });
 
         CallAfter([this] { launch(); });
         return true;
@@ -103,7 +88,7 @@ public:
 
     int OnExit() override
     {
-        sessionEndTimer_.reset();
+        endSignals_.setHook({});
         // One message for everything recorded outside a window, while the toolkit can still show it.
         if (const std::wstring text = formatExtraLog(kiv::impl::fetchExtraLogEntries()); !text.empty())
         {
@@ -122,6 +107,12 @@ public:
     }
 
 private:
+    static void endSession()
+    {
+        kiv::runShutdownCallbacks(); // the window saves its configuration
+        kiv::terminateProcess(EXIT_CODE_SESSION_END);
+    }
+
     void launch()
     {
         SetExitOnFrameDelete(false); // the window switches it on once it took over
@@ -140,12 +131,12 @@ private:
 
     const std::vector<PathString> arguments_;
     const GlobalUiSettings uiSettings_;
+    kiv::EndSignalWatcher& endSignals_;
     bool imagesLoaded_ = false;
-    std::unique_ptr<kiv::GuiTimer> sessionEndTimer_;
 };
 }
 
-int runMonitorWindowProgram(int argc, char* argv[], const GlobalUiSettings& uiSettings)
+int runMonitorWindowProgram(int argc, char* argv[], const GlobalUiSettings& uiSettings, kiv::EndSignalWatcher& endSignals)
 {
     std::vector<PathString> arguments;
     for (int i = 1; i < argc; ++i)
@@ -155,10 +146,9 @@ int runMonitorWindowProgram(int argc, char* argv[], const GlobalUiSettings& uiSe
     g_set_prgname(DESKTOP_APP_ID);
     gdk_set_program_class(DESKTOP_APP_ID);
 
-    installSessionEndSignals(); // a signal during start-up is acted upon once the event loop runs
     wxDISABLE_DEBUG_SUPPORT();
     wxLog::SetLogLevel(wxLOG_Info);
-    wxApp::SetInstance(new Application(arguments, uiSettings));
+    wxApp::SetInstance(new Application(arguments, uiSettings, endSignals));
     return wxEntry(argc, argv);
 }
 }

@@ -11,6 +11,8 @@
 
 #include "monitor/monitor_config.h"
 
+#include "kiv/end_signals.h"
+
 #include <vector>
 
 namespace nwt
@@ -18,6 +20,7 @@ namespace nwt
 inline constexpr char DESKTOP_APP_ID[] = "Tobrin.Nightwatcher";
 inline constexpr int EXIT_CODE_SESSION_END = 3;
 
-// Runs the program's event loop until the window is closed; returns the process's exit code.
-int runMonitorWindowProgram(int argc, char* argv[], const GlobalUiSettings& uiSettings);
+// Runs the program's event loop until the window is closed; returns the process's exit code. The
+// process's one end-signal watcher (it outlives the call) hands its signals to the event loop.
+int runMonitorWindowProgram(int argc, char* argv[], const GlobalUiSettings& uiSettings, kiv::EndSignalWatcher& endSignals);
 }

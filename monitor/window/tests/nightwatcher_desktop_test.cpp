@@ -143,10 +143,11 @@ TEST_F(DesktopInstallation, WindowClassAndSessionEndWhileMonitoring)
     impl::writeConfig(config, native(temp / "Weekly.mwr_real"), native(temp / "cfg/Mirrorwright"));
     start({temp / "Weekly.mwr_real"});
 
-    // Without a notification area the status window stands in for the icon: a window of the program.
+    // Without a notification area the status window stands in for the icon: a window of the program
+    // (not the toolkit's leader window, named by the application id before the program's windows exist).
     std::string windowId;
     ASSERT_TRUE(waitFor([&] {
-        const auto [code, output] = run("xdotool search --all --pid " + std::to_string(pid) + " --name Nightwatcher");
+        const auto [code, output] = run("xdotool search --all --pid " + std::to_string(pid) + " --name '^Nightwatcher'");
         windowId = output.substr(0, output.find('\n'));
         return code == 0 && !windowId.empty();
     })) << readText(temp / "stderr");

@@ -1,4 +1,4 @@
-#include "mirrorwright/end_signals.h"
+#include "kiv/end_signals.h"
 
 #include "kiv/process_exit.h"
 #include "kiv/shutdown.h"
@@ -12,7 +12,7 @@
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
 
-namespace mrq
+namespace kiv
 {
 namespace
 {
@@ -30,7 +30,7 @@ int openSignalFd()
     const sigset_t set = endSignals();
     const int fd = ::signalfd(-1, &set, SFD_CLOEXEC);
     if (fd < 0)
-        throw kiv::SysErrorCode("signalfd", errno);
+        throw SysErrorCode("signalfd", errno);
     return fd;
 }
 
@@ -38,7 +38,7 @@ int openEventFd()
 {
     const int fd = ::eventfd(0, EFD_CLOEXEC);
     if (fd < 0)
-        throw kiv::SysErrorCode("eventfd", errno);
+        throw SysErrorCode("eventfd", errno);
     return fd;
 }
 }
@@ -47,9 +47,9 @@ void blockEndSignals()
 {
     const sigset_t set = endSignals();
     if (const int rv = ::pthread_sigmask(SIG_BLOCK, &set, nullptr); rv != 0)
-        throw kiv::SysErrorCode("pthread_sigmask", rv);
+        throw SysErrorCode("pthread_sigmask", rv);
     if (::signal(SIGPIPE, SIG_IGN) == SIG_ERR)
-        throw kiv::SysErrorCode("signal(SIGPIPE)", errno);
+        throw SysErrorCode("signal(SIGPIPE)", errno);
 }
 
 bool EndSignalWatcher::endsAtOnce() const
@@ -63,7 +63,16 @@ bool EndSignalWatcher::endsAtOnce() const
     return count >= 2;
 }
 
-EndSignalWatcher::EndSignalWatcher() : signalFd_(openSignalFd()), stopFd_(openEventFd()), watcher_([this] { watch(); }) {}
+EndSignalWatcher::EndSignalWatcher(uint32_t exitCodeAtOnce) :
+    exitCodeAtOnce_(exitCodeAtOnce), signalFd_(openSignalFd()), stopFd_(openEventFd()), watcher_([this] { watch(); })
+{
+}
+
+void EndSignalWatcher::setHook(Hook hook)
+{
+    std::lock_guard guard(hookLock_);
+    hook_ = std::move(hook);
+}
 
 EndSignalWatcher::~EndSignalWatcher()
 {
@@ -89,11 +98,17 @@ void EndSignalWatcher::watch()
         signalfd_siginfo info{};
         if (::read(signalFd_.get(), &info, sizeof(info)) != static_cast<ssize_t>(sizeof(info)))
             continue;
-        if (++signalCount_ >= 2)
+        const int count = ++signalCount_;
+        {
+            std::lock_guard guard(hookLock_);
+            if (hook_ && hook_(count))
+                continue;
+        }
+        if (count >= 2)
         {
             // Asked twice: the user wants out now, whatever the run is doing.
-            kiv::runShutdownCallbacks();
-            kiv::terminateProcess(static_cast<uint32_t>(ExitCode::cancelled));
+            runShutdownCallbacks();
+            terminateProcess(exitCodeAtOnce_);
         }
     }
 }

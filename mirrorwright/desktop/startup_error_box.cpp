@@ -1,0 +1,32 @@
+#include "mirrorwright/desktop/startup_error_box.h"
+
+#include "wx+/popup_dialog.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mrq
+{
+StreamKind classifyStream(int fd)
+{
+    struct stat info{};
+    if (::fstat(fd, &info) != 0)
+        return StreamKind::regularFile;
+    if (::isatty(fd) == 1)
+        return StreamKind::terminal;
+    if (S_ISFIFO(info.st_mode))
+        return StreamKind::pipe;
+    if (S_ISREG(info.st_mode))
+        return StreamKind::regularFile;
+    return StreamKind::other;
+}
+
+bool streamReachesNoOne(StreamKind kind) { return kind == StreamKind::other; }
+
+kiv::PopupDialogCfg makeStartupErrorCfg(const std::wstring& text) { return kiv::PopupDialogCfg().setDetailText(text); }
+
+void showStartupErrorBox(const std::wstring& text)
+{
+    kiv::showNotificationDialog(nullptr, kiv::DialogInfoType::error, makeStartupErrorCfg(text));
+}
+}
