@@ -12,10 +12,12 @@ public:
     CancelOnEndRequest(std::unique_ptr<SyncProgressDialog> display, std::function<void()> userRequestCancel, const EndRequests& endRequests) :
         display_(std::move(display)), userRequestCancel_(std::move(userRequestCancel)), endRequests_(endRequests) {}
 
+    // A process told to end does not wait for a user to close the summary: its log and summary are
+    // still to be written, and a session that ends would kill it first.
     CloseResult close(bool autoClose, bool restoreParent, SyncResult finalResult,
                       const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log) override
     {
-        return display_->close(autoClose, restoreParent, finalResult, log);
+        return display_->close(autoClose || endRequests_.endRequested(), restoreParent, finalResult, log);
     }
     wxWindow* getWindowIfVisible() override { return display_->getWindowIfVisible(); }
     void initNewPhase(int itemsTotal, int64_t bytesTotal, ProcessPhase phase) override { display_->initNewPhase(itemsTotal, bytesTotal, phase); }
