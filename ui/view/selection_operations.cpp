@@ -3,10 +3,7 @@
 #include "base/algorithm.h"
 #include "base/direction_rules.h"
 
-#include "ui/view/item_kind.h"
-
 #include <algorithm>
-#include <unordered_set>
 
 namespace mrq
 {
@@ -68,39 +65,11 @@ std::vector<FileSystemObject*> expandSelectionForPartialSync(const std::vector<F
     return expanded;
 }
 
-namespace
-{
-// The items not already reached through a selected folder above them: a selection of whole folders
-// with their rows (select all) would otherwise set each item once per selected folder it lies in.
-std::vector<FileSystemObject*> withoutItemsInSelectedFolders(const std::vector<FileSystemObject*>& selection)
-{
-    std::unordered_set<const FolderPair*> selectedFolders;
-    for (FileSystemObject* item : selection)
-        if (getItemKind(*item) == ItemKind::folder)
-            selectedFolders.insert(static_cast<const FolderPair*>(item));
-    if (selectedFolders.empty())
-        return selection;
-
-    std::vector<FileSystemObject*> topmost;
-    topmost.reserve(selection.size());
-    for (FileSystemObject* item : selection)
-    {
-        bool inSelectedFolder = false;
-        for (const FolderPair* folder = getFolderOfContainer(item->parent()); folder && !inSelectedFolder;
-             folder = getFolderOfContainer(folder->parent()))
-            inSelectedFolder = selectedFolders.contains(folder);
-        if (!inSelectedFolder)
-            topmost.push_back(item);
-    }
-    return topmost;
-}
-}
-
 bool setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction)
 {
     if (!selectionIncludesNonEqualItem(selection))
         return false;
-    for (FileSystemObject* item : withoutItemsInSelectedFolders(selection))
+    for (FileSystemObject* item : selection)
     {
         setSyncDirectionRec(direction, *item);
         setActiveStatus(true, *item);
