@@ -80,6 +80,8 @@ struct MainDialogOpsBench
         window.setGridViewType(GridViewType::difference);
     }
 
+    static bool equalShown(const MainDialog& window) { return window.equalToggle->isActive(); }
+
     // The user's click on the equal rows' button: its state flips, then the window refreshes.
     static void toggleEqualAndRefresh(MainDialog& window)
     {
@@ -87,9 +89,11 @@ struct MainDialogOpsBench
         window.updateGui();
     }
 
-    static void filterAlone(MainDialog& window)
+    // The filter with the equal rows' button the other way, as the refresh's click has it: a filter
+    // that leaves the rows on view as they are does less than the one the click makes.
+    static void filterAlone(MainDialog& window, bool showEqual)
     {
-        filegrid::getDataView(*window.centerGrid).applyDifferenceFilter(true, true, true, true, true, true, window.equalToggle->isActive(), true);
+        filegrid::getDataView(*window.centerGrid).applyDifferenceFilter(true, true, true, true, true, true, showEqual, true);
     }
 
     // Ctrl+A in the left grid, then a direction for the selection, as its menu sets it: the window's
@@ -356,7 +360,9 @@ void measureInMemory(MainDialog& window)
     for (int i = 0; i < rounds; ++i) // each filter on the state the refresh before it left
     {
         refresh = std::min(refresh, mwbench::secondsOf([&] { MainDialogOpsBench::toggleEqualAndRefresh(window); }));
-        filter = std::min(filter, mwbench::secondsOf([&] { MainDialogOpsBench::filterAlone(window); }));
+        const bool showEqual = MainDialogOpsBench::equalShown(window);
+        filter = std::min(filter, mwbench::secondsOf([&] { MainDialogOpsBench::filterAlone(window, !showEqual); }));
+        MainDialogOpsBench::filterAlone(window, showEqual); // back to what the window shows
     }
     printPeer("view filter alone, 1,000,000 rows (peer)", filter);
     printMeasured("refresh after a view filter button is toggled", refresh, filter, "1.5x");

@@ -40,9 +40,13 @@ StatusHandlerTemporaryPanel::~StatusHandlerTemporaryPanel()
     if (mainWindow.HasCapture())
         mainWindow.ReleaseMouse();
 
+    // A run shorter than the pane's delay never showed it: the window keeps its layout as it is.
     wxAuiManager& auiManager = host_.getAuiManager();
-    auiManager.GetPane(host_.getCompareProgressPanel().getAsWindow()).Hide();
-    auiManager.Update();
+    if (wxAuiPaneInfo& progressPane = auiManager.GetPane(host_.getCompareProgressPanel().getAsWindow()); progressPane.IsShown())
+    {
+        progressPane.Hide();
+        auiManager.Update();
+    }
 
     mainWindow.Unbind(wxEVT_CHAR_HOOK, &StatusHandlerTemporaryPanel::onKeyPressed, this);
     host_.getCancelButton().Unbind(wxEVT_BUTTON, &StatusHandlerTemporaryPanel::onCancelClicked, this);

@@ -9,6 +9,8 @@
 #include "kiv/utf.h"
 
 #include <clocale>
+#include <iterator>
+#include <optional>
 
 namespace mrq
 {
@@ -34,25 +36,53 @@ char getCsvSeparatorOfLocale()
     return getCsvSeparator(conventions && conventions->decimal_point ? conventions->decimal_point : ".");
 }
 
+namespace
+{
+// Appends the text as UTF-8: ASCII as it is, everything else through the decoder.
+void appendUtf8(std::string& out, std::wstring_view text)
+{
+    size_t ascii = 0;
+    while (ascii < text.size() && static_cast<uint32_t>(text[ascii]) < 0x80)
+        ++ascii;
+    const size_t start = out.size();
+    out.resize(start + ascii);
+    for (size_t i = 0; i < ascii; ++i)
+        out[start + i] = static_cast<char>(text[i]);
+    if (ascii < text.size())
+    {
+        auto decoder = kiv::impl::makeDecoder(text.substr(ascii));
+        while (const std::optional<kiv::CodePoint> cp = decoder.getNext())
+            kiv::codePointToUtf8(*cp, out);
+    }
+}
+
+// The characters that make a cell quoted are all ASCII, so the wide text tells as well as its UTF-8.
+void appendCsvValue(std::string& out, char separator, std::wstring_view text, CsvCellKind kind)
+{
+    const wchar_t quoted[] = {static_cast<wchar_t>(static_cast<unsigned char>(separator)), L'"', L'\r', L'\n'};
+    const bool needsQuotes = text.find_first_of(std::wstring_view(quoted, std::size(quoted))) != std::wstring_view::npos;
+    if (needsQuotes)
+        out += '"';
+    if (kind == CsvCellKind::nameOrPath && startsLikeFormula(text))
+        out += '\'';
+    if (!needsQuotes)
+        return appendUtf8(out, text);
+
+    for (size_t quote; (quote = text.find(L'"')) != std::wstring_view::npos; text.remove_prefix(quote + 1))
+    {
+        appendUtf8(out, text.substr(0, quote));
+        out += "\"\"";
+    }
+    appendUtf8(out, text);
+    out += '"';
+}
+}
+
 std::string formatCsvValue(char separator, std::wstring_view text, CsvCellKind kind)
 {
     std::string cell;
-    if (kind == CsvCellKind::nameOrPath && startsLikeFormula(text))
-        cell += '\'';
-    cell += kiv::utfConvert<std::string>(text);
-
-    if (cell.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos)
-        return cell;
-
-    std::string quoted = "\"";
-    for (const char ch : cell)
-    {
-        if (ch == '"')
-            quoted += '"';
-        quoted += ch;
-    }
-    quoted += '"';
-    return quoted;
+    appendCsvValue(cell, separator, text, kind);
+    return cell;
 }
 
 std::vector<int32_t> getExportedColumns(const std::vector<kiv::ColumnAttribute>& columns, bool centerGrid)
@@ -98,7 +128,7 @@ void appendCsvRow(std::string& out, char separator, const std::vector<CsvColumn>
 {
     for (const CsvColumn& column : columns)
     {
-        out += formatCsvValue(separator, cellText(column.grid, column.type), column.kind);
+        appendCsvValue(out, separator, cellText(column.grid, column.type), column.kind);
         out += separator;
     }
     out += LINE_END;

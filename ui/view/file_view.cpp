@@ -47,7 +47,7 @@ void FileView::clearVisibleRows()
 void FileView::beginRebuild()
 {
     clearVisibleRows();
-    viewUpdateId_ = ++rebuildCounter;
+    takeNewUpdateId();
     prevGroupContainer_ = nullptr;
     viewRows_.reserve(sortedRows_.size());
     rowByObject_.reserve(sortedRows_.size());
@@ -83,6 +83,19 @@ void FileView::addVisibleRow(FileSystemObject& item, const RowRef& ref)
     prevGroupContainer_ = groupContainer;
 
     viewRows_.push_back({ref, groupStartRows_.size() - 1});
+}
+
+void FileView::takeNewUpdateId()
+{
+    viewUpdateId_ = ++rebuildCounter;
+}
+
+void FileView::rebuildFromPrefix(size_t keptRows)
+{
+    std::vector<ViewRow> previous = std::move(viewRows_);
+    beginRebuild();
+    for (size_t row = 0; row < keptRows; ++row)
+        addVisibleRow(*previous[row].object.get(), previous[row].object);
 }
 
 FileSystemObject* FileView::getObject(size_t row) const

@@ -150,7 +150,9 @@ public:
     const std::vector<FolderPairEntry>& getFolderPairs() const { return folderPairs_; }
     const std::vector<RowRef>& getSortedRows() const { return sortedRows_; }
 
-    // Rebuilds the visible rows from the live items for which the predicate holds.
+    // Makes the visible rows the live items for which the predicate holds, calling it once per live
+    // item in sort order. Every call takes a new update id; when it gives the rows already on view (a
+    // change of directions under filters that keep every row), the rows, groups and lookups stay.
     template <class Predicate>
     void updateView(Predicate pred);
 
@@ -158,6 +160,9 @@ private:
     void clearVisibleRows();
     void beginRebuild();
     void addVisibleRow(FileSystemObject& item, const RowRef& ref);
+    // Starts a rebuild whose first rows are the first `keptRows` rows now on view.
+    void rebuildFromPrefix(size_t keptRows);
+    void takeNewUpdateId();
 
     template <SelectSide side>
     void sortSideColumn(ColumnTypeRim type, ItemPathFormat pathFormat, bool ascending);
@@ -179,10 +184,31 @@ private:
 template <class Predicate>
 void FileView::updateView(Predicate pred)
 {
-    beginRebuild();
-    for (const RowRef& ref : sortedRows_)
-        if (FileSystemObject* item = ref.get())
+    // Rebuilding the lookups costs far more than testing each row, so the walk first only compares
+    // with the rows on view, and rebuilds from the first row that differs.
+    auto it = sortedRows_.begin();
+    size_t keptRows = 0;
+    for (; it != sortedRows_.end(); ++it)
+        if (FileSystemObject* item = it->get())
             if (pred(*item))
-                addVisibleRow(*item, ref);
+            {
+                if (keptRows == viewRows_.size() || viewRows_[keptRows].object.address() != item)
+                    break;
+                ++keptRows;
+            }
+    if (it == sortedRows_.end() && keptRows == viewRows_.size())
+    {
+        takeNewUpdateId();
+        return;
+    }
+
+    rebuildFromPrefix(keptRows);
+    if (it == sortedRows_.end())
+        return; // only rows at the end went away
+    addVisibleRow(*it->get(), *it); // the predicate has passed it already
+    for (++it; it != sortedRows_.end(); ++it)
+        if (FileSystemObject* item = it->get())
+            if (pred(*item))
+                addVisibleRow(*item, *it);
 }
 }

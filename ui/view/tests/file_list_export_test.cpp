@@ -123,6 +123,7 @@ TEST(FileListExport, cellsAreQuotedAndProtected)
         {L"-1,5 KB", CsvCellKind::plain, "\"-1,5 KB\""}, // program texts stay as they are
         {L"a=b", CsvCellKind::nameOrPath, "a=b"},
         {L"gr\u00FC\u00DF", CsvCellKind::plain, "gr\xC3\xBC\xC3\x9F"},
+        {L"\u00FC\"\u00FC,\U0001F600", CsvCellKind::nameOrPath, "\"\xC3\xBC\"\"\xC3\xBC,\xF0\x9F\x98\x80\""},
         {L"", CsvCellKind::nameOrPath, ""},
     };
     for (const auto& c : cases)

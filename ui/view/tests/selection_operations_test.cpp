@@ -99,3 +99,26 @@ TEST(SelectionOperations, clipboardTexts)
     EXPECT_EQ(getClipboardTextOfGridRows({1, 4}, {2, 0}, cell), L"1:2\t1:0\n4:2\t4:0\n");
     EXPECT_EQ(getClipboardTextOfGridRows({}, {2, 0}, cell), L"");
 }
+
+TEST(SelectionOperations, aDirectionReachesEveryItemOfNestedSelections)
+{
+    const test::Tree tree = makeTree({
+        {'d', "sub", 'L'},
+        {'f', "sub/a", 'L', 1},
+        {'d', "sub/deep", 'L'},
+        {'f', "sub/deep/b", 'L', 1},
+        {'d', "other"},
+        {'f', "other/c", 'L', 1},
+        {'f', "other/d", 'L', 1},
+    });
+    // folder rows with their own rows, rows below a selected folder's unselected child, a row whose folder is not selected
+    EXPECT_TRUE(setSyncDirectionOfSelection({&tree["sub/deep/b"], &tree["sub"], &tree["sub/a"], &tree["other/c"]}, SyncDirection::right));
+    for (const char* path : {"sub", "sub/a", "sub/deep", "sub/deep/b", "other/c"})
+        EXPECT_EQ(tree[path].getSyncOperation(), SyncOperation::createNewRight) << path;
+    EXPECT_NE(tree["other/d"].getSyncOperation(), SyncOperation::createNewRight);
+
+    tree["sub/deep/b"].setActive(false);
+    EXPECT_TRUE(setSyncDirectionOfSelection({&tree["sub"], &tree["sub/deep/b"]}, SyncDirection::left));
+    EXPECT_TRUE(tree["sub/deep/b"].isActive());
+    EXPECT_EQ(tree["sub/deep/b"].getSyncOperation(), SyncOperation::deleteLeft);
+}

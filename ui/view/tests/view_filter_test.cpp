@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace mrq;
 using namespace mrq::test;
 
@@ -184,4 +186,113 @@ TEST(ActionFilter, aMovePairAddsOneUpdateWhetherShownOrNot)
     const FileView::ActionViewStats s = singleView.applyActionFilter(false, false, false, false, false, true, false, false, false, false);
     EXPECT_EQ(singleView.rowsOnView(), 1u);
     EXPECT_EQ(s.updateLeft, 0);
+}
+
+namespace
+{
+// Everything a grid reads of the visible rows, to compare a view filtered again with a fresh one.
+struct ViewShape
+{
+    std::vector<std::string> names;
+    std::vector<uint64_t> groupFirstRows;
+    std::vector<FolderPair*> groupFolders;
+    std::vector<int64_t> rowOfEachItem;
+    std::vector<int64_t> firstRowOfEachFolder;
+    bool operator==(const ViewShape&) const = default;
+};
+
+ViewShape shapeOf(const FileView& view, const Tree& tree)
+{
+    ViewShape shape{visibleNames(view)};
+    for (size_t row = 0; row < view.rowsOnView(); ++row)
+    {
+        const FileView::GroupInfo info = view.getGroupInfo(row);
+        shape.groupFirstRows.push_back(info.groupFirstRow);
+        shape.groupFolders.push_back(info.folderGroupObj);
+    }
+    for (const auto& [path, item] : tree.items)
+    {
+        shape.rowOfEachItem.push_back(view.getRowOfObject(item));
+        if (auto* folder = dynamic_cast<const FolderPair*>(item))
+            shape.firstRowOfEachFolder.push_back(view.getFirstRowInContainer(folder));
+    }
+    shape.firstRowOfEachFolder.push_back(view.getFirstRowInContainer(tree.base.get()));
+    return shape;
+}
+
+FileView::ActionViewStats showCreateRightAndEqual(FileView& view)
+{
+    return view.applyActionFilter(false, false, true, false, false, false, false, false, true, false);
+}
+}
+
+TEST(ActionFilter, directionChangesGiveTheRowsAndCountsOfAFreshView)
+{
+    // All start as "create on the right" (shown); a change to the left makes a row "delete on the left" (hidden).
+    Tree tree = makeTree({{'f', "a", 'L', 1, 0, ContentResult::equal, SyncDirection::right},
+                          {'d', "F", 'L', 0, 0, ContentResult::equal, SyncDirection::right},
+                          {'f', "F/b", 'L', 2, 0, ContentResult::equal, SyncDirection::right},
+                          {'f', "F/c", 'L', 4, 0, ContentResult::equal, SyncDirection::right},
+                          {'d', "G", 'B'},
+                          {'f', "G/d", 'L', 8, 0, ContentResult::equal, SyncDirection::right}});
+    FileView view(FolderComparison{tree.base});
+    showCreateRightAndEqual(view);
+    ASSERT_EQ(view.rowsOnView(), 6u);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> turnedLeft; // every other row goes back to the right
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"a middle row hidden", {"F/b"}, {"a", "F", "c", "G", "d"}},
+        {"the first row hidden", {"a"}, {"F", "b", "c", "G", "d"}},
+        {"the last row hidden", {"G/d"}, {"a", "F", "b", "c", "G"}},
+        {"the last rows of two groups hidden", {"F/c", "G/d"}, {"a", "F", "b", "G"}},
+        {"every row back", {}, {"a", "F", "b", "c", "G", "d"}},
+        {"all but the equal folder hidden", {"a", "F", "F/b", "F/c", "G/d"}, {"G"}},
+    };
+    for (const Case& c : cases)
+    {
+        for (const auto& [path, item] : tree.items)
+            item->setSyncDir(std::find(c.turnedLeft.begin(), c.turnedLeft.end(), path) != c.turnedLeft.end() ? SyncDirection::left
+                                                                                                             : SyncDirection::right);
+        const FileView::ActionViewStats stats = showCreateRightAndEqual(view);
+        FileView fresh(FolderComparison{tree.base});
+        const FileView::ActionViewStats freshStats = showCreateRightAndEqual(fresh);
+
+        EXPECT_EQ(visibleNames(view), c.shown) << c.name;
+        EXPECT_EQ(shapeOf(view, tree), shapeOf(fresh, tree)) << c.name;
+        EXPECT_EQ(stats.createRight, freshStats.createRight) << c.name;
+        EXPECT_EQ(stats.deleteLeft, static_cast<int>(c.turnedLeft.size())) << c.name;
+        EXPECT_EQ(stats.statsLeft.bytes, freshStats.statsLeft.bytes) << c.name;
+        EXPECT_EQ(stats.statsLeft.fileCount, freshStats.statsLeft.fileCount) << c.name;
+    }
+}
+
+TEST(ActionFilter, aDirectionChangeThatKeepsEveryRowKeepsTheRowsButRecounts)
+{
+    Tree tree = makeTree({{'f', "a", 'L', 1, 0, ContentResult::equal, SyncDirection::right},
+                          {'f', "b", 'B', 2, 0, ContentResult::leftNewer, SyncDirection::right}});
+    FileView view(FolderComparison{tree.base});
+    const auto showAll = [&] { return view.applyActionFilter(true, true, true, true, true, true, true, true, true, true); };
+    showAll();
+    const uint64_t updateId = view.getGroupInfo(0).viewUpdateId;
+
+    tree["a"].setSyncDir(SyncDirection::left);
+    tree["b"].setSyncDir(SyncDirection::left);
+    const FileView::ActionViewStats stats = showAll();
+    EXPECT_EQ(visibleNames(view), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(stats.createRight, 0);
+    EXPECT_EQ(stats.deleteLeft, 1);
+    EXPECT_EQ(stats.updateLeft, 1);
+
+    EXPECT_NE(view.getGroupInfo(0).viewUpdateId, updateId); // each filter run is a new state for what the grids keep
+
+    destroyItem(tree["b"]); // a row that went away is a change even with the same filter
+    showAll();
+    EXPECT_EQ(visibleNames(view), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(view.getRowOfObject(&tree["a"]), 0);
+    EXPECT_EQ(view.getGroupInfo(0).groupLastRow, 1u);
 }
