@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -131,9 +132,7 @@ void TestInstallation::start(const std::vector<std::string>& arguments)
     // Never the user's session, nor one a library would launch for the display: nothing outlives the test.
     env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + tmp_ / "no-session-bus");
     if (withDisplay)
-        for (const char* name : {"DISPLAY", "GDK_BACKEND", "GTK_THEME", "GTK_OVERLAY_SCROLLING", "GSETTINGS_BACKEND", "NO_AT_BRIDGE"})
-            if (const char* value = std::getenv(name))
-                env.push_back(std::string(name) + '=' + value);
+        std::ranges::copy(displayEnvironment(), std::back_inserter(env));
     env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<char*> envp;
     for (std::string& entry : env)
@@ -272,6 +271,15 @@ bool ForeignLock::waitUntilARunWaits() const
 {
     pollfd entry{inotifyFd_, POLLIN, 0};
     return inotifyFd_ >= 0 && ::poll(&entry, 1, 10'000) == 1;
+}
+
+std::vector<std::string> displayEnvironment()
+{
+    std::vector<std::string> env;
+    for (const char* name : {"DISPLAY", "GDK_BACKEND", "GTK_THEME", "GTK_OVERLAY_SCROLLING", "GSETTINGS_BACKEND", "NO_AT_BRIDGE"})
+        if (const char* value = std::getenv(name))
+            env.push_back(std::string(name) + '=' + value);
+    return env;
 }
 
 // xwininfo fails when a window goes while it walks the tree: it is asked again.

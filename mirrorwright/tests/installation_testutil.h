@@ -128,6 +128,8 @@ struct TopWindow
     std::string title;
 };
 std::string windowTree();
+// DISPLAY and the GTK settings of this process's private display, as "NAME=value" entries for a child.
+std::vector<std::string> displayEnvironment();
 // The named windows whose title holds the text.
 std::vector<TopWindow> windowsTitled(const std::string& titlePart);
 // Mirrorwright's main windows: the titles naming the program but for its popups without parent
