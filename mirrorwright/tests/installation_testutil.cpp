@@ -339,6 +339,11 @@ std::string windowClass(const TopWindow& window)
     return answer;
 }
 
+bool waitUntilShown(const TopWindow& window)
+{
+    return waitFor([&] { return runCommand("xprop -id " + std::to_string(window.id) + " WM_STATE").second.find("Normal") != std::string::npos; });
+}
+
 // What the window manager sends when the user clicks the close box.
 void closeWindow(const TopWindow& window)
 {
