@@ -213,7 +213,15 @@ protected:
         for (auto deadline = std::chrono::steady_clock::now() + 30s; !launched.empty() && std::chrono::steady_clock::now() < deadline;
              std::this_thread::sleep_for(20ms))
             std::erase_if(launched, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == pid; });
-        ASSERT_TRUE(launched.empty()) << "the started program did not end";
+        std::string left;
+        for (const pid_t pid : launched)
+        {
+            std::ifstream cmd("/proc/" + std::to_string(pid) + "/cmdline");
+            std::string line;
+            std::getline(cmd, line, '\0');
+            left += " " + std::to_string(pid) + ":" + line;
+        }
+        EXPECT_TRUE(launched.empty()) << "the started program did not end:" << left;
     }
 
     void openAndWait(const std::string& path)
@@ -327,7 +335,8 @@ TEST_F(DesktopIntegration, UserInstallBelowAPrefixNeedingQuotesStartsTheProgram)
     expectUninstalled({"a.mwr_batch"});
 }
 
-// Off until the close it sends reliably ends the program: under load the window stays up after it.
+// Off until the close it sends reliably ends the program: under load the main window goes, but a
+// hidden top-level window (200x200, the program's class) stays and the program keeps running.
 TEST_F(DesktopIntegration, DISABLED_OpeningAConfigurationOnADisplayShowsItsWindowAndTheProgramEndsWithIt)
 {
     display.emplace("Adwaita");
@@ -349,6 +358,8 @@ TEST_F(DesktopIntegration, DISABLED_OpeningAConfigurationOnADisplayShowsItsWindo
     ASSERT_TRUE(waitUntilShown(*window));
     closeWindow(*window);
     waitForLaunchedToEnd();
+    if (!launched.empty())
+        ADD_FAILURE() << windowTree();
     EXPECT_EQ(childProcesses(), servers) << "a process the opening started is left";
     EXPECT_TRUE(mainWindows().empty()) << windowTree();
     EXPECT_EQ(inst.folderContent(inst / "R"), std::vector<std::string>{}) << "opening a configuration runs nothing";
