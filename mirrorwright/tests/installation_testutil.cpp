@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <regex>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -17,6 +21,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <X11/Xlib.h>
 
 using namespace std::chrono_literals;
 using kiv::test::native;
@@ -28,6 +34,19 @@ namespace
 SettingsEnvironment environmentOf(const TestInstallation& inst)
 {
     return makeSettingsEnvironment(native(inst.path()), native(inst / "Resources"), native(inst.configFolder()), false);
+}
+
+std::pair<int, std::string> runCommand(const std::string& commandLine)
+{
+    std::string output;
+    FILE* pipe = ::popen((commandLine + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return {-1, ""};
+    char buffer[512];
+    while (const size_t read = std::fread(buffer, 1, sizeof(buffer), pipe))
+        output.append(buffer, read);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 }
 
@@ -113,9 +132,7 @@ void TestInstallation::start(const std::vector<std::string>& arguments)
     // Never the user's session, nor one a library would launch for the display: nothing outlives the test.
     env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + tmp_ / "no-session-bus");
     if (withDisplay)
-        for (const char* name : {"DISPLAY", "GDK_BACKEND", "GTK_THEME", "GTK_OVERLAY_SCROLLING", "GSETTINGS_BACKEND", "NO_AT_BRIDGE"})
-            if (const char* value = std::getenv(name))
-                env.push_back(std::string(name) + '=' + value);
+        std::ranges::copy(displayEnvironment(), std::back_inserter(env));
     env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<char*> envp;
     for (std::string& entry : env)
@@ -254,5 +271,92 @@ bool ForeignLock::waitUntilARunWaits() const
 {
     pollfd entry{inotifyFd_, POLLIN, 0};
     return inotifyFd_ >= 0 && ::poll(&entry, 1, 10'000) == 1;
+}
+
+std::vector<std::string> displayEnvironment()
+{
+    std::vector<std::string> env;
+    for (const char* name : {"DISPLAY", "GDK_BACKEND", "GTK_THEME", "GTK_OVERLAY_SCROLLING", "GSETTINGS_BACKEND", "NO_AT_BRIDGE"})
+        if (const char* value = std::getenv(name))
+            env.push_back(std::string(name) + '=' + value);
+    return env;
+}
+
+// xwininfo fails when a window goes while it walks the tree: it is asked again.
+std::string windowTree()
+{
+    std::pair<int, std::string> answer;
+    waitFor([&] {
+        answer = runCommand("xwininfo -root -tree");
+        return answer.first == 0;
+    });
+    EXPECT_EQ(answer.first, 0) << answer.second;
+    return answer.second;
+}
+
+// The named windows on the display whose title holds the text.
+std::vector<TopWindow> windowsTitled(const std::string& titlePart)
+{
+    const std::string tree = windowTree();
+    static const std::regex line(R"re(^\s*(0x[0-9a-f]+) "(.*)": \()re");
+    std::vector<TopWindow> found;
+    std::istringstream lines(tree);
+    for (std::string text; std::getline(lines, text);)
+        if (std::smatch match; std::regex_search(text, match, line) && match[2].str().find(titlePart) != std::string::npos)
+            found.push_back({std::stoul(match[1].str(), nullptr, 16), match[2].str()});
+    return found;
+}
+
+// The main window's title names the configuration, or says what the program is without one; the
+// popups without parent begin with the program's name, and the toolkit's leader window is named by
+// the application id.
+std::vector<TopWindow> mainWindows()
+{
+    std::vector<TopWindow> found;
+    for (const TopWindow& window : windowsTitled("Mirrorwright"))
+        if (!window.title.starts_with("Mirrorwright \u2013 ") && window.title != "Tobrin.Mirrorwright")
+            found.push_back(window);
+    return found;
+}
+
+// Up to 30 s: the program's start in a sanitizer build is slow.
+std::optional<TopWindow> waitForWindow(const std::string& titlePart)
+{
+    for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms))
+        if (const std::vector<TopWindow> found = titlePart.empty() ? mainWindows() : windowsTitled(titlePart); !found.empty())
+            return found.front();
+    return std::nullopt;
+}
+
+// The class once the window has one: a window may be listed by its name before its class is there.
+std::string windowClass(const TopWindow& window)
+{
+    std::string answer;
+    waitFor([&] {
+        answer = runCommand("xprop -id " + std::to_string(window.id) + " WM_CLASS").second;
+        return answer.starts_with("WM_CLASS(STRING) = ");
+    });
+    return answer;
+}
+
+bool waitUntilShown(const TopWindow& window)
+{
+    return waitFor([&] { return runCommand("xprop -id " + std::to_string(window.id) + " WM_STATE").second.find("Normal") != std::string::npos; });
+}
+
+// What the window manager sends when the user clicks the close box.
+void closeWindow(const TopWindow& window)
+{
+    Display* display = ::XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window.id;
+    event.xclient.message_type = ::XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(::XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    ::XSendEvent(display, window.id, False, NoEventMask, &event);
+    ::XCloseDisplay(display);
 }
 }

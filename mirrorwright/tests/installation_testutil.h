@@ -119,4 +119,30 @@ private:
     std::string lockFile_;
     int inotifyFd_ = -1;
 };
+
+// The top windows of the display in DISPLAY (a private display of the tests), found with xwininfo,
+// read with xprop and closed as the window manager closes them (WM_DELETE_WINDOW).
+struct TopWindow
+{
+    unsigned long id = 0;
+    std::string title;
+};
+std::string windowTree();
+// DISPLAY and the GTK settings of this process's private display, as "NAME=value" entries for a child.
+std::vector<std::string> displayEnvironment();
+// The named windows whose title holds the text.
+std::vector<TopWindow> windowsTitled(const std::string& titlePart);
+// Mirrorwright's main windows: the titles naming the program but for its popups without parent
+// ("Mirrorwright – …") and the toolkit's leader window.
+std::vector<TopWindow> mainWindows();
+// The first window titled with the text (a main window for an empty text); up to 30 s, for the slow
+// start of a sanitizer build.
+std::optional<TopWindow> waitForWindow(const std::string& titlePart);
+// The window's WM_CLASS line as xprop prints it, once the window has one.
+std::string windowClass(const TopWindow& window);
+inline constexpr char programClass[] = "WM_CLASS(STRING) = \"Tobrin.Mirrorwright\", \"Tobrin.Mirrorwright\"\n";
+// True once the window manager shows the window (WM_STATE Normal): a close sent before may be lost.
+bool waitUntilShown(const TopWindow& window);
+// What the window manager sends when the user clicks the close box.
+void closeWindow(const TopWindow& window);
 }

@@ -63,6 +63,20 @@ void setFittedMinHeight(wxWindow& panel)
 }
 }
 
+const wxImage& MainDialog::recycleBinMenuIcon()
+{
+    if (!recycleBinMenuIcon_)
+        recycleBinMenuIcon_ = systemMenuIcon(kiv::getTrashIcon, "delete_recycler");
+    return *recycleBinMenuIcon_;
+}
+
+const wxImage& MainDialog::fileManagerMenuIcon()
+{
+    if (!fileManagerMenuIcon_)
+        fileManagerMenuIcon_ = systemMenuIcon(kiv::getFileManagerIcon, "file_manager");
+    return *fileManagerMenuIcon_;
+}
+
 MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>& referenceFiles, const GlobalConfig& globalCfg,
                        const PathString& globalCfgFilePath) :
     MainDialogGenerated(nullptr),
@@ -74,9 +88,7 @@ MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>
     auiManager(nullptr, wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_LIVE_RESIZE),
     folderHistoryLeft(std::make_shared<HistoryList>(globalCfg.mainDlg.folderHistoryLeft, globalCfg.folderHistoryMaxSize)),
     folderHistoryRight(std::make_shared<HistoryList>(globalCfg.mainDlg.folderHistoryRight, globalCfg.folderHistoryMaxSize)),
-    guiQueue(50, kiv::guiEventLoop()),
-    imageRecycleBin(systemMenuIcon(kiv::getTrashIcon, "delete_recycler")),
-    imageFileManager(systemMenuIcon(kiv::getFileManagerIcon, "file_manager"))
+    guiQueue(50, kiv::guiEventLoop())
 {
     SetMinSize({kiv::dipToPixels(640), kiv::dipToPixels(400)});
     gridSplitter->SetSizer(nullptr);

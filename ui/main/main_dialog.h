@@ -160,8 +160,12 @@ private:
     bool localKeyEventsEnabled = true;
     bool operationInProgress = false;
     TempFileBuffer tempFileBuffer;
-    wxImage imageRecycleBin;
-    wxImage imageFileManager;
+    // The system's icons of the context menus, looked up when a menu first opens: the theme's lookup
+    // is no work for the start.
+    const wxImage& recycleBinMenuIcon();
+    const wxImage& fileManagerMenuIcon();
+    std::optional<wxImage> recycleBinMenuIcon_;
+    std::optional<wxImage> fileManagerMenuIcon_;
     std::shared_ptr<std::function<void()>> shutdownCallback;
 
     // Construction, event bindings, closing and start-up

@@ -90,14 +90,14 @@ MainDialog::SelectionLists MainDialog::getGridSelectionLists(bool leftSide) cons
 std::vector<ContextMenuItem> MainDialog::makeTreeContextMenu(const SelectionLists& lists)
 {
     return toContextMenuItems(getTreeContextMenu(lists.selection, isLayoutRightToLeft(*overviewGrid), excludedToggle->isActive()),
-                              {imageRecycleBin, imageFileManager}, [this, lists](const SelectionCall& call) { runSelectionCommand(call, lists); });
+                              {recycleBinMenuIcon(), fileManagerMenuIcon()}, [this, lists](const SelectionCall& call) { runSelectionCommand(call, lists); });
 }
 
 std::vector<ContextMenuItem> MainDialog::makeGridContextMenu(const SelectionLists& lists)
 {
     return toContextMenuItems(getGridContextMenu(lists.selection, lists.left, lists.right, isLayoutRightToLeft(*leftGrid), excludedToggle->isActive(),
                                                  globalConfig.externalApps),
-                              {imageRecycleBin, imageFileManager}, [this, lists](const SelectionCall& call) { runSelectionCommand(call, lists); });
+                              {recycleBinMenuIcon(), fileManagerMenuIcon()}, [this, lists](const SelectionCall& call) { runSelectionCommand(call, lists); });
 }
 
 void MainDialog::onTreeGridContext(kiv::GridContextMenuEvent& event)

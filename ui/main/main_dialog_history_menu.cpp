@@ -128,12 +128,12 @@ void MainDialog::onCfgGridContext(kiv::GridContextMenuEvent& event)
                          kiv::showNotificationDialog(this, kiv::DialogInfoType::error, kiv::PopupDialogCfg().setDetailText(e.toString()));
                      }
                  },
-                 imageFileManager, state.anySelected);
+                 fileManagerMenuIcon(), state.anySelected);
     menu.addSeparator();
     menu.addItem(kiv::translate(L"&Rename") + L"\tF2", [this] { renameSelectedCfgHistoryItem(); }, kiv::loadImage("rename", kiv::dipToPixels(16)),
                  state.renameEnabled);
     menu.addItem(kiv::translate(L"&Hide") + L"\tDel", [this] { removeSelectedCfgHistoryItems(false); }, wxNullImage, state.anySelected);
-    menu.addItem(kiv::translate(L"&Delete") + L"\tShift+Del", [this] { removeSelectedCfgHistoryItems(true); }, imageRecycleBin,
+    menu.addItem(kiv::translate(L"&Delete") + L"\tShift+Del", [this] { removeSelectedCfgHistoryItems(true); }, recycleBinMenuIcon(),
                  state.anySelected);
 
     menu.popup(grid, event.mousePos_);

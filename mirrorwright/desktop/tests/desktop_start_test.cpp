@@ -3,8 +3,7 @@
 // "Tobrin.Mirrorwright"; without arguments it opens the last configuration and a session end saves
 // it (exit code 3); --help shows the popup and prints the text; a failed start shows the box where
 // standard error reaches no one; an unreadable resource archive still opens the window in English and
-// leaves one error log at a normal end. Windows are found with xwininfo, read with xprop and closed
-// as the window manager closes them (WM_DELETE_WINDOW).
+// leaves one error log at a normal end.
 #include "mirrorwright/tests/installation_testutil.h"
 #include "ui/main/main_dialog_startup.h"
 
@@ -13,16 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <regex>
-#include <thread>
-
-#include <sys/wait.h>
 
 using namespace mrq;
 using namespace mrq::test;
@@ -31,100 +23,6 @@ using kiv::test::native;
 
 namespace
 {
-std::pair<int, std::string> runCommand(const std::string& commandLine)
-{
-    std::string output;
-    FILE* pipe = ::popen((commandLine + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return {-1, ""};
-    char buffer[512];
-    while (const size_t read = std::fread(buffer, 1, sizeof(buffer), pipe))
-        output.append(buffer, read);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-struct TopWindow
-{
-    unsigned long id = 0;
-    std::string title;
-};
-
-// xwininfo fails when a window goes while it walks the tree: it is asked again.
-std::string windowTree()
-{
-    std::pair<int, std::string> answer;
-    waitFor([&] {
-        answer = runCommand("xwininfo -root -tree");
-        return answer.first == 0;
-    });
-    EXPECT_EQ(answer.first, 0) << answer.second;
-    return answer.second;
-}
-
-// The named windows on the display whose title holds the text.
-std::vector<TopWindow> windowsTitled(const std::string& titlePart)
-{
-    const std::string tree = windowTree();
-    static const std::regex line(R"re(^\s*(0x[0-9a-f]+) "(.*)": \()re");
-    std::vector<TopWindow> found;
-    std::istringstream lines(tree);
-    for (std::string text; std::getline(lines, text);)
-        if (std::smatch match; std::regex_search(text, match, line) && match[2].str().find(titlePart) != std::string::npos)
-            found.push_back({std::stoul(match[1].str(), nullptr, 16), match[2].str()});
-    return found;
-}
-
-// The main window's title names the configuration, or says what the program is without one; the
-// popups without parent begin with the program's name, and the toolkit's leader window is named by
-// the application id.
-std::vector<TopWindow> mainWindows()
-{
-    std::vector<TopWindow> found;
-    for (const TopWindow& window : windowsTitled("Mirrorwright"))
-        if (!window.title.starts_with("Mirrorwright \u2013 ") && window.title != "Tobrin.Mirrorwright")
-            found.push_back(window);
-    return found;
-}
-
-// Up to 30 s: the program's start in a sanitizer build is slow.
-std::optional<TopWindow> waitForWindow(const std::string& titlePart)
-{
-    for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms))
-        if (const std::vector<TopWindow> found = titlePart.empty() ? mainWindows() : windowsTitled(titlePart); !found.empty())
-            return found.front();
-    return std::nullopt;
-}
-
-constexpr char programClass[] = "WM_CLASS(STRING) = \"Tobrin.Mirrorwright\", \"Tobrin.Mirrorwright\"\n";
-
-// The class once the window has one: a window may be listed by its name before its class is there.
-std::string windowClass(const TopWindow& window)
-{
-    std::string answer;
-    waitFor([&] {
-        answer = runCommand("xprop -id " + std::to_string(window.id) + " WM_CLASS").second;
-        return answer.starts_with("WM_CLASS(STRING) = ");
-    });
-    return answer;
-}
-
-// What the window manager sends when the user clicks the close box.
-void closeWindow(const TopWindow& window)
-{
-    Display* display = ::XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window.id;
-    event.xclient.message_type = ::XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(::XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    ::XSendEvent(display, window.id, False, NoEventMask, &event);
-    ::XCloseDisplay(display);
-}
-
 constexpr char noConfigurationTitle[] = "Folder Comparison and Synchronization";
 const std::string mainWindow; // for waitForWindow
 
@@ -291,9 +189,10 @@ TEST_F(DesktopStart, FilesTogetherOpenTheMergedWindowAndRunNoJob)
     EXPECT_EQ(inst.logFiles(inst.logFolder()), std::vector<std::string>{});
 }
 
-// On a desktop too, a signal during a batch run cancels the run, which still writes its log and its
-// summary; the process then ends with exit code 3 (the windows' session end is not taken).
-TEST_F(DesktopStart, ASignalDuringABatchRunCancelsIt)
+// On a desktop a batch run shows its progress window, titled with the job, of the program's class; a
+// signal during the run cancels it, which still writes its log and its summary; the process then ends
+// with exit code 3 (the windows' session end is not taken).
+TEST_F(DesktopStart, ABatchRunShowsItsProgressWindowAndASignalCancelsIt)
 {
     std::filesystem::create_directories(inst / "L");
     std::filesystem::create_directories(inst / "R");
@@ -302,6 +201,10 @@ TEST_F(DesktopStart, ASignalDuringABatchRunCancelsIt)
     ForeignLock other(inst / "L");
     inst.start({job});
     ASSERT_TRUE(other.waitUntilARunWaits()) << inst.stderrSoFar();
+    const std::optional<TopWindow> progress = waitForWindow(" \u2013 job");
+    ASSERT_TRUE(progress) << windowTree() << inst.stderrSoFar();
+    EXPECT_EQ(windowClass(*progress), programClass);
+    EXPECT_TRUE(mainWindows().empty()) << windowTree();
     inst.signal(SIGTERM);
     const ProcessResult r = inst.wait(std::chrono::seconds(10));
     EXPECT_EQ(r.exitCode, 3) << r.err;
