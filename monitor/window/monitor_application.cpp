@@ -106,6 +106,9 @@ public:
         return wxApp::OnExit();
     }
 
+    // The windows follow the translation's writing direction.
+    wxLayoutDirection GetLayoutDirection() const override { return kiv::languageLayoutIsRtl() ? wxLayout_RightToLeft : wxLayout_LeftToRight; }
+
 private:
     static void endSession()
     {
