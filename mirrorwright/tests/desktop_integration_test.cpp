@@ -335,9 +335,9 @@ TEST_F(DesktopIntegration, UserInstallBelowAPrefixNeedingQuotesStartsTheProgram)
     expectUninstalled({"a.mwr_batch"});
 }
 
-// Off until the close it sends reliably ends the program: under load the main window goes, but a
-// hidden top-level window (200x200, the program's class) stays and the program keeps running.
-TEST_F(DesktopIntegration, DISABLED_OpeningAConfigurationOnADisplayShowsItsWindowAndTheProgramEndsWithIt)
+// The configuration's folders are there, so opening it starts their comparison at once: the close,
+// sent as soon as the window is shown, may reach the program while that comparison runs.
+TEST_F(DesktopIntegration, OpeningAConfigurationOnADisplayShowsItsWindowAndTheProgramEndsWithIt)
 {
     display.emplace("Adwaita");
     install(inst / "prefix", inst / "prefix/share");

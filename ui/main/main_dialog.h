@@ -211,8 +211,13 @@ private:
     std::vector<std::wstring> saveSessionFiles();
     void saveSessionFilesLoggingErrors();
     void destroyAfterOperation(); // asks the running operation to stop, destroys the window once it ended
+    // Runs what opening the window starts (its comparison): a close asked meanwhile is made once it is
+    // done, where an operation the user started refuses it.
+    void runClosingAfterwardsWhenAsked(const std::function<void()>& startupOperation);
     void onSystemShutdown();
     bool sessionFilesSaved = false;
+    bool closeWaitsForOperation = false;
+    bool closeAskedDuringOperation = false;
 
     // Global settings, status texts, the busy state and the refresh of the window
 

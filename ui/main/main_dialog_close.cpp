@@ -1,6 +1,7 @@
 // Closing the main window: the last session's configuration and the global settings are written while
 // the window is still whole, so that a failure can be shown over it; the destructor only writes what
-// no close path wrote, and reports to the process error log, as the shutdown callback does.
+// no close path wrote, and reports to the process error log, as the shutdown callback does. A close
+// asked while the comparison that opening the window started runs is made once that comparison is done.
 #include "ui/main/main_dialog.h"
 
 #include "base/config/global_config_file.h"
@@ -9,6 +10,8 @@
 #include "kiv/string_tools.h"
 #include "ui/main/folder_pair.h"
 #include "wx+/popup_dialog.h"
+
+#include <utility>
 
 namespace mrq
 {
@@ -56,6 +59,11 @@ void MainDialog::onClose(wxCloseEvent& event)
     if (operationInProgress)
     {
         event.Veto();
+        if (closeWaitsForOperation)
+        {
+            closeAskedDuringOperation = true;
+            return;
+        }
         Raise();
         SetFocus();
         return;
@@ -90,6 +98,17 @@ void MainDialog::destroyAfterOperation()
         if (!operationInProgress && !IsBeingDeleted())
             Destroy();
     });
+}
+
+void MainDialog::runClosingAfterwardsWhenAsked(const std::function<void()>& startupOperation)
+{
+    // The window has only just appeared: the window manager may deliver a click on its close box made
+    // before the busy window took the box away, and that close must not be lost.
+    closeWaitsForOperation = true;
+    startupOperation();
+    closeWaitsForOperation = false;
+    if (std::exchange(closeAskedDuringOperation, false) && !IsBeingDeleted())
+        Close();
 }
 
 void MainDialog::onSystemShutdown()

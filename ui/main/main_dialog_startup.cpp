@@ -234,10 +234,10 @@ void MainDialog::startComparisonIfFoldersExist(const SteadyClock& clock)
     if (folders.empty())
         return;
     if (startupComparisonFoldersExist(folders, checkFolderPairFolderExists, clock))
-    {
-        wxCommandEvent click(wxEVT_COMMAND_BUTTON_CLICKED);
-        compareButton->Command(click);
-    }
+        runClosingAfterwardsWhenAsked([this] {
+            wxCommandEvent click(wxEVT_COMMAND_BUTTON_CLICKED);
+            compareButton->Command(click);
+        });
 }
 
 void MainDialog::showStartupErrorLogs()

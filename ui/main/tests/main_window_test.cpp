@@ -32,6 +32,7 @@
 #include <wx/richtext/richtextctrl.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace mrq
 {
@@ -462,6 +463,44 @@ TEST(MainWindowClosing, RefusedWhileAnOperationRuns)
     EXPECT_TRUE(fixture.window().IsShown());
     EXPECT_FALSE(kiv::test::exists(pathOf(test::MainWindowFixture::lastRunConfigFilePath())));
     access.operationInProgress() = false;
+}
+
+// The window manager may deliver a click on the close box made while the window had only just
+// appeared: it reaches the comparison that opening the window started, which ends first; the window
+// then closes as a normal close does and no window keeps the program.
+TEST(MainWindowClosing, ACloseDuringTheComparisonOpeningStartedIsMadeOnceItIsDone)
+{
+    kiv::test::TempFolder folders;
+    for (const char* side : {"L", "R"})
+        std::filesystem::create_directories(folders / side);
+    kiv::test::writeFile(folders / "L/a.txt", "alpha");
+    MwrGuiConfig cfg;
+    cfg.mainCfg.firstPair.folderPhraseLeft = native(folders / "L");
+    cfg.mainCfg.firstPair.folderPhraseRight = native(folders / "R");
+    test::clearConfigFolder();
+    test::loadProgramImages();
+    const size_t windowsBefore = wxTopLevelWindows.size();
+
+    std::optional<bool> closedDuringComparison; // the close comes at the first event the comparison lets run
+    wxTheApp->CallAfter([&closedDuringComparison]
+    {
+        if (MainDialog* const window = test::findNewestMainDialog())
+        {
+            closedDuringComparison = MainDialogTestAccess{*window}.operationInProgress();
+            window->Close();
+        }
+    });
+    MainDialog::create(cfg, {}, test::makeTestGlobalConfig(), test::MainWindowFixture::globalConfigFilePath(), true);
+
+    EXPECT_EQ(closedDuringComparison, std::optional(true));
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return wxTopLevelWindows.size() == windowsBefore; })) << "a window keeps the program running";
+    const auto stored = readGlobalConfigFile(test::MainWindowFixture::globalConfigFilePath(), makeSettingsEnvironment(
+        getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
+    EXPECT_EQ(stored.config.mainDlg.folderHistoryLeft, std::vector<PathString>{native(folders / "L")}) << "the comparison was done";
+    EXPECT_EQ(readMergedConfig({test::MainWindowFixture::lastRunConfigFilePath()}).config.mainCfg.firstPair.folderPhraseRight,
+              native(folders / "R"));
+    if (MainDialog* const left = test::findNewestMainDialog())
+        left->Destroy();
 }
 
 TEST(MainWindowClosing, WritesTheLastSessionAndTheGlobalSettings)

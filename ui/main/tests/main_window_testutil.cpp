@@ -63,6 +63,16 @@ void clearConfigFolder()
         std::filesystem::remove_all(entry.path(), ec);
 }
 
+void loadProgramImages()
+{
+    static const bool imagesLoaded = []
+    {
+        kiv::loadImageResources(PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
+        return true;
+    }();
+    (void)imagesLoaded;
+}
+
 MainDialog* findNewestMainDialog()
 {
     MainDialog* newest = nullptr;
@@ -87,12 +97,7 @@ bool waitUntilDeleted(const wxWindow* window)
 MainWindowFixture::MainWindowFixture(const MainWindowOptions& options)
 {
     ensureIsolatedConfigFolder();
-    static const bool imagesLoaded = []
-    {
-        kiv::loadImageResources(PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
-        return true;
-    }();
-    (void)imagesLoaded;
+    loadProgramImages();
     if (!options.keepConfigFolder)
         clearConfigFolder();
     const GlobalConfig globalCfg = options.globalConfig ? *options.globalConfig : makeTestGlobalConfig();

@@ -69,6 +69,9 @@ private:
 // Removes every file and folder of this process's configuration folder.
 void clearConfigFolder();
 
+// The program's images, loaded once per process: what a window needs before MainDialog::create.
+void loadProgramImages();
+
 // The main window most recently created, or null.
 MainDialog* findNewestMainDialog();
 // Lets the toolkit delete windows whose destruction is pending; true when window is gone then.
