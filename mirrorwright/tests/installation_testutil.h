@@ -141,7 +141,7 @@ std::optional<TopWindow> waitForWindow(const std::string& titlePart);
 // The window's WM_CLASS line as xprop prints it, once the window has one.
 std::string windowClass(const TopWindow& window);
 inline constexpr char programClass[] = "WM_CLASS(STRING) = \"Tobrin.Mirrorwright\", \"Tobrin.Mirrorwright\"\n";
-// True once the window manager shows the window (WM_STATE Normal): a close sent before may be lost.
+// True once the window manager shows the window (WM_STATE Normal).
 bool waitUntilShown(const TopWindow& window);
 // What the window manager sends when the user clicks the close box.
 void closeWindow(const TopWindow& window);
