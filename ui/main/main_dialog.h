@@ -211,8 +211,8 @@ private:
     std::vector<std::wstring> saveSessionFiles();
     void saveSessionFilesLoggingErrors();
     void destroyAfterOperation(); // asks the running operation to stop, destroys the window once it ended
-    // Runs what opening the window starts (its comparison): a close asked meanwhile is made once it is
-    // done, where an operation the user started refuses it.
+    // Runs the work opening the window starts (its comparison): a close asked meanwhile waits for its
+    // end and is made then, where during an operation the user started a close is refused.
     void runClosingAfterwardsWhenAsked(const std::function<void()>& startupOperation);
     void onSystemShutdown();
     bool sessionFilesSaved = false;
