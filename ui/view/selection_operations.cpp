@@ -2,6 +2,7 @@
 
 #include "base/algorithm.h"
 #include "base/direction_rules.h"
+#include "base/item_read_ahead.h"
 #include "ui/view/item_kind.h"
 
 #include <algorithm>
@@ -18,6 +19,20 @@ bool isMove(SyncOperation op)
 }
 
 bool containsNonEqualItem(ContainerObject& container);
+
+// Every item below the container in the order of the view's unsorted rows: per container its files,
+// its links, then each folder followed by its content.
+template <class Fun>
+void forEachBelow(ContainerObject& container, Fun& fun)
+{
+    forEachReadingAhead(container.files(), fun);
+    forEachReadingAhead(container.symlinks(), fun);
+    forEachReadingAhead(container.subfolders(), [&](FolderPair& folder)
+    {
+        fun(folder);
+        forEachBelow(folder, fun);
+    });
+}
 
 bool isOrHoldsNonEqualItem(FileSystemObject& item)
 {
@@ -117,8 +132,12 @@ DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>
         setOne(item);
         walked.push_back(&item);
     };
-    for (FileSystemObject* item : selection)
+    constexpr size_t readAhead = 8; // for the items between walks: the folders of a whole selection
+    for (size_t i = 0; i < selection.size(); ++i)
     {
+        if (i + readAhead < selection.size())
+            readAheadItem(selection[i + readAhead]);
+        FileSystemObject* const item = selection[i];
         if (walkedNext < walked.size())
         {
             const auto found = std::find(walked.begin() + static_cast<ptrdiff_t>(walkedNext), walked.end(), item);
@@ -133,7 +152,7 @@ DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>
             setOne(folder);
             walked.clear();
             walkedNext = 0;
-            visitContainerRecursively(folder, setBelow, setBelow, setBelow);
+            forEachBelow(folder, setBelow);
             setFolders.add(folder);
         }, setOne, setOne);
     }
