@@ -9,16 +9,26 @@ namespace mrq
 {
 // A file item with the control block in front of it (shared ownership made in one allocation) is
 // about 120 bytes: at most three cache lines, wherever it starts.
+// A pass that changes the items asks for them to be written: the lines then come without a second
+// round for the right to write them.
+enum class ReadAhead
+{
+    read,
+    write,
+};
+
+template <ReadAhead mode = ReadAhead::read>
 inline void readAheadItem(const void* item)
 {
+    constexpr int write = mode == ReadAhead::write ? 1 : 0;
     const char* const start = static_cast<const char*>(item);
-    __builtin_prefetch(start - 16);
-    __builtin_prefetch(start + 48);
-    __builtin_prefetch(start + 100);
+    __builtin_prefetch(start - 16, write);
+    __builtin_prefetch(start + 48, write);
+    __builtin_prefetch(start + 100, write);
 }
 
 // fun(element) for each shared pointer of the list, in order, the items a few steps ahead asked for.
-template <class List, class Fun>
+template <ReadAhead mode = ReadAhead::read, class List, class Fun>
 void forEachReadingAhead(const List& list, Fun&& fun)
 {
     constexpr size_t readAhead = 8;
@@ -26,7 +36,7 @@ void forEachReadingAhead(const List& list, Fun&& fun)
     for (size_t i = 0; i < count; ++i)
     {
         if (i + readAhead < count)
-            readAheadItem(list[i + readAhead].get());
+            readAheadItem<mode>(list[i + readAhead].get());
         fun(*list[i]);
     }
 }

@@ -25,9 +25,9 @@ bool containsNonEqualItem(ContainerObject& container);
 template <class Fun>
 void forEachBelow(ContainerObject& container, Fun& fun)
 {
-    forEachReadingAhead(container.files(), fun);
-    forEachReadingAhead(container.symlinks(), fun);
-    forEachReadingAhead(container.subfolders(), [&](FolderPair& folder)
+    forEachReadingAhead<ReadAhead::write>(container.files(), fun);
+    forEachReadingAhead<ReadAhead::write>(container.symlinks(), fun);
+    forEachReadingAhead<ReadAhead::write>(container.subfolders(), [&](FolderPair& folder)
     {
         fun(folder);
         forEachBelow(folder, fun);
@@ -136,7 +136,7 @@ DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>
     for (size_t i = 0; i < selection.size(); ++i)
     {
         if (i + readAhead < selection.size())
-            readAheadItem(selection[i + readAhead]);
+            readAheadItem<ReadAhead::write>(selection[i + readAhead]);
         FileSystemObject* const item = selection[i];
         if (walkedNext < walked.size())
         {
