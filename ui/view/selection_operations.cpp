@@ -62,7 +62,8 @@ public:
         {
             lastContainer_ = &container;
             lastHeld_ = false;
-            for (const FolderPair* folder = getFolderOfContainer(container); folder && !lastHeld_; folder = getFolderOfContainer(folder->parent()))
+            for (const FolderPair* folder = getFolderOfContainer(container); folder && !lastHeld_;
+                 folder = getFolderOfContainer(folder->parent()))
                 lastHeld_ = folders_.contains(folder);
         }
         return lastHeld_;

@@ -195,12 +195,21 @@ TEST_F(SelectionWindow, aDirectionChangeShowsWhatAFullRefreshShows)
              return a.gridSelection(true, true);
          },
          false},
-        {"an excluded row shown, then its direction", [](MainDialogTestAccess& a, Items& i) { a.setShowExcluded(true), i.newerFile.setActive(false); },
+        {"an excluded row shown, then its direction",
+         [](MainDialogTestAccess& a, Items& i)
+         {
+             a.setShowExcluded(true);
+             i.newerFile.setActive(false);
+         },
          [](MainDialogTestAccess&, Items& i) { return std::vector<FileSystemObject*>{&i.newerFile, &i.topFile}; }, true},
         {"equal rows hidden by the view filter", [](MainDialogTestAccess& a, Items&) { a.setEqualShown(false); },
          [](MainDialogTestAccess&, Items& i) { return std::vector<FileSystemObject*>{&i.folderA, &i.folderB}; }, false},
         {"a folder with excluded children, excluded rows hidden",
-         [](MainDialogTestAccess&, Items& i) { i.newerFile.setActive(false), i.equalFile.setActive(false); },
+         [](MainDialogTestAccess&, Items& i)
+         {
+             i.newerFile.setActive(false);
+             i.equalFile.setActive(false);
+         },
          [](MainDialogTestAccess&, Items& i) { return std::vector<FileSystemObject*>{&i.folderA}; }, true},
         {"the action view shows rows by operation", [](MainDialogTestAccess& a, Items&) { a.setViewType(GridViewType::action); },
          [](MainDialogTestAccess&, Items& i) { return std::vector<FileSystemObject*>{&i.newerFile, &i.rightOnlyFile}; }, true},
