@@ -55,6 +55,7 @@ public:
     void clearSelection(SelectEventMode mode);
     void selectAllRows(SelectEventMode mode);
     std::vector<size_t> getSelectedRows() const { return selection_.getSelectedRows(); }
+    std::vector<RowRange> getSelectedRanges() const { return selection_.getSelectedRanges(); }
     size_t getGridCursor() const;
     void setGridCursor(size_t row, SelectEventMode mode);
     void extendSelectionTo(int64_t row);

@@ -20,6 +20,37 @@ std::vector<size_t> RowSelection::getSelectedRows() const
     return rows;
 }
 
+std::vector<RowRange> RowSelection::getSelectedRanges() const
+{
+    std::vector<RowRange> ranges;
+    const auto end = flags_.end();
+    for (auto it = std::find(flags_.begin(), end, 1); it != end; it = std::find(it, end, 1))
+    {
+        const auto rangeEnd = std::find(it, end, 0);
+        ranges.push_back({static_cast<size_t>(it - flags_.begin()), static_cast<size_t>(rangeEnd - flags_.begin())});
+        it = rangeEnd;
+    }
+    return ranges;
+}
+
+std::vector<RowRange> uniteRowRanges(const std::vector<RowRange>& a, const std::vector<RowRange>& b)
+{
+    std::vector<RowRange> united;
+    united.reserve(a.size() + b.size());
+    auto itA = a.begin();
+    auto itB = b.begin();
+    while (itA != a.end() || itB != b.end())
+    {
+        const bool takeA = itB == b.end() || (itA != a.end() && itA->first <= itB->first);
+        const RowRange& next = takeA ? *itA++ : *itB++;
+        if (!united.empty() && next.first <= united.back().end)
+            united.back().end = std::max(united.back().end, next.end);
+        else
+            united.push_back(next);
+    }
+    return united;
+}
+
 bool RowSelection::selectRange(size_t& first, size_t& end, bool positive)
 {
     first = std::min(first, flags_.size());

@@ -6,7 +6,10 @@
 //   drag from row 5 to row 2, release   => select [2, 6), cursor 2, anchor 5; then Shift+Down => [3, 6)
 //   Ctrl+press on a selected row        => a deselecting drag that keeps the other rows
 //   Up on row 0                         => move to row 0      Ctrl+A => select all, the key continues
+//   rows 2, 3, 4 and 7 selected         => ranges [2, 5) [7, 8)
 #pragma once
+
+#include "wx+/grid_layout.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +18,9 @@
 
 namespace kiv
 {
+// The rows in either list, as ascending ranges that neither touch nor overlap; both lists so ordered.
+std::vector<RowRange> uniteRowRanges(const std::vector<RowRange>& a, const std::vector<RowRange>& b);
+
 class RowSelection
 {
 public:
@@ -22,6 +28,8 @@ public:
     bool isSelected(size_t row) const { return row < flags_.size() && flags_[row] != 0; }
     bool anySelected() const;
     std::vector<size_t> getSelectedRows() const;
+    // The same rows as ascending ranges that neither touch nor overlap: all rows are one range.
+    std::vector<RowRange> getSelectedRanges() const;
 
     // Both ends lowered to the size; true when a flag changed. The lowered range comes back in first/end.
     bool selectRange(size_t& first, size_t& end, bool positive);

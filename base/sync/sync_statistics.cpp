@@ -1,5 +1,6 @@
 #include "base/sync/sync_statistics.h"
 
+#include "base/item_read_ahead.h"
 #include "base/sync_operation.h"
 #include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
@@ -30,19 +31,20 @@ int SyncStatistics::getUpdateCount() const
 
 void SyncStatistics::recurse(const ContainerObject& container)
 {
-    for (const std::shared_ptr<FilePair>& file : container.files())
-        processFile(*file);
-    for (const std::shared_ptr<SymlinkPair>& link : container.symlinks())
-        processLink(*link);
-    for (const std::shared_ptr<FolderPair>& folder : container.subfolders())
-        processFolder(*folder);
+    forEachReadingAhead(container.files(), [this](const FilePair& file) { processFile(file); });
+    forEachReadingAhead(container.symlinks(), [this](const SymlinkPair& link) { processLink(link); });
+    forEachReadingAhead(container.subfolders(), [this](const FolderPair& folder) { processFolder(folder); });
 
     rows_ += container.files().size() + container.symlinks().size() + container.subfolders().size();
 }
 
 void SyncStatistics::processFile(const FilePair& file)
 {
-    countOperation(file, file.getSyncOperation(), file.getFileSize<SelectSide::left>(), file.getFileSize<SelectSide::right>());
+    // The sizes only where bytes are copied: on a large result most items need no read of them.
+    const SyncOperation op = file.getSyncOperation();
+    const bool copies = op == SyncOperation::createNewLeft || op == SyncOperation::createNewRight || op == SyncOperation::overwriteLeft ||
+                        op == SyncOperation::overwriteRight;
+    countOperation(file, op, copies ? file.getFileSize<SelectSide::left>() : 0, copies ? file.getFileSize<SelectSide::right>() : 0);
 }
 
 void SyncStatistics::processLink(const SymlinkPair& link)

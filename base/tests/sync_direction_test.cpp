@@ -164,6 +164,65 @@ TEST(SyncDirection, SetSyncDirectionRecLeavesEqualItemsAndClearsConflicts)
     EXPECT_EQ(equalSub.getSyncDir(), Dir::none);
 }
 
+TEST(SyncDirection, DirectionAndInclusionInOneWalkMatchTheTwoSteps)
+{
+    // Starting states of a folder "d" and its content: excluded items, conflicts, directions already set.
+    struct Start
+    {
+        const char* what;
+        bool excludeFolder;
+        bool excludeFile;
+        Dir fileDir;
+        const char* fileConflict;
+        bool included; // what the walk reports
+    };
+    const Start starts[] = {
+        {"all included, other direction", false, false, Dir::left, nullptr, false},
+        {"all included, direction already set", false, false, Dir::right, nullptr, false},
+        {"file with a conflict", false, false, Dir::right, "y", false},
+        {"file excluded", false, true, Dir::left, nullptr, true},
+        {"folder excluded", true, false, Dir::right, nullptr, true},
+    };
+    for (const Start& start : starts)
+    {
+        SCOPED_TRACE(start.what);
+        const auto build = [&](BaseFolderPair& base) -> FolderPair&
+        {
+            FolderPair& folder = base.addFolderLeftOnly("d", {});
+            folder.setActive(!start.excludeFolder);
+            folder.addFolder("eq", {}, "eq", {}).setSyncDirConflict("kept");
+            FilePair& file = folder.addFileLeftOnly("f", fileAttr(1, 1));
+            file.setSyncDir(start.fileDir);
+            if (start.fileConflict)
+                file.setSyncDirConflict(start.fileConflict);
+            file.setActive(!start.excludeFile);
+            folder.addFile("same", fileAttr(1, 1), "same", fileAttr(1, 1)).setContentResult(ContentResult::equal);
+            return folder;
+        };
+        auto twoSteps = makeBaseFolderPair();
+        FolderPair& reference = build(*twoSteps);
+        setSyncDirectionRec(Dir::right, reference);
+        setActiveStatus(true, reference);
+
+        auto oneWalk = makeBaseFolderPair();
+        FolderPair& folder = build(*oneWalk);
+        ASSERT_NE(folder.getSyncOperation(), SyncOperation::equal); // the folder's operation is cached now
+        EXPECT_EQ(setSyncDirectionAndIncludeRec(Dir::right, folder), start.included);
+
+        const auto sameState = [](const FileSystemObject& a, const FileSystemObject& b)
+        {
+            EXPECT_EQ(a.getSyncDir(), b.getSyncDir()) << a.getItemName<SelectSide::left>().view();
+            EXPECT_EQ(a.getSyncDirConflict(), b.getSyncDirConflict());
+            EXPECT_EQ(a.isActive(), b.isActive());
+            EXPECT_EQ(a.getSyncOperation(), b.getSyncOperation());
+        };
+        sameState(folder, reference);
+        for (size_t i = 0; i < folder.files().size(); ++i)
+            sameState(*folder.files()[i], *reference.files()[i]);
+        sameState(*folder.subfolders()[0], *reference.subfolders()[0]);
+    }
+}
+
 //--------------------------------------------------------------------------------------------------
 // the pass over a whole result
 

@@ -114,10 +114,9 @@ struct MainDialogOpsBench
             window.leftGrid->selectAllRows(kiv::SelectEventMode::notify);
             selection = window.getGridSelection();
         });
-        bool changed = false;
-        steps.set = mwbench::secondsOf([&] { changed = setSyncDirectionOfSelection(selection, direction); });
-        if (changed)
-            steps.refresh = mwbench::secondsOf([&] { window.updateGui(); });
+        DirectionChange change = DirectionChange::none;
+        steps.set = mwbench::secondsOf([&] { change = setSyncDirectionOfSelection(selection, direction); });
+        steps.refresh = mwbench::secondsOf([&] { window.updateGuiAfterDirectionChange(change); });
         return steps;
     }
 

@@ -20,6 +20,7 @@
 #include "ui/progress/window_status_handler.h"
 #include "ui/view/file_view.h"
 #include "ui/view/global_pair_config.h"
+#include "ui/view/selection_operations.h"
 #include "ui/widgets/folder_history.h"
 #include "wx+/grid_data.h"
 
@@ -248,6 +249,10 @@ private:
     void setLastOperationLog(const ProcessSummary& summary, const std::shared_ptr<const std::vector<kiv::LogEntry>>& errorLog);
     void setIconSize(GridIconSize iconSize, bool showIcons);
     void updateGui();
+    // After directions were set through a selection: no more of the refresh than the change can alter.
+    void updateGuiAfterDirectionChange(DirectionChange change);
+    // The part of the refresh that follows the view filter: statistics, title, Compare and Synchronize.
+    void updateResultSummary();
     void onResizeTopButtonPanel(wxEvent& event);
     void onResizeConfigPanel(wxEvent& event);
     void onResizeViewFilterPanel(wxEvent& event);

@@ -190,9 +190,30 @@ void MainDialog::setIconSize(GridIconSize iconSize, bool showIcons)
 void MainDialog::updateGui()
 {
     wxWindowUpdateLocker freeze(this);
-
     updateGridViewData();
+    updateResultSummary();
+}
 
+void MainDialog::updateGuiAfterDirectionChange(DirectionChange change)
+{
+    switch (getDirectionRefresh(change, viewTypeToggle->isActive()))
+    {
+        case DirectionRefresh::none:
+            return;
+        case DirectionRefresh::full:
+            return updateGui();
+        case DirectionRefresh::operations:
+            break;
+    }
+    // The rows, their counts, the overview and the status bar stay as the last view filter left them.
+    wxWindowUpdateLocker freeze(this);
+    for (kiv::Grid* grid : {leftGrid, centerGrid, rightGrid, overviewGrid})
+        grid->Refresh();
+    updateResultSummary();
+}
+
+void MainDialog::updateResultSummary()
+{
     const SyncStatistics statistics(comparisonResult);
     const int64_t bytesToProcess = statistics.getBytesToProcess();
     setStatisticsValue(*bytesToCopyLabel, bytesToProcess == 0, kiv::formatFileSize(bytesToProcess), *bytesToCopyIcon, "data");

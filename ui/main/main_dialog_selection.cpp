@@ -32,17 +32,18 @@ void appendContainerChildren(const ContainerObject& container, std::vector<FileS
 
 std::vector<FileSystemObject*> MainDialog::getGridSelection(bool fromLeft, bool fromRight) const
 {
-    std::vector<size_t> rows;
-    if (fromLeft)
-        rows = leftGrid->getSelectedRows();
-    if (fromRight)
-    {
-        const std::vector<size_t> rowsRight = rightGrid->getSelectedRows();
-        rows.insert(rows.end(), rowsRight.begin(), rowsRight.end());
-    }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return filegrid::getDataView(*centerGrid).getObjectsOfRows(rows); // items gone since are skipped
+    // As ranges, so that a row selected in both grids counts once and all rows are a single range.
+    const std::vector<kiv::RowRange> rows = kiv::uniteRowRanges(fromLeft ? leftGrid->getSelectedRanges() : std::vector<kiv::RowRange>(),
+                                                                fromRight ? rightGrid->getSelectedRanges() : std::vector<kiv::RowRange>());
+    const FileView& fileView = filegrid::getDataView(*centerGrid);
+    size_t rowCount = 0;
+    for (const kiv::RowRange& range : rows)
+        rowCount += range.end - range.first;
+    std::vector<FileSystemObject*> selection;
+    selection.reserve(std::min(rowCount, fileView.rowsOnView()));
+    for (const kiv::RowRange& range : rows)
+        fileView.appendObjectsOfRowRange(range.first, range.end, selection); // items gone since are skipped
+    return selection;
 }
 
 std::vector<FileSystemObject*> MainDialog::getTreeSelection() const
@@ -64,8 +65,7 @@ std::vector<FileSystemObject*> MainDialog::getTreeSelection() const
 
 void MainDialog::setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction)
 {
-    if (mrq::setSyncDirectionOfSelection(selection, direction))
-        updateGui();
+    updateGuiAfterDirectionChange(mrq::setSyncDirectionOfSelection(selection, direction));
 }
 
 void MainDialog::setIncludedOfSelection(const std::vector<FileSystemObject*>& selection, bool setIncluded)

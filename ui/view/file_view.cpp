@@ -2,6 +2,8 @@
 
 #include "ui/view/item_kind.h"
 
+#include <algorithm>
+
 namespace mrq
 {
 namespace
@@ -125,6 +127,19 @@ std::vector<FileSystemObject*> FileView::getObjectsOfRows(const std::vector<size
         if (FileSystemObject* item = getObject(row))
             items.push_back(item);
     return items;
+}
+
+void FileView::appendObjectsOfRowRange(size_t first, size_t end, std::vector<FileSystemObject*>& items) const
+{
+    constexpr size_t readAhead = 16; // each row's test reads its item's control block
+    end = std::min(end, viewRows_.size());
+    for (size_t row = first; row < end; ++row)
+    {
+        if (row + readAhead < end)
+            __builtin_prefetch(static_cast<const char*>(viewRows_[row + readAhead].object.address()) - 16);
+        if (FileSystemObject* item = viewRows_[row].object.get())
+            items.push_back(item);
+    }
 }
 
 FileView::GroupInfo FileView::getGroupInfo(size_t row) const

@@ -130,6 +130,8 @@ public:
     int64_t getFirstRowInContainer(const ContainerObject* container) const;
     // Out-of-range rows and rows of destroyed items are left out; a repeated row gives a repeated item.
     std::vector<FileSystemObject*> getObjectsOfRows(const std::vector<size_t>& rows) const;
+    // The same for the rows [first, end), appended in row order.
+    void appendObjectsOfRowRange(size_t first, size_t end, std::vector<FileSystemObject*>& items) const;
     GroupInfo getGroupInfo(size_t row) const;
 
     // Drops the rows of destroyed items, keeping the order; the visible rows are empty afterwards.

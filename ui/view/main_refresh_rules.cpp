@@ -87,6 +87,20 @@ std::optional<GridViewType> getViewTypeForVariant(CompareVariant variant)
     return std::nullopt;
 }
 
+DirectionRefresh getDirectionRefresh(DirectionChange change, bool actionView)
+{
+    switch (change)
+    {
+        case DirectionChange::none:
+            return DirectionRefresh::none;
+        case DirectionChange::directions:
+            return actionView ? DirectionRefresh::full : DirectionRefresh::operations;
+        case DirectionChange::inclusion:
+            break;
+    }
+    return DirectionRefresh::full;
+}
+
 std::wstring getViewTypeTooltip(GridViewType viewType)
 {
     return (viewType == GridViewType::action ? kiv::translate(L"Action") : kiv::translate(L"Difference")) + L" (F11)";

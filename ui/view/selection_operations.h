@@ -24,9 +24,17 @@ bool selectionIncludesNonEqualItem(const std::vector<FileSystemObject*>& selecti
 // particular order.
 std::vector<FileSystemObject*> expandSelectionForPartialSync(const std::vector<FileSystemObject*>& selection);
 
+// What setting a direction through a selection changed, so that the window refreshes no more than that.
+enum class DirectionChange
+{
+    none,       // nothing equal-free in the selection: nothing to refresh
+    directions, // directions only: categories and included states are as they were
+    inclusion,  // excluded items became included too: what the view filter shows can change
+};
+
 // Each item and everything below it get the direction and become included; only when the selection
-// holds a non-equal item. True when something was set, so the window refreshes.
-bool setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction);
+// holds a non-equal item. An item below a selected folder is set once, with the folder.
+DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction);
 
 // Each item and everything below it included or excluded. False for an empty selection: nothing to refresh.
 bool setIncludedOfSelection(const std::vector<FileSystemObject*>& selection, bool include);

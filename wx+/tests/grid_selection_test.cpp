@@ -31,6 +31,42 @@ TEST(GridRowSelection, rangesAreLoweredToTheRowCount)
     EXPECT_FALSE(sel.isSelected(11));
 }
 
+TEST(GridRowSelection, selectedRowsAsRanges)
+{
+    RowSelection sel;
+    sel.resize(10);
+    EXPECT_EQ(sel.getSelectedRanges(), std::vector<RowRange>{});
+    for (auto [first, end] : {std::pair<size_t, size_t>{2, 5}, {7, 8}, {9, 10}})
+        sel.selectRange(first, end, true);
+    EXPECT_EQ(sel.getSelectedRanges(), (std::vector<RowRange>{{2, 5}, {7, 8}, {9, 10}})); // the last one at the end
+    size_t first = 0, end = 10;
+    sel.selectRange(first, end, true);
+    EXPECT_EQ(sel.getSelectedRanges(), (std::vector<RowRange>{{0, 10}}));
+}
+
+TEST(GridRowSelection, rangesOfTwoGridsUnited)
+{
+    const struct
+    {
+        std::vector<RowRange> a;
+        std::vector<RowRange> b;
+        std::vector<RowRange> united;
+    } cases[] = {
+        {{}, {}, {}},
+        {{{0, 10}}, {}, {{0, 10}}},
+        {{}, {{3, 4}}, {{3, 4}}},
+        {{{0, 2}, {8, 9}}, {{4, 5}}, {{0, 2}, {4, 5}, {8, 9}}},
+        {{{0, 2}}, {{2, 4}}, {{0, 4}}},            // touching: one range
+        {{{0, 5}}, {{1, 2}, {3, 9}}, {{0, 9}}},    // overlapping
+        {{{1, 3}, {6, 7}}, {{0, 10}}, {{0, 10}}},  // one holds the other
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(uniteRowRanges(c.a, c.b), c.united);
+        EXPECT_EQ(uniteRowRanges(c.b, c.a), c.united);
+    }
+}
+
 TEST(GridDragSelection, fromFiveToTwoThenShiftDown)
 {
     const DragStart start = getDragStart(5, false, 0, false, false);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace mrq
 {
 struct MainDialogTestAccess
@@ -55,6 +57,52 @@ struct MainDialogTestAccess
     PathString phrases(const std::vector<FileSystemObject*>& l, const std::vector<FileSystemObject*>& r) { return w.getFilterPhrasesOfSelection(l, r); }
     void appendFilter(const PathString& phrase, bool include, bool newLine) { w.appendToGlobalFilter(phrase, include, newLine); }
     FilterConfig& globalFilter() { return w.currentConfig.mainCfg.globalFilter; }
+
+    void setEqualShown(bool show) { w.equalToggle->setActive(show); }
+    void setViewType(GridViewType type) { w.setGridViewType(type); }
+    uint64_t viewUpdateId() { return view().getGroupInfo(0).viewUpdateId; }
+
+    // What the user sees of the result: the rows, the view filter buttons with their counts, the status
+    // bar, the statistics, the Synchronize button, the export entry and the overview tree.
+    struct Shown
+    {
+        std::vector<const FileSystemObject*> rows;
+        size_t rowsTotal = 0;
+        std::vector<std::pair<bool, int64_t>> filterButtons; // shown, the count drawn
+        std::vector<std::wstring> texts;                     // a leading '*' for a bold text
+        std::vector<bool> shownIcons;
+        wxColour syncColour;
+        bool exportEnabled = false;
+        std::vector<std::wstring> treeRows; // depth, items, bytes, share
+    };
+    Shown shown()
+    {
+        Shown s;
+        for (size_t row = 0; row < view().rowsOnView(); ++row)
+            s.rows.push_back(view().getObject(row));
+        s.rowsTotal = view().rowsTotal();
+        for (const kiv::ToggleButton* button : w.viewFilterToggles())
+        {
+            const auto drawn = w.statisticsShown.find(button);
+            s.filterButtons.emplace_back(button->IsShown(), drawn == w.statisticsShown.end() ? -1 : drawn->second);
+        }
+        s.filterButtons.emplace_back(w.viewTypeToggle->IsShown(), 0);
+        for (const wxStaticText* label : {w.leftFoldersLabel, w.leftFilesLabel, w.leftDataLabel, w.statusCenterLabel, w.rightFoldersLabel,
+                                          w.rightFilesLabel, w.rightDataLabel, w.bytesToCopyLabel, w.leftCreateCountLabel,
+                                          w.leftUpdateCountLabel, w.leftDeleteCountLabel, w.rightCreateCountLabel,
+                                          w.rightUpdateCountLabel, w.rightDeleteCountLabel})
+            s.texts.push_back((label->GetFont().GetWeight() >= wxFONTWEIGHT_BOLD ? L"*" : L"") + label->GetLabelText().ToStdWstring());
+        for (const wxWindow* icon : {w.leftFoldersIcon, w.leftFilesIcon, w.rightFoldersIcon, w.rightFilesIcon})
+            s.shownIcons.push_back(icon->IsShown());
+        s.syncColour = w.syncButton->GetBackgroundColour();
+        s.exportEnabled = w.exportFileListItem->IsEnabled();
+        const TreeView& tree = treegrid::getDataTree(*w.overviewGrid);
+        for (size_t row = 0; row < tree.rowsTotal(); ++row)
+            if (const std::unique_ptr<TreeView::Node> node = tree.getNodeOfRow(row))
+                s.treeRows.push_back(std::to_wstring(node->depth) + L" " + std::to_wstring(node->items) + L" " + std::to_wstring(node->bytes) +
+                                     L" " + std::to_wstring(node->share));
+        return s;
+    }
 };
 }
 
@@ -127,6 +175,73 @@ TEST_F(SelectionWindow, aDirectionIsSetOnlyWhenSomethingBelowIsNotEqualAndInclud
     access.setDirection({&folderA()}, SyncDirection::left);
     EXPECT_EQ(newerFile().getSyncDir(), SyncDirection::left);
     EXPECT_TRUE(equalFile().isActive());
+}
+
+// Whatever part of the refresh a direction change skips, the window then shows what a full refresh shows.
+TEST_F(SelectionWindow, aDirectionChangeShowsWhatAFullRefreshShows)
+{
+    using Items = test::SampleItems;
+    const struct
+    {
+        const char* what;
+        std::function<void(MainDialogTestAccess&, Items&)> setUp;
+        std::function<std::vector<FileSystemObject*>(MainDialogTestAccess&, Items&)> selection;
+        bool filteredAgain; // only where a direction can change the rows
+    } cases[] = {
+        {"all rows included, all selected", [](MainDialogTestAccess&, Items&) {},
+         [](MainDialogTestAccess& a, Items&)
+         {
+             a.left().selectAllRows(kiv::SelectEventMode::silent);
+             return a.gridSelection(true, true);
+         },
+         false},
+        {"an excluded row shown, then its direction",
+         [](MainDialogTestAccess& a, Items& i)
+         {
+             a.setShowExcluded(true);
+             i.newerFile.setActive(false);
+         },
+         [](MainDialogTestAccess&, Items& i) { return std::vector<FileSystemObject*>{&i.newerFile, &i.topFile}; }, true},
+        {"equal rows hidden by the view filter", [](MainDialogTestAccess& a, Items&) { a.setEqualShown(false); },
+         [](MainDialogTestAccess&, Items& i) { return std::vector<FileSystemObject*>{&i.folderA, &i.folderB}; }, false},
+        {"a folder with excluded children, excluded rows hidden",
+         [](MainDialogTestAccess&, Items& i)
+         {
+             i.newerFile.setActive(false);
+             i.equalFile.setActive(false);
+         },
+         [](MainDialogTestAccess&, Items& i) { return std::vector<FileSystemObject*>{&i.folderA}; }, true},
+        {"the action view shows rows by operation", [](MainDialogTestAccess& a, Items&) { a.setViewType(GridViewType::action); },
+         [](MainDialogTestAccess&, Items& i) { return std::vector<FileSystemObject*>{&i.newerFile, &i.rightOnlyFile}; }, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        access.setShowExcluded(false);
+        access.setEqualShown(true);
+        access.setViewType(GridViewType::difference);
+        access.showResult();
+        Items sample(access.base());
+        c.setUp(access, sample);
+        access.refresh();
+
+        const uint64_t idBefore = access.viewUpdateId();
+        access.setDirection(c.selection(access, sample), SyncDirection::left);
+        EXPECT_EQ(access.viewUpdateId() != idBefore, c.filteredAgain);
+        EXPECT_EQ(sample.newerFile.getSyncDir(), SyncDirection::left);
+        const MainDialogTestAccess::Shown fast = access.shown();
+
+        access.refresh();
+        const MainDialogTestAccess::Shown full = access.shown();
+        EXPECT_EQ(fast.rows, full.rows);
+        EXPECT_EQ(fast.rowsTotal, full.rowsTotal);
+        EXPECT_EQ(fast.filterButtons, full.filterButtons);
+        EXPECT_EQ(fast.texts, full.texts);
+        EXPECT_EQ(fast.shownIcons, full.shownIcons);
+        EXPECT_EQ(fast.syncColour, full.syncColour);
+        EXPECT_EQ(fast.exportEnabled, full.exportEnabled);
+        EXPECT_EQ(fast.treeRows, full.treeRows);
+    }
 }
 
 TEST_F(SelectionWindow, excludingWithExcludedRowsShownNeedsNoPause)

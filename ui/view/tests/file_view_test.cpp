@@ -130,6 +130,9 @@ TEST(FileView, destroyedItemReadsAsAbsentUntilItsRowIsRemoved)
     EXPECT_EQ(info.fsObj, nullptr);
     EXPECT_EQ(info.folderGroupObj, nullptr);
     EXPECT_EQ(view.getObjectsOfRows({3, 2, 99, 0, 3}), (std::vector<FileSystemObject*>{c, &tree["a"], c}));
+    std::vector<FileSystemObject*> ofRange{&tree["a"]}; // appended to what is there
+    view.appendObjectsOfRowRange(1, 99, ofRange);
+    EXPECT_EQ(ofRange, (std::vector<FileSystemObject*>{&tree["a"], &tree["F"], c}));
 
     view.updateView(showAll);
     EXPECT_EQ(visibleNames(view), (std::vector<std::string>{"a", "F", "c"}));

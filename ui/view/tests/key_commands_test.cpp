@@ -93,7 +93,7 @@ struct KeyedTree
         switch (action.command)
         {
             case SelectionCommand::setDirection:
-                return setSyncDirectionOfSelection(selection, action.direction);
+                return setSyncDirectionOfSelection(selection, action.direction) != DirectionChange::none;
             case SelectionCommand::setIncluded:
                 return !selection.empty() &&
                        setIncludedOfSelection(selection, getIncludedStateForSpaceKey(showExcluded, selection.front()->isActive()));

@@ -73,6 +73,25 @@ TEST(MainRefreshRules, viewTypeAfterDroppingTheResultAndItsTooltip)
     EXPECT_EQ(getViewTypeTooltip(GridViewType::difference), L"Difference (F11)");
 }
 
+TEST(MainRefreshRules, aDirectionChangeRefiltersOnlyWhereRowsCanChange)
+{
+    const struct
+    {
+        DirectionChange change;
+        bool actionView;
+        DirectionRefresh refresh;
+    } cases[] = {
+        {DirectionChange::none, false, DirectionRefresh::none},
+        {DirectionChange::none, true, DirectionRefresh::none},
+        {DirectionChange::directions, false, DirectionRefresh::operations},
+        {DirectionChange::directions, true, DirectionRefresh::full}, // rows shown by operation
+        {DirectionChange::inclusion, false, DirectionRefresh::full}, // excluded rows came back
+        {DirectionChange::inclusion, true, DirectionRefresh::full},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(getDirectionRefresh(c.change, c.actionView), c.refresh) << static_cast<int>(c.change) << " " << c.actionView;
+}
+
 TEST(MainRefreshRules, panesTurnAtTheirRatios)
 {
     EXPECT_TRUE(isTopButtonPanelHorizontal(400, 100));

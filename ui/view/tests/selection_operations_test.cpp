@@ -74,10 +74,10 @@ TEST(SelectionOperations, directionAndInclusionThroughASelection)
     const test::Tree tree = sampleTree();
     tree["sub/deep/new"].setActive(false);
 
-    EXPECT_FALSE(setSyncDirectionOfSelection({&tree["top"], &tree["eq"]}, SyncDirection::left)); // all equal: nothing
+    EXPECT_EQ(setSyncDirectionOfSelection({&tree["top"], &tree["eq"]}, SyncDirection::left), DirectionChange::none); // all equal
     EXPECT_EQ(tree["eq/x"].getSyncDir(), SyncDirection::none);
 
-    EXPECT_TRUE(setSyncDirectionOfSelection({&tree["sub"]}, SyncDirection::none));
+    EXPECT_EQ(setSyncDirectionOfSelection({&tree["sub"]}, SyncDirection::none), DirectionChange::inclusion);
     EXPECT_EQ(tree["sub/deep/new"].getSyncOperation(), SyncOperation::doNothing);
     EXPECT_TRUE(tree["sub/deep/new"].isActive()); // a direction also includes
 
@@ -112,13 +112,21 @@ TEST(SelectionOperations, aDirectionReachesEveryItemOfNestedSelections)
         {'f', "other/d", 'L', 1},
     });
     // folder rows with their own rows, rows below a selected folder's unselected child, a row whose folder is not selected
-    EXPECT_TRUE(setSyncDirectionOfSelection({&tree["sub/deep/b"], &tree["sub"], &tree["sub/a"], &tree["other/c"]}, SyncDirection::right));
+    EXPECT_EQ(setSyncDirectionOfSelection({&tree["sub/deep/b"], &tree["sub"], &tree["sub/a"], &tree["other/c"]}, SyncDirection::right),
+              DirectionChange::directions);
     for (const char* path : {"sub", "sub/a", "sub/deep", "sub/deep/b", "other/c"})
         EXPECT_EQ(tree[path].getSyncOperation(), SyncOperation::createNewRight) << path;
     EXPECT_NE(tree["other/d"].getSyncOperation(), SyncOperation::createNewRight);
 
-    tree["sub/deep/b"].setActive(false);
-    EXPECT_TRUE(setSyncDirectionOfSelection({&tree["sub"], &tree["sub/deep/b"]}, SyncDirection::left));
-    EXPECT_TRUE(tree["sub/deep/b"].isActive());
-    EXPECT_EQ(tree["sub/deep/b"].getSyncOperation(), SyncOperation::deleteLeft);
+    // An excluded item reached through its selected folder, whichever comes first, is reported.
+    for (const auto& selection : {std::vector<FileSystemObject*>{&tree["sub"], &tree["sub/deep/b"]},
+                                  std::vector<FileSystemObject*>{&tree["sub/deep/b"], &tree["sub/deep"], &tree["sub"]}})
+    {
+        tree["sub/deep/b"].setActive(false);
+        EXPECT_EQ(setSyncDirectionOfSelection(selection, SyncDirection::left), DirectionChange::inclusion);
+        EXPECT_TRUE(tree["sub/deep/b"].isActive());
+        EXPECT_EQ(tree["sub/deep/b"].getSyncOperation(), SyncOperation::deleteLeft);
+        EXPECT_EQ(setSyncDirectionOfSelection(selection, SyncDirection::right), DirectionChange::directions);
+        EXPECT_EQ(tree["sub/deep/b"].getSyncOperation(), SyncOperation::createNewRight);
+    }
 }
