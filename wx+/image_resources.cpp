@@ -51,12 +51,25 @@ struct ScalerJob
     ThreadGroup<std::function<void()>> threadGroup; // last: stopped and joined before the rest goes
 };
 
+// A broken picture is an empty one, not a message box.
+wxImage decodePng(const std::string& bytes)
+{
+    wxImage img;
+    {
+        const wxLogNull noDecoderMessages;
+        wxMemoryInputStream stream(bytes.data(), bytes.size());
+        img.LoadFile(stream, wxBITMAP_TYPE_PNG);
+    }
+    ensureAlphaChannel(img);
+    return img;
+}
+
 class ImageBuffer
 {
 public:
     explicit ImageBuffer(const PathString& archivePath)
     {
-        const std::vector<ResourceFile> files = readResourceArchive(archivePath, ".png", FolderEntries::ignore);
+        std::vector<ResourceFile> files = readResourceArchive(archivePath, ".png", FolderEntries::ignore);
 
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
             wxImage::AddHandler(new wxPNGHandler);
@@ -65,27 +78,24 @@ public:
         if (factor > 1)
             job_.emplace(factor, std::max<size_t>(std::thread::hardware_concurrency(), 1));
 
-        for (const ResourceFile& file : files)
+        for (ResourceFile& file : files)
         {
             const std::string_view fileName(file.name.c_str(), file.name.size());
             if (!fileName.ends_with(".png"))
                 continue;
-            wxImage img;
-            {
-                const wxLogNull noDecoderMessages; // a broken picture is an empty one, not a message box
-                wxMemoryInputStream stream(file.content.data(), file.content.size());
-                img.LoadFile(stream, wxBITMAP_TYPE_PNG);
-            }
-            ensureAlphaChannel(img);
-            const std::string name(fileName.substr(0, fileName.rfind('.')));
-            imagesRaw_.try_emplace(name, img);
+            std::string name(fileName.substr(0, fileName.rfind('.')));
+            if (imagesRaw_.contains(name) || encoded_.contains(name))
+                continue; // the first entry of a name counts
             if (job_)
             {
+                // The scaler enlarges every picture at once: all are decoded now.
+                const wxImage img = decodePng(file.content);
+                imagesRaw_.emplace(name, img);
                 job_->sourceImages.push_back(img);
                 job_->threadGroup.run(makeScalerTask(name, img, job_->factor, job_->results));
             }
-            else
-                imagesScaled_.try_emplace(name, img);
+            else // decoded when first asked for: a window shows few of the archive's pictures
+                encoded_.emplace(std::move(name), std::move(file.content));
         }
     }
 
@@ -98,9 +108,7 @@ public:
     const wxImage& getImage(const std::string& name, int maxWidth, int maxHeight)
     {
         const double scale = getDpiScaleFactor();
-        static const wxImage empty;
-        auto itRaw = imagesRaw_.find(name);
-        const wxImage& raw = itRaw != imagesRaw_.end() ? itRaw->second : empty;
+        const wxImage& raw = getRawImage(name);
         const int rawWidth = raw.IsOk() ? raw.GetWidth() : 0;
         const int rawHeight = raw.IsOk() ? raw.GetHeight() : 0;
 
@@ -136,6 +144,20 @@ public:
     }
 
 private:
+    const wxImage& getRawImage(const std::string& name)
+    {
+        if (auto it = imagesRaw_.find(name); it != imagesRaw_.end())
+            return it->second;
+        static const wxImage empty;
+        auto itEncoded = encoded_.find(name);
+        if (itEncoded == encoded_.end())
+            return empty;
+        const wxImage& img = imagesRaw_.emplace(name, decodePng(itEncoded->second)).first->second;
+        encoded_.erase(itEncoded);
+        return img;
+    }
+
+    // Without the scaler (scale 1) no picture is ever enlarged: the archive's own is the scaled one.
     const wxImage& getScaledImage(const std::string& name)
     {
         if (job_)
@@ -148,15 +170,20 @@ private:
                         scaled.emplace(imgName, extractWxImage(std::move(holder)));
             });
             imagesScaled_ = std::move(scaled);
+            scaled_ = true;
             job_.reset();
         }
+        if (!scaled_)
+            return getRawImage(name);
         static const wxImage empty;
         auto it = imagesScaled_.find(name);
         return it != imagesScaled_.end() ? it->second : empty;
     }
 
+    std::unordered_map<std::string, std::string> encoded_; // PNG files not decoded yet
     std::unordered_map<std::string, wxImage> imagesRaw_;
     std::unordered_map<std::string, wxImage> imagesScaled_;
+    bool scaled_ = false; // the scaler's results are in imagesScaled_
     std::optional<ScalerJob> job_;
     std::map<std::pair<int, std::string>, wxImage> imagesOut_;
 };

@@ -1,5 +1,6 @@
 // The program's pictures by name, from the image archive (Icons.zip) loaded once at start-up and
 // handed out at the display scale and within optional size limits; every size handed out is kept.
+// At scale 1 a picture is decoded when it is first asked for (a broken one is then the empty image).
 // At scales above 1 the pixel-art scaler enlarges all images in the background, and an image that
 // would otherwise be enlarged by more than about 11 % is shrunk from that copy instead. Main thread
 // only. loadImageResources raises FileError; lookups never fail (unknown names give the empty image).

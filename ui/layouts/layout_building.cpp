@@ -14,9 +14,9 @@ wxString tr(const wchar_t* text)
 
 wxStaticText* makeText(wxWindow* parent, const wchar_t* label, long style)
 {
-    auto* text = new wxStaticText(parent, wxID_ANY, tr(label), wxDefaultPosition, wxDefaultSize, style);
-    text->Wrap(-1);
-    return text;
+    // Not Wrap(-1): that only sets the same label again, after measuring each line in a new drawing
+    // context, and was a good part of the time a window took to build.
+    return new wxStaticText(parent, wxID_ANY, tr(label), wxDefaultPosition, wxDefaultSize, style);
 }
 
 wxStaticText* makeBoldText(wxWindow* parent, const wchar_t* label, long style)

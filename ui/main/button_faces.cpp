@@ -11,6 +11,8 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 namespace mrq
 {
@@ -36,6 +38,31 @@ wxColour contrastBackground(const wxBitmapButton& button, const wxColour& colour
         return current;
     return kiv::getSysColor(wxSYS_COLOUR_BTNFACE);
 }
+
+// What a button's face was composed from, kept by the button: the window sets both faces after every
+// change of its state, mostly to the face already shown, and composing one draws two texts.
+struct FaceInputs : wxClientData
+{
+    wxImage icon; // shares the pixels: the same picture, not an equal one
+    wxString label;
+    wxFont labelFont;
+    wxColour labelColour;
+    wxString subtitle;
+    wxColour subtitleColour;
+    std::string smallIconName;
+    std::string extraIconName;
+    bool iconInColour = false;
+    bool buttonRightToLeft = false;
+    bool appRightToLeft = false;
+
+    bool sameAs(const FaceInputs& other) const
+    {
+        return icon.IsSameAs(other.icon) && label == other.label && labelFont == other.labelFont && labelColour == other.labelColour &&
+               subtitle == other.subtitle && subtitleColour == other.subtitleColour && smallIconName == other.smallIconName &&
+               extraIconName == other.extraIconName && iconInColour == other.iconInColour &&
+               buttonRightToLeft == other.buttonRightToLeft && appRightToLeft == other.appRightToLeft;
+    }
+};
 }
 
 void setBitmapButtonColour(wxBitmapButton& button, const wxImage& icon, const wxString& subtitle, std::string_view smallIconName,
@@ -48,13 +75,25 @@ void setBitmapButtonColour(wxBitmapButton& button, const wxImage& icon, const wx
     const bool appRightToLeft = wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft;
     const int gap = kiv::dipToPixels(5);
 
-    const wxImage faceIcon = colour.IsOk() ? icon : kiv::toGreyScale(icon);
-    const wxImage labelImage = kiv::renderTextToImage(
-        wxControl::RemoveMnemonics(button.GetLabel()), button.GetFont(),
-        kiv::enhanceContrast(kiv::getSysColor(wxSYS_COLOUR_BTNTEXT), background, minContrastRatio));
+    auto inputs = std::make_unique<FaceInputs>();
+    inputs->icon = icon;
+    inputs->label = wxControl::RemoveMnemonics(button.GetLabel());
+    inputs->labelFont = button.GetFont();
+    inputs->labelColour = kiv::enhanceContrast(kiv::getSysColor(wxSYS_COLOUR_BTNTEXT), background, minContrastRatio);
+    inputs->subtitle = subtitle;
+    inputs->subtitleColour = kiv::enhanceContrast(kiv::getSysColor(wxSYS_COLOUR_GRAYTEXT), background, minContrastRatio);
+    inputs->smallIconName = smallIconName;
+    inputs->extraIconName = extraIconName;
+    inputs->iconInColour = colour.IsOk();
+    inputs->buttonRightToLeft = buttonRightToLeft;
+    inputs->appRightToLeft = appRightToLeft;
+    if (const auto* shown = dynamic_cast<const FaceInputs*>(button.GetClientObject()); shown && shown->sameAs(*inputs))
+        return;
 
-    wxImage subtitleBlock = kiv::renderTextToImage(
-        subtitle, wxNORMAL_FONT->Bold(), kiv::enhanceContrast(kiv::getSysColor(wxSYS_COLOUR_GRAYTEXT), background, minContrastRatio));
+    const wxImage faceIcon = colour.IsOk() ? icon : kiv::toGreyScale(icon);
+    const wxImage labelImage = kiv::renderTextToImage(inputs->label, inputs->labelFont, inputs->labelColour);
+
+    wxImage subtitleBlock = kiv::renderTextToImage(subtitle, wxNORMAL_FONT->Bold(), inputs->subtitleColour);
     if (!smallIconName.empty())
     {
         wxImage smallIcon = kiv::loadImage(smallIconName, -1, kiv::dipToPixels(16));
@@ -70,5 +109,6 @@ void setBitmapButtonColour(wxBitmapButton& button, const wxImage& icon, const wx
 
     const int width = std::max(face.GetWidth() + kiv::dipToPixels(10), kiv::dipToPixels(170));
     kiv::setButtonImage(button, kiv::resizeCanvas(face, {width, face.GetHeight()}, wxALIGN_CENTER));
+    button.SetClientObject(inputs.release()); // the button owns it
 }
 }

@@ -1,7 +1,8 @@
 // The faces of the main window's large Compare and Synchronize buttons: one composed image of the
 // button's icon, its label, a subtitle naming the chosen variant and up to two small icons, on a
 // background colour that highlights what the user should do next. GUI thread only; nothing fails (an
-// image missing from the archive leaves its part out).
+// image missing from the archive leaves its part out). A button asked for the face it already shows,
+// from the same picture, texts, fonts and colours, keeps it (the button holds what its face was made of).
 //
 //   colour given   => that background, the icon in colour
 //   null colour    => the default background, the icon grey

@@ -77,6 +77,17 @@ const wxImage& MainDialog::fileManagerMenuIcon()
     return *fileManagerMenuIcon_;
 }
 
+LogPanel& MainDialog::logView()
+{
+    if (!logPanel)
+    {
+        logPanel = new LogPanel(&logPane());
+        logSizer->Add(logPanel, 1, wxEXPAND);
+        logPane().Layout();
+    }
+    return *logPanel;
+}
+
 MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>& referenceFiles, const GlobalConfig& globalCfg,
                        const PathString& globalCfgFilePath) :
     MainDialogGenerated(nullptr),
@@ -117,8 +128,6 @@ MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>
     setViewFilterTooltips();
     setStatisticsImages();
 
-    logPanel = new LogPanel(&logPane());
-    logSizer->Add(logPanel, 1, wxEXPAND);
     setLastOperationLog(ProcessSummary{.result = SyncResult::aborted}, nullptr);
 
     preferencesItem->SetItemLabel(kiv::translate(L"&Options"));

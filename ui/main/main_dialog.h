@@ -122,6 +122,9 @@ private:
 
     // The log pane's panel of the layout; the member logPanel below is the log view inside it.
     wxPanel& logPane() const { return *MainDialogGenerated::logPanel; }
+    // The log view, made when a log is first given or the pane first shown: the pane starts hidden,
+    // and until then the view would show no log.
+    LogPanel& logView();
 
     // The log of the last comparison and of the synchronisations run on its result.
     struct CombinedRunLog
@@ -148,7 +151,7 @@ private:
     std::vector<wxString> statusTexts;
     bool statusTextHighlighted = false;
     std::optional<CompareProgressPanel> compareProgressPanel;
-    LogPanel* logPanel = nullptr; // owned by its parent window
+    LogPanel* logPanel = nullptr; // owned by its parent window; made by logView() when first needed
     wxAuiManager auiManager;
     wxString defaultPerspective;
     time_t timeSpanFrom = 0;

@@ -118,6 +118,8 @@ void MainDialog::setGridViewType(GridViewType viewType)
 
 void MainDialog::showLogPanel(bool show)
 {
+    if (show)
+        logView(); // in place before the pane appears
     if (showLogToggle->isActive() != show)
         showLogToggle->setActive(show);
 
@@ -142,7 +144,7 @@ void MainDialog::showLogPanel(bool show)
     {
         if (!focusInPane)
             focusIdBeforeLogPane = focus ? focus->GetId() : -1;
-        logPanel->SetFocus();
+        logView().SetFocus();
     }
     else
     {

@@ -28,7 +28,8 @@ void MainDialog::setLastOperationLog(const ProcessSummary& summary, const std::s
     }
     timeElapsedLabel->SetLabelText(texts.totalTime);
 
-    logPanel->setLog(errorLog);
+    if (errorLog || logPanel)
+        logView().setLog(errorLog);
     logPane().Layout();
 
     wxImage logImage = kiv::loadImage("log_file");

@@ -11,7 +11,9 @@
 #include "kiv/file_error.h"
 #include "kiv/file_remove.h"
 #include "kiv/i18n.h"
+#include "kiv/icons/shell_icons.h"
 #include "kiv/string_tools.h"
+#include "kiv/sys_error.h"
 #include "kiv/time.h"
 #include "kiv/utf.h"
 #include "kiv/xml_bind.h"
@@ -22,9 +24,11 @@
 #include "ui/dialogs/password_prompt_dlg.h"
 #include "ui/view/config_view.h"
 #include "ui/view/main_utility_rules.h"
+#include "wx+/icon_buffer.h"
 #include "wx+/popup_dialog.h"
 
 #include <algorithm>
+#include <future>
 
 namespace mrq
 {
@@ -207,6 +211,16 @@ void MainDialog::create(const MwrGuiConfig& guiCfg, const std::vector<PathString
     // What the dialogs of the lower layers ask of the program that has them.
     registerCloudSetupDialog(showPasswordPrompt);
     kiv::setSecretKeyFolder([] { return getConfigDirPath(); });
+
+    // The first icon lookup of the process reads the whole icon theme; done beside the window's first
+    // controls, the window's own icons are ready when it asks. Joined when create returns or throws.
+    const std::future<void> iconThemeRead = std::async(std::launch::async, [] {
+        try
+        {
+            kiv::getIconByTemplatePath(kiv::PathString(), kiv::IconAttribute::file, IconBuffer::getPixelSize(IconSize::small));
+        }
+        catch (const kiv::SysError&) {} // the window's own lookup meets it again and handles it
+    });
 
     MainDialog* const mainDlg = new MainDialog(guiCfg, referenceFiles, globalCfg, globalCfgFilePath);
     mainDlg->Show();

@@ -87,7 +87,7 @@ struct MainDialogShots
             {now - 64, kiv::MessageType::warning, kiv::Utf8String("Cannot read the access time of \"/home/ada/Documents/Work/current\".")},
             {now - 60, kiv::MessageType::info, kiv::Utf8String("Comparison finished: 12 items found")},
         });
-        window.logPanel->setLog(log);
+        window.logView().setLog(log);
         window.auiManager.GetPane(window.MainDialogGenerated::logPanel).Show();
         window.auiManager.Update();
     }

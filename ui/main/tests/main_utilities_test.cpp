@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace mrq
 {
 namespace
@@ -120,6 +122,48 @@ TEST(ButtonFace, smallIconsStandBesideTheSubtitleAndAfterTheFaceWithTheirGaps)
     setBitmapButtonColour(*button, redIcon(), L"Two way <-> and a long subtitle beyond the least width", "sync_twoway", "database", highlight);
     EXPECT_EQ(button->GetBitmapLabel().GetWidth(), plainWidth + 2 * kiv::dipToPixels(5) + kiv::loadImage("sync_twoway", -1, kiv::dipToPixels(16)).GetWidth() +
                                                       kiv::loadImage("database", kiv::dipToPixels(20), kiv::dipToPixels(20)).GetWidth());
+    frame->Destroy();
+    kiv::pumpEvents();
+}
+
+TEST(ButtonFace, theSameFaceAgainIsKeptAndAnyChangedPartMakesANewOne)
+{
+    loadImages();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "faces");
+    auto* button = new wxBitmapButton(new wxPanel(frame), wxID_ANY, wxNullBitmap);
+    button->SetLabel("&C");
+    const wxImage icon = redIcon();
+    const wxColour highlight(200, 230, 255);
+    const auto setFace = [&] { setBitmapButtonColour(*button, icon, L"sub", "cmp_time", "", highlight); };
+
+    setFace();
+    const wxBitmap shown = button->GetBitmapLabel();
+    setFace();
+    EXPECT_TRUE(button->GetBitmapLabel().IsSameAs(shown)); // not composed again
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    for (const Change& c : {
+             Change{"label", [&] { button->SetLabel("&D"); setFace(); }},
+             Change{"subtitle", [&] { setBitmapButtonColour(*button, icon, L"other", "cmp_time", "", highlight); }},
+             Change{"small icon", [&] { setBitmapButtonColour(*button, icon, L"sub", "sync_mirror", "", highlight); }},
+             Change{"extra icon", [&] { setBitmapButtonColour(*button, icon, L"sub", "cmp_time", "database", highlight); }},
+             Change{"colour", [&] { setBitmapButtonColour(*button, icon, L"sub", "cmp_time", "", wxNullColour); }},
+             Change{"picture", [&] { setBitmapButtonColour(*button, redIcon(), L"sub", "cmp_time", "", highlight); }},
+             Change{"direction", [&] { button->SetLayoutDirection(wxLayout_RightToLeft); setFace(); }},
+         })
+    {
+        SCOPED_TRACE(c.what);
+        setFace();
+        const wxBitmap before = button->GetBitmapLabel();
+        c.apply();
+        EXPECT_FALSE(button->GetBitmapLabel().IsSameAs(before));
+        button->SetLabel("&C");
+        button->SetLayoutDirection(wxLayout_LeftToRight);
+    }
     frame->Destroy();
     kiv::pumpEvents();
 }

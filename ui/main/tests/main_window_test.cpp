@@ -21,12 +21,14 @@
 #include "kiv/tests/sandbox_testutil.h"
 #include "ui/grids/cfg_grid.h"
 #include "ui/grids/file_grid.h"
+#include "ui/grids/log_panel.h"
 #include "wx+/event_pump.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <wx/app.h>
 #include <wx/richtext/richtextctrl.h>
@@ -54,6 +56,11 @@ struct MainDialogTestAccess
     void shutdownCallback() { (*w.shutdownCallback)(); }
     void clearResult() { w.clearComparisonResult(false); }
     void showFindPanel() { w.showFindPanel(true); }
+    void showLogPanel() { w.showLogPanel(true); }
+    void setLastLog(const std::shared_ptr<const std::vector<kiv::LogEntry>>& log)
+    {
+        w.setLastOperationLog(ProcessSummary{.result = SyncResult::finishedWarning}, log);
+    }
 };
 }
 
@@ -148,6 +155,59 @@ TEST(MainWindowConstruction, NinePanesAsTheLayoutNamesThem)
     EXPECT_EQ(panes[7].dock_row, panes[8].dock_row);
     EXPECT_EQ(fixture.window().GetMinSize().x, kiv::dipToPixels(640));
     EXPECT_GE(fixture.window().GetMinSize().y, kiv::dipToPixels(400)); // the pane manager adds what its panes need
+}
+
+// The log view inside the log pane, or null; its grid's rows, one per message line.
+LogPanel* findLogView(wxWindow& pane)
+{
+    for (wxWindow* child : pane.GetChildren())
+        if (auto* view = dynamic_cast<LogPanel*>(child))
+            return view;
+    return nullptr;
+}
+
+size_t logRows(LogPanel& view)
+{
+    std::function<kiv::Grid*(wxWindow&)> findGrid = [&](wxWindow& window) -> kiv::Grid*
+    {
+        if (auto* grid = dynamic_cast<kiv::Grid*>(&window))
+            return grid;
+        for (wxWindow* child : window.GetChildren())
+            if (kiv::Grid* grid = findGrid(*child))
+                return grid;
+        return nullptr;
+    };
+    kiv::Grid* grid = findGrid(view);
+    return grid ? grid->getRowCount() : 0;
+}
+
+TEST(MainWindowConstruction, TheLogViewIsMadeByItsFirstUseAndShowsWhatItWasGiven)
+{
+    auto twoEntries = std::make_shared<std::vector<kiv::LogEntry>>();
+    twoEntries->push_back({1'700'000'000, kiv::MessageType::warning, kiv::Utf8String("low disk space")});
+    twoEntries->push_back({1'700'000'001, kiv::MessageType::error, kiv::Utf8String("cannot copy")});
+    struct Case
+    {
+        const char* firstUse;
+        std::shared_ptr<const std::vector<kiv::LogEntry>> log; // given before the pane is shown; null: none
+        size_t rows;
+    };
+    for (const Case& c : {Case{"showing the pane", nullptr, 1}, Case{"a log", twoEntries, 2}})
+    {
+        SCOPED_TRACE(c.firstUse);
+        test::MainWindowFixture fixture;
+        MainDialogTestAccess access{fixture.window()};
+        EXPECT_EQ(findLogView(access.logPane()), nullptr) << "nothing of it is built for the start";
+
+        if (c.log)
+            access.setLastLog(c.log);
+        access.showLogPanel();
+        LogPanel* view = findLogView(access.logPane());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(logRows(*view), c.rows); // without a log: the one line "No log entries"
+        EXPECT_TRUE(access.panes().GetPane(L"LogPanel").IsShown());
+        EXPECT_TRUE(kiv::pumpEventsUntil([&] { return view->GetSize().y > 0 && view->GetSize().x > 0; })) << "laid out in the pane";
+    }
 }
 
 TEST(MainWindowConstruction, ARefusedIdentityIsLoggedAndTheWindowOpens)
