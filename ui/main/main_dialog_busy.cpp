@@ -5,6 +5,7 @@
 #include "ui/view/operation_busy_look.h"
 
 #include <wx/app.h>
+#include <wx/wupdlock.h>
 
 #include <initializer_list>
 
@@ -52,7 +53,10 @@ MainDialog::BusyGuiGuard MainDialog::disableGuiForOperation(bool cancellable)
 
 void MainDialog::enableGuiAfterOperation()
 {
-    // Clicks made while the controls were off are handled now, while they still are.
+    // Clicks made while the controls were off are handled now, while they still are. Frozen, the wait
+    // paints nothing: the window's new content and its controls coming back are painted once, after
+    // the handler, and the relayout the changed texts cause does not force a paint of every pane.
+    wxWindowUpdateLocker freeze(this);
     wxTheApp->Yield(true);
     applyOperationControlsLook(*this, getOperationControlsLook(OperationBusy::idle));
 }

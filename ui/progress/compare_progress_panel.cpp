@@ -111,20 +111,41 @@ public:
     {
         if (!runStats_)
             return;
-        bool layoutNeeded = false;
         const nanoseconds elapsed = stopwatch_.elapsed();
         const ProgressStats processed = runStats_->getStatsCurrent();
         const ProgressStats total = runStats_->getStatsTotal();
         const bool haveTotals = totalsKnown(total);
 
-        kiv::setTextIfChanged(*m_staticTextStatus, kiv::replaceCopy(runStats_->currentStatusText(), L'\n', L' '), &layoutNeeded);
-        kiv::setTextIfChanged(*m_staticTextItemsProcessed, kiv::formatNumber(processed.items), &layoutNeeded);
         if (haveTotals)
         {
             const double fraction = totalFraction(processed, total);
             setParentTitle(kiv::formatPercent(fraction, 0) + L' ' + phaseStatusText(*runStats_, false));
             if (taskbar_)
                 taskbar_->setProgress(fraction);
+        }
+        else
+            setParentTitle(kiv::formatNumber(processed.items) + L' ' + phaseStatusText(*runStats_, false));
+        if (haveTotals && estimators_.update(elapsed, processed))
+            speedTextsDue_ = true;
+
+        // A changed text lays out the whole main window, whose pane keeps the panel hidden for the
+        // first second: the figures wait until someone can see them.
+        if (IsShown())
+            showFigures(elapsed, processed, total, haveTotals);
+
+        if (allowYield)
+            wxTheApp->Yield(true);
+        else
+            Update();
+    }
+
+    void showFigures(nanoseconds elapsed, const ProgressStats& processed, const ProgressStats& total, bool haveTotals)
+    {
+        bool layoutNeeded = false;
+        kiv::setTextIfChanged(*m_staticTextStatus, kiv::replaceCopy(runStats_->currentStatusText(), L'\n', L' '), &layoutNeeded);
+        kiv::setTextIfChanged(*m_staticTextItemsProcessed, kiv::formatNumber(processed.items), &layoutNeeded);
+        if (haveTotals)
+        {
             bytesBar_->fraction = partFraction(processed.bytes, total.bytes);
             itemsBar_->fraction = partFraction(processed.items, total.items);
             kiv::setTextIfChanged(*m_staticTextBytesProcessed, L'(' + kiv::formatFileSize(processed.bytes) + L')', &layoutNeeded);
@@ -132,10 +153,7 @@ public:
             kiv::setTextIfChanged(*m_staticTextBytesRemaining, L'(' + kiv::formatFileSize(total.bytes - processed.bytes) + L')', &layoutNeeded);
         }
         else
-        {
-            setParentTitle(kiv::formatNumber(processed.items) + L' ' + phaseStatusText(*runStats_, false));
             kiv::setTextIfChanged(*m_staticTextBytesProcessed, L"", &layoutNeeded);
-        }
 
         showErrorCounters({*m_staticTextErrors, *m_staticTextWarnings, *m_panelErrorStats, *m_bitmapErrors, *m_staticTextErrorCount,
                            *m_bitmapWarnings, *m_staticTextWarningCount},
@@ -145,8 +163,9 @@ public:
 
         if (haveTotals)
         {
-            if (estimators_.update(elapsed, processed))
+            if (speedTextsDue_)
             {
+                speedTextsDue_ = false;
                 kiv::Graph2D::MainAttributes attributes = m_panelProgressGraph->getAttributes();
                 attributes.setCornerText(estimators_.speed().getBytesPerSecText(), kiv::GraphCorner::topLeft)
                     .setCornerText(estimators_.speed().getItemsPerSecText(), kiv::GraphCorner::bottomLeft);
@@ -166,11 +185,6 @@ public:
             if (m_panelErrorStats->IsShown())
                 m_panelErrorStats->Layout();
         }
-
-        if (allowYield)
-            wxTheApp->Yield(true);
-        else
-            Update();
     }
 
     bool isIgnoringErrors() const { return ignoreErrors_; }
@@ -196,6 +210,7 @@ private:
     const Statistics* runStats_ = nullptr;
     std::unique_ptr<kiv::Taskbar> taskbar_;
     PhaseEstimators estimators_;
+    bool speedTextsDue_ = false;
     const std::shared_ptr<CurveDataProgressBar> bytesBar_ = std::make_shared<CurveDataProgressBar>(true);
     const std::shared_ptr<CurveDataProgressBar> itemsBar_ = std::make_shared<CurveDataProgressBar>(false);
     bool ignoreErrors_ = false;

@@ -29,7 +29,8 @@ public:
 
     // After the handler has set the new totals.
     void initNewPhase();
-    // Nothing while unbound; allowYield lets the event loop run once.
+    // Nothing while unbound; while the panel's window is hidden only the title and the taskbar, its
+    // figures catch up at the first update after it is shown. allowYield lets the event loop run once.
     void updateProgressGui(bool allowYield);
 
     bool isIgnoringErrors() const;

@@ -21,7 +21,6 @@ StatusHandlerTemporaryPanel::StatusHandlerTemporaryPanel(ProgressPaneHost& host,
       panelStartTime_(now())
 {
     host_.getCompareProgressPanel().init(*this, ignoreErrors, autoRetryCount);
-    host_.getMainWindow().Update();
     host_.getMainWindow().Bind(wxEVT_CHAR_HOOK, &StatusHandlerTemporaryPanel::onKeyPressed, this);
     host_.getCancelButton().Bind(wxEVT_BUTTON, &StatusHandlerTemporaryPanel::onCancelClicked, this);
 }
@@ -40,10 +39,13 @@ StatusHandlerTemporaryPanel::~StatusHandlerTemporaryPanel()
     if (mainWindow.HasCapture())
         mainWindow.ReleaseMouse();
 
-    // A run shorter than the pane's delay never showed it: the window keeps its layout as it is.
+    // A run shorter than the pane's delay never showed it: the window keeps its layout as it is. The
+    // new layout is painted once, after the handler: unfrozen, the layout manager paints every pane at
+    // once, and again when the controls come back on.
     wxAuiManager& auiManager = host_.getAuiManager();
     if (wxAuiPaneInfo& progressPane = auiManager.GetPane(host_.getCompareProgressPanel().getAsWindow()); progressPane.IsShown())
     {
+        wxWindowUpdateLocker freeze(&mainWindow);
         progressPane.Hide();
         auiManager.Update();
     }

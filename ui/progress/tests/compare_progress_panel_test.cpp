@@ -95,3 +95,30 @@ TEST_F(ComparePanelTest, zeroTotalsRetryRowIgnoreAllAndTheStopwatch)
     EXPECT_EQ(panel.stopStopwatch(), seconds(6));
     panel.teardown();
 }
+
+TEST_F(ComparePanelTest, aHiddenPanelKeepsItsFiguresAndCatchesUpWhenShown)
+{
+    stats.phase = ProcessPhase::scanning;
+    stats.status = L"first";
+    stats.processed = {5, 0};
+    panel.init(stats, false, 0);
+    ASSERT_EQ(layout->m_staticTextStatus->GetLabel(), L"first");
+
+    panel.getAsWindow()->Hide();
+    stats.status = L"second";
+    stats.processed = {77, 0};
+    stats.errors = {1, 0};
+    panel.updateProgressGui(false);
+    EXPECT_EQ(frame->GetTitle(), L"77 Scanning..."); // the title is seen while the panel is not
+    EXPECT_EQ(layout->m_staticTextStatus->GetLabel(), L"first");
+    EXPECT_EQ(layout->m_staticTextItemsProcessed->GetLabel(), kiv::formatNumber(5));
+    EXPECT_FALSE(layout->m_panelErrorStats->IsShown());
+
+    panel.getAsWindow()->Show();
+    panel.updateProgressGui(false);
+    EXPECT_EQ(layout->m_staticTextStatus->GetLabel(), L"second");
+    EXPECT_EQ(layout->m_staticTextItemsProcessed->GetLabel(), kiv::formatNumber(77));
+    EXPECT_TRUE(layout->m_panelErrorStats->IsShown());
+    EXPECT_EQ(layout->m_staticTextErrorCount->GetLabel(), L"1");
+    panel.teardown();
+}
