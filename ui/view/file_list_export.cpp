@@ -28,7 +28,19 @@ constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 bool startsLikeFormula(std::wstring_view text)
 {
-    return !text.empty() && std::wstring_view(L"=+-@\t").find(text.front()) != std::wstring_view::npos;
+    if (text.empty())
+        return false;
+    switch (text.front())
+    {
+        case L'=':
+        case L'+':
+        case L'-':
+        case L'@':
+        case L'\t':
+            return true;
+        default:
+            return false;
+    }
 }
 }
 
@@ -108,6 +120,15 @@ bool isPlain(uint32_t c, uint32_t separator)
 #ifdef __SSE2__
 // Sixteen or four units at a time: saturating packs keep every unit that is not plain ASCII outside
 // 0x20..0x7F (a unit above 0xFF becomes 0xFF, a negative one 0), so one test of the bytes tells all.
+// The mask has a bit per byte that is not plain.
+int getOddBytes(__m128i bytes, __m128i separator)
+{
+    // signed: 0x80..0xFF compare below 0x20 too
+    const __m128i odd = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, separator)));
+    return _mm_movemask_epi8(odd);
+}
+
 bool narrowBlock16(char* out, const wchar_t* text, __m128i separator)
 {
     const auto* units = reinterpret_cast<const __m128i*>(text);
@@ -115,10 +136,7 @@ bool narrowBlock16(char* out, const wchar_t* text, __m128i separator)
     const __m128i high = _mm_packs_epi32(_mm_loadu_si128(units + 2), _mm_loadu_si128(units + 3));
     const __m128i bytes = _mm_packus_epi16(low, high);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-    // signed: 0x80..0xFF compare below 0x20 too
-    const __m128i odd = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
-                                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, separator)));
-    return _mm_movemask_epi8(odd) == 0;
+    return getOddBytes(bytes, separator) == 0;
 }
 
 bool narrowBlock4(char* out, const wchar_t* text, __m128i separator)
@@ -128,33 +146,35 @@ bool narrowBlock4(char* out, const wchar_t* text, __m128i separator)
     const __m128i bytes = _mm_packus_epi16(words, words);
     const int32_t four = _mm_cvtsi128_si32(bytes);
     std::memcpy(out, &four, sizeof(four));
-    const __m128i odd = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
-                                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, separator)));
-    return (_mm_movemask_epi8(odd) & 0xF) == 0;
+    return (getOddBytes(bytes, separator) & 0xF) == 0;
+}
+
+// Whole blocks, then one last block that overlaps the one before it and writes the same bytes again.
+template <size_t blockSize, bool (*narrowBlock)(char*, const wchar_t*, __m128i)>
+bool narrowInBlocks(char* out, std::wstring_view text, char separator)
+{
+    const __m128i sep = _mm_set1_epi8(separator);
+    bool plain = true;
+    size_t i = 0;
+    for (; i + blockSize <= text.size(); i += blockSize)
+        plain &= narrowBlock(out + i, text.data() + i, sep);
+    if (i < text.size())
+        plain &= narrowBlock(out + text.size() - blockSize, text.data() + text.size() - blockSize, sep);
+    return plain;
 }
 #endif
 
 bool narrowIfPlain(char* out, std::wstring_view text, char separator)
 {
-    const size_t size = text.size();
-    size_t i = 0;
-    bool plain = true;
 #ifdef __SSE2__
-    // A last block that overlaps the one before it writes the same bytes again, which is harmless.
-    if (size >= 4)
-    {
-        const __m128i sep = _mm_set1_epi8(separator);
-        for (; i + 16 <= size; i += 16)
-            plain &= narrowBlock16(out + i, text.data() + i, sep);
-        for (; i + 4 <= size; i += 4)
-            plain &= narrowBlock4(out + i, text.data() + i, sep);
-        if (i < size)
-            plain &= narrowBlock4(out + size - 4, text.data() + size - 4, sep);
-        return plain;
-    }
+    if (text.size() >= 16)
+        return narrowInBlocks<16, narrowBlock16>(out, text, separator);
+    if (text.size() >= 4)
+        return narrowInBlocks<4, narrowBlock4>(out, text, separator);
 #endif
     const auto sep = static_cast<uint32_t>(static_cast<unsigned char>(separator));
-    for (; i < size; ++i)
+    bool plain = true;
+    for (size_t i = 0; i < text.size(); ++i)
     {
         const auto c = static_cast<uint32_t>(text[i]);
         out[i] = static_cast<char>(c);
