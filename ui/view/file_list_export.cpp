@@ -109,16 +109,14 @@ char* writeUtf8(char* it, std::wstring_view text, bool doubleQuotes)
     return out.it;
 }
 
-// The plain cell: printable ASCII without the separator or a double quote, so its UTF-8 is the
-// narrowed text and it is written unquoted. Narrows the text to `out` (text.size() bytes) and tells
-// whether it was plain; when not, the bytes written are of no use.
+// Printable ASCII other than the separator and the double quote: its own UTF-8, and never a reason to quote.
 bool isPlain(uint32_t c, uint32_t separator)
 {
     return c - 0x20 < 0x60 && c != '"' && c != separator;
 }
 
 #ifdef __SSE2__
-// Sixteen or four units at a time: saturating packs keep every unit that is not plain ASCII outside
+// Sixteen or four units at a time: saturating packs keep every unit that is not ASCII outside
 // 0x20..0x7F (a unit above 0xFF becomes 0xFF, a negative one 0), so one test of the bytes tells all.
 // The mask has a bit per byte that is not plain.
 int getOddBytes(__m128i bytes, __m128i separator)
@@ -164,6 +162,8 @@ bool narrowInBlocks(char* out, std::wstring_view text, char separator)
 }
 #endif
 
+// The common cell, all of it plain units, is written as its narrowed text: narrows the text to `out`
+// (text.size() bytes) and tells whether every unit was plain; when not, the bytes written are of no use.
 bool narrowIfPlain(char* out, std::wstring_view text, char separator)
 {
 #ifdef __SSE2__

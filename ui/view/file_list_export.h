@@ -80,8 +80,8 @@ PathString getExportFileName(const std::vector<std::wstring>& jobNames, std::str
 // Appends the bytes of one row.
 using CsvRowBytes = kiv::FunctionRef<void(size_t row, std::string& out)>;
 
-// Writes the head and the rows into "<filePath>.xxxx.tmp" in large blocks, while the next block is
-// built, then renames it over filePath. On any failure nothing is left of the temporary file; a file
+// Writes the head and the rows into "<filePath>.xxxx.tmp" in large blocks, each written on a second
+// thread while the caller builds the next one, then renames it over filePath. On any failure nothing is left of the temporary file; a file
 // of that name that existed before is replaced only by a complete one.
 void writeFileList(const PathString& filePath, const std::string& head, size_t rowCount, CsvRowBytes appendRow); // throw FileError
 }
