@@ -10,11 +10,11 @@
 //   getExportFileName({L"A", L"B"}, "3f0c")       => "A + B~3f0c.csv"
 #pragma once
 
+#include "kiv/function_ref.h"
 #include "kiv/path_string.h"
 #include "kiv/window_layout.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,17 +69,19 @@ std::string getCsvHead(char separator, const std::wstring& title, const std::vec
                        const std::vector<CsvColumn>& columns);
 
 // The text that a grid shows in a cell of the row being written; empty where the side has no item.
-using CsvCellText = std::function<std::wstring(CsvGrid grid, int32_t columnType)>;
+using CsvCellText = kiv::FunctionRef<std::wstring(CsvGrid grid, int32_t columnType)>;
 
 // One row: every cell followed by the separator, then CR LF.
-void appendCsvRow(std::string& out, char separator, const std::vector<CsvColumn>& columns, const CsvCellText& cellText);
+void appendCsvRow(std::string& out, char separator, const std::vector<CsvColumn>& columns, CsvCellText cellText);
 
 // The job names joined by " + " ("Mirrorwright" without any), "~", the tag and ".csv".
 PathString getExportFileName(const std::vector<std::wstring>& jobNames, std::string_view tag);
 
-// Writes the head and the rows (appendRow adds one row's bytes) into "<filePath>.xxxx.tmp" in blocks,
-// then renames it over filePath. On any failure nothing is left of the temporary file; a file of
-// that name that existed before is replaced only by a complete one.
-void writeFileList(const PathString& filePath, const std::string& head, size_t rowCount,
-                   const std::function<void(size_t row, std::string& out)>& appendRow); // throw FileError
+// Appends the bytes of one row.
+using CsvRowBytes = kiv::FunctionRef<void(size_t row, std::string& out)>;
+
+// Writes the head and the rows into "<filePath>.xxxx.tmp" in large blocks, each written on a second
+// thread while the caller builds the next one, then renames it over filePath. On any failure nothing is left of the temporary file; a file
+// of that name that existed before is replaced only by a complete one.
+void writeFileList(const PathString& filePath, const std::string& head, size_t rowCount, CsvRowBytes appendRow); // throw FileError
 }

@@ -1,10 +1,13 @@
+// ctest-labels: tsan
 // The CSV file list: golden bytes under a decimal-comma and a decimal-point locale, quoting and
-// formula protection of cells, the exported columns, the file name, and writing through a temporary
-// file that never stays behind.
+// formula protection of cells (also against a plain reference at every length and position), the
+// exported columns, the file name, and writing through a temporary file that never stays behind,
+// also when a row or a block write fails.
 #include "ui/view/file_list_export.h"
 
 #include "kiv/file_error.h"
 #include "kiv/guid.h"
+#include "kiv/utf.h"
 #include "kiv/tests/child_process_testutil.h"
 #include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
@@ -12,9 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/resource.h>
 
 using namespace mrq;
 
@@ -130,6 +137,50 @@ TEST(FileListExport, cellsAreQuotedAndProtected)
         EXPECT_EQ(formatCsvValue(',', c.text, c.kind), c.cell);
 }
 
+// The quick path for plain cells works on blocks of units; an odd unit at any place of any length
+// must give what the plain rules give: quotes for the separator, a quote, CR or LF (inner quotes
+// doubled), UTF-8 for the rest, U+FFFD for a lone surrogate or a unit beyond U+10FFFF.
+TEST(FileListExport, cellsOfEveryLengthMatchTheirPlainForm)
+{
+    const auto reference = [](char separator, const std::wstring& text, CsvCellKind kind)
+    {
+        const bool quoted = text.find_first_of(std::wstring{static_cast<wchar_t>(separator), L'"', L'\r', L'\n'}) != std::wstring::npos;
+        const bool guarded = kind == CsvCellKind::nameOrPath && !text.empty() && std::wstring_view(L"=+-@\t").find(text[0]) != std::wstring::npos;
+        std::string cell = std::string(quoted ? "\"" : "") + (guarded ? "'" : "");
+        for (const char byte : kiv::utfConvert<std::string>(text))
+            cell += quoted && byte == '"' ? std::string("\"\"") : std::string(1, byte);
+        return cell + (quoted ? "\"" : "");
+    };
+    const wchar_t oddUnits[] = {L',', L';', L'"', L'\r', L'\n', L'\t', L'\0', L'=', L'\x7F', L'\x80', L'\xFF', L'\u0100',
+                                L'\u0122' /* '"' + 0x100 */, L'\u012C' /* ',' + 0x100 */, L'\u00FC', L'\u20AC', L'\U0001F600',
+                                static_cast<wchar_t>(0xD83D) /* lone surrogate */, static_cast<wchar_t>(0x110000), static_cast<wchar_t>(-1)};
+    for (const size_t length : {1, 2, 3, 4, 5, 7, 8, 15, 16, 17, 19, 31, 32, 33, 47})
+        for (size_t at = 0; at < length; ++at)
+            for (const wchar_t odd : oddUnits)
+                for (const char separator : {',', ';'})
+                    for (const CsvCellKind kind : {CsvCellKind::plain, CsvCellKind::nameOrPath})
+                    {
+                        std::wstring text;
+                        for (size_t i = 0; i < length; ++i)
+                            text += static_cast<wchar_t>(L' ' + (i * 7) % 95) == L'"' ? L'x' : static_cast<wchar_t>(L' ' + (i * 7) % 95);
+                        for (wchar_t& unit : text)
+                            if (unit == static_cast<wchar_t>(separator) || unit == L'=' || unit == L'+' || unit == L'-' || unit == L'@')
+                                unit = L'x';
+                        const std::wstring plainText = text;
+                        text[at] = odd;
+                        ASSERT_EQ(formatCsvValue(separator, text, kind), reference(separator, text, kind))
+                            << "length " << length << ", unit " << static_cast<uint32_t>(odd) << " at " << at;
+                        ASSERT_EQ(formatCsvValue(separator, plainText, kind), kiv::utfConvert<std::string>(plainText)) << length;
+                    }
+
+    // known bytes where the converter has its own rule
+    EXPECT_EQ(formatCsvValue(',', std::wstring{L'a', static_cast<wchar_t>(0xD800), L'b'}), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(formatCsvValue(',', std::wstring(20, L'a') + static_cast<wchar_t>(0x110000)), std::string(20, 'a') + "\xEF\xBF\xBD");
+    EXPECT_EQ(formatCsvValue(',', L"\"" + std::wstring(17, L'b') + L"\""), "\"\"\"" + std::string(17, 'b') + "\"\"\"");
+    EXPECT_EQ(formatCsvValue(',', std::wstring(16, L'c') + L"\r\n"), "\"" + std::string(16, 'c') + "\r\n\"");
+    EXPECT_EQ(formatCsvValue(';', L"\U0001F600 " + std::wstring(15, L'd') + L";"), "\"\xF0\x9F\x98\x80 " + std::string(15, 'd') + ";\"");
+}
+
 TEST(FileListExport, columnsAndLabelLine)
 {
     const auto column = [](int32_t type, bool visible) { return kiv::ColumnAttribute{static_cast<kiv::ColumnType>(type), 0, 0, visible}; };
@@ -156,11 +207,15 @@ TEST(FileListExport, writesThroughATemporaryFile)
     const std::string target = tmp / "A~0001.csv";
     std::ofstream(target) << "older";
 
-    const size_t rows = 30000; // beyond one block
+    const size_t rows = 300000; // beyond several blocks
     writeFileList(PathString(target), "head\r\n", rows, [](size_t row, std::string& out) { out += std::to_string(row) + "\r\n"; });
     const std::string content = readFile(target);
     EXPECT_TRUE(content.starts_with("head\r\n0\r\n1\r\n"));
-    EXPECT_TRUE(content.ends_with("\r\n29999\r\n"));
+    EXPECT_TRUE(content.ends_with("\r\n299999\r\n"));
+    std::string expected = "head\r\n";
+    for (size_t row = 0; row < rows; ++row)
+        expected += std::to_string(row) + "\r\n";
+    EXPECT_TRUE(content == expected) << content.size() << " bytes instead of " << expected.size();
     EXPECT_EQ(folderEntries(tmp.path()), (std::vector<std::string>{"A~0001.csv"}));
 }
 
@@ -174,9 +229,45 @@ TEST(FileListExport, nothingStaysBehindAFailedRename)
     EXPECT_EQ(folderEntries(tmp.path()), (std::vector<std::string>{"B~0002.csv"}));
     EXPECT_TRUE(std::filesystem::is_directory(target + "/inside"));
 
-    // a row that cannot be built: the unfinished temporary file goes too
-    EXPECT_THROW(writeFileList(PathString(tmp / "C.csv"), "h", 2, [](size_t, std::string&) { throw kiv::FileError(L"no row"); }), kiv::FileError);
-    EXPECT_EQ(folderEntries(tmp.path()), (std::vector<std::string>{"B~0002.csv"}));
+    // a row that cannot be built, at once or after blocks went to the file: the unfinished temporary file goes too
+    for (const size_t failingRow : {size_t{0}, size_t{250'000}})
+    {
+        EXPECT_THROW(writeFileList(PathString(tmp / "C.csv"), "h", 300'000, [&](size_t row, std::string& out)
+        {
+            if (row == failingRow)
+                throw kiv::FileError(L"no row");
+            out += "some cell text,\r\n";
+        }), kiv::FileError) << failingRow;
+        EXPECT_EQ(folderEntries(tmp.path()), (std::vector<std::string>{"B~0002.csv"})) << failingRow;
+    }
+}
+
+TEST(FileListExport, aFailedWriteReachesTheCallerAndLeavesNothing)
+{
+    const kiv::test::TempFolder tmp;
+    const std::string folder = tmp.path();
+    const kiv::test::ChildResult child = kiv::test::runInChild([&]
+    {
+        // no file may grow beyond 1 MiB: a later block fails with EFBIG instead of a signal
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024 * 1024, 1024 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 10;
+        try
+        {
+            writeFileList(PathString(folder + "/D.csv"), "h", 1'000'000, [](size_t, std::string& out) { out += "some cell text,\r\n"; });
+            return 11;
+        }
+        catch (const kiv::FileError& e)
+        {
+            std::printf("%s", kiv::utfConvert<std::string>(e.toString()).c_str());
+        }
+        return 0;
+    });
+    ASSERT_TRUE(child.exitedNormally);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("D.csv"), std::string::npos) << child.output;
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{});
 }
 
 // The C library's newlocale keeps its copy of LOCPATH when LOCPATH is set (a few bytes per call); the
