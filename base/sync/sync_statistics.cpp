@@ -20,8 +20,7 @@ SyncStatistics::SyncStatistics(const ContainerObject& container)
 
 SyncStatistics::SyncStatistics(const FilePair& file)
 {
-    processFile(file);
-    ++rows_;
+    addItem(file);
 }
 
 int SyncStatistics::getUpdateCount() const
@@ -54,8 +53,31 @@ void SyncStatistics::processLink(const SymlinkPair& link)
 
 void SyncStatistics::processFolder(const FolderPair& folder)
 {
-    countOperation(folder, folder.getSyncOperation(), 0, 0);
+    processFolderAlone(folder);
     recurse(folder);
+}
+
+void SyncStatistics::processFolderAlone(const FolderPair& folder)
+{
+    countOperation(folder, folder.getSyncOperation(), 0, 0);
+}
+
+void SyncStatistics::addItem(const FilePair& file)
+{
+    processFile(file);
+    ++rows_;
+}
+
+void SyncStatistics::addItem(const SymlinkPair& link)
+{
+    processLink(link);
+    ++rows_;
+}
+
+void SyncStatistics::addItem(const FolderPair& folder)
+{
+    processFolderAlone(folder);
+    ++rows_;
 }
 
 namespace

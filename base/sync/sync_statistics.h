@@ -23,6 +23,14 @@ public:
     explicit SyncStatistics(const FolderComparison& folderCmp);
     explicit SyncStatistics(const ContainerObject& container);
     explicit SyncStatistics(const FilePair& file);
+    // Nothing counted yet: a pass of its own over the items feeds them with addItem.
+    SyncStatistics() = default;
+
+    // The item alone, as one row; what is below a folder is added item by item. A folder's and a
+    // moved file's operation depend on other items: add them once those have their final state.
+    void addItem(const FilePair& file);
+    void addItem(const SymlinkPair& link);
+    void addItem(const FolderPair& folder);
 
     int createCount() const { return left_.create + right_.create; }
     template <SelectSide side>
@@ -48,11 +56,11 @@ public:
     static constexpr size_t CONFLICTS_PREVIEW_MAX = 25;
 
 private:
-    SyncStatistics() = default;
     void recurse(const ContainerObject& container);
     void processFile(const FilePair& file);
     void processLink(const SymlinkPair& link);
     void processFolder(const FolderPair& folder);
+    void processFolderAlone(const FolderPair& folder);
     void countOperation(const FileSystemObject& item, SyncOperation op, uint64_t sizeLeft, uint64_t sizeRight);
     void addConflict(const FileSystemObject& item);
 

@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -115,8 +116,9 @@ struct MainDialogOpsBench
             selection = window.getGridSelection();
         });
         DirectionChange change = DirectionChange::none;
-        steps.set = mwbench::secondsOf([&] { change = setSyncDirectionOfSelection(selection, direction); });
-        steps.refresh = mwbench::secondsOf([&] { window.updateGuiAfterDirectionChange(change); });
+        std::optional<SyncStatistics> statistics;
+        steps.set = mwbench::secondsOf([&] { change = setSyncDirectionOfSelection(selection, direction, window.comparisonResult, statistics); });
+        steps.refresh = mwbench::secondsOf([&] { window.updateGuiAfterDirectionChange(change, statistics ? &*statistics : nullptr); });
         return steps;
     }
 

@@ -253,9 +253,10 @@ private:
     void setIconSize(GridIconSize iconSize, bool showIcons);
     void updateGui();
     // After directions were set through a selection: no more of the refresh than the change can alter.
-    void updateGuiAfterDirectionChange(DirectionChange change);
+    // statisticsOfResult: the result's statistics after the change when known, else they are counted.
+    void updateGuiAfterDirectionChange(DirectionChange change, const SyncStatistics* statisticsOfResult = nullptr);
     // The part of the refresh that follows the view filter: statistics, title, Compare and Synchronize.
-    void updateResultSummary();
+    void updateResultSummary(const SyncStatistics* statisticsOfResult = nullptr);
     void onResizeTopButtonPanel(wxEvent& event);
     void onResizeConfigPanel(wxEvent& event);
     void onResizeViewFilterPanel(wxEvent& event);

@@ -196,7 +196,7 @@ void MainDialog::updateGui()
     updateResultSummary();
 }
 
-void MainDialog::updateGuiAfterDirectionChange(DirectionChange change)
+void MainDialog::updateGuiAfterDirectionChange(DirectionChange change, const SyncStatistics* statisticsOfResult)
 {
     switch (getDirectionRefresh(change, viewTypeToggle->isActive()))
     {
@@ -211,12 +211,13 @@ void MainDialog::updateGuiAfterDirectionChange(DirectionChange change)
     wxWindowUpdateLocker freeze(this);
     for (kiv::Grid* grid : {leftGrid, centerGrid, rightGrid, overviewGrid})
         grid->Refresh();
-    updateResultSummary();
+    updateResultSummary(statisticsOfResult);
 }
 
-void MainDialog::updateResultSummary()
+void MainDialog::updateResultSummary(const SyncStatistics* statisticsOfResult)
 {
-    const SyncStatistics statistics(comparisonResult);
+    const std::optional<SyncStatistics> counted = statisticsOfResult ? std::nullopt : std::optional<SyncStatistics>(comparisonResult);
+    const SyncStatistics& statistics = statisticsOfResult ? *statisticsOfResult : *counted;
     const int64_t bytesToProcess = statistics.getBytesToProcess();
     setStatisticsValue(*bytesToCopyLabel, bytesToProcess == 0, kiv::formatFileSize(bytesToProcess), *bytesToCopyIcon, "data");
     setStatisticsCount(*leftCreateCountLabel, statistics.createCount<SelectSide::left>(), *leftCreateIcon, "so_create_left_sicon");

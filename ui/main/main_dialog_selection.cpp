@@ -65,7 +65,10 @@ std::vector<FileSystemObject*> MainDialog::getTreeSelection() const
 
 void MainDialog::setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction)
 {
-    updateGuiAfterDirectionChange(mrq::setSyncDirectionOfSelection(selection, direction));
+    // A selection of every row is set in one walk that counts the statistics as well.
+    std::optional<SyncStatistics> statistics;
+    const DirectionChange change = mrq::setSyncDirectionOfSelection(selection, direction, comparisonResult, statistics);
+    updateGuiAfterDirectionChange(change, statistics ? &*statistics : nullptr);
 }
 
 void MainDialog::setIncludedOfSelection(const std::vector<FileSystemObject*>& selection, bool setIncluded)

@@ -3,9 +3,12 @@
 #include "base/algorithm.h"
 #include "base/direction_rules.h"
 #include "base/item_read_ahead.h"
+#include "base/sync/sync_statistics.h"
 #include "ui/view/item_kind.h"
 
 #include <algorithm>
+#include <optional>
+#include <type_traits>
 #include <unordered_set>
 
 namespace mrq
@@ -21,16 +24,17 @@ bool isMove(SyncOperation op)
 bool containsNonEqualItem(ContainerObject& container);
 
 // Every item below the container in the order of the view's unsorted rows: per container its files,
-// its links, then each folder followed by its content.
-template <class Fun>
-void forEachBelow(ContainerObject& container, Fun& fun)
+// its links, then each folder followed by its content; afterContent(folder) once that is done.
+template <class Fun, class AfterContent>
+void forEachBelow(ContainerObject& container, Fun& fun, AfterContent& afterContent)
 {
     forEachReadingAhead<ReadAhead::write>(container.files(), fun);
     forEachReadingAhead<ReadAhead::write>(container.symlinks(), fun);
     forEachReadingAhead<ReadAhead::write>(container.subfolders(), [&](FolderPair& folder)
     {
         fun(folder);
-        forEachBelow(folder, fun);
+        forEachBelow(folder, fun, afterContent);
+        afterContent(folder);
     });
 }
 
@@ -75,6 +79,74 @@ private:
     bool lastHeld_ = false;
 };
 
+// The statistics of the whole result, counted while a direction walk sets its items: kept only when
+// the walk set each item of the result exactly once, so that they equal a walk of their own after it.
+// A folder counts after its content and a moved file at the end, when what their operations depend
+// on is final. The first conflicts would come in the walk's order, not the result's: with any
+// conflict the count is not kept.
+class StatisticsOfWalk
+{
+public:
+    explicit StatisticsOfWalk(const FolderComparison& whole) : whole_(whole) {}
+
+    // A selected item whose direction is about to be set, with everything below it for a folder.
+    void startSelectedItem(const FileSystemObject& item)
+    {
+        if (!complete_)
+            return;
+        // below a folder, it comes before its folder: the walk may set it twice
+        if (getFolderOfContainer(item.parent()) || !topLevelSet_.insert(&item).second)
+            complete_ = false;
+    }
+
+    void add(const FilePair& file)
+    {
+        if (file.getMovePartner())
+            moved_.push_back(&file);
+        else
+            statistics_.addItem(file);
+    }
+    void add(const SymlinkPair& link) { statistics_.addItem(link); }
+    // after its content
+    void add(const FolderPair& folder) { statistics_.addItem(folder); }
+
+    std::optional<SyncStatistics> finish()
+    {
+        if (!complete_)
+            return std::nullopt;
+        size_t topLevelCount = 0;
+        for (const std::shared_ptr<BaseFolderPair>& base : whole_)
+        {
+            const ContainerObject& container = *base;
+            topLevelCount += container.files().size() + container.symlinks().size() + container.subfolders().size();
+            if (!holdsAll(container.files()) || !holdsAll(container.symlinks()) || !holdsAll(container.subfolders()))
+                return std::nullopt;
+        }
+        if (topLevelCount != topLevelSet_.size()) // an item of another result
+            return std::nullopt;
+        for (const FilePair* file : moved_)
+            statistics_.addItem(*file);
+        if (statistics_.conflictCount() != 0)
+            return std::nullopt;
+        return std::move(statistics_);
+    }
+
+    bool active() const { return complete_; }
+
+private:
+    template <class List>
+    bool holdsAll(const List& items) const
+    {
+        return std::all_of(items.begin(), items.end(), [&](const auto& item) { return topLevelSet_.contains(item.get()); });
+    }
+
+    const FolderComparison& whole_;
+    std::unordered_set<const FileSystemObject*> topLevelSet_;
+    std::vector<const FilePair*> moved_;
+    SyncStatistics statistics_;
+    bool complete_ = true;
+};
+
 bool containsNonEqualItem(ContainerObject& container)
 {
     for (const std::shared_ptr<FilePair>& file : container.files())
@@ -114,7 +186,10 @@ std::vector<FileSystemObject*> expandSelectionForPartialSync(const std::vector<F
     return expanded;
 }
 
-DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction)
+namespace
+{
+DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction,
+                                            StatisticsOfWalk* statistics)
 {
     if (!selectionIncludesNonEqualItem(selection))
         return DirectionChange::none;
@@ -127,11 +202,25 @@ DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>
     std::vector<const FileSystemObject*> walked;
     size_t walkedNext = 0;
     bool included = false;
-    const auto setOne = [&](FileSystemObject& item) { included |= setSyncDirectionAndInclude(direction, item); };
-    const auto setBelow = [&](FileSystemObject& item)
+    bool counting = statistics != nullptr;
+    const auto setOne = [&](auto& item)
     {
-        setOne(item);
+        included |= setSyncDirectionAndInclude(direction, item);
+        if (counting)
+            statistics->add(item);
+    };
+    const auto setBelow = [&](auto& item)
+    {
+        included |= setSyncDirectionAndInclude(direction, item);
+        if constexpr (!std::is_same_v<std::remove_cvref_t<decltype(item)>, FolderPair>) // a folder: after its content
+            if (counting)
+                statistics->add(item);
         walked.push_back(&item);
+    };
+    const auto afterContent = [&](const FolderPair& folder)
+    {
+        if (counting)
+            statistics->add(folder);
     };
     constexpr size_t readAhead = 8; // for the items between walks: the folders of a whole selection
     for (size_t i = 0; i < selection.size(); ++i)
@@ -148,16 +237,37 @@ DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>
         }
         if (setFolders.holds(item->parent()))
             continue;
+        if (counting)
+        {
+            statistics->startSelectedItem(*item);
+            counting = statistics->active();
+        }
         visitFSObject(*item, [&](FolderPair& folder)
         {
-            setOne(folder);
+            included |= setSyncDirectionAndInclude(direction, folder);
             walked.clear();
             walkedNext = 0;
-            forEachBelow(folder, setBelow);
+            forEachBelow(folder, setBelow, afterContent);
+            afterContent(folder);
             setFolders.add(folder);
         }, setOne, setOne);
     }
     return included ? DirectionChange::inclusion : DirectionChange::directions;
+}
+}
+
+DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction)
+{
+    return setSyncDirectionOfSelection(selection, direction, nullptr);
+}
+
+DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction,
+                                            const FolderComparison& whole, std::optional<SyncStatistics>& statisticsOfWhole)
+{
+    StatisticsOfWalk statistics(whole);
+    const DirectionChange change = setSyncDirectionOfSelection(selection, direction, &statistics);
+    statisticsOfWhole = change == DirectionChange::none ? std::nullopt : statistics.finish();
+    return change;
 }
 
 bool setIncludedOfSelection(const std::vector<FileSystemObject*>& selection, bool include)

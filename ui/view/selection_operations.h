@@ -9,8 +9,10 @@
 #pragma once
 
 #include "base/file_hierarchy.h"
+#include "base/sync/sync_statistics.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,11 @@ enum class DirectionChange
 // Each item and everything below it get the direction and become included; only when the selection
 // holds a non-equal item. An item below a selected folder is set once, with the folder.
 DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction);
+// The same; when the selection reached every item of `whole` (all its rows selected), also the
+// statistics of `whole` afterwards, counted in the same walk: none otherwise, a pass of their own is
+// then needed.
+DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>& selection, SyncDirection direction,
+                                            const FolderComparison& whole, std::optional<SyncStatistics>& statisticsOfWhole);
 
 // Each item and everything below it included or excluded. False for an empty selection: nothing to refresh.
 bool setIncludedOfSelection(const std::vector<FileSystemObject*>& selection, bool include);

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
+#include <string>
 
 using namespace mrq;
 using mrq::test::makeTree;
@@ -129,4 +132,114 @@ TEST(SelectionOperations, aDirectionReachesEveryItemOfNestedSelections)
         EXPECT_EQ(setSyncDirectionOfSelection(selection, SyncDirection::right), DirectionChange::directions);
         EXPECT_EQ(tree["sub/deep/b"].getSyncOperation(), SyncOperation::createNewRight);
     }
+}
+
+namespace
+{
+// Every row of the result in the view's unsorted order: per container its files, its links, then
+// each folder followed by its content.
+std::vector<FileSystemObject*> allRowsInViewOrder(ContainerObject& container)
+{
+    std::vector<FileSystemObject*> rows;
+    const auto add = [&](FileSystemObject& item) { rows.push_back(&item); };
+    visitContainerRecursively(container, add, add, add);
+    return rows;
+}
+
+void expectSameStatistics(const SyncStatistics& fused, const SyncStatistics& walked, const std::string& what)
+{
+    for (const SelectSide side : {SelectSide::left, SelectSide::right})
+    {
+        EXPECT_EQ(fused.createCount(side), walked.createCount(side)) << what;
+        EXPECT_EQ(fused.updateCount(side), walked.updateCount(side)) << what;
+        EXPECT_EQ(fused.deleteCount(side), walked.deleteCount(side)) << what;
+    }
+    EXPECT_EQ(fused.getBytesToProcess(), walked.getBytesToProcess()) << what;
+    EXPECT_EQ(fused.rowCount(), walked.rowCount()) << what;
+    EXPECT_EQ(fused.conflictCount(), walked.conflictCount()) << what;
+    EXPECT_EQ(fused.getConflictsPreview(), walked.getConflictsPreview()) << what;
+}
+}
+
+TEST(SelectionOperations, aSelectionOfEveryRowCountsTheStatisticsOfItsOwnWalk)
+{
+    // A move whose halves the walk reaches far apart, a left-only folder whose operation follows its
+    // content, excluded items, equal items and a conflict the direction resolves.
+    const test::Tree tree = makeTree({
+        {'f', "moved", 'R', 7, 0, ContentResult::equal, SyncDirection::right},
+        {'f', "top", 'B', 2, 0, ContentResult::different, SyncDirection::none},
+        {'l', "link", 'L'},
+        {'d', "gone", 'L'},
+        {'f', "gone/a", 'L', 3, 0, ContentResult::equal, SyncDirection::right},
+        {'d', "gone/deep", 'L'},
+        {'f', "gone/deep/b", 'L', 4, 0, ContentResult::equal, SyncDirection::right},
+        {'d', "same"},
+        {'f', "same/eq"},
+        {'f', "same/newer", 'B', 5, 1, ContentResult::leftNewer, SyncDirection::right, "", 9},
+        {'f', "same/old", 'L', 7, 0, ContentResult::equal, SyncDirection::right},
+        {'d', "new", 'R'},
+        {'f', "new/c", 'R', 6},
+    });
+    dynamic_cast<FilePair&>(tree["moved"]).setMovePartner(&dynamic_cast<FilePair&>(tree["same/old"]));
+    const FolderComparison whole{tree.base};
+
+    const std::vector<FileSystemObject*> all = allRowsInViewOrder(*tree.base);
+    std::vector<FileSystemObject*> childFirst = all; // a sorted view: "gone/a" before "gone"
+    std::rotate(childFirst.begin(), std::find(childFirst.begin(), childFirst.end(), &tree["gone/a"]),
+                std::find(childFirst.begin(), childFirst.end(), &tree["gone/a"]) + 1);
+    std::vector<FileSystemObject*> twice = all;
+    twice.push_back(&tree["top"]);
+    std::vector<FileSystemObject*> allButOne = all;
+    std::erase(allButOne, &tree["top"]);
+
+    const struct
+    {
+        const char* name;
+        const std::vector<FileSystemObject*>& selection;
+        bool counted; // else the window needs a walk of its own
+    } cases[] = {
+        {"every row", all, true},
+        {"every row, a folder's row after one of its content", childFirst, false},
+        {"every row, one twice", twice, false},
+        {"every row but one", allButOne, false},
+    };
+    for (const auto& c : cases)
+        for (const SyncDirection direction : {SyncDirection::left, SyncDirection::none, SyncDirection::right})
+        {
+            tree["top"].setSyncDirConflict("undecided");
+            tree["same/newer"].setActive(false);
+            tree["gone/deep/b"].setActive(false);
+            for (const char* path : {"gone/a", "gone/deep/b", "same/old"}) // the folder's content goes right until the walk
+                tree[path].setSyncDir(SyncDirection::right);
+            ASSERT_EQ(SyncStatistics(whole).conflictCount(), 1);
+            const std::string what = std::string(c.name) + ", direction " + std::to_string(static_cast<int>(direction));
+
+            std::optional<SyncStatistics> fused;
+            EXPECT_EQ(setSyncDirectionOfSelection(c.selection, direction, whole, fused), DirectionChange::inclusion) << what;
+            ASSERT_EQ(fused.has_value(), c.counted) << what;
+            if (fused)
+                expectSameStatistics(*fused, SyncStatistics(whole), what);
+        }
+
+    // The rules the fused count must follow, seen in the full count of the last state.
+    const SyncStatistics afterRight(whole);
+    EXPECT_EQ(afterRight.createCount<SelectSide::right>(), 5); // gone, gone/a, gone/deep, gone/deep/b, link
+    EXPECT_EQ(afterRight.deleteCount<SelectSide::right>(), 2); // new, new/c
+}
+
+TEST(SelectionOperations, statisticsOfAWalkNeedEveryPairOfTheResult)
+{
+    const test::Tree first = makeTree({{'f', "a", 'L', 1}});
+    const test::Tree second = makeTree({{'f', "b", 'R', 1}});
+    std::optional<SyncStatistics> fused;
+    std::vector<FileSystemObject*> selection{&first["a"]};
+    EXPECT_EQ(setSyncDirectionOfSelection(selection, SyncDirection::right, {first.base, second.base}, fused), DirectionChange::directions);
+    EXPECT_FALSE(fused);
+
+    selection.push_back(&second["b"]);
+    EXPECT_EQ(setSyncDirectionOfSelection(selection, SyncDirection::left, {first.base, second.base}, fused), DirectionChange::directions);
+    ASSERT_TRUE(fused);
+    expectSameStatistics(*fused, SyncStatistics(FolderComparison{first.base, second.base}), "two pairs");
+    EXPECT_EQ(setSyncDirectionOfSelection(selection, SyncDirection::left, {first.base}, fused), DirectionChange::directions);
+    EXPECT_FALSE(fused); // an item of another result
 }
