@@ -251,7 +251,7 @@ private:
     void showFindPanel(bool show);
     void setLastOperationLog(const ProcessSummary& summary, const std::shared_ptr<const std::vector<kiv::LogEntry>>& errorLog);
     void setIconSize(GridIconSize iconSize, bool showIcons);
-    void updateGui();
+    void updateGui(const SyncStatistics* statisticsOfResult = nullptr); // none: counted from the result
     // After directions were set through a selection: no more of the refresh than the change can alter.
     // statisticsOfResult: the result's statistics after the change when known, else they are counted.
     void updateGuiAfterDirectionChange(DirectionChange change, const SyncStatistics* statisticsOfResult = nullptr);
@@ -316,7 +316,7 @@ private:
     void onAdditionalPairLocalSettings(wxCommandEvent& event, SyncConfigPanel panelToShow);
     void onRemoveAdditionalPair(wxCommandEvent& event);
     // The file grids and the overview get the comparison result as it is now.
-    void showComparisonResultInGrids();
+    void showComparisonResultInGrids(const SyncStatistics* statisticsOfResult = nullptr);
 
     // Window title, save state, configuration history upkeep
 

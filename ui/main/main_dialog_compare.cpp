@@ -66,7 +66,8 @@ void MainDialog::onCompare(wxCommandEvent& /*event*/)
         }
         else
         {
-            showComparisonResultInGrids();
+            const SyncStatistics statistics(comparisonResult); // one walk for the statistics and the in-sync check
+            showComparisonResultInGrids(&statistics);
             if (!IsActive())
                 RequestUserAttention(wxUSER_ATTENTION_INFO);
 
@@ -78,7 +79,7 @@ void MainDialog::onCompare(wxCommandEvent& /*event*/)
             for (const LocalPairConfig& pair : mainCfg.additionalPairs)
                 addToHistory(pair);
 
-            if (result.summary.result == SyncResult::finishedSuccess && SyncStatistics(comparisonResult).getUpdateCount() == 0)
+            if (result.summary.result == SyncResult::finishedSuccess && statistics.getUpdateCount() == 0)
             {
                 setStatusInfo(kiv::translate(L"No files to synchronize"), true);
                 const time_t startTime = std::chrono::system_clock::to_time_t(result.summary.startTime);

@@ -152,11 +152,11 @@ std::optional<size_t> MainDialog::findFolderPairIndexForWindow(const wxEvent& ev
     return std::nullopt;
 }
 
-void MainDialog::showComparisonResultInGrids()
+void MainDialog::showComparisonResultInGrids(const SyncStatistics* statisticsOfResult)
 {
     filegrid::setData(*leftGrid, comparisonResult);
     treegrid::setData(*overviewGrid, comparisonResult);
-    updateGui();
+    updateGui(statisticsOfResult);
 }
 
 void MainDialog::refreshFolderPairLayout()

@@ -52,18 +52,23 @@ void setButtonFace(wxBitmapButton& button, const char* iconName, const ButtonFac
     setBitmapButtonColour(button, kiv::loadImage(iconName), face.subtitle, face.smallImage, face.secondSmallImage, toColour(face.highlight));
 }
 
-// A statistic whose text stays is left alone: no new font, no new picture.
+// A statistic whose text stays is left alone; one whose count changes but stays zero or non-zero keeps
+// its font and picture: each new font or picture asks the window for a new layout.
 void setStatisticsValue(wxStaticText& label, bool isZero, const wxString& text, wxStaticBitmap& icon, const char* imageName)
 {
     if (label.GetLabelText() == text)
         return;
-    wxFont font = label.GetFont();
-    font.SetWeight(isZero ? wxFONTWEIGHT_NORMAL : wxFONTWEIGHT_BOLD);
-    label.SetFont(font);
+    const wxFontWeight weight = isZero ? wxFONTWEIGHT_NORMAL : wxFONTWEIGHT_BOLD;
+    // the picture is first drawn with the first count
+    if (label.GetFont().GetWeight() != weight || !icon.GetBitmap().IsOk())
+    {
+        wxFont font = label.GetFont();
+        font.SetWeight(weight);
+        label.SetFont(font);
+        const wxImage image = mirroredForLayout(kiv::loadImage(imageName));
+        kiv::setImage(icon, isZero ? kiv::toGreyScale(image) : image);
+    }
     label.SetLabelText(text);
-
-    const wxImage image = mirroredForLayout(kiv::loadImage(imageName));
-    kiv::setImage(icon, isZero ? kiv::toGreyScale(image) : image);
 }
 
 void setStatisticsCount(wxStaticText& label, int count, wxStaticBitmap& icon, const char* imageName)
@@ -189,11 +194,11 @@ void MainDialog::setIconSize(GridIconSize iconSize, bool showIcons)
     filegrid::setupIcons(*leftGrid, *centerGrid, *rightGrid, showIcons, toFileGridIconSize(iconSize));
 }
 
-void MainDialog::updateGui()
+void MainDialog::updateGui(const SyncStatistics* statisticsOfResult)
 {
     wxWindowUpdateLocker freeze(this);
     updateGridViewData();
-    updateResultSummary();
+    updateResultSummary(statisticsOfResult);
 }
 
 void MainDialog::updateGuiAfterDirectionChange(DirectionChange change, const SyncStatistics* statisticsOfResult)

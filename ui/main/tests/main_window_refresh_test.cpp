@@ -163,6 +163,38 @@ TEST(MainWindowViewFilter, countPicturesAreDrawnAgainOnlyWhenTheCountChangesAndA
     EXPECT_FALSE(window.leftCreateToggle->GetBitmapLabel().IsSameAs(drawnCreate)) << "two creates now";
 }
 
+// A statistic keeps its font and picture while its count changes within zero or non-zero: each new font
+// or picture asks the window for a new layout.
+TEST(MainWindowRefresh, aStatisticChangesItsLookOnlyBetweenZeroAndNonZero)
+{
+    test::MainWindowFixture fixture;
+    MainDialog& window = fixture.window();
+    const auto showCreates = [&](int count)
+    {
+        auto pair = test::makeBaseFolderPair();
+        for (int i = 0; i < count; ++i)
+            pair->addFileLeftOnly(PathString("l" + std::to_string(i)), test::fileAttr(1000, 10)).setSyncDir(SyncDirection::right);
+        Access::showResult(window, pair);
+    };
+    struct Step
+    {
+        int creates;
+        bool bold;
+        bool newPicture;
+    };
+    showCreates(3);
+    for (const Step& s : {Step{4, true, false}, Step{0, false, true}, Step{0, false, false}, Step{2, true, true}, Step{7, true, false}})
+    {
+        SCOPED_TRACE(s.creates);
+        const wxBitmap before = window.rightCreateIcon->GetBitmap();
+        showCreates(s.creates);
+        EXPECT_EQ(window.rightCreateCountLabel->GetLabelText(), std::to_wstring(s.creates));
+        EXPECT_EQ(isBold(*window.rightCreateCountLabel), s.bold);
+        EXPECT_TRUE(window.rightCreateIcon->GetBitmap().IsOk());
+        EXPECT_EQ(!window.rightCreateIcon->GetBitmap().IsSameAs(before), s.newPicture);
+    }
+}
+
 TEST(MainWindowRefresh, theTopPaneTurnsAtItsRatio)
 {
     test::MainWindowFixture fixture;
