@@ -45,14 +45,6 @@ bool setSyncDirectionAndInclude(SyncDirection dir, FileSystemObject& item)
     return true;
 }
 
-bool setSyncDirectionAndIncludeRec(SyncDirection dir, FileSystemObject& item)
-{
-    bool included = false;
-    const auto set = [&](FileSystemObject& each) { included |= setSyncDirectionAndInclude(dir, each); };
-    visitFSObjectRecursively(item, set, set, set);
-    return included;
-}
-
 Utf8String getDirectionConflictText(const wchar_t* reason)
 {
     return kiv::utfConvert<Utf8String>(kiv::translate(L"Cannot determine sync-direction:") + L"\n    " + kiv::translate(reason));

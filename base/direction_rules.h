@@ -30,9 +30,6 @@ void setSyncDirectionRec(SyncDirection dir, FileSystemObject& item);
 // The direction for the item unless it is equal, and the item included; an item already in that state
 // is not touched (no change notice). True when it was excluded before.
 bool setSyncDirectionAndInclude(SyncDirection dir, FileSystemObject& item);
-// setSyncDirectionRec and the item with everything below it included, in one walk; true when an item
-// was excluded before.
-bool setSyncDirectionAndIncludeRec(SyncDirection dir, FileSystemObject& item);
 
 // "Cannot determine sync-direction:" + line feed + four spaces + the reason, all translated.
 Utf8String getDirectionConflictText(const wchar_t* reason);

@@ -207,7 +207,10 @@ TEST(SyncDirection, DirectionAndInclusionInOneWalkMatchTheTwoSteps)
         auto oneWalk = makeBaseFolderPair();
         FolderPair& folder = build(*oneWalk);
         ASSERT_NE(folder.getSyncOperation(), SyncOperation::equal); // the folder's operation is cached now
-        EXPECT_EQ(setSyncDirectionAndIncludeRec(Dir::right, folder), start.included);
+        bool included = false;
+        const auto setEach = [&](FileSystemObject& each) { included |= setSyncDirectionAndInclude(Dir::right, each); };
+        visitFSObjectRecursively(folder, setEach, setEach, setEach);
+        EXPECT_EQ(included, start.included);
 
         const auto sameState = [](const FileSystemObject& a, const FileSystemObject& b)
         {
