@@ -1,7 +1,7 @@
 // Kivbase: the copy-on-write string of the base library. The object is one pointer to the first
 // character of a reference-counted buffer; copies share the buffer, and a string writes in place only
 // while it holds the buffer alone. Every empty string shares one static empty buffer per character type,
-// which is never freed and never written. Allocation failures throw BadAllocWithSize.
+// which is never freed, never written and not counted. Allocation failures throw BadAllocWithSize.
 //
 //   Kivbase<char>("0123456789").capacity()  => 16   (no buffer holds fewer than 16 characters)
 //   Kivbase<char>(100 characters).capacity() => 150 (each allocation leaves half as much room again)
@@ -32,10 +32,7 @@ public:
     static Char* create(size_t length, size_t minCapacity)
     {
         if (minCapacity == 0)
-        {
-            emptyBlock.header.refCount.fetch_add(1);
             return &emptyBlock.terminator;
-        }
         if (minCapacity > maxCapacity)
             throw std::length_error("Kivbase: string too long");
 
@@ -71,18 +68,19 @@ public:
         return header != &emptyBlock.header && heapSteps(blockBytes(header->length)) < heapSteps(blockBytes(header->capacity));
     }
 
+    // The empty block is shared by every empty string of every thread: counting its holders would make
+    // each empty string's birth and death a write to one contended cache line.
     static Char* clone(Char* chars)
     {
-        headerOf(chars)->refCount.fetch_add(1);
+        if (Header* header = headerOf(chars); header != &emptyBlock.header)
+            header->refCount.fetch_add(1);
         return chars;
     }
 
     static void destroy(Char* chars)
     {
         Header* header = headerOf(chars);
-        // The empty block's count never reaches 0; the address test only keeps the compiler from
-        // seeing a free of a static object.
-        if (header->refCount.fetch_sub(1) == 1 && header != &emptyBlock.header)
+        if (header != &emptyBlock.header && header->refCount.fetch_sub(1) == 1)
         {
             header->~Header();
             ::operator delete(header);
@@ -128,8 +126,8 @@ private:
     };
     static_assert(offsetof(EmptyBlock, terminator) == sizeof(Header));
 
-    // The initial count of 1 belongs to no string, so the count never reaches 0.
-    static constinit inline EmptyBlock emptyBlock{{{1}, 0, 0}, 0};
+    // Never counted: its fixed count of 2 says "shared", so that no holder ever writes to it.
+    static constinit inline EmptyBlock emptyBlock{{{2}, 0, 0}, 0};
 };
 
 template <class Char, class SP = DefaultStoragePolicy<Char>>

@@ -43,7 +43,11 @@ TEST(Kivbase, SharedEmptyBufferSurvivesEveryHolder)
     }
     Str after;
     EXPECT_TRUE(after.usesSharedEmptyBuffer());
-    EXPECT_GE(after.refCount(), 2u); // the initial count belongs to no string
+    EXPECT_EQ(after.refCount(), 2u); // uncounted, and never writable
+    after.append("x", 1);
+    EXPECT_EQ(after, "x");
+    EXPECT_TRUE(Str().usesSharedEmptyBuffer());
+    EXPECT_STREQ(Str().c_str(), "");
 }
 
 TEST(Kivbase, GrowthRule)
