@@ -314,8 +314,9 @@ protected:
     FileSystemObject(const PathString& itemNameLeft, const PathString& itemNameRight, ContainerObject& parent);
     ~FileSystemObject() override = default;
 
-    // The operation from the item's own state, without children and move partner.
-    SyncOperation getIsolatedSyncOperation(bool active, SyncDirection dir, bool hasConflict) const;
+    // The operation from the item's own state, without children and move partner: `content` is a
+    // file's or link's comparison result, none for a folder (which behaves as equal content).
+    SyncOperation getIsolatedSyncOperation(bool active, SyncDirection dir, bool hasConflict, std::optional<ContentResult> content) const;
 
     void swapNames();
 

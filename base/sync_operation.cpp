@@ -138,7 +138,8 @@ std::wstring toWide(const Utf8String& text)
 //--------------------------------------------------------------------------------------------------
 // operation rules
 
-SyncOperation FileSystemObject::getIsolatedSyncOperation(bool active, SyncDirection dir, bool hasConflict) const
+SyncOperation FileSystemObject::getIsolatedSyncOperation(bool active, SyncDirection dir, bool hasConflict,
+                                                         std::optional<ContentResult> content) const
 {
     if (isEmpty<SelectSide::left>() || isEmpty<SelectSide::right>())
     {
@@ -153,12 +154,8 @@ SyncOperation FileSystemObject::getIsolatedSyncOperation(bool active, SyncDirect
         return byDirection(dir, SyncOperation::doNothing, SyncOperation::createNewLeft, SyncOperation::deleteRight);
     }
 
-    ContentResult result = ContentResult::equal; // a folder present on both sides behaves as equal content
-    bool isFolder = false;
-    visitFSObject(*this, [&](const FolderPair&) { isFolder = true; },
-                  [&](const FilePair& file) { result = file.getContentResult(); },
-                  [&](const SymlinkPair& link) { result = link.getContentResult(); });
-
+    const bool isFolder = !content;
+    const ContentResult result = content.value_or(ContentResult::equal);
     if (isFolder)
     {
         if (hasEqualItemNames())
@@ -182,35 +179,35 @@ SyncOperation FileSystemObject::getIsolatedSyncOperation(bool active, SyncDirect
 
 SyncOperation FilePair::previewSyncOperation(SyncDirection dir) const
 {
-    const SyncOperation op = getIsolatedSyncOperation(true, dir, false);
+    const SyncOperation op = getIsolatedSyncOperation(true, dir, false, getContentResult());
     if (const FilePair* partner = getMovePartner())
         return adjustForMove(op, partner->getIsolatedSyncOperation(partner->isActive(), partner->getSyncDir(),
-                                                                   !partner->getSyncDirConflict().empty()));
+                                                                   !partner->getSyncDirConflict().empty(), partner->getContentResult()));
     return op;
 }
 
 SyncOperation FilePair::getSyncOperation() const
 {
-    const SyncOperation op = getIsolatedSyncOperation(isActive(), getSyncDir(), !getSyncDirConflict().empty());
+    const SyncOperation op = getIsolatedSyncOperation(isActive(), getSyncDir(), !getSyncDirConflict().empty(), getContentResult());
     if (const FilePair* partner = getMovePartner())
         return adjustForMove(op, partner->getIsolatedSyncOperation(partner->isActive(), partner->getSyncDir(),
-                                                                   !partner->getSyncDirConflict().empty()));
+                                                                   !partner->getSyncDirConflict().empty(), partner->getContentResult()));
     return op;
 }
 
 SyncOperation SymlinkPair::previewSyncOperation(SyncDirection dir) const
 {
-    return getIsolatedSyncOperation(true, dir, false);
+    return getIsolatedSyncOperation(true, dir, false, getContentResult());
 }
 
 SyncOperation SymlinkPair::getSyncOperation() const
 {
-    return getIsolatedSyncOperation(isActive(), getSyncDir(), !getSyncDirConflict().empty());
+    return getIsolatedSyncOperation(isActive(), getSyncDir(), !getSyncDirConflict().empty(), getContentResult());
 }
 
 SyncOperation FolderPair::previewSyncOperation(SyncDirection dir) const
 {
-    return getIsolatedSyncOperation(true, dir, false);
+    return getIsolatedSyncOperation(true, dir, false, std::nullopt);
 }
 
 SyncOperation FolderPair::getSyncOperation() const
@@ -218,7 +215,7 @@ SyncOperation FolderPair::getSyncOperation() const
     if (cachedSyncOp_)
         return *cachedSyncOp_;
 
-    SyncOperation op = getIsolatedSyncOperation(isActive(), getSyncDir(), !getSyncDirConflict().empty());
+    SyncOperation op = getIsolatedSyncOperation(isActive(), getSyncDir(), !getSyncDirConflict().empty(), std::nullopt);
     cachedSyncOp_ = op;
     if (op == SyncOperation::deleteLeft || op == SyncOperation::deleteRight || op == SyncOperation::doNothing ||
         op == SyncOperation::unresolvedConflict)
