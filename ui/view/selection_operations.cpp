@@ -10,6 +10,7 @@
 #include <optional>
 #include <type_traits>
 #include <unordered_set>
+#include <vector>
 
 namespace mrq
 {
@@ -48,55 +49,101 @@ bool isOrHoldsNonEqualItem(FileSystemObject& item)
 }
 
 // The folders whose content got its direction with them: an item within one needs nothing more.
+// Items directly in a base folder pair have no folder above them; only a selection that reaches into
+// folders needs the folders looked up, so the set is filled only then.
 class FoldersSet
 {
 public:
     void add(const FolderPair& folder)
     {
-        folders_.insert(&folder);
+        added_.push_back(&folder);
         lastContainer_ = nullptr;
     }
 
     bool holds(const ContainerObject& container)
     {
-        if (folders_.empty())
+        const FolderPair* const folderOfContainer = getFolderOfContainer(container);
+        if (!folderOfContainer || added_.empty())
             return false;
         // Rows in the view's order mostly follow one another within a folder.
         if (&container != lastContainer_)
         {
+            for (; indexed_ < added_.size(); ++indexed_)
+                folders_.insert(added_[indexed_]);
             lastContainer_ = &container;
             lastHeld_ = false;
-            for (const FolderPair* folder = getFolderOfContainer(container); folder && !lastHeld_;
-                 folder = getFolderOfContainer(folder->parent()))
+            for (const FolderPair* folder = folderOfContainer; folder && !lastHeld_; folder = getFolderOfContainer(folder->parent()))
                 lastHeld_ = folders_.contains(folder);
         }
         return lastHeld_;
     }
 
 private:
+    std::vector<const FolderPair*> added_;
+    size_t indexed_ = 0; // added_[0, indexed_) are in folders_
     std::unordered_set<const FolderPair*> folders_;
     const ContainerObject* lastContainer_ = nullptr;
     bool lastHeld_ = false;
 };
 
+// The top-level items of a result, one after the other in the view's unsorted order: per base folder
+// pair its files, its links, then its folders.
+class TopLevelItems
+{
+public:
+    explicit TopLevelItems(const FolderComparison& whole) : whole_(whole) {}
+
+    // Whether the item is the next one; moves past it if so.
+    bool takeNext(const FileSystemObject& item)
+    {
+        const FileSystemObject* next = peek();
+        if (next != &item)
+            return false;
+        ++index_;
+        return true;
+    }
+
+    bool atEnd() { return peek() == nullptr; }
+
+private:
+    const FileSystemObject* peek()
+    {
+        for (; base_ < whole_.size(); ++base_, list_ = 0)
+            for (; list_ < 3; ++list_, index_ = 0)
+            {
+                const ContainerObject& container = *whole_[base_];
+                if (list_ == 0 && index_ < container.files().size())
+                    return container.files()[index_].get();
+                if (list_ == 1 && index_ < container.symlinks().size())
+                    return container.symlinks()[index_].get();
+                if (list_ == 2 && index_ < container.subfolders().size())
+                    return container.subfolders()[index_].get();
+            }
+        return nullptr;
+    }
+
+    const FolderComparison& whole_;
+    size_t base_ = 0;
+    int list_ = 0; // files, links, folders
+    size_t index_ = 0;
+};
+
 // The statistics of the whole result, counted while a direction walk sets its items: kept only when
 // the walk set each item of the result exactly once, so that they equal a walk of their own after it.
-// A folder counts after its content and a moved file at the end, when what their operations depend
-// on is final. The first conflicts would come in the walk's order, not the result's: with any
-// conflict the count is not kept.
+// That holds when the selected items that start a walk are the result's top-level items in the view's
+// unsorted order (select all there). A folder counts after its content and a moved file at the end,
+// when what their operations depend on is final. The first conflicts would come in the walk's order,
+// not the result's: with any conflict the count is not kept.
 class StatisticsOfWalk
 {
 public:
-    explicit StatisticsOfWalk(const FolderComparison& whole) : whole_(whole) {}
+    explicit StatisticsOfWalk(const FolderComparison& whole) : topLevel_(whole) {}
 
     // A selected item whose direction is about to be set, with everything below it for a folder.
     void startSelectedItem(const FileSystemObject& item)
     {
-        if (!complete_)
-            return;
-        // below a folder, it comes before its folder: the walk may set it twice
-        if (getFolderOfContainer(item.parent()) || !topLevelSet_.insert(&item).second)
-            complete_ = false;
+        if (complete_)
+            complete_ = topLevel_.takeNext(item);
     }
 
     void add(const FilePair& file)
@@ -112,17 +159,7 @@ public:
 
     std::optional<SyncStatistics> finish()
     {
-        if (!complete_)
-            return std::nullopt;
-        size_t topLevelCount = 0;
-        for (const std::shared_ptr<BaseFolderPair>& base : whole_)
-        {
-            const ContainerObject& container = *base;
-            topLevelCount += container.files().size() + container.symlinks().size() + container.subfolders().size();
-            if (!holdsAll(container.files()) || !holdsAll(container.symlinks()) || !holdsAll(container.subfolders()))
-                return std::nullopt;
-        }
-        if (topLevelCount != topLevelSet_.size()) // an item of another result
+        if (!complete_ || !topLevel_.atEnd())
             return std::nullopt;
         for (const FilePair* file : moved_)
             statistics_.addItem(*file);
@@ -134,14 +171,7 @@ public:
     bool active() const { return complete_; }
 
 private:
-    template <class List>
-    bool holdsAll(const List& items) const
-    {
-        return std::all_of(items.begin(), items.end(), [&](const auto& item) { return topLevelSet_.contains(item.get()); });
-    }
-
-    const FolderComparison& whole_;
-    std::unordered_set<const FileSystemObject*> topLevelSet_;
+    TopLevelItems topLevel_;
     std::vector<const FilePair*> moved_;
     SyncStatistics statistics_;
     bool complete_ = true;

@@ -191,6 +191,9 @@ TEST(SelectionOperations, aSelectionOfEveryRowCountsTheStatisticsOfItsOwnWalk)
     twice.push_back(&tree["top"]);
     std::vector<FileSystemObject*> allButOne = all;
     std::erase(allButOne, &tree["top"]);
+    std::vector<FileSystemObject*> topLevelSwapped = all; // a view sorted by name: "top" before "moved"
+    std::iter_swap(std::find(topLevelSwapped.begin(), topLevelSwapped.end(), &tree["moved"]),
+                   std::find(topLevelSwapped.begin(), topLevelSwapped.end(), &tree["top"]));
 
     const struct
     {
@@ -202,6 +205,7 @@ TEST(SelectionOperations, aSelectionOfEveryRowCountsTheStatisticsOfItsOwnWalk)
         {"every row, a folder's row after one of its content", childFirst, false},
         {"every row, one twice", twice, false},
         {"every row but one", allButOne, false},
+        {"every row, top-level rows in another order", topLevelSwapped, false},
     };
     for (const auto& c : cases)
         for (const SyncDirection direction : {SyncDirection::left, SyncDirection::none, SyncDirection::right})
