@@ -97,7 +97,7 @@ struct MainDialogOpsBench
         filegrid::getDataView(*window.centerGrid).applyDifferenceFilter(true, true, true, true, true, true, showEqual, true);
     }
 
-    // Ctrl+A in the left grid, then a direction for the selection, as its menu sets it: the window's
+    // Ctrl+A in the left grid, then a direction for the selection, as its key sets it: the window's
     // setSyncDirectionOfSelection, in its steps, so that the report shows where the time goes.
     struct SelectAndSetSteps
     {
@@ -113,7 +113,7 @@ struct MainDialogOpsBench
         steps.select = mwbench::secondsOf([&]
         {
             window.leftGrid->selectAllRows(kiv::SelectEventMode::notify);
-            selection = window.getGridSelection();
+            selection = window.getGridSelectionForRecursiveCommand();
         });
         DirectionChange change = DirectionChange::none;
         std::optional<SyncStatistics> statistics;
@@ -368,13 +368,16 @@ void measureInMemory(MainDialog& window)
     printPeer("view filter alone, 1,000,000 rows (peer)", filter);
     printMeasured("refresh after a view filter button is toggled", refresh, filter, "1.5x");
 
-    // Each round turns the direction the other way, so that every round changes every row.
-    const auto directionOfRound = [](int round) { return round % 2 ? SyncDirection::left : SyncDirection::right; };
+    // The window and the peer in turn, so that both meet the machine of the same minutes; each turns
+    // the direction the other one set, so that every round changes every row.
     MainDialogOpsBench::SelectAndSetSteps selectAndSet{1e9};
+    double treeWalk = 1e9;
     for (int i = 0; i < rounds; ++i)
-        if (const auto steps = MainDialogOpsBench::selectAllAndSetDirection(window, directionOfRound(i)); steps.total() < selectAndSet.total())
+    {
+        if (const auto steps = MainDialogOpsBench::selectAllAndSetDirection(window, SyncDirection::right); steps.total() < selectAndSet.total())
             selectAndSet = steps;
-    const double treeWalk = fastestOf([&](int round) { setDirectionOfTree(*base, directionOfRound(round + 1)); });
+        treeWalk = std::min(treeWalk, mwbench::secondsOf([&] { setDirectionOfTree(*base, SyncDirection::left); }));
+    }
     printPeer("one walk over the tree setting the direction (peer)", treeWalk);
     printMeasured("select all + set direction, 1,000,000 rows", selectAndSet.total(), treeWalk, "2x");
     std::printf("  of it: selection %.2f ms, directions %.2f ms, refresh %.2f ms\n", selectAndSet.select * 1e3, selectAndSet.set * 1e3,

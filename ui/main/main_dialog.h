@@ -23,6 +23,7 @@
 #include "ui/view/selection_operations.h"
 #include "ui/widgets/folder_history.h"
 #include "wx+/grid_data.h"
+#include "wx+/grid_layout.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/image.h>
@@ -409,8 +410,13 @@ private:
 
     // The items of the rows selected in the left and/or right grid, each once, in row order.
     std::vector<FileSystemObject*> getGridSelection(bool fromLeft = true, bool fromRight = true) const;
+    // The same for a command that takes a folder's content with the folder: with every row of a view
+    // that hides nothing selected, only the pairs' top-level items, without reading a million rows.
+    std::vector<FileSystemObject*> getGridSelectionForRecursiveCommand() const;
     // The items of the overview tree's selected rows: a pair's direct children, a folder, a folder's files.
     std::vector<FileSystemObject*> getTreeSelection() const;
+    std::vector<kiv::RowRange> getSelectedRowRanges(bool fromLeft, bool fromRight) const;
+    std::vector<FileSystemObject*> getObjectsOfRowRanges(const std::vector<kiv::RowRange>& rows) const;
     // The grid of the last hit of "Find": the next search started from the search field begins there.
     int64_t lastSearchHitGridId = -1;
     // Copy, delete, rename and temporary copies: the operation under the temporary progress pane, its

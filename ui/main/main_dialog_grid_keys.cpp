@@ -64,7 +64,10 @@ void MainDialog::onGridKeyEvent(wxKeyEvent& event, kiv::Grid& grid, bool leftSid
     const KeyAction action = getGridKeyAction(readKeyPress(event), isLayoutRightToLeft(grid), globalConfig.externalApps.size());
     if (action.command == SelectionCommand::none)
         return event.Skip(); // the grid's own navigation
-    const SelectionLists lists = getGridSelectionLists(leftSide);
+    // A direction takes a folder's content with it and needs no side lists.
+    const SelectionLists lists = action.command == SelectionCommand::setDirection
+                                     ? SelectionLists{getGridSelectionForRecursiveCommand(), {}, {}, leftSide, false}
+                                     : getGridSelectionLists(leftSide);
     if (const std::optional<SelectionCall> call = getKeyCall(action, lists.selection, excludedToggle->isActive()))
         runSelectionCommand(*call, lists);
 }

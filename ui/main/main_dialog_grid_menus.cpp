@@ -84,7 +84,14 @@ MainDialog::SelectionLists MainDialog::getTreeSelectionLists() const
 
 MainDialog::SelectionLists MainDialog::getGridSelectionLists(bool leftSide) const
 {
-    return {getGridSelection(), getGridSelection(true, false), getGridSelection(false, true), leftSide, false};
+    // Most often one grid holds the whole selection: its rows are read once.
+    const std::vector<kiv::RowRange> both = getSelectedRowRanges(true, true);
+    const std::vector<kiv::RowRange> left = getSelectedRowRanges(true, false);
+    const std::vector<kiv::RowRange> right = getSelectedRowRanges(false, true);
+    std::vector<FileSystemObject*> selection = getObjectsOfRowRanges(both);
+    std::vector<FileSystemObject*> selectionLeft = left == both ? selection : getObjectsOfRowRanges(left);
+    std::vector<FileSystemObject*> selectionRight = right == both ? selection : getObjectsOfRowRanges(right);
+    return {std::move(selection), std::move(selectionLeft), std::move(selectionRight), leftSide, false};
 }
 
 std::vector<ContextMenuItem> MainDialog::makeTreeContextMenu(const SelectionLists& lists)

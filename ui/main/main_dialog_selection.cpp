@@ -30,11 +30,30 @@ void appendContainerChildren(const ContainerObject& container, std::vector<FileS
 }
 }
 
-std::vector<FileSystemObject*> MainDialog::getGridSelection(bool fromLeft, bool fromRight) const
+std::vector<kiv::RowRange> MainDialog::getSelectedRowRanges(bool fromLeft, bool fromRight) const
 {
     // As ranges, so that a row selected in both grids counts once and all rows are a single range.
-    const std::vector<kiv::RowRange> rows = kiv::uniteRowRanges(fromLeft ? leftGrid->getSelectedRanges() : std::vector<kiv::RowRange>(),
-                                                                fromRight ? rightGrid->getSelectedRanges() : std::vector<kiv::RowRange>());
+    return kiv::uniteRowRanges(fromLeft ? leftGrid->getSelectedRanges() : std::vector<kiv::RowRange>(),
+                               fromRight ? rightGrid->getSelectedRanges() : std::vector<kiv::RowRange>());
+}
+
+std::vector<FileSystemObject*> MainDialog::getGridSelectionForRecursiveCommand() const
+{
+    const std::vector<kiv::RowRange> rows = getSelectedRowRanges(true, true);
+    const FileView& fileView = filegrid::getDataView(*centerGrid);
+    if (rows.size() == 1 && rows.front().first == 0 && rows.front().end >= fileView.rowsOnView())
+        if (std::optional<std::vector<FileSystemObject*>> everyItem = fileView.getTopLevelItemsOfFullView())
+            return std::move(*everyItem);
+    return getGridSelection();
+}
+
+std::vector<FileSystemObject*> MainDialog::getGridSelection(bool fromLeft, bool fromRight) const
+{
+    return getObjectsOfRowRanges(getSelectedRowRanges(fromLeft, fromRight));
+}
+
+std::vector<FileSystemObject*> MainDialog::getObjectsOfRowRanges(const std::vector<kiv::RowRange>& rows) const
+{
     const FileView& fileView = filegrid::getDataView(*centerGrid);
     size_t rowCount = 0;
     for (const kiv::RowRange& range : rows)

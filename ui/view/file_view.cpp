@@ -142,6 +142,25 @@ void FileView::appendObjectsOfRowRange(size_t first, size_t end, std::vector<Fil
     }
 }
 
+std::optional<std::vector<FileSystemObject*>> FileView::getTopLevelItemsOfFullView() const
+{
+    // Items are never added to a result once it is on view: the rows of every item are all its live items.
+    if (viewRows_.size() != sortedRows_.size())
+        return std::nullopt;
+    std::vector<FileSystemObject*> items;
+    for (const FolderPairEntry& pair : folderPairs_)
+    {
+        const ContainerObject& base = *pair.baseFolder;
+        for (const std::shared_ptr<FilePair>& file : base.files())
+            items.push_back(file.get());
+        for (const std::shared_ptr<SymlinkPair>& link : base.symlinks())
+            items.push_back(link.get());
+        for (const std::shared_ptr<FolderPair>& folder : base.subfolders())
+            items.push_back(folder.get());
+    }
+    return items;
+}
+
 FileView::GroupInfo FileView::getGroupInfo(size_t row) const
 {
     if (row >= viewRows_.size())

@@ -132,6 +132,9 @@ public:
     std::vector<FileSystemObject*> getObjectsOfRows(const std::vector<size_t>& rows) const;
     // The same for the rows [first, end), appended in row order.
     void appendObjectsOfRowRange(size_t first, size_t end, std::vector<FileSystemObject*>& items) const;
+    // What every row stands for when the filter hides no item: the top-level items of each folder pair
+    // on view, in the unsorted order, a folder standing for its content. None while a row is hidden.
+    std::optional<std::vector<FileSystemObject*>> getTopLevelItemsOfFullView() const;
     GroupInfo getGroupInfo(size_t row) const;
 
     // Drops the rows of destroyed items, keeping the order; the visible rows are empty afterwards.

@@ -231,6 +231,7 @@ DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>
     FoldersSet setFolders;
     std::vector<const FileSystemObject*> walked;
     size_t walkedNext = 0;
+    bool recordWalk = false; // only when the selection goes on inside the folder
     bool included = false;
     bool counting = statistics != nullptr;
     const auto setOne = [&](auto& item)
@@ -245,7 +246,8 @@ DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>
         if constexpr (!std::is_same_v<std::remove_cvref_t<decltype(item)>, FolderPair>) // a folder: after its content
             if (counting)
                 statistics->add(item);
-        walked.push_back(&item);
+        if (recordWalk)
+            walked.push_back(&item);
     };
     const auto afterContent = [&](const FolderPair& folder)
     {
@@ -277,6 +279,7 @@ DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>
             included |= setSyncDirectionAndInclude(direction, folder);
             walked.clear();
             walkedNext = 0;
+            recordWalk = i + 1 < selection.size() && &selection[i + 1]->parent() == static_cast<ContainerObject*>(&folder);
             forEachBelow(folder, setBelow, afterContent);
             afterContent(folder);
             setFolders.add(folder);

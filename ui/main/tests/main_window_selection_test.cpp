@@ -297,6 +297,37 @@ TEST_F(SelectionWindow, altArrowsSetTheDirectionOfTheGridSelectionAndSpaceToggle
     EXPECT_TRUE(rightOnlyFile().isActive());
 }
 
+// Every row selected stands for every item only while the view hides none.
+TEST_F(SelectionWindow, altArrowOnEveryRowSetsTheItemsOnViewAndShowsWhatAFullRefreshShows)
+{
+    kiv::Grid& grid = access.left();
+    access.setEqualShown(true);
+    access.setShowExcluded(false);
+    topFile().setActive(false);
+    access.refresh();
+    ASSERT_LT(access.rowOf(topFile()), 0);
+    grid.selectAllRows(kiv::SelectEventMode::silent);
+    access.pressKey(grid, WXK_RIGHT, true);
+    EXPECT_FALSE(topFile().isActive()) << "hidden, so not selected";
+    EXPECT_EQ(rightOnlyFile().getSyncOperation(), SyncOperation::deleteRight);
+
+    access.setShowExcluded(true);
+    access.refresh();
+    grid.selectAllRows(kiv::SelectEventMode::silent);
+    access.pressKey(grid, WXK_LEFT, true);
+    EXPECT_TRUE(topFile().isActive());
+    EXPECT_EQ(newerFile().getSyncOperation(), SyncOperation::overwriteLeft);
+    EXPECT_EQ(rightOnlyFile().getSyncOperation(), SyncOperation::createNewLeft);
+    EXPECT_EQ(folderB().getSyncOperation(), SyncOperation::createNewLeft);
+    const MainDialogTestAccess::Shown fast = access.shown();
+    access.refresh();
+    const MainDialogTestAccess::Shown full = access.shown();
+    EXPECT_EQ(fast.rows, full.rows);
+    EXPECT_EQ(fast.texts, full.texts);
+    EXPECT_EQ(fast.shownIcons, full.shownIcons);
+    EXPECT_EQ(fast.syncColour, full.syncColour);
+}
+
 TEST_F(SelectionWindow, filterPhrasesJoinTheGlobalFilterAndAnExcludeTakesEffectAtOnce)
 {
     EXPECT_EQ(access.phrases({&newerFile(), &folderA()}, {&newerFile(), &rightOnlyFile()}), PathString("/A/a.txt\n/A/\n/B/b.txt"));

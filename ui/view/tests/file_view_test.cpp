@@ -80,6 +80,25 @@ TEST(FileView, onlyPairsWithBothBaseFoldersOnTheNullDeviceAreLeftOut)
     EXPECT_EQ(info.folderGroupObj, nullptr);
 }
 
+TEST(FileView, theTopLevelItemsStandForEveryRowOnlyWhileNoneIsHidden)
+{
+    const Tree first = makeTree({{'d', "F"}, {'f', "F/c"}, {'f', "a"}, {'l', "link"}, {'f', "b", 'L'}});
+    const Tree second = makeTree({{'f', "r"}});
+    const Tree bothNull = makeTree({{'f', "x"}}, "", "");
+    FileView view(FolderComparison{first.base, bothNull.base, second.base});
+    const std::vector<FileSystemObject*> topLevel{&first["a"], &first["b"], &first["link"], &first["F"], &second["r"]};
+
+    view.updateView(showAll);
+    EXPECT_EQ(view.getTopLevelItemsOfFullView(), topLevel);
+    view.updateView([&](const FileSystemObject& item) { return &item != &first["F/c"]; });
+    EXPECT_FALSE(view.getTopLevelItemsOfFullView());
+
+    view.updateView(showAll);
+    first["b"].removeSide<SelectSide::left>(); // gone since the view was built: not an item any more
+    first.base->removeEmptyItems();
+    EXPECT_EQ(view.getTopLevelItemsOfFullView(), (std::vector<FileSystemObject*>{&first["a"], &first["link"], &first["F"], &second["r"]}));
+}
+
 TEST(FileView, beforeAnyFilterNothingIsVisible)
 {
     const Tree tree = makeTree({{'f', "a"}, {'d', "F"}});
