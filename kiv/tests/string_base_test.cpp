@@ -263,7 +263,11 @@ TEST(Kivbase, CopiesUsedOnManyThreads)
                 Str copy = original;
                 copy += 'x';
                 Str empty;
+                Str emptyCopy = empty; // the shared empty buffer, held and dropped by every thread at once
+                emptyCopy.clear();
+                empty = Str("");
                 ASSERT_EQ(copy.length(), original.length() + 1);
+                ASSERT_TRUE(emptyCopy.usesSharedEmptyBuffer() && empty.usesSharedEmptyBuffer());
             }
         });
     for (auto& t : threads)
