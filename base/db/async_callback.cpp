@@ -157,16 +157,19 @@ ProgressStats AsyncCallback::pumpUntilDone(std::chrono::milliseconds updateInter
                 if (taskFailure_)
                     std::rethrow_exception(taskFailure_);
 
-                if (!logRequests_.empty())
+                // Forwarded without the lock: the display refresh a message may bring would otherwise
+                // hold back every worker that logs meanwhile. Drained until empty under the lock, so
+                // that no message posted before allDone_ is left behind.
+                while (!logRequests_.empty())
                 {
-                    if (logRequests_.size() >= MAX_PENDING_LOG_MESSAGES)
+                    std::deque<LogRequest> taken;
+                    taken.swap(logRequests_);
+                    if (taken.size() >= MAX_PENDING_LOG_MESSAGES)
                         conditionReadyForNewRequest_.notify_all();
-                    while (!logRequests_.empty())
-                    {
-                        const LogRequest request = std::move(logRequests_.front());
-                        logRequests_.pop_front();
+                    lock.unlock();
+                    for (const LogRequest& request : taken)
                         callback.logMessage(request.msg, request.type);
-                    }
+                    lock.lock();
                 }
                 if (errorRequest_ && !errorResponse_)
                 {

@@ -1,8 +1,8 @@
 // The relay between worker threads and the run's PhaseCallback, which may only be called on the thread
 // that started the run: workers queue log messages, post warnings and errors and wait for the answers,
 // set a status text per thread and add progress counts; the starting thread sits in pumpUntilDone,
-// forwards each request as soon as it arrives and, once per interval, one status text and the summed
-// counts.
+// forwards each request as soon as it arrives (log messages with the lock released, so that workers
+// queue their next ones meanwhile) and, once per interval, one status text and the summed counts.
 // Every wait of a worker is interruptible (ThreadStopRequest); what the callback throws (its cancel)
 // leaves pumpUntilDone. A task's unexpected exception, handed over with reportTaskFailure, is rethrown
 // by pumpUntilDone on the starting thread.

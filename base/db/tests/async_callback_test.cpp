@@ -211,6 +211,49 @@ TEST(AsyncCallback, cancelInThePumpStopsAWaitingWorker)
     EXPECT_EQ(answer, PhaseCallback::Response::retry);
 }
 
+// Forwarding a message may refresh the display for a while: a worker that logs meanwhile queues its
+// message and goes on instead of waiting for that refresh. The forwarding of the first message waits
+// (at most 10 s) for the worker to have queued the second.
+class WaitsForSecondMessage : public RecordingCallback
+{
+public:
+    std::promise<void> forwardingFirst;
+    std::promise<void> secondQueued;
+    bool sawSecondQueued = false;
+
+    void logMessage(const std::wstring& msg, MsgType type) override
+    {
+        RecordingCallback::logMessage(msg, type);
+        if (msg != L"first")
+            return;
+        forwardingFirst.set_value();
+        sawSecondQueued = secondQueued.get_future().wait_for(10s) == std::future_status::ready;
+    }
+};
+
+TEST(AsyncCallback, workerLogsOnWhileAMessageIsForwarded)
+{
+    AsyncCallback acb;
+    WaitsForSecondMessage callback;
+    std::future<void> forwardingFirst = callback.forwardingFirst.get_future();
+    std::thread worker([&]
+    {
+        acb.logInfo(L"first");
+        forwardingFirst.wait();
+        acb.logInfo(L"second");
+        callback.secondQueued.set_value();
+        acb.logInfo(L"third");
+        acb.notifyAllDone();
+    });
+    acb.pumpUntilDone(10s, callback);
+    worker.join();
+
+    EXPECT_TRUE(callback.sawSecondQueued) << "the worker waited for the forwarding of the message before";
+    ASSERT_EQ(callback.logMessages.size(), 3u) << "a message posted before the end is forwarded";
+    EXPECT_EQ(callback.logMessages[1].first, L"second");
+    EXPECT_EQ(callback.logMessages[2].first, L"third");
+}
+
 // Log messages queue without waiting for the starting thread, each worker's in its order, until the
 // queue is full: then the worker waits for the pump.
 TEST(AsyncCallback, logMessagesQueueInOrderUpToTheLimit)
