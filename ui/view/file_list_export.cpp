@@ -186,6 +186,8 @@ bool narrowIfPlain(char* out, std::wstring_view text, char separator)
 // one is plain, and so already the cell.
 bool copyIfPlain(char* out, std::string_view bytes, char separator)
 {
+    if (bytes.empty()) // an empty cell's view may hold no address at all
+        return true;
     std::memcpy(out, bytes.data(), bytes.size());
 #ifdef __SSE2__
     if (bytes.size() >= 16)
