@@ -446,7 +446,9 @@ private:
     // The view filter buttons with their counts, the status bar and the pictures they share
 
     friend struct MainDialogOpsBench; // mwbench-gui mainops measures the window's operations on large results
-    void updateGridViewData();
+    // Filters the rows and the overview. Given `statistics`, counts the result's into it in the
+    // overview's walk where that walks the whole result, and tells whether it did.
+    bool updateGridViewData(SyncStatistics* statistics = nullptr);
     void updateFilterButton(kiv::ToggleButton& button, const char* imageName, int32_t count);
     void updateStatusBar(const FileView::ItemStats& statsLeft, const FileView::ItemStats& statsRight);
     int getViewTypeImageHeight() const;

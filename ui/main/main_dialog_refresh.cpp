@@ -197,8 +197,9 @@ void MainDialog::setIconSize(GridIconSize iconSize, bool showIcons)
 void MainDialog::updateGui(const SyncStatistics* statisticsOfResult)
 {
     wxWindowUpdateLocker freeze(this);
-    updateGridViewData();
-    updateResultSummary(statisticsOfResult);
+    SyncStatistics counted; // in the overview's walk over the result, which reads every item anyway
+    const bool countedInWalk = updateGridViewData(statisticsOfResult ? nullptr : &counted);
+    updateResultSummary(statisticsOfResult ? statisticsOfResult : countedInWalk ? &counted : nullptr);
 }
 
 void MainDialog::updateGuiAfterDirectionChange(DirectionChange change, const SyncStatistics* statisticsOfResult)

@@ -39,7 +39,7 @@ void MainDialog::updateFilterButton(kiv::ToggleButton& button, const char* image
     showIfChanged(button, count > 0);
 }
 
-void MainDialog::updateGridViewData()
+bool MainDialog::updateGridViewData(SyncStatistics* statistics)
 {
     // In the order of getViewFilterButtons.
     kiv::ToggleButton* const toggles[] = {excludedToggle,    equalToggle,       conflictToggle,   leftOnlyToggle,   rightOnlyToggle,
@@ -48,6 +48,8 @@ void MainDialog::updateGridViewData()
     const auto shown = [](const kiv::ToggleButton* toggle) { return toggle->isActive(); };
     FileView& fileView = filegrid::getDataView(*centerGrid);
     TreeView& treeView = treegrid::getDataTree(*overviewGrid);
+    if (statistics && !treeView.covers(comparisonResult))
+        statistics = nullptr;
 
     std::vector<ViewFilterButton> buttons;
     FileView::ItemStats statsLeft;
@@ -62,7 +64,7 @@ void MainDialog::updateGridViewData()
         statsRight = stats.statsRight;
         treeView.applyActionFilter(shown(excludedToggle), shown(leftCreateToggle), shown(rightCreateToggle), shown(leftDeleteToggle),
                                    shown(rightDeleteToggle), shown(leftUpdateToggle), shown(rightUpdateToggle), shown(noActionToggle),
-                                   shown(equalToggle), shown(conflictToggle));
+                                   shown(equalToggle), shown(conflictToggle), statistics);
     }
     else
     {
@@ -73,7 +75,8 @@ void MainDialog::updateGridViewData()
         statsLeft = stats.statsLeft;
         statsRight = stats.statsRight;
         treeView.applyDifferenceFilter(shown(excludedToggle), shown(leftOnlyToggle), shown(rightOnlyToggle), shown(leftNewerToggle),
-                                       shown(rightNewerToggle), shown(differentToggle), shown(equalToggle), shown(conflictToggle));
+                                       shown(rightNewerToggle), shown(differentToggle), shown(equalToggle), shown(conflictToggle),
+                                       statistics);
     }
 
     // The other view's buttons come with a count of 0: they are hidden.
@@ -88,6 +91,7 @@ void MainDialog::updateGridViewData()
         grid->Refresh();
 
     updateStatusBar(statsLeft, statsRight);
+    return statistics != nullptr;
 }
 
 void MainDialog::updateStatusBar(const FileView::ItemStats& statsLeft, const FileView::ItemStats& statsRight)

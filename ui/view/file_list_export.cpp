@@ -26,11 +26,10 @@ namespace
 constexpr std::string_view LINE_END = "\r\n";
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
-bool startsLikeFormula(std::wstring_view text)
+// By the first unit of the text, a wide one or a UTF-8 byte: all that count are ASCII.
+bool isFormulaStart(uint32_t first)
 {
-    if (text.empty())
-        return false;
-    switch (text.front())
+    switch (first)
     {
         case L'=':
         case L'+':
@@ -183,10 +182,38 @@ bool narrowIfPlain(char* out, std::wstring_view text, char separator)
     return plain;
 }
 
+// The UTF-8 form of narrowIfPlain: copies the bytes to `out` (bytes.size()) and tells whether every
+// one is plain, and so already the cell.
+bool copyIfPlain(char* out, std::string_view bytes, char separator)
+{
+    if (bytes.empty()) // an empty cell's view may hold no address at all
+        return true;
+    std::memcpy(out, bytes.data(), bytes.size());
+#ifdef __SSE2__
+    if (bytes.size() >= 16)
+    {
+        const __m128i sep = _mm_set1_epi8(separator);
+        const auto oddBytesAt = [&](size_t i) { return getOddBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i)), sep); };
+        int odd = 0;
+        size_t i = 0;
+        for (; i + 16 <= bytes.size(); i += 16)
+            odd |= oddBytesAt(i);
+        if (i < bytes.size())
+            odd |= oddBytesAt(bytes.size() - 16);
+        return odd == 0;
+    }
+#endif
+    const auto sep = static_cast<uint32_t>(static_cast<unsigned char>(separator));
+    bool plain = true;
+    for (const char byte : bytes)
+        plain &= isPlain(static_cast<unsigned char>(byte), sep); // a byte of a longer sequence is no plain one
+    return plain;
+}
+
 // The characters that make a cell quoted are all ASCII, so the wide text tells as well as its UTF-8.
 void appendCsvValue(std::string& out, char separator, std::wstring_view text, CsvCellKind kind)
 {
-    const bool formulaGuard = kind == CsvCellKind::nameOrPath && startsLikeFormula(text);
+    const bool formulaGuard = kind == CsvCellKind::nameOrPath && !text.empty() && isFormulaStart(static_cast<uint32_t>(text.front()));
     const size_t start = out.size();
     out.resize(start + text.size());
     if (!formulaGuard && narrowIfPlain(out.data() + start, text, separator))
@@ -202,6 +229,18 @@ void appendCsvValue(std::string& out, char separator, std::wstring_view text, Cs
     it = writeUtf8(it, text, shape.needsQuotes);
     if (shape.needsQuotes)
         *it = '"';
+}
+
+// Plain bytes are their own cell; any other text takes the wide path, which reads it as the grid does.
+void appendCsvValue(std::string& out, char separator, std::string_view utf8, CsvCellKind kind)
+{
+    const size_t start = out.size();
+    out.resize(start + utf8.size());
+    const bool formulaGuard = kind == CsvCellKind::nameOrPath && !utf8.empty() && isFormulaStart(static_cast<unsigned char>(utf8.front()));
+    if (!formulaGuard && copyIfPlain(out.data() + start, utf8, separator))
+        return;
+    out.resize(start);
+    appendCsvValue(out, separator, kiv::utfConvert<std::wstring>(utf8), kind);
 }
 }
 
@@ -255,7 +294,7 @@ void appendCsvRow(std::string& out, char separator, const std::vector<CsvColumn>
 {
     for (const CsvColumn& column : columns)
     {
-        appendCsvValue(out, separator, cellText(column.grid, column.type), column.kind);
+        std::visit([&](const auto& text) { appendCsvValue(out, separator, text, column.kind); }, cellText(column.grid, column.type));
         out += separator;
     }
     out += LINE_END;

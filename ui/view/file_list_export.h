@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace mrq
@@ -68,8 +69,14 @@ struct FolderPairDisplayPaths
 std::string getCsvHead(char separator, const std::wstring& title, const std::vector<FolderPairDisplayPaths>& folderPairs,
                        const std::vector<CsvColumn>& columns);
 
+// The text that a grid shows in a cell: as it shows it, or as the UTF-8 bytes that it converts to
+// the text it shows (read as kiv::utfConvert<std::wstring> reads them, a broken sequence as U+FFFD).
+// The bytes of the common plain cell are copied as they are.
+using CsvCellValue = std::variant<std::wstring, std::string_view>;
+
 // The text that a grid shows in a cell of the row being written; empty where the side has no item.
-using CsvCellText = kiv::FunctionRef<std::wstring(CsvGrid grid, int32_t columnType)>;
+// A std::string_view given stays valid until the next call.
+using CsvCellText = kiv::FunctionRef<CsvCellValue(CsvGrid grid, int32_t columnType)>;
 
 // One row: every cell followed by the separator, then CR LF.
 void appendCsvRow(std::string& out, char separator, const std::vector<CsvColumn>& columns, CsvCellText cellText);

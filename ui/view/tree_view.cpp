@@ -1,5 +1,6 @@
 #include "ui/view/tree_view.h"
 
+#include "base/item_read_ahead.h"
 #include "base/sync_operation.h"
 #include "kiv/i18n.h"
 #include "kiv/unicode_compare.h"
@@ -23,18 +24,27 @@ uint64_t fileBytes(const FilePair& file)
     return std::max(left, right);
 }
 
-// One pass over the container: every count of the tree is made here.
-void aggregate(const ContainerObject& container, Stats& stats, const TreeView::PassTest& pass)
+// One pass over the container: every count of the tree is made here. The pass reads every item of
+// the result, so it asks for the items ahead.
+void aggregate(const ContainerObject& container, Stats& stats, const TreeView::PassTest& pass, SyncStatistics* statistics)
 {
-    for (const auto& file : container.files())
-        if (pass(*file))
+    forEachReadingAhead(container.files(), [&](const FilePair& file)
+    {
+        if (statistics)
+            statistics->addItem(file);
+        if (pass(file))
         {
-            stats.bytesDirect += fileBytes(*file);
+            stats.bytesDirect += fileBytes(file);
             ++stats.itemsDirect;
         }
-    for (const auto& link : container.symlinks())
-        if (pass(*link))
+    });
+    forEachReadingAhead(container.symlinks(), [&](const SymlinkPair& link)
+    {
+        if (statistics)
+            statistics->addItem(link);
+        if (pass(link))
             ++stats.itemsDirect;
+    });
 
     stats.itemsTotal += stats.itemsDirect;
     stats.bytesTotal += stats.bytesDirect;
@@ -42,9 +52,11 @@ void aggregate(const ContainerObject& container, Stats& stats, const TreeView::P
 
     for (const auto& folder : container.subfolders())
     {
+        if (statistics)
+            statistics->addItem(*folder);
         const bool folderPasses = pass(*folder);
         Stats& child = stats.subFolders.emplace_back();
-        aggregate(*folder, child, pass);
+        aggregate(*folder, child, pass, statistics);
         if (folderPasses)
             ++child.itemsTotal;
         stats.bytesTotal += child.bytesTotal;
@@ -199,28 +211,36 @@ TreeView::TreeView(const FolderComparison& folderCmp, SortOrder sortOrder) : sor
 }
 
 void TreeView::applyDifferenceFilter(bool showExcluded, bool showLeftOnly, bool showRightOnly, bool showLeftNewer, bool showRightNewer,
-                                     bool showDifferent, bool showEqual, bool showConflict)
+                                     bool showDifferent, bool showEqual, bool showConflict, SyncStatistics* statistics)
 {
     applyFilter([=](const FileSystemObject& item) {
         if (!item.isActive() && !showExcluded)
             return false;
         return passCategory(item.getCategory(), showLeftOnly, showRightOnly, showLeftNewer, showRightNewer, showDifferent, showEqual,
                             showConflict);
-    });
+    }, statistics);
 }
 
 void TreeView::applyActionFilter(bool showExcluded, bool showCreateLeft, bool showCreateRight, bool showDeleteLeft, bool showDeleteRight,
-                                 bool showUpdateLeft, bool showUpdateRight, bool showDoNothing, bool showEqual, bool showConflict)
+                                 bool showUpdateLeft, bool showUpdateRight, bool showDoNothing, bool showEqual, bool showConflict,
+                                 SyncStatistics* statistics)
 {
     applyFilter([=](const FileSystemObject& item) {
         if (!item.isActive() && !showExcluded)
             return false;
         return passOperation(item.getSyncOperation(), showCreateLeft, showCreateRight, showDeleteLeft, showDeleteRight, showUpdateLeft,
                              showUpdateRight, showDoNothing, showEqual, showConflict);
-    });
+    }, statistics);
 }
 
-void TreeView::applyFilter(const PassTest& pass)
+bool TreeView::covers(const FolderComparison& folderCmp) const
+{
+    return std::equal(folderPairs_.begin(), folderPairs_.end(), folderCmp.begin(), folderCmp.end(),
+                      [](const std::weak_ptr<BaseFolderPair>& ref, const std::shared_ptr<BaseFolderPair>& pair)
+                      { return ref.lock() == pair; });
+}
+
+void TreeView::applyFilter(const PassTest& pass, SyncStatistics* statistics)
 {
     std::vector<PairStats> newPairViews;
     newPairViews.reserve(folderPairs_.size());
@@ -228,7 +248,7 @@ void TreeView::applyFilter(const PassTest& pass)
         if (const std::shared_ptr<BaseFolderPair> pair = ref.lock())
         {
             PairStats& stats = newPairViews.emplace_back();
-            aggregate(*pair, stats, pass);
+            aggregate(*pair, stats, pass, statistics);
             if (!stats.subFolders.empty() || stats.hasFilesRow)
             {
                 stats.source = ContainerRef(*pair, ref);

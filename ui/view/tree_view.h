@@ -13,6 +13,7 @@
 
 #include "base/file_hierarchy.h"
 #include "base/settings_enums.h"
+#include "base/sync/sync_statistics.h"
 
 #include <cstdint>
 #include <functional>
@@ -115,10 +116,16 @@ public:
     TreeView(const TreeView&) = delete;
     TreeView& operator=(const TreeView&) = delete;
 
+    // The filters walk every item of the view's pairs. Given `statistics`, the same walk adds every
+    // item to it, shown or not, in the order of SyncStatistics(FolderComparison): for a view that
+    // covers the result, the statistics of the whole result without a walk of their own.
     void applyDifferenceFilter(bool showExcluded, bool showLeftOnly, bool showRightOnly, bool showLeftNewer, bool showRightNewer,
-                               bool showDifferent, bool showEqual, bool showConflict);
+                               bool showDifferent, bool showEqual, bool showConflict, SyncStatistics* statistics = nullptr);
     void applyActionFilter(bool showExcluded, bool showCreateLeft, bool showCreateRight, bool showDeleteLeft, bool showDeleteRight,
-                           bool showUpdateLeft, bool showUpdateRight, bool showDoNothing, bool showEqual, bool showConflict);
+                           bool showUpdateLeft, bool showUpdateRight, bool showDoNothing, bool showEqual, bool showConflict,
+                           SyncStatistics* statistics = nullptr);
+    // The view is of exactly these folder pairs, in their order (none left out, none gone).
+    bool covers(const FolderComparison& folderCmp) const;
 
     size_t rowsTotal() const { return rows_.size(); }
     std::unique_ptr<Node> getNodeOfRow(size_t row) const;
@@ -140,7 +147,7 @@ public:
 private:
     using ExpandedSet = std::unordered_set<const ContainerObject*>;
 
-    void applyFilter(const PassTest& pass);
+    void applyFilter(const PassTest& pass, SyncStatistics* statistics);
     // The pair row is left out when the comparison has one configured pair.
     bool singlePairMode() const { return folderPairs_.size() == 1; }
     ExpandedSet collectExpanded() const;

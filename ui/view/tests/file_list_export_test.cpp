@@ -181,6 +181,33 @@ TEST(FileListExport, cellsOfEveryLengthMatchTheirPlainForm)
     EXPECT_EQ(formatCsvValue(';', L"\U0001F600 " + std::wstring(15, L'd') + L";"), "\"\xF0\x9F\x98\x80 " + std::string(15, 'd') + ";\"");
 }
 
+// A cell given as UTF-8 is the cell of the text it converts to: plain bytes copied in blocks, any
+// other byte at any place of any length (a broken sequence too) written as the wide text is.
+TEST(FileListExport, aCellGivenAsUtf8IsTheCellOfItsWideText)
+{
+    const std::string oddSequences[] = {",", ";", "\"", "\r", "\n", "\t", std::string(1, '\0'), "=", "\x7F", "\xC3\xBC", "\xE2\x82\xAC",
+                                        "\xF0\x9F\x98\x80", "\xC3" /* broken */, "\xFF", "\x80"};
+    const std::vector<CsvColumn> columns = {{CsvGrid::left, 0, L"Name", CsvCellKind::plain}, {CsvGrid::right, 0, L"Name", CsvCellKind::nameOrPath}};
+    for (const size_t length : {0, 1, 3, 15, 16, 17, 31, 33})
+        for (size_t at = 0; at <= length; ++at)
+            for (const std::string& odd : oddSequences)
+                for (const char separator : {',', ';'})
+                {
+                    std::string plain;
+                    for (size_t i = 0; i < length; ++i)
+                        plain += static_cast<char>('a' + i % 26);
+                    const std::string text = plain.substr(0, at) + odd + plain.substr(at);
+                    for (const std::string& bytes : {text, plain})
+                    {
+                        std::string fromUtf8;
+                        appendCsvRow(fromUtf8, separator, columns, [&](CsvGrid, int32_t) { return CsvCellValue(std::string_view(bytes)); });
+                        std::string fromWide;
+                        appendCsvRow(fromWide, separator, columns, [&](CsvGrid, int32_t) { return CsvCellValue(kiv::utfConvert<std::wstring>(bytes)); });
+                        ASSERT_EQ(fromUtf8, fromWide) << "length " << length << ", " << testing::PrintToString(odd) << " at " << at;
+                    }
+                }
+}
+
 TEST(FileListExport, columnsAndLabelLine)
 {
     const auto column = [](int32_t type, bool visible) { return kiv::ColumnAttribute{static_cast<kiv::ColumnType>(type), 0, 0, visible}; };

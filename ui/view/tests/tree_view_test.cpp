@@ -2,6 +2,7 @@
 // orders, the expansion kept across a refilter, and rows whose folders the model destroyed.
 #include "ui/view/tree_view.h"
 
+#include "base/sync/sync_statistics.h"
 #include "base/tests/model_testutil.h"
 #include "ui/view/tests/file_view_testutil.h"
 #include "kiv/utf.h"
@@ -160,6 +161,62 @@ TEST(TreeView, PairRowsOnlyWithMoreThanOneConfiguredPair)
     showAll(both);
     EXPECT_EQ(describe(both).size(), 2u);
     EXPECT_EQ(both.getNodeOfRow(0)->bytes, 5u);
+}
+
+// The filters' walk counts every item of the result, whatever they show, as SyncStatistics counts
+// the result on its own: counts, bytes, rows, and the conflict texts in the same order.
+TEST(TreeView, TheFilterWalkCountsTheStatisticsOfTheWholeResult)
+{
+    Tree first = makeTree({
+        {'f', "create", 'L', 1, 0, ContentResult::equal, SyncDirection::right},
+        {'f', "delete", 'L', 2, 0, ContentResult::equal, SyncDirection::left},
+        {'l', "link", 'R', 0, 0, ContentResult::equal, SyncDirection::right},
+        {'d', "A", 'L', 0, 0, ContentResult::equal, SyncDirection::right},
+        {'f', "A/update", 'B', 4, 0, ContentResult::leftNewer, SyncDirection::right},
+        {'f', "A/conflict 1", 'B', 8, 0, ContentResult::different},
+        {'d', "A/B"},
+        {'f', "A/B/conflict 2", 'B', 16, 0, ContentResult::different},
+        {'f', "off", 'L', 32, 0, ContentResult::equal, SyncDirection::right},
+    }, "left", "right");
+    first["A/conflict 1"].setSyncDirConflict("first");
+    first["A/B/conflict 2"].setSyncDirConflict("second");
+    first["off"].setActive(false);
+    const Tree second = makeTree({{'f', "later", 'R', 64, 0, ContentResult::equal, SyncDirection::left}}, "left2", "right2");
+    const FolderComparison result = {first.base, second.base};
+    const SyncStatistics alone(result);
+    ASSERT_EQ(alone.conflictCount(), 2);
+
+    TreeView view(result, byName);
+    EXPECT_TRUE(view.covers(result));
+    const auto expectSame = [&](const SyncStatistics& walked, const char* filter)
+    {
+        for (const SelectSide side : {SelectSide::left, SelectSide::right})
+        {
+            EXPECT_EQ(walked.createCount(side), alone.createCount(side)) << filter;
+            EXPECT_EQ(walked.updateCount(side), alone.updateCount(side)) << filter;
+            EXPECT_EQ(walked.deleteCount(side), alone.deleteCount(side)) << filter;
+        }
+        EXPECT_EQ(walked.getBytesToProcess(), alone.getBytesToProcess()) << filter;
+        EXPECT_EQ(walked.rowCount(), alone.rowCount()) << filter;
+        EXPECT_EQ(walked.conflictCount(), alone.conflictCount()) << filter;
+        EXPECT_EQ(walked.getConflictsPreview(), alone.getConflictsPreview()) << filter;
+    };
+    SyncStatistics showingNothing;
+    view.applyDifferenceFilter(false, false, false, false, false, false, false, false, &showingNothing);
+    expectSame(showingNothing, "nothing shown");
+    SyncStatistics showingAll;
+    view.applyDifferenceFilter(true, true, true, true, true, true, true, true, &showingAll);
+    expectSame(showingAll, "all shown");
+    SyncStatistics byAction;
+    view.applyActionFilter(false, true, false, false, false, false, false, false, false, true, &byAction);
+    expectSame(byAction, "action view");
+
+    // a view of other pairs, of these in another order, or one that leaves a pair out covers no other result
+    EXPECT_FALSE(view.covers({first.base}));
+    EXPECT_FALSE(view.covers({second.base, first.base}));
+    EXPECT_FALSE(view.covers({first.base, second.base, first.base}));
+    const Tree unset = makeTree({{'f', "z", 'B', 7}}, "", "");
+    EXPECT_FALSE(TreeView({first.base, unset.base}, byName).covers({first.base, unset.base}));
 }
 
 TEST(TreeView, PercentagesAddUpToAHundred)
