@@ -11,6 +11,7 @@
 #include "kiv/shell_execute.h"
 #include "ui/grids/file_grid.h"
 #include "ui/view/file_list_export.h"
+#include "ui/view/item_kind.h"
 #include "wx+/popup_dialog.h"
 
 #include <wx/utils.h>
@@ -40,10 +41,8 @@ std::optional<CsvCellValue> getPathCell(const FileSystemObject* item, ItemPathFo
     if (format == ItemPathFormat::itemName)
         return CsvCellValue(name);
 
-    const ContainerObject* folder = nullptr;
-    visitFSObject(*item, [&](const FolderPair& f) { folder = &f; }, [](const FilePair&) {}, [](const SymlinkPair&) {});
-    if (folder)
-        return CsvCellValue(folder->getContainerRelPath<side>().view());
+    if (getItemKind(*item) == ItemKind::folder)
+        return CsvCellValue(static_cast<const FolderPair*>(item)->getContainerRelPath<side>().view());
     const std::string_view parentPath = item->parent().getContainerRelPath<side>().view();
     if (parentPath.empty())
         return CsvCellValue(name);
