@@ -177,6 +177,25 @@ TEST_F(SelectionWindow, aDirectionIsSetOnlyWhenSomethingBelowIsNotEqualAndInclud
     EXPECT_TRUE(equalFile().isActive());
 }
 
+namespace
+{
+// What the window shows now against what it shows after a full refresh.
+void expectShowsWhatAFullRefreshShows(MainDialogTestAccess& access)
+{
+    const MainDialogTestAccess::Shown fast = access.shown();
+    access.refresh();
+    const MainDialogTestAccess::Shown full = access.shown();
+    EXPECT_EQ(fast.rows, full.rows);
+    EXPECT_EQ(fast.rowsTotal, full.rowsTotal);
+    EXPECT_EQ(fast.filterButtons, full.filterButtons);
+    EXPECT_EQ(fast.texts, full.texts);
+    EXPECT_EQ(fast.shownIcons, full.shownIcons);
+    EXPECT_EQ(fast.syncColour, full.syncColour);
+    EXPECT_EQ(fast.exportEnabled, full.exportEnabled);
+    EXPECT_EQ(fast.treeRows, full.treeRows);
+}
+}
+
 // Whatever part of the refresh a direction change skips, the window then shows what a full refresh shows.
 TEST_F(SelectionWindow, aDirectionChangeShowsWhatAFullRefreshShows)
 {
@@ -229,18 +248,7 @@ TEST_F(SelectionWindow, aDirectionChangeShowsWhatAFullRefreshShows)
         access.setDirection(c.selection(access, sample), SyncDirection::left);
         EXPECT_EQ(access.viewUpdateId() != idBefore, c.filteredAgain);
         EXPECT_EQ(sample.newerFile.getSyncDir(), SyncDirection::left);
-        const MainDialogTestAccess::Shown fast = access.shown();
-
-        access.refresh();
-        const MainDialogTestAccess::Shown full = access.shown();
-        EXPECT_EQ(fast.rows, full.rows);
-        EXPECT_EQ(fast.rowsTotal, full.rowsTotal);
-        EXPECT_EQ(fast.filterButtons, full.filterButtons);
-        EXPECT_EQ(fast.texts, full.texts);
-        EXPECT_EQ(fast.shownIcons, full.shownIcons);
-        EXPECT_EQ(fast.syncColour, full.syncColour);
-        EXPECT_EQ(fast.exportEnabled, full.exportEnabled);
-        EXPECT_EQ(fast.treeRows, full.treeRows);
+        expectShowsWhatAFullRefreshShows(access);
     }
 }
 
@@ -319,13 +327,7 @@ TEST_F(SelectionWindow, altArrowOnEveryRowSetsTheItemsOnViewAndShowsWhatAFullRef
     EXPECT_EQ(newerFile().getSyncOperation(), SyncOperation::overwriteLeft);
     EXPECT_EQ(rightOnlyFile().getSyncOperation(), SyncOperation::createNewLeft);
     EXPECT_EQ(folderB().getSyncOperation(), SyncOperation::createNewLeft);
-    const MainDialogTestAccess::Shown fast = access.shown();
-    access.refresh();
-    const MainDialogTestAccess::Shown full = access.shown();
-    EXPECT_EQ(fast.rows, full.rows);
-    EXPECT_EQ(fast.texts, full.texts);
-    EXPECT_EQ(fast.shownIcons, full.shownIcons);
-    EXPECT_EQ(fast.syncColour, full.syncColour);
+    expectShowsWhatAFullRefreshShows(access);
 }
 
 TEST_F(SelectionWindow, filterPhrasesJoinTheGlobalFilterAndAnExcludeTakesEffectAtOnce)

@@ -91,4 +91,18 @@ std::vector<std::string> namesOf(const std::vector<FileView::RowRef>& rows, Sele
     }
     return names;
 }
+
+void expectSameStatistics(const SyncStatistics& actual, const SyncStatistics& expected, const std::string& what)
+{
+    for (const SelectSide side : {SelectSide::left, SelectSide::right})
+    {
+        EXPECT_EQ(actual.createCount(side), expected.createCount(side)) << what;
+        EXPECT_EQ(actual.updateCount(side), expected.updateCount(side)) << what;
+        EXPECT_EQ(actual.deleteCount(side), expected.deleteCount(side)) << what;
+    }
+    EXPECT_EQ(actual.getBytesToProcess(), expected.getBytesToProcess()) << what;
+    EXPECT_EQ(actual.rowCount(), expected.rowCount()) << what;
+    EXPECT_EQ(actual.conflictCount(), expected.conflictCount()) << what;
+    EXPECT_EQ(actual.getConflictsPreview(), expected.getConflictsPreview()) << what;
+}
 }

@@ -1,8 +1,10 @@
 // Comparison trees for the file view tests, written as a compact table: one line per item with its kind,
 // its path (the parent folders by name), the sides it exists on and its file attributes. Items are then
-// found by that path; destroyItem removes one from the tree so that its rows expire.
+// found by that path; destroyItem removes one from the tree so that its rows expire. expectSameStatistics
+// compares every figure of two synchronisation statistics.
 #pragma once
 
+#include "base/sync/sync_statistics.h"
 #include "ui/view/file_view.h"
 
 #include <cstdint>
@@ -42,4 +44,7 @@ void destroyItem(FileSystemObject& item);
 
 // Names on the given side, in the order of the rows; "-" for a row whose item no longer exists.
 std::vector<std::string> namesOf(const std::vector<FileView::RowRef>& rows, SelectSide side = SelectSide::left);
+
+// Counts, bytes, rows and conflicts of both, as test failures that name `what`.
+void expectSameStatistics(const SyncStatistics& actual, const SyncStatistics& expected, const std::string& what);
 }

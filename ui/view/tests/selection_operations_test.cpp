@@ -13,6 +13,7 @@
 #include <string>
 
 using namespace mrq;
+using mrq::test::expectSameStatistics;
 using mrq::test::makeTree;
 
 namespace
@@ -144,20 +145,6 @@ std::vector<FileSystemObject*> allRowsInViewOrder(ContainerObject& container)
     const auto add = [&](FileSystemObject& item) { rows.push_back(&item); };
     visitContainerRecursively(container, add, add, add);
     return rows;
-}
-
-void expectSameStatistics(const SyncStatistics& fused, const SyncStatistics& walked, const std::string& what)
-{
-    for (const SelectSide side : {SelectSide::left, SelectSide::right})
-    {
-        EXPECT_EQ(fused.createCount(side), walked.createCount(side)) << what;
-        EXPECT_EQ(fused.updateCount(side), walked.updateCount(side)) << what;
-        EXPECT_EQ(fused.deleteCount(side), walked.deleteCount(side)) << what;
-    }
-    EXPECT_EQ(fused.getBytesToProcess(), walked.getBytesToProcess()) << what;
-    EXPECT_EQ(fused.rowCount(), walked.rowCount()) << what;
-    EXPECT_EQ(fused.conflictCount(), walked.conflictCount()) << what;
-    EXPECT_EQ(fused.getConflictsPreview(), walked.getConflictsPreview()) << what;
 }
 }
 

@@ -188,19 +188,7 @@ TEST(TreeView, TheFilterWalkCountsTheStatisticsOfTheWholeResult)
 
     TreeView view(result, byName);
     EXPECT_TRUE(view.covers(result));
-    const auto expectSame = [&](const SyncStatistics& walked, const char* filter)
-    {
-        for (const SelectSide side : {SelectSide::left, SelectSide::right})
-        {
-            EXPECT_EQ(walked.createCount(side), alone.createCount(side)) << filter;
-            EXPECT_EQ(walked.updateCount(side), alone.updateCount(side)) << filter;
-            EXPECT_EQ(walked.deleteCount(side), alone.deleteCount(side)) << filter;
-        }
-        EXPECT_EQ(walked.getBytesToProcess(), alone.getBytesToProcess()) << filter;
-        EXPECT_EQ(walked.rowCount(), alone.rowCount()) << filter;
-        EXPECT_EQ(walked.conflictCount(), alone.conflictCount()) << filter;
-        EXPECT_EQ(walked.getConflictsPreview(), alone.getConflictsPreview()) << filter;
-    };
+    const auto expectSame = [&](const SyncStatistics& walked, const char* filter) { expectSameStatistics(walked, alone, filter); };
     SyncStatistics showingNothing;
     view.applyDifferenceFilter(false, false, false, false, false, false, false, false, &showingNothing);
     expectSame(showingNothing, "nothing shown");
