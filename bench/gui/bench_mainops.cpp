@@ -238,6 +238,10 @@ void printMeasured(const char* what, double seconds, double peer, const char* li
     std::printf("%-58s %8.2f ms  %6.2fx peer (limit %s)\n", what, seconds * 1e3, seconds / peer, limit);
 }
 
+// A click comes to a window at rest: what the steps before it left to paint and lay out is done
+// before the timer starts, not charged to the click.
+void settle() { kiv::pumpEventsFor(std::chrono::milliseconds(100)); }
+
 // ---- The two trees on disk ----
 
 constexpr int filesPerFolder = 100;
@@ -421,6 +425,7 @@ void measureOnDisk(MainDialog& window, const mwbench::TempInstallation& installa
         engine = std::min(engine, mwbench::secondsOf([&] { kept = compareAlone(); }));
         kept.clear();
         MainDialogOpsBench::clearResult(window);
+        settle();
         fromWindow = std::min(fromWindow, mwbench::secondsOf([&] { MainDialogOpsBench::clickCompare(window); }));
         if (MainDialogOpsBench::result(window).empty())
             throw std::runtime_error("the window's comparison has no result");
@@ -439,6 +444,7 @@ void measureOnDisk(MainDialog& window, const mwbench::TempInstallation& installa
             throw std::runtime_error("the batch run did not synchronize the trees");
         trees.resetRight();
         MainDialogOpsBench::clearResult(window);
+        settle();
         windowSync = std::min(windowSync, mwbench::secondsOf([&] { MainDialogOpsBench::clickSynchronize(window); }));
         if (!trees.isMirrored())
             throw std::runtime_error("the window did not synchronize the trees");

@@ -11,6 +11,15 @@ namespace
 // Shared by every view of the process, so no two rebuilds carry one number. Main thread only.
 uint64_t rebuildCounter = 0;
 
+// Reads only the folders: the row list is then made in one allocation, not grown a million rows long.
+size_t countRowsOf(const ContainerObject& container)
+{
+    size_t rows = container.files().size() + container.symlinks().size() + container.subfolders().size();
+    for (const std::shared_ptr<FolderPair>& folder : container.subfolders())
+        rows += countRowsOf(*folder);
+    return rows;
+}
+
 void appendRowsOf(ContainerObject& container, std::vector<FileView::RowRef>& rows)
 {
     for (const std::shared_ptr<FilePair>& file : container.files())
@@ -27,6 +36,10 @@ void appendRowsOf(ContainerObject& container, std::vector<FileView::RowRef>& row
 
 FileView::FileView(const FolderComparison& folderCmp)
 {
+    size_t rows = 0;
+    for (const std::shared_ptr<BaseFolderPair>& baseFolder : folderCmp)
+        rows += countRowsOf(*baseFolder);
+    sortedRows_.reserve(rows);
     for (const std::shared_ptr<BaseFolderPair>& baseFolder : folderCmp)
     {
         const AbstractPath& pathLeft = baseFolder->getFolderPath<SelectSide::left>();
