@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <string_view>
 #include <langinfo.h>
 #include <locale.h>
 #include <mutex>
@@ -88,32 +89,38 @@ std::unique_ptr<const IntegerFormat> readIntegerFormat(const char* localeName)
 
 std::wstring formatInteger(int64_t number, const IntegerFormat& format)
 {
-    const std::wstring plain = numberTo<std::wstring>(number);
-    const bool negative = number < 0;
-    const std::wstring_view digits = std::wstring_view(plain).substr(negative ? 1 : 0);
-
-    if (format.grouping.empty() || format.thousandsSeparator.empty())
-        return plain;
-
-    // Cut groups from the right, then join them left to right.
-    std::vector<std::wstring_view> groups;
-    size_t end = digits.size();
-    for (size_t i = 0; end > 0; ++i)
+    // Sizes fill every cell of a file list: the text is made in one allocation and filled from the
+    // right, the digits cut into groups in place.
+    wchar_t digits[20]; // least significant first
+    size_t digitCount = 0;
+    uint64_t magnitude = number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
+    do
     {
-        const int size = format.grouping[std::min(i, format.grouping.size() - 1)];
-        const size_t taken = size <= 0 ? end : std::min(end, static_cast<size_t>(size));
-        groups.push_back(digits.substr(end - taken, taken));
-        end -= taken;
-    }
+        digits[digitCount++] = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
 
-    std::wstring result = negative ? L"-" : L"";
-    for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+    const std::wstring_view separator = format.grouping.empty() ? std::wstring_view() : std::wstring_view(format.thousandsSeparator);
+    const auto sizeOfGroup = [&](size_t group, size_t digitsLeft)
     {
-        if (it != groups.rbegin())
-            result += format.thousandsSeparator;
-        result += *it;
+        const int size = separator.empty() ? 0 : format.grouping[std::min(group, format.grouping.size() - 1)];
+        return size <= 0 ? digitsLeft : std::min(digitsLeft, static_cast<size_t>(size));
+    };
+    size_t groupCount = 0;
+    for (size_t taken = 0; taken < digitCount; ++groupCount)
+        taken += sizeOfGroup(groupCount, digitCount - taken);
+
+    std::wstring text((number < 0 ? 1 : 0) + digitCount + (groupCount - 1) * separator.size(), L'-');
+    auto out = text.end();
+    size_t taken = 0;
+    for (size_t group = 0; group < groupCount; ++group)
+    {
+        if (group != 0)
+            out = std::copy_backward(separator.begin(), separator.end(), out);
+        for (const size_t end = taken + sizeOfGroup(group, digitCount - taken); taken < end; ++taken)
+            *--out = digits[taken];
     }
-    return result;
+    return text; // a minus sign stays in front
 }
 }
 

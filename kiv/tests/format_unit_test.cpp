@@ -85,6 +85,29 @@ TEST_F(LocaleNumbers, groupingFollowsTheLocale)
     }
 }
 
+// Formats no installed locale may have: separators of several characters, a last group that does not
+// repeat, no separator at all.
+TEST(IntegerFormat, groupsOfAnyFormat)
+{
+    const struct
+    {
+        std::vector<int> grouping;
+        const wchar_t* separator;
+        int64_t number;
+        const wchar_t* expected;
+    } cases[] = {
+        {{3}, L"<>", 1234567, L"1<>234<>567"},
+        {{3}, L"<>", -123, L"-123"},
+        {{3, INT_MAX}, L",", 123456789, L"123456,789"},
+        {{1, 2}, L".", -12345, L"-12.34.5"},
+        {{3}, L"", 1234567, L"1234567"},
+        {{}, L",", -1234567, L"-1234567"},
+        {{2}, L"'", INT64_MIN, L"-9'22'33'72'03'68'54'77'58'08"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(impl::formatInteger(c.number, impl::IntegerFormat{c.grouping, c.separator}), c.expected) << c.number;
+}
+
 TEST_F(LocaleNumbers, unavailableLocaleIsNoFormat)
 {
     EXPECT_EQ(impl::readIntegerFormat("xx_YY.UTF-8"), nullptr);
