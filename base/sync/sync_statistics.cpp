@@ -1,7 +1,6 @@
 #include "base/sync/sync_statistics.h"
 
 #include "base/item_read_ahead.h"
-#include "base/sync_operation.h"
 #include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
 
@@ -93,7 +92,8 @@ bool isUnpairedConflict(const FileSystemObject& item)
 
 // One rule for every kind of item: folders are never overwritten and only files move, so an
 // operation counts the same whatever carries it. Creations and overwrites copy the other side's
-// bytes; the source half of a move counts nothing, its target half is the update.
+// bytes; the source half of a move counts nothing, its target half is the update. One switch names
+// the side with the count: the window's refresh counts every item of the result this way.
 void SyncStatistics::countOperation(const FileSystemObject& item, SyncOperation op, uint64_t sizeLeft, uint64_t sizeRight)
 {
     if (op == SyncOperation::unresolvedConflict || isUnpairedConflict(item))
@@ -101,32 +101,37 @@ void SyncStatistics::countOperation(const FileSystemObject& item, SyncOperation 
         addConflict(item);
         return;
     }
-    const std::optional<SelectSide> side = getWrittenSide(op);
-    if (!side)
-        return;
-    SideCounts& counts = *side == SelectSide::left ? left_ : right_;
-    const auto sourceSize = static_cast<int64_t>(*side == SelectSide::left ? sizeRight : sizeLeft);
     switch (op)
     {
         case SyncOperation::createNewLeft:
+            ++left_.create;
+            bytesToProcess_ += static_cast<int64_t>(sizeRight);
+            break;
         case SyncOperation::createNewRight:
-            ++counts.create;
-            bytesToProcess_ += sourceSize;
+            ++right_.create;
+            bytesToProcess_ += static_cast<int64_t>(sizeLeft);
             break;
         case SyncOperation::overwriteLeft:
+            ++left_.update;
+            bytesToProcess_ += static_cast<int64_t>(sizeRight);
+            break;
         case SyncOperation::overwriteRight:
-            ++counts.update;
-            bytesToProcess_ += sourceSize;
+            ++right_.update;
+            bytesToProcess_ += static_cast<int64_t>(sizeLeft);
             break;
         case SyncOperation::deleteLeft:
+            ++left_.remove;
+            break;
         case SyncOperation::deleteRight:
-            ++counts.remove;
+            ++right_.remove;
             break;
         case SyncOperation::moveLeftTo:
-        case SyncOperation::moveRightTo:
         case SyncOperation::renameLeft:
+            ++left_.update;
+            break;
+        case SyncOperation::moveRightTo:
         case SyncOperation::renameRight:
-            ++counts.update;
+            ++right_.update;
             break;
         case SyncOperation::moveLeftFrom:
         case SyncOperation::moveRightFrom:

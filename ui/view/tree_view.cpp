@@ -25,8 +25,10 @@ uint64_t fileBytes(const FilePair& file)
 }
 
 // One pass over the container: every count of the tree is made here. The pass reads every item of
-// the result, so it asks for the items ahead.
-void aggregate(const ContainerObject& container, Stats& stats, const TreeView::PassTest& pass, SyncStatistics* statistics)
+// the result, so it asks for the items ahead, and calls the filter's own test directly rather than
+// through a std::function per item.
+template <class Pass>
+void aggregate(const ContainerObject& container, Stats& stats, const Pass& pass, SyncStatistics* statistics)
 {
     forEachReadingAhead(container.files(), [&](const FilePair& file)
     {
@@ -50,6 +52,7 @@ void aggregate(const ContainerObject& container, Stats& stats, const TreeView::P
     stats.bytesTotal += stats.bytesDirect;
     stats.hasFilesRow = stats.itemsDirect > 0;
 
+    stats.subFolders.reserve(container.subfolders().size());
     for (const auto& folder : container.subfolders())
     {
         if (statistics)
@@ -64,13 +67,28 @@ void aggregate(const ContainerObject& container, Stats& stats, const TreeView::P
 
         if (folderPasses || !child.subFolders.empty() || child.hasFilesRow)
         {
-            child.source = TreeView::ContainerRef(*folder, folder->weak_from_this());
+            child.source = TreeView::ContainerRef(folder);
             // A folder that only holds files shows their counts in its own row.
             if (child.subFolders.empty())
                 child.hasFilesRow = false;
         }
         else
             stats.subFolders.pop_back(); // its counts are zero
+    }
+}
+
+// Each folder reference ends with a write to the folder's shared count, which lies with the folder
+// far away in memory: asking for the counts a few folders ahead lets a large tree's references go
+// without waiting for each one in turn.
+void releaseSources(std::vector<Stats>& folders)
+{
+    constexpr size_t readAhead = 8;
+    for (size_t i = 0; i < folders.size(); ++i)
+    {
+        if (i + readAhead < folders.size())
+            readAheadItem<ReadAhead::write>(folders[i + readAhead].source.ownerAddress());
+        folders[i].source = {};
+        releaseSources(folders[i].subFolders);
     }
 }
 
@@ -240,7 +258,8 @@ bool TreeView::covers(const FolderComparison& folderCmp) const
                       { return ref.lock() == pair; });
 }
 
-void TreeView::applyFilter(const PassTest& pass, SyncStatistics* statistics)
+template <class Pass>
+void TreeView::applyFilter(const Pass& pass, SyncStatistics* statistics)
 {
     std::vector<PairStats> newPairViews;
     newPairViews.reserve(folderPairs_.size());
@@ -251,7 +270,7 @@ void TreeView::applyFilter(const PassTest& pass, SyncStatistics* statistics)
             aggregate(*pair, stats, pass, statistics);
             if (!stats.subFolders.empty() || stats.hasFilesRow)
             {
-                stats.source = ContainerRef(*pair, ref);
+                stats.source = ContainerRef(pair);
                 stats.displayText = getFolderPairDisplayText(pair->getFolderPath<SelectSide::left>(), pair->getFolderPath<SelectSide::right>());
                 // A pair row shows the counts of a pair that only holds files; without pair rows the
                 // Files row is all there is to show them.
@@ -261,9 +280,11 @@ void TreeView::applyFilter(const PassTest& pass, SyncStatistics* statistics)
             else
                 newPairViews.pop_back();
         }
-    viewFilter_ = pass;
+    viewFilter_ = [pass](const FileSystemObject& item) { return pass(item); };
 
     const ExpandedSet expanded = collectExpanded();
+    for (PairStats& pair : pairViews_)
+        releaseSources(pair.subFolders);
     pairViews_ = std::move(newPairViews);
     rebuildRows(expanded);
 }
@@ -300,13 +321,17 @@ void TreeView::rebuildRows(const ExpandedSet& expanded)
         sortLevel(rows_);
     }
 
-    for (size_t row = 0; row < rows_.size(); ++row)
-        if (rows_[row].kind != RowKind::files)
-            if (const ContainerObject* container = rows_[row].stats->source.get(); container && expanded.contains(container))
-            {
-                std::vector<Row> children = makeChildRows(*rows_[row].stats, rows_[row].depth + 1);
-                rows_.insert(rows_.begin() + row + 1, children.begin(), children.end());
-            }
+    // The set before the folder: resolving a folder reads its control block, far away in memory, and
+    // most rows are not expanded.
+    for (size_t row = 0; row < rows_.size() && !expanded.empty(); ++row)
+    {
+        const Row& r = rows_[row];
+        if (r.kind != RowKind::files && expanded.contains(r.stats->source.address()) && r.stats->source.get())
+        {
+            std::vector<Row> children = makeChildRows(*r.stats, r.depth + 1);
+            rows_.insert(rows_.begin() + row + 1, children.begin(), children.end());
+        }
+    }
 }
 
 std::vector<TreeView::Row> TreeView::makeChildRows(const FolderStats& stats, uint32_t depth) const

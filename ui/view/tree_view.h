@@ -53,11 +53,17 @@ public:
     {
     public:
         ContainerRef() = default;
-        ContainerRef(ContainerObject& container, std::weak_ptr<const void> life) : container_(&container), life_(std::move(life)) {}
+        template <class Owner> // FolderPair or BaseFolderPair
+        explicit ContainerRef(const std::shared_ptr<Owner>& owner) : container_(owner.get()), owner_(owner.get()), life_(owner) {}
         ContainerObject* get() const { return life_.expired() ? nullptr : container_; }
+        // For a lookup only: the address may no longer hold the folder.
+        const ContainerObject* address() const { return container_; }
+        // For read-ahead only: the object whose life this follows, its shared count in front of it.
+        const void* ownerAddress() const { return owner_; }
 
     private:
         ContainerObject* container_ = nullptr;
+        const void* owner_ = nullptr;
         std::weak_ptr<const void> life_;
     };
 
@@ -147,7 +153,9 @@ public:
 private:
     using ExpandedSet = std::unordered_set<const ContainerObject*>;
 
-    void applyFilter(const PassTest& pass, SyncStatistics* statistics);
+    // `pass` tests one FileSystemObject; a template, so that the walk calls it without an indirection.
+    template <class Pass>
+    void applyFilter(const Pass& pass, SyncStatistics* statistics);
     // The pair row is left out when the comparison has one configured pair.
     bool singlePairMode() const { return folderPairs_.size() == 1; }
     ExpandedSet collectExpanded() const;
