@@ -1,7 +1,6 @@
 #include "base/sync/sync_statistics.h"
 
 #include "base/item_read_ahead.h"
-#include "base/sync_operation.h"
 #include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
 
@@ -39,16 +38,12 @@ void SyncStatistics::recurse(const ContainerObject& container)
 
 void SyncStatistics::processFile(const FilePair& file)
 {
-    // The sizes only where bytes are copied: on a large result most items need no read of them.
-    const SyncOperation op = file.getSyncOperation();
-    const bool copies = op == SyncOperation::createNewLeft || op == SyncOperation::createNewRight || op == SyncOperation::overwriteLeft ||
-                        op == SyncOperation::overwriteRight;
-    countOperation(file, op, copies ? file.getFileSize<SelectSide::left>() : 0, copies ? file.getFileSize<SelectSide::right>() : 0);
+    countOperation(file, file.getSyncOperation());
 }
 
 void SyncStatistics::processLink(const SymlinkPair& link)
 {
-    countOperation(link, link.getSyncOperation(), 0, 0);
+    countOperation(link, link.getSyncOperation());
 }
 
 void SyncStatistics::processFolder(const FolderPair& folder)
@@ -59,7 +54,7 @@ void SyncStatistics::processFolder(const FolderPair& folder)
 
 void SyncStatistics::processFolderAlone(const FolderPair& folder)
 {
-    countOperation(folder, folder.getSyncOperation(), 0, 0);
+    countOperation(folder, folder.getSyncOperation());
 }
 
 void SyncStatistics::addItem(const FilePair& file)
@@ -89,50 +84,72 @@ bool isUnpairedConflict(const FileSystemObject& item)
     return !item.isActive() && item.isEmpty<SelectSide::left>() != item.isEmpty<SelectSide::right>() &&
            item.getCategory() == CompareCategory::conflict;
 }
+
+// The bytes a copy from that side carries: only files have any. Read only for a copy: on a large
+// result most items need no read of their sizes.
+template <SelectSide side>
+int64_t bytesOf(const FilePair& file)
+{
+    return static_cast<int64_t>(file.getFileSize<side>());
+}
+template <SelectSide side>
+int64_t bytesOf(const FileSystemObject&)
+{
+    return 0;
+}
 }
 
 // One rule for every kind of item: folders are never overwritten and only files move, so an
 // operation counts the same whatever carries it. Creations and overwrites copy the other side's
-// bytes; the source half of a move counts nothing, its target half is the update.
-void SyncStatistics::countOperation(const FileSystemObject& item, SyncOperation op, uint64_t sizeLeft, uint64_t sizeRight)
+// bytes; the source half of a move counts nothing, its target half is the update. Side and counter
+// come from one switch: this runs for every item of a result, often while a walk sets it.
+template <class Item>
+void SyncStatistics::countOperation(const Item& item, SyncOperation op)
 {
-    if (op == SyncOperation::unresolvedConflict || isUnpairedConflict(item))
+    if (!item.isActive() && isUnpairedConflict(item))
     {
         addConflict(item);
         return;
     }
-    const std::optional<SelectSide> side = getWrittenSide(op);
-    if (!side)
-        return;
-    SideCounts& counts = *side == SelectSide::left ? left_ : right_;
-    const auto sourceSize = static_cast<int64_t>(*side == SelectSide::left ? sizeRight : sizeLeft);
     switch (op)
     {
         case SyncOperation::createNewLeft:
+            ++left_.create;
+            bytesToProcess_ += bytesOf<SelectSide::right>(item);
+            break;
         case SyncOperation::createNewRight:
-            ++counts.create;
-            bytesToProcess_ += sourceSize;
+            ++right_.create;
+            bytesToProcess_ += bytesOf<SelectSide::left>(item);
             break;
         case SyncOperation::overwriteLeft:
+            ++left_.update;
+            bytesToProcess_ += bytesOf<SelectSide::right>(item);
+            break;
         case SyncOperation::overwriteRight:
-            ++counts.update;
-            bytesToProcess_ += sourceSize;
+            ++right_.update;
+            bytesToProcess_ += bytesOf<SelectSide::left>(item);
             break;
         case SyncOperation::deleteLeft:
+            ++left_.remove;
+            break;
         case SyncOperation::deleteRight:
-            ++counts.remove;
+            ++right_.remove;
             break;
         case SyncOperation::moveLeftTo:
-        case SyncOperation::moveRightTo:
         case SyncOperation::renameLeft:
+            ++left_.update;
+            break;
+        case SyncOperation::moveRightTo:
         case SyncOperation::renameRight:
-            ++counts.update;
+            ++right_.update;
+            break;
+        case SyncOperation::unresolvedConflict:
+            addConflict(item);
             break;
         case SyncOperation::moveLeftFrom:
         case SyncOperation::moveRightFrom:
         case SyncOperation::doNothing:
         case SyncOperation::equal:
-        case SyncOperation::unresolvedConflict:
             break;
     }
 }

@@ -61,7 +61,8 @@ private:
     void processLink(const SymlinkPair& link);
     void processFolder(const FolderPair& folder);
     void processFolderAlone(const FolderPair& folder);
-    void countOperation(const FileSystemObject& item, SyncOperation op, uint64_t sizeLeft, uint64_t sizeRight);
+    template <class Item>
+    void countOperation(const Item& item, SyncOperation op);
     void addConflict(const FileSystemObject& item);
 
     struct SideCounts
