@@ -27,54 +27,6 @@ int SyncStatistics::getUpdateCount() const
     return createCount() + left_.update + right_.update + left_.remove + right_.remove;
 }
 
-void SyncStatistics::recurse(const ContainerObject& container)
-{
-    forEachReadingAhead(container.files(), [this](const FilePair& file) { processFile(file); });
-    forEachReadingAhead(container.symlinks(), [this](const SymlinkPair& link) { processLink(link); });
-    forEachReadingAhead(container.subfolders(), [this](const FolderPair& folder) { processFolder(folder); });
-
-    rows_ += container.files().size() + container.symlinks().size() + container.subfolders().size();
-}
-
-void SyncStatistics::processFile(const FilePair& file)
-{
-    countOperation(file, file.getSyncOperation());
-}
-
-void SyncStatistics::processLink(const SymlinkPair& link)
-{
-    countOperation(link, link.getSyncOperation());
-}
-
-void SyncStatistics::processFolder(const FolderPair& folder)
-{
-    processFolderAlone(folder);
-    recurse(folder);
-}
-
-void SyncStatistics::processFolderAlone(const FolderPair& folder)
-{
-    countOperation(folder, folder.getSyncOperation());
-}
-
-void SyncStatistics::addItem(const FilePair& file)
-{
-    processFile(file);
-    ++rows_;
-}
-
-void SyncStatistics::addItem(const SymlinkPair& link)
-{
-    processLink(link);
-    ++rows_;
-}
-
-void SyncStatistics::addItem(const FolderPair& folder)
-{
-    processFolderAlone(folder);
-    ++rows_;
-}
-
 namespace
 {
 // An item of one side that the comparison could not pair (two names of one normal form, a read that
@@ -106,6 +58,7 @@ int64_t bytesOf(const FileSystemObject&)
 template <class Item>
 void SyncStatistics::countOperation(const Item& item, SyncOperation op)
 {
+    ++rows_;
     if (!item.isActive() && isUnpairedConflict(item))
     {
         addConflict(item);
@@ -152,6 +105,32 @@ void SyncStatistics::countOperation(const Item& item, SyncOperation op)
         case SyncOperation::equal:
             break;
     }
+}
+
+void SyncStatistics::recurse(const ContainerObject& container)
+{
+    forEachReadingAhead(container.files(), [this](const FilePair& file) { addItem(file); });
+    forEachReadingAhead(container.symlinks(), [this](const SymlinkPair& link) { addItem(link); });
+    forEachReadingAhead(container.subfolders(), [this](const FolderPair& folder)
+    {
+        addItem(folder);
+        recurse(folder);
+    });
+}
+
+void SyncStatistics::addItem(const FilePair& file)
+{
+    countOperation(file, file.getSyncOperation());
+}
+
+void SyncStatistics::addItem(const SymlinkPair& link)
+{
+    countOperation(link, link.getSyncOperation());
+}
+
+void SyncStatistics::addItem(const FolderPair& folder)
+{
+    countOperation(folder, folder.getSyncOperation());
 }
 
 void SyncStatistics::addConflict(const FileSystemObject& item)

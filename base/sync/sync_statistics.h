@@ -57,10 +57,7 @@ public:
 
 private:
     void recurse(const ContainerObject& container);
-    void processFile(const FilePair& file);
-    void processLink(const SymlinkPair& link);
-    void processFolder(const FolderPair& folder);
-    void processFolderAlone(const FolderPair& folder);
+    // The item as one row.
     template <class Item>
     void countOperation(const Item& item, SyncOperation op);
     void addConflict(const FileSystemObject& item);
