@@ -37,7 +37,7 @@ void setSyncDirectionRec(SyncDirection dir, FileSystemObject& item)
 
 bool setSyncDirectionAndInclude(SyncDirection dir, FileSystemObject& item)
 {
-    if (item.getCategory() != CompareCategory::equal && (item.getSyncDir() != dir || !item.getSyncDirConflict().empty()))
+    if (item.getCategory() != CompareCategory::equal && (item.getSyncDir() != dir || item.hasSyncDirConflict()))
         item.setSyncDir(dir);
     if (item.isActive())
         return false;

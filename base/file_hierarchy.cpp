@@ -435,11 +435,6 @@ void FilePair::setMovePartner(FilePair* partner)
     notifyChange();
 }
 
-FilePair* FilePair::getMovePartner() const
-{
-    return getStoredMovePartner();
-}
-
 //--------------------------------------------------------------------------------------------------
 // swapping sides
 

@@ -276,6 +276,8 @@ public:
     bool isActive() const { return active_; }
     SyncDirection getSyncDir() const { return syncDir_; }
     const Utf8String& getSyncDirConflict() const { return extras_ ? extras_->syncDirConflict : emptyText(); }
+    // The same as a non-empty getSyncDirConflict, without reaching for the shared empty text.
+    bool hasSyncDirConflict() const { return extras_ && !extras_->syncDirConflict.empty(); }
 
     void setActive(bool active);
     // Sets the direction and clears the conflict text.
@@ -415,7 +417,7 @@ private:
     AbstractPath folderPathRight_;
 };
 
-class FolderPair : public FileSystemObject, public ContainerObject
+class FolderPair final : public FileSystemObject, public ContainerObject
 {
 public:
     FolderPair(const PathString& itemNameLeft, const FolderAttributes& left,
@@ -460,7 +462,7 @@ private:
     FolderAttributes attributesRight_;
 };
 
-class FilePair : public FileSystemObject
+class FilePair final : public FileSystemObject
 {
 public:
     FilePair(const PathString& itemNameLeft, const FileAttributes& left,
@@ -506,7 +508,7 @@ public:
     // Unlinks the earlier partners of both files, then links the two both ways; null only unlinks.
     void setMovePartner(FilePair* partner);
     // The partner while it still exists.
-    FilePair* getMovePartner() const;
+    FilePair* getMovePartner() const { return getStoredMovePartner(); }
 
     template <SelectSide side>
     void removeSide();
@@ -549,7 +551,7 @@ private:
     Side right_;
 };
 
-class SymlinkPair : public FileSystemObject
+class SymlinkPair final : public FileSystemObject
 {
 public:
     SymlinkPair(const PathString& itemNameLeft, const LinkAttributes& left,

@@ -182,16 +182,16 @@ SyncOperation FilePair::previewSyncOperation(SyncDirection dir) const
     const SyncOperation op = getIsolatedSyncOperation(true, dir, false, getContentResult());
     if (const FilePair* partner = getMovePartner())
         return adjustForMove(op, partner->getIsolatedSyncOperation(partner->isActive(), partner->getSyncDir(),
-                                                                   !partner->getSyncDirConflict().empty(), partner->getContentResult()));
+                                                                   partner->hasSyncDirConflict(), partner->getContentResult()));
     return op;
 }
 
 SyncOperation FilePair::getSyncOperation() const
 {
-    const SyncOperation op = getIsolatedSyncOperation(isActive(), getSyncDir(), !getSyncDirConflict().empty(), getContentResult());
+    const SyncOperation op = getIsolatedSyncOperation(isActive(), getSyncDir(), hasSyncDirConflict(), getContentResult());
     if (const FilePair* partner = getMovePartner())
         return adjustForMove(op, partner->getIsolatedSyncOperation(partner->isActive(), partner->getSyncDir(),
-                                                                   !partner->getSyncDirConflict().empty(), partner->getContentResult()));
+                                                                   partner->hasSyncDirConflict(), partner->getContentResult()));
     return op;
 }
 
@@ -202,7 +202,7 @@ SyncOperation SymlinkPair::previewSyncOperation(SyncDirection dir) const
 
 SyncOperation SymlinkPair::getSyncOperation() const
 {
-    return getIsolatedSyncOperation(isActive(), getSyncDir(), !getSyncDirConflict().empty(), getContentResult());
+    return getIsolatedSyncOperation(isActive(), getSyncDir(), hasSyncDirConflict(), getContentResult());
 }
 
 SyncOperation FolderPair::previewSyncOperation(SyncDirection dir) const
@@ -215,7 +215,7 @@ SyncOperation FolderPair::getSyncOperation() const
     if (cachedSyncOp_)
         return *cachedSyncOp_;
 
-    SyncOperation op = getIsolatedSyncOperation(isActive(), getSyncDir(), !getSyncDirConflict().empty(), std::nullopt);
+    SyncOperation op = getIsolatedSyncOperation(isActive(), getSyncDir(), hasSyncDirConflict(), std::nullopt);
     cachedSyncOp_ = op;
     if (op == SyncOperation::deleteLeft || op == SyncOperation::deleteRight || op == SyncOperation::doNothing ||
         op == SyncOperation::unresolvedConflict)

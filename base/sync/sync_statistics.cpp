@@ -27,58 +27,6 @@ int SyncStatistics::getUpdateCount() const
     return createCount() + left_.update + right_.update + left_.remove + right_.remove;
 }
 
-void SyncStatistics::recurse(const ContainerObject& container)
-{
-    forEachReadingAhead(container.files(), [this](const FilePair& file) { processFile(file); });
-    forEachReadingAhead(container.symlinks(), [this](const SymlinkPair& link) { processLink(link); });
-    forEachReadingAhead(container.subfolders(), [this](const FolderPair& folder) { processFolder(folder); });
-
-    rows_ += container.files().size() + container.symlinks().size() + container.subfolders().size();
-}
-
-void SyncStatistics::processFile(const FilePair& file)
-{
-    // The sizes only where bytes are copied: on a large result most items need no read of them.
-    const SyncOperation op = file.getSyncOperation();
-    const bool copies = op == SyncOperation::createNewLeft || op == SyncOperation::createNewRight || op == SyncOperation::overwriteLeft ||
-                        op == SyncOperation::overwriteRight;
-    countOperation(file, op, copies ? file.getFileSize<SelectSide::left>() : 0, copies ? file.getFileSize<SelectSide::right>() : 0);
-}
-
-void SyncStatistics::processLink(const SymlinkPair& link)
-{
-    countOperation(link, link.getSyncOperation(), 0, 0);
-}
-
-void SyncStatistics::processFolder(const FolderPair& folder)
-{
-    processFolderAlone(folder);
-    recurse(folder);
-}
-
-void SyncStatistics::processFolderAlone(const FolderPair& folder)
-{
-    countOperation(folder, folder.getSyncOperation(), 0, 0);
-}
-
-void SyncStatistics::addItem(const FilePair& file)
-{
-    processFile(file);
-    ++rows_;
-}
-
-void SyncStatistics::addItem(const SymlinkPair& link)
-{
-    processLink(link);
-    ++rows_;
-}
-
-void SyncStatistics::addItem(const FolderPair& folder)
-{
-    processFolderAlone(folder);
-    ++rows_;
-}
-
 namespace
 {
 // An item of one side that the comparison could not pair (two names of one normal form, a read that
@@ -88,15 +36,30 @@ bool isUnpairedConflict(const FileSystemObject& item)
     return !item.isActive() && item.isEmpty<SelectSide::left>() != item.isEmpty<SelectSide::right>() &&
            item.getCategory() == CompareCategory::conflict;
 }
+
+// The bytes a copy from that side carries: only files have any. Read only for a copy: on a large
+// result most items need no read of their sizes.
+template <SelectSide side>
+int64_t bytesOf(const FilePair& file)
+{
+    return static_cast<int64_t>(file.getFileSize<side>());
+}
+template <SelectSide side>
+int64_t bytesOf(const FileSystemObject&)
+{
+    return 0;
+}
 }
 
 // One rule for every kind of item: folders are never overwritten and only files move, so an
 // operation counts the same whatever carries it. Creations and overwrites copy the other side's
-// bytes; the source half of a move counts nothing, its target half is the update. One switch names
-// the side with the count: the window's refresh counts every item of the result this way.
-void SyncStatistics::countOperation(const FileSystemObject& item, SyncOperation op, uint64_t sizeLeft, uint64_t sizeRight)
+// bytes; the source half of a move counts nothing, its target half is the update. Side and counter
+// come from one switch: this runs for every item of a result, often while a walk sets it.
+template <class Item>
+void SyncStatistics::countOperation(const Item& item, SyncOperation op)
 {
-    if (op == SyncOperation::unresolvedConflict || isUnpairedConflict(item))
+    ++rows_;
+    if (!item.isActive() && isUnpairedConflict(item))
     {
         addConflict(item);
         return;
@@ -105,19 +68,19 @@ void SyncStatistics::countOperation(const FileSystemObject& item, SyncOperation 
     {
         case SyncOperation::createNewLeft:
             ++left_.create;
-            bytesToProcess_ += static_cast<int64_t>(sizeRight);
+            bytesToProcess_ += bytesOf<SelectSide::right>(item);
             break;
         case SyncOperation::createNewRight:
             ++right_.create;
-            bytesToProcess_ += static_cast<int64_t>(sizeLeft);
+            bytesToProcess_ += bytesOf<SelectSide::left>(item);
             break;
         case SyncOperation::overwriteLeft:
             ++left_.update;
-            bytesToProcess_ += static_cast<int64_t>(sizeRight);
+            bytesToProcess_ += bytesOf<SelectSide::right>(item);
             break;
         case SyncOperation::overwriteRight:
             ++right_.update;
-            bytesToProcess_ += static_cast<int64_t>(sizeLeft);
+            bytesToProcess_ += bytesOf<SelectSide::left>(item);
             break;
         case SyncOperation::deleteLeft:
             ++left_.remove;
@@ -133,13 +96,41 @@ void SyncStatistics::countOperation(const FileSystemObject& item, SyncOperation 
         case SyncOperation::renameRight:
             ++right_.update;
             break;
+        case SyncOperation::unresolvedConflict:
+            addConflict(item);
+            break;
         case SyncOperation::moveLeftFrom:
         case SyncOperation::moveRightFrom:
         case SyncOperation::doNothing:
         case SyncOperation::equal:
-        case SyncOperation::unresolvedConflict:
             break;
     }
+}
+
+void SyncStatistics::recurse(const ContainerObject& container)
+{
+    forEachReadingAhead(container.files(), [this](const FilePair& file) { addItem(file); });
+    forEachReadingAhead(container.symlinks(), [this](const SymlinkPair& link) { addItem(link); });
+    forEachReadingAhead(container.subfolders(), [this](const FolderPair& folder)
+    {
+        addItem(folder);
+        recurse(folder);
+    });
+}
+
+void SyncStatistics::addItem(const FilePair& file)
+{
+    countOperation(file, file.getSyncOperation());
+}
+
+void SyncStatistics::addItem(const SymlinkPair& link)
+{
+    countOperation(link, link.getSyncOperation());
+}
+
+void SyncStatistics::addItem(const FolderPair& folder)
+{
+    countOperation(folder, folder.getSyncOperation());
 }
 
 void SyncStatistics::addConflict(const FileSystemObject& item)

@@ -57,11 +57,9 @@ public:
 
 private:
     void recurse(const ContainerObject& container);
-    void processFile(const FilePair& file);
-    void processLink(const SymlinkPair& link);
-    void processFolder(const FolderPair& folder);
-    void processFolderAlone(const FolderPair& folder);
-    void countOperation(const FileSystemObject& item, SyncOperation op, uint64_t sizeLeft, uint64_t sizeRight);
+    // The item as one row.
+    template <class Item>
+    void countOperation(const Item& item, SyncOperation op);
     void addConflict(const FileSystemObject& item);
 
     struct SideCounts

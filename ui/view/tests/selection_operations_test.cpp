@@ -234,3 +234,109 @@ TEST(SelectionOperations, statisticsOfAWalkNeedEveryPairOfTheResult)
     EXPECT_EQ(setSyncDirectionOfSelection(selection, SyncDirection::left, {first.base}, fused), DirectionChange::directions);
     EXPECT_FALSE(fused); // an item of another result
 }
+
+namespace
+{
+// A count of its own, item by item from each one's operation, to hold the walk's count against.
+struct OwnCount
+{
+    int create[2] = {};
+    int update[2] = {};
+    int remove[2] = {};
+    int64_t bytes = 0;
+    uint64_t rows = 0;
+    std::set<SyncOperation> operations;
+
+    void add(const FileSystemObject& item)
+    {
+        ++rows;
+        const SyncOperation op = item.getSyncOperation();
+        operations.insert(op);
+        uint64_t sizes[2] = {};
+        visitFSObject(item, [](const FolderPair&) {}, [&](const FilePair& file)
+        {
+            sizes[0] = file.getFileSize<SelectSide::left>();
+            sizes[1] = file.getFileSize<SelectSide::right>();
+        }, [](const SymlinkPair&) {});
+        const struct
+        {
+            SyncOperation op;
+            int* counter;
+            int copiedFrom; // -1: no bytes
+        } table[] = {
+            {SyncOperation::createNewLeft, &create[0], 1},  {SyncOperation::createNewRight, &create[1], 0},
+            {SyncOperation::overwriteLeft, &update[0], 1},  {SyncOperation::overwriteRight, &update[1], 0},
+            {SyncOperation::renameLeft, &update[0], -1},    {SyncOperation::renameRight, &update[1], -1},
+            {SyncOperation::moveLeftTo, &update[0], -1},    {SyncOperation::moveRightTo, &update[1], -1},
+            {SyncOperation::deleteLeft, &remove[0], -1},    {SyncOperation::deleteRight, &remove[1], -1},
+        };
+        for (const auto& row : table)
+            if (row.op == op)
+            {
+                ++*row.counter;
+                if (row.copiedFrom >= 0)
+                    bytes += static_cast<int64_t>(sizes[row.copiedFrom]);
+            }
+    }
+
+    void expectSame(const SyncStatistics& stats, const std::string& what) const
+    {
+        for (const SelectSide side : {SelectSide::left, SelectSide::right})
+        {
+            const int s = side == SelectSide::left ? 0 : 1;
+            EXPECT_EQ(stats.createCount(side), create[s]) << what << ", side " << s;
+            EXPECT_EQ(stats.updateCount(side), update[s]) << what << ", side " << s;
+            EXPECT_EQ(stats.deleteCount(side), remove[s]) << what << ", side " << s;
+        }
+        EXPECT_EQ(stats.getBytesToProcess(), bytes) << what;
+        EXPECT_EQ(stats.rowCount(), rows) << what;
+        EXPECT_EQ(stats.conflictCount(), 0) << what;
+    }
+};
+}
+
+TEST(SelectionOperations, theWalksCountOfItemsOfEveryOperationEqualsACountOfTheirOwn)
+{
+    // Files, links and folders missing on either side, differing in content or only in name, equal,
+    // and the two halves of a move; each direction gives the operations of its side.
+    const test::Tree tree = makeTree({
+        {'f', "onlyLeft", 'L', 11},
+        {'f', "onlyRight", 'R', 13},
+        {'f', "newer", 'B', 17, 0, ContentResult::leftNewer, SyncDirection::none, "", 19},
+        {'f', "differs", 'B', 23, 0, ContentResult::different, SyncDirection::none, "", 29},
+        {'f', "case", 'B', 31, 0, ContentResult::equal, SyncDirection::none, "CASE"},
+        {'f', "same", 'B', 37},
+        {'f', "moveA", 'L', 41},
+        {'l', "linkLeft", 'L'},
+        {'l', "linkRight", 'R'},
+        {'l', "linkNewer", 'B', 0, 0, ContentResult::rightNewer},
+        {'d', "dirLeft", 'L'},
+        {'f', "dirLeft/in", 'L', 43},
+        {'d', "dirRight", 'R'},
+        {'d', "dirCase", 'B', 0, 0, ContentResult::equal, SyncDirection::none, "DIRCASE"},
+        {'f', "dirCase/moveB", 'R', 41},
+        {'d', "dirSame"},
+        {'f', "dirSame/newer", 'B', 47, 0, ContentResult::rightNewer, SyncDirection::none, "", 53},
+    });
+    dynamic_cast<FilePair&>(tree["moveA"]).setMovePartner(&dynamic_cast<FilePair&>(tree["dirCase/moveB"]));
+    const FolderComparison whole{tree.base};
+    const std::vector<FileSystemObject*> all = allRowsInViewOrder(*tree.base);
+
+    std::set<SyncOperation> seen;
+    for (const SyncDirection direction : {SyncDirection::left, SyncDirection::right, SyncDirection::none})
+    {
+        const std::string what = "direction " + std::to_string(static_cast<int>(direction));
+        std::optional<SyncStatistics> fused;
+        setSyncDirectionOfSelection(all, direction, whole, fused);
+        ASSERT_TRUE(fused) << what;
+
+        OwnCount own;
+        for (const FileSystemObject* item : all)
+            own.add(*item);
+        own.expectSame(*fused, what + ", the walk's count");
+        own.expectSame(SyncStatistics(whole), what + ", a count of the result");
+        seen.insert(own.operations.begin(), own.operations.end());
+    }
+    for (int op = 0; op < static_cast<int>(SyncOperation::unresolvedConflict); ++op) // a conflict keeps no count of the walk
+        EXPECT_TRUE(seen.contains(static_cast<SyncOperation>(op))) << "no item of operation " << op;
+}
