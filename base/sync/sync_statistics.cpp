@@ -59,7 +59,7 @@ template <class Item>
 void SyncStatistics::countOperation(const Item& item, SyncOperation op)
 {
     ++rows_;
-    if (!item.isActive() && isUnpairedConflict(item))
+    if (isUnpairedConflict(item))
     {
         addConflict(item);
         return;
