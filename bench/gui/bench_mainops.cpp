@@ -1,13 +1,18 @@
 // mwbench-gui mainops [FILES]: the main window's operations, each against a peer measured in the same
-// run, fastest of five each. On a comparison result of 1,000,000 rows held in memory:
+// run. On a comparison result of 1,000,000 rows held in memory, fastest of five each:
 //   the refresh after a view filter button is toggled   vs  the view's filter alone              <= 1.5x
 //   select all rows + set their direction               vs  one walk over the tree setting it    <= 2x
 //   export of the file list (CSV file)                  vs  getValue of every exported cell      <= 1.3x
-// On two folder trees of FILES files (100,000) written to the temporary folder:
+// On two folder trees of FILES files (100,000) written to the temporary folder, nine rounds each, the
+// peer and the window in turn; the ratio is the median of the nine rounds' own ratios:
 //   Compare from the window                             vs  the comparison engine alone, called
 //                                                           as mwbench compare does, same settings <= 1.2x
 //   Synchronize from the window (compares first)        vs  the headless batch run of the same
 //                                                           job from a temporary installation      <= 1.2x
+// The scans read the disk through the page cache, and their time moves by a sixth from one round to
+// the next, more than the window adds: the fastest round of either side is more luck than speed, so
+// the ratio of two fastest rounds (also printed) swings by as much. A round's peer and window run
+// within two seconds of each other, on the machine as it is then.
 // Before each synchronisation the right tree is put back: per folder of 100 files one is older on the
 // right, one missing there and one only there, so a Mirror job updates, creates and deletes. The
 // measured window neither reads nor writes the configuration folder; its log and the batch run's go
@@ -45,6 +50,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -238,6 +244,44 @@ void printMeasured(const char* what, double seconds, double peer, const char* li
     std::printf("%-58s %8.2f ms  %6.2fx peer (limit %s)\n", what, seconds * 1e3, seconds / peer, limit);
 }
 
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Rounds of a peer and the measured operation run in turn, each pair on the machine as it is then.
+class PairedRounds
+{
+public:
+    void add(double peerSeconds, double measuredSeconds)
+    {
+        peer_.push_back(peerSeconds);
+        measured_.push_back(measuredSeconds);
+    }
+
+    void print(const char* peerName, const char* measuredName, const char* limit) const
+    {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < peer_.size(); ++i)
+            ratios.push_back(measured_[i] / peer_[i]);
+        const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
+        const double fastestPeer = *std::min_element(peer_.begin(), peer_.end());
+        const double fastestMeasured = *std::min_element(measured_.begin(), measured_.end());
+        std::printf("%-58s %8.2f ms (median of %zu; fastest %.2f ms)\n", peerName, medianOf(peer_) * 1e3, peer_.size(), fastestPeer * 1e3);
+        std::printf("%-58s %8.2f ms  %6.2fx peer (limit %s)\n", measuredName, medianOf(measured_) * 1e3, medianOf(ratios), limit);
+        std::printf("  ratios of the %zu rounds %.2fx-%.2fx, median above; fastest to fastest %.2fx\n", ratios.size(), *lowest, *highest,
+                    fastestMeasured / fastestPeer);
+    }
+
+private:
+    std::vector<double> peer_;
+    std::vector<double> measured_;
+};
+
+constexpr int roundsOnDisk = 9;
+
 // A click comes to a window at rest: what the steps before it left to paint and lay out is done
 // before the timer starts, not charged to the click.
 void settle() { kiv::pumpEventsFor(std::chrono::milliseconds(100)); }
@@ -417,40 +461,37 @@ void measureOnDisk(MainDialog& window, const mwbench::TempInstallation& installa
         return runComparison(warnings, static_cast<int>(globalCfg.fileTimeTolerance), {}, globalCfg.runWithBackgroundPriority,
                              globalCfg.lockDirectoriesDuringSync, locks, makeFolderPairCompareConfigs(mainCfg), mainCfg.deviceParallelOps, callback);
     };
-    double engine = 1e9;
-    double fromWindow = 1e9;
-    for (int i = 0; i < rounds; ++i)
+    PairedRounds compareRounds;
+    for (int i = 0; i < roundsOnDisk; ++i)
     {
         FolderComparison kept; // freed untimed, as the window's result
-        engine = std::min(engine, mwbench::secondsOf([&] { kept = compareAlone(); }));
+        const double engine = mwbench::secondsOf([&] { kept = compareAlone(); });
         kept.clear();
         MainDialogOpsBench::clearResult(window);
         settle();
-        fromWindow = std::min(fromWindow, mwbench::secondsOf([&] { MainDialogOpsBench::clickCompare(window); }));
+        compareRounds.add(engine, mwbench::secondsOf([&] { MainDialogOpsBench::clickCompare(window); }));
         if (MainDialogOpsBench::result(window).empty())
             throw std::runtime_error("the window's comparison has no result");
     }
     const std::string files = std::to_string(fileCount);
-    printPeer(("comparison engine alone, 2 x " + files + " files (peer)").c_str(), engine);
-    printMeasured("Compare from the window", fromWindow, engine, "1.2x");
+    compareRounds.print(("comparison engine alone, 2 x " + files + " files (peer)").c_str(), "Compare from the window", "1.2x");
 
-    double batch = 1e9;
-    double windowSync = 1e9;
-    for (int i = 0; i < rounds; ++i)
+    PairedRounds syncRounds;
+    for (int i = 0; i < roundsOnDisk; ++i)
     {
         trees.resetRight();
-        batch = std::min(batch, runBatchJob(installation, jobFile, installation.folder() / ("run" + std::to_string(i))));
+        const double batch = runBatchJob(installation, jobFile, installation.folder() / ("run" + std::to_string(i)));
         if (!trees.isMirrored())
             throw std::runtime_error("the batch run did not synchronize the trees");
         trees.resetRight();
         MainDialogOpsBench::clearResult(window);
         settle();
-        windowSync = std::min(windowSync, mwbench::secondsOf([&] { MainDialogOpsBench::clickSynchronize(window); }));
+        syncRounds.add(batch, mwbench::secondsOf([&] { MainDialogOpsBench::clickSynchronize(window); }));
         if (!trees.isMirrored())
             throw std::runtime_error("the window did not synchronize the trees");
     }
-    printPeer(("headless batch run of the Mirror job, " + files + " files (peer)").c_str(), batch);
-    printMeasured("Synchronize from the window, comparing first", windowSync, batch, "1.2x");
+    syncRounds.print(("headless batch run of the Mirror job, " + files + " files (peer)").c_str(), "Synchronize from the window, comparing first",
+                     "1.2x");
 }
 
 // A stand-in for the desktop's xdg-open, first in PATH: the exported list is "opened" at no cost.
