@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 namespace kiv
 {
@@ -35,20 +34,21 @@ std::vector<std::wstring> parseCommandLine(const std::wstring& commandLine)
         arguments.push_back(std::move(arg));
     };
 
-    std::optional<size_t> argStart;
+    constexpr size_t noArgument = std::wstring::npos;
+    size_t argStart = noArgument;
     for (size_t i = 0; i < commandLine.size(); ++i)
     {
         const wchar_t ch = commandLine[i];
         if (ch == L' ')
         {
-            if (argStart)
+            if (argStart != noArgument)
             {
-                addArgument(*argStart, i);
-                argStart.reset();
+                addArgument(argStart, i);
+                argStart = noArgument;
             }
             continue;
         }
-        if (!argStart)
+        if (argStart == noArgument)
             argStart = i;
         if (ch == L'"')
         {
@@ -58,8 +58,8 @@ std::vector<std::wstring> parseCommandLine(const std::wstring& commandLine)
             i = closing;
         }
     }
-    if (argStart)
-        addArgument(*argStart, commandLine.size());
+    if (argStart != noArgument)
+        addArgument(argStart, commandLine.size());
     return arguments;
 }
 }
