@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace mrq
@@ -39,9 +40,10 @@ wxColour contrastBackground(const wxBitmapButton& button, const wxColour& colour
     return kiv::getSysColor(wxSYS_COLOUR_BTNFACE);
 }
 
-// What a button's face was composed from, kept by the button: the window sets both faces after every
-// change of its state, mostly to the face already shown, and composing one draws two texts.
-struct FaceInputs : wxClientData
+// What a button's face was composed from: the window sets both faces after every change of its state,
+// mostly to the face already shown or to the one shown just before (Compare and Synchronize swap
+// between two looks with each comparison), and composing one draws two texts.
+struct FaceInputs
 {
     wxImage icon; // shares the pixels: the same picture, not an equal one
     wxString label;
@@ -63,6 +65,45 @@ struct FaceInputs : wxClientData
                buttonRightToLeft == other.buttonRightToLeft && appRightToLeft == other.appRightToLeft;
     }
 };
+
+struct ComposedFace
+{
+    FaceInputs inputs;
+    wxBitmap label;
+    wxBitmap disabled;
+    wxSize minSize;
+};
+
+// Kept by the button: the face it shows and the one it showed before.
+struct ButtonFaces : wxClientData
+{
+    ComposedFace shown;
+    std::optional<ComposedFace> before;
+};
+
+wxImage composeFace(const FaceInputs& inputs)
+{
+    const int gap = kiv::dipToPixels(5);
+    const wxImage faceIcon = inputs.iconInColour ? inputs.icon : kiv::toGreyScale(inputs.icon);
+    const wxImage labelImage = kiv::renderTextToImage(inputs.label, inputs.labelFont, inputs.labelColour);
+
+    wxImage subtitleBlock = kiv::renderTextToImage(inputs.subtitle, wxNORMAL_FONT->Bold(), inputs.subtitleColour);
+    if (!inputs.smallIconName.empty())
+    {
+        wxImage smallIcon = kiv::loadImage(inputs.smallIconName, -1, kiv::dipToPixels(16));
+        if (inputs.appRightToLeft && smallIcon.IsOk())
+            smallIcon = smallIcon.Mirror();
+        subtitleBlock = placeAfter(subtitleBlock, smallIcon, inputs.buttonRightToLeft, gap);
+    }
+
+    const wxImage texts = kiv::joinImages(labelImage, subtitleBlock, ImageJoinDirection::vertical, ImageJoinAlignment::centre, 0);
+    wxImage face = placeAfter(faceIcon, texts, inputs.buttonRightToLeft, gap);
+    if (!inputs.extraIconName.empty())
+        face = placeAfter(face, kiv::loadImage(inputs.extraIconName, kiv::dipToPixels(20), kiv::dipToPixels(20)), inputs.buttonRightToLeft, gap);
+
+    const int width = std::max(face.GetWidth() + kiv::dipToPixels(10), kiv::dipToPixels(170));
+    return kiv::resizeCanvas(face, {width, face.GetHeight()}, wxALIGN_CENTER);
+}
 }
 
 void setBitmapButtonColour(wxBitmapButton& button, const wxImage& icon, const wxString& subtitle, std::string_view smallIconName,
@@ -73,42 +114,39 @@ void setBitmapButtonColour(wxBitmapButton& button, const wxImage& icon, const wx
     const wxColour background = contrastBackground(button, colour);
     const bool buttonRightToLeft = button.GetLayoutDirection() == wxLayout_RightToLeft;
     const bool appRightToLeft = wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft;
-    const int gap = kiv::dipToPixels(5);
 
-    auto inputs = std::make_unique<FaceInputs>();
-    inputs->icon = icon;
-    inputs->label = wxControl::RemoveMnemonics(button.GetLabel());
-    inputs->labelFont = button.GetFont();
-    inputs->labelColour = kiv::enhanceContrast(kiv::getSysColor(wxSYS_COLOUR_BTNTEXT), background, minContrastRatio);
-    inputs->subtitle = subtitle;
-    inputs->subtitleColour = kiv::enhanceContrast(kiv::getSysColor(wxSYS_COLOUR_GRAYTEXT), background, minContrastRatio);
-    inputs->smallIconName = smallIconName;
-    inputs->extraIconName = extraIconName;
-    inputs->iconInColour = colour.IsOk();
-    inputs->buttonRightToLeft = buttonRightToLeft;
-    inputs->appRightToLeft = appRightToLeft;
-    if (const auto* shown = dynamic_cast<const FaceInputs*>(button.GetClientObject()); shown && shown->sameAs(*inputs))
+    FaceInputs inputs;
+    inputs.icon = icon;
+    inputs.label = wxControl::RemoveMnemonics(button.GetLabel());
+    inputs.labelFont = button.GetFont();
+    inputs.labelColour = kiv::enhanceContrast(kiv::getSysColor(wxSYS_COLOUR_BTNTEXT), background, minContrastRatio);
+    inputs.subtitle = subtitle;
+    inputs.subtitleColour = kiv::enhanceContrast(kiv::getSysColor(wxSYS_COLOUR_GRAYTEXT), background, minContrastRatio);
+    inputs.smallIconName = smallIconName;
+    inputs.extraIconName = extraIconName;
+    inputs.iconInColour = colour.IsOk();
+    inputs.buttonRightToLeft = buttonRightToLeft;
+    inputs.appRightToLeft = appRightToLeft;
+
+    const auto* kept = dynamic_cast<const ButtonFaces*>(button.GetClientObject());
+    if (kept && kept->shown.inputs.sameAs(inputs))
         return;
 
-    const wxImage faceIcon = colour.IsOk() ? icon : kiv::toGreyScale(icon);
-    const wxImage labelImage = kiv::renderTextToImage(inputs->label, inputs->labelFont, inputs->labelColour);
-
-    wxImage subtitleBlock = kiv::renderTextToImage(subtitle, wxNORMAL_FONT->Bold(), inputs->subtitleColour);
-    if (!smallIconName.empty())
+    auto faces = std::make_unique<ButtonFaces>();
+    if (kept && kept->before && kept->before->inputs.sameAs(inputs))
     {
-        wxImage smallIcon = kiv::loadImage(smallIconName, -1, kiv::dipToPixels(16));
-        if (appRightToLeft && smallIcon.IsOk())
-            smallIcon = smallIcon.Mirror();
-        subtitleBlock = placeAfter(subtitleBlock, smallIcon, buttonRightToLeft, gap);
+        faces->shown = *kept->before;
+        button.SetBitmapLabel(faces->shown.label);
+        button.SetBitmapDisabled(faces->shown.disabled);
+        button.SetMinSize(faces->shown.minSize);
     }
-
-    const wxImage texts = kiv::joinImages(labelImage, subtitleBlock, ImageJoinDirection::vertical, ImageJoinAlignment::centre, 0);
-    wxImage face = placeAfter(faceIcon, texts, buttonRightToLeft, gap);
-    if (!extraIconName.empty())
-        face = placeAfter(face, kiv::loadImage(extraIconName, kiv::dipToPixels(20), kiv::dipToPixels(20)), buttonRightToLeft, gap);
-
-    const int width = std::max(face.GetWidth() + kiv::dipToPixels(10), kiv::dipToPixels(170));
-    kiv::setButtonImage(button, kiv::resizeCanvas(face, {width, face.GetHeight()}, wxALIGN_CENTER));
-    button.SetClientObject(inputs.release()); // the button owns it
+    else
+    {
+        kiv::setButtonImage(button, composeFace(inputs));
+        faces->shown = ComposedFace{std::move(inputs), button.GetBitmapLabel(), button.GetBitmapDisabled(), button.GetMinSize()};
+    }
+    if (kept)
+        faces->before = kept->shown;
+    button.SetClientObject(faces.release()); // the button owns it
 }
 }

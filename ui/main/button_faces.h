@@ -2,7 +2,8 @@
 // button's icon, its label, a subtitle naming the chosen variant and up to two small icons, on a
 // background colour that highlights what the user should do next. GUI thread only; nothing fails (an
 // image missing from the archive leaves its part out). A button asked for the face it already shows,
-// from the same picture, texts, fonts and colours, keeps it (the button holds what its face was made of).
+// from the same picture, texts, fonts and colours, keeps it; asked for the face it showed just before,
+// it gets that one back as it was, without composing it (the button holds what both were made of).
 //
 //   colour given   => that background, the icon in colour
 //   null colour    => the default background, the icon grey

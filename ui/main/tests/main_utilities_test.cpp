@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace mrq
@@ -164,6 +165,45 @@ TEST(ButtonFace, theSameFaceAgainIsKeptAndAnyChangedPartMakesANewOne)
         button->SetLabel("&C");
         button->SetLayoutDirection(wxLayout_LeftToRight);
     }
+    frame->Destroy();
+    kiv::pumpEvents();
+}
+
+TEST(ButtonFace, theFaceShownJustBeforeComesBackAsItWasAndAnOlderOneIsComposedAgain)
+{
+    loadImages();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "faces");
+    auto* button = new wxBitmapButton(new wxPanel(frame), wxID_ANY, wxNullBitmap);
+    button->SetLabel("&C");
+    const wxImage icon = redIcon();
+    const wxColour highlight(200, 230, 255);
+    // the two looks a Compare button takes before and after each comparison, and a third
+    const auto highlighted = [&] { setBitmapButtonColour(*button, icon, L"sub", "cmp_time", "", highlight); };
+    const auto plain = [&] { setBitmapButtonColour(*button, icon, L"sub", "cmp_time", "", wxNullColour); };
+    const auto other = [&] { setBitmapButtonColour(*button, icon, L"a much longer subtitle than before", "", "", wxNullColour); };
+
+    highlighted();
+    const wxBitmap label = button->GetBitmapLabel();
+    const wxBitmap disabled = button->GetBitmapDisabled();
+    const wxSize minSize = button->GetMinSize();
+    plain();
+    EXPECT_FALSE(button->GetBitmapLabel().IsSameAs(label));
+    highlighted();
+    EXPECT_TRUE(button->GetBitmapLabel().IsSameAs(label));
+    EXPECT_TRUE(button->GetBitmapDisabled().IsSameAs(disabled));
+    EXPECT_EQ(button->GetMinSize(), minSize);
+    EXPECT_EQ(button->GetBackgroundColour(), highlight);
+
+    other();
+    EXPECT_NE(button->GetMinSize(), minSize);
+    plain(); // older than the face before: composed anew
+    EXPECT_FALSE(button->GetBitmapLabel().IsSameAs(label));
+    highlighted();
+    EXPECT_EQ(button->GetMinSize(), minSize);
+    const wxImage again = button->GetBitmapLabel().ConvertToImage();
+    const wxImage first = label.ConvertToImage();
+    ASSERT_EQ(again.GetSize(), first.GetSize());
+    EXPECT_TRUE(std::equal(again.GetData(), again.GetData() + 3 * again.GetWidth() * again.GetHeight(), first.GetData()));
     frame->Destroy();
     kiv::pumpEvents();
 }
