@@ -123,13 +123,22 @@ private:
     LogPtr log_; // keeps the entries alive that the rows point into
 };
 
-void setupFilterButton(kiv::ToggleButton& button, const char* imageName, const wchar_t* typeName, int count)
+// The faces are made of the same two pictures for every log: composed again only when a picture changed.
+// Returns whether the face was composed.
+bool setupFilterButton(kiv::ToggleButton& button, LogPanel::FilterFaceSource& source, const char* imageName, const wchar_t* typeName,
+                       int count)
 {
     const wxImage& typeImage = kiv::loadImage(imageName, kiv::dipToPixels(24));
     const wxImage& pressedFrame = kiv::loadImage("msg_button_pressed");
-    if (typeImage.IsOk() && pressedFrame.IsOk())
+    bool composed = false;
+    if (typeImage.IsOk() && pressedFrame.IsOk() && !(typeImage.IsSameAs(source.typeImage) && pressedFrame.IsSameAs(source.pressedFrame)))
+    {
         button.init(kiv::overlayImage(pressedFrame, typeImage, wxALIGN_CENTER), kiv::toGreyScale(typeImage));
+        source = {typeImage, pressedFrame};
+        composed = true;
+    }
     button.SetToolTip(kiv::translate(typeName) + L" (" + kiv::formatNumber(count) + L")");
+    return composed;
 }
 
 bool isNavigationKey(int keyCode)
@@ -200,19 +209,21 @@ void LogPanel::setLog(const std::shared_ptr<const std::vector<kiv::LogEntry>>& l
             case kiv::MessageType::info: ++infos; break;
         }
 
-    setupFilterButton(*m_bpButtonErrors, "msg_error", L"Error", errors);
-    setupFilterButton(*m_bpButtonWarnings, "msg_warning", L"Warning", warnings);
-    setupFilterButton(*m_bpButtonInfo, "msg_info", L"Info", infos);
+    bool layoutDue = setupFilterButton(*m_bpButtonErrors, errorFace_, "msg_error", L"Error", errors);
+    layoutDue |= setupFilterButton(*m_bpButtonWarnings, warningFace_, "msg_warning", L"Warning", warnings);
+    layoutDue |= setupFilterButton(*m_bpButtonInfo, infoFace_, "msg_info", L"Info", infos);
 
     // After a run with errors or warnings the informational lines wait for the user to ask for them.
     m_bpButtonErrors->setActive(true);
     m_bpButtonWarnings->setActive(true);
     m_bpButtonInfo->setActive(errors + warnings == 0);
 
-    m_bpButtonErrors->Show(errors > 0);
-    m_bpButtonWarnings->Show(warnings > 0);
-    m_bpButtonInfo->Show(infos > 0);
-    Layout();
+    // Show tells whether the button changed; a log with the same kinds of lines keeps the layout.
+    layoutDue |= m_bpButtonErrors->Show(errors > 0);
+    layoutDue |= m_bpButtonWarnings->Show(warnings > 0);
+    layoutDue |= m_bpButtonInfo->Show(infos > 0);
+    if (layoutDue)
+        Layout();
 
     m_gridMessages->setDataSource(std::make_shared<GridDataMessages>(shown));
     refreshMessageView();

@@ -9,6 +9,8 @@
 #include "ui/layouts/log_panel_layout.h"
 #include "ui/view/log_line_view.h"
 
+#include <wx/image.h>
+
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,13 @@ public:
 
     // Null shows a single info line "No log entries"; the filters are reset by the counts.
     void setLog(const std::shared_ptr<const std::vector<kiv::LogEntry>>& log);
+
+    // The pictures a filter button's face was composed of.
+    struct FilterFaceSource
+    {
+        wxImage typeImage;
+        wxImage pressedFrame;
+    };
 
 private:
     void onErrors(wxCommandEvent& event) override;
@@ -35,5 +44,8 @@ private:
     void onPanelCharHook(wxKeyEvent& event);
 
     bool processingKeyEventHandler_ = false;
+    FilterFaceSource errorFace_;
+    FilterFaceSource warningFace_;
+    FilterFaceSource infoFace_;
 };
 }

@@ -137,6 +137,41 @@ TEST_F(LogPanelTest, ErrorsHideTheInfosUntilTheInfoButtonIsPressed)
     EXPECT_EQ(texts(), std::vector<std::wstring>{L"w"});
 }
 
+TEST_F(LogPanelTest, TheShownButtonsStandApartAfterEachLogAndKeepTheirFaces)
+{
+    const auto rectsOfShownButtons = [&]
+    {
+        std::vector<wxRect> rects;
+        for (wxWindow* button : {panel_->m_bpButtonErrors, panel_->m_bpButtonWarnings, panel_->m_bpButtonInfo})
+            if (button->IsShown())
+                rects.push_back(button->GetRect());
+        return rects;
+    };
+    const auto expectApart = [](const std::vector<wxRect>& rects)
+    {
+        for (size_t i = 0; i < rects.size(); ++i)
+        {
+            EXPECT_FALSE(rects[i].IsEmpty());
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(rects[i].Intersects(rects[j])) << i << " and " << j;
+        }
+    };
+    panel_->setLog(makeLog({{MessageType::info, "i"}}));
+    const wxBitmap infoFace = panel_->m_bpButtonInfo->GetBitmapLabel();
+    panel_->setLog(makeLog({{MessageType::error, "e"}, {MessageType::warning, "w"}, {MessageType::info, "i"}}));
+    const std::vector<wxRect> all = rectsOfShownButtons();
+    ASSERT_EQ(all.size(), 3u);
+    expectApart(all);
+
+    panel_->setLog(makeLog({{MessageType::info, "i1"}, {MessageType::info, "i2"}})); // other counts, the same kinds as before the last
+    EXPECT_EQ(panel_->m_bpButtonInfo->GetToolTipText(), L"Info (2)");
+    EXPECT_TRUE(panel_->m_bpButtonInfo->isActive());
+    EXPECT_TRUE(panel_->m_bpButtonInfo->GetBitmapLabel().IsSameAs(infoFace));
+    panel_->setLog(makeLog({{MessageType::error, "e1"}, {MessageType::error, "e2"}, {MessageType::warning, "w"}, {MessageType::info, "i"}}));
+    EXPECT_EQ(rectsOfShownButtons(), all);
+    EXPECT_EQ(panel_->m_bpButtonErrors->GetToolTipText(), L"Error (2)");
+}
+
 TEST_F(LogPanelTest, AnEmptyLogShowsNoRowAndNoButton)
 {
     panel_->setLog(std::make_shared<const std::vector<kiv::LogEntry>>());
