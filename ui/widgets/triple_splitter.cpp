@@ -6,6 +6,8 @@
 
 #include <wx/dcclient.h>
 
+#include <algorithm>
+
 namespace mrq
 {
 int getCenterWidth(const SplitterMetrics& m)
@@ -107,9 +109,10 @@ void TripleSplitter::updateWindowSizes()
     const int leftSash = getCenterPosX(m, centerOffset_);
     const int blockWidth = getCenterWidth(m);
     const int height = GetClientSize().y;
-    windowL_->SetSize(0, 0, leftSash, height);
+    // Narrower than the centre block, the side panes shrink to nothing rather than to a negative width.
+    windowL_->SetSize(0, 0, std::max(0, leftSash), height);
     windowC_->SetSize(leftSash + sashSize_, 0, m.centerWidth, height);
-    windowR_->SetSize(leftSash + blockWidth, 0, m.width - leftSash - blockWidth, height);
+    windowR_->SetSize(leftSash + blockWidth, 0, std::max(0, m.width - leftSash - blockWidth), height);
     Refresh();
 }
 

@@ -94,6 +94,15 @@ TEST_F(SplitterTest, doubleClickNearASashCentresIt)
     EXPECT_EQ(splitter->getSashOffset(), 0);
 }
 
+TEST_F(SplitterTest, narrowerThanTheCentreBlockLeavesTheSidePanesEmpty)
+{
+    splitter->setupWindows(left, center, right);
+    resize(60);
+    EXPECT_EQ(left->GetSize().x, 0);
+    EXPECT_EQ(right->GetSize().x, 0);
+    EXPECT_EQ(center->GetSize().x, 80);
+}
+
 TEST_F(SplitterTest, tooNarrowCentresAndADragClearsTheOffset)
 {
     resize(199);
