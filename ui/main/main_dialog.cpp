@@ -90,7 +90,7 @@ LogPanel& MainDialog::logView()
 
 MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>& referenceFiles, const GlobalConfig& globalCfg,
                        const PathString& globalCfgFilePath) :
-    MainDialogGenerated(nullptr),
+    SteadyAttributesWindow(nullptr),
     globalConfig(globalCfg),
     globalConfigFilePath(globalCfgFilePath),
     currentConfig(),
