@@ -6,9 +6,9 @@ namespace kiv
 {
 void GripperCachingDockArt::DrawGripper(wxDC& dc, wxWindow* window, const wxRect& rect, wxAuiPaneInfo& pane)
 {
-    if (rect.IsEmpty())
-        return;
-    const auto key = std::pair(std::pair(rect.width, rect.height), pane.HasGripperTop());
+    if (rect.IsEmpty() || !window)
+        return wxAuiDefaultDockArt::DrawGripper(dc, window, rect, pane);
+    const auto key = std::tuple(rect.width, rect.height, pane.HasGripperTop(), window->FromDIP(100));
     auto it = grippers_.find(key);
     if (it == grippers_.end())
     {

@@ -1,7 +1,7 @@
-// The layout manager's drawing of pane captions and grippers, with the grippers drawn once per size
-// and orientation and copied onto every later repaint: drawn afresh, a gripper is dozens of single
-// points, each one a stroke of its own. The copy is the same picture; the colours are fixed for the
-// art's life as they are in the default art. Nothing fails.
+// The layout manager's default drawing, with the pane grippers drawn once per size, orientation and
+// display scale and copied onto every later repaint: drawn afresh, a gripper is dozens of single
+// points, each one a stroke of its own. The copy is the same picture; a change of colours draws the
+// grippers afresh. Nothing fails.
 #pragma once
 
 #include <wx/aui/framemanager.h>
@@ -9,7 +9,7 @@
 #include <wx/bitmap.h>
 
 #include <map>
-#include <utility>
+#include <tuple>
 
 namespace kiv
 {
@@ -21,6 +21,6 @@ public:
     void UpdateColoursFromSystem() override;
 
 private:
-    std::map<std::pair<std::pair<int, int>, bool>, wxBitmap> grippers_; // (size, along the top) => picture
+    std::map<std::tuple<int, int, bool, int>, wxBitmap> grippers_; // (width, height, along the top, 100 DIP in pixels) => picture
 };
 }
