@@ -24,6 +24,7 @@
 #include "wx+/buttons.h"
 #include "wx+/color_theme.h"
 #include "wx+/dialog_helpers.h"
+#include "wx+/dock_art.h"
 #include "wx+/extract_image.h"
 #include "wx+/gui_event_loop.h"
 #include "wx+/icon_buffer.h"
@@ -90,7 +91,7 @@ LogPanel& MainDialog::logView()
 
 MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>& referenceFiles, const GlobalConfig& globalCfg,
                        const PathString& globalCfgFilePath) :
-    MainDialogGenerated(nullptr),
+    SteadyAttributesWindow(nullptr),
     globalConfig(globalCfg),
     globalConfigFilePath(globalCfgFilePath),
     currentConfig(),
@@ -250,6 +251,7 @@ void MainDialog::addPanes()
 
     auiManager.SetDockSizeConstraint(1.0, 1.0);
     auiManager.SetManagedWindow(this);
+    auiManager.SetArtProvider(new kiv::GripperCachingDockArt);
     auiManager.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_LIVE_RESIZE);
 
     compareProgressPanel.emplace(*this);

@@ -24,6 +24,7 @@
 #include "ui/widgets/folder_history.h"
 #include "wx+/grid_data.h"
 #include "wx+/grid_layout.h"
+#include "wx+/steady_attributes.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/image.h>
@@ -56,7 +57,9 @@ struct FolderPairCalls;
 struct ContextMenuItem;
 struct SelectionCall;
 
-class MainDialog : public MainDialogGenerated, public ProgressPaneHost
+// The layout manager paints the window itself on every repaint, each time starting from its default
+// font and colours.
+class MainDialog : public kiv::SteadyAttributesWindow<MainDialogGenerated>, public ProgressPaneHost
 {
 public:
     // The application's ordinary start: the last-used configuration files when all of them still

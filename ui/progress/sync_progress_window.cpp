@@ -19,6 +19,7 @@
 #include "wx+/icon_buffer.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
+#include "wx+/steady_attributes.h"
 #include "wx+/taskbar.h"
 #include "wx+/window_layout.h"
 
@@ -180,29 +181,13 @@ private:
     EnumChoice<PostSyncAction> postSyncChoice_;
 };
 
-// A top-level window whose default font and colours, which every repaint's device context starts
-// from, are read from the toolkit's styles once: asked each time, each repaint costs style lookups.
-template <class Window>
-class SteadyAttributesWindow : public Window
-{
-public:
-    template <class... Args>
-    explicit SteadyAttributesWindow(Args&&... args) : Window(std::forward<Args>(args)...), attributes_(Window::GetDefaultAttributes())
-    {
-    }
-    wxVisualAttributes GetDefaultAttributes() const override { return attributes_; }
-
-private:
-    const wxVisualAttributes attributes_;
-};
-
 wxTopLevelWindow* createTopLevelWindow(wxFrame* parentFrame)
 {
     if (parentFrame)
-        return new SteadyAttributesWindow<wxDialog>(parentFrame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+        return new kiv::SteadyAttributesWindow<wxDialog>(parentFrame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                                     wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER,
                                                     L"dialog");
-    auto frame = new SteadyAttributesWindow<wxFrame>(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
+    auto frame = new kiv::SteadyAttributesWindow<wxFrame>(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
                                                      L"frame");
     frame->SetIcons(getAppIconBundle());
     return frame;

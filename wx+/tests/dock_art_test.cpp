@@ -1,0 +1,67 @@
+// ctest-labels: gui
+// Grippers copied from the drawing kept per size and orientation are the grippers the default art
+// draws, at the place asked for, also after the colours change.
+#include "wx+/dock_art.h"
+
+#include "wx+/tests/gui_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace kiv;
+
+namespace
+{
+wxImage drawOnWhite(wxSize size, const std::function<void(wxDC&)>& draw)
+{
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        draw(dc);
+    }
+    return bitmap.ConvertToImage();
+}
+
+bool samePixels(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() && std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+TEST(DockArt, cachedGrippersMatchTheDrawnOnesInPlaceSizeOrientationAndColour)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "dock art");
+    wxAuiDefaultDockArt drawn;
+    GripperCachingDockArt cached;
+    const wxSize canvas(60, 60);
+    struct Case
+    {
+        wxRect rect;
+        bool alongTheTop;
+    };
+    for (const Case& c : {Case{{3, 5, 9, 40}, false}, Case{{20, 2, 9, 23}, false}, Case{{2, 30, 50, 9}, true}, Case{{3, 5, 9, 40}, false}})
+        for (int round = 0; round < 2; ++round) // drawn, then copied
+        {
+            wxAuiPaneInfo pane;
+            pane.GripperTop(c.alongTheTop);
+            const wxImage expected = drawOnWhite(canvas, [&](wxDC& dc) { drawn.DrawGripper(dc, frame, c.rect, pane); });
+            const wxImage actual = drawOnWhite(canvas, [&](wxDC& dc) { cached.DrawGripper(dc, frame, c.rect, pane); });
+            EXPECT_TRUE(samePixels(expected, actual)) << c.rect.x << ',' << c.rect.y << ' ' << c.rect.width << 'x' << c.rect.height;
+        }
+
+    for (wxAuiDockArt* art : {static_cast<wxAuiDockArt*>(&drawn), static_cast<wxAuiDockArt*>(&cached)})
+        art->SetColour(wxAUI_DOCKART_GRIPPER_COLOUR, wxColour(200, 40, 40));
+    wxAuiPaneInfo pane;
+    const wxRect rect(3, 5, 9, 40);
+    EXPECT_TRUE(samePixels(drawOnWhite(canvas, [&](wxDC& dc) { drawn.DrawGripper(dc, frame, rect, pane); }),
+                           drawOnWhite(canvas, [&](wxDC& dc) { cached.DrawGripper(dc, frame, rect, pane); })));
+    frame->Destroy();
+    pumpEvents();
+}
+}
