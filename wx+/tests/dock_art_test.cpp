@@ -4,31 +4,19 @@
 #include "wx+/dock_art.h"
 
 #include "wx+/tests/gui_testutil.h"
+#include "wx+/tests/image_testutil.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/dcmemory.h>
 #include <wx/frame.h>
 
 #include <algorithm>
-#include <functional>
 
 using namespace kiv;
+using namespace kiv::test;
 
 namespace
 {
-wxImage drawOnWhite(wxSize size, const std::function<void(wxDC&)>& draw)
-{
-    wxBitmap bitmap(size.x, size.y, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        draw(dc);
-    }
-    return bitmap.ConvertToImage();
-}
-
 bool samePixels(const wxImage& a, const wxImage& b)
 {
     return a.GetSize() == b.GetSize() && std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());

@@ -2,6 +2,7 @@
 #include "wx+/drawing.h"
 
 #include "wx+/tests/gui_testutil.h"
+#include "wx+/tests/image_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,6 @@ using namespace kiv::test;
 
 namespace
 {
-wxImage drawOnWhite(wxSize size, const std::function<void(wxDC&)>& draw)
-{
-    wxBitmap bmp(size.x, size.y, 24);
-    {
-        wxMemoryDC dc(bmp);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        draw(dc);
-    }
-    return bmp.ConvertToImage();
-}
-
 int countColour(const wxImage& img, const wxColour& colour)
 {
     int count = 0;

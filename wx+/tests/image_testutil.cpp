@@ -1,5 +1,8 @@
 #include "wx+/tests/image_testutil.h"
 
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+
 #include <cstring>
 
 namespace kiv::test
@@ -22,5 +25,17 @@ void setPixel(wxImage& img, int x, int y, Rgba p)
 {
     img.SetRGB(x, y, static_cast<unsigned char>(p.r), static_cast<unsigned char>(p.g), static_cast<unsigned char>(p.b));
     img.SetAlpha(x, y, static_cast<unsigned char>(p.a));
+}
+
+wxImage drawOnWhite(wxSize size, const std::function<void(wxDC&)>& draw)
+{
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        draw(dc);
+    }
+    return bitmap.ConvertToImage();
 }
 }

@@ -1,9 +1,13 @@
-// Small pictures for the image tests: solid images with alpha and pixel accessors.
+// Small pictures for the image tests: solid images with alpha, pixel accessors, and what a drawing
+// leaves on a white bitmap.
 #pragma once
 
 #include <wx/image.h>
 
 #include <cstdint>
+#include <functional>
+
+class wxDC;
 
 namespace kiv::test
 {
@@ -17,4 +21,7 @@ struct Rgba
 };
 Rgba pixelAt(const wxImage& img, int x, int y);
 void setPixel(wxImage& img, int x, int y, Rgba p);
+
+// The picture `draw` makes on a white 24-bit bitmap of the size.
+wxImage drawOnWhite(wxSize size, const std::function<void(wxDC&)>& draw);
 }

@@ -57,12 +57,23 @@ RedColumns findRed(const wxImage& image)
     return red;
 }
 
-TEST(ButtonFace, colourGreysTheIconDirectionPlacesItAndTheFaceKeepsItsLeastWidth)
+// A button on a frame of its own, with the program's images loaded.
+struct ButtonFace : testing::Test
 {
-    loadImages();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "faces");
-    auto* panel = new wxPanel(frame);
-    auto* button = new wxBitmapButton(panel, wxID_ANY, wxNullBitmap);
+    void SetUp() override { loadImages(); }
+    void TearDown() override
+    {
+        frame->Destroy();
+        kiv::pumpEvents();
+    }
+
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "faces");
+    wxPanel* panel = new wxPanel(frame);
+    wxBitmapButton* button = new wxBitmapButton(panel, wxID_ANY, wxNullBitmap);
+};
+
+TEST_F(ButtonFace, colourGreysTheIconDirectionPlacesItAndTheFaceKeepsItsLeastWidth)
+{
     button->SetLabel("&C");
     const wxColour defaultBackground = button->GetBackgroundColour();
     const wxColour highlight(200, 230, 255);
@@ -104,15 +115,10 @@ TEST(ButtonFace, colourGreysTheIconDirectionPlacesItAndTheFaceKeepsItsLeastWidth
         else
             EXPECT_LT(red.last, face.GetWidth() / 2);
     }
-    frame->Destroy();
-    kiv::pumpEvents();
 }
 
-TEST(ButtonFace, smallIconsStandBesideTheSubtitleAndAfterTheFaceWithTheirGaps)
+TEST_F(ButtonFace, smallIconsStandBesideTheSubtitleAndAfterTheFaceWithTheirGaps)
 {
-    loadImages();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "faces");
-    auto* button = new wxBitmapButton(new wxPanel(frame), wxID_ANY, wxNullBitmap);
     button->SetLabel("S"); // the subtitle block is the widest part
     const wxColour highlight(200, 230, 255);
 
@@ -123,15 +129,10 @@ TEST(ButtonFace, smallIconsStandBesideTheSubtitleAndAfterTheFaceWithTheirGaps)
     setBitmapButtonColour(*button, redIcon(), L"Two way <-> and a long subtitle beyond the least width", "sync_twoway", "database", highlight);
     EXPECT_EQ(button->GetBitmapLabel().GetWidth(), plainWidth + 2 * kiv::dipToPixels(5) + kiv::loadImage("sync_twoway", -1, kiv::dipToPixels(16)).GetWidth() +
                                                       kiv::loadImage("database", kiv::dipToPixels(20), kiv::dipToPixels(20)).GetWidth());
-    frame->Destroy();
-    kiv::pumpEvents();
 }
 
-TEST(ButtonFace, theSameFaceAgainIsKeptAndAnyChangedPartMakesANewOne)
+TEST_F(ButtonFace, theSameFaceAgainIsKeptAndAnyChangedPartMakesANewOne)
 {
-    loadImages();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "faces");
-    auto* button = new wxBitmapButton(new wxPanel(frame), wxID_ANY, wxNullBitmap);
     button->SetLabel("&C");
     const wxImage icon = redIcon();
     const wxColour highlight(200, 230, 255);
@@ -165,15 +166,10 @@ TEST(ButtonFace, theSameFaceAgainIsKeptAndAnyChangedPartMakesANewOne)
         button->SetLabel("&C");
         button->SetLayoutDirection(wxLayout_LeftToRight);
     }
-    frame->Destroy();
-    kiv::pumpEvents();
 }
 
-TEST(ButtonFace, theFaceShownJustBeforeComesBackAsItWasAndAnOlderOneIsComposedAgain)
+TEST_F(ButtonFace, theFaceShownJustBeforeComesBackAsItWasAndAnOlderOneIsComposedAgain)
 {
-    loadImages();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "faces");
-    auto* button = new wxBitmapButton(new wxPanel(frame), wxID_ANY, wxNullBitmap);
     button->SetLabel("&C");
     const wxImage icon = redIcon();
     const wxColour highlight(200, 230, 255);
@@ -204,8 +200,6 @@ TEST(ButtonFace, theFaceShownJustBeforeComesBackAsItWasAndAnOlderOneIsComposedAg
     const wxImage first = label.ConvertToImage();
     ASSERT_EQ(again.GetSize(), first.GetSize());
     EXPECT_TRUE(std::equal(again.GetData(), again.GetData() + 3 * again.GetWidth() * again.GetHeight(), first.GetData()));
-    frame->Destroy();
-    kiv::pumpEvents();
 }
 
 TEST(MainUtilities, tooltipsNameTheShortcutAndComposedImagesKeepTheirParts)
