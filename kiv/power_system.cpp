@@ -9,7 +9,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/capability.h>
-#include <linux/ioprio.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -18,6 +17,11 @@ namespace kiv::impl
 {
 namespace
 {
+// The kernel's header for these (linux/ioprio.h) stopped compiling as C++ in a Linux 6.1 update (a
+// parameter named `class`); the values are the system call's stable interface.
+constexpr int ioPriorityClassShift = 13;
+constexpr int ioPriorityWhoProcess = 1;
+
 class LinuxPowerSystem final : public PowerSystem
 {
 public:
@@ -55,7 +59,7 @@ public:
 
     std::optional<int> getIoPriority(pid_t tid) override
     {
-        const long rv = ::syscall(SYS_ioprio_get, IOPRIO_WHO_PROCESS, tid);
+        const long rv = ::syscall(SYS_ioprio_get, ioPriorityWhoProcess, tid);
         if (rv < 0)
         {
             if (errno == ESRCH)
@@ -67,7 +71,7 @@ public:
 
     bool setIoPriority(pid_t tid, int ioPriority) override
     {
-        if (::syscall(SYS_ioprio_set, IOPRIO_WHO_PROCESS, tid, ioPriority) != 0)
+        if (::syscall(SYS_ioprio_set, ioPriorityWhoProcess, tid, ioPriority) != 0)
         {
             if (errno == ESRCH)
                 return false;
@@ -124,7 +128,7 @@ PowerSystem& getPowerSystem()
 
 void setPowerSystemForTesting(PowerSystem* replacement) { testPowerSystem = replacement; }
 
-int makeIoPriority(int ioClass, int level) { return IOPRIO_PRIO_VALUE(ioClass, level); }
+int makeIoPriority(int ioClass, int level) { return (ioClass << ioPriorityClassShift) | level; }
 
 CapabilitySets getThreadCapabilities()
 {
