@@ -1,5 +1,6 @@
 // mwbench-gui mainops [FILES]: the main window's operations, each against a peer measured in the same
-// run. On a comparison result of 1,000,000 rows held in memory, fastest of five each:
+// run. On a comparison result of 1,000,000 rows held in memory, fastest of five each, the window and
+// its peer in turn:
 //   the refresh after a view filter button is toggled   vs  the view's filter alone              <= 1.5x
 //   select all rows + set their direction               vs  one walk over the tree setting it    <= 2x
 //   export of the file list (CSV file)                  vs  getValue of every exported cell      <= 1.3x
@@ -228,15 +229,6 @@ void setDirectionOfTree(ContainerObject& container, SyncDirection direction)
     }
 }
 
-template <class Operation>
-double fastestOf(Operation operation)
-{
-    double best = 1e9;
-    for (int i = 0; i < rounds; ++i)
-        best = std::min(best, mwbench::secondsOf([&] { operation(i); }));
-    return best;
-}
-
 void printPeer(const char* what, double seconds) { std::printf("%-58s %8.2f ms (fastest of %d)\n", what, seconds * 1e3, rounds); }
 
 void printMeasured(const char* what, double seconds, double peer, const char* limit)
@@ -431,11 +423,14 @@ void measureInMemory(MainDialog& window)
     std::printf("  of it: selection %.2f ms, directions %.2f ms, refresh %.2f ms\n", selectAndSet.select * 1e3, selectAndSet.set * 1e3,
                 selectAndSet.refresh * 1e3);
 
+    // In turn as well: the two read some 60 MB of cell texts, and on a machine whose memory is busy
+    // for a while, two blocks of rounds one after the other met different machines.
     size_t chars = 0;
-    const double cells = fastestOf([&](int) { chars = MainDialogOpsBench::readExportedCells(window); });
+    double cells = 1e9;
     double exported = 1e9;
     for (int i = 0; i < rounds; ++i)
     {
+        cells = std::min(cells, mwbench::secondsOf([&] { chars = MainDialogOpsBench::readExportedCells(window); }));
         exported = std::min(exported, mwbench::secondsOf([&] { MainDialogOpsBench::exportFileList(window); }));
         removeExports(window);
     }
