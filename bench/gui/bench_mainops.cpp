@@ -231,10 +231,12 @@ void setDirectionOfTree(ContainerObject& container, SyncDirection direction)
 
 void printPeer(const char* what, double seconds) { std::printf("%-58s %8.2f ms (fastest of %d)\n", what, seconds * 1e3, rounds); }
 
-void printMeasured(const char* what, double seconds, double peer, const char* limit)
+void printRatio(const char* what, double seconds, double ratio, const char* limit)
 {
-    std::printf("%-58s %8.2f ms  %6.2fx peer (limit %s)\n", what, seconds * 1e3, seconds / peer, limit);
+    std::printf("%-58s %8.2f ms  %6.2fx peer (limit %s)\n", what, seconds * 1e3, ratio, limit);
 }
+
+void printMeasured(const char* what, double seconds, double peer, const char* limit) { printRatio(what, seconds, seconds / peer, limit); }
 
 double medianOf(std::vector<double> values)
 {
@@ -262,7 +264,7 @@ public:
         const double fastestPeer = *std::min_element(peer_.begin(), peer_.end());
         const double fastestMeasured = *std::min_element(measured_.begin(), measured_.end());
         std::printf("%-58s %8.2f ms (median of %zu; fastest %.2f ms)\n", peerName, medianOf(peer_) * 1e3, peer_.size(), fastestPeer * 1e3);
-        std::printf("%-58s %8.2f ms  %6.2fx peer (limit %s)\n", measuredName, medianOf(measured_) * 1e3, medianOf(ratios), limit);
+        printRatio(measuredName, medianOf(measured_), medianOf(ratios), limit);
         std::printf("  ratios of the %zu rounds %.2fx-%.2fx, median above; fastest to fastest %.2fx\n", ratios.size(), *lowest, *highest,
                     fastestMeasured / fastestPeer);
     }
