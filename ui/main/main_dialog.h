@@ -354,6 +354,7 @@ private:
     void resetLayout();
     void updateGlobalFilterButton();
     void setViewFilterDefault();
+    ViewFilterDefault getViewFilterShown() const; // what the view filter buttons show now
     // The menus' entries in their order (an empty label: a separator); the handlers pop them up.
     std::vector<LocalMenuEntry> makeCompVariantMenu();
     std::vector<LocalMenuEntry> makeSyncVariantMenu();

@@ -194,6 +194,14 @@ void MainDialog::setViewFilterDefault()
     }
 }
 
+ViewFilterDefault MainDialog::getViewFilterShown() const
+{
+    ViewFilterDefault shown;
+    for (const ViewFilterBinding& binding : viewFilterBindings)
+        shown.*binding.flag = (this->*binding.toggle)->isActive();
+    return shown;
+}
+
 void MainDialog::saveViewFilterDefault()
 {
     std::array<bool, viewFilterButtonCount> stored{};

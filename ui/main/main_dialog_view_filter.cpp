@@ -6,6 +6,7 @@
 #include "ui/grids/file_grid.h"
 #include "ui/grids/tree_grid.h"
 #include "ui/main/toggle_images.h"
+#include "ui/view/grid_and_tree_filter.h"
 #include "ui/view/view_filter_buttons.h"
 #include "wx+/window_layout.h"
 
@@ -45,38 +46,28 @@ bool MainDialog::updateGridViewData(SyncStatistics* statistics)
     kiv::ToggleButton* const toggles[] = {excludedToggle,    equalToggle,       conflictToggle,   leftOnlyToggle,   rightOnlyToggle,
                                           leftNewerToggle,   rightNewerToggle,  differentToggle,  leftCreateToggle, rightCreateToggle,
                                           leftDeleteToggle,  rightDeleteToggle, leftUpdateToggle, rightUpdateToggle, noActionToggle};
-    const auto shown = [](const kiv::ToggleButton* toggle) { return toggle->isActive(); };
     FileView& fileView = filegrid::getDataView(*centerGrid);
     TreeView& treeView = treegrid::getDataTree(*overviewGrid);
     if (statistics && !treeView.covers(comparisonResult))
         statistics = nullptr;
 
+    const ViewFilterShown shownFilter = getViewFilterShown();
     std::vector<ViewFilterButton> buttons;
     FileView::ItemStats statsLeft;
     FileView::ItemStats statsRight;
     if (viewTypeToggle->isActive())
     {
-        const FileView::ActionViewStats stats = fileView.applyActionFilter(
-            shown(excludedToggle), shown(leftCreateToggle), shown(rightCreateToggle), shown(leftDeleteToggle), shown(rightDeleteToggle),
-            shown(leftUpdateToggle), shown(rightUpdateToggle), shown(noActionToggle), shown(equalToggle), shown(conflictToggle));
+        const FileView::ActionViewStats stats = applyActionFilter(fileView, treeView, comparisonResult, shownFilter, statistics);
         buttons = getViewFilterButtons(stats);
         statsLeft = stats.statsLeft;
         statsRight = stats.statsRight;
-        treeView.applyActionFilter(shown(excludedToggle), shown(leftCreateToggle), shown(rightCreateToggle), shown(leftDeleteToggle),
-                                   shown(rightDeleteToggle), shown(leftUpdateToggle), shown(rightUpdateToggle), shown(noActionToggle),
-                                   shown(equalToggle), shown(conflictToggle), statistics);
     }
     else
     {
-        const FileView::DifferenceViewStats stats =
-            fileView.applyDifferenceFilter(shown(excludedToggle), shown(leftOnlyToggle), shown(rightOnlyToggle), shown(leftNewerToggle),
-                                           shown(rightNewerToggle), shown(differentToggle), shown(equalToggle), shown(conflictToggle));
+        const FileView::DifferenceViewStats stats = applyDifferenceFilter(fileView, treeView, shownFilter, statistics);
         buttons = getViewFilterButtons(stats);
         statsLeft = stats.statsLeft;
         statsRight = stats.statsRight;
-        treeView.applyDifferenceFilter(shown(excludedToggle), shown(leftOnlyToggle), shown(rightOnlyToggle), shown(leftNewerToggle),
-                                       shown(rightNewerToggle), shown(differentToggle), shown(equalToggle), shown(conflictToggle),
-                                       statistics);
     }
 
     // The other view's buttons come with a count of 0: they are hidden.
