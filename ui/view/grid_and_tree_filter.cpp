@@ -28,13 +28,11 @@ auto runSideBySide(const GridFilter& gridFilter, const TreeFilter& treeFilter)
 
 // A folder works out its operation when first asked and keeps it; two walks asking at once would both
 // write it, and one could read the other's unfinished value.
-void settleFolderOperations(const ContainerObject& container)
+void settleFolderOperations(const FolderComparison& result)
 {
-    for (const std::shared_ptr<FolderPair>& folder : container.subfolders())
-    {
-        folder->getSyncOperation();
-        settleFolderOperations(*folder);
-    }
+    for (const std::shared_ptr<BaseFolderPair>& pair : result)
+        visitContainerRecursively(*pair, [](const FolderPair& folder) { folder.getSyncOperation(); }, [](const FilePair&) {},
+                                  [](const SymlinkPair&) {});
 }
 }
 
@@ -56,8 +54,7 @@ FileView::DifferenceViewStats applyDifferenceFilter(FileView& fileView, TreeView
 FileView::ActionViewStats applyActionFilter(FileView& fileView, TreeView& treeView, const FolderComparison& result,
                                             const ViewFilterShown& shown, SyncStatistics* statistics)
 {
-    for (const std::shared_ptr<BaseFolderPair>& pair : result)
-        settleFolderOperations(*pair);
+    settleFolderOperations(result);
     return runSideBySide(
         [&] {
             return fileView.applyActionFilter(shown.excluded, shown.createLeft, shown.createRight, shown.deleteLeft, shown.deleteRight,
