@@ -7,6 +7,7 @@
 #include "wx+/color_theme.h"
 
 #include <wx/combobox.h>
+#include <wx/tooltip.h>
 #include <wx/vlbox.h>
 
 namespace mrq
@@ -64,6 +65,14 @@ void FolderHistoryBox::OnThemeChange()
         SetOwnForegroundColour(cached.comboBox.colFg);
     if (!HasTransparentBackground())
         SetOwnBackgroundColour(GetParent()->GetBackgroundColour());
+}
+
+void FolderHistoryBox::DoSetToolTipText(const wxString& tip)
+{
+    if (tip.empty())
+        UnsetToolTip();
+    else if (GetToolTipText() != tip)
+        DoSetToolTip(new wxToolTip(tip));
 }
 
 void FolderHistoryBox::setValue(const wxString& folderPathPhrase)

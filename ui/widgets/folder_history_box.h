@@ -45,6 +45,9 @@ protected:
     // combo box each time, the dearest part of making a box; the colours are read once per theme
     // and applied as the base applies them.
     void OnThemeChange() override;
+    // The base gives a changed tip text to the box alone, and the pointer rests on the text field,
+    // which kept the first tip; every tip goes to all parts of the box, none removes it from all.
+    void DoSetToolTipText(const wxString& tip) override;
 
 private:
     void onKeyEvent(wxKeyEvent& event);
