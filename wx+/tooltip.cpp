@@ -62,7 +62,7 @@ void Tooltip::show(const wxString& text, wxPoint mousePos, const wxImage* image)
     if (textChanged)
     {
         lastText_ = text;
-        tipWindow_->tipText->SetLabel(tooltipLabel(text.ToStdWstring()));
+        tipWindow_->tipText->SetLabelText(tooltipLabel(text.ToStdWstring())); // names of files: no mnemonics
         tipWindow_->tipText->Wrap(dipToPixels(600));
     }
     if (imageChanged || textChanged)

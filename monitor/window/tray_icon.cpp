@@ -62,7 +62,7 @@ void TrayStatusWindow::show(const wxImage& image, const std::wstring& toolTip, T
         built_ = true;
     }
     kiv::setImage(*bitmapStatus, image);
-    textStatus->SetLabel(toolTip);
+    textStatus->SetLabelText(toolTip); // holds the job's name
     GetSizer()->SetSizeHints(this);
     Layout();
     if (!IsShown())

@@ -82,7 +82,8 @@ AboutDlg::AboutDlg(wxWindow* parent, const PathString& picturePath) : AboutDlgGe
     {
         auto* flag = new wxStaticBitmap(m_scrolledWindowTranslators, wxID_ANY, wxNullBitmap);
         kiv::setImage(*flag, kiv::loadImage(translation.flagImage));
-        auto* name = new wxStaticText(m_scrolledWindowTranslators, wxID_ANY, translation.translatorName);
+        auto* name = new wxStaticText(m_scrolledWindowTranslators, wxID_ANY, wxEmptyString);
+        name->SetLabelText(translation.translatorName);
         flag->SetToolTip(translation.displayName);
         name->SetToolTip(translation.displayName);
         m_sizerTranslators->Add(flag, 0, wxALIGN_CENTER);

@@ -153,7 +153,7 @@ void ConfigDialog::refreshComparisonPage()
     const std::wstring description = getCompareVariantDescription(localCompareVariant_);
     if (compareVariantDescLabel->GetLabel() != description)
     {
-        compareVariantDescLabel->SetLabel(description);
+        compareVariantDescLabel->SetLabelText(description);
         compareVariantDescLabel->Wrap(kiv::dipToPixels(250));
     }
     symlinksFollowRadio->Enable(active && symlinksCheck->GetValue());

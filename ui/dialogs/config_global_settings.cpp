@@ -119,7 +119,7 @@ void ConfigDialog::showGlobalOnlySettings(const GlobalOnlySettings& settings)
         }
         deviceRows_[row].first = device;
         deviceRows_[row].second->SetValue(static_cast<int>(getDeviceParallelOps(storedDeviceCounts_, device)));
-        parallelOpsGridSizer->GetItem(2 * row + 1)->GetWindow()->SetLabel(getDeviceRootText(device));
+        static_cast<wxControl*>(parallelOpsGridSizer->GetItem(2 * row + 1)->GetWindow())->SetLabelText(getDeviceRootText(device));
         ++row;
     }
     parallelOpsLabel->Enable(!pairDevices_.empty());

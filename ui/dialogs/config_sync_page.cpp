@@ -211,9 +211,9 @@ void ConfigDialog::refreshVersioningLimits(bool enabled)
     const VersioningStyle style = versioningStyles_->getSelectedValue();
     versioningStyles_->setSelectedValue(style); // the tooltip of the entry shown
     const std::array<std::wstring, 3> example = getVersioningNamingExample(style);
-    versionPreviewPrefixLabel->SetLabel(example[0]);
-    versionPreviewStampLabel->SetLabel(example[1]);
-    versionPreviewSuffixLabel->SetLabel(example[2]);
+    versionPreviewPrefixLabel->SetLabelText(example[0]);
+    versionPreviewStampLabel->SetLabelText(example[1]);
+    versionPreviewSuffixLabel->SetLabelText(example[2]);
 
     const VersioningLimitStates states = getVersioningLimitStates(enabled, style, readLimitControls());
     versionMinCountCheck->SetValue(states.minCountChecked);

@@ -211,7 +211,7 @@ void OptionsDlg::updateGui()
             ++hidden;
     const wxString countText = getHiddenDialogsText(hidden);
     if (m_staticTextHiddenDialogsCount->GetLabel() != countText)
-        m_staticTextHiddenDialogsCount->SetLabel(countText);
+        m_staticTextHiddenDialogsCount->SetLabelText(countText);
     Layout();
 }
 

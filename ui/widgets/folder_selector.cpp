@@ -90,7 +90,10 @@ void setFolderPathPhrase(const PathString& folderPathPhrase, FolderHistoryBox* c
     {
         const bool same = kiv::equalNoCase(withoutTrailingSeparator(kiv::trimCopy(folderPathPhrase)).view(),
                                            withoutTrailingSeparator(resolved).view());
-        staticText->SetLabel(same ? wxString(kiv::translate(L"Drag && drop")) : toWx(resolved));
+        if (same)
+            staticText->SetLabel(kiv::translate(L"Drag && drop"));
+        else
+            staticText->SetLabelText(toWx(resolved)); // a path: an '&' in it is no mnemonic
     }
 }
 

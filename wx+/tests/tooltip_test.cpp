@@ -60,6 +60,9 @@ TEST(Tooltip, sameContentOnlyMovesNoImageClearsAndRefits)
     EXPECT_NE(popup->GetSize(), wxSize(10, 10));
     EXPECT_LT(popup->GetSize().x, fitted.x); // without the image
 
+    tip.show(L"Tom & Jerry.txt", {200, 150}); // a name: the '&' shows
+    EXPECT_EQ(popup->tipText->GetLabelText(), L"Tom & Jerry.txt");
+
     tip.hide();
     EXPECT_FALSE(popup->IsShown());
     frame->Destroy();

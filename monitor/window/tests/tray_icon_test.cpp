@@ -218,7 +218,7 @@ TEST_F(TrayIconTest, WithoutAHostTheStatusWindowTakesItsPlace)
 TEST_F(TrayIconTest, HostThatGoesLeavesTheStatusWindow)
 {
     FakeNotificationArea area(true, true);
-    TrayIcon tray(L"Weekly", kiv::guiEventLoop());
+    TrayIcon tray(L"Tom & Jerry", kiv::guiEventLoop()); // a name, not a mnemonic
     ASSERT_NE(tray.notificationItem(), nullptr);
     area.unregisterHost();
     ASSERT_TRUE(kiv::pumpEventsUntil([&] {
@@ -226,7 +226,7 @@ TEST_F(TrayIconTest, HostThatGoesLeavesTheStatusWindow)
         return tray.statusWindow() != nullptr;
     }));
     EXPECT_EQ(tray.notificationItem(), nullptr);
-    EXPECT_EQ(tray.statusWindow()->textStatus->GetLabel().ToStdWstring(), L"Nightwatcher \u2013 Weekly\nDirectory monitoring active");
+    EXPECT_EQ(tray.statusWindow()->textStatus->GetLabelText().ToStdWstring(), L"Nightwatcher \u2013 Tom & Jerry\nDirectory monitoring active");
 }
 
 namespace

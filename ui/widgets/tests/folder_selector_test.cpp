@@ -16,6 +16,7 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/textctrl.h>
 
 #include <deque>
 
@@ -152,6 +153,33 @@ TEST_F(FolderSelectorTest, typingSendsOneEventPerChangeAndTheLabelShowsTheResolv
     side.box->SetValue(L"");
     EXPECT_EQ(side.label->GetLabelText(), L"Drag & drop");
     EXPECT_EQ(side.box->GetToolTipText(), L"");
+}
+
+TEST_F(FolderSelectorTest, theTextFieldsTooltipFollowsTheText)
+{
+    Side side(frame);
+    const wxWindow& field = *side.box->GetTextCtrl(); // where the pointer rests
+    side.selector.setPath(at("sub"));
+    EXPECT_EQ(field.GetToolTipText(), wxString::FromUTF8(at("sub").c_str()));
+    side.box->SetValue(wxString::FromUTF8(at("sub2").c_str())); // typed
+    EXPECT_EQ(field.GetToolTipText(), wxString::FromUTF8(at("sub2").c_str()));
+    EXPECT_EQ(side.box->GetToolTipText(), field.GetToolTipText());
+
+    side.selector.setPath(PathString("dummy")); // a layout pass's placeholder, then the real, empty value
+    side.selector.setPath(PathString());
+    EXPECT_EQ(field.GetToolTip(), nullptr);
+    EXPECT_EQ(side.box->GetToolTip(), nullptr);
+}
+
+TEST_F(FolderSelectorTest, anAmpersandInAPathShowsInTheLabel)
+{
+    Side side(frame);
+    const std::string folderName = folder / "Tom & Jerry";
+    ::mkdir(folderName.c_str(), 0755);
+    side.box->SetValue(wxString::FromUTF8((folderName + "/.").c_str())); // resolves to another text: the label shows it
+    EXPECT_EQ(side.label->GetLabelText(), wxString::FromUTF8(folderName.c_str()));
+    side.box->SetValue(wxString::FromUTF8(folderName.c_str()));
+    EXPECT_EQ(side.label->GetLabelText(), L"Drag & drop"); // the hint's own "&&" stays one
 }
 
 TEST_F(FolderSelectorTest, browseOpensInTheFolderAndReopensWhereAFolderWasRefused)
