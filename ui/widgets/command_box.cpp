@@ -15,6 +15,7 @@ CommandBox::CommandBox(wxWindow* parent, wxWindowID id, const wxString& value, c
                        const wxString choices[], long style, const wxValidator& validator, const wxString& name) :
     wxOwnerDrawnComboBox(parent, id, value, pos, size, n, choices, style, validator, name)
 {
+    SetPopupControl(new HistoryPopup([this] { return forgetHighlightedEntry(); }));
     SetMinSize({kiv::dipToPixels(150), -1});
     Bind(wxEVT_KEY_DOWN, &CommandBox::onKeyEvent, this);
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
@@ -67,20 +68,9 @@ void CommandBox::onKeyEvent(wxKeyEvent& event)
     {
         case WXK_DELETE:
         case WXK_NUMPAD_DELETE:
-        {
-            const int pos = getHighlightedEntry(*this);
-            const wxString boxText = GetValue();
-            if (pos < 0 || !isForgettableHighlight(pos, GetCount(), GetString(pos).ToStdWstring(), boxText.ToStdWstring()))
-                break;
-            const kiv::PathString item = kiv::utfConvert<kiv::PathString>(GetString(pos).ToStdWstring());
-            if (std::find(history_.begin(), history_.end(), item) != history_.end())
-            {
-                std::erase(history_, item);
-                SetString(pos, wxString());
-                ChangeValue(boxText);
-            }
-            return; // the current value or the separation line: nothing to forget, nothing deleted
-        }
+            if (forgetHighlightedEntry())
+                return;
+            break;
         case WXK_UP:
         case WXK_DOWN:
         case WXK_PAGEUP:
@@ -92,5 +82,21 @@ void CommandBox::onKeyEvent(wxKeyEvent& event)
             return;
     }
     event.Skip();
+}
+
+bool CommandBox::forgetHighlightedEntry()
+{
+    const int pos = getHighlightedEntry(*this);
+    const wxString boxText = GetValue();
+    if (pos < 0 || !isForgettableHighlight(pos, GetCount(), GetString(pos).ToStdWstring(), boxText.ToStdWstring()))
+        return false;
+    const kiv::PathString item = kiv::utfConvert<kiv::PathString>(GetString(pos).ToStdWstring());
+    if (std::find(history_.begin(), history_.end(), item) != history_.end())
+    {
+        std::erase(history_, item);
+        SetString(pos, wxString());
+        ChangeValue(boxText);
+    }
+    return true; // also the current value or the separation line: nothing to forget, nothing deleted
 }
 }

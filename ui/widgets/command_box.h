@@ -30,6 +30,7 @@ public:
 private:
     void setValueAndUpdateList(const std::wstring& value);
     void onKeyEvent(wxKeyEvent& event);
+    bool forgetHighlightedEntry(); // true: the key is used up
     void onSelection(wxCommandEvent& event);
 
     std::vector<kiv::PathString> history_; // most recent first

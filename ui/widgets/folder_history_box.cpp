@@ -35,11 +35,31 @@ void replaceEntries(wxOwnerDrawnComboBox& box, const std::vector<std::wstring>& 
     box.ChangeValue(text);
 }
 
+namespace
+{
+// Delete used up where it forgets an entry; every other key goes on.
+void forgetOnDelete(wxKeyEvent& event, const std::function<bool()>& forgetHighlighted)
+{
+    const int keyCode = event.GetKeyCode();
+    if ((keyCode != WXK_DELETE && keyCode != WXK_NUMPAD_DELETE) || !forgetHighlighted())
+        event.Skip();
+}
+}
+
+bool HistoryPopup::Create(wxWindow* parent)
+{
+    if (!wxVListBoxComboPopup::Create(parent))
+        return false;
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) { forgetOnDelete(event, forgetHighlighted_); }); // else: the highlight moves
+    return true;
+}
+
 FolderHistoryBox::FolderHistoryBox(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size, int n,
                                    const wxString choices[], long style, const wxValidator& validator, const wxString& name)
 {
     // Created here, not by the base's constructor, so that the creation calls this class's OnThemeChange.
     Create(parent, id, value, pos, size, n, choices, style, validator, name);
+    SetPopupControl(new HistoryPopup([this] { return forgetHighlightedEntry(); }));
     SetMinSize({kiv::dipToPixels(150), -1});
     Bind(wxEVT_KEY_DOWN, &FolderHistoryBox::onKeyEvent, this);
 }
@@ -103,22 +123,19 @@ void FolderHistoryBox::setValueAndUpdateList(const wxString& folderPathPhrase)
 
 void FolderHistoryBox::onKeyEvent(wxKeyEvent& event)
 {
-    const int keyCode = event.GetKeyCode();
-    if (keyCode != WXK_DELETE && keyCode != WXK_NUMPAD_DELETE)
-    {
-        event.Skip();
-        return;
-    }
+    forgetOnDelete(event, [this] { return forgetHighlightedEntry(); }); // else: Delete deletes a character of the text
+}
+
+bool FolderHistoryBox::forgetHighlightedEntry()
+{
     const int pos = getHighlightedEntry(*this);
     const wxString boxText = GetValue();
     if (pos < 0 || !isForgettableHighlight(pos, GetCount(), GetString(pos).ToStdWstring(), boxText.ToStdWstring()))
-    {
-        event.Skip(); // deletes a character of the text
-        return;
-    }
+        return false;
     if (sharedHistory_)
         sharedHistory_->removeItem(kiv::utfConvert<PathString>(GetString(pos).ToStdWstring()));
     SetString(pos, wxString());
     SetValue(boxText); // a text event, so that the owner sees the change
+    return true;
 }
 }

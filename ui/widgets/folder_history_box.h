@@ -2,13 +2,15 @@
 // aliases and the shared history (folder_history.h). The box shows the history but never adds to it;
 // Delete on another highlighted entry of the open list forgets that entry. Owner-drawn, because GTK's
 // native combo popup grabs the keyboard: a key pressed in its open list never reaches the box, and the
-// highlighted entry cannot be read. GUI thread only; nothing here fails.
+// highlighted entry cannot be read; the owner-drawn list hands Delete over (HistoryPopup). GUI thread
+// only; nothing here fails.
 #pragma once
 
 #include "ui/widgets/folder_history.h"
 
 #include <wx/odcombo.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,19 @@ int getHighlightedEntry(wxOwnerDrawnComboBox& box);
 
 // The open list replaced and the text set, without a text event.
 void replaceEntries(wxOwnerDrawnComboBox& box, const std::vector<std::wstring>& entries, const wxString& text);
+
+// The open list of a history box. While it is open it has the keyboard, so a key never reaches the box:
+// Delete there asks forgetHighlighted (true: the entry was forgotten and the key is used up), any other
+// key moves the highlight as in every list. Given to the box right after it is created.
+class HistoryPopup : public wxVListBoxComboPopup
+{
+public:
+    explicit HistoryPopup(std::function<bool()> forgetHighlighted) : forgetHighlighted_(std::move(forgetHighlighted)) {}
+    bool Create(wxWindow* parent) override;
+
+private:
+    const std::function<bool()> forgetHighlighted_;
+};
 
 class FolderHistoryBox : public wxOwnerDrawnComboBox
 {
@@ -51,6 +66,7 @@ protected:
 
 private:
     void onKeyEvent(wxKeyEvent& event);
+    bool forgetHighlightedEntry(); // true: the key is used up
 
     std::shared_ptr<HistoryList> sharedHistory_;
 };

@@ -1,6 +1,6 @@
 // ctest-labels: gui
 // The widgets on a private display: grid search over a data source, drops through the drop target's
-// handler, and the Delete key in the open lists of both history boxes.
+// handler, and the Delete key in the open lists of both history boxes (also typed into an open list).
 #include "ui/widgets/command_box.h"
 #include "ui/widgets/combo_history.h"
 #include "ui/widgets/folder_history_box.h"
@@ -181,6 +181,43 @@ TEST_F(HistoryBoxes, deleteOnAnotherHighlightedEntryForgetsItOnTheTextsOwnDelete
     EXPECT_FALSE(box->GetEventHandler()->ProcessEvent(key));
     EXPECT_EQ(history->getList().size(), 2u);
     box->Dismiss();
+}
+
+// The open list as the user opens it: a click on the box's button, the highlight moved with the arrow
+// keys (the list has the keyboard then), then Delete.
+void deleteWithRealKeys(wxOwnerDrawnComboBox& box, int downPresses)
+{
+    ASSERT_TRUE(kiv::test::waitUntilSettled(box));
+    const wxSize size = box.GetSize();
+    kiv::test::simulateClick(box, {size.x - box.GetButtonSize().x / 2, size.y / 2});
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return box.IsPopupShown(); }));
+    for (int i = 0; i < downPresses; ++i)
+        kiv::test::simulateKey(WXK_DOWN);
+    kiv::test::simulateKey(WXK_DELETE);
+}
+
+TEST_F(HistoryBoxes, deleteTypedInTheOpenListForgetsTheHighlightedEntry)
+{
+    auto* folderBox = new FolderHistoryBox(frame, wxID_ANY, wxEmptyString, {10, 10}, {300, -1});
+    auto history = std::make_shared<HistoryList>(std::vector<PathString>{PathString("/b"), PathString("/c")}, 5);
+    folderBox->setHistory(history);
+    folderBox->setValueAndUpdateList(L"/a"); // entries /a, /b, /c
+    auto* commandBox = new CommandBox(frame, wxID_ANY, wxEmptyString, {10, 100}, {300, -1});
+    commandBox->setHistory({PathString("b"), PathString("c")}, 5);
+    commandBox->setValue(PathString("x")); // entries x, separation line, b, c
+    frame->Show();
+
+    deleteWithRealKeys(*folderBox, 1);
+    EXPECT_EQ(history->getList(), (std::vector<PathString>{PathString("/c")}));
+    EXPECT_EQ(entries(*folderBox), (std::vector<std::wstring>{L"/a", L"", L"/c"}));
+    EXPECT_EQ(folderBox->GetValue(), L"/a");
+    folderBox->Dismiss();
+
+    deleteWithRealKeys(*commandBox, 3);
+    EXPECT_EQ(commandBox->getHistory(), (std::vector<PathString>{PathString("b")}));
+    EXPECT_EQ(entries(*commandBox)[3], L"");
+    EXPECT_EQ(commandBox->GetValue(), L"x");
+    commandBox->Dismiss();
 }
 
 TEST_F(HistoryBoxes, folderBoxSetWithoutItsListShowsTheCurrentHistoryWhenItOpens)
