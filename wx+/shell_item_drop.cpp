@@ -7,6 +7,8 @@
 
 #include <wx/dnd.h>
 
+#include <gtk/gtk.h>
+
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -100,6 +102,36 @@ std::optional<std::string> pathOfFileUri(std::string_view uri)
 void setupShellItemDrop(wxWindow& dropWindow, ShellItemDropFilter acceptDrop)
 {
     dropWindow.SetDropTarget(new ShellItemDropTarget(dropWindow, acceptDrop));
+}
+
+namespace
+{
+bool bringsFiles(GdkDragContext* context)
+{
+    const GdkAtom uriList = gdk_atom_intern_static_string("text/uri-list");
+    for (GList* target = gdk_drag_context_list_targets(context); target; target = target->next)
+        if (GDK_POINTER_TO_ATOM(target->data) == uriList)
+            return true;
+    return false;
+}
+
+// Before the field's own handling: for files the field is no drop site, and GTK asks its parents (for
+// the position while dragging, and again for the drop).
+gboolean passOnFileDrag(GtkWidget* field, GdkDragContext* context, gint /*x*/, gint /*y*/, guint /*time*/, gpointer signalName)
+{
+    if (bringsFiles(context))
+        g_signal_stop_emission_by_name(field, static_cast<const char*>(signalName));
+    return FALSE;
+}
+}
+
+void passFileDragsThrough(wxWindow& textField)
+{
+    static const char motion[] = "drag-motion";
+    static const char drop[] = "drag-drop";
+    GtkWidget* field = textField.GetConnectWidget();
+    g_signal_connect(field, motion, G_CALLBACK(passOnFileDrag), const_cast<char*>(motion));
+    g_signal_connect(field, drop, G_CALLBACK(passOnFileDrag), const_cast<char*>(drop));
 }
 
 PathString resolveShellItemPath(const PathString& itemPath)

@@ -40,6 +40,12 @@ using ShellItemDropFilter = bool (*)(const std::vector<PathString>& itemPaths);
 // Once per window; the window owns the drop target from then on.
 void setupShellItemDrop(wxWindow& dropWindow, ShellItemDropFilter acceptDrop);
 
+// A text field takes dropped text of its own, and a file manager offers its files as text too: over the
+// field a drag of files would type "file:///..." into it, or, offered as files alone, be refused. A
+// field passed here hands drags that bring files on to the drop target of the windows around it;
+// dragged text still drops into the field. Once per field.
+void passFileDragsThrough(wxWindow& textField);
+
 // The absolute local path of an item named by a path (relative ones against the current folder) or by a
 // file:// URI; "." and ".." steps are resolved by name, links are not followed. FileError otherwise.
 PathString resolveShellItemPath(const PathString& itemPath);

@@ -140,6 +140,7 @@ FolderSelector2::FolderSelector2(wxWindow& ownerWindow, wxWindow& dropTarget, wx
     lastSelectedFolder_(lastSelectedFolder)
 {
     kiv::setupShellItemDrop(dropTarget_, anyAbsolutePath);
+    kiv::passFileDragsThrough(pathField_); // to the drop target around the field
     dropTarget_.Bind(kiv::EVENT_SHELL_ITEMS_DROPPED, &FolderSelector2::onFilesDropped, this);
     pathField_.Bind(wxEVT_MOUSEWHEEL, &FolderSelector2::onMouseWheel, this);
     pathField_.Bind(wxEVT_TEXT, &FolderSelector2::onEditFolderPath, this);

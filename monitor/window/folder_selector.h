@@ -1,6 +1,6 @@
 // One folder input of Nightwatcher's window: a row's text field holding the folder phrase, its
-// "Browse" button opening the desktop's folder chooser, and the row as drop target for items dragged
-// from a file manager. The field's tooltip shows the resolved path of what it holds. A "Browse" click
+// "Browse" button opening the desktop's folder chooser, and the row, field included, as drop target
+// for items dragged from a file manager. The field's tooltip shows the resolved path of what it holds. A "Browse" click
 // never waits longer than 200 ms for the start folder: slow folder checks are left behind. The
 // selector owns no control; the controls and the shared last-picked folder outlive it. GUI thread
 // only; the chooser's failure is shown as an error popup, nothing throws.

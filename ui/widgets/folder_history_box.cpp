@@ -5,6 +5,7 @@
 #include "kiv/utf.h"
 #include "ui/widgets/combo_history.h"
 #include "wx+/color_theme.h"
+#include "wx+/shell_item_drop.h"
 
 #include <wx/combobox.h>
 #include <wx/tooltip.h>
@@ -60,6 +61,7 @@ FolderHistoryBox::FolderHistoryBox(wxWindow* parent, wxWindowID id, const wxStri
     // Created here, not by the base's constructor, so that the creation calls this class's OnThemeChange.
     Create(parent, id, value, pos, size, n, choices, style, validator, name);
     SetPopupControl(new HistoryPopup([this] { return forgetHighlightedEntry(); }));
+    kiv::passFileDragsThrough(*GetTextCtrl()); // dropped folders go to the box's drop target
     SetMinSize({kiv::dipToPixels(150), -1});
     Bind(wxEVT_KEY_DOWN, &FolderHistoryBox::onKeyEvent, this);
 }

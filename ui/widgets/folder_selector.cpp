@@ -178,7 +178,8 @@ FolderSelector::FolderSelector(wxWindow* parent, wxWindow& dropWindow, wxButton&
     sftpKeyFileLastSelected_(sftpKeyFileLastSelected),
     staticText_(staticText)
 {
-    for (wxWindow* window : {&dropWindow_, dropWindow2_})
+    // The box too: it lets dragged files through its text field, and it may lie outside the drop windows.
+    for (wxWindow* window : {&dropWindow_, dropWindow2_, static_cast<wxWindow*>(&folderComboBox_)})
         if (window)
         {
             kiv::setupShellItemDrop(*window, acceptShellItemPaths);
@@ -194,7 +195,7 @@ FolderSelector::FolderSelector(wxWindow* parent, wxWindow& dropWindow, wxButton&
 
 FolderSelector::~FolderSelector()
 {
-    for (wxWindow* window : {&dropWindow_, dropWindow2_})
+    for (wxWindow* window : {&dropWindow_, dropWindow2_, static_cast<wxWindow*>(&folderComboBox_)})
         if (window)
             window->Unbind(kiv::EVENT_SHELL_ITEMS_DROPPED, &FolderSelector::onItemPathDropped, this);
     folderComboBox_.Unbind(wxEVT_MOUSEWHEEL, &FolderSelector::onMouseWheel, this);

@@ -1,7 +1,7 @@
 // One folder input made of controls a window already has: a folder history box with the phrase, a
 // browse button (the desktop's folder chooser), an online-storage button (the cloud setup dialog), an
 // optional label with the resolved path or the hint "Drag & drop", and one or two windows that take
-// dropped folders. Whenever the user changes the folder (typing, dropping, browsing, online storage) the
+// dropped folders (the box takes them too, its text field included). Whenever the user changes the folder (typing, dropping, browsing, online storage) the
 // selector sends EVENT_FOLDER_PATH_CHANGED synchronously to whoever bound it on the selector. Beside it:
 // setFolderPathPhrase (a phrase shown in a box with tooltip and label) and openFolderInShell. GUI thread
 // only, except the existence checks of the browse button (detached threads, 200 ms for both together).

@@ -1,19 +1,22 @@
 // ctest-labels: gui
 // A folder input: the tooltip follows the resolved phrase (none when empty) and setPath raises no text
 // event; drops take the first path, a file's folder, and protect a trailing blank, unless the filter
-// refuses; Browse opens the chooser without a start folder whose check does not answer within the
+// refuses, also a file manager's drag onto the text field; Browse opens the chooser without a start folder whose check does not answer within the
 // budget, and a folder picked in one row is every row's fallback start.
 #include "monitor/window/folder_selector.h"
 
 #include "kiv/tests/sandbox_testutil.h"
+#include "wx+/tests/file_drag_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include <fstream>
+#include <sys/stat.h>
 #include <future>
 #include <memory>
 
@@ -144,6 +147,33 @@ TEST(FolderSelector, DropsTakeTheFirstPathAndAFilesFolder)
     accept = false; // the window took the drop itself
     window.drop(row, {temp / "other"});
     EXPECT_EQ(row.selector->getPath(), native("/"));
+}
+
+TEST(FolderSelector, AFileManagersDragOnTheFieldSetsTheFolder)
+{
+    kiv::test::TempFolder temp;
+    ::mkdir((temp / "sub").c_str(), 0755);
+    Window window(1);
+    const Row& row = window.rows[0];
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(row.field, 1);
+    sizer->Add(row.browse);
+    row.panel->SetSizer(sizer);
+    window.frame->SetClientSize(400, 100);
+    row.panel->SetSize(window.frame->GetClientSize());
+    window.frame->Show();
+    row.selector->setPath(native("/start"));
+
+    // Offered as text too, the field typed "file:///..." in; offered as files alone, it refused them.
+    for (const kiv::test::DragOffer offer : {kiv::test::DragOffer::urisAndText, kiv::test::DragOffer::uris})
+    {
+        const kiv::test::FileDragResult drag =
+            kiv::test::dragFilesOnto(*row.field, {row.field->GetClientSize().x / 2, row.field->GetClientSize().y / 2}, {temp / "sub"}, offer);
+        EXPECT_EQ(drag.dataAsked, std::vector<std::string>{"text/uri-list"});
+        EXPECT_TRUE(kiv::pumpEventsUntil([&] { return row.selector->getPath() == native(temp / "sub"); }, std::chrono::seconds(5)))
+            << row.field->GetValue();
+        row.selector->setPath(native("/start"));
+    }
 }
 
 TEST(FolderSelector, BrowseStartFolderWithinTheBudgetAndSharedLastPick)

@@ -7,6 +7,7 @@
 
 #include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
+#include "wx+/tests/file_drag_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include "afs/device_factory.h"
@@ -16,6 +17,7 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 #include <deque>
@@ -133,6 +135,55 @@ TEST_F(FolderSelectorTest, dropsFillThisSideAndTheSiblingAndKeepTheFilter)
     EXPECT_TRUE(owning.drop({folder / "sub"}));
     EXPECT_EQ(owning.selector.getPath(), PathString());
     EXPECT_EQ(owning.events, 0);
+}
+
+TEST_F(FolderSelectorTest, aFileManagersDragOnTheTextFieldOrTheButtonSetsTheFolder)
+{
+    Side side(frame);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    for (wxWindow* window : std::initializer_list<wxWindow*>{side.box, side.browse, side.cloud, side.label})
+        sizer->Add(window, 0, wxEXPAND | wxALL, 5);
+    side.panel->SetSizer(sizer);
+    frame->SetClientSize(400, 200);
+    side.panel->SetSize(frame->GetClientSize());
+    frame->Show();
+    wxWindow& field = *side.box->GetTextCtrl();
+
+    struct Case
+    {
+        kiv::test::DragOffer offer;
+        std::string dragged;
+        std::string folder;
+        bool onButton;
+    };
+    const Case cases[] = {
+        {kiv::test::DragOffer::uris, folder / "sub", folder / "sub", false},       // was refused over the field
+        {kiv::test::DragOffer::urisAndText, folder / "sub2", folder / "sub2", false}, // was typed in as "file:///..."
+        {kiv::test::DragOffer::urisAndText, folder / "file.txt", folder.path(), false},
+        {kiv::test::DragOffer::uris, folder / "sub", folder / "sub", true},
+    };
+    int events = 0;
+    for (const Case& c : cases)
+    {
+        side.selector.setPath(PathString("/start"));
+        wxWindow& target = c.onButton ? static_cast<wxWindow&>(*side.box) : field;
+        const wxPoint at = c.onButton ? wxPoint(side.box->GetSize().x - side.box->GetButtonSize().x / 2, side.box->GetSize().y / 2)
+                                      : wxPoint(field.GetClientSize().x / 2, field.GetClientSize().y / 2);
+        const kiv::test::FileDragResult drag = kiv::test::dragFilesOnto(target, at, {c.dragged}, c.offer);
+        ASSERT_TRUE(drag.started) << c.dragged;
+        EXPECT_TRUE(kiv::pumpEventsUntil([&] { return side.events > events; }, std::chrono::seconds(5))) << c.dragged; // the queued drop
+        events = side.events;
+        EXPECT_EQ(side.selector.getPath(), PathString(c.folder)) << c.dragged;
+        EXPECT_EQ(drag.dataAsked, std::vector<std::string>{"text/uri-list"}) << c.dragged;
+    }
+
+    // Dragged text is no file: the field takes it as text, where it lands.
+    side.selector.setPath(PathString("/start"));
+    const kiv::test::FileDragResult drag = kiv::test::dragFilesOnto(field, {field.GetClientSize().x - 5, field.GetClientSize().y / 2}, {"/x"},
+                                                                    kiv::test::DragOffer::text);
+    EXPECT_EQ(drag.dataAsked, std::vector<std::string>{"text"});
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return side.selector.getPath() == PathString("/start/x"); }, std::chrono::seconds(5)))
+        << side.box->GetValue();
 }
 
 TEST_F(FolderSelectorTest, typingSendsOneEventPerChangeAndTheLabelShowsTheResolvedPath)
