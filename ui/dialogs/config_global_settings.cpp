@@ -207,25 +207,18 @@ void ConfigDialog::refreshMiscSettings()
     logFolderPanel->Refresh();
 }
 
+// The controls hold the common values whatever is shown, and OK reads them back: a count set while a
+// single pair is shown must go into them too, or it would be overwritten by the value they held.
 size_t ConfigDialog::readDeviceParallelOps(const PathString& folderPhrase)
 {
-    const AfsDevice device = resolveFolderPhrase(folderPhrase).afsDevice;
-    if (shownPairIndex_ == -1)
-        return getDeviceParallelOps(readGlobalOnlySettings().parallelOpsPerDevice, device);
-    return getDeviceParallelOps(globalPairCfg_.miscConfig.parallelOpsPerDevice, device);
+    return getDeviceParallelOps(readGlobalOnlySettings().parallelOpsPerDevice, resolveFolderPhrase(folderPhrase).afsDevice);
 }
 
 void ConfigDialog::writeDeviceParallelOps(const PathString& folderPhrase, size_t parallelOps)
 {
-    const AfsDevice device = resolveFolderPhrase(folderPhrase).afsDevice;
-    if (shownPairIndex_ == -1)
-    {
-        GlobalOnlySettings settings = readGlobalOnlySettings();
-        setDeviceParallelOps(settings.parallelOpsPerDevice, device, parallelOps);
-        showGlobalOnlySettings(settings);
-    }
-    else
-        setDeviceParallelOps(globalPairCfg_.miscConfig.parallelOpsPerDevice, device, parallelOps);
+    GlobalOnlySettings settings = readGlobalOnlySettings();
+    setDeviceParallelOps(settings.parallelOpsPerDevice, resolveFolderPhrase(folderPhrase).afsDevice, parallelOps);
+    showGlobalOnlySettings(settings);
 }
 
 void ConfigDialog::onIgnoreErrorsToggle(wxCommandEvent&) { refreshMiscSettings(); }

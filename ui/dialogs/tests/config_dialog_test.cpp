@@ -103,8 +103,23 @@ class ConfigDialogTest : public testing::Test
 {
 protected:
     static void SetUpTestSuite() { kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip")); }
+    ~ConfigDialogTest() override { registerCloudSetupDialog(nullptr); }
     Caller caller;
 };
+
+// On screen, so that clicks and keys go through the X server as a user's do.
+void showOnScreen(wxDialog& dialog)
+{
+    dialog.Show();
+    ASSERT_TRUE(kiv::test::waitUntilSettled(dialog));
+}
+
+void clickOnScreen(wxWindow& control)
+{
+    kiv::test::simulateClick(control, wxPoint(control.GetClientSize().x / 2, control.GetClientSize().y / 2));
+}
+
+AfsDevice deviceOf(const char* phrase) { return createAbstractPath(PathString(phrase)).afsDevice; }
 
 TEST_F(ConfigDialogTest, pairListEntriesAndTheClampedStartEntry)
 {
@@ -352,5 +367,25 @@ TEST_F(ConfigDialogTest, globalOnlySettingsReadBackAndChecked)
     EXPECT_EQ(dialog->endedWith, 1);
     EXPECT_EQ(caller.global.miscConfig.notifyEmail, "me@example.com");
     EXPECT_EQ(caller.global.miscConfig.logFolderPhrase.view(), "/srv/logs");
+}
+
+TEST_F(ConfigDialogTest, parallelOperationsSetWhileAPairIsShownSurviveOk)
+{
+    caller.pairs[0].localSyncSettings = SyncSettings{};
+    caller.pairs[0].localSyncSettings->deletionPolicy = DeletionPolicy::versioning;
+    caller.pairs[0].localSyncSettings->versioningFolder = "/srv/versions";
+    registerCloudSetupDialog([](wxWindow*, PathString&, PathString&, size_t& parallelOps, bool canChange) {
+        EXPECT_TRUE(canChange);
+        parallelOps = 5;
+        return 1;
+    });
+    const auto dialog = caller.open(SyncConfigPanel::sync, 0);
+    showOnScreen(*dialog);
+    ASSERT_TRUE(dialog->versioningCloudButton->IsShownOnScreen());
+    clickOnScreen(*dialog->versioningCloudButton);
+    clickOnScreen(*dialog->okButton);
+    ASSERT_EQ(dialog->endedWith, 1);
+    EXPECT_EQ(getDeviceParallelOps(caller.global.miscConfig.parallelOpsPerDevice, deviceOf("/srv/versions")), 5u)
+        << "the hidden common controls must not overwrite the count";
 }
 }
