@@ -274,9 +274,17 @@ bool ConfigDialog::storePairSettings(bool validate)
     if (validate)
     {
         const auto confirm = [this](const std::wstring& details) {
-            return kiv::showConfirmationDialog(this, kiv::DialogInfoType::info,
-                                               kiv::PopupDialogCfg().setMainText(getFilterSuggestionQuestion()).setDetailText(details),
-                                               kiv::translate(L"&Change")) == kiv::ConfirmationButton::accept;
+            switch (kiv::showQuestionDialog(this, kiv::DialogInfoType::info,
+                                            kiv::PopupDialogCfg().setMainText(getFilterSuggestionQuestion()).setDetailText(details),
+                                            kiv::translate(L"&Change"), kiv::translate(L"Do&n't change")))
+            {
+                case kiv::ConfirmationButton::accept:
+                    return FilterChangeAnswer::change;
+                case kiv::ConfirmationButton::decline:
+                    return FilterChangeAnswer::keep;
+                default:
+                    return FilterChangeAnswer::cancel;
+            }
         };
         const SettingsCheck check = checkShownSettings(filter, syncCfg, common ? &miscCfg : nullptr, getAffectedFolders(), confirm);
         versioningFolderHistory_->addItem(check.additions.versioningFolder);

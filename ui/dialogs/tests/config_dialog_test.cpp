@@ -119,6 +119,14 @@ void clickOnScreen(wxWindow& control)
     kiv::test::simulateClick(control, wxPoint(control.GetClientSize().x / 2, control.GetClientSize().y / 2));
 }
 
+void typeInto(wxWindow& control, const std::string& text)
+{
+    control.SetFocus();
+    ASSERT_TRUE(kiv::test::waitForFocus(control));
+    for (const char ch : text)
+        kiv::test::simulateKey(ch);
+}
+
 AfsDevice deviceOf(const char* phrase) { return createAbstractPath(PathString(phrase)).afsDevice; }
 
 TEST_F(ConfigDialogTest, pairListEntriesAndTheClampedStartEntry)
@@ -223,7 +231,7 @@ TEST_F(ConfigDialogTest, failedCheckKeepsEntryPagesAndSize)
     EXPECT_EQ(dialog->GetSize(), size) << "one size for every entry and option";
 }
 
-TEST_F(ConfigDialogTest, declinedFilterSuggestionStaysOnTheFilterPage)
+TEST_F(ConfigDialogTest, cancelledFilterSuggestionStaysOnTheFilterPage)
 {
     const auto dialog = caller.open();
     dialog->includeEdit->ChangeValue(L"x|/SRV/A/y\u2028z");
@@ -387,5 +395,18 @@ TEST_F(ConfigDialogTest, parallelOperationsSetWhileAPairIsShownSurviveOk)
     ASSERT_EQ(dialog->endedWith, 1);
     EXPECT_EQ(getDeviceParallelOps(caller.global.miscConfig.parallelOpsPerDevice, deviceOf("/srv/versions")), 5u)
         << "the hidden common controls must not overwrite the count";
+}
+
+TEST_F(ConfigDialogTest, declinedFilterSuggestionKeepsTheItemAsTyped)
+{
+    caller.pairs = {pair("/data", "/backup")};
+    const auto dialog = caller.open(SyncConfigPanel::filter);
+    showOnScreen(*dialog);
+    typeInto(*dialog->excludeEdit, "/data/cache/");
+    kiv::test::ModalScript script;
+    script.answer(L"", static_cast<int>(kiv::ConfirmationButton::decline));
+    clickOnScreen(*dialog->okButton);
+    EXPECT_EQ(dialog->endedWith, 1) << "declining the change is no reason to stay";
+    EXPECT_EQ(caller.global.filter.exclude.view(), "/data/cache/");
 }
 }
