@@ -74,7 +74,15 @@ ConfigDialog::ConfigDialog(wxWindow* parent, SyncConfigPanel panelToShow, int lo
     localPairCfgs_(localPairConfigs),
     showPairList_(showPairList),
     globalLogFolderPhrase_(globalLogFolderPhrase),
-    showNotes_(!globalPairConfig.miscConfig.notes.empty())
+    showNotes_(!globalPairConfig.miscConfig.notes.empty()),
+    timeSpanValue_(*timeSpanSpin),
+    minSizeValue_(*minSizeSpin),
+    maxSizeValue_(*maxSizeSpin),
+    versionMaxAgeValue_(*versionLastDaysSpin),
+    versionMinCountValue_(*versionMinCountSpin),
+    versionMaxCountValue_(*versionMaxCountSpin),
+    retryCountValue_(*retryCountSpin),
+    retryDelayValue_(*retryDelaySpin)
 {
     wxWindowUpdateLocker frozen(this);
     using kiv::translate;

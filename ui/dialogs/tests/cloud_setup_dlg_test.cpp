@@ -465,3 +465,18 @@ TEST(CloudSetupDlg, AWrongPasswordIsNeverShown)
     EXPECT_FALSE(shown.empty());
     EXPECT_EQ(shown.find(secret), std::wstring::npos) << kiv::utfConvert<std::string>(shown);
 }
+
+TEST(CloudSetupDlg, valuesBeyondTheSpinRangesSurviveOk)
+{
+    FakeCloud cloud;
+    PathString phrase("sftp://me@host/dir|timeout=2100000000|chan=2100000001");
+    PathString keyFile;
+    size_t parallelOps = 3'000'000'000;
+    Dialog dialog(nullptr, phrase, keyFile, parallelOps, true, cloud.functions(), nullptr);
+    click(*dialog.m_buttonOkay);
+    ASSERT_EQ(dialog.endedWith, 1);
+    EXPECT_EQ(parallelOps, 3'000'000'000u);
+    const SftpLogin login = getSftpLoginOfDevice(parseSftpPathPhrase(phrase).afsDevice.ref());
+    EXPECT_EQ(login.timeoutSec, 2'100'000'000);
+    EXPECT_EQ(login.channelsPerConnection, 2'100'000'001);
+}

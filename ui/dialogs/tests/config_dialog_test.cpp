@@ -409,4 +409,50 @@ TEST_F(ConfigDialogTest, declinedFilterSuggestionKeepsTheItemAsTyped)
     EXPECT_EQ(dialog->endedWith, 1) << "declining the change is no reason to stay";
     EXPECT_EQ(caller.global.filter.exclude.view(), "/data/cache/");
 }
+
+TEST_F(ConfigDialogTest, storedValuesBeyondTheSpinRangesSurviveOk)
+{
+    // all of them above the controls' 2,000,000,000
+    FilterConfig& filter = caller.global.filter;
+    filter.timeSpan = 3'000'000'000u;
+    filter.timeSpanUnit = TimeSpanUnit::lastDays;
+    filter.sizeMin = 4'000'000'000;
+    filter.sizeMinUnit = SizeUnit::byte;
+    filter.sizeMax = 5'000'000'000;
+    filter.sizeMaxUnit = SizeUnit::byte;
+    SyncSettings& sync = caller.global.syncConfig;
+    sync.deletionPolicy = DeletionPolicy::versioning;
+    sync.versioningFolder = "/srv/versions";
+    sync.versioningStyle = VersioningStyle::timestampFile;
+    sync.maxAgeDays = INT32_MAX;
+    sync.minCount = INT32_MAX - 1;
+    sync.maxCount = INT32_MAX;
+    GlobalOnlySettings& misc = caller.global.miscConfig;
+    misc.autoRetryCount = 6'000'000'000;
+    misc.autoRetryDelay = 7'000'000'000;
+    setDeviceParallelOps(misc.parallelOpsPerDevice, deviceOf("/srv/a"), 8'000'000'000);
+    const GlobalPairConfig before = caller.global;
+    {
+        const auto dialog = caller.open(SyncConfigPanel::filter);
+        EXPECT_EQ(dialog->maxSizeSpin->GetValue(), 2'000'000'000) << "shown as far as the control goes";
+        showOnScreen(*dialog);
+        clickOnScreen(*dialog->okButton);
+        ASSERT_EQ(dialog->endedWith, 1);
+    }
+    EXPECT_EQ(caller.global.filter, before.filter);
+    EXPECT_EQ(std::tuple(caller.global.syncConfig.maxAgeDays, caller.global.syncConfig.minCount, caller.global.syncConfig.maxCount),
+              std::tuple(INT32_MAX, INT32_MAX - 1, INT32_MAX));
+    EXPECT_EQ(caller.global.miscConfig.autoRetryCount, 6'000'000'000u);
+    EXPECT_EQ(caller.global.miscConfig.autoRetryDelay, 7'000'000'000u);
+    EXPECT_EQ(getDeviceParallelOps(caller.global.miscConfig.parallelOpsPerDevice, deviceOf("/srv/a")), 8'000'000'000u);
+
+    // a value the user typed over one of them is taken as typed
+    const auto dialog = caller.open(SyncConfigPanel::filter);
+    showOnScreen(*dialog);
+    typeInto(*dialog->maxSizeSpin, "7");
+    clickOnScreen(*dialog->okButton);
+    ASSERT_EQ(dialog->endedWith, 1);
+    EXPECT_EQ(caller.global.filter.sizeMax, 7u);
+    EXPECT_EQ(caller.global.filter.sizeMin, 4'000'000'000u);
+}
 }
