@@ -20,6 +20,7 @@
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
 #include "wx+/popup_dialog.h"
+#include "wx+/spin_ctrl_fix.h"
 #include "wx+/window_layout.h"
 
 #include <wx/filedlg.h>
@@ -131,6 +132,8 @@ CloudSetupDlg::CloudSetupDlg(wxWindow* parent, PathString& folderPathPhrase, Pat
     m_textCtrlServer->SetHint(kiv::translate(L"Example:") + L"    files.example.org    192.0.2.17");
     setMinWidth(*m_textCtrlServer, 260);
     setMinWidth(*m_textCtrlPort, 60);
+    for (wxSpinCtrl* spin : {m_spinCtrlConnectionCount, m_spinCtrlChannelCountSftp, m_spinCtrlTimeout})
+        kiv::fixSpinCtrl(*spin);
 
     kiv::setupShellItemDrop(*m_panelAuth, [](const std::vector<PathString>& paths) { return isKeyFileDrop(paths); });
     m_panelAuth->Bind(kiv::EVENT_SHELL_ITEMS_DROPPED, &CloudSetupDlg::onKeyFileDropped, this);

@@ -29,6 +29,8 @@
 #include <future>
 #include <mutex>
 
+#include <gtk/gtk.h>
+
 using namespace mrq;
 
 namespace
@@ -464,6 +466,28 @@ TEST(CloudSetupDlg, AWrongPasswordIsNeverShown)
     ASSERT_EQ(script.answered().size(), 1u);
     EXPECT_FALSE(shown.empty());
     EXPECT_EQ(shown.find(secret), std::wstring::npos) << kiv::utfConvert<std::string>(shown);
+}
+
+TEST(CloudSetupDlg, spinControlsSelectTheirWholeNumberAfterAChange)
+{
+    FakeCloud cloud;
+    Opened open("sftp://me@host/dir", cloud);
+    Dialog& d = open.dialog;
+    d.Show();
+    ASSERT_TRUE(kiv::test::waitUntilSettled(d));
+    for (wxSpinCtrl* spin : {d.m_spinCtrlTimeout, d.m_spinCtrlConnectionCount, d.m_spinCtrlChannelCountSftp})
+    {
+        spin->SetFocus();
+        ASSERT_TRUE(kiv::test::waitForFocus(*spin));
+        spin->SetSelection(0, 0);
+        kiv::test::simulateKey(WXK_UP); // the arrow key steps the number, as the arrow buttons do
+        const std::string text = spin->GetTextValue().utf8_string();
+        gint from = -1;
+        gint to = -1;
+        EXPECT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(spin->GetHandle()), &from, &to)) << text;
+        EXPECT_EQ(std::pair(from, to), std::pair(0, static_cast<gint>(text.size()))) << text;
+    }
+    EXPECT_EQ(d.m_spinCtrlTimeout->GetValue(), 11);
 }
 
 TEST(CloudSetupDlg, valuesBeyondTheSpinRangesSurviveOk)
