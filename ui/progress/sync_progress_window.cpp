@@ -493,7 +493,7 @@ void SyncProgressWindow::updateProgressDisplay(bool allowYield)
     }
 
     // A window manager may let the main window cover this one: showing it anew puts it on top again.
-    // Once per covering, so that a main window kept above it (always on top) makes it flicker not.
+    // Once per covering, so that a main window kept above it (always on top) does not make it flicker.
     const bool covered = ownerFrame_ && window_->IsShown() && kiv::compareStacking(*window_, *ownerFrame_) == kiv::StackingOrder::secondAbove;
     if (covered && !reshownWhileCovered_)
     {
