@@ -160,6 +160,35 @@ TEST_F(SyncProgressWindowTest, aMainWindowThatCoversTheProgressWindowIsCoveredAg
     parent->Destroy();
 }
 
+TEST_F(SyncProgressWindowTest, aMainWindowKeptAboveMakesTheProgressWindowShowAnewOnlyOnce)
+{
+    auto parent = new wxFrame(nullptr, wxID_ANY, L"Main", wxDefaultPosition, wxSize(800, 600));
+    parent->Show();
+    ASSERT_TRUE(kiv::test::waitUntilSettled(*parent));
+    auto window = makeWindow(parent);
+    ASSERT_TRUE(top && kiv::test::waitUntilSettled(*top));
+    makeIndependentOfItsParent(*top);
+    gtk_window_set_keep_above(GTK_WINDOW(parent->GetHandle()), TRUE); // "always on top"
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return kiv::compareStacking(*top, *parent) == kiv::StackingOrder::secondAbove; }));
+
+    int hides = 0;
+    top->Bind(wxEVT_SHOW, [&](wxShowEvent& event) {
+        hides += event.IsShown() ? 0 : 1;
+        event.Skip();
+    });
+    for (int update = 0; update < 5; ++update)
+    {
+        window->updateGui();
+        kiv::pumpEventsFor(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(kiv::compareStacking(*top, *parent), kiv::StackingOrder::secondAbove) << "the window manager keeps it above";
+    EXPECT_EQ(hides, 1);
+    EXPECT_TRUE(top->IsShown());
+
+    window->close(true, false, SyncResult::finishedSuccess, log());
+    parent->Destroy();
+}
+
 TEST_F(SyncProgressWindowTest, pauseHoldsTheRunUntilStopEndsTheWaitAtItsNextStep)
 {
     stats.total = {10, 1000};
