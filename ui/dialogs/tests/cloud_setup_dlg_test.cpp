@@ -4,6 +4,7 @@
 // delays (stale drive lists dropped, events handled during a sign-in), and against the SFTP and FTP
 // test servers the password prompt, the channel probe and browsing from the home folder.
 #include "ui/dialogs/cloud_setup_dlg.h"
+#include "ui/dialogs/tests/dialog_events_testutil.h"
 
 #include "afs/ftp/ftp_device.h"
 #include "afs/ftp/ftp_path_phrase.h"
@@ -497,7 +498,7 @@ TEST(CloudSetupDlg, valuesBeyondTheSpinRangesSurviveOk)
     PathString keyFile;
     size_t parallelOps = 3'000'000'000;
     Dialog dialog(nullptr, phrase, keyFile, parallelOps, true, cloud.functions(), nullptr);
-    click(*dialog.m_buttonOkay);
+    mrq::test::clickOnScreen(*dialog.m_buttonOkay);
     ASSERT_EQ(dialog.endedWith, 1);
     EXPECT_EQ(parallelOps, 3'000'000'000u);
     const SftpLogin login = getSftpLoginOfDevice(parseSftpPathPhrase(phrase).afsDevice.ref());

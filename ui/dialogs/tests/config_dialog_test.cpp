@@ -2,6 +2,7 @@
 // The synchronisation settings dialog over plain records: driven through its controls' events, the
 // answers to its popups scripted, the results read from the caller's records and the widget tree.
 #include "ui/dialogs/config_dialog.h"
+#include "ui/dialogs/tests/dialog_events_testutil.h"
 #include "ui/layouts/tests/layout_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 
@@ -15,7 +16,9 @@
 #include <wx/valtext.h>
 
 using namespace mrq;
-using namespace mrq::test;
+using mrq::test::clickOnScreen;
+using mrq::test::ModalEndProbe;
+using mrq::test::typeOnScreen;
 
 namespace
 {
@@ -106,26 +109,6 @@ protected:
     ~ConfigDialogTest() override { registerCloudSetupDialog(nullptr); }
     Caller caller;
 };
-
-// On screen, so that clicks and keys go through the X server as a user's do.
-void showOnScreen(wxDialog& dialog)
-{
-    dialog.Show();
-    ASSERT_TRUE(kiv::test::waitUntilSettled(dialog));
-}
-
-void clickOnScreen(wxWindow& control)
-{
-    kiv::test::simulateClick(control, wxPoint(control.GetClientSize().x / 2, control.GetClientSize().y / 2));
-}
-
-void typeInto(wxWindow& control, const std::string& text)
-{
-    control.SetFocus();
-    ASSERT_TRUE(kiv::test::waitForFocus(control));
-    for (const char ch : text)
-        kiv::test::simulateKey(ch);
-}
 
 AfsDevice deviceOf(const char* phrase) { return createAbstractPath(PathString(phrase)).afsDevice; }
 
@@ -388,7 +371,8 @@ TEST_F(ConfigDialogTest, parallelOperationsSetWhileAPairIsShownSurviveOk)
         return 1;
     });
     const auto dialog = caller.open(SyncConfigPanel::sync, 0);
-    showOnScreen(*dialog);
+    dialog->Show();
+    ASSERT_TRUE(kiv::test::waitUntilSettled(*dialog));
     ASSERT_TRUE(dialog->versioningCloudButton->IsShownOnScreen());
     clickOnScreen(*dialog->versioningCloudButton);
     clickOnScreen(*dialog->okButton);
@@ -401,8 +385,7 @@ TEST_F(ConfigDialogTest, declinedFilterSuggestionKeepsTheItemAsTyped)
 {
     caller.pairs = {pair("/data", "/backup")};
     const auto dialog = caller.open(SyncConfigPanel::filter);
-    showOnScreen(*dialog);
-    typeInto(*dialog->excludeEdit, "/data/cache/");
+    typeOnScreen(*dialog->excludeEdit, "/data/cache/");
     kiv::test::ModalScript script;
     script.answer(L"", static_cast<int>(kiv::ConfirmationButton::decline));
     clickOnScreen(*dialog->okButton);
@@ -435,8 +418,7 @@ TEST_F(ConfigDialogTest, storedValuesBeyondTheSpinRangesSurviveOk)
     {
         const auto dialog = caller.open(SyncConfigPanel::filter);
         EXPECT_EQ(dialog->maxSizeSpin->GetValue(), 2'000'000'000) << "shown as far as the control goes";
-        showOnScreen(*dialog);
-        clickOnScreen(*dialog->okButton);
+            clickOnScreen(*dialog->okButton);
         ASSERT_EQ(dialog->endedWith, 1);
     }
     EXPECT_EQ(caller.global.filter, before.filter);
@@ -448,8 +430,7 @@ TEST_F(ConfigDialogTest, storedValuesBeyondTheSpinRangesSurviveOk)
 
     // a value the user typed over one of them is taken as typed
     const auto dialog = caller.open(SyncConfigPanel::filter);
-    showOnScreen(*dialog);
-    typeInto(*dialog->maxSizeSpin, "7");
+    typeOnScreen(*dialog->maxSizeSpin, "7");
     clickOnScreen(*dialog->okButton);
     ASSERT_EQ(dialog->endedWith, 1);
     EXPECT_EQ(caller.global.filter.sizeMax, 7u);

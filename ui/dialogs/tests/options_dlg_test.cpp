@@ -89,7 +89,7 @@ TEST_F(OptionsDlgTest, aLogAgeBeyondTheSpinRangeSurvivesOk)
     cfg.logfilesMaxAgeDays = INT32_MAX;
     Options dialog(nullptr, cfg);
     EXPECT_TRUE(dialog.m_checkBoxLogFilesMaxAge->GetValue());
-    click(*dialog.m_buttonOkay);
+    clickOnScreen(*dialog.m_buttonOkay);
     EXPECT_EQ(cfg.logfilesMaxAgeDays, INT32_MAX);
 }
 

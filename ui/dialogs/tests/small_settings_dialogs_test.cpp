@@ -193,16 +193,12 @@ TEST(HighlightDialog, aStoredNumberBeyondTheRangeStaysUntilTypedOver)
     int days = INT32_MAX;
     {
         HighlightDialog untouched(nullptr, days);
-        click(*untouched.m_buttonOkay);
+        clickOnScreen(*untouched.m_buttonOkay);
         EXPECT_EQ(days, INT32_MAX);
     }
     HighlightDialog dialog(nullptr, days);
-    dialog.Show();
-    ASSERT_TRUE(kiv::test::waitUntilSettled(dialog));
-    ASSERT_TRUE(kiv::test::waitForFocus(*dialog.m_spinCtrlOverdueDays));
-    dialog.m_spinCtrlOverdueDays->SetSelection(-1, -1);
-    kiv::test::simulateKey('7');
-    click(*dialog.m_buttonOkay);
+    typeOnScreen(*dialog.m_spinCtrlOverdueDays, "7"); // over the whole number, which the focus selects
+    clickOnScreen(*dialog.m_buttonOkay);
     EXPECT_EQ(days, 7);
 }
 
