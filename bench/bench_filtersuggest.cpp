@@ -44,7 +44,7 @@ int runFilterSuggest(const std::vector<std::string>&)
     size_t asked = 0;
     const double suggest = fastestOfFive([&] {
         mrq::FilterConfig copy = filter;
-        if (!mrq::suggestFilterChanges(copy, folders, [&](const std::wstring&) { return ++asked, true; }))
+        if (!mrq::suggestFilterChanges(copy, folders, [&](const std::wstring&) { return ++asked, mrq::FilterChangeAnswer::change; }))
             std::printf("declined\n");
     });
     size_t length = 0;

@@ -149,7 +149,7 @@ DirectoryPanel::DirectoryPanel(wxWindow* parent, MainDialog& mainDialog, PathStr
 
 MainDialog::MainDialog(const PathString& configFile, const PathString& lastRunConfigPath, MainDialogServices services) :
     MainDlgGenerated(nullptr), services_(std::move(services)), lastRunConfigPath_(lastRunConfigPath), guiQueue_(50, kiv::guiEventLoop()),
-    shutdownCallback_(std::make_shared<std::function<void()>>([this] { saveLastRun(false); }))
+    shutdownCallback_(std::make_shared<std::function<void()>>([this] { saveLastRun(false); })), delayValue_(*spinDelay)
 {
     new kiv::MouseMoveWindow(*this);
     Freeze();
@@ -314,7 +314,7 @@ void MainDialog::setConfiguration(const MwrRealConfig& config)
     additionalFolders_.clear();
     insertAddFolder(config.directories.empty() ? std::vector<PathString>() : std::vector<PathString>(config.directories.begin() + 1, config.directories.end()), 0);
     textCommand->ChangeValue(toWx(config.commandline));
-    spinDelay->SetValue(static_cast<int>(std::min<uint32_t>(config.delay, static_cast<uint32_t>(spinDelay->GetMax()))));
+    delayValue_.setValue(config.delay);
 }
 
 MwrRealConfig MainDialog::getConfiguration() const
@@ -324,7 +324,7 @@ MwrRealConfig MainDialog::getConfiguration() const
     for (const DirectoryPanel* row : additionalFolders_)
         config.directories.push_back(row->folderSelector.getPath());
     config.commandline = fromWx(textCommand->GetValue());
-    config.delay = static_cast<uint32_t>(spinDelay->GetValue());
+    config.delay = delayValue_.getValue();
     return config;
 }
 

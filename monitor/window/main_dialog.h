@@ -17,6 +17,7 @@
 #include "monitor/window/monitor_layouts.h"
 
 #include "kiv/gui_task_queue.h"
+#include "wx+/spin_stored_value.h"
 
 #include <functional>
 #include <memory>
@@ -98,6 +99,7 @@ private:
     PathString folderLastSelected_;
     kiv::AsyncGuiQueue guiQueue_;
     std::shared_ptr<std::function<void()>> shutdownCallback_;
+    kiv::StoredSpinValue<uint32_t> delayValue_; // a delay beyond the control's range stays while left alone
     bool lastRunSaved_ = false;
 };
 }

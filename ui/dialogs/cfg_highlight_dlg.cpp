@@ -5,19 +5,17 @@
 #include "wx+/popup_dialog_cfg.h"
 #include "wx+/spin_ctrl_fix.h"
 
-#include <algorithm>
-
 namespace mrq
 {
 CfgHighlightDlg::CfgHighlightDlg(wxWindow* parent, int& cfgHistSyncOverdueDays) :
-    CfgHighlightDlgGenerated(parent), cfgHistSyncOverdueDays_(cfgHistSyncOverdueDays)
+    CfgHighlightDlgGenerated(parent), cfgHistSyncOverdueDays_(cfgHistSyncOverdueDays), overdueDays_(*m_spinCtrlOverdueDays)
 {
     new kiv::MouseMoveWindow(*this);
     kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonOkay).setCancel(m_buttonCancel));
 
     m_staticTextHighlight->Wrap(kiv::dipToPixels(300));
     kiv::fixSpinCtrl(*m_spinCtrlOverdueDays);
-    m_spinCtrlOverdueDays->SetValue(cfgHistSyncOverdueDays);
+    overdueDays_.setValue(cfgHistSyncOverdueDays);
 
     GetSizer()->SetSizeHints(this);
     Center();
@@ -26,8 +24,7 @@ CfgHighlightDlg::CfgHighlightDlg(wxWindow* parent, int& cfgHistSyncOverdueDays) 
 
 void CfgHighlightDlg::onOkay(wxCommandEvent&)
 {
-    // Typed text the spin has not yet taken in may lie beyond its range.
-    cfgHistSyncOverdueDays_ = std::clamp(m_spinCtrlOverdueDays->GetValue(), m_spinCtrlOverdueDays->GetMin(), m_spinCtrlOverdueDays->GetMax());
+    cfgHistSyncOverdueDays_ = overdueDays_.getValue();
     EndModal(static_cast<int>(kiv::ConfirmationButton::accept));
 }
 

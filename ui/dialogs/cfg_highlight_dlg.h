@@ -1,9 +1,11 @@
 // Setting after how many days without a run a configuration stands out in the configuration list.
-// OK answers 1 and gives the caller the number, limited to 0..2,000,000,000; Cancel, the close box
-// and Escape answer 0 and leave it alone. GUI thread only.
+// OK answers 1 and gives the caller the number typed, limited to 0..2,000,000,000 (a larger stored
+// number left alone stays as it was); Cancel, the close box and Escape answer 0 and leave it alone.
+// GUI thread only.
 #pragma once
 
 #include "ui/layouts/highlight_layout.h"
+#include "wx+/spin_stored_value.h"
 
 namespace mrq
 {
@@ -18,5 +20,6 @@ private:
     void onCancel(wxCommandEvent& event) override;
 
     int& cfgHistSyncOverdueDays_;
+    kiv::StoredSpinValue<int> overdueDays_;
 };
 }

@@ -20,6 +20,7 @@
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
 #include "wx+/popup_dialog.h"
+#include "wx+/spin_ctrl_fix.h"
 #include "wx+/window_layout.h"
 
 #include <wx/filedlg.h>
@@ -97,7 +98,10 @@ CloudSetupDlg::CloudSetupDlg(wxWindow* parent, PathString& folderPathPhrase, Pat
     passwordPrompt_(std::move(passwordPrompt)),
     sftpKeyFileLastSelected_(sftpKeyFileLastSelected),
     folderPathPhraseOut_(folderPathPhrase),
-    parallelOpsOut_(parallelOps)
+    parallelOpsOut_(parallelOps),
+    timeoutValue_(*m_spinCtrlTimeout),
+    channelsValue_(*m_spinCtrlChannelCountSftp),
+    parallelOpsValue_(*m_spinCtrlConnectionCount)
 {
     new kiv::MouseMoveWindow(*this);
     kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonOkay).setCancel(m_buttonCancel));
@@ -128,6 +132,8 @@ CloudSetupDlg::CloudSetupDlg(wxWindow* parent, PathString& folderPathPhrase, Pat
     m_textCtrlServer->SetHint(kiv::translate(L"Example:") + L"    files.example.org    192.0.2.17");
     setMinWidth(*m_textCtrlServer, 260);
     setMinWidth(*m_textCtrlPort, 60);
+    for (wxSpinCtrl* spin : {m_spinCtrlConnectionCount, m_spinCtrlChannelCountSftp, m_spinCtrlTimeout})
+        kiv::fixSpinCtrl(*spin);
 
     kiv::setupShellItemDrop(*m_panelAuth, [](const std::vector<PathString>& paths) { return isKeyFileDrop(paths); });
     m_panelAuth->Bind(kiv::EVENT_SHELL_ITEMS_DROPPED, &CloudSetupDlg::onKeyFileDropped, this);
@@ -141,10 +147,10 @@ CloudSetupDlg::CloudSetupDlg(wxWindow* parent, PathString& folderPathPhrase, Pat
 
     const bool phraseIsCloudDrive = acceptsItemPathPhraseGdrive(folderPathPhrase);
     fillAccountList(phraseIsCloudDrive);
-    m_spinCtrlTimeout->SetValue(SftpLogin().timeoutSec);
+    timeoutValue_.setValue(SftpLogin().timeoutSec);
     showFields(fieldsFromPhrase(folderPathPhrase));
 
-    m_spinCtrlConnectionCount->SetValue(static_cast<int>(std::min<size_t>(parallelOps, 2'000'000'000)));
+    parallelOpsValue_.setValue(parallelOps);
     if (allowParallelOps)
         m_staticTextConnectionCountHint->SetLabelText(kiv::translate(L"Recommended range:") + L" [1\u201310]");
     else
@@ -185,11 +191,11 @@ void CloudSetupDlg::showFields(const CloudSetupFields& fields)
         m_checkBoxPasswordPrompt->SetValue(fields.promptForPassword);
         m_textCtrlKeyfilePath->ChangeValue(fields.keyFilePath);
         m_checkBoxAllowZlib->SetValue(fields.useZlib);
-        m_spinCtrlChannelCountSftp->SetValue(fields.channelsPerConnection);
+        channelsValue_.setValue(fields.channelsPerConnection);
         (fields.useTls ? m_radioBtnEncryptSsl : m_radioBtnEncryptNone)->SetValue(true);
     }
     m_textCtrlServerPath->ChangeValue(fields.folder);
-    m_spinCtrlTimeout->SetValue(fields.timeoutSec);
+    timeoutValue_.setValue(fields.timeoutSec);
 }
 
 CloudSetupFields CloudSetupDlg::readFields() const
@@ -217,8 +223,8 @@ CloudSetupFields CloudSetupDlg::readFields() const
     fields.useTls = m_radioBtnEncryptSsl->GetValue();
     fields.useZlib = m_checkBoxAllowZlib->GetValue();
     fields.folder = m_textCtrlServerPath->GetValue().ToStdWstring();
-    fields.timeoutSec = m_spinCtrlTimeout->GetValue();
-    fields.channelsPerConnection = m_spinCtrlChannelCountSftp->GetValue();
+    fields.timeoutSec = timeoutValue_.getValue();
+    fields.channelsPerConnection = channelsValue_.getValue();
     return fields;
 }
 
@@ -351,7 +357,7 @@ void CloudSetupDlg::showError(const std::wstring& details)
 
 int CloudSetupDlg::currentTimeoutSec() const
 {
-    return std::max(m_spinCtrlTimeout->GetValue(), 1);
+    return std::max(timeoutValue_.getValue(), 1);
 }
 
 std::optional<AbstractPath> CloudSetupDlg::authenticatedFolderPath()
@@ -389,7 +395,7 @@ void CloudSetupDlg::onDetectServerChannelLimit(wxCommandEvent&)
     try
     {
         const int channelLimit = probeSftpChannelLimit(getSftpLoginOfDevice(folderPath->afsDevice.ref()));
-        m_spinCtrlChannelCountSftp->SetValue(channelLimit);
+        channelsValue_.setValue(channelLimit);
         m_spinCtrlChannelCountSftp->SetFocus();
         m_spinCtrlChannelCountSftp->SetSelection(-1, -1);
     }
@@ -458,7 +464,7 @@ void CloudSetupDlg::onOkay(wxCommandEvent&)
     {
         return showError(e.toString());
     }
-    parallelOpsOut_ = static_cast<size_t>(m_spinCtrlConnectionCount->GetValue());
+    parallelOpsOut_ = parallelOpsValue_.getValue();
     EndModal(1);
 }
 

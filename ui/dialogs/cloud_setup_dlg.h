@@ -13,6 +13,7 @@
 #include "ui/dialogs/cloud_setup_phrase.h"
 #include "ui/layouts/cloud_setup_layout.h"
 #include "wx+/shell_item_drop.h"
+#include "wx+/spin_stored_value.h"
 
 #include <functional>
 #include <optional>
@@ -96,6 +97,10 @@ private:
     PathString& sftpKeyFileLastSelected_;
     PathString& folderPathPhraseOut_;
     size_t& parallelOpsOut_;
+    // A phrase or a count beyond the controls' range comes back as it was while left alone.
+    kiv::StoredSpinValue<int> timeoutValue_;
+    kiv::StoredSpinValue<int> channelsValue_;
+    kiv::StoredSpinValue<size_t> parallelOpsValue_;
 };
 
 // The folder selector's online storage: the dialog over the back end's accounts.

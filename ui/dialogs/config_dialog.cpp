@@ -74,7 +74,15 @@ ConfigDialog::ConfigDialog(wxWindow* parent, SyncConfigPanel panelToShow, int lo
     localPairCfgs_(localPairConfigs),
     showPairList_(showPairList),
     globalLogFolderPhrase_(globalLogFolderPhrase),
-    showNotes_(!globalPairConfig.miscConfig.notes.empty())
+    showNotes_(!globalPairConfig.miscConfig.notes.empty()),
+    timeSpanValue_(*timeSpanSpin),
+    minSizeValue_(*minSizeSpin),
+    maxSizeValue_(*maxSizeSpin),
+    versionMaxAgeValue_(*versionLastDaysSpin),
+    versionMinCountValue_(*versionMinCountSpin),
+    versionMaxCountValue_(*versionMaxCountSpin),
+    retryCountValue_(*retryCountSpin),
+    retryDelayValue_(*retryDelaySpin)
 {
     wxWindowUpdateLocker frozen(this);
     using kiv::translate;
@@ -274,9 +282,17 @@ bool ConfigDialog::storePairSettings(bool validate)
     if (validate)
     {
         const auto confirm = [this](const std::wstring& details) {
-            return kiv::showConfirmationDialog(this, kiv::DialogInfoType::info,
-                                               kiv::PopupDialogCfg().setMainText(getFilterSuggestionQuestion()).setDetailText(details),
-                                               kiv::translate(L"&Change")) == kiv::ConfirmationButton::accept;
+            switch (kiv::showQuestionDialog(this, kiv::DialogInfoType::info,
+                                            kiv::PopupDialogCfg().setMainText(getFilterSuggestionQuestion()).setDetailText(details),
+                                            kiv::translate(L"&Change"), kiv::translate(L"Do&n't change")))
+            {
+                case kiv::ConfirmationButton::accept:
+                    return FilterChangeAnswer::change;
+                case kiv::ConfirmationButton::decline:
+                    return FilterChangeAnswer::keep;
+                default:
+                    return FilterChangeAnswer::cancel;
+            }
         };
         const SettingsCheck check = checkShownSettings(filter, syncCfg, common ? &miscCfg : nullptr, getAffectedFolders(), confirm);
         versioningFolderHistory_->addItem(check.additions.versioningFolder);

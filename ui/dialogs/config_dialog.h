@@ -16,6 +16,7 @@
 #include "ui/view/sync_settings_rules.h"
 #include "ui/widgets/folder_history.h"
 #include "ui/widgets/folder_selector.h"
+#include "wx+/spin_stored_value.h"
 
 #include <memory>
 #include <optional>
@@ -165,7 +166,22 @@ private:
     EmailNotifyCondition notifyCondition_ = EmailNotifyCondition::always;
     std::set<AfsDevice, DeviceLess> pairDevices_;
     DeviceParallelOps storedDeviceCounts_;
-    std::vector<std::pair<AfsDevice, wxSpinCtrl*>> deviceRows_;
+    struct DeviceRow
+    {
+        AfsDevice device;
+        kiv::StoredSpinValue<size_t> parallelOps;
+    };
+    std::vector<DeviceRow> deviceRows_;
+
+    // Stored values beyond the spin controls' range come back as they were while left alone.
+    kiv::StoredSpinValue<unsigned int> timeSpanValue_;
+    kiv::StoredSpinValue<uint64_t> minSizeValue_;
+    kiv::StoredSpinValue<uint64_t> maxSizeValue_;
+    kiv::StoredSpinValue<int> versionMaxAgeValue_;
+    kiv::StoredSpinValue<int> versionMinCountValue_;
+    kiv::StoredSpinValue<int> versionMaxCountValue_;
+    kiv::StoredSpinValue<size_t> retryCountValue_;
+    kiv::StoredSpinValue<size_t> retryDelayValue_;
 
     std::unique_ptr<EnumChoice<TimeSpanUnit>> timeSpanUnits_;
     std::unique_ptr<EnumChoice<SizeUnit>> minSizeUnits_;

@@ -45,11 +45,11 @@ FilterConfig ConfigDialog::readFilterConfig() const
     FilterConfig filter;
     filter.include = readFilterText(*includeEdit);
     filter.exclude = readFilterText(*excludeEdit);
-    filter.timeSpan = static_cast<unsigned int>(std::max(0, timeSpanSpin->GetValue()));
+    filter.timeSpan = timeSpanValue_.getValue();
     filter.timeSpanUnit = timeSpanUnits_->getSelectedValue();
-    filter.sizeMin = static_cast<uint64_t>(std::max(0, minSizeSpin->GetValue()));
+    filter.sizeMin = minSizeValue_.getValue();
     filter.sizeMinUnit = minSizeUnits_->getSelectedValue();
-    filter.sizeMax = static_cast<uint64_t>(std::max(0, maxSizeSpin->GetValue()));
+    filter.sizeMax = maxSizeValue_.getValue();
     filter.sizeMaxUnit = maxSizeUnits_->getSelectedValue();
     return filter;
 }
@@ -61,9 +61,9 @@ void ConfigDialog::showFilterConfig(const FilterConfig& filter)
     timeSpanUnits_->setSelectedValue(filter.timeSpanUnit);
     minSizeUnits_->setSelectedValue(filter.sizeMinUnit);
     maxSizeUnits_->setSelectedValue(filter.sizeMaxUnit);
-    timeSpanSpin->SetValue(static_cast<int>(std::min<uint64_t>(filter.timeSpan, INT32_MAX)));
-    minSizeSpin->SetValue(static_cast<int>(std::min<uint64_t>(filter.sizeMin, INT32_MAX)));
-    maxSizeSpin->SetValue(static_cast<int>(std::min<uint64_t>(filter.sizeMax, INT32_MAX)));
+    timeSpanValue_.setValue(filter.timeSpan);
+    minSizeValue_.setValue(filter.sizeMin);
+    maxSizeValue_.setValue(filter.sizeMax);
     refreshFilterPage();
 }
 

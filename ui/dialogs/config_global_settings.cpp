@@ -115,10 +115,10 @@ void ConfigDialog::showGlobalOnlySettings(const GlobalOnlySettings& settings)
             parallelOpsGridSizer->Add(spin, 0, wxALIGN_CENTER_VERTICAL);
             parallelOpsGridSizer->Add(new wxStaticText(parallelOpsScrollPanel, wxID_ANY, wxEmptyString), 0,
                                       wxALIGN_CENTER_VERTICAL | wxLEFT, kiv::dipToPixels(5));
-            deviceRows_.emplace_back(device, spin);
+            deviceRows_.push_back({device, kiv::StoredSpinValue<size_t>(*spin)});
         }
-        deviceRows_[row].first = device;
-        deviceRows_[row].second->SetValue(static_cast<int>(getDeviceParallelOps(storedDeviceCounts_, device)));
+        deviceRows_[row].device = device;
+        deviceRows_[row].parallelOps.setValue(getDeviceParallelOps(storedDeviceCounts_, device));
         static_cast<wxControl*>(parallelOpsGridSizer->GetItem(2 * row + 1)->GetWindow())->SetLabelText(getDeviceRootText(device));
         ++row;
     }
@@ -131,8 +131,8 @@ void ConfigDialog::showGlobalOnlySettings(const GlobalOnlySettings& settings)
                                                               emails.empty() ? std::wstring() : kiv::utfConvert<std::wstring>(emails.front()));
     ignoreErrorsCheck->SetValue(controls.ignoreErrors);
     autoRetryCheck->SetValue(controls.autoRetry);
-    retryCountSpin->SetValue(static_cast<int>(std::min<size_t>(controls.retryCount, INT32_MAX)));
-    retryDelaySpin->SetValue(static_cast<int>(std::min<size_t>(controls.retryDelay, INT32_MAX)));
+    retryCountValue_.setValue(controls.retryCount);
+    retryDelayValue_.setValue(controls.retryDelay);
     postSyncCommandBox->setValue(kiv::utfConvert<PathString>(controls.command));
     postSyncConditions_->setSelectedValue(controls.postSyncCondition);
     logFolderCheck->SetValue(controls.changeLogFolder);
@@ -149,8 +149,8 @@ GlobalOnlySettings ConfigDialog::readGlobalOnlySettings() const
     GlobalOnlyControls controls;
     controls.ignoreErrors = ignoreErrorsCheck->GetValue();
     controls.autoRetry = autoRetryCheck->GetValue();
-    controls.retryCount = static_cast<size_t>(std::max(0, retryCountSpin->GetValue()));
-    controls.retryDelay = static_cast<size_t>(std::max(0, retryDelaySpin->GetValue()));
+    controls.retryCount = retryCountValue_.getValue();
+    controls.retryDelay = retryDelayValue_.getValue();
     controls.command = kiv::utfConvert<std::wstring>(postSyncCommandBox->getValue());
     controls.postSyncCondition = postSyncConditions_->getSelectedValue();
     controls.changeLogFolder = logFolderCheck->GetValue();
@@ -161,8 +161,8 @@ GlobalOnlySettings ConfigDialog::readGlobalOnlySettings() const
     controls.notes = notesEdit->GetValue().ToStdWstring();
 
     DeviceRows rows;
-    for (const auto& [device, spin] : deviceRows_)
-        rows.emplace_back(device, static_cast<size_t>(std::max(1, spin->GetValue())));
+    for (const DeviceRow& row : deviceRows_)
+        rows.emplace_back(row.device, std::max<size_t>(1, row.parallelOps.getValue()));
     return readGlobalOnlyControls(controls, storedDeviceCounts_, rows);
 }
 
@@ -207,25 +207,18 @@ void ConfigDialog::refreshMiscSettings()
     logFolderPanel->Refresh();
 }
 
+// The controls hold the common values whatever is shown, and OK reads them back: a count set while a
+// single pair is shown must go into them too, or it would be overwritten by the value they held.
 size_t ConfigDialog::readDeviceParallelOps(const PathString& folderPhrase)
 {
-    const AfsDevice device = resolveFolderPhrase(folderPhrase).afsDevice;
-    if (shownPairIndex_ == -1)
-        return getDeviceParallelOps(readGlobalOnlySettings().parallelOpsPerDevice, device);
-    return getDeviceParallelOps(globalPairCfg_.miscConfig.parallelOpsPerDevice, device);
+    return getDeviceParallelOps(readGlobalOnlySettings().parallelOpsPerDevice, resolveFolderPhrase(folderPhrase).afsDevice);
 }
 
 void ConfigDialog::writeDeviceParallelOps(const PathString& folderPhrase, size_t parallelOps)
 {
-    const AfsDevice device = resolveFolderPhrase(folderPhrase).afsDevice;
-    if (shownPairIndex_ == -1)
-    {
-        GlobalOnlySettings settings = readGlobalOnlySettings();
-        setDeviceParallelOps(settings.parallelOpsPerDevice, device, parallelOps);
-        showGlobalOnlySettings(settings);
-    }
-    else
-        setDeviceParallelOps(globalPairCfg_.miscConfig.parallelOpsPerDevice, device, parallelOps);
+    GlobalOnlySettings settings = readGlobalOnlySettings();
+    setDeviceParallelOps(settings.parallelOpsPerDevice, resolveFolderPhrase(folderPhrase).afsDevice, parallelOps);
+    showGlobalOnlySettings(settings);
 }
 
 void ConfigDialog::onIgnoreErrorsToggle(wxCommandEvent&) { refreshMiscSettings(); }

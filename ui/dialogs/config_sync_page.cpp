@@ -95,20 +95,20 @@ void ConfigDialog::showSyncSettings(const std::optional<SyncSettings>& settings)
     versionLastDaysCheck->SetValue(limits.maxAgeChecked);
     versionMinCountCheck->SetValue(limits.minCountChecked);
     versionMaxCountCheck->SetValue(limits.maxCountChecked);
-    versionLastDaysSpin->SetValue(limits.maxAgeDays);
-    versionMinCountSpin->SetValue(limits.minCount);
-    versionMaxCountSpin->SetValue(limits.maxCount);
+    versionMaxAgeValue_.setValue(limits.maxAgeDays);
+    versionMinCountValue_.setValue(limits.minCount);
+    versionMaxCountValue_.setValue(limits.maxCount);
     refreshSyncPage();
 }
 
 VersioningLimitControls ConfigDialog::readLimitControls() const
 {
     return {.maxAgeChecked = versionLastDaysCheck->GetValue(),
-            .maxAgeDays = versionLastDaysSpin->GetValue(),
+            .maxAgeDays = versionMaxAgeValue_.getValue(),
             .minCountChecked = versionMinCountCheck->GetValue(),
-            .minCount = versionMinCountSpin->GetValue(),
+            .minCount = versionMinCountValue_.getValue(),
             .maxCountChecked = versionMaxCountCheck->GetValue(),
-            .maxCount = versionMaxCountSpin->GetValue()};
+            .maxCount = versionMaxCountValue_.getValue()};
 }
 
 std::optional<SyncSettings> ConfigDialog::readSyncSettings() const

@@ -102,7 +102,8 @@ OptionsDlg::OptionsDlg(wxWindow* parent, GlobalConfig& globalCfg) :
     optionalDialogs_(getOptionalDialogItems()),
     logFolderLastSelected_(globalCfg.logFolderLastSelected),
     sftpKeyFileLastSelected_(globalCfg.sftpKeyFileLastSelected),
-    logFolderHistory_(std::make_shared<HistoryList>(globalCfg.logFolderHistory, globalCfg.folderHistoryMaxSize))
+    logFolderHistory_(std::make_shared<HistoryList>(globalCfg.logFolderHistory, globalCfg.folderHistoryMaxSize)),
+    logFilesMaxAgeValue_(*m_spinCtrlLogFilesMaxAge)
 {
     SetTitle(kiv::translate(L"Options"));
     new kiv::MouseMoveWindow(*this);
@@ -154,7 +155,7 @@ OptionsDlg::OptionsDlg(wxWindow* parent, GlobalConfig& globalCfg) :
 
     const LogAgeControls logAge = getLogAgeControls(globalCfg.logfilesMaxAgeDays, defaultCfg_.logfilesMaxAgeDays);
     m_checkBoxLogFilesMaxAge->SetValue(logAge.deleteOldLogs);
-    m_spinCtrlLogFilesMaxAge->SetValue(logAge.maxAgeDays);
+    logFilesMaxAgeValue_.setValue(logAge.maxAgeDays);
     m_radioBtnLogHtml->SetValue(globalCfg.logFormat == LogFileFormat::html);
     m_radioBtnLogText->SetValue(globalCfg.logFormat == LogFileFormat::text);
     setSounds(globalCfg);
@@ -437,7 +438,7 @@ void OptionsDlg::onDefault(wxCommandEvent&)
         m_checkListHiddenDialogs->Check(static_cast<unsigned int>(i), optionalDialogs_[i].isShown(defaultCfg_));
     logFolderSelector_->setPath(defaultCfg_.logFolderPath);
     m_checkBoxLogFilesMaxAge->SetValue(true);
-    m_spinCtrlLogFilesMaxAge->SetValue(defaultCfg_.logfilesMaxAgeDays);
+    logFilesMaxAgeValue_.setValue(defaultCfg_.logfilesMaxAgeDays);
     m_radioBtnLogHtml->SetValue(true);
     setSounds(defaultCfg_);
     setExtApp(defaultCfg_.externalApps);
@@ -459,7 +460,7 @@ void OptionsDlg::onOkay(wxCommandEvent&)
     cfg.logFolderLastSelected = logFolderLastSelected_;
     cfg.sftpKeyFileLastSelected = sftpKeyFileLastSelected_;
 
-    cfg.logfilesMaxAgeDays = getStoredLogAge(m_checkBoxLogFilesMaxAge->GetValue(), m_spinCtrlLogFilesMaxAge->GetValue());
+    cfg.logfilesMaxAgeDays = getStoredLogAge(m_checkBoxLogFilesMaxAge->GetValue(), logFilesMaxAgeValue_.getValue());
     cfg.logFormat = m_radioBtnLogHtml->GetValue() ? LogFileFormat::html : LogFileFormat::text;
     cfg.soundFileCompareFinished = kiv::utfConvert<PathString>(fieldText(*m_textCtrlSoundPathCompareDone));
     cfg.soundFileSyncFinished = kiv::utfConvert<PathString>(fieldText(*m_textCtrlSoundPathSyncDone));

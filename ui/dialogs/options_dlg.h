@@ -12,6 +12,7 @@
 #include "ui/view/external_app_rows.h"
 #include "ui/widgets/folder_selector.h"
 #include "ui/dialogs/options_rules.h"
+#include "wx+/spin_stored_value.h"
 
 #include <memory>
 #include <optional>
@@ -70,6 +71,7 @@ private:
     std::shared_ptr<HistoryList> logFolderHistory_;
     std::unique_ptr<FolderSelector> logFolderSelector_;
     DescriptionByTranslation descriptionByTranslation_;
+    kiv::StoredSpinValue<int> logFilesMaxAgeValue_; // an age beyond the control's range stays while left alone
 };
 
 // Reads the file, then starts playing it; an error popup over the parent when either fails.

@@ -22,6 +22,7 @@
 #include "wx+/steady_attributes.h"
 #include "wx+/taskbar.h"
 #include "wx+/window_layout.h"
+#include "wx+/window_stacking.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -162,6 +163,7 @@ private:
     const Statistics* runStats_;
     bool isPaused_ = false;
     bool closeRequested_ = false;
+    bool reshownWhileCovered_ = false;
     PhaseEstimators estimators_;
     EstimatedEnd estimatedEnd_;
     nanoseconds phaseStartTime_{0};
@@ -489,6 +491,16 @@ void SyncProgressWindow::updateProgressDisplay(bool allowYield)
         if (panel_->m_panelErrorStats->IsShown())
             panel_->m_panelErrorStats->Layout();
     }
+
+    // A window manager may let the main window cover this one: showing it anew puts it on top again.
+    // Once per covering, so that a main window kept above it (always on top) does not make it flicker.
+    const bool covered = ownerFrame_ && window_->IsShown() && kiv::compareStacking(*window_, *ownerFrame_) == kiv::StackingOrder::secondAbove;
+    if (covered && !reshownWhileCovered_)
+    {
+        window_->Hide();
+        window_->Show();
+    }
+    reshownWhileCovered_ = covered;
 
     if (!allowYield)
         window_->Update();

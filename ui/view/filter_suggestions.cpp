@@ -223,11 +223,22 @@ bool suggestFilterChanges(FilterConfig& filter, const std::vector<AbstractPath>&
 
     const std::vector<PathString> prefixes = getFilterFolderPrefixes(folders);
 
+    FilterConfig rewritten = filter;
     std::vector<FilterSuggestion> suggestions;
-    rewriteFilterText(filter.include, prefixes, suggestions);
-    rewriteFilterText(filter.exclude, prefixes, suggestions);
+    rewriteFilterText(rewritten.include, prefixes, suggestions);
+    rewriteFilterText(rewritten.exclude, prefixes, suggestions);
     if (suggestions.empty())
         return true;
-    return confirm(formatFilterSuggestions(suggestions));
+    switch (confirm(formatFilterSuggestions(suggestions)))
+    {
+        case FilterChangeAnswer::change:
+            filter = std::move(rewritten);
+            return true;
+        case FilterChangeAnswer::keep:
+            return true;
+        case FilterChangeAnswer::cancel:
+            break;
+    }
+    return false;
 }
 }

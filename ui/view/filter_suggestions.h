@@ -42,10 +42,20 @@ std::wstring formatFilterSuggestions(const std::vector<FilterSuggestion>& sugges
 // The question shown above the details.
 std::wstring getFilterSuggestionQuestion();
 
-// (details) => true when the user accepts the changes.
-using ConfirmFilterChanges = std::function<bool(const std::wstring& details)>;
+// The user's answer to the suggestions: take them, keep the items as typed (an item that begins with
+// the pair's own folder may be meant as a relative path), or go back to the filter.
+enum class FilterChangeAnswer
+{
+    change,
+    keep,
+    cancel,
+};
+
+// (details) => the user's answer.
+using ConfirmFilterChanges = std::function<FilterChangeAnswer(const std::wstring& details)>;
 
 // An empty include becomes "*"; then the suggestions for include and exclude, asked through confirm when
-// there are any. True: the filter may be stored (none, or accepted). The texts are rewritten either way.
+// there are any. True: the filter may be stored (no suggestion, or the user's answer was change or
+// keep); the texts are rewritten only after change.
 bool suggestFilterChanges(FilterConfig& filter, const std::vector<AbstractPath>& folders, const ConfirmFilterChanges& confirm);
 }

@@ -29,7 +29,7 @@ struct SettingsProblem
 {
     SyncConfigPanel page;
     SettingsField field;
-    std::wstring message; // empty for a declined filter suggestion: the user has just seen the question
+    std::wstring message; // empty when the user went back to the filter: they have just seen the question
 };
 
 struct HistoryAdditions

@@ -10,6 +10,7 @@
 #include "kiv/thread.h"
 #include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
+#include "ui/widgets/abstract_folder_picker.h"
 #include "ui/widgets/shell_folder_picker.h"
 #include "wx+/buttons.h"
 #include "wx+/image_resources.h"
@@ -133,6 +134,30 @@ bool checkShellPickedFolder(wxWindow* parent, const PathString& folderPath)
     return false;
 }
 
+BrowseStart findBrowseStart(const PathString& boxPhrase, const PathString& folderLastSelected,
+                            const std::function<bool(const AbstractPath& folder)>& folderExists)
+{
+    BrowseStart start;
+    const auto trySetStart = [&](const PathString& phrase) {
+        if (isNativePathPhrase(phrase))
+        {
+            const AbstractPath folder = createNativeItemPath(resolvePathPhrase(phrase));
+            if (folderExists(folder))
+                start.localFolder = getNativeItemPath(folder);
+        }
+        else if (isMtpPathPhrase(phrase))
+        {
+            const AbstractPath folder = createMtpItemPath(phrase);
+            if (folderExists(folder))
+                start.deviceFolder = folder;
+        }
+        return !start.localFolder.empty() || start.deviceFolder;
+    };
+    if (!trySetStart(boxPhrase) && kiv::trimCopy(boxPhrase) != kiv::trimCopy(folderLastSelected))
+        trySetStart(folderLastSelected);
+    return start;
+}
+
 bool folderExistsWithin(std::chrono::steady_clock::time_point deadline, const AbstractPath& folderPath)
 {
     if (AFS::isNullDevice(folderPath))
@@ -252,32 +277,32 @@ void FolderSelector::onEditFolderPath(wxCommandEvent& event)
 void FolderSelector::onSelectFolder(wxCommandEvent& /*event*/)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200); // both checks together
-    PathString defaultFolder;
-    const auto trySetDefaultFolder = [&](const PathString& phrase) {
-        // Portable devices have no local path the desktop's chooser could open.
-        if (!isNativePathPhrase(phrase))
+    const BrowseStart start = findBrowseStart(getPath(), folderLastSelected_,
+                                              [deadline](const AbstractPath& folder) { return folderExistsWithin(deadline, folder); });
+    PathString phrase;
+    if (start.deviceFolder)
+    {
+        AbstractPath folder = *start.deviceFolder;
+        if (showAbstractFolderPicker(parent_, folder) != kiv::ConfirmationButton::accept)
             return;
-        const AbstractPath folderPath = createNativeItemPath(resolvePathPhrase(phrase));
-        if (folderExistsWithin(deadline, folderPath))
-            defaultFolder = getNativeItemPath(folderPath);
-    };
-    trySetDefaultFolder(getPath());
-    if (defaultFolder.empty() && kiv::trimCopy(getPath()) != kiv::trimCopy(folderLastSelected_))
-        trySetDefaultFolder(folderLastSelected_);
-
-    std::optional<PathString> picked;
-    try
-    {
-        picked = pickFolderViaShellDialog(parent_, defaultFolder, checkShellPickedFolder);
+        phrase = AFS::getPathPhrase(folder);
     }
-    catch (const kiv::FileError& e)
+    else
     {
-        kiv::showNotificationDialog(parent_, kiv::DialogInfoType::error, kiv::PopupDialogCfg().setDetailText(e.toString()));
-        return;
+        std::optional<PathString> picked;
+        try
+        {
+            picked = pickFolderViaShellDialog(parent_, start.localFolder, checkShellPickedFolder);
+        }
+        catch (const kiv::FileError& e)
+        {
+            kiv::showNotificationDialog(parent_, kiv::DialogInfoType::error, kiv::PopupDialogCfg().setDetailText(e.toString()));
+            return;
+        }
+        if (!picked)
+            return;
+        phrase = AFS::getPathPhrase(createAbstractPath(keepTrailingBlank(*picked)));
     }
-    if (!picked)
-        return;
-    const PathString phrase = AFS::getPathPhrase(createAbstractPath(keepTrailingBlank(*picked)));
     setPath(phrase);
     folderLastSelected_ = phrase;
     sendPathChanged();

@@ -1,5 +1,6 @@
 // One folder input made of controls a window already has: a folder history box with the phrase, a
-// browse button (the desktop's folder chooser), an online-storage button (the cloud setup dialog), an
+// browse button (the desktop's folder chooser; for a portable device's folder the device folder
+// picker), an online-storage button (the cloud setup dialog), an
 // optional label with the resolved path or the hint "Drag & drop", and one or two windows that take
 // dropped folders (the box takes them too, its text field included). Whenever the user changes the folder (typing, dropping, browsing, online storage) the
 // selector sends EVENT_FOLDER_PATH_CHANGED synchronously to whoever bound it on the selector. Beside it:
@@ -9,6 +10,7 @@
 //   drop of a file               => its parent folder        drop of two folders => this side and the sibling
 //   online storage confirmed unchanged => no event           phrase text changed only => one event
 //   no cloud setup registered    => the online-storage button is disabled
+//   browse from "mtp:/Phone/Card/DCIM" (it exists) => the device folder picker opens at DCIM
 #pragma once
 
 #include "afs/abstract.h"
@@ -21,6 +23,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace mrq
@@ -84,6 +87,17 @@ bool acceptShellItemPaths(const std::vector<PathString>& shellItemPaths);
 PathString getDroppedFolderPathPhrase(const PathString& shellItemPath);
 // The browse button's check: refused folders get a warning over the parent.
 bool checkShellPickedFolder(wxWindow* parent, const PathString& folderPath);
+// Where the browse button opens: in the desktop's chooser at a local folder, or, since that chooser
+// reaches no portable device, in the device folder picker at the device's folder. The box's folder
+// first, then the last one picked; each only when folderExists says so. Neither: the desktop's chooser
+// without a start.
+struct BrowseStart
+{
+    PathString localFolder;
+    std::optional<AbstractPath> deviceFolder;
+};
+BrowseStart findBrowseStart(const PathString& boxPhrase, const PathString& folderLastSelected,
+                            const std::function<bool(const AbstractPath& folder)>& folderExists);
 // Whether the folder exists, asked on a detached thread; false when the answer misses the deadline.
 bool folderExistsWithin(std::chrono::steady_clock::time_point deadline, const AbstractPath& folderPath);
 

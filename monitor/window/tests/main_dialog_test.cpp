@@ -197,6 +197,15 @@ TEST_F(MainDialogWindow, MissingElementsWarnShowTheWindowAndDoNotStart)
     dialog->Destroy();
 }
 
+TEST_F(MainDialogWindow, ADelayBeyondTheSpinRangeComesBackAsItWas)
+{
+    writeFile(temp / "long.mwr_real", realFile("<Directories><Item>/data/a</Item></Directories><Delay>3000000000</Delay><Commandline>c</Commandline>\n"));
+    MainDialog* dialog = new MainDialog(native(temp / "long.mwr_real"), native(lastRun()), services());
+    EXPECT_EQ(dialog->spinDelay->GetValue(), 2'000'000'000);
+    EXPECT_EQ(dialog->getConfiguration().delay, 3'000'000'000u);
+    dialog->Destroy();
+}
+
 TEST_F(MainDialogWindow, RowsMoveThePhrasesAndARemovedRowIsDestroyedLater)
 {
     MainDialog* dialog = open();

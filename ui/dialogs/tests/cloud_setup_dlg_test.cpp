@@ -4,6 +4,7 @@
 // delays (stale drive lists dropped, events handled during a sign-in), and against the SFTP and FTP
 // test servers the password prompt, the channel probe and browsing from the home folder.
 #include "ui/dialogs/cloud_setup_dlg.h"
+#include "ui/dialogs/tests/dialog_events_testutil.h"
 
 #include "afs/ftp/ftp_device.h"
 #include "afs/ftp/ftp_path_phrase.h"
@@ -28,6 +29,8 @@
 #include <filesystem>
 #include <future>
 #include <mutex>
+
+#include <gtk/gtk.h>
 
 using namespace mrq;
 
@@ -464,4 +467,41 @@ TEST(CloudSetupDlg, AWrongPasswordIsNeverShown)
     ASSERT_EQ(script.answered().size(), 1u);
     EXPECT_FALSE(shown.empty());
     EXPECT_EQ(shown.find(secret), std::wstring::npos) << kiv::utfConvert<std::string>(shown);
+}
+
+TEST(CloudSetupDlg, spinControlsSelectTheirWholeNumberAfterAChange)
+{
+    FakeCloud cloud;
+    Opened open("sftp://me@host/dir", cloud);
+    Dialog& d = open.dialog;
+    d.Show();
+    ASSERT_TRUE(kiv::test::waitUntilSettled(d));
+    for (wxSpinCtrl* spin : {d.m_spinCtrlTimeout, d.m_spinCtrlConnectionCount, d.m_spinCtrlChannelCountSftp})
+    {
+        spin->SetFocus();
+        ASSERT_TRUE(kiv::test::waitForFocus(*spin));
+        spin->SetSelection(0, 0);
+        kiv::test::simulateKey(WXK_UP); // the arrow key steps the number, as the arrow buttons do
+        const std::string text = spin->GetTextValue().utf8_string();
+        gint from = -1;
+        gint to = -1;
+        EXPECT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(spin->GetHandle()), &from, &to)) << text;
+        EXPECT_EQ(std::pair(from, to), std::pair(0, static_cast<gint>(text.size()))) << text;
+    }
+    EXPECT_EQ(d.m_spinCtrlTimeout->GetValue(), 11);
+}
+
+TEST(CloudSetupDlg, valuesBeyondTheSpinRangesSurviveOk)
+{
+    FakeCloud cloud;
+    PathString phrase("sftp://me@host/dir|timeout=2100000000|chan=2100000001");
+    PathString keyFile;
+    size_t parallelOps = 3'000'000'000;
+    Dialog dialog(nullptr, phrase, keyFile, parallelOps, true, cloud.functions(), nullptr);
+    mrq::test::clickOnScreen(*dialog.m_buttonOkay);
+    ASSERT_EQ(dialog.endedWith, 1);
+    EXPECT_EQ(parallelOps, 3'000'000'000u);
+    const SftpLogin login = getSftpLoginOfDevice(parseSftpPathPhrase(phrase).afsDevice.ref());
+    EXPECT_EQ(login.timeoutSec, 2'100'000'000);
+    EXPECT_EQ(login.channelsPerConnection, 2'100'000'001);
 }

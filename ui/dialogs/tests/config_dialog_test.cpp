@@ -2,6 +2,7 @@
 // The synchronisation settings dialog over plain records: driven through its controls' events, the
 // answers to its popups scripted, the results read from the caller's records and the widget tree.
 #include "ui/dialogs/config_dialog.h"
+#include "ui/dialogs/tests/dialog_events_testutil.h"
 #include "ui/layouts/tests/layout_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 
@@ -15,7 +16,9 @@
 #include <wx/valtext.h>
 
 using namespace mrq;
-using namespace mrq::test;
+using mrq::test::clickOnScreen;
+using mrq::test::ModalEndProbe;
+using mrq::test::typeOnScreen;
 
 namespace
 {
@@ -103,8 +106,11 @@ class ConfigDialogTest : public testing::Test
 {
 protected:
     static void SetUpTestSuite() { kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip")); }
+    ~ConfigDialogTest() override { registerCloudSetupDialog(nullptr); }
     Caller caller;
 };
+
+AfsDevice deviceOf(const char* phrase) { return createAbstractPath(PathString(phrase)).afsDevice; }
 
 TEST_F(ConfigDialogTest, pairListEntriesAndTheClampedStartEntry)
 {
@@ -208,7 +214,7 @@ TEST_F(ConfigDialogTest, failedCheckKeepsEntryPagesAndSize)
     EXPECT_EQ(dialog->GetSize(), size) << "one size for every entry and option";
 }
 
-TEST_F(ConfigDialogTest, declinedFilterSuggestionStaysOnTheFilterPage)
+TEST_F(ConfigDialogTest, cancelledFilterSuggestionStaysOnTheFilterPage)
 {
     const auto dialog = caller.open();
     dialog->includeEdit->ChangeValue(L"x|/SRV/A/y\u2028z");
@@ -352,5 +358,82 @@ TEST_F(ConfigDialogTest, globalOnlySettingsReadBackAndChecked)
     EXPECT_EQ(dialog->endedWith, 1);
     EXPECT_EQ(caller.global.miscConfig.notifyEmail, "me@example.com");
     EXPECT_EQ(caller.global.miscConfig.logFolderPhrase.view(), "/srv/logs");
+}
+
+TEST_F(ConfigDialogTest, parallelOperationsSetWhileAPairIsShownSurviveOk)
+{
+    caller.pairs[0].localSyncSettings = SyncSettings{};
+    caller.pairs[0].localSyncSettings->deletionPolicy = DeletionPolicy::versioning;
+    caller.pairs[0].localSyncSettings->versioningFolder = "/srv/versions";
+    registerCloudSetupDialog([](wxWindow*, PathString&, PathString&, size_t& parallelOps, bool canChange) {
+        EXPECT_TRUE(canChange);
+        parallelOps = 5;
+        return 1;
+    });
+    const auto dialog = caller.open(SyncConfigPanel::sync, 0);
+    dialog->Show();
+    ASSERT_TRUE(kiv::test::waitUntilSettled(*dialog));
+    ASSERT_TRUE(dialog->versioningCloudButton->IsShownOnScreen());
+    clickOnScreen(*dialog->versioningCloudButton);
+    clickOnScreen(*dialog->okButton);
+    ASSERT_EQ(dialog->endedWith, 1);
+    EXPECT_EQ(getDeviceParallelOps(caller.global.miscConfig.parallelOpsPerDevice, deviceOf("/srv/versions")), 5u)
+        << "the hidden common controls must not overwrite the count";
+}
+
+TEST_F(ConfigDialogTest, declinedFilterSuggestionKeepsTheItemAsTyped)
+{
+    caller.pairs = {pair("/data", "/backup")};
+    const auto dialog = caller.open(SyncConfigPanel::filter);
+    typeOnScreen(*dialog->excludeEdit, "/data/cache/");
+    kiv::test::ModalScript script;
+    script.answer(L"", static_cast<int>(kiv::ConfirmationButton::decline));
+    clickOnScreen(*dialog->okButton);
+    EXPECT_EQ(dialog->endedWith, 1) << "declining the change is no reason to stay";
+    EXPECT_EQ(caller.global.filter.exclude.view(), "/data/cache/");
+}
+
+TEST_F(ConfigDialogTest, storedValuesBeyondTheSpinRangesSurviveOk)
+{
+    // all of them above the controls' 2,000,000,000
+    FilterConfig& filter = caller.global.filter;
+    filter.timeSpan = 3'000'000'000u;
+    filter.timeSpanUnit = TimeSpanUnit::lastDays;
+    filter.sizeMin = 4'000'000'000;
+    filter.sizeMinUnit = SizeUnit::byte;
+    filter.sizeMax = 5'000'000'000;
+    filter.sizeMaxUnit = SizeUnit::byte;
+    SyncSettings& sync = caller.global.syncConfig;
+    sync.deletionPolicy = DeletionPolicy::versioning;
+    sync.versioningFolder = "/srv/versions";
+    sync.versioningStyle = VersioningStyle::timestampFile;
+    sync.maxAgeDays = INT32_MAX;
+    sync.minCount = INT32_MAX - 1;
+    sync.maxCount = INT32_MAX;
+    GlobalOnlySettings& misc = caller.global.miscConfig;
+    misc.autoRetryCount = 6'000'000'000;
+    misc.autoRetryDelay = 7'000'000'000;
+    setDeviceParallelOps(misc.parallelOpsPerDevice, deviceOf("/srv/a"), 8'000'000'000);
+    const GlobalPairConfig before = caller.global;
+    {
+        const auto dialog = caller.open(SyncConfigPanel::filter);
+        EXPECT_EQ(dialog->maxSizeSpin->GetValue(), 2'000'000'000) << "shown as far as the control goes";
+            clickOnScreen(*dialog->okButton);
+        ASSERT_EQ(dialog->endedWith, 1);
+    }
+    EXPECT_EQ(caller.global.filter, before.filter);
+    EXPECT_EQ(std::tuple(caller.global.syncConfig.maxAgeDays, caller.global.syncConfig.minCount, caller.global.syncConfig.maxCount),
+              std::tuple(INT32_MAX, INT32_MAX - 1, INT32_MAX));
+    EXPECT_EQ(caller.global.miscConfig.autoRetryCount, 6'000'000'000u);
+    EXPECT_EQ(caller.global.miscConfig.autoRetryDelay, 7'000'000'000u);
+    EXPECT_EQ(getDeviceParallelOps(caller.global.miscConfig.parallelOpsPerDevice, deviceOf("/srv/a")), 8'000'000'000u);
+
+    // a value the user typed over one of them is taken as typed
+    const auto dialog = caller.open(SyncConfigPanel::filter);
+    typeOnScreen(*dialog->maxSizeSpin, "7");
+    clickOnScreen(*dialog->okButton);
+    ASSERT_EQ(dialog->endedWith, 1);
+    EXPECT_EQ(caller.global.filter.sizeMax, 7u);
+    EXPECT_EQ(caller.global.filter.sizeMin, 4'000'000'000u);
 }
 }

@@ -1,6 +1,9 @@
 #include "ui/dialogs/tests/dialog_events_testutil.h"
 
 #include "wx+/image_resources.h"
+#include "wx+/tests/gui_testutil.h"
+
+#include <wx/toplevel.h>
 
 namespace mrq::test
 {
@@ -9,6 +12,25 @@ void click(wxWindow& control)
     wxCommandEvent event(wxEVT_BUTTON, control.GetId());
     event.SetEventObject(&control);
     control.ProcessWindowEvent(event);
+}
+
+void clickOnScreen(wxWindow& control)
+{
+    wxWindow& window = *wxGetTopLevelParent(&control);
+    window.Show();
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    kiv::test::simulateClick(control, wxPoint(control.GetClientSize().x / 2, control.GetClientSize().y / 2));
+}
+
+void typeOnScreen(wxWindow& control, const std::string& text)
+{
+    wxWindow& window = *wxGetTopLevelParent(&control);
+    window.Show();
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    control.SetFocus();
+    ASSERT_TRUE(kiv::test::waitForFocus(control));
+    for (const char ch : text)
+        kiv::test::simulateKey(ch);
 }
 
 void toggle(wxCheckBox& box, bool value)

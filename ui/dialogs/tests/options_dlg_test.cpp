@@ -84,6 +84,15 @@ TEST_F(OptionsDlgTest, aLogAgeOfZeroOrLessKeepsLogsAndShowsTheDefault)
     EXPECT_EQ(cfg.logfilesMaxAgeDays, 12);
 }
 
+TEST_F(OptionsDlgTest, aLogAgeBeyondTheSpinRangeSurvivesOk)
+{
+    cfg.logfilesMaxAgeDays = INT32_MAX;
+    Options dialog(nullptr, cfg);
+    EXPECT_TRUE(dialog.m_checkBoxLogFilesMaxAge->GetValue());
+    clickOnScreen(*dialog.m_buttonOkay);
+    EXPECT_EQ(cfg.logfilesMaxAgeDays, INT32_MAX);
+}
+
 TEST_F(OptionsDlgTest, hiddenDialogsAreListedFirstAndCounted)
 {
     cfg.progressDlgAutoClose = true;

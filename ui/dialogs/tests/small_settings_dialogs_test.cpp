@@ -188,6 +188,20 @@ TEST(HighlightDialog, theNumberIsKeptWithinItsRange)
     }
 }
 
+TEST(HighlightDialog, aStoredNumberBeyondTheRangeStaysUntilTypedOver)
+{
+    int days = INT32_MAX;
+    {
+        HighlightDialog untouched(nullptr, days);
+        clickOnScreen(*untouched.m_buttonOkay);
+        EXPECT_EQ(days, INT32_MAX);
+    }
+    HighlightDialog dialog(nullptr, days);
+    typeOnScreen(*dialog.m_spinCtrlOverdueDays, "7"); // over the whole number, which the focus selects
+    clickOnScreen(*dialog.m_buttonOkay);
+    EXPECT_EQ(days, 7);
+}
+
 TEST(HighlightDialog, cancelAndCloseLeaveTheCallersNumber)
 {
     int days = 7;

@@ -6,9 +6,15 @@
 #include "ui/layouts/sync_progress_layout.h"
 #include "ui/progress/tests/progress_testutil.h"
 #include "wx+/tests/gui_testutil.h"
+#include "wx+/window_stacking.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 using namespace mrq;
 using namespace std::chrono;
@@ -111,6 +117,75 @@ TEST_F(SyncProgressWindowTest, dialogFormReportsInTheParentsTitleAndGivesItBack)
     EXPECT_EQ(panel->m_staticTextPhase->GetLabel(), L"Stop requested...");
     window->close(true, false, SyncResult::aborted, log());
     EXPECT_EQ(parent->GetTitle(), L"Main");
+    parent->Destroy();
+}
+
+namespace
+{
+// The window as a window manager sees it that does not keep dialogs above their main window: no
+// longer transient for it, and of the normal kind (openbox keeps a dialog above its whole group).
+void makeIndependentOfItsParent(wxTopLevelWindow& window)
+{
+    GdkWindow* gdkWindow = gtk_widget_get_window(window.GetHandle());
+    Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);
+    const Window xid = GDK_WINDOW_XID(gdkWindow);
+    XDeleteProperty(display, xid, XInternAtom(display, "WM_TRANSIENT_FOR", False));
+    Atom normal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    XChangeProperty(display, xid, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&normal), 1);
+    XSync(display, False);
+}
+}
+
+TEST_F(SyncProgressWindowTest, aMainWindowThatCoversTheProgressWindowIsCoveredAgainAtTheNextUpdate)
+{
+    auto parent = new wxFrame(nullptr, wxID_ANY, L"Main", wxDefaultPosition, wxSize(800, 600));
+    parent->Show();
+    ASSERT_TRUE(kiv::test::waitUntilSettled(*parent));
+    auto window = makeWindow(parent);
+    ASSERT_TRUE(top && kiv::test::waitUntilSettled(*top));
+    EXPECT_EQ(kiv::compareStacking(*top, *parent), kiv::StackingOrder::firstAbove);
+    const wxPoint position = top->GetScreenPosition();
+
+    makeIndependentOfItsParent(*top);
+    gdk_window_raise(gtk_widget_get_window(parent->GetHandle()));
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return kiv::compareStacking(*top, *parent) == kiv::StackingOrder::secondAbove; }));
+    window->updateGui();
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return kiv::compareStacking(*top, *parent) == kiv::StackingOrder::firstAbove; }));
+    EXPECT_TRUE(top->IsShown());
+    ASSERT_TRUE(kiv::test::waitUntilSettled(*top));
+    EXPECT_EQ(top->GetScreenPosition(), position) << "shown again where it was";
+
+    window->close(true, false, SyncResult::finishedSuccess, log());
+    parent->Destroy();
+}
+
+TEST_F(SyncProgressWindowTest, aMainWindowKeptAboveMakesTheProgressWindowShowAnewOnlyOnce)
+{
+    auto parent = new wxFrame(nullptr, wxID_ANY, L"Main", wxDefaultPosition, wxSize(800, 600));
+    parent->Show();
+    ASSERT_TRUE(kiv::test::waitUntilSettled(*parent));
+    auto window = makeWindow(parent);
+    ASSERT_TRUE(top && kiv::test::waitUntilSettled(*top));
+    makeIndependentOfItsParent(*top);
+    gtk_window_set_keep_above(GTK_WINDOW(parent->GetHandle()), TRUE); // "always on top"
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return kiv::compareStacking(*top, *parent) == kiv::StackingOrder::secondAbove; }));
+
+    int hides = 0;
+    top->Bind(wxEVT_SHOW, [&](wxShowEvent& event) {
+        hides += event.IsShown() ? 0 : 1;
+        event.Skip();
+    });
+    for (int update = 0; update < 5; ++update)
+    {
+        window->updateGui();
+        kiv::pumpEventsFor(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(kiv::compareStacking(*top, *parent), kiv::StackingOrder::secondAbove) << "the window manager keeps it above";
+    EXPECT_EQ(hides, 1);
+    EXPECT_TRUE(top->IsShown());
+
+    window->close(true, false, SyncResult::finishedSuccess, log());
     parent->Destroy();
 }
 

@@ -18,7 +18,7 @@ std::vector<AbstractPath> folders(std::initializer_list<const char*> paths)
 
 struct Asked
 {
-    bool answer = true;
+    FilterChangeAnswer answer = FilterChangeAnswer::change;
     int count = 0;
     std::wstring details;
     ConfirmFilterChanges confirm()
@@ -107,8 +107,23 @@ TEST(FilterSuggestions, noSuggestionAsksNothingAndDeclineIsReported)
     EXPECT_EQ(filter.include.view(), "*");
 
     filter.exclude = "C:\\x";
-    asked.answer = false;
+    asked.answer = FilterChangeAnswer::cancel;
     EXPECT_FALSE(suggestFilterChanges(filter, {}, asked.confirm()));
     EXPECT_EQ(asked.count, 1);
+}
+
+TEST(FilterSuggestions, keptItemsStayAsTyped)
+{
+    // pair /data -> /backup: "/data/cache/" may well mean the folder data/cache below /data
+    FilterConfig filter;
+    filter.include = " ";
+    filter.exclude = "/data/cache/|D:\\x";
+    Asked asked;
+    asked.answer = FilterChangeAnswer::keep;
+    EXPECT_TRUE(suggestFilterChanges(filter, folders({"/data", "/backup"}), asked.confirm()));
+    EXPECT_EQ(asked.count, 1);
+    EXPECT_EQ(asked.details, L"/data/cache/ \u2192 /cache/\nRemove: D:\\x");
+    EXPECT_EQ(filter.exclude.view(), "/data/cache/|D:\\x");
+    EXPECT_EQ(filter.include.view(), "*") << "an empty include is no suggestion: it is always the match-all";
 }
 }

@@ -13,7 +13,7 @@ namespace
 {
 const BackEnd localDevice = registerBackEnd(nativeBackEnd());
 
-const ConfirmFilterChanges accept = [](const std::wstring&) { return true; };
+const ConfirmFilterChanges accept = [](const std::wstring&) { return FilterChangeAnswer::change; };
 
 SyncSettings versioning(const char* folder, int maxAge, int minCount, int maxCount)
 {
@@ -63,8 +63,8 @@ TEST(SettingsValidation, failuresNamePageFieldAndMessage)
     {
         FilterConfig filter;
         filter.exclude = c.exclude;
-        const ConfirmFilterChanges decline = [](const std::wstring&) { return false; };
-        const SettingsCheck check = checkShownSettings(filter, c.sync, c.common ? &*c.common : nullptr, {}, decline);
+        const ConfirmFilterChanges cancel = [](const std::wstring&) { return FilterChangeAnswer::cancel; };
+        const SettingsCheck check = checkShownSettings(filter, c.sync, c.common ? &*c.common : nullptr, {}, cancel);
         ASSERT_EQ(check.problem.has_value(), c.problem.has_value()) << c.exclude << " " << (c.common ? c.common->notifyEmail : "");
         if (c.problem)
         {

@@ -3,7 +3,10 @@
 // browsing with a scripted chooser, the online-storage button with a fake cloud setup, and opening a
 // folder with a recording xdg-open on PATH.
 #include "ui/widgets/folder_selector.h"
+#include "ui/widgets/abstract_folder_picker.h"
 #include "ui/widgets/shell_folder_picker.h"
+
+#include "afs/mtp/tests/mtp_emulator_testutil.h"
 
 #include "kiv/tests/environment_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
@@ -256,6 +259,41 @@ TEST_F(FolderSelectorTest, browseOpensInTheFolderAndReopensWhereAFolderWasRefuse
     click(*side.browse);
     EXPECT_EQ(side.selector.getPath(), PathString("ftp://host/dir")); // cancelled: nothing changes
     EXPECT_EQ(side.events, 1);
+    setFolderChooser(std::move(previous));
+}
+
+TEST_F(FolderSelectorTest, browseFromAPortableDevicesFolderOpensTheDevicePickerThere)
+{
+    ::mkdir((folder / "Card").c_str(), 0755);
+    ::mkdir((folder / "Card/DCIM").c_str(), 0755);
+    mrq::test::ScopedMtpEmulator emulator;
+    emulator->addDevice(folder.path(), {.friendlyName = "Phone"});
+    auto chooser = std::make_unique<ScriptedChooser>(std::deque<std::optional<PathString>>{std::nullopt});
+    ScriptedChooser& desktopChooser = *chooser;
+    auto previous = setFolderChooser(std::move(chooser));
+
+    Side side(frame);
+    side.selector.setPath(PathString("mtp:/Phone/Card/DCIM"));
+    std::wstring openedAt;
+    kiv::test::ModalScript popups;
+    popups.answer(L"Select a folder", [&](wxDialog& dialog) {
+        wxTreeCtrl& tree = dynamic_cast<AbstractFolderPickerDlg&>(dialog).getTree();
+        EXPECT_TRUE(kiv::pumpEventsUntil([&] { return tree.GetFocusedItem().IsOk() && tree.GetItemText(tree.GetFocusedItem()) == L"DCIM"; }));
+        openedAt = tree.GetItemText(tree.GetFocusedItem()).ToStdWstring();
+        return static_cast<int>(kiv::ConfirmationButton::accept);
+    });
+    click(*side.browse);
+    EXPECT_EQ(openedAt, L"DCIM");
+    EXPECT_TRUE(desktopChooser.startFolders.empty()) << "the desktop's chooser reaches no portable device";
+    EXPECT_EQ(side.selector.getPath(), PathString("mtp:/Phone/Card/DCIM"));
+    EXPECT_EQ(side.lastSelected, PathString("mtp:/Phone/Card/DCIM"));
+    EXPECT_EQ(side.events, 1);
+
+    // a folder the device does not have: the desktop's chooser, without a start
+    side.selector.setPath(PathString("mtp:/Phone/Card/gone"));
+    side.lastSelected = PathString();
+    click(*side.browse);
+    EXPECT_EQ(desktopChooser.startFolders, std::vector<PathString>{PathString()});
     setFolderChooser(std::move(previous));
 }
 
