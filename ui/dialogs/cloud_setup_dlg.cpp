@@ -137,6 +137,7 @@ CloudSetupDlg::CloudSetupDlg(wxWindow* parent, PathString& folderPathPhrase, Pat
 
     kiv::setupShellItemDrop(*m_panelAuth, [](const std::vector<PathString>& paths) { return isKeyFileDrop(paths); });
     m_panelAuth->Bind(kiv::EVENT_SHELL_ITEMS_DROPPED, &CloudSetupDlg::onKeyFileDropped, this);
+    kiv::passFileDragsThrough(*m_textCtrlKeyfilePath); // a dropped key file goes to the panel, not typed in as a URI
 
     // The agent is the desktop's SSH agent; the access key is the ampersand's letter.
     m_radioBtnAgent->SetLabel(kiv::translate(L"SSH &agent"));
