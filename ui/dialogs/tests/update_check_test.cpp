@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/stattext.h>
 
 #include <filesystem>
@@ -61,6 +62,20 @@ std::wstring textsOf(wxWindow& window)
         texts += textsOf(*child);
     }
     return texts;
+}
+
+// The labels of the popup's shown buttons.
+std::vector<std::wstring> buttonLabelsOf(wxWindow& window)
+{
+    std::vector<std::wstring> labels;
+    for (wxWindow* child : window.GetChildren())
+    {
+        if (dynamic_cast<wxButton*>(child) && child->IsShown())
+            labels.push_back(child->GetLabel().ToStdWstring());
+        for (std::wstring& label : buttonLabelsOf(*child))
+            labels.push_back(std::move(label));
+    }
+    return labels;
 }
 
 std::string paramOf(const kiv::FormParams& params, const std::string& name)
@@ -186,16 +201,21 @@ TEST_F(UpdateCheckTest, NoRequestWithoutAServiceOrOverHttp)
     EXPECT_FALSE(none->internetIsAlive);
     std::string lastOnlineVersion = "5.0";
     {
+        // The manual check says why, with nothing to retry.
         kiv::test::ModalScript script;
         std::wstring text;
+        std::vector<std::wstring> buttons;
         script.answer(L"Check for Software Updates", [&](wxDialog& popup) {
             text = textsOf(popup);
+            buttons = buttonLabelsOf(popup);
             return 0;
         });
         checkForUpdateNow(nullptr, lastOnlineVersion);
-        EXPECT_NE(text.find(L"Unable to connect to "), std::wstring::npos) << text;
+        EXPECT_EQ(text, L"This build names no update service. | ");
+        EXPECT_EQ(buttons, std::vector<std::wstring>{L"Close"}) << "no Retry";
     }
     EXPECT_EQ(lastOnlineVersion, "5.0");
+    EXPECT_FALSE(hasUpdateService());
 
     setUpdateEndpoints({server().httpUrl("/reply/9.9"), "", server().httpUrl("/hello"), {}});
     const auto plain = runUpdateCheck(prepareUpdateCheck());
