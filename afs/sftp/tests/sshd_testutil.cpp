@@ -184,12 +184,9 @@ void SshdServer::startUnprivileged()
 {
     if (mode_ != SshdMode::passwordAndKey)
         throw std::runtime_error(*passwordLoginsUnavailable());
-    if (const std::optional<std::string> refused = callingUserRefusedBySshd())
+    if (const std::optional<std::string> refused = callingUserRefusedBySshd()) // also a user without a name
         throw std::runtime_error(*refused);
-    const passwd* pw = ::getpwuid(::geteuid());
-    if (!pw)
-        throw std::runtime_error("the calling user has no name");
-    user_ = pw->pw_name;
+    user_ = ::getpwuid(::geteuid())->pw_name;
     home_ = folder_ + "/home";
     ::mkdir(home_.c_str(), 0755);
     ::mkdir((folder_ + "/ak").c_str(), 0755);

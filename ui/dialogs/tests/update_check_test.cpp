@@ -85,18 +85,6 @@ std::vector<std::wstring> buttonLabelsOf(wxWindow& window)
     return labels;
 }
 
-wxButton* findButton(wxWindow& window, const std::wstring& label)
-{
-    for (wxWindow* child : window.GetChildren())
-    {
-        if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == label)
-            return button;
-        if (wxButton* inside = findButton(*child, label))
-            return inside;
-    }
-    return nullptr;
-}
-
 std::string paramOf(const kiv::FormParams& params, const std::string& name)
 {
     for (const auto& [key, value] : params)
@@ -296,7 +284,8 @@ TEST_F(UpdateCheckTest, WithoutFilesAutoUpdateIsOffAndTheHomePageRemains)
     std::wstring text;
     script.answer(L"Check for Software Updates", [&](wxDialog& popup) {
         text = textsOf(popup);
-        autoUpdateEnabled = !findButton(popup, L"&Auto-update") || findButton(popup, L"&Auto-update")->IsEnabled();
+        const wxButton* autoUpdate = kiv::test::findButton(popup, L"&Auto-update");
+        autoUpdateEnabled = !autoUpdate || autoUpdate->IsEnabled();
         return static_cast<int>(kiv::ConfirmationButton::acceptAll);
     });
     showUpdateAvailableDialog(nullptr, "99.1");
