@@ -15,6 +15,11 @@ std::wstring getVersionText()
     return kiv::utfConvert<std::wstring>(version.substr(0, secondDot));
 }
 
+std::string getVersionTextUtf8()
+{
+    return kiv::utfConvert<std::string>(getVersionText());
+}
+
 std::wstring getBuildArchitectureText()
 {
     return sizeof(void*) == 8 ? L"64 Bit" : L"32 Bit";

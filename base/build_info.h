@@ -13,8 +13,11 @@
 
 namespace mrq
 {
-// major.minor of the build version, so that the About box, window titles and the update check agree.
+// major.minor of the build version (the project's version in CMake), so that the About box, window
+// titles, the once-per-version About and the update check agree.
 std::wstring getVersionText();
+// The same in UTF-8, as the settings keep it and the update service is told it.
+std::string getVersionTextUtf8();
 // "64 Bit" or "32 Bit".
 std::wstring getBuildArchitectureText();
 

@@ -25,6 +25,7 @@
 #include "bench/gui/bench_gui_start.h"
 #include "bench/gui/bench_installation.h"
 #include "afs/native/native.h"
+#include "base/build_info.h"
 #include "base/compare/lock_holder.h"
 #include "base/compare/pair_settings.h"
 #include "base/compare/run_comparison.h"
@@ -34,7 +35,6 @@
 #include "ui/grids/file_grid.h"
 #include "ui/grids/tree_grid.h"
 #include "ui/main/main_dialog.h"
-#include "ui/main/main_dialog_startup.h"
 #include "ui/view/file_list_export.h"
 #include "ui/view/selection_operations.h"
 #include "wx+/event_pump.h"
@@ -521,7 +521,7 @@ int runMainOps(const std::vector<std::string>& args)
     putQuietXdgOpenFirst(installation.folder() / "bin");
 
     GlobalConfig globalCfg(makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
-    globalCfg.welcomeDialogLastVersion = programVersion;
+    globalCfg.welcomeDialogLastVersion = getVersionTextUtf8();
     globalCfg.confirmDlgs.confirmSyncStart = false;
     globalCfg.progressDlgAutoClose = true;
     globalCfg.soundFileCompareFinished.clear();

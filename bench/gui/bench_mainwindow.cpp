@@ -9,7 +9,7 @@
 #include "bench/gui/bench_gui_start.h"
 #include "base/config/program_folders.h"
 #include "ui/main/main_dialog.h"
-#include "ui/main/main_dialog_startup.h"
+#include "base/build_info.h"
 #include "wx+/event_pump.h"
 #include "wx+/shots/shot_registry.h"
 
@@ -87,7 +87,7 @@ int runMainWindow(const std::vector<std::string>&)
 
     mrq::GlobalConfig defaults(mrq::makeSettingsEnvironment(mrq::getInstallDirPath(), mrq::getResourceDirPath(), mrq::getConfigDirPath(),
                                                             mrq::isPortableVersion()));
-    defaults.welcomeDialogLastVersion = mrq::programVersion;
+    defaults.welcomeDialogLastVersion = mrq::getVersionTextUtf8();
 
     mrq::GlobalConfig largeHistory = defaults;
     for (int i = 0; i < 1000; ++i)

@@ -1,7 +1,6 @@
 #include "mirrorwright/desktop/desktop_application.h"
 
 #include "mirrorwright/application.h"
-#include "mirrorwright/desktop/startup_error_box.h"
 #include "mirrorwright/desktop/window_route.h"
 
 #include "base/config/program_folders.h"
@@ -14,6 +13,7 @@
 #include "kiv/utf.h"
 #include "wx+/color_theme.h"
 #include "wx+/image_resources.h"
+#include "wx+/startup_error_box.h"
 #include "wx+/taskbar.h"
 #include "wx+/window_class.h"
 
@@ -29,8 +29,6 @@
 #include <new>
 #include <optional>
 
-#include <unistd.h>
-
 namespace mrq
 {
 namespace
@@ -43,8 +41,8 @@ namespace
 
 void installStartupErrorBox()
 {
-    if (streamReachesNoOne(classifyStream(STDERR_FILENO)))
-        setStartupErrorBox(showStartupErrorBox);
+    if (kiv::standardErrorReachesNoOne())
+        setStartupErrorBox(kiv::showStartupErrorBox);
 }
 
 class DesktopApplication : public wxApp
@@ -183,13 +181,13 @@ int runDesktopApplication(int argc, char* argv[], std::chrono::system_clock::tim
 void showEarlyStartupError(int argc, char* argv[], const std::wstring& text)
 {
     showStartupError(text);
-    if (!streamReachesNoOne(classifyStream(STDERR_FILENO)))
+    if (!kiv::standardErrorReachesNoOne())
         return;
     prepareToolkit();
     if (wxEntryStart(argc, argv))
     {
         wxTheApp->SetAppDisplayName(L"Mirrorwright");
-        showStartupErrorBox(text);
+        kiv::showStartupErrorBox(text);
         wxEntryCleanup();
     }
 }

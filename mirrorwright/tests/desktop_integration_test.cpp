@@ -7,7 +7,7 @@
 // no longer knows the types. Once in a plain prefix with the data folder below it, once in
 // a prefix whose name needs quoting in the entry's Exec line, with a data folder in the home folder.
 #include "mirrorwright/tests/installation_testutil.h"
-#include "ui/main/main_dialog_startup.h"
+#include "base/build_info.h"
 #include "wx+/private_display.h"
 
 #include <gtest/gtest.h>
@@ -342,7 +342,7 @@ TEST_F(DesktopIntegration, OpeningAConfigurationOnADisplayShowsItsWindowAndThePr
     display.emplace("Adwaita");
     install(inst / "prefix", inst / "prefix/share");
     GlobalConfig cfg = inst.makeGlobalConfig();
-    cfg.welcomeDialogLastVersion = programVersion; // no About window over the main window
+    cfg.welcomeDialogLastVersion = getVersionTextUtf8(); // no About window over the main window
     inst.writeGlobalConfig(cfg, inst.configFolder() + "/GlobalSettings.xml");
     MwrGuiConfig gui;
     gui.mainCfg.firstPair.folderPhraseLeft = kiv::test::native(inst / "L");

@@ -15,6 +15,7 @@
 #include "wx+/color_theme.h"
 #include "wx+/image_resources.h"
 #include "wx+/popup_dialog.h"
+#include "wx+/startup_error_box.h"
 #include "wx+/window_class.h"
 
 #include <wx/app.h>
@@ -30,6 +31,13 @@ namespace nwt
 {
 namespace
 {
+// Standard error, and the box as well where a desktop start left nobody reading it.
+void showStartupError(const std::wstring& text)
+{
+    showErrorMessage(text);
+    kiv::showStartupErrorBoxIfUnread(text);
+}
+
 class Application : public wxApp
 {
 public:
@@ -80,7 +88,7 @@ public:
         }
         catch (const std::bad_alloc& e)
         {
-            showErrorMessage(kiv::translate(L"Out of memory.") + L"\n\n" + kiv::utfConvert<std::wstring>(std::string(e.what())));
+            showStartupError(kiv::translate(L"Out of memory.") + L"\n\n" + kiv::utfConvert<std::wstring>(std::string(e.what())));
             kiv::terminateProcess(4);
         }
         return 0;
@@ -126,7 +134,7 @@ private:
         }
         catch (const kiv::FileError& e)
         {
-            showErrorMessage(e.toString());
+            showStartupError(e.toString());
         }
         if (!GetExitOnFrameDelete())
             ExitMainLoop();

@@ -1,6 +1,5 @@
 #include "ui/dialogs/batch_dlg.h"
 
-#include "base/config/program_folders.h"
 #include "kiv/dpi_scale.h"
 #include "kiv/i18n.h"
 #include "ui/dialogs/dialog_keys.h"
@@ -21,7 +20,7 @@ void setImageInColour(wxStaticBitmap& control, const char* name, bool inColour)
 }
 }
 
-BatchDialog::BatchDialog(wxWindow* parent, BatchDialogConfig& dlgCfg) :
+BatchDialog::BatchDialog(wxWindow* parent, BatchDialogConfig& dlgCfg, const kiv::PathString& installDir) :
     BatchDlgGenerated(parent, wxID_ANY, kiv::translate(L"Save as a Batch Job"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
     dlgCfgOut_(dlgCfg),
     postBatchAction_(*m_choicePostSyncAction, {{L"", L"", PostBatchAction::none},
@@ -34,7 +33,7 @@ BatchDialog::BatchDialog(wxWindow* parent, BatchDialogConfig& dlgCfg) :
         kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonSaveAs).setCancel(m_buttonCancel));
 
         m_staticTextHeader->SetLabelText(
-            getBatchJobExplanation(m_staticTextHeader->GetLabelText().ToStdWstring(), getInstallDirPath(), kiv::translate(L"configuration file")));
+            getBatchJobExplanation(m_staticTextHeader->GetLabelText().ToStdWstring(), installDir, kiv::translate(L"configuration file")));
         m_staticTextHeader->Wrap(kiv::dipToPixels(520));
         kiv::setImage(*m_bitmapHeader, kiv::loadImage("cfg_batch"));
 

@@ -6,6 +6,7 @@
 // fails: a value outside its enumeration selects nothing and reads back as 0.
 #pragma once
 
+#include "base/config/program_folders.h"
 #include "ui/layouts/batch_job_layout.h"
 #include "ui/progress/enum_choice.h"
 #include "ui/view/batch_job_rules.h"
@@ -15,7 +16,8 @@ namespace mrq
 class BatchDialog : public BatchDlgGenerated
 {
 public:
-    BatchDialog(wxWindow* parent, BatchDialogConfig& dlgCfg);
+    // installDir: where the launcher lies that the explanation names.
+    BatchDialog(wxWindow* parent, BatchDialogConfig& dlgCfg, const kiv::PathString& installDir = getInstallDirPath());
 
     // The settings as the controls show them.
     BatchDialogConfig getConfig() const;

@@ -31,11 +31,6 @@ UpdateEndpoints& endpoints()
     return value;
 }
 
-std::string currentVersion()
-{
-    return kiv::utfConvert<std::string>(getVersionText());
-}
-
 bool isHttps(const std::string& url)
 {
     return kiv::startsWithAsciiNoCase(url, std::string_view("https://"));
@@ -96,6 +91,11 @@ void setUpdateEndpoints(const UpdateEndpoints& value)
     endpoints() = value;
 }
 
+bool hasUpdateService()
+{
+    return !getUpdateEndpoints().serviceUrl.empty();
+}
+
 uint32_t getMachineNumberOrZero()
 {
     static const uint32_t number = [] {
@@ -123,7 +123,7 @@ kiv::FormParams getUpdateRequestParams()
     const auto [end, ec] = std::to_chars(scale, scale + sizeof(scale), kiv::getDpiScaleFactor());
     const auto [language, country] = languageAndCountry(userMessagesLocaleName());
     return {
-        {"mwr_version", currentVersion()},
+        {"mwr_version", getVersionTextUtf8()},
         {"installation_type", isPortableVersion() ? "Portable" : "LocalMachine"},
         {"os_name", "Linux"},
         {"os_version", kernel},
@@ -175,13 +175,16 @@ void openDownloadPage(wxWindow*)
 
 void checkForUpdateNow(wxWindow* parent, std::string& lastOnlineVersion)
 {
+    // No connection error with a Retry that cannot succeed: there is nothing to connect to.
+    if (!hasUpdateService())
+        return kiv::showNotificationDialog(parent, kiv::DialogInfoType::info, checkPopupCfg().setMainText(kiv::translate(L"This build names no update service.")));
     for (;;)
     {
         try
         {
             const std::string onlineVersion = queryLatestOnlineVersion(getUpdateRequestParams());
             lastOnlineVersion = onlineVersion;
-            if (isNewerVersionOnline(currentVersion(), onlineVersion))
+            if (isNewerVersionOnline(getVersionTextUtf8(), onlineVersion))
                 showUpdateAvailableDialog(parent, onlineVersion);
             else
                 kiv::showNotificationDialog(parent, kiv::DialogInfoType::info, checkPopupCfg().setMainText(upToDateText()),
@@ -247,12 +250,12 @@ void evaluateUpdateCheck(wxWindow* parent, int64_t& lastOnlineCheck, std::string
 {
     if (!result->error)
     {
-        lastOnlineCheck = stampUpdateCheckTime(now, currentVersion(), getMachineNumberOrZero());
+        lastOnlineCheck = stampUpdateCheckTime(now, getVersionTextUtf8(), getMachineNumberOrZero());
         // Announced once per new online version.
         if (result->onlineVersion != lastOnlineVersion)
         {
             lastOnlineVersion = result->onlineVersion;
-            if (isNewerVersionOnline(currentVersion(), result->onlineVersion))
+            if (isNewerVersionOnline(getVersionTextUtf8(), result->onlineVersion))
                 showUpdateAvailableDialog(parent, result->onlineVersion);
         }
         return;
@@ -275,7 +278,7 @@ void evaluateUpdateCheck(wxWindow* parent, int64_t& lastOnlineCheck, std::string
     }
     // Offline: silent, and the main window then sees no newer version.
     if (lastOnlineVersion.empty())
-        lastOnlineVersion = currentVersion();
+        lastOnlineVersion = getVersionTextUtf8();
 }
 
 kiv::PopupDialogCfg updateAvailablePopupCfg(const std::string& onlineVersion, const std::wstring& changeList, bool autoUpdateAvailable)
@@ -303,7 +306,7 @@ void showUpdateAvailableDialog(wxWindow* parent, const std::string& onlineVersio
     std::wstring changeList;
     try
     {
-        const std::string url = endpointUrl("/latest_changes") + "?" + kiv::xWwwFormUrlEncode({{"since", currentVersion()}});
+        const std::string url = endpointUrl("/latest_changes") + "?" + kiv::xWwwFormUrlEncode({{"since", getVersionTextUtf8()}});
         changeList = kiv::utfConvert<std::wstring>(readBody(kiv::httpGetRequest(url, L"MWR-Update-Check", getUpdateEndpoints().caCertFile)));
     }
     catch (const kiv::SysError& e)
@@ -314,7 +317,7 @@ void showUpdateAvailableDialog(wxWindow* parent, const std::string& onlineVersio
     std::optional<AutoUpdateList> updateList;
     try
     {
-        const kiv::FormParams params{{"mwr_version", currentVersion()},
+        const kiv::FormParams params{{"mwr_version", getVersionTextUtf8()},
                                      {"os_name", "Linux"},
                                      {"os_arch", sizeof(void*) == 8 ? "64" : "32"},
                                      {"installation_type", isPortableVersion() ? "Portable" : "Local"}};

@@ -1,8 +1,8 @@
 // Whether a newer version is out: the manual check ("&Check for updates now") with its popups, the
 // automatic check split into preparation (GUI thread), query (any thread) and evaluation (GUI thread),
 // and the update-available popup with the change list and the download page. The service and the web
-// site come from the build settings (empty in a build without them: then no request is made and every
-// check ends as offline); every address is https. Query failures are SysErrors and never end the
+// site come from the build settings; a build without a service makes no request: its manual check
+// says so, the automatic one ends as offline. Every address is https. Query failures are SysErrors and never end the
 // program: the prepared check and its result carry them. GUI-thread functions show modal popups.
 #pragma once
 
@@ -28,6 +28,7 @@ struct UpdateEndpoints
 };
 const UpdateEndpoints& getUpdateEndpoints();
 void setUpdateEndpoints(const UpdateEndpoints& endpoints); // the build's are the default
+bool hasUpdateService(); // whether a service is named at all
 
 kiv::FormParams getUpdateRequestParams(); // GUI thread
 std::string queryLatestOnlineVersion(const kiv::FormParams& params); // throws SysError

@@ -140,6 +140,7 @@ MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>
     setButtonTooltips();
     new PanelMoveWindow(*this, auiManager); // a hidden child: the frame owns it
     setMenuImages();
+    removeUpdateCheckItemWithoutService();
     fillLanguageMenu();
     bindPaneMenuItems();
 

@@ -440,6 +440,7 @@ private:
     // The reminder menu "Mirrorwright %x is available!" at the end of the menu bar, while the stored
     // version is newer than this one.
     void showNewVersionMenu();
+    void removeUpdateCheckItemWithoutService(); // "&Check for updates now" of a build without an update service
     // The update check's time; tests set their own before the first idle event.
     std::function<time_t()> updateCheckClock = [] { return std::time(nullptr); };
     // Starts the program file with the arguments, not waiting for it, and ends this process with exit

@@ -5,6 +5,7 @@
 #include "ui/main/main_dialog_startup.h"
 
 #include "afs/device_factory.h"
+#include "base/build_info.h"
 #include "base/config/merge_config.h"
 #include "base/config/program_folders.h"
 #include "kiv/file_access.h"
@@ -225,9 +226,9 @@ void MainDialog::create(const MwrGuiConfig& guiCfg, const std::vector<PathString
     MainDialog* const mainDlg = new MainDialog(guiCfg, referenceFiles, globalCfg, globalCfgFilePath);
     mainDlg->Show();
 
-    if (mainDlg->globalConfig.welcomeDialogLastVersion != programVersion)
+    if (mainDlg->globalConfig.welcomeDialogLastVersion != getVersionTextUtf8())
     {
-        mainDlg->globalConfig.welcomeDialogLastVersion = programVersion;
+        mainDlg->globalConfig.welcomeDialogLastVersion = getVersionTextUtf8();
         mainDlg->guiQueue.processAsync([] {}, [mainDlg] { showAboutDialog(mainDlg); });
     }
 

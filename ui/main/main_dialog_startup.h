@@ -22,8 +22,6 @@
 
 namespace mrq
 {
-inline constexpr char programVersion[] = "14.14";
-
 struct ItemMissing
 {
 };

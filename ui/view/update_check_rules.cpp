@@ -89,6 +89,13 @@ bool isUpdateCheckDue(int64_t lastOnlineCheck, int64_t now, std::string_view ver
     return distance >= UPDATE_CHECK_INTERVAL_SEC;
 }
 
+StartupUpdateStep getStartupUpdateStep(bool serviceNamed, int64_t lastOnlineCheck, int64_t now, std::string_view version, uint32_t machineNumber)
+{
+    if (!serviceNamed)
+        return StartupUpdateStep::nothing;
+    return isUpdateCheckDue(lastOnlineCheck, now, version, machineNumber) ? StartupUpdateStep::query : StartupUpdateStep::reminderOnly;
+}
+
 bool shouldShowNewVersionMenu(std::string_view currentVersion, std::string_view lastOnlineVersion)
 {
     return !lastOnlineVersion.empty() && isNewerVersionOnline(currentVersion, lastOnlineVersion);

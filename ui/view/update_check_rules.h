@@ -5,6 +5,7 @@
 //
 //   current "7.12": "7.13", "7.12.1", "8", "" and the unknown tag are newer; "7.2", "6.99", "7.12" are not
 //   current "1.0":  "0.9" is newer (an unreadable first number);  current "0.1": "0.2" newer, "0.0.9" not
+//   no update service named => StartupUpdateStep::nothing, whatever is stored
 //   parseVersionAnswer("7..13") => SysError "Unexpected server response: \"7..13\""
 //   languageAndCountry("de_AT.UTF-8") => {"de", "AT"}      ("C") => {"zz", "ZZ"}
 #pragma once
@@ -38,6 +39,16 @@ int64_t stampUpdateCheckTime(int64_t now, std::string_view version, uint32_t mac
 // No query while the stored time is valid and less than seven days away, in either direction.
 inline constexpr int64_t UPDATE_CHECK_INTERVAL_SEC = 7 * 24 * 3600;
 bool isUpdateCheckDue(int64_t lastOnlineCheck, int64_t now, std::string_view version, uint32_t machineNumber);
+
+// What the main window's first idle moment does. A build that names no update service neither asks
+// nor reminds: a query could only fail, and the reminder's check could not reach anything either.
+enum class StartupUpdateStep
+{
+    nothing,
+    reminderOnly,
+    query,
+};
+StartupUpdateStep getStartupUpdateStep(bool serviceNamed, int64_t lastOnlineCheck, int64_t now, std::string_view version, uint32_t machineNumber);
 
 // The reminder in the main window's menu bar: for a stored version newer than the running one. An
 // empty stored version (no check has found one yet) gives none, so that no title "Mirrorwright  is

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/uiaction.h>
 
@@ -104,6 +105,18 @@ bool waitForPointer(wxPoint screenPos, bool leftDown)
     pumpEventsUntil([&] { return watch.arrived(); }, std::chrono::milliseconds(250));
     pumpEvents();
     return true;
+}
+
+wxButton* findButton(wxWindow& root, const wxString& label)
+{
+    for (wxWindow* child : root.GetChildren())
+    {
+        if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == label)
+            return button;
+        if (wxButton* inner = findButton(*child, label))
+            return inner;
+    }
+    return nullptr;
 }
 
 bool waitForFocus(wxWindow& window)

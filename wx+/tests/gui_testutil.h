@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class wxButton;
+
 namespace kiv::test
 {
 // Shown on screen with a size of its own.
@@ -31,6 +33,9 @@ bool waitUntilSettled(wxWindow& window);
 // After simulated pointer input: the X server has the pointer at the screen position with the left
 // button as given, and the toolkit has handled the resulting mouse event.
 bool waitForPointer(wxPoint screenPos, bool leftDown);
+
+// The first button at any depth below root whose label (mnemonic included) is label; null if none.
+wxButton* findButton(wxWindow& root, const wxString& label);
 
 // Answers modal dialogs in the order scripted: each ShowModal returns the answer of the first open
 // entry whose text is part of the dialog's title (an empty text fits every dialog), and the dialog is

@@ -379,3 +379,59 @@ TEST_F(SshdFixture, channelsOnSeveralSessionsAndTheWaitLimit)
     EXPECT_EQ(b.getSftpChannelCount(), 4u);
     EXPECT_EQ(c.getSftpChannelCount(), 1u);
 }
+
+// A normal user's server logs in the caller only: this very test program, run as a user whose login
+// shell is /usr/sbin/nologin, logs in; run as one whose shell does not exist, it fails with the
+// reason instead of an error of the login. The user lives in a copy of /etc/passwd that only a mount
+// namespace of the test sees.
+TEST(SshdOfANormalUser, aShellThatDoesNotExistIsNamedAndNologinDoes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "running the test program as another user needs root";
+    if (::access("/usr/bin/unshare", X_OK) != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_FAIL() << "unshare and setpriv (util-linux) are needed";
+    const kiv::test::TempFolder folder;
+    constexpr int uid = 47111;
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
+
+    const struct
+    {
+        const char* shell;
+        bool passes;
+    } cases[] = {
+        {"/usr/sbin/nologin", true},
+        {"/nonexistent/shell", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shell);
+        const std::string home = folder / (std::string("home") + (c.passes ? "1" : "2"));
+        ::mkdir(home.c_str(), 0700);
+        ASSERT_EQ(::chown(home.c_str(), uid, uid), 0);
+        const std::string passwd = folder / "passwd";
+        kiv::test::writeFile(passwd, kiv::test::readFile("/etc/passwd") + "mwshell:x:" + std::to_string(uid) + ":" + std::to_string(uid) +
+                                         "::" + home + ":" + c.shell + "\n");
+        const std::string script = "mount --bind '" + passwd + "' /etc/passwd && exec setpriv --reuid=" + std::to_string(uid) +
+                                   " --regid=" + std::to_string(uid) + " --clear-groups env -i PATH=/usr/bin:/bin HOME='" + home + "' TMPDIR='" +
+                                   home + "' '" + self + "' --gtest_filter=SshdFixture.loginsByKeyFileAndAgent";
+        std::string output;
+        try
+        {
+            output = runTool("/usr/bin/unshare -m --propagation private /bin/sh -c \"" + script + "\"");
+            EXPECT_TRUE(c.passes) << output;
+        }
+        catch (const std::runtime_error& e) // the child failed
+        {
+            output = e.what();
+            EXPECT_FALSE(c.passes) << output;
+        }
+        if (c.passes)
+            EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        else
+        {
+            EXPECT_NE(output.find("its login shell \"/nonexistent/shell\" is no executable file"), std::string::npos) << output;
+            EXPECT_EQ(output.find("exception"), std::string::npos) << output;
+        }
+    }
+}

@@ -1,7 +1,7 @@
 // The fixture of a test suite against one of the tests' SFTP servers (an SshdServer with password
 // and key, or the scripted FaultServer): the server and its folder live for the whole suite, every
 // test gets a session manager of its own on the suite's known_hosts file, and where the server
-// cannot run, each test is skipped with the reason.
+// cannot run, each test fails with the reason.
 #pragma once
 
 #include "afs/sftp/sftp_backend.h"
@@ -45,13 +45,10 @@ protected:
     }
     void SetUp() override
     {
+        // install-deps brings both servers: one that cannot run is a fault of this machine, or of the
+        // user who runs the tests (one that sshd refuses).
         if (const auto reason = serverUnavailable())
-        {
-            if constexpr (isFaultServer) // install-deps brings it: missing, it is a fault of this machine
-                FAIL() << *reason;
-            else
-                GTEST_SKIP() << *reason;
-        }
+            FAIL() << *reason;
         globalSftpSessionManager.set(std::make_unique<SftpSessionManager>(SshHostKeyStore{PathString(*folder_ / "known_hosts")}, clock()));
     }
     void TearDown() override { globalSftpSessionManager.set(nullptr); }

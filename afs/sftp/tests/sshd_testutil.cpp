@@ -107,6 +107,23 @@ std::optional<std::string> sshdUnavailable()
         if ((root || std::string_view(program) == "/usr/sbin/sshd" || std::string_view(program) == "/usr/bin/ssh-keygen") &&
             ::access(program, X_OK) != 0)
             return std::string(program) + " is not installed";
+    if (!root)
+        return callingUserRefusedBySshd();
+    return std::nullopt;
+}
+
+std::optional<std::string> callingUserRefusedBySshd()
+{
+    const passwd* pw = ::getpwuid(::geteuid());
+    if (!pw)
+        return "the calling user (uid " + std::to_string(::geteuid()) + ") is in no user database, and sshd logs in only users it finds there";
+    // sshd's own rule: an empty shell is /bin/sh. No ChrootDirectory here, the one case it skips the check.
+    const std::string shell = pw->pw_shell && *pw->pw_shell ? pw->pw_shell : "/bin/sh";
+    struct stat info{};
+    if (::stat(shell.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 0111) == 0)
+        return "sshd refuses every login of user " + std::string(pw->pw_name) + ": its login shell \"" + shell +
+               "\" is no executable file, and sshd wants one even for internal-sftp, where no shell runs. Run the SFTP tests as root "
+               "(the server then has a user of its own) or as a user whose login shell exists (/usr/sbin/nologin will do)";
     return std::nullopt;
 }
 
@@ -167,10 +184,9 @@ void SshdServer::startUnprivileged()
 {
     if (mode_ != SshdMode::passwordAndKey)
         throw std::runtime_error(*passwordLoginsUnavailable());
-    const passwd* pw = ::getpwuid(::geteuid());
-    if (!pw)
-        throw std::runtime_error("the calling user has no name");
-    user_ = pw->pw_name;
+    if (const std::optional<std::string> refused = callingUserRefusedBySshd()) // also a user without a name
+        throw std::runtime_error(*refused);
+    user_ = ::getpwuid(::geteuid())->pw_name;
     home_ = folder_ + "/home";
     ::mkdir(home_.c_str(), 0755);
     ::mkdir((folder_ + "/ak").c_str(), 0755);

@@ -4,9 +4,9 @@
 // password and a home in the test's folder. Started by a normal user, it runs as that user, who is
 // also its one user, logging in by a key pair made for the server (passwords cannot be checked
 // then: passwordLoginsUnavailable() says so, for GTEST_SKIP). Either way nothing is written outside
-// the test's folder. Needs sshd and ssh-keygen, and as root unshare and openssl (sshdUnavailable()
-// names what is missing). Also key files made by ssh-keygen and puttygen, and an ssh-agent on a
-// socket of the test's folder.
+// the test's folder. Needs sshd and ssh-keygen, and as root unshare and openssl; a normal user also
+// needs a login shell that exists (sshdUnavailable() names what is missing). Also key files made by
+// ssh-keygen and puttygen, and an ssh-agent on a socket of the test's folder.
 #pragma once
 
 #include "afs/sftp/sftp_login.h"
@@ -24,8 +24,11 @@ enum class SshdMode
     keyboardInteractive, // keyboard-interactive only, through PAM ("Password:" without echo)
 };
 
-// Empty when an sshd can be started here, else the reason.
+// Empty when an sshd can be started here and log in its user, else the reason.
 std::optional<std::string> sshdUnavailable();
+// For a normal user's server, whose one user is the caller: sshd refuses a user whose login shell is
+// not an executable file, also for an SFTP session, where none runs. Empty when it lets the caller in.
+std::optional<std::string> callingUserRefusedBySshd();
 // Empty when the server checks passwords (and keyboard-interactive answers), else the reason.
 std::optional<std::string> passwordLoginsUnavailable();
 

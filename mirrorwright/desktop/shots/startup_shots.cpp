@@ -3,9 +3,9 @@
 #include "wx+/shots/shot_registry.h"
 
 #include "mirrorwright/command_line.h"
-#include "mirrorwright/desktop/startup_error_box.h"
 #include "mirrorwright/desktop/window_route.h"
 #include "wx+/popup_dialog.h"
+#include "wx+/startup_error_box.h"
 
 #include <wx/app.h>
 
@@ -31,7 +31,7 @@ wxTopLevelWindow* makeStartupError()
     nameTheProgram();
     const std::wstring text = L"Cannot read file \"/home/anna/.config/Mirrorwright/GlobalSettings.xml\".\n\n"
                               L"XML parsing error at line 3, column 17: unexpected end of file";
-    return new kiv::StandardPopupDialog(nullptr, kiv::DialogInfoType::error, makeStartupErrorCfg(text), L"", L"", L"");
+    return new kiv::StandardPopupDialog(nullptr, kiv::DialogInfoType::error, kiv::makeStartupErrorCfg(text), L"", L"", L"");
 }
 
 const kiv::ShotRegistration helpShot{"command-line-help", makeCommandLineHelp};

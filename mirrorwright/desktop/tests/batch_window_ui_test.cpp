@@ -45,6 +45,7 @@ using namespace std::chrono_literals;
 using kiv::ConfirmationButton;
 using kiv::MessageType;
 using kiv::test::FakeNotificationArea;
+using kiv::test::findButton;
 using kiv::test::ModalScript;
 
 namespace
@@ -104,18 +105,6 @@ struct RecordingDialogs : BatchDialogs
     std::deque<std::wstring> typedPasswords;
     std::vector<kiv::PathString> soundsPlayed;
 };
-
-wxButton* findButton(wxWindow& root, const wxString& label)
-{
-    for (wxWindow* child : root.GetChildren())
-    {
-        if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == label)
-            return button;
-        if (wxButton* inner = findButton(*child, label))
-            return inner;
-    }
-    return nullptr;
-}
 
 void click(wxWindow& control, wxEventType type = wxEVT_BUTTON)
 {

@@ -5,7 +5,7 @@
 // standard error reaches no one; an unreadable resource archive still opens the window in English and
 // leaves one error log at a normal end.
 #include "mirrorwright/tests/installation_testutil.h"
-#include "ui/main/main_dialog_startup.h"
+#include "base/build_info.h"
 
 #include "kiv/tests/sandbox_testutil.h"
 #include "wx+/tests/gui_testutil.h"
@@ -33,7 +33,7 @@ protected:
     {
         inst.withDisplay = true;
         GlobalConfig cfg = inst.makeGlobalConfig();
-        cfg.welcomeDialogLastVersion = programVersion; // no About window over the main window
+        cfg.welcomeDialogLastVersion = getVersionTextUtf8(); // no About window over the main window
         inst.writeGlobalConfig(cfg, settingsFile());
     }
 

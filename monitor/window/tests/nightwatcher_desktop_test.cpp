@@ -1,7 +1,8 @@
 // ctest-labels: gui
 // The desktop program from a temporary installation (cmake --install into a prefix of the test's own):
 // its windows carry the class "Tobrin.Nightwatcher"; SIGTERM while monitoring saves LastRun.mwr_real
-// and ends it with exit code 3, telling nothing; the desktop entry validates and is the application of
+// and ends it with exit code 3, telling nothing; a wrong argument goes to standard error, and only
+// where that reaches no one also into a box; the desktop entry validates and is the application of
 // the .mwr_real type; the Uninstall script removes every file the installation made.
 #include "monitor/monitor_config.h"
 
@@ -112,7 +113,9 @@ protected:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (temp / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // A desktop start leaves standard error on /dev/null.
+        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, withoutStandardError ? "/dev/null" : (temp / "stderr").c_str(),
+                                           O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         ASSERT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
         ::posix_spawn_file_actions_destroy(&actions);
@@ -132,8 +135,16 @@ protected:
         return result;
     }
 
+    // The windows of the process whose title matches the pattern (xdotool's search).
+    bool hasWindowNamed(const std::string& pattern) const
+    {
+        const auto [code, output] = run("xdotool search --all --pid " + std::to_string(pid) + " --name '" + pattern + "'");
+        return code == 0 && !output.empty();
+    }
+
     kiv::test::TempFolder temp;
     pid_t pid = -1;
+    bool withoutStandardError = false;
 };
 }
 
@@ -158,6 +169,23 @@ TEST_F(DesktopInstallation, WindowClassAndSessionEndWhileMonitoring)
     EXPECT_EQ(waitForExit(), 3);
     EXPECT_EQ(readConfig(native(temp / "cfg/Mirrorwright/LastRun.mwr_real")).config, config);
     EXPECT_EQ(readText(temp / "stderr").find("rror"), std::string::npos) << readText(temp / "stderr");
+}
+
+TEST_F(DesktopInstallation, AWrongArgumentIsShownInABoxOnlyWhereStandardErrorReachesNoOne)
+{
+    // From a terminal or a script: the one line on standard error, no box, the end at once.
+    start({temp / "notes.txt"});
+    EXPECT_EQ(waitForExit(), 0);
+    const std::string err = readText(temp / "stderr");
+    EXPECT_TRUE(err.starts_with("Error: Cannot open file \"" + temp / "notes.txt" + "\".")) << err;
+    EXPECT_NE(err.find("Unexpected file extension: \"txt\""), std::string::npos) << err;
+
+    // From the desktop: the box, until the user closes it (here: the session ends).
+    withoutStandardError = true;
+    start({temp / "notes.txt"});
+    EXPECT_TRUE(waitFor([&] { return hasWindowNamed("^Nightwatcher \u2013 Error$"); }));
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(waitForExit(), 3);
 }
 
 TEST_F(DesktopInstallation, DesktopEntryValidatesAndOpensTheConfigurationType)

@@ -54,7 +54,8 @@ wxTopLevelWindow* makeBatch()
 {
     kiv::ensureShotImages();
     static BatchDialogConfig cfg{.runMinimized = true, .autoClose = true, .errorHandling = BatchErrorHandling::cancel, .postBatchAction = PostBatchAction::sleep};
-    return new BatchDialog(nullptr, cfg);
+    // Installed where the README's install puts it: the text wraps the same in every build folder.
+    return new BatchDialog(nullptr, cfg, PathString("/usr/local/lib/mirrorwright"));
 }
 
 const kiv::ShotRegistration optionsShot{"options", makeOptions};

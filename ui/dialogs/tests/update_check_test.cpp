@@ -1,11 +1,13 @@
 // ctest-labels: gui
 // The update check against the HTTPS test server as the update service: the request's parameters and
 // user agent as the service logs them, a newer version announced once, an online failure asked once,
-// offline silent, and no request at all without a service or over http.
+// offline silent, and no request at all without a service or over http; an auto-update fetches the
+// files and runs nothing, and without files it is off.
 #include "ui/dialogs/update_check.h"
 
 #include "kiv/json.h"
 #include "kiv/tests/environment_testutil.h"
+#include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 #include "kiv/url_encoding.h"
 #include "libcurl/tests/https_server_testutil.h"
@@ -16,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
+#include <wx/richtext/richtextctrl.h>
 #include <wx/stattext.h>
 
 #include <filesystem>
@@ -46,21 +50,39 @@ protected:
     static std::string currentVersion() { return kiv::utfConvert<std::string>(getVersionText()); }
 };
 
-// The labels of the popup's texts, unwrapped, one after the other.
+// The labels of the popup's texts and its details, unwrapped, one after the other.
 std::wstring textsOf(wxWindow& window)
 {
     std::wstring texts;
     for (wxWindow* child : window.GetChildren())
     {
+        std::optional<std::wstring> text;
         if (dynamic_cast<wxStaticText*>(child))
+            text = child->GetLabel().ToStdWstring();
+        else if (const auto* details = dynamic_cast<wxRichTextCtrl*>(child))
+            text = details->GetValue().ToStdWstring();
+        if (text && !text->empty())
         {
-            std::wstring label = child->GetLabel().ToStdWstring();
-            std::replace(label.begin(), label.end(), L'\n', L' ');
-            texts += label + L" | ";
+            std::replace(text->begin(), text->end(), L'\n', L' ');
+            texts += *text + L" | ";
         }
         texts += textsOf(*child);
     }
     return texts;
+}
+
+// The labels of the popup's shown buttons.
+std::vector<std::wstring> buttonLabelsOf(wxWindow& window)
+{
+    std::vector<std::wstring> labels;
+    for (wxWindow* child : window.GetChildren())
+    {
+        if (dynamic_cast<wxButton*>(child) && child->IsShown())
+            labels.push_back(child->GetLabel().ToStdWstring());
+        for (std::wstring& label : buttonLabelsOf(*child))
+            labels.push_back(std::move(label));
+    }
+    return labels;
 }
 
 std::string paramOf(const kiv::FormParams& params, const std::string& name)
@@ -186,16 +208,21 @@ TEST_F(UpdateCheckTest, NoRequestWithoutAServiceOrOverHttp)
     EXPECT_FALSE(none->internetIsAlive);
     std::string lastOnlineVersion = "5.0";
     {
+        // The manual check says why, with nothing to retry.
         kiv::test::ModalScript script;
         std::wstring text;
+        std::vector<std::wstring> buttons;
         script.answer(L"Check for Software Updates", [&](wxDialog& popup) {
             text = textsOf(popup);
+            buttons = buttonLabelsOf(popup);
             return 0;
         });
         checkForUpdateNow(nullptr, lastOnlineVersion);
-        EXPECT_NE(text.find(L"Unable to connect to "), std::wstring::npos) << text;
+        EXPECT_EQ(text, L"This build names no update service. | ");
+        EXPECT_EQ(buttons, std::vector<std::wstring>{L"Close"}) << "no Retry";
     }
     EXPECT_EQ(lastOnlineVersion, "5.0");
+    EXPECT_FALSE(hasUpdateService());
 
     setUpdateEndpoints({server().httpUrl("/reply/9.9"), "", server().httpUrl("/hello"), {}});
     const auto plain = runUpdateCheck(prepareUpdateCheck());
@@ -204,19 +231,33 @@ TEST_F(UpdateCheckTest, NoRequestWithoutAServiceOrOverHttp)
     EXPECT_EQ(captured().size(), before);
 }
 
+// The desktop's opener replaced by one that records what it is given (shownFile), and the update
+// cache in a folder of the test's own.
+class RecordingOpener
+{
+public:
+    RecordingOpener() : env_("PATH", bin() + ":" + std::getenv("PATH"))
+    {
+        std::filesystem::create_directories(bin());
+        std::ofstream(bin() + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << shownFile() << "'\n";
+        std::filesystem::permissions(bin() + "/xdg-open", std::filesystem::perms::owner_all);
+        env_.set("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+        env_.set("XDG_CACHE_HOME", folder_ / "cache");
+    }
+    std::string operator/(const std::string& name) const { return folder_ / name; }
+    std::string shownFile() const { return folder_ / "shown"; }
+    std::filesystem::path updateFolder() const { return folder_ / "cache/Mirrorwright/update"; }
+
+private:
+    std::string bin() const { return folder_ / "bin"; }
+    const kiv::test::TempFolder folder_;
+    kiv::test::ScopedEnv env_;
+};
+
 TEST_F(UpdateCheckTest, AutoUpdateDownloadsTheFilesAndNeverRunsTheServedCommand)
 {
-    const std::string tmp = std::getenv("TMPDIR");
-    const std::string marker = tmp + "/marker";
-    const std::string bin = tmp + "/update-bin";
-    std::filesystem::create_directories(bin);
-    // The file manager's stand-in records what it is shown.
-    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << tmp << "/shown'\n";
-    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
-    kiv::test::ScopedEnv env("PATH", bin + ":" + std::getenv("PATH"));
-    env.set("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
-    env.set("XDG_CACHE_HOME", tmp + "/cache");
-
+    const RecordingOpener opener;
+    const std::string marker = opener / "marker";
     const std::string list = kiv::xWwwFormUrlEncode({{"download_urls[2]", server().httpsUrl("/big?size=5")},
                                                      {"file_names[2]", "setup.sh"},
                                                      {"file_sizes[2]", "5"},
@@ -226,9 +267,35 @@ TEST_F(UpdateCheckTest, AutoUpdateDownloadsTheFilesAndNeverRunsTheServedCommand)
     script.answer(L"Check for Software Updates", static_cast<int>(kiv::ConfirmationButton::accept));
     showUpdateAvailableDialog(nullptr, "99.1");
 
-    const std::filesystem::path folder = tmp + "/cache/Mirrorwright/update/99.1";
-    EXPECT_EQ(std::filesystem::file_size(folder / "setup.sh"), 5u);
-    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return std::filesystem::exists(tmp + "/shown"); }));
+    EXPECT_EQ(std::filesystem::file_size(opener.updateFolder() / "99.1" / "setup.sh"), 5u);
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return std::filesystem::exists(opener.shownFile()); }));
     kiv::pumpEventsUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_FALSE(std::filesystem::exists(marker)) << "the served command ran";
+}
+
+// The service names no files for this system: Auto-update is off, the reason heads the details, nothing
+// is fetched, and the home page is what remains.
+TEST_F(UpdateCheckTest, WithoutFilesAutoUpdateIsOffAndTheHomePageRemains)
+{
+    const RecordingOpener opener;
+    useService(answering(kiv::xWwwFormUrlEncode({{"error", "No update for this system"}})));
+    kiv::test::ModalScript script;
+    bool autoUpdateEnabled = true;
+    std::wstring text;
+    script.answer(L"Check for Software Updates", [&](wxDialog& popup) {
+        text = textsOf(popup);
+        const wxButton* autoUpdate = kiv::test::findButton(popup, L"&Auto-update");
+        autoUpdateEnabled = !autoUpdate || autoUpdate->IsEnabled();
+        return static_cast<int>(kiv::ConfirmationButton::acceptAll);
+    });
+    showUpdateAvailableDialog(nullptr, "99.1");
+
+    EXPECT_FALSE(autoUpdateEnabled);
+    EXPECT_NE(text.find(L"Failed to retrieve update information.  No update for this system"), std::wstring::npos) << text;
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return std::filesystem::exists(opener.shownFile()); }));
+    std::ifstream shown(opener.shownFile());
+    std::string opened;
+    std::getline(shown, opened);
+    EXPECT_EQ(opened, server().httpsUrl("") + "/get_latest.php");
+    EXPECT_FALSE(std::filesystem::exists(opener.updateFolder()));
 }

@@ -5,6 +5,7 @@
 #include "wx+/shots/shot_registry.h"
 
 #include "afs/native/native.h"
+#include "base/build_info.h"
 #include "base/config/program_folders.h"
 #include "base/path_filter.h"
 #include "ui/grids/cfg_grid.h"
@@ -47,7 +48,7 @@ struct MainDialogShots
                                         job("Documents.mwr_gui", 1, SyncResult::finishedWarning),
                                         job("Music.mwr_batch", 12, SyncResult::finishedError),
                                         job("Laptop mirror.mwr_gui", 3, SyncResult::finishedSuccess)};
-        globalCfg.welcomeDialogLastVersion = "14.14";
+        globalCfg.welcomeDialogLastVersion = getVersionTextUtf8();
 
         auto* window = new MainDialog(cfg, {globalCfg.mainDlg.cfgHistory[1].cfgFilePath}, globalCfg, PathString());
         window->sessionFilesSaved = true;    // nothing of the shot is written

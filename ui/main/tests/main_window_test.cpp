@@ -10,6 +10,7 @@
 #include "ui/main/tests/main_window_testutil.h"
 #include "ui/main/tests/recording_commands_testutil.h"
 
+#include "base/build_info.h"
 #include "base/config/global_config_file.h"
 #include "base/config/merge_config.h"
 #include "base/config/program_folders.h"
@@ -21,6 +22,7 @@
 #include "kiv/tests/sandbox_testutil.h"
 #include "ui/grids/cfg_grid.h"
 #include "ui/grids/file_grid.h"
+#include "ui/dialogs/update_check.h"
 #include "ui/grids/log_panel.h"
 #include "wx+/event_pump.h"
 #include "wx+/tests/gui_testutil.h"
@@ -32,6 +34,7 @@
 
 #include <wx/app.h>
 #include <wx/richtext/richtextctrl.h>
+#include <wx/stattext.h>
 
 #include <filesystem>
 #include <optional>
@@ -229,20 +232,43 @@ TEST(MainWindowConstruction, ARefusedIdentityIsLoggedAndTheWindowOpens)
     }
 }
 
+// One version, the project's in CMake (its first two numbers), in the title, in the About box that
+// comes once per version, as the version that box remembers, and as the one the update check names.
 TEST(MainWindowStartup, AboutOncePerProgramVersion)
 {
+    const std::string projectVersion = MW_VERSION;
+    const std::string version = projectVersion.substr(0, projectVersion.rfind('.'));
+    const std::wstring wideVersion(version.begin(), version.end());
+
     GlobalConfig firstStart = test::makeTestGlobalConfig();
     firstStart.welcomeDialogLastVersion = "14.13";
     {
         kiv::test::ModalScript script;
-        script.answer(L"About", wxID_CANCEL);
+        std::wstring aboutVersionLine;
+        const std::function<void(const wxWindow&)> findVersionLine = [&](const wxWindow& window) {
+            for (const wxWindow* child : window.GetChildren())
+            {
+                if (const auto* text = dynamic_cast<const wxStaticText*>(child); text && text->GetLabelText().StartsWith(L"Version: "))
+                    aboutVersionLine = text->GetLabelText().ToStdWstring();
+                findVersionLine(*child);
+            }
+        };
+        script.answer(L"About", [&](wxDialog& about) {
+            findVersionLine(about);
+            return wxID_CANCEL;
+        });
         test::MainWindowFixture fixture({.globalConfig = firstStart});
         EXPECT_TRUE(kiv::pumpEventsUntil([&] { return !script.answered().empty(); }));
+        EXPECT_EQ(aboutVersionLine.rfind(L"Version: " + wideVersion + L" \u2022", 0), 0u) << aboutVersionLine;
+        const std::wstring title = fixture.window().GetTitle().ToStdWstring();
+        EXPECT_NE(title.find(L"Mirrorwright " + wideVersion), std::wstring::npos) << title;
+        const kiv::FormParams request = getUpdateRequestParams();
+        EXPECT_NE(std::find(request.begin(), request.end(), std::pair<std::string, std::string>{"mwr_version", version}), request.end());
         EXPECT_TRUE(fixture.close());
     }
     const auto stored = readGlobalConfigFile(test::MainWindowFixture::globalConfigFilePath(), makeSettingsEnvironment(
         getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
-    EXPECT_EQ(stored.config.welcomeDialogLastVersion, programVersion);
+    EXPECT_EQ(stored.config.welcomeDialogLastVersion, version);
 
     test::MainWindowFixture again({.globalConfig = stored.config, .keepConfigFolder = true}); // an unscripted About would fail
     kiv::pumpEventsFor(std::chrono::milliseconds(200));

@@ -27,7 +27,7 @@ namespace mrq::test
 GlobalConfig makeTestGlobalConfig()
 {
     GlobalConfig globalCfg(makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()));
-    globalCfg.welcomeDialogLastVersion = programVersion; // the About dialog only where a test asks for it
+    globalCfg.welcomeDialogLastVersion = getVersionTextUtf8(); // the About dialog only where a test asks for it
     // and the start-up update check only where a test asks for it: a check of this process's start
     static const int64_t checkedAtStart =
         stampUpdateCheckTime(std::time(nullptr), kiv::utfConvert<std::string>(getVersionText()), getMachineNumberOrZero());

@@ -3,7 +3,8 @@
 // test server as the update service: a valid check of two days ago asks nothing, one of eight days
 // ago, one with its check byte altered and one far in the future ask; a failure keeps both stored
 // values; the reminder menu names a newer stored version and runs the manual check, an empty one
-// gives no reminder.
+// gives no reminder; a build without an update service checks nothing, reminds of nothing and offers no
+// manual check.
 #include "ui/main/main_dialog.h"
 #include "ui/main/tests/main_window_testutil.h"
 
@@ -89,6 +90,17 @@ protected:
     }
 };
 
+// The entries of the menu bar's "&Help" menu, without mnemonics and separators.
+std::vector<std::wstring> helpMenuEntries(wxMenuBar& menuBar)
+{
+    std::vector<std::wstring> entries;
+    for (size_t i = 0; i < menuBar.GetMenuCount(); ++i)
+        if (menuBar.GetMenuLabelText(i) == kiv::translate(L"Help"))
+            for (const wxMenuItem* item : menuBar.GetMenu(i)->GetMenuItems())
+                entries.push_back(item->IsSeparator() ? L"---" : item->GetItemLabelText().ToStdWstring());
+    return entries;
+}
+
 std::wstring reminderTitle(const std::string& version)
 {
     return getNewVersionMenuTitle(version);
@@ -169,11 +181,38 @@ TEST_F(MainWindowUpdateCheck, aFailedCheckKeepsBothValuesAndSaysSo)
 
 TEST_F(MainWindowUpdateCheck, anEmptyStoredVersionGivesNoReminder)
 {
+    answering("99.0");
     test::MainWindowFixture fixture(storing(validCheckAt(now - 2 * day), ""));
     MainDialogTestAccess access{fixture.window()};
     access.setClock(now);
     const size_t menusBefore = access.menuBar().GetMenuCount();
     access.runStartupCheck();
     EXPECT_EQ(access.menuBar().GetMenuCount(), menusBefore);
+}
+
+TEST_F(MainWindowUpdateCheck, aBuildWithoutAServiceChecksNothingAndOffersNoCheck)
+{
+    {
+        setUpdateEndpoints({}); // as the build names none
+        // Due, and a newer version stored by an earlier build that had a service.
+        test::MainWindowFixture fixture(storing(validCheckAt(now - 8 * day), "99.0"));
+        MainDialogTestAccess access{fixture.window()};
+        access.setClock(now);
+        const size_t menusBefore = access.menuBar().GetMenuCount();
+        const std::wstring statusBefore = access.statusText();
+
+        access.runStartupCheck();
+        kiv::pumpEventsUntil([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_EQ(access.statusText(), statusBefore) << "no search, no failure";
+        EXPECT_EQ(access.menuBar().GetMenuCount(), menusBefore) << "no reminder";
+        EXPECT_EQ(access.globalConfig().lastUpdateCheck, validCheckAt(now - 8 * day));
+        EXPECT_EQ(helpMenuEntries(access.menuBar()), (std::vector<std::wstring>{L"View help", L"---", L"About"}));
+    }
+
+    answering("99.0");
+    test::MainWindowFixture withService(storing(validCheckAt(now - 2 * day), "99.0"));
+    MainDialogTestAccess serviceAccess{withService.window()};
+    EXPECT_EQ(helpMenuEntries(serviceAccess.menuBar()),
+              (std::vector<std::wstring>{L"View help", L"---", L"Check for updates now", L"---", L"About"}));
 }
 }

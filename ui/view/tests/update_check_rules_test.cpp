@@ -119,6 +119,28 @@ TEST(UpdateCheckRules, StartupCheckOnAnInjectedClock)
     EXPECT_EQ(getUpdateCheckResultStatus(now - 9 * day, now), std::nullopt);
 }
 
+TEST(UpdateCheckRules, ABuildWithoutAServiceNeitherAsksNorReminds)
+{
+    constexpr int64_t day = 24 * 3600;
+    const int64_t now = 1'800'000'000;
+    const struct
+    {
+        const char* what;
+        bool serviceNamed;
+        int64_t stored;
+        StartupUpdateStep step;
+    } cases[] = {
+        {"service, due", true, stampUpdateCheckTime(now - 8 * day, "1.2", 42), StartupUpdateStep::query},
+        {"service, never checked", true, 0, StartupUpdateStep::query},
+        {"service, checked two days ago", true, stampUpdateCheckTime(now - 2 * day, "1.2", 42), StartupUpdateStep::reminderOnly},
+        {"no service, due", false, stampUpdateCheckTime(now - 8 * day, "1.2", 42), StartupUpdateStep::nothing},
+        {"no service, never checked", false, 0, StartupUpdateStep::nothing},
+        {"no service, checked two days ago", false, stampUpdateCheckTime(now - 2 * day, "1.2", 42), StartupUpdateStep::nothing},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(getStartupUpdateStep(c.serviceNamed, c.stored, now, "1.2", 42), c.step) << c.what;
+}
+
 TEST(UpdateCheckRules, NewVersionReminder)
 {
     const struct

@@ -1,6 +1,6 @@
 // Which standard error a start-up error reaches a reader through: a terminal, a pipe and a file are
 // read; /dev/null (the desktop's start) and a socket (the journal's) are not, so the box comes too.
-#include "mirrorwright/desktop/startup_error_box.h"
+#include "wx+/startup_error_box.h"
 
 #include "kiv/tests/sandbox_testutil.h"
 
@@ -11,7 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-using namespace mrq;
+using namespace kiv;
 
 TEST(StartupErrorBox, OnlyAStreamNobodyReadsAsksForTheBox)
 {

@@ -1,11 +1,11 @@
-#include "mirrorwright/desktop/startup_error_box.h"
+#include "wx+/startup_error_box.h"
 
 #include "wx+/popup_dialog.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace mrq
+namespace kiv
 {
 StreamKind classifyStream(int fd)
 {
@@ -23,10 +23,18 @@ StreamKind classifyStream(int fd)
 
 bool streamReachesNoOne(StreamKind kind) { return kind == StreamKind::other; }
 
-kiv::PopupDialogCfg makeStartupErrorCfg(const std::wstring& text) { return kiv::PopupDialogCfg().setDetailText(text); }
+bool standardErrorReachesNoOne() { return streamReachesNoOne(classifyStream(STDERR_FILENO)); }
+
+PopupDialogCfg makeStartupErrorCfg(const std::wstring& text) { return PopupDialogCfg().setDetailText(text); }
 
 void showStartupErrorBox(const std::wstring& text)
 {
-    kiv::showNotificationDialog(nullptr, kiv::DialogInfoType::error, makeStartupErrorCfg(text));
+    showNotificationDialog(nullptr, DialogInfoType::error, makeStartupErrorCfg(text));
+}
+
+void showStartupErrorBoxIfUnread(const std::wstring& text)
+{
+    if (standardErrorReachesNoOne())
+        showStartupErrorBox(text);
 }
 }
