@@ -382,6 +382,8 @@ private:
     void findNext(bool searchAscending);
     void swapSides();
     void switchLanguage(wxLanguage langId);
+    // A new window with this one's configuration, files and unsaved changes and these settings; this one goes.
+    void rebuildWindow(const GlobalConfig& globalCfg);
     void onMenuOptions();
     void onMenuExportFileList();
     void onGridKeyEvent(wxKeyEvent& event, kiv::Grid& grid, bool leftSide);
