@@ -218,6 +218,9 @@ private:
     // LastRun.mwr_gui, then GlobalSettings.xml, each attempted; the errors' texts.
     std::vector<std::wstring> saveSessionFiles();
     void saveSessionFilesLoggingErrors();
+    // The session was saved for an end that did not come (a refused shut-down, a restart that could
+    // not start): the window paints again, and what changes from now on is saved when it closes.
+    void resumeAfterSessionSaved();
     void destroyAfterOperation(); // asks the running operation to stop, destroys the window once it ended
     // Runs the work opening the window starts (its comparison): a close asked meanwhile waits for its
     // end and is made then, where during an operation the user started a close is refused.

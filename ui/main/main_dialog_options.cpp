@@ -63,8 +63,8 @@ void MainDialog::onMenuOptions()
 
     const auto reportFailure = [this](const std::wstring& details)
     {
-        if (IsFrozen()) // the global settings were collected for a window or a process that did not come
-            Thaw();
+        // the global settings may have been collected for a window or a process that did not come
+        resumeAfterSessionSaved();
         kiv::showNotificationDialog(this, kiv::DialogInfoType::error, kiv::PopupDialogCfg().setDetailText(details));
     };
     try
@@ -89,9 +89,7 @@ void MainDialog::onMenuOptions()
         {
             reportFailure(e.toString());
         }
-        // This process stays, and the new theme applies at the next start; what changes until then is
-        // saved when the window closes.
-        sessionFilesSaved = false;
+        // This process stays, and the new theme applies at the next start.
     }
     catch (const kiv::FileError& e)
     {

@@ -574,3 +574,49 @@ TEST(MainWindowSynchronize, theEndActionShutDownPowersOffAfterSavingTheSessionTh
     EXPECT_EQ(logind.calls(), (std::vector<std::string>{"PowerOffWithFlags(t 1)"}));
 }
 }
+
+namespace
+{
+TEST(MainWindowSynchronize, aRefusedShutDownIsShownAndTheWindowWorksOn)
+{
+    kiv::test::FakeLogind logind;
+    logind.failWith("org.freedesktop.login1.OperationInProgress", "blocked by an inhibitor");
+    ASSERT_TRUE(logind.startPrivateBus()) << "dbus-daemon is needed for a private system bus";
+    kiv::test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", logind.busAddress()); // never the machine's logind
+    const std::unique_ptr<kiv::impl::LogindManager> manager =
+        kiv::impl::makeLogindManager([&logind] { return logind.openClient(); });
+    kiv::impl::setLogindManagerForTesting(manager.get());
+    struct Restore
+    {
+        ~Restore() { kiv::impl::setLogindManagerForTesting(nullptr); }
+    } restore;
+
+    SyncSetup setup;
+    writeFile(setup.left + "/new.txt", "content");
+    test::MainWindowFixture fixture(setup.options());
+    MainDialog& window = fixture.window();
+    Access::chooseEndAction(window, PostSyncAction::shutdown);
+    std::vector<uint32_t> processEnds;
+    Access::recordProcessEnd(window, [&](uint32_t exitCode) { processEnds.push_back(exitCode); });
+
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"Error", 0);
+        Access::synchronize(window);
+        EXPECT_EQ(script.answered().size(), 1u);
+    }
+    EXPECT_EQ(readFile(setup.right + "/new.txt"), "content");
+    EXPECT_EQ(logind.calls(), (std::vector<std::string>{"PowerOffWithFlags(t 1)"}));
+    EXPECT_TRUE(processEnds.empty());
+
+    // Thawed and enabled: the next run goes as any other.
+    EXPECT_FALSE(window.IsFrozen());
+    EXPECT_TRUE(Access::syncButton(window).IsEnabled());
+    Access::chooseEndAction(window, PostSyncAction::none);
+    writeFile(setup.left + "/second.txt", "more");
+    Access::compare(window);
+    Access::synchronize(window);
+    EXPECT_EQ(readFile(setup.right + "/second.txt"), "more");
+    EXPECT_FALSE(window.IsFrozen());
+}
+}
