@@ -1,14 +1,18 @@
 // ctest-labels: gui
 // The main window's global settings on a real window: the layout of each display scale comes back as
-// it was collected, another scale starts with the defaults, and a stored pane layout neither brings
-// back other captions nor opens the search and log panes.
+// it was collected, a restarted window opens where the last one was saved, another scale starts with
+// the defaults, and a stored pane layout neither brings back other captions nor opens the search and
+// log panes.
 #include "ui/main/main_dialog.h"
 #include "ui/main/tests/main_window_testutil.h"
 
+#include "base/config/global_config_file.h"
+#include "base/config/program_folders.h"
 #include "kiv/dpi_scale.h"
 #include "kiv/i18n.h"
 #include "ui/grids/file_grid.h"
 #include "ui/view/grid_column_attributes.h"
+#include "wx+/event_pump.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +57,6 @@ void changeLayout(MainDialog& window)
 
 TEST(MainWindowGlobalSettings, layoutOfEachScaleComesBackAsCollected)
 {
-    {
-        // openbox puts the first window of a display where it likes, whatever the window asks for.
-        test::MainWindowFixture firstOfTheDisplay;
-        ASSERT_TRUE(kiv::test::waitUntilSettled(firstOfTheDisplay.window()));
-    }
     for (const double factor : {1.0, 1.25, 1.5})
     {
         const ScaleFactor scale(factor);
@@ -97,6 +96,42 @@ TEST(MainWindowGlobalSettings, layoutOfEachScaleComesBackAsCollected)
         EXPECT_EQ(again.panelLayout, collected.panelLayout);
         EXPECT_EQ(again.mainWindow, given);
     }
+}
+
+// The client area's origin as the X server has it lies inside the frame by the decorations.
+bool showsNear(MainDialog& window, wxPoint framePosition)
+{
+    const wxPoint client = window.ClientToScreen(wxPoint(0, 0));
+    return client.x >= framePosition.x && client.x - framePosition.x <= 40 && client.y >= framePosition.y && client.y - framePosition.y <= 60;
+}
+
+wxPoint toPoint(const kiv::WindowLayout::Position& position) { return {position.x, position.y}; }
+
+TEST(MainWindowGlobalSettings, aRestartedWindowOpensWhereTheLastOneWasSaved)
+{
+    const int percent = kiv::getDpiScalePercent();
+    GlobalConfig globalCfg = test::makeTestGlobalConfig();
+    globalCfg.dpiLayouts[percent].mainWindow = {kiv::dipToPixels(700), kiv::dipToPixels(500), kiv::WindowLayout::Position{130, 420}, false};
+    {
+        test::MainWindowFixture fixture({.globalConfig = globalCfg});
+        ASSERT_TRUE(kiv::test::waitUntilSettled(fixture.window()));
+        EXPECT_TRUE(kiv::pumpEventsUntil([&] { return showsNear(fixture.window(), {130, 420}); }));
+        ASSERT_TRUE(fixture.close()); // saves the session
+    }
+    const GlobalConfig saved =
+        readGlobalConfigFile(test::MainWindowFixture::globalConfigFilePath(),
+                             makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()))
+            .config;
+    const std::optional<kiv::WindowLayout::Position> savedPosition = saved.dpiLayouts.at(percent).mainWindow.position;
+    ASSERT_TRUE(savedPosition);
+    EXPECT_EQ(*savedPosition, (kiv::WindowLayout::Position{130, 420}));
+
+    // The ordinary start from the saved settings: there again, and saved as it was, not elsewhere.
+    test::MainWindowFixture restarted({.globalConfig = saved, .keepConfigFolder = true, .fromGlobalConfig = true});
+    ASSERT_TRUE(kiv::test::waitUntilSettled(restarted.window()));
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return showsNear(restarted.window(), toPoint(*savedPosition)); }))
+        << restarted.window().ClientToScreen(wxPoint(0, 0)).x << "," << restarted.window().ClientToScreen(wxPoint(0, 0)).y;
+    EXPECT_EQ(Access::collect(restarted.window()).dpiLayouts.at(percent).mainWindow.position, savedPosition);
 }
 
 TEST(MainWindowGlobalSettings, anotherScaleStartsWithDefaultsAndKeepsTheStoredOne)

@@ -5,10 +5,14 @@
 #include "kiv/tests/status_notifier_testutil.h"
 #include "ui/layouts/sync_progress_layout.h"
 #include "ui/progress/tests/progress_testutil.h"
+#include "wx+/event_pump.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/frame.h>
+
+#include <cstdlib>
 
 using namespace mrq;
 using namespace std::chrono;
@@ -18,9 +22,10 @@ namespace
 class SyncProgressWindowTest : public ::testing::Test
 {
 protected:
-    std::unique_ptr<SyncProgressDialog> makeWindow(wxFrame* parent, PostSyncAction action = PostSyncAction::none, bool autoClose = false)
+    std::unique_ptr<SyncProgressDialog> makeWindow(wxFrame* parent, PostSyncAction action = PostSyncAction::none, bool autoClose = false,
+                                                   const kiv::WindowLayout::Rect& windowRect = {})
     {
-        auto window = createSyncProgressWindow(SyncProgressDialogArgs{.windowRect = {},
+        auto window = createSyncProgressWindow(SyncProgressDialogArgs{.windowRect = windowRect,
                                                                       .userRequestCancel = [this] {
                                                                           ++cancels;
                                                                           stats.cancel = CancelReason::userRequest;
@@ -148,6 +153,22 @@ TEST_F(SyncProgressWindowTest, closeBoxStopsTheRunAndThenEndsTheSummaryAtOnce)
     EXPECT_EQ(sleeps, 0);
     EXPECT_TRUE(result.autoClose);
     EXPECT_GT(result.windowRect.width, 0);
+}
+
+TEST_F(SyncProgressWindowTest, aBatchRunsWindowWithASavedSizeOpensCentredOnTheDisplay)
+{
+    auto window = makeWindow(nullptr, PostSyncAction::none, false, kiv::WindowLayout::Rect{600, 420, std::nullopt, false});
+    ASSERT_TRUE(top);
+    ASSERT_TRUE(kiv::test::waitUntilSettled(*top));
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const wxPoint centred(area.x + (area.width - top->GetSize().x) / 2, area.y + (area.height - top->GetSize().y) / 2);
+    // The client area as the X server has it lies inside the frame by the decorations.
+    const auto nearCentre = [&] {
+        const wxPoint client = top->ClientToScreen(wxPoint(0, 0));
+        return std::abs(client.x - centred.x) <= 40 && std::abs(client.y - centred.y) <= 60;
+    };
+    EXPECT_TRUE(kiv::pumpEventsUntil(nearCentre)) << top->ClientToScreen(wxPoint(0, 0)).x << "," << top->ClientToScreen(wxPoint(0, 0)).y;
+    window->close(true, true, SyncResult::finishedSuccess, log());
 }
 
 TEST_F(SyncProgressWindowTest, summaryShowsTheResultAndIgnoresLaterUpdates)
