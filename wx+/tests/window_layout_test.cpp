@@ -25,14 +25,6 @@ void destroy(wxWindow* window)
     pumpEvents();
 }
 
-// Where the window manager put the frame: its client area's origin as the X server has it, which
-// lies inside the frame by the decorations (openbox: a border and the title bar).
-bool showsNear(wxTopLevelWindow& frame, wxPoint framePosition)
-{
-    const wxPoint client = frame.ClientToScreen(wxPoint(0, 0));
-    return client.x >= framePosition.x && client.x - framePosition.x <= 40 && client.y >= framePosition.y && client.y - framePosition.y <= 60;
-}
-
 TEST(WindowLayout, theSavedPositionIsWhereTheFirstWindowOfTheDisplayShows)
 {
     // The first window of the display, the one the window manager places by its own rule unless
@@ -41,9 +33,8 @@ TEST(WindowLayout, theSavedPositionIsWhereTheFirstWindowOfTheDisplayShows)
     frame->SetSizeHints(300, 200);
     WindowLayout::setInitial(*frame, {{640, 480}, wxPoint(230, 310), false}, {800, 600});
     frame->Show();
-    ASSERT_TRUE(waitUntilSettled(*frame));
-    EXPECT_TRUE(pumpEventsUntil([&] { return showsNear(*frame, wxPoint(230, 310)); })) << frame->ClientToScreen(wxPoint(0, 0)).x << ","
-                                                                                       << frame->ClientToScreen(wxPoint(0, 0)).y;
+    EXPECT_TRUE(waitUntilPlacedAt(*frame, wxPoint(230, 310))) << frame->ClientToScreen(wxPoint(0, 0)).x << ","
+                                                              << frame->ClientToScreen(wxPoint(0, 0)).y;
     EXPECT_EQ(WindowLayout::getBeforeClose(*frame).position, wxPoint(230, 310));
     destroy(frame);
 }

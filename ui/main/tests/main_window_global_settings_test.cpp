@@ -12,7 +12,6 @@
 #include "kiv/i18n.h"
 #include "ui/grids/file_grid.h"
 #include "ui/view/grid_column_attributes.h"
-#include "wx+/event_pump.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -98,15 +97,6 @@ TEST(MainWindowGlobalSettings, layoutOfEachScaleComesBackAsCollected)
     }
 }
 
-// The client area's origin as the X server has it lies inside the frame by the decorations.
-bool showsNear(MainDialog& window, wxPoint framePosition)
-{
-    const wxPoint client = window.ClientToScreen(wxPoint(0, 0));
-    return client.x >= framePosition.x && client.x - framePosition.x <= 40 && client.y >= framePosition.y && client.y - framePosition.y <= 60;
-}
-
-wxPoint toPoint(const kiv::WindowLayout::Position& position) { return {position.x, position.y}; }
-
 TEST(MainWindowGlobalSettings, aRestartedWindowOpensWhereTheLastOneWasSaved)
 {
     const int percent = kiv::getDpiScalePercent();
@@ -114,8 +104,7 @@ TEST(MainWindowGlobalSettings, aRestartedWindowOpensWhereTheLastOneWasSaved)
     globalCfg.dpiLayouts[percent].mainWindow = {kiv::dipToPixels(700), kiv::dipToPixels(500), kiv::WindowLayout::Position{130, 420}, false};
     {
         test::MainWindowFixture fixture({.globalConfig = globalCfg});
-        ASSERT_TRUE(kiv::test::waitUntilSettled(fixture.window()));
-        EXPECT_TRUE(kiv::pumpEventsUntil([&] { return showsNear(fixture.window(), {130, 420}); }));
+        EXPECT_TRUE(kiv::test::waitUntilPlacedAt(fixture.window(), {130, 420}));
         ASSERT_TRUE(fixture.close()); // saves the session
     }
     const GlobalConfig saved =
@@ -128,8 +117,7 @@ TEST(MainWindowGlobalSettings, aRestartedWindowOpensWhereTheLastOneWasSaved)
 
     // The ordinary start from the saved settings: there again, and saved as it was, not elsewhere.
     test::MainWindowFixture restarted({.globalConfig = saved, .keepConfigFolder = true, .fromGlobalConfig = true});
-    ASSERT_TRUE(kiv::test::waitUntilSettled(restarted.window()));
-    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return showsNear(restarted.window(), toPoint(*savedPosition)); }))
+    EXPECT_TRUE(kiv::test::waitUntilPlacedAt(restarted.window(), {savedPosition->x, savedPosition->y}))
         << restarted.window().ClientToScreen(wxPoint(0, 0)).x << "," << restarted.window().ClientToScreen(wxPoint(0, 0)).y;
     EXPECT_EQ(Access::collect(restarted.window()).dpiLayouts.at(percent).mainWindow.position, savedPosition);
 }

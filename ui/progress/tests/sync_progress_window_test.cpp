@@ -5,14 +5,11 @@
 #include "kiv/tests/status_notifier_testutil.h"
 #include "ui/layouts/sync_progress_layout.h"
 #include "ui/progress/tests/progress_testutil.h"
-#include "wx+/event_pump.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
 #include <wx/frame.h>
-
-#include <cstdlib>
 
 using namespace mrq;
 using namespace std::chrono;
@@ -162,12 +159,7 @@ TEST_F(SyncProgressWindowTest, aBatchRunsWindowWithASavedSizeOpensCentredOnTheDi
     ASSERT_TRUE(kiv::test::waitUntilSettled(*top));
     const wxRect area = wxDisplay(0u).GetClientArea();
     const wxPoint centred(area.x + (area.width - top->GetSize().x) / 2, area.y + (area.height - top->GetSize().y) / 2);
-    // The client area as the X server has it lies inside the frame by the decorations.
-    const auto nearCentre = [&] {
-        const wxPoint client = top->ClientToScreen(wxPoint(0, 0));
-        return std::abs(client.x - centred.x) <= 40 && std::abs(client.y - centred.y) <= 60;
-    };
-    EXPECT_TRUE(kiv::pumpEventsUntil(nearCentre)) << top->ClientToScreen(wxPoint(0, 0)).x << "," << top->ClientToScreen(wxPoint(0, 0)).y;
+    EXPECT_TRUE(kiv::test::waitUntilPlacedAt(*top, centred)) << top->ClientToScreen(wxPoint(0, 0)).x << "," << top->ClientToScreen(wxPoint(0, 0)).y;
     window->close(true, true, SyncResult::finishedSuccess, log());
 }
 
