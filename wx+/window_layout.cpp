@@ -5,6 +5,8 @@
 
 #include <wx/display.h>
 
+#include <gtk/gtk.h>
+
 #include <cmath>
 #include <unordered_map>
 
@@ -70,6 +72,29 @@ void trackNormalRect(wxTopLevelWindow& window)
     }
 }
 
+// The position a window asked for before it was shown is only a hint to the window manager, and the
+// toolkit may map the window without it (it realises the window early to learn the frame's size):
+// the manager then places the window by its own rule. Once mapped, the position is asked for again,
+// as a move of a mapped window, which the manager carries out.
+void requestPositionOnceMapped(wxTopLevelWindow& window, wxPoint position)
+{
+    struct Request
+    {
+        wxPoint position;
+        gulong handler = 0;
+    };
+    auto* request = new Request{position};
+    const auto onMapped = +[](GtkWidget* widget, GdkEvent* /*event*/, gpointer data) -> gboolean {
+        auto* const pending = static_cast<Request*>(data);
+        const wxPoint requested = pending->position;
+        g_signal_handler_disconnect(widget, pending->handler); // deletes pending
+        gtk_window_move(GTK_WINDOW(widget), requested.x, requested.y);
+        return FALSE;
+    };
+    request->handler = g_signal_connect_data(window.GetHandle(), "map-event", G_CALLBACK(onMapped), request,
+                                             [](gpointer data, GClosure*) { delete static_cast<Request*>(data); }, GConnectFlags(0));
+}
+
 wxRect workAreaOf(const wxWindow& window)
 {
     const int display = wxDisplay::GetFromWindow(&window);
@@ -100,6 +125,8 @@ void setInitial(wxTopLevelWindow& window, const ScreenRect& layout, wxSize defau
     trackNormalRect(window);
     if (placement.maximise)
         window.Maximize();
+    else if (positionsKnown())
+        requestPositionOnceMapped(window, window.GetPosition());
 
     const auto track = [&window](wxEvent& event) {
         event.Skip();

@@ -1,7 +1,9 @@
 // Windows reopen where the user left them: setInitial applies a saved size, position and maximised
-// state (a position only where it keeps the window on a display, a size cut to the displays), and
-// getBeforeClose reads the normal (restored) rectangle back, which the window tracks from its own size
-// and move events, since GTK reports no placement. Wayland gives no positions: none is applied or read.
+// state (a position only where it keeps the window on a display, a size cut to the displays; on X11
+// the position, saved or centred, is asked of the window manager again once the window is mapped),
+// and getBeforeClose reads the normal (restored) rectangle back, which the window tracks from its own
+// size and move events, since GTK reports no placement. Wayland gives no positions: none is applied
+// or read.
 // Also: a label set only when it changes, the focus given only while the program is active, and a
 // font relative to the GUI font. GUI thread only. setInitial twice for one live window is a contract
 // violation (std::logic_error); a window destroyed without getBeforeClose leaves nothing behind.

@@ -218,6 +218,9 @@ private:
     // LastRun.mwr_gui, then GlobalSettings.xml, each attempted; the errors' texts.
     std::vector<std::wstring> saveSessionFiles();
     void saveSessionFilesLoggingErrors();
+    // The session was saved for an end that did not come (a refused shut-down, a restart that could
+    // not start): the window paints again, and what changes from now on is saved when it closes.
+    void resumeAfterSessionSaved();
     void destroyAfterOperation(); // asks the running operation to stop, destroys the window once it ended
     // Runs the work opening the window starts (its comparison): a close asked meanwhile waits for its
     // end and is made then, where during an operation the user started a close is refused.
@@ -253,6 +256,7 @@ private:
     void setGridViewType(GridViewType viewType);
     void showLogPanel(bool show);
     void showFindPanel(bool show);
+    void setSearchPaneShown(bool show); // the pane only: the focus stays
     void setLastOperationLog(const ProcessSummary& summary, const std::shared_ptr<const std::vector<kiv::LogEntry>>& errorLog);
     void setIconSize(GridIconSize iconSize, bool showIcons);
     void updateGui(const SyncStatistics* statisticsOfResult = nullptr); // none: counted from the result
@@ -289,6 +293,8 @@ private:
     // RGB(31, 57, 226) made readable against the window background of the colour theme.
     static wxColour getTemporaryStatusColour();
     std::chrono::nanoseconds temporaryStatusDuration = std::chrono::seconds(3); // per temporary text; tests shorten it
+    // The control that had the focus before the search pane took it, and after a hit of "Find" the
+    // grid of the hit: the next search started from the search field begins in that grid.
     int focusIdBeforeSearchPane = -1;
     // Taken once: the window stops tracking its place then, and a later collect (a destructor saving what
     // no close path saved) gives the same.
@@ -382,6 +388,8 @@ private:
     void findNext(bool searchAscending);
     void swapSides();
     void switchLanguage(wxLanguage langId);
+    // A new window with this one's configuration, files and unsaved changes and these settings; this one goes.
+    void rebuildWindow(const GlobalConfig& globalCfg);
     void onMenuOptions();
     void onMenuExportFileList();
     void onGridKeyEvent(wxKeyEvent& event, kiv::Grid& grid, bool leftSide);
@@ -421,8 +429,6 @@ private:
     std::vector<FileSystemObject*> getTreeSelection() const;
     std::vector<kiv::RowRange> getSelectedRowRanges(bool fromLeft, bool fromRight) const;
     std::vector<FileSystemObject*> getObjectsOfRowRanges(const std::vector<kiv::RowRange>& rows) const;
-    // The grid of the last hit of "Find": the next search started from the search field begins there.
-    int64_t lastSearchHitGridId = -1;
     // Copy, delete, rename and temporary copies: the operation under the temporary progress pane, its
     // result shown as the last operation and, for those that change the result, joined to the
     // comparison's log. The result tells whether the user stopped it.

@@ -40,6 +40,13 @@ void MainDialog::saveSessionFilesLoggingErrors()
         kiv::logExtraError(error);
 }
 
+void MainDialog::resumeAfterSessionSaved()
+{
+    if (IsFrozen()) // by collectGlobalConfig, for a window that was to go
+        Thaw();
+    sessionFilesSaved = false;
+}
+
 void MainDialog::onClose(wxCloseEvent& event)
 {
     if (!event.CanVeto())

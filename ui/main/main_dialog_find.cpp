@@ -1,6 +1,7 @@
 // "Find" in the left and right file grids: from behind the cursor row of the grid that has (or last
 // had) the focus, through the other grid and around to the cursor row itself. A hit moves the cursor
-// there and remembers that grid for the next search from the search field; no hit says so.
+// there and remembers that grid for the next search from the search field; no hit says so and leaves
+// the focus where it was.
 #include "ui/main/main_dialog.h"
 
 #include "kiv/file_error.h"
@@ -15,6 +16,18 @@
 
 namespace mrq
 {
+namespace
+{
+// The file grid a window belongs to (a grid's focus sits in its cell area), or -1.
+int64_t fileGridIdOf(wxWindow* window, const kiv::Grid& leftGrid, const kiv::Grid& rightGrid)
+{
+    for (const kiv::Grid* grid : {&leftGrid, &rightGrid})
+        if (window && (window == grid || grid->IsDescendant(window)))
+            return grid->GetId();
+    return -1;
+}
+}
+
 void MainDialog::findNext(bool searchAscending)
 {
     const std::wstring searchText = searchEdit->GetValue().ToStdWstring();
@@ -23,10 +36,9 @@ void MainDialog::findNext(bool searchAscending)
 
     wxWindow* const focus = wxWindow::FindFocus();
     const bool focusInSearchPane = focus && (focus == searchPanel || searchPanel->IsDescendant(focus));
-    const int64_t focusedGridId = focus && (focus == rightGrid || rightGrid->IsDescendant(focus)) ? rightGrid->GetId()
-                                  : focus && (focus == leftGrid || leftGrid->IsDescendant(focus)) ? leftGrid->GetId()
-                                                                                                  : -1;
-    const bool rightFirst = searchStartsInRightGrid(focusedGridId, focusInSearchPane, lastSearchHitGridId, rightGrid->GetId());
+    const int64_t rememberedGridId = fileGridIdOf(wxWindow::FindWindowById(focusIdBeforeSearchPane), *leftGrid, *rightGrid);
+    const bool rightFirst =
+        searchStartsInRightGrid(fileGridIdOf(focus, *leftGrid, *rightGrid), focusInSearchPane, rememberedGridId, rightGrid->GetId());
     kiv::Grid& firstGrid = rightFirst ? *rightGrid : *leftGrid;
     kiv::Grid& secondGrid = rightFirst ? *leftGrid : *rightGrid;
 
@@ -42,7 +54,11 @@ void MainDialog::findNext(bool searchAscending)
 
     if (!hit)
     {
-        showFindPanel(true);
+        // The focus stays where the search was started: from a grid, the next search from the field
+        // begins in that grid again.
+        if (!focusInSearchPane)
+            focusIdBeforeSearchPane = focus ? focus->GetId() : -1;
+        setSearchPaneShown(true);
         kiv::showNotificationDialog(this, kiv::DialogInfoType::info,
                                     kiv::PopupDialogCfg().setTitle(kiv::translate(L"Find")).setMainText(
                                         kiv::replaceCopy(kiv::translate(L"Cannot find %x"), L"%x", kiv::quotePath(searchText))));
@@ -52,7 +68,7 @@ void MainDialog::findNext(bool searchAscending)
     kiv::Grid& foundGrid = hit->secondGrid ? secondGrid : firstGrid;
     filegrid::setLeadGrid(foundGrid);
     foundGrid.setGridCursor(hit->row, kiv::SelectEventMode::notify);
-    lastSearchHitGridId = foundGrid.GetId();
+    focusIdBeforeSearchPane = foundGrid.GetId();
     if (!focusInSearchPane)
         foundGrid.SetFocus();
 }

@@ -1,5 +1,5 @@
-// Switching the program language: the window is built again in the new language with what this one
-// shows, and this one goes.
+// Building the window again, for a switch of the program language or of the colour theme: the new
+// window shows what this one shows and takes over its unsaved changes, and this one goes.
 #include "ui/main/main_dialog.h"
 
 #include "kiv/file_error.h"
@@ -24,6 +24,11 @@ void MainDialog::switchLanguage(wxLanguage langId)
 
     GlobalConfig globalCfg = collectGlobalConfig();
     globalCfg.programLanguage = langId;
+    rebuildWindow(globalCfg);
+}
+
+void MainDialog::rebuildWindow(const GlobalConfig& globalCfg)
+{
     create(getCurrentGuiConfig(), activeConfigFiles, globalCfg, globalConfigFilePath, false /*startComparison*/);
 
     // The new window takes over the session: changes not yet saved to the active files stay unsaved

@@ -1,8 +1,9 @@
 // The options dialog from the main window, and the colour theme it may change: a theme that looks
 // the same as before changes nothing; otherwise the window is built again in the new theme (with its
-// configuration, active files and settings file, without the comparison result), or, where the toolkit
-// can only switch in a new process, the program saves its state and starts itself again with the same
-// settings file. A theme that cannot be switched is reported, and the window stays as it was.
+// configuration, unsaved changes, active files and settings file, without the comparison result),
+// or, where the toolkit can only switch in a new process, the program saves its state and starts
+// itself again with the same settings file. A theme that cannot be switched is reported, and the
+// window stays as it was.
 #include "ui/main/main_dialog.h"
 
 #include "base/config/program_folders.h"
@@ -62,16 +63,14 @@ void MainDialog::onMenuOptions()
 
     const auto reportFailure = [this](const std::wstring& details)
     {
-        if (IsFrozen()) // the global settings were collected for a window or a process that did not come
-            Thaw();
+        // the global settings may have been collected for a window or a process that did not come
+        resumeAfterSessionSaved();
         kiv::showNotificationDialog(this, kiv::DialogInfoType::error, kiv::PopupDialogCfg().setDetailText(details));
     };
     try
     {
         kiv::changeColorTheme(toToolkitTheme(globalConfig.appColorTheme));
-        // The new window's constructor shows it; this one goes once the event loop has it.
-        create(getCurrentGuiConfig(), activeConfigFiles, collectGlobalConfig(), globalConfigFilePath, false /*startComparison*/);
-        Destroy();
+        rebuildWindow(collectGlobalConfig());
     }
     catch (const kiv::ErrorRestartRequired&)
     {
@@ -90,9 +89,7 @@ void MainDialog::onMenuOptions()
         {
             reportFailure(e.toString());
         }
-        // This process stays, and the new theme applies at the next start; what changes until then is
-        // saved when the window closes.
-        sessionFilesSaved = false;
+        // This process stays, and the new theme applies at the next start.
     }
     catch (const kiv::FileError& e)
     {

@@ -160,7 +160,7 @@ void MainDialog::showLogPanel(bool show)
     }
 }
 
-void MainDialog::showFindPanel(bool show)
+void MainDialog::setSearchPaneShown(bool show)
 {
     wxAuiPaneInfo& pane = auiManager.GetPane(searchPanel);
     if (pane.IsShown() != show)
@@ -168,6 +168,11 @@ void MainDialog::showFindPanel(bool show)
         pane.Show(show);
         auiManager.Update();
     }
+}
+
+void MainDialog::showFindPanel(bool show)
+{
+    setSearchPaneShown(show);
 
     wxWindow* const focus = wxWindow::FindFocus();
     const bool focusInPane = focus && (focus == searchPanel || searchPanel->IsDescendant(focus));

@@ -1,7 +1,8 @@
 // The Synchronize command: confirmation, the synchronisation progress window, the engine over the
 // window's comparison result with the local base folders locked only while it runs, and then the
 // finishing steps of a batch run (command, e-mail, log file) over the log since the comparison, the
-// configuration history, the result area and the end action chosen in the progress window.
+// configuration history, the result area and the end action chosen in the progress window. A refused
+// shut-down is shown, and the window goes on as after any other run.
 #include "ui/main/main_dialog.h"
 
 #include "afs/device_factory.h"
@@ -187,6 +188,7 @@ void MainDialog::onStartSync(wxCommandEvent& /*event*/)
                 }
                 catch (const kiv::FileError& e)
                 {
+                    resumeAfterSessionSaved();
                     kiv::showNotificationDialog(this, kiv::DialogInfoType::error, kiv::PopupDialogCfg().setDetailText(e.toString()));
                 }
                 break;

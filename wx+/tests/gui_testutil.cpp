@@ -59,6 +59,18 @@ bool waitUntilSettled(wxWindow& window)
         std::chrono::seconds(20));
 }
 
+bool waitUntilPlacedAt(wxWindow& topLevel, wxPoint framePosition)
+{
+    constexpr int maxBorder = 40; // a frame's side and the window manager's title bar
+    constexpr int maxTitleBar = 60;
+    const auto placed = [&] {
+        const wxPoint client = topLevel.ClientToScreen(wxPoint(0, 0));
+        return client.x >= framePosition.x && client.x - framePosition.x <= maxBorder && client.y >= framePosition.y &&
+               client.y - framePosition.y <= maxTitleBar;
+    };
+    return waitUntilSettled(topLevel) && pumpEventsUntil(placed);
+}
+
 namespace
 {
 // Tells when the toolkit has handed any window a mouse event at the screen position with the left

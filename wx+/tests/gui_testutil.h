@@ -29,6 +29,9 @@ bool waitForFocus(wxWindow& window);
 // (the window manager may still move a frame after it maps it, a layout may still be queued): the
 // moment from which screen positions for simulated input hold.
 bool waitUntilSettled(wxWindow& window);
+// Settled where the window manager was asked to put the frame's top-left corner: the client area, as
+// the X server has it, lies inside that corner by no more than the decorations.
+bool waitUntilPlacedAt(wxWindow& topLevel, wxPoint framePosition);
 
 // After simulated pointer input: the X server has the pointer at the screen position with the left
 // button as given, and the toolkit has handled the resulting mouse event.

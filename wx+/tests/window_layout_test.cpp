@@ -25,6 +25,20 @@ void destroy(wxWindow* window)
     pumpEvents();
 }
 
+TEST(WindowLayout, theSavedPositionIsWhereTheFirstWindowOfTheDisplayShows)
+{
+    // The first window of the display, the one the window manager places by its own rule unless
+    // the position is asked for once it is mapped.
+    auto* frame = new wxFrame(nullptr, frameId, "placed");
+    frame->SetSizeHints(300, 200);
+    WindowLayout::setInitial(*frame, {{640, 480}, wxPoint(230, 310), false}, {800, 600});
+    frame->Show();
+    EXPECT_TRUE(waitUntilPlacedAt(*frame, wxPoint(230, 310))) << frame->ClientToScreen(wxPoint(0, 0)).x << ","
+                                                              << frame->ClientToScreen(wxPoint(0, 0)).y;
+    EXPECT_EQ(WindowLayout::getBeforeClose(*frame).position, wxPoint(230, 310));
+    destroy(frame);
+}
+
 TEST(WindowLayout, maximisedThenIconisedReadsBackTheNormalRectangle)
 {
     auto* frame = new wxFrame(nullptr, frameId, "layout");

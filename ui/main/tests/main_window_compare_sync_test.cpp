@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -546,19 +547,34 @@ TEST(MainWindowSynchronize, theEndActionExitClosesTheWindowOnceTheRunIsDone)
     EXPECT_TRUE(std::filesystem::exists(kiv::utfConvert<std::string>(test::MainWindowFixture::globalConfigFilePath())));
 }
 
+// The fake logind on a private system bus for the test's life: the window never reaches the
+// machine's, neither for the power call nor for anything else on the system bus.
+class PrivateLogind
+{
+public:
+    PrivateLogind()
+    {
+        if (fake.startPrivateBus())
+            systemBus_.emplace("DBUS_SYSTEM_BUS_ADDRESS", fake.busAddress());
+    }
+    ~PrivateLogind() { kiv::impl::setLogindManagerForTesting(nullptr); }
+    bool available() const { return systemBus_.has_value(); }
+    void use(kiv::impl::LogindManager& manager) { kiv::impl::setLogindManagerForTesting(&manager); }
+
+    kiv::test::FakeLogind fake;
+
+private:
+    std::optional<kiv::test::ScopedEnv> systemBus_;
+};
+
 TEST(MainWindowSynchronize, theEndActionShutDownPowersOffAfterSavingTheSessionThenEndsWithExitCodeZero)
 {
-    kiv::test::FakeLogind logind;
-    ASSERT_TRUE(logind.startPrivateBus()) << "dbus-daemon is needed for a private system bus";
-    kiv::test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", logind.busAddress()); // never the machine's logind
+    PrivateLogind logind;
+    ASSERT_TRUE(logind.available()) << "dbus-daemon is needed for a private system bus";
     const std::string lastRun = kiv::utfConvert<std::string>(test::MainWindowFixture::lastRunConfigFilePath());
     const std::string globalSettings = kiv::utfConvert<std::string>(test::MainWindowFixture::globalConfigFilePath());
-    LogindSeeingFiles manager(logind.busAddress(), {lastRun, globalSettings});
-    kiv::impl::setLogindManagerForTesting(&manager);
-    struct Restore
-    {
-        ~Restore() { kiv::impl::setLogindManagerForTesting(nullptr); }
-    } restore;
+    LogindSeeingFiles manager(logind.fake.busAddress(), {lastRun, globalSettings});
+    logind.use(manager);
 
     SyncSetup setup;
     writeFile(setup.left + "/new.txt", "content");
@@ -571,6 +587,40 @@ TEST(MainWindowSynchronize, theEndActionShutDownPowersOffAfterSavingTheSessionTh
     Access::synchronize(fixture.window());
     EXPECT_EQ(readFile(setup.right + "/new.txt"), "content");
     EXPECT_EQ(manager.events, (std::vector<std::string>{"PowerOffWithFlags", "exit 0"}));
-    EXPECT_EQ(logind.calls(), (std::vector<std::string>{"PowerOffWithFlags(t 1)"}));
+    EXPECT_EQ(logind.fake.calls(), (std::vector<std::string>{"PowerOffWithFlags(t 1)"}));
+}
+
+TEST(MainWindowSynchronize, aRefusedShutDownIsShownAndTheWindowWorksOn)
+{
+    PrivateLogind logind;
+    ASSERT_TRUE(logind.available()) << "dbus-daemon is needed for a private system bus";
+    logind.fake.failWith("org.freedesktop.login1.OperationInProgress", "blocked by an inhibitor");
+    LogindSeeingFiles manager(logind.fake.busAddress(), {});
+    logind.use(manager);
+
+    SyncSetup setup;
+    writeFile(setup.left + "/new.txt", "content");
+    test::MainWindowFixture fixture(setup.options());
+    MainDialog& window = fixture.window();
+    Access::chooseEndAction(window, PostSyncAction::shutdown);
+    Access::recordProcessEnd(window, [&](uint32_t exitCode) { manager.events.push_back("exit " + std::to_string(exitCode)); });
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"Error", 0);
+        Access::synchronize(window);
+        EXPECT_EQ(script.answered().size(), 1u);
+    }
+    EXPECT_EQ(readFile(setup.right + "/new.txt"), "content");
+    EXPECT_EQ(manager.events, std::vector<std::string>{"PowerOffWithFlags"}) << "the process goes on";
+
+    // Thawed and enabled: the next run goes as any other.
+    EXPECT_FALSE(window.IsFrozen());
+    EXPECT_TRUE(Access::syncButton(window).IsEnabled());
+    Access::chooseEndAction(window, PostSyncAction::none);
+    writeFile(setup.left + "/second.txt", "more");
+    Access::compare(window);
+    Access::synchronize(window);
+    EXPECT_EQ(readFile(setup.right + "/second.txt"), "more");
+    EXPECT_FALSE(window.IsFrozen());
 }
 }

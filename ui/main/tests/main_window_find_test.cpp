@@ -1,7 +1,8 @@
 // ctest-labels: gui
 // "Find" in the main window's file grids: the search runs on from behind the cursor through the other
 // grid and around to the cursor row, '\' finds '/', the next search from the search field begins in
-// the grid of the last hit, an empty text only opens the search pane, no hit says so.
+// the grid of the last hit or in the grid that had the focus before Ctrl+F, an empty text only opens
+// the search pane, no hit says so and leaves the focus where it was.
 #include "ui/main/main_dialog.h"
 #include "ui/main/tests/main_window_testutil.h"
 #include "ui/main/tests/sample_result_testutil.h"
@@ -40,7 +41,9 @@ struct MainDialogTestAccess
         EXPECT_TRUE(kiv::test::waitForFocus(*w.searchEdit));
         find(text);
     }
-    int64_t lastHitGrid() const { return w.lastSearchHitGridId; }
+    int64_t lastHitGrid() const { return w.focusIdBeforeSearchPane; }
+    wxTextCtrl& searchField() { return *w.searchEdit; }
+    bool searchPaneShown() { return w.auiManager.GetPane(w.searchPanel).IsShown(); }
 };
 }
 
@@ -104,5 +107,35 @@ TEST_F(FindWindow, anEmptyTextOpensNoPopupAndATextNowhereSaysSo)
     script.answer(L"Find", wxID_OK);
     access.find(L"nowhere");
     EXPECT_EQ(script.answered().size(), 1u);
-    EXPECT_EQ(access.lastHitGrid(), -1);
+}
+
+TEST_F(FindWindow, ctrlFFromTheRightGridThenEnterSearchesTheRightGridFirstAndAMissLeavesTheFocusInTheGrid)
+{
+    const size_t leftCursor = access.rowOf(items.topFile);
+    access.left().setGridCursor(leftCursor, kiv::SelectEventMode::silent);
+    focusAt(access.right(), 0);
+    kiv::test::simulateKey('F', wxMOD_CONTROL);
+    ASSERT_TRUE(kiv::test::waitForFocus(access.searchField()));
+    for (const char key : std::string("equal"))
+        kiv::test::simulateKey(key);
+    kiv::test::simulateKey(WXK_RETURN); // "equal" is in both grids, below either cursor
+    EXPECT_EQ(access.right().getGridCursor(), access.rowOf(items.equalFile));
+    EXPECT_EQ(access.left().getGridCursor(), leftCursor);
+    EXPECT_TRUE(access.searchField().HasFocus());
+
+    // A miss started in the grid shows the pane and leaves the focus there; the next search from
+    // the field begins in that grid again.
+    kiv::test::simulateKey(WXK_ESCAPE);
+    EXPECT_FALSE(access.searchPaneShown());
+    ASSERT_TRUE(kiv::test::waitForFocus(access.right().getCellArea()));
+    access.searchField().ChangeValue(L"nowhere");
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"Find", wxID_OK);
+        kiv::test::simulateKey(WXK_F3);
+        EXPECT_EQ(script.answered().size(), 1u);
+    }
+    EXPECT_TRUE(access.searchPaneShown());
+    EXPECT_TRUE(access.right().getCellArea().HasFocus());
+    EXPECT_EQ(access.lastHitGrid(), access.right().getCellArea().GetId());
 }

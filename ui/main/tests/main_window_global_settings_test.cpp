@@ -1,10 +1,13 @@
 // ctest-labels: gui
 // The main window's global settings on a real window: the layout of each display scale comes back as
-// it was collected, another scale starts with the defaults, and a stored pane layout neither brings
-// back other captions nor opens the search and log panes.
+// it was collected, a restarted window opens where the last one was saved, another scale starts with
+// the defaults, and a stored pane layout neither brings back other captions nor opens the search and
+// log panes.
 #include "ui/main/main_dialog.h"
 #include "ui/main/tests/main_window_testutil.h"
 
+#include "base/config/global_config_file.h"
+#include "base/config/program_folders.h"
 #include "kiv/dpi_scale.h"
 #include "kiv/i18n.h"
 #include "ui/grids/file_grid.h"
@@ -53,11 +56,6 @@ void changeLayout(MainDialog& window)
 
 TEST(MainWindowGlobalSettings, layoutOfEachScaleComesBackAsCollected)
 {
-    {
-        // openbox puts the first window of a display where it likes, whatever the window asks for.
-        test::MainWindowFixture firstOfTheDisplay;
-        ASSERT_TRUE(kiv::test::waitUntilSettled(firstOfTheDisplay.window()));
-    }
     for (const double factor : {1.0, 1.25, 1.5})
     {
         const ScaleFactor scale(factor);
@@ -97,6 +95,31 @@ TEST(MainWindowGlobalSettings, layoutOfEachScaleComesBackAsCollected)
         EXPECT_EQ(again.panelLayout, collected.panelLayout);
         EXPECT_EQ(again.mainWindow, given);
     }
+}
+
+TEST(MainWindowGlobalSettings, aRestartedWindowOpensWhereTheLastOneWasSaved)
+{
+    const int percent = kiv::getDpiScalePercent();
+    GlobalConfig globalCfg = test::makeTestGlobalConfig();
+    globalCfg.dpiLayouts[percent].mainWindow = {kiv::dipToPixels(700), kiv::dipToPixels(500), kiv::WindowLayout::Position{130, 420}, false};
+    {
+        test::MainWindowFixture fixture({.globalConfig = globalCfg});
+        EXPECT_TRUE(kiv::test::waitUntilPlacedAt(fixture.window(), {130, 420}));
+        ASSERT_TRUE(fixture.close()); // saves the session
+    }
+    const GlobalConfig saved =
+        readGlobalConfigFile(test::MainWindowFixture::globalConfigFilePath(),
+                             makeSettingsEnvironment(getInstallDirPath(), getResourceDirPath(), getConfigDirPath(), isPortableVersion()))
+            .config;
+    const std::optional<kiv::WindowLayout::Position> savedPosition = saved.dpiLayouts.at(percent).mainWindow.position;
+    ASSERT_TRUE(savedPosition);
+    EXPECT_EQ(*savedPosition, (kiv::WindowLayout::Position{130, 420}));
+
+    // The ordinary start from the saved settings: there again, and saved as it was, not elsewhere.
+    test::MainWindowFixture restarted({.globalConfig = saved, .keepConfigFolder = true, .fromGlobalConfig = true});
+    EXPECT_TRUE(kiv::test::waitUntilPlacedAt(restarted.window(), {savedPosition->x, savedPosition->y}))
+        << restarted.window().ClientToScreen(wxPoint(0, 0)).x << "," << restarted.window().ClientToScreen(wxPoint(0, 0)).y;
+    EXPECT_EQ(Access::collect(restarted.window()).dpiLayouts.at(percent).mainWindow.position, savedPosition);
 }
 
 TEST(MainWindowGlobalSettings, anotherScaleStartsWithDefaultsAndKeepsTheStoredOne)

@@ -1,12 +1,14 @@
 // ctest-labels: gui
 // The options command of a real main window and the colour theme it changes: a theme that looks the
 // same does nothing, a declined question keeps result and look, a refused switch is reported, a dark
-// theme rebuilds the window with its pairs, files and settings path, and the way back to light, which
-// needs a new process, saves the session and restarts the program with the same settings file.
+// theme rebuilds the window with its pairs, files, settings path and unsaved edit, and the way back
+// to light, which needs a new process, saves the session and restarts the program with the same
+// settings file.
 // The last test leaves this process dark and without shutdown callbacks: it stays last.
 #include "ui/main/main_dialog.h"
 #include "ui/main/tests/main_window_testutil.h"
 
+#include "base/config/merge_config.h"
 #include "base/tests/model_testutil.h"
 #include "kiv/file_path.h"
 #include "kiv/sys_error.h"
@@ -33,6 +35,12 @@ struct MainDialogTestAccess
     const std::vector<PathString>& activeFiles() const { return w.activeConfigFiles; }
     const PathString& globalConfigFilePath() const { return w.globalConfigFilePath; }
     bool sessionSaved() const { return w.sessionFilesSaved; }
+    // An edit as the settings dialog's OK makes it: the title marks it at once.
+    void editNotes(const std::wstring& notes)
+    {
+        w.currentConfig.mainCfg.notes = notes;
+        w.updateWindowTitle();
+    }
     void failRestart()
     {
         w.programRestart = [](const PathString&, const std::vector<PathString>&) { throw kiv::SysError(L"posix_spawn: no such file"); };
@@ -132,6 +140,35 @@ TEST_F(MainWindowTheme, aRestartThatCannotStartIsReportedAndTheWindowLivesOn)
     EXPECT_EQ(test::findNewestMainDialog(), fixture.get());
     EXPECT_FALSE(fixture.window().IsFrozen());
     EXPECT_FALSE(access.sessionSaved()) << "saved again when it closes";
+}
+
+TEST_F(MainWindowTheme, theRebuiltWindowKeepsAnUnsavedEditMarkedAndAsksToSaveItOnClose)
+{
+    const PathString job(std::string(std::getenv("TMPDIR")) + "/Edited job.mwr_gui");
+    MwrGuiConfig onDisk;
+    onDisk.mainCfg.notes = L"on disk";
+    writeGuiConfigFile(onDisk, job);
+    test::MainWindowFixture fixture({.config = onDisk, .referenceFiles = {job}});
+    MainDialogTestAccess old{fixture.window()};
+    old.editNotes(L"edited");
+    ASSERT_TRUE(fixture.window().GetTitle().StartsWith(L"*"));
+    {
+        kiv::test::ModalScript script;
+        scriptOptions(script, old, ColorTheme::dark);
+        old.onMenuOptions();
+    }
+    MainDialog* const rebuilt = test::findNewestMainDialog();
+    ASSERT_NE(rebuilt, fixture.get());
+    ASSERT_TRUE(fixture.waitUntilGone());
+    EXPECT_TRUE(rebuilt->GetTitle().StartsWith(L"*")) << rebuilt->GetTitle();
+
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"Edited job.mwr_gui", static_cast<int>(kiv::ConfirmationButton::accept));
+        rebuilt->Close(false);
+    }
+    EXPECT_TRUE(test::waitUntilDeleted(rebuilt));
+    EXPECT_EQ(readMergedConfig({job}).config.mainCfg.notes, L"edited");
 }
 
 TEST_F(MainWindowTheme, darkRebuildsTheWindowAndLightRestartsWithTheSameSettingsFile)

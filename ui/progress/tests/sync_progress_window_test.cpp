@@ -9,6 +9,7 @@
 #include "wx+/window_stacking.h"
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 
 #include <gdk/gdkx.h>
@@ -24,9 +25,10 @@ namespace
 class SyncProgressWindowTest : public ::testing::Test
 {
 protected:
-    std::unique_ptr<SyncProgressDialog> makeWindow(wxFrame* parent, PostSyncAction action = PostSyncAction::none, bool autoClose = false)
+    std::unique_ptr<SyncProgressDialog> makeWindow(wxFrame* parent, PostSyncAction action = PostSyncAction::none, bool autoClose = false,
+                                                   const kiv::WindowLayout::Rect& windowRect = {})
     {
-        auto window = createSyncProgressWindow(SyncProgressDialogArgs{.windowRect = {},
+        auto window = createSyncProgressWindow(SyncProgressDialogArgs{.windowRect = windowRect,
                                                                       .userRequestCancel = [this] {
                                                                           ++cancels;
                                                                           stats.cancel = CancelReason::userRequest;
@@ -223,6 +225,17 @@ TEST_F(SyncProgressWindowTest, closeBoxStopsTheRunAndThenEndsTheSummaryAtOnce)
     EXPECT_EQ(sleeps, 0);
     EXPECT_TRUE(result.autoClose);
     EXPECT_GT(result.windowRect.width, 0);
+}
+
+TEST_F(SyncProgressWindowTest, aBatchRunsWindowWithASavedSizeOpensCentredOnTheDisplay)
+{
+    auto window = makeWindow(nullptr, PostSyncAction::none, false, kiv::WindowLayout::Rect{600, 420, std::nullopt, false});
+    ASSERT_TRUE(top);
+    ASSERT_TRUE(kiv::test::waitUntilSettled(*top));
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const wxPoint centred(area.x + (area.width - top->GetSize().x) / 2, area.y + (area.height - top->GetSize().y) / 2);
+    EXPECT_TRUE(kiv::test::waitUntilPlacedAt(*top, centred)) << top->ClientToScreen(wxPoint(0, 0)).x << "," << top->ClientToScreen(wxPoint(0, 0)).y;
+    window->close(true, true, SyncResult::finishedSuccess, log());
 }
 
 TEST_F(SyncProgressWindowTest, summaryShowsTheResultAndIgnoresLaterUpdates)
