@@ -86,8 +86,17 @@ struct PairFolders
         writeFile(right + "/old.txt", name);
     }
     LocalPairConfig config() const { return {.folderPhraseLeft = native(left), .folderPhraseRight = native(right)}; }
-    bool untouched() const { return fs::exists(right + "/old.txt") && !fs::exists(right + "/new.txt"); }
-    bool mirrored() const { return !fs::exists(right + "/old.txt") && fs::exists(right + "/new.txt") && readFile(right + "/new.txt") == readFile(left + "/new.txt"); }
+    bool untouched() const { return fs::exists(left + "/new.txt") && fs::exists(right + "/old.txt") && !fs::exists(right + "/new.txt"); }
+    bool mirrored() const
+    {
+        return !fs::exists(right + "/old.txt") && fs::exists(right + "/new.txt") && readFile(right + "/new.txt") == readFile(left + "/new.txt");
+    }
+    // for the next window over the same folders
+    void undoMirror() const
+    {
+        fs::remove(right + "/new.txt");
+        writeFile(right + "/old.txt", "old");
+    }
 };
 
 enum class LoadBy
@@ -258,7 +267,7 @@ TEST_F(ConfigLoadTest, anotherConfigurationDropsTheResultAndSynchronizeWorksOnly
         EXPECT_TRUE(shown1.untouched());
         EXPECT_TRUE(shown2.untouched());
         EXPECT_TRUE(other1.mirrored());
-        EXPECT_EQ(other2.mirrored(), c.otherPairs == 2);
+        EXPECT_TRUE(c.otherPairs == 2 ? other2.mirrored() : other2.untouched());
         EXPECT_EQ(Access::result(window).size(), c.otherPairs);
 
         const ConfigView::Details* credited = Access::historyRow(window, otherJob);
@@ -269,11 +278,8 @@ TEST_F(ConfigLoadTest, anotherConfigurationDropsTheResultAndSynchronizeWorksOnly
         EXPECT_EQ(notCredited->cfgItem.lastSyncTime, 0);
 
         fixture.reset();
-        for (const PairFolders* pair : {&other1, &other2}) // the next case starts from the plan again
-        {
-            fs::remove(pair->right + "/new.txt");
-            writeFile(pair->right + "/old.txt", "old");
-        }
+        other1.undoMirror();
+        other2.undoMirror();
     }
 }
 
@@ -291,18 +297,15 @@ TEST_F(ConfigLoadTest, theSameFoldersAndSettingsKeepTheResultWhichSynchronizeRun
 
             Access::synchronize(window);
             EXPECT_TRUE(shown1.mirrored());
-            EXPECT_EQ(shown2.mirrored(), shownPairs == 2);
+            EXPECT_TRUE(shownPairs == 2 ? shown2.mirrored() : shown2.untouched());
             EXPECT_TRUE(other1.untouched());
             const ConfigView::Details* credited = Access::historyRow(window, sameJob);
             ASSERT_NE(credited, nullptr);
             EXPECT_EQ(credited->cfgItem.itemsProcessed, static_cast<int>(2 * shownPairs));
 
             fixture.reset();
-            for (const PairFolders* pair : {&shown1, &shown2})
-            {
-                fs::remove(pair->right + "/new.txt");
-                writeFile(pair->right + "/old.txt", "old");
-            }
+            shown1.undoMirror();
+            shown2.undoMirror();
         }
 }
 
