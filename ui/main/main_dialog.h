@@ -304,6 +304,7 @@ private:
 
     FolderPairCalls makeFolderPairCalls(); // what a folder pair asks of this window
     MwrGuiConfig getCurrentGuiConfig() const;
+    // The comparison result stays only with the same folder pairs and settings (keepsComparisonResult).
     void setConfig(const MwrGuiConfig& newGuiCfg, const std::vector<PathString>& referenceFiles);
     void setLastUsedConfig(const MwrGuiConfig& guiConfig, const std::vector<PathString>& cfgFilePaths);
     // localPairIndexToShow: -1 all pairs, 0 the first pair, n + 1 additional pair n
@@ -466,6 +467,9 @@ private:
 
     // Comparison and synchronisation start: what the full synchronisation and that of the selection share
 
+    // The result holds one base folder pair per folder pair shown; one that does not is no plan for
+    // these folders and goes, as after a change of folders by hand. True when it went.
+    bool dropResultOfOtherFolderPairs();
     // The question before a synchronisation, when the settings ask for it; false: not accepted.
     bool confirmSyncStart(bool syncSelection, const FolderComparison& folderCmp, const MainConfiguration& mainCfg);
     // What a synchronisation asks of the desktop beyond this window: its progress window, the popups,

@@ -1,6 +1,7 @@
-// The configuration the main window shows: collected from the folder-pair panels, shown on them,
-// remembered as last loaded or saved, and edited in the synchronisation settings dialog, after which
-// only what no longer fits the comparison result is dropped or refreshed.
+// The configuration the main window shows: collected from the folder-pair panels, shown on them (the
+// comparison result stays only with the same folders and settings), remembered as last loaded or
+// saved, and edited in the synchronisation settings dialog, after which only what no longer fits the
+// comparison result is dropped or refreshed.
 #include "ui/main/main_dialog.h"
 
 #include "base/config/parallel_ops_phrases.h"
@@ -8,6 +9,7 @@
 #include "ui/dialogs/config_dialog.h"
 #include "ui/grids/cfg_grid.h"
 #include "ui/main/folder_pair.h"
+#include "ui/view/loaded_config_rules.h"
 #include "ui/view/settings_dialog_exchange.h"
 
 #include <wx/wupdlock.h>
@@ -41,6 +43,11 @@ MwrGuiConfig MainDialog::getCurrentGuiConfig() const
 void MainDialog::setConfig(const MwrGuiConfig& newGuiCfg, const std::vector<PathString>& referenceFiles)
 {
     wxWindowUpdateLocker freeze(this);
+
+    // The result goes before the window shows the new folders, as after a change of folders by hand:
+    // a plan of the old folders never meets the settings of the new ones.
+    if (!comparisonResult.empty() && !keepsComparisonResult(getCurrentGuiConfig().mainCfg, newGuiCfg.mainCfg))
+        clearComparisonResult(false);
 
     currentConfig = newGuiCfg;
     setViewFilterDefault();

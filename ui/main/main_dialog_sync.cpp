@@ -56,6 +56,14 @@ bool isActiveConfigFile(const PathString& filePath, const std::vector<PathString
 }
 }
 
+bool MainDialog::dropResultOfOtherFolderPairs()
+{
+    if (comparisonResult.empty() || comparisonResult.size() == additionalFolderPairs.size() + 1)
+        return false;
+    clearComparisonResult(false);
+    return true;
+}
+
 bool MainDialog::confirmSyncStart(bool syncSelection, const FolderComparison& folderCmp, const MainConfiguration& mainCfg)
 {
     if (!globalConfig.confirmDlgs.confirmSyncStart)
@@ -73,6 +81,7 @@ void MainDialog::onStartSync(wxCommandEvent& /*event*/)
     const wxWindow* focus = wxWindow::FindFocus();
     const int focusId = focus ? focus->GetId() : wxID_ANY;
 
+    dropResultOfOtherFolderPairs();
     if (comparisonResult.empty())
     {
         wxCommandEvent click(wxEVT_COMMAND_BUTTON_CLICKED);

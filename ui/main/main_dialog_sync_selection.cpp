@@ -40,6 +40,8 @@ void MainDialog::startSyncForSelection(const std::vector<FileSystemObject*>& sel
     if (operationInProgress)
         return;
     const OperationInProgress operation(operationInProgress);
+    if (dropResultOfOtherFolderPairs())
+        return; // the selection was of the result that went
 
     const std::vector<FileSystemObject*> expandedSelection = expandSelectionForPartialSync(selection);
     const std::vector<size_t> pairsToSync = getFolderPairsToSync(comparisonResult, expandedSelection);
