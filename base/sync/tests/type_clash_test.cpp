@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sys/stat.h>
 
 using namespace mrq;
@@ -138,4 +139,28 @@ TEST(TypeClash, MirrorAndCustomDirectionsThatReplaceOneSideReplaceTheItemThere)
         EXPECT_EQ(describeTree(right.path()), source);
         EXPECT_EQ(run.pendingWork(), 0);
     }
+}
+
+// With the database, two way knows which side changed the type: a file replaced by a folder on the
+// right since the last run is no conflict, the left side follows.
+TEST(TypeClash, TwoWayCarriesAReplacementMadeOnOneSideSinceTheLastRun)
+{
+    kiv::test::TempFolder left;
+    kiv::test::TempFolder right;
+    writeFileAt(left / "x", "file x", T1);
+    LocalRun first(left.path(), right.path(), getDefaultDirections(SyncVariant::twoWay));
+    first.compareAndSync();
+    ASSERT_TRUE(first.callback.rec.errors.empty());
+    ASSERT_EQ(kiv::test::readFile(right / "x"), "file x");
+
+    ASSERT_EQ(std::remove((right / "x").c_str()), 0);
+    ASSERT_EQ(::mkdir((right / "x").c_str(), 0755), 0);
+    writeFileAt(right / "x/in x", "inside x", T1);
+
+    LocalRun second(left.path(), right.path(), getDefaultDirections(SyncVariant::twoWay));
+    second.compareAndSync();
+    EXPECT_TRUE(second.callback.rec.errors.empty()) << kiv::utfConvert<std::string>(second.callback.rec.errors.front().msg);
+    EXPECT_EQ(allWarnings(second), "");
+    EXPECT_EQ(describeTree(left.path()), (std::vector<std::string>{"x/", "x/in x=inside x"}));
+    EXPECT_EQ(describeTree(right.path()), (std::vector<std::string>{"x/", "x/in x=inside x"}));
 }
