@@ -67,23 +67,34 @@ void forEachChild(ContainerObject& con, Fun fun)
         fun(Entry{folder.get(), ItemKind::folder});
 }
 
+unsigned kindBit(ItemKind kind) { return 1u << static_cast<unsigned>(kind); }
+
 template <SelectSide side>
 void findClashes(ContainerObject& con, std::vector<Clash>& clashes)
 {
     std::vector<Entry> created;
     std::vector<Entry> staying;
+    unsigned createdKinds = 0;
+    unsigned stayingKinds = 0;
     forEachChild(con, [&](const Entry& e)
     {
         if (e.item->isEmpty<side>())
         {
             if (createsOn<side>(*e.item))
+            {
                 created.push_back(e);
+                createdKinds |= kindBit(e.kind);
+            }
         }
         else if (!leaves<side>(*e.item))
+        {
             staying.push_back(e);
+            stayingKinds |= kindBit(e.kind);
+        }
     });
-    if (created.empty() || staying.empty())
-        return; // the common cases: nothing new on this side, or a side still empty
+    // the common cases: nothing new on this side, a side still empty, new files among files only
+    if (createdKinds == 0 || stayingKinds == 0 || (createdKinds == stayingKinds && (createdKinds & (createdKinds - 1)) == 0))
+        return;
 
     // The shorter list is sorted and the longer one looks its names up: a first run into a full folder
     // sorts the few new items only.
@@ -146,13 +157,18 @@ void setClashConflicts(const Clash& clash)
 
 void setTypeClashConflicts(ContainerObject& con)
 {
-    std::vector<Clash> clashes;
-    // Both sides are looked at before anything changes: a conflict set for one side must not hide that
-    // the same item would also be created on the other.
-    findClashes<SelectSide::left>(con, clashes);
-    findClashes<SelectSide::right>(con, clashes);
-    for (const Clash& clash : clashes)
-        setClashConflicts(clash);
+    // Items of one kind cannot clash with each other: most folders hold files only.
+    const int kinds = int{!con.files().empty()} + int{!con.symlinks().empty()} + int{!con.subfolders().empty()};
+    if (kinds >= 2)
+    {
+        std::vector<Clash> clashes;
+        // Both sides are looked at before anything changes: a conflict set for one side must not hide
+        // that the same item would also be created on the other.
+        findClashes<SelectSide::left>(con, clashes);
+        findClashes<SelectSide::right>(con, clashes);
+        for (const Clash& clash : clashes)
+            setClashConflicts(clash);
+    }
 
     // Below a folder that exists on one side only, nothing can meet an item of the other side.
     for (const std::shared_ptr<FolderPair>& folder : con.subfolders())

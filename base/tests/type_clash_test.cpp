@@ -85,3 +85,22 @@ TEST(TypeClash, AFileMovedAwayFreesItsName)
     EXPECT_EQ(from.getSyncOperation(), SyncOperation::moveRightFrom);
     EXPECT_EQ(to.getSyncOperation(), SyncOperation::moveRightTo);
 }
+
+// A level that holds folders only is passed over, not what lies below it.
+TEST(TypeClash, AClashDeepInFoldersOnBothSidesIsFound)
+{
+    std::shared_ptr<BaseFolderPair> base = makeBaseFolderPair();
+    FolderPair& outer = base->addFolder("outer", {}, "outer", {});
+    FolderPair& inner = outer.addFolder("inner", {}, "inner", {});
+    FilePair& file = inner.addFileLeftOnly("x", fileAttr(1, 10));
+    file.setSyncDir(SyncDirection::right);
+    FolderPair& folder = inner.addFolderRightOnly("x", {});
+    folder.setSyncDir(SyncDirection::left);
+    FilePair& inside = folder.addFileRightOnly("in", fileAttr(1, 10));
+    inside.setSyncDir(SyncDirection::left);
+
+    setTypeClashConflicts(*base);
+    for (const FileSystemObject* item : std::initializer_list<const FileSystemObject*>{&file, &folder, &inside})
+        EXPECT_EQ(conflictOf(*item), "The name \"x\" is used by a file on the left side and by a folder on the right side.");
+    EXPECT_EQ(folder.getSyncOperation(), SyncOperation::unresolvedConflict) << "no child makes the folder on the left";
+}
