@@ -5,6 +5,7 @@
 #include "base/model_update.h"
 #include "base/path_filter.h"
 #include "base/sync_operation.h"
+#include "base/type_clash.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
 #include "kiv/i18n.h"
@@ -376,6 +377,7 @@ void determineSyncDirections(const FolderPairDirections& directCfgs, const Devic
                     SetSyncDirectionByDiff::execute(*baseFolder, getDefaultByDiff(byChange));
                 }
             }
+            setTypeClashConflicts(*baseFolder);
         }
     };
 

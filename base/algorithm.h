@@ -60,6 +60,8 @@ std::optional<PathNesting> findUnfilteredPathNesting(const AbstractPath& pathA, 
 // Each tree with its pair's local directions, else the main ones.
 FolderPairDirections extractDirectionConfigs(FolderComparison& folderCmp, const MainConfiguration& mainCfg);
 
+// Ends each pair with the conflicts of items of different types whose directions would collide on a
+// name (type_clash.h).
 void determineSyncDirections(const FolderPairDirections& directCfgs, const DeviceParallelOps& deviceParallelOps,
                              PhaseCallback& callback, const LastSyncStateLoader& loadLastSyncState);
 

@@ -15,6 +15,8 @@
 
 namespace mrq
 {
+class RunPause;
+
 // Thrown by a callback after a cancel request; caught by the code that started the run.
 class CancelProcess
 {
@@ -90,6 +92,10 @@ public:
     virtual Response reportError(const ErrorInfo& errorInfo) = 0;
     // Logged, no retry offered; the operation goes on when it returns.
     virtual void reportFatalError(const std::wstring& msg) = 0;
+
+    // The user's pause, which the operation's worker threads honour after each block they copy; none
+    // where nobody can pause.
+    virtual const RunPause* getRunPause() const { return nullptr; }
 };
 
 // The run's log entry type of a message: info 1, warning 2, error 4.

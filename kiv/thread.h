@@ -137,6 +137,10 @@ inline void interruptionPoint()
             throw ThreadStopRequest();
 }
 
+// The calling thread notices stop requests: an InterruptibleThread outside InterruptionHeldOff. Only
+// such a thread may wait for something that only its stop could end.
+inline bool isInterruptible() { return impl::currentInterruptionStatus() != nullptr; }
+
 // Waits until the predicate holds, with the lock held on return. The thread sleeps until the condition
 // is notified or, on an InterruptibleThread, a stop is requested; a change of the predicate's data
 // needs a notification to be seen. A stop request wins: ThreadStopRequest is thrown (lock held) even

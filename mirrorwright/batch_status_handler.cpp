@@ -84,6 +84,7 @@ BatchStatusHandler::BatchStatusHandler(bool showProgress, const std::wstring& jo
         .ignoreErrors = ignoreErrors,
         .autoRetryCount = autoRetryCount,
         .postSyncAction = mapPostBatchAction(postBatchAction),
+        .runPause = &runPause(),
     });
     KIV_CHECK_CONTRACT(progressDlg_);
 }

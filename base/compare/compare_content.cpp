@@ -62,7 +62,7 @@ void categorizeFileByContent(FilePair& file, const std::wstring& statusTemplate,
             haveSameContent = haveSameBinaryContent(pathLeft, pathRight, [&](int64_t bytesDelta)
             {
                 percentReporter.addBytes(bytesDelta);
-                kiv::interruptionPoint();
+                acb.atBlockEnd();
             });
         }
         statReporter.addProgress(1, 0);
@@ -124,7 +124,10 @@ size_t getThreadsMax(const ContentWork& work)
 class ContentReader
 {
 public:
-    ContentReader(std::vector<ContentWorkItem>& workItems, size_t threadsMax) : workItems_(workItems), group_(threadsMax, PathString("Binary Comparison")) {}
+    ContentReader(std::vector<ContentWorkItem>& workItems, size_t threadsMax, const RunPause* pause)
+        : workItems_(workItems), acb_(pause), group_(threadsMax, PathString("Binary Comparison"))
+    {
+    }
 
     ProgressStats run(PhaseCallback& callback)
     {
@@ -233,7 +236,7 @@ std::vector<std::shared_ptr<BaseFolderPair>> ComparisonBuffer::compareByContent(
 
     callback_.initNewPhase(work.filesTotal, work.bytesTotal, ProcessPhase::comparingContent);
     const auto startTime = std::chrono::steady_clock::now();
-    ContentReader reader(work.workItems, getThreadsMax(work));
+    ContentReader reader(work.workItems, getThreadsMax(work), callback_.getRunPause());
     logContentTotals(reader.run(callback_), startTime, callback_);
     return trees;
 }

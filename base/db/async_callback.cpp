@@ -74,6 +74,14 @@ void AsyncCallback::updateDataTotal(int itemsDelta, int64_t bytesDelta)
     bytesDeltaTotal_ += bytesDelta;
 }
 
+void AsyncCallback::atBlockEnd() const
+{
+    if (pause_)
+        pause_->holdWorker();
+    else
+        kiv::interruptionPoint();
+}
+
 void AsyncCallback::addActiveThread(size_t priority)
 {
     std::lock_guard guard(statusLock_);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "base/process_callback.h"
+#include "base/run_pause.h"
 
 #include <atomic>
 #include <chrono>
@@ -30,7 +31,8 @@ namespace mrq
 class AsyncCallback
 {
 public:
-    AsyncCallback() = default;
+    // pause (may be null, else outlives the relay): the run's pause that atBlockEnd honours.
+    explicit AsyncCallback(const RunPause* pause = nullptr) : pause_(pause) {}
     AsyncCallback(const AsyncCallback&) = delete;
     AsyncCallback& operator=(const AsyncCallback&) = delete;
 
@@ -45,6 +47,10 @@ public:
 
     void updateDataProcessed(int itemsDelta, int64_t bytesDelta);
     void updateDataTotal(int itemsDelta, int64_t bytesDelta);
+
+    // After each block a worker copies, whatever the device: an interruption point, where the worker is
+    // also held while the user has paused the run (see RunPause).
+    void atBlockEnd() const;
 
     // Status rows: the text of a worker of a lower priority is shown first.
     void addActiveThread(size_t priority);
@@ -106,5 +112,6 @@ private:
     std::atomic<int64_t> bytesDeltaTotal_{0};
 
     ProgressStats forwarded_; // starting thread only
+    const RunPause* const pause_;
 };
 }

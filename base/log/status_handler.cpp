@@ -46,7 +46,11 @@ void StatusHandler::updateStatus(std::wstring&& msg)
     requestUiUpdate(false);
 }
 
-void StatusHandler::userRequestCancel() { cancelReason_ = CancelReason::userRequest; }
+void StatusHandler::userRequestCancel()
+{
+    cancelReason_ = CancelReason::userRequest;
+    runPause_.holdForStop();
+}
 
 void StatusHandler::startNewPhase(int itemsTotal, int64_t bytesTotal, ProcessPhase phase)
 {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "base/process_callback.h"
+#include "base/run_pause.h"
 
 #include <chrono>
 #include <cstdint>
@@ -29,8 +30,12 @@ public:
     void requestUiUpdate(bool force = false) override;
     void updateStatus(std::wstring&& msg) override;
 
-    // A user cancel wins over any earlier reason; the operation ends at its next refresh.
+    // A user cancel wins over any earlier reason; the operation ends at its next refresh, and its
+    // workers copy no further block meanwhile.
     void userRequestCancel() override;
+
+    // Set by the display's Pause.
+    const RunPause* getRunPause() const override { return &runPause_; }
 
     ProcessPhase getCurrentPhase() const override { return currentPhase_; }
     ProgressStats getStatsCurrent() const override { return statsCurrent_; }
@@ -39,6 +44,9 @@ public:
     std::wstring currentStatusText() const override { return statusText_; }
 
 protected:
+    // What the display's Pause and Continue set.
+    RunPause& runPause() { return runPause_; }
+
     // The clock of the throttle; tests step it by hand.
     virtual std::chrono::steady_clock::time_point now() const { return std::chrono::steady_clock::now(); }
 
@@ -61,6 +69,7 @@ private:
     ProgressStats statsTotal_{-1, -1};
     std::wstring statusText_;
     std::optional<CancelReason> cancelReason_;
+    RunPause runPause_;
 };
 
 // Waits the delay; with a callback, tells it "3 sec", "2 sec", ... every 25 ms, rounding the remaining

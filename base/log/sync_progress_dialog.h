@@ -26,6 +26,8 @@ class wxWindow;
 
 namespace mrq
 {
+class RunPause;
+
 // The end action chosen in the progress display.
 enum class PostSyncAction : int32_t
 {
@@ -86,6 +88,7 @@ struct SyncProgressDialogArgs
     bool ignoreErrors = false;
     size_t autoRetryCount = 0;
     PostSyncAction postSyncAction = PostSyncAction::none;
+    RunPause* runPause = nullptr; // what Pause and Continue set for the run's workers; null: only the display holds
 };
 
 using SyncProgressDialogFactory = std::function<std::unique_ptr<SyncProgressDialog>(const SyncProgressDialogArgs& args)>;

@@ -149,12 +149,12 @@ void DeletionHandler::removeFileWithCallback(const FileDescriptor& file, const P
         const FileVersioner& versioner = getVersioner();
         // A copy to another device takes as long as any copy: it shows its percentage as they do.
         ItemPercentReporter<AsyncCallback> percentReporter(statusText, static_cast<int64_t>(file.attr.fileSize), statReporter, clock_);
-        parallelScope([&versioner, file, relativePath, &percentReporter]
+        parallelScope([&versioner, file, relativePath, &percentReporter, &acb]
         {
-            versioner.revisionFile(file, relativePath, [&percentReporter](int64_t bytesDelta)
+            versioner.revisionFile(file, relativePath, [&percentReporter, &acb](int64_t bytesDelta)
             {
                 percentReporter.addBytes(bytesDelta);
-                kiv::interruptionPoint();
+                acb.atBlockEnd();
             });
         }, singleThread);
     }
@@ -191,7 +191,7 @@ void DeletionHandler::keepBeforeReplace(const FileDescriptor& file, const PathSt
         versioner.keepVersionOfFile(file, relativePath, [&statReporter](int64_t bytesDelta)
         {
             statReporter.addProgress(0, bytesDelta);
-            kiv::interruptionPoint();
+            statReporter.callback().atBlockEnd();
         });
     }, singleThread);
 }
@@ -295,7 +295,7 @@ void DeletionHandler::removeDirWithCallback(const AbstractPath& folderPath, cons
                 versioner.revisionFolder(folderPath, relativePath, onFile, onFolder, [&statReporter](int64_t bytesDelta)
                 {
                     statReporter.addProgress(0, bytesDelta);
-                    kiv::interruptionPoint();
+                    statReporter.callback().atBlockEnd();
                 });
             }, singleThread);
             break;

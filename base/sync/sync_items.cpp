@@ -154,10 +154,10 @@ AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePat
     const AFS::FileCopyResult result = parallelScope([&]
     {
         return AFS::copyFileViaTemp(sourcePath, attr, targetPath, copyFilePermissions, failSafeFileCopy, onDeleteLocked,
-                                    [&percentReporter](int64_t bytesDelta)
+                                    [this, &percentReporter](int64_t bytesDelta)
         {
             percentReporter.addBytes(bytesDelta);
-            kiv::interruptionPoint();
+            acb_.atBlockEnd();
         });
     }, singleThread_);
 
@@ -166,7 +166,7 @@ AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePat
         reportInfo(txtVerifyingFile_, tempOfTarget ? *tempOfTarget : targetPath);
         try
         {
-            parallelScope([&] { verifyCopiedFile(sourcePath, targetPath, [](int64_t) { kiv::interruptionPoint(); }); }, singleThread_);
+            parallelScope([&] { verifyCopiedFile(sourcePath, targetPath, [this](int64_t) { acb_.atBlockEnd(); }); }, singleThread_);
         }
         catch (...)
         {

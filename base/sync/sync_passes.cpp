@@ -225,7 +225,7 @@ void FolderPairSyncer::runPass(PassNo pass, const SyncCtx& syncCtx, BaseFolderPa
     const size_t threadCount = std::max<size_t>(syncCtx.threadCount, 1);
 
     std::mutex singleThread;
-    AsyncCallback acb;
+    AsyncCallback acb(callback.getRunPause());
     FolderPairSyncer syncer(syncCtx, singleThread, acb);
     Workload workload(threadCount, acb);
     workload.addWorkItems(syncer.getFolderLevelWorkItems(pass, baseFolder, workload));

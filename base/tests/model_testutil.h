@@ -50,6 +50,7 @@ public:
     void reportWarning(const std::wstring& msg, bool& warningActive) override;
     Response reportError(const ErrorInfo& errorInfo) override;
     void reportFatalError(const std::wstring& msg) override;
+    const RunPause* getRunPause() const override { return runPause; }
 
     // Answers "retry" `times` times, then ignore.
     void retryErrors(size_t times) { errorAnswers.assign(times, Response::retry); }
@@ -58,6 +59,7 @@ public:
     std::optional<size_t> cancelAtCall; // 1 for the first reporting call (not the amounts)
     std::vector<Response> errorAnswers; // consumed from the front; ignore once empty
     bool clearWarningSwitch = false;    // the user asks not to see the warning again
+    const RunPause* runPause = nullptr; // the pause the run's workers honour
 
     std::vector<std::wstring> warnings;
     std::vector<std::wstring> statusTexts;

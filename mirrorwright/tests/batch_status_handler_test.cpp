@@ -272,6 +272,7 @@ TEST_F(BatchStatusHandlerTest, progressWindowGetsTheJobAndTheMappedEndAction)
         EXPECT_TRUE(createArgs->autoCloseDialog && createArgs->ignoreErrors);
         EXPECT_EQ(createArgs->autoRetryCount, 3u);
         EXPECT_EQ(&createArgs->syncStats, static_cast<const Statistics*>(&*handler));
+        EXPECT_EQ(createArgs->runPause, handler->getRunPause()) << "Pause in the window holds the run's workers";
         EXPECT_EQ(handler->getWindowIfVisible(), nullptr); // minimised: no parent for popups
 
         createArgs->userRequestCancel();

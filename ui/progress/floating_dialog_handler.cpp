@@ -36,6 +36,7 @@ StatusHandlerFloatingDialog::StatusHandlerFloatingDialog(wxFrame* parentFrame, c
         .ignoreErrors = ignoreErrors,
         .autoRetryCount = autoRetryCount,
         .postSyncAction = PostSyncAction::none,
+        .runPause = &runPause(),
     });
     KIV_CHECK_CONTRACT(progressDlg_);
 }

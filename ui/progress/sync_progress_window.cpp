@@ -1,6 +1,7 @@
 #include "ui/progress/sync_progress_window.h"
 
 #include "base/log/log_text.h"
+#include "base/run_pause.h"
 #include "base/time_compare.h"
 #include "kiv/dpi_scale.h"
 #include "kiv/format_unit.h"
@@ -136,6 +137,8 @@ private:
     void showOverallProgress(const Snapshot& now, bool& layoutNeeded);
     void showAmounts(const Snapshot& now, bool& layoutNeeded);
     void showSpeedAndTimeLeft(const Snapshot& now, bool& layoutNeeded);
+    // The window's state and the hold of the run's workers go together.
+    void setPaused(bool paused);
     void waitWhilePaused();
     void publishStatus(const std::wstring& status, const std::wstring& progress);
     void minimizeToTray();
@@ -161,6 +164,7 @@ private:
     wxFrame* const ownerFrame_;
     const std::function<void()> cancelRequest_;
     const Statistics* runStats_;
+    RunPause* const runPause_; // may be null
     bool isPaused_ = false;
     bool closeRequested_ = false;
     bool reshownWhileCovered_ = false;
@@ -204,6 +208,7 @@ SyncProgressWindow::SyncProgressWindow(const SyncProgressDialogArgs& args, SyncP
       ownerFrame_(args.parentFrame),
       cancelRequest_(args.userRequestCancel),
       runStats_(&args.syncStats),
+      runPause_(args.runPause),
       postSyncChoice_(*panel_->m_choicePostSyncAction, makePostSyncChoices(args.parentFrame != nullptr))
 {
     panel_->m_panelProgress->SetMinSize({kiv::dipToPixels(550), kiv::dipToPixels(340)});
@@ -353,7 +358,7 @@ void SyncProgressWindow::onClose(wxCloseEvent& event)
     if (runStats_)
     {
         cancelRequest_();
-        isPaused_ = false;
+        setPaused(false);
         updateStaticDisplay();
     }
 }
@@ -391,14 +396,21 @@ void SyncProgressWindow::onParentKeyPressed(wxKeyEvent& event)
 
 void SyncProgressWindow::onPause(wxCommandEvent& /*event*/)
 {
-    isPaused_ = !isPaused_;
+    setPaused(!isPaused_);
     updateStaticDisplay();
+}
+
+void SyncProgressWindow::setPaused(bool paused)
+{
+    isPaused_ = paused;
+    if (runPause_)
+        runPause_->setPaused(paused);
 }
 
 void SyncProgressWindow::onStop(wxCommandEvent& /*event*/)
 {
     cancelRequest_();
-    isPaused_ = false;
+    setPaused(false);
     updateStaticDisplay();
 }
 
@@ -648,7 +660,7 @@ void SyncProgressWindow::restoreFromTray(bool activate)
 void SyncProgressWindow::showSummary(SyncResult result, const kiv::SharedRef<const std::vector<kiv::LogEntry>>& log)
 {
     wxWindowUpdateLocker freeze(window_);
-    isPaused_ = false;
+    setPaused(false);
     updateProgressDisplay(false);
 
     const double phaseSeconds = duration<double>(stopwatch_.elapsed() - phaseStartTime_).count();

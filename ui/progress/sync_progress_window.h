@@ -5,8 +5,9 @@
 // and reports its progress in the main window's title; without, a frame of its own (batch runs) with
 // the job names in its title. The window never closes by itself: its close box and Escape ask the
 // run to stop, and after the run end the summary. It waits without threads: while paused and in the
-// summary it lets the event loop run every 50 ms. Missing images are left empty, a missing taskbar
-// only leaves out the taskbar progress; nothing fails. GUI thread only.
+// summary it lets the event loop run every 50 ms; Pause and Continue also set the run's pause, which
+// holds its worker threads at their next block (a copy in progress among them). Missing images are
+// left empty, a missing taskbar only leaves out the taskbar progress; nothing fails. GUI thread only.
 //
 //   totals unknown        => no percentage, "—" for remaining items and time, taskbar indeterminate
 //   Pause, then Stop      => the pause wait ends at its next 50 ms step, "Stop requested..."

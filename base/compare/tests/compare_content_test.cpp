@@ -3,6 +3,7 @@
 
 #include "afs/tests/mem_fs_testutil.h"
 #include "base/compare/tests/compare_testutil.h"
+#include "base/run_pause.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,49 @@ TEST(CompareContent, UnexpectedTaskExceptionReachesTheCallerWithoutHanging)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(run.execute({{{l.root, r.root}, test::makePairCfg(CompareVariant::content)}}), std::logic_error);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+// Pause reaches the reading of a large file at its next block: no read while paused, the comparison
+// ends as usual after Continue, which the calling thread gives at its twentieth refresh in the pause.
+TEST(CompareContent, PauseHoldsTheReadersAtTheirNextBlock)
+{
+    MemVolume l("cpl"), r("cpr");
+    l.device.addFile(PathString("big"), std::string(64 * 4096, 'b'));
+    r.device.addFile(PathString("big"), std::string(64 * 4096, 'b'));
+    RunPause pause;
+    std::atomic<int> reads{0};
+    std::atomic<int> readsWhilePaused{0};
+    std::atomic<bool> resumed{false};
+    l.device.setHook([&](const std::string& op, const AfsPath&)
+    {
+        if (op != "tryRead")
+            return;
+        if (pause.isPaused() && !resumed)
+            ++readsWhilePaused;
+        if (++reads == 4)
+            pause.setPaused(true);
+    });
+
+    test::ScriptedProcessCallback cb;
+    cb.rec.runPause = &pause;
+    int pausedUpdates = 0; // the status of each refresh
+    cb.onStatus = [&](const std::wstring&)
+    {
+        if (pause.isPaused() && ++pausedUpdates == 20)
+        {
+            resumed = true;
+            pause.setPaused(false);
+        }
+    };
+    FolderStatus status;
+    status.existing.insert({l.root, r.root});
+    const FolderComparison result =
+        ComparisonBuffer(2, status, {}, cb).execute({{{l.root, r.root}, test::makePairCfg(CompareVariant::content)}});
+
+    EXPECT_EQ(pausedUpdates, 20);
+    EXPECT_EQ(readsWhilePaused, 0);
+    ASSERT_EQ(result[0]->files().size(), 1u);
+    EXPECT_EQ(result[0]->files()[0]->getCategory(), CompareCategory::equal);
 }
 }
 }

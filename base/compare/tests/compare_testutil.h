@@ -43,6 +43,7 @@ public:
     void reportWarning(const std::wstring& msg, bool& warningActive) override { check(); rec.reportWarning(msg, warningActive); }
     Response reportError(const ErrorInfo& errorInfo) override { check(); return rec.reportError(errorInfo); }
     void reportFatalError(const std::wstring& msg) override { check(); rec.reportFatalError(msg); }
+    const RunPause* getRunPause() const override { return rec.getRunPause(); }
 
     RecordingCallback rec;
     std::vector<std::tuple<int, int64_t, ProcessPhase>> phases;

@@ -80,6 +80,7 @@ protected:
             [this](const SyncProgressDialogArgs& args) {
                 EXPECT_EQ(args.postSyncAction, PostSyncAction::none);
                 EXPECT_EQ(args.jobNames, std::vector<std::wstring>{L"job"});
+                givenPause = args.runPause;
                 auto window = std::make_unique<FakeWindow>();
                 window->closed = &closed;
                 window->samples = &samples;
@@ -97,6 +98,7 @@ protected:
     std::optional<FakeWindow::Closed> closed;
     std::vector<ProgressStats> samples;
     FakeWindow* fake = nullptr;
+    RunPause* givenPause = nullptr;
     std::unique_ptr<StatusHandlerFloatingDialog> handler;
 };
 }
@@ -123,6 +125,7 @@ TEST_F(FloatingDialogTest, nothingToSynchronizeAndTheSoundOfAWindowThatStaysOpen
 TEST_F(FloatingDialogTest, stopMeansNoEndActionAndNoSound)
 {
     handler = makeHandler();
+    EXPECT_EQ(givenPause, handler->getRunPause()) << "Pause in the window holds the run's workers";
     handler->initNewPhase(3, 30, ProcessPhase::synchronizing);
     handler->updateDataProcessed(1, 10);
     EXPECT_EQ(samples, std::vector<ProgressStats>{(ProgressStats{1, 10})});

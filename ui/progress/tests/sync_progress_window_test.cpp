@@ -1,6 +1,7 @@
 // ctest-labels: gui
 #include "ui/progress/sync_progress_window.h"
 
+#include "base/run_pause.h"
 #include "kiv/format_unit.h"
 #include "kiv/tests/status_notifier_testutil.h"
 #include "ui/layouts/sync_progress_layout.h"
@@ -40,7 +41,8 @@ protected:
                                                                       .jobNames = {L"one", L"two"},
                                                                       .ignoreErrors = false,
                                                                       .autoRetryCount = 3,
-                                                                      .postSyncAction = action},
+                                                                      .postSyncAction = action,
+                                                                      .runPause = &runPause},
                                                SyncProgressWindowClock{[this] { return now; },
                                                                        [this](milliseconds step) {
                                                                            now += step;
@@ -71,6 +73,7 @@ protected:
     }
 
     test::FakeStatistics stats;
+    RunPause runPause;
     steady_clock::time_point now = steady_clock::time_point{} + hours(1);
     int sleeps = 0;
     int cancels = 0;
@@ -198,10 +201,12 @@ TEST_F(SyncProgressWindowTest, pauseHoldsTheRunUntilStopEndsTheWaitAtItsNextStep
     auto window = makeWindow(nullptr);
     click(panel->m_buttonPause);
     EXPECT_EQ(panel->m_buttonPause->GetLabel(), L"&Continue");
+    EXPECT_TRUE(runPause.isPaused()) << "the run's workers hold at their next block";
     duringWait = [&] {
         EXPECT_EQ(panel->m_staticTextPhase->GetLabel(), L"Paused");
         EXPECT_FALSE(window->timerIsRunning());
         click(panel->m_buttonStop);
+        EXPECT_FALSE(runPause.isPaused());
     };
     const nanoseconds before = milliseconds(window->pauseAndGetTotalTimeMs());
     window->timerSetStatus(true);

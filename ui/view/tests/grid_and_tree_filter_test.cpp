@@ -4,6 +4,9 @@
 // race on the items both read, such as a folder's operation worked out on first use.
 #include "ui/view/grid_and_tree_filter.h"
 
+#include "base/algorithm.h"
+#include "base/tests/model_testutil.h"
+#include "kiv/utf.h"
 #include "ui/view/tests/file_view_testutil.h"
 #include "ui/view/view_filter_buttons.h"
 
@@ -143,4 +146,30 @@ TEST(GridAndTreeFilter, actionViewGivesWhatBothFiltersGiveInTurn)
         expectSameViews(sideBySide, stats, inTurn, expected);
         expectSameStatistics(counted, SyncStatistics(sideBySide.result), "side by side");
     }
+}
+
+// The figures the window shows before a synchronisation: a file on one side and a folder of its name
+// on the other are two conflicts of the two-way run, not two copies that would fail on the name.
+TEST(GridAndTreeFilter, aFileAndAFolderOfOneNameCountAsConflictsNotAsCopies)
+{
+    const Tree tree = makeTree({
+        {'f', "x", 'L', 10},
+        {'d', "X", 'R'},
+        {'f', "X/inside", 'R', 20},
+    });
+    RecordingCallback callback;
+    determineSyncDirections({{tree.base.get(), getDefaultDirections(SyncVariant::twoWay)}}, {}, callback,
+                            [](const std::vector<const BaseFolderPair*>&, const DeviceParallelOps&, PhaseCallback&) { return LastSyncStates(); });
+
+    Views views(tree);
+    SyncStatistics counted;
+    const FileView::ActionViewStats stats = applyActionFilter(views.fileView, views.treeView, views.result, {}, &counted);
+    EXPECT_EQ(stats.conflict, 3);
+    EXPECT_EQ(stats.createLeft + stats.createRight, 0);
+    EXPECT_EQ(counted.conflictCount(), 3);
+    EXPECT_EQ(counted.getUpdateCount(), 0);
+    EXPECT_EQ(counted.getBytesToProcess(), 0);
+    ASSERT_EQ(counted.getConflictsPreview().size(), 3u);
+    EXPECT_NE(counted.getConflictsPreview()[0].find(L"by a file on the left side and by a folder on the right side."), std::wstring::npos)
+        << kiv::utfConvert<std::string>(counted.getConflictsPreview()[0]);
 }
