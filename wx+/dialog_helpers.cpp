@@ -116,7 +116,8 @@ void layoutStandardButtons(wxBoxSizer& sizer, const StandardButtons& buttons)
     bool firstButton = true;
     for (wxButton* button : takingPart)
     {
-        button->SetMinSize({button->GetMinSize().x, getStandardButtonHeight()});
+        // Never below the toolkit's own height for the button, which has its label's font in it.
+        button->SetMinSize({button->GetMinSize().x, std::max(getStandardButtonHeight(), button->GetBestSize().y)});
         if (!firstButton)
             sizer.Add(gap, 0);
         firstButton = false;

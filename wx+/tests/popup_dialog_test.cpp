@@ -89,7 +89,8 @@ TEST(StandardButtons, rimsAndGapsAlsoOnASecondCall)
         layoutStandardButtons(*row, buttons);
         EXPECT_EQ(describeRow(*row), (std::vector<std::string>{rim, "note", "All", "No", rim, "Yes", gap, "Cancel", rim})) << "call " << call;
     }
-    EXPECT_EQ(accept->GetMinSize().y, getStandardButtonHeight());
+    // The standard height, or the toolkit's own for the button where that is larger.
+    EXPECT_EQ(accept->GetMinSize().y, std::max(getStandardButtonHeight(), accept->GetBestSize().y));
     EXPECT_FALSE(row->GetItem(check)->GetFlag() & wxLEFT);
 
     acceptAll->Show(); // shown between accept and decline (still hidden): a gap of its own, none for decline
