@@ -7,6 +7,7 @@
 #include "kiv/sys_error.h"
 #include "wx+/color_theme.h"
 #include "wx+/color_tools.h"
+#include "wx+/layout_helpers.h"
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
@@ -141,7 +142,7 @@ void setMainInstructionFont(wxWindow& textWindow)
     // GTK's themes have no colour of their own for a main instruction: only the size changes.
     wxFont font = textWindow.GetFont();
     font.SetPointSize(wxNORMAL_FONT->GetPointSize() * 4 / 3);
-    textWindow.SetFont(font);
+    setFontNow(textWindow, font);
 }
 
 namespace

@@ -1,6 +1,7 @@
-// What the classes built from layout outlines share: the bold label font, finishing a panel or a
-// top-level window on its sizer, and backgrounds and text colours from the one system-colour lookup
-// (wx+/color_theme.h), so that a dark theme reaches every layout. GUI thread only; nothing fails.
+// What the classes built from layout outlines share: fonts that count at once, the bold label font,
+// finishing a panel or a top-level window on its sizer, and backgrounds and text colours from the one
+// system-colour lookup (wx+/color_theme.h), so that a dark theme reaches every layout. GUI thread
+// only; nothing fails.
 //
 //   setBoldFont(*label)                     => the label's own font, bold
 //   finishPanel(*panel, *sizer)             => the panel on its sizer, laid out, the sizer fitted to it
@@ -14,6 +15,9 @@
 
 namespace kiv
 {
+// The font counts at once: GTK would take it up only when the window is first shown, and what is
+// measured before (best sizes, the sizers' fit, wrapping) would keep the old font's size.
+void setFontNow(wxWindow& window, const wxFont& font);
 void setBoldFont(wxWindow& window);
 
 void setSysBackground(wxWindow& window, wxSystemColour index);

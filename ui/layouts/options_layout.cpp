@@ -45,7 +45,7 @@ wxBoxSizer* makeSoundRow(wxWindow* parent, wxBitmapButton*& play, wxTextCtrl*& p
 wxStaticText* makeMacroText(wxWindow* parent, const wchar_t* macro)
 {
     wxStaticText* text = makeGreyText(parent, macro);
-    text->SetFont(wxFont(wxNORMAL_FONT->GetPointSize(), wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString));
+    kiv::setFontNow(*text, wxFont(wxNORMAL_FONT->GetPointSize(), wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString));
     return text;
 }
 

@@ -130,6 +130,32 @@ TEST_F(PopupTest, notificationShowsOnlyClose)
         EXPECT_FALSE(button(popup, id).IsShown()) << id;
 }
 
+// The larger font of the main instruction counts when the popup measures and wraps it, not only once
+// the popup shows: shown, the text has all the room its font needs, a long one wrapped at the width.
+TEST_F(PopupTest, theMainInstructionHasTheRoomOfItsLargerFont)
+{
+    const std::wstring longText = L"Cannot find \"Quarterly summary of the accounts of the northern region (final version)\" "
+                                  L"in any of the folders that were compared";
+    for (const std::wstring& text : {std::wstring(L"Both sides are equal"), longText})
+    {
+        StandardPopupDialog popup(nullptr, DialogInfoType::info, PopupDialogCfg().setMainText(text), L"", L"", L"");
+        wxStaticText* label = nullptr;
+        for (wxWindow* panel : popup.GetChildren())
+            for (wxWindow* child : panel->GetChildren())
+                if (auto* candidate = dynamic_cast<wxStaticText*>(child); candidate && candidate->GetLabelText().StartsWith(text.substr(0, 10)))
+                    label = candidate;
+        ASSERT_NE(label, nullptr) << text;
+        popup.Show();
+        ASSERT_TRUE(waitUntilShown(popup));
+        label->InvalidateBestSize();
+        const wxSize best = label->GetBestSize();
+        EXPECT_GE(label->GetSize().x, best.x) << text;
+        EXPECT_GE(label->GetSize().y, best.y) << text;
+        EXPECT_LE(label->GetSize().x, dipToPixels(500)) << text;
+        popup.Hide();
+    }
+}
+
 TEST_F(PopupTest, closeBoxAndEscapeAnswerCancelAndLeaveTheCheckValue)
 {
     bool dontAsk = false;
