@@ -4,6 +4,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 namespace kiv
 {
 void setFontNow(wxWindow& window, const wxFont& font)
@@ -49,5 +51,13 @@ void finishTopLevel(wxTopLevelWindow& window, wxSizer& sizer, bool centre)
     sizer.Fit(&window);
     if (centre)
         window.Centre(wxBOTH);
+}
+
+void fitScrolledArea(wxScrolledWindow& area, int maxHeight)
+{
+    const wxSize content = area.GetSizer()->GetMinSize();
+    const int scrollBarWidth = content.y > maxHeight ? wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &area) : 0;
+    area.SetMinSize({content.x + scrollBarWidth, std::min(content.y, maxHeight)});
+    area.FitInside();
 }
 }
