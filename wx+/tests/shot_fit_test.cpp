@@ -22,6 +22,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include <set>
 #include <sstream>
 
 using namespace kiv;
@@ -29,6 +30,13 @@ using namespace kiv;
 namespace
 {
 const wxSize laptopScreen{1366, 768};
+
+// The synchronisation settings as their layout is built, the page of directions showing at once the
+// panels the dialog shows one at a time (the grid of directions by difference and by action, every
+// deletion handling's texts, the notes): the dialog's own shots (config-*) are held to the screen.
+const std::set<std::string, std::less<>> layoutsOfEveryPanelAtOnce{"layout-config-compare",        "layout-config-compare-filled",
+                                                                   "layout-config-filter",         "layout-config-filter-filled",
+                                                                   "layout-config-sync",           "layout-config-sync-filled"};
 
 // What the user reads or recognises: cut, it shows half a word or half a picture.
 bool showsTextOrPicture(const wxWindow& window)
@@ -150,7 +158,7 @@ void expectEveryShotUncut(const Look& look)
             collectCutControls(window, window, faults);
             for (const std::string& fault : faults)
                 ADD_FAILURE() << "shot " << shot.name << " (" << lookName(look) << "): " << fault;
-            if (look.scale == 1.0)
+            if (look.scale == 1.0 && !layoutsOfEveryPanelAtOnce.contains(shot.name))
             {
                 const wxSize size = window.GetSize();
                 EXPECT_TRUE(size.x <= laptopScreen.x && size.y <= laptopScreen.y)
