@@ -101,15 +101,16 @@ wxRect room(const wxWindow& holder, const wxWindow& topLevel)
     return rect;
 }
 
-void collectCutControls(const wxWindow& window, const wxWindow& topLevel, std::vector<std::string>& faults)
+void collectCutControls(wxWindow& window, const wxWindow& topLevel, std::vector<std::string>& faults)
 {
-    for (const wxWindow* child : window.GetChildren())
+    for (wxWindow* child : window.GetChildren())
     {
         if (child->IsTopLevel() || !child->IsShownOnScreen())
             continue;
         if (showsTextOrPicture(*child))
         {
             const wxSize size = child->GetSize();
+            child->InvalidateBestSize(); // measured now, not when last laid out
             const wxSize best = child->GetBestSize();
             if (!ellipsizes(*child) && (size.x < best.x || size.y < best.y))
                 faults.push_back(describe(*child) + ": smaller than its best size " + std::to_string(best.x) + 'x' + std::to_string(best.y));
