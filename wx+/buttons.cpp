@@ -23,7 +23,14 @@ void setButtonImage(wxAnyButton& button, const wxImage& image, int padding)
     }
     button.SetBitmapLabel(bitmapFromImage(image));
     button.SetBitmapDisabled(bitmapFromImage(image.ConvertToDisabled(255)));
-    button.SetMinSize(buttonMinSize(image.GetSize(), padding, wxButton::GetDefaultSize().y));
+    // GTK draws its padding and border around the picture and the label: a minimum below the size it
+    // asks for cuts their edges off. The old minimum goes first: GTK's measure counts it, and a
+    // smaller picture would keep the larger size.
+    button.SetMinSize(wxDefaultSize);
+    button.InvalidateBestSize();
+    wxSize minSize = buttonMinSize(image.GetSize(), padding, wxButton::GetDefaultSize().y);
+    minSize.IncTo(button.GetBestSize());
+    button.SetMinSize(minSize);
 }
 
 void setMenuItemImage(wxMenuItem& item, const wxImage& image)

@@ -15,6 +15,7 @@ namespace kiv
 // Each side raised to the default button height h0 (the height: not the default width).
 wxSize buttonMinSize(wxSize imageSize, int padding, int defaultButtonHeight);
 
+// The button's minimum is buttonMinSize raised to the size the toolkit asks for with the new picture.
 void setButtonImage(wxAnyButton& button, const wxImage& image, int padding = 0);
 void setMenuItemImage(wxMenuItem& item, const wxImage& image);
 

@@ -7,6 +7,7 @@
 #include "kiv/sys_error.h"
 #include "wx+/color_theme.h"
 #include "wx+/color_tools.h"
+#include "wx+/layout_helpers.h"
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
@@ -116,7 +117,8 @@ void layoutStandardButtons(wxBoxSizer& sizer, const StandardButtons& buttons)
     bool firstButton = true;
     for (wxButton* button : takingPart)
     {
-        button->SetMinSize({button->GetMinSize().x, getStandardButtonHeight()});
+        // Never below the toolkit's own height for the button, which has its label's font in it.
+        button->SetMinSize({button->GetMinSize().x, std::max(getStandardButtonHeight(), button->GetBestSize().y)});
         if (!firstButton)
             sizer.Add(gap, 0);
         firstButton = false;
@@ -140,7 +142,7 @@ void setMainInstructionFont(wxWindow& textWindow)
     // GTK's themes have no colour of their own for a main instruction: only the size changes.
     wxFont font = textWindow.GetFont();
     font.SetPointSize(wxNORMAL_FONT->GetPointSize() * 4 / 3);
-    textWindow.SetFont(font);
+    setFontNow(textWindow, font);
 }
 
 namespace

@@ -55,6 +55,7 @@ struct StandardButtons
 
 // The shown buttons of the record that are in the sizer move to its end, in the order accept,
 // accept-all, decline, cancel; other items (a check box, a link) stay at the left.
+// Each is at least getStandardButtonHeight high, and never lower than the toolkit draws it.
 void layoutStandardButtons(wxBoxSizer& sizer, const StandardButtons& buttons);
 int getStandardButtonHeight();
 

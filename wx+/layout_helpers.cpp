@@ -2,13 +2,29 @@
 
 #include "wx+/color_theme.h"
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
+
 namespace kiv
 {
+void setFontNow(wxWindow& window, const wxFont& font)
+{
+    window.SetFont(font);
+    // GTK recomputes a widget's style, the font among it, when the window is next shown; a label
+    // measures with its style's font. Deprecated since GTK 3.12 as contexts update themselves then,
+    // yet the one call that brings the change in before the first show.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_style_context_invalidate(gtk_widget_get_style_context(window.GetHandle()));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    window.InvalidateBestSize();
+}
+
 void setBoldFont(wxWindow& window)
 {
     wxFont font = window.GetFont();
     font.SetWeight(wxFONTWEIGHT_BOLD);
-    window.SetFont(font);
+    setFontNow(window, font);
 }
 
 void setSysBackground(wxWindow& window, wxSystemColour index)
@@ -35,5 +51,13 @@ void finishTopLevel(wxTopLevelWindow& window, wxSizer& sizer, bool centre)
     sizer.Fit(&window);
     if (centre)
         window.Centre(wxBOTH);
+}
+
+void fitScrolledArea(wxScrolledWindow& area, int maxHeight)
+{
+    const wxSize content = area.GetSizer()->GetMinSize();
+    const int scrollBarWidth = content.y > maxHeight ? wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &area) : 0;
+    area.SetMinSize({content.x + scrollBarWidth, std::min(content.y, maxHeight)});
+    area.FitInside();
 }
 }

@@ -2,6 +2,7 @@
 
 #include "kiv/dpi_scale.h"
 #include "kiv/file_error.h"
+#include "wx+/layout_helpers.h"
 
 #include <wx/display.h>
 
@@ -206,6 +207,6 @@ void setRelativeFontSize(wxWindow& window, double factor)
 {
     wxFont font = window.GetFont();
     font.SetPointSize(static_cast<int>(std::round(wxNORMAL_FONT->GetPointSize() * factor)));
-    window.SetFont(font);
+    setFontNow(window, font);
 }
 }

@@ -112,11 +112,13 @@ template SettingField<DpiLayout> columnItems(std::vector<ColAttribCfg> DpiLayout
 template SettingField<DpiLayout> columnItems(std::vector<ColAttribTree> DpiLayout::*);
 template SettingField<DpiLayout> columnItems(std::vector<ColAttribRim> DpiLayout::*);
 
+// The fixed columns are as wide as their bold header or a typical value ("12 days", "1,023 KB") in
+// GTK's default font (DejaVu Sans, 10 points), with the cell gaps.
 std::vector<ColAttribCfg> getCfgGridDefaultColAttribs()
 {
     return {
-        {ColumnTypeCfg::name, -(dipToPixels(42) + dipToPixels(65)), 1, true},
-        {ColumnTypeCfg::lastSync, dipToPixels(65), 0, true},
+        {ColumnTypeCfg::name, -(dipToPixels(42) + dipToPixels(85)), 1, true},
+        {ColumnTypeCfg::lastSync, dipToPixels(85), 0, true},
         {ColumnTypeCfg::lastLog, dipToPixels(42), 0, true},
     };
 }
@@ -124,9 +126,9 @@ std::vector<ColAttribCfg> getCfgGridDefaultColAttribs()
 std::vector<ColAttribTree> getOverviewDefaultColAttribs()
 {
     return {
-        {ColumnTypeTree::folder, -2 * dipToPixels(60), 1, true},
-        {ColumnTypeTree::itemCount, dipToPixels(60), 0, true},
-        {ColumnTypeTree::bytes, dipToPixels(60), 0, true},
+        {ColumnTypeTree::folder, -(dipToPixels(65) + dipToPixels(75)), 1, true},
+        {ColumnTypeTree::itemCount, dipToPixels(65), 0, true},
+        {ColumnTypeTree::bytes, dipToPixels(75), 0, true},
     };
 }
 

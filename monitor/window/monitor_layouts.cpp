@@ -177,7 +177,7 @@ MainDlgGenerated::MainDlgGenerated(wxWindow* parent, wxWindowID id, const wxStri
 
     buttonStart = new kiv::BitmapTextButton(this, wxID_OK, tr(L"Start"));
     SetDefaultItem(buttonStart);
-    buttonStart->SetFont(wxFont(wxNORMAL_FONT->GetPointSize(), wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString));
+    kiv::setFontNow(*buttonStart, wxFont(wxNORMAL_FONT->GetPointSize(), wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString));
     sizerMain->Add(buttonStart, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
 
     SetSizer(sizerMain);

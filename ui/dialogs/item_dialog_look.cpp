@@ -2,6 +2,7 @@
 
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
+#include "wx+/layout_helpers.h"
 
 #include <wx/app.h>
 #include <wx/arrstr.h>
@@ -52,6 +53,6 @@ void setFontWeight(wxWindow& window, bool bold)
 {
     wxFont font = window.GetFont();
     font.SetWeight(bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
-    window.SetFont(font);
+    kiv::setFontNow(window, font);
 }
 }

@@ -15,6 +15,7 @@
 #include "wx+/context_menu.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/image_resources.h"
+#include "wx+/layout_helpers.h"
 #include "wx+/popup_dialog.h"
 #include "wx+/popup_dialog_cfg.h"
 #include "wx+/spin_ctrl_fix.h"
@@ -179,6 +180,7 @@ OptionsDlg::OptionsDlg(wxWindow* parent, GlobalConfig& globalCfg) :
     setExtApp(std::vector<ExternalApp>(globalCfg.externalApps.size() + 1));
     updateGui();
     Bind(wxEVT_CHAR_HOOK, &OptionsDlg::onDialogKey, this);
+    kiv::fitScrolledArea(*m_scrolledSections, sectionsMaxHeight());
     GetSizer()->SetSizeHints(this);
     Center();
     setExtApp(globalCfg.externalApps);
@@ -222,6 +224,7 @@ void OptionsDlg::onShowHiddenDialogs(wxCommandEvent&)
     m_checkListHiddenDialogs->Show();
     m_buttonShowCtxCustomize->Show();
     m_sizerContextCustomize->Show(false);
+    kiv::fitScrolledArea(*m_scrolledSections, sectionsMaxHeight());
     Layout();
     Refresh();
 }
@@ -232,6 +235,7 @@ void OptionsDlg::onShowContextCustomize(wxCommandEvent&)
     m_checkListHiddenDialogs->Hide();
     m_buttonShowCtxCustomize->Hide();
     m_sizerContextCustomize->Show(true);
+    kiv::fitScrolledArea(*m_scrolledSections, sectionsMaxHeight());
     Layout();
     Refresh();
 }

@@ -47,8 +47,11 @@ FolderPairPanelGenerated::FolderPairPanelGenerated(wxWindow* parent, wxWindowID 
     kiv::finishPanel(*rightPanel, *rightSizer);
     rowSizer->Add(rightPanel, 1, wxRIGHT | wxEXPAND, 5);
 
-    // Not fitted: the row keeps the size its owner gives it.
+    // Not fitted: the row keeps the size its owner gives it. Its minimum height is its controls', not
+    // the height it was created with, which wxWidgets keeps as its minimum: in a sizer the row would
+    // stay that high whatever height the desktop's font and theme give the controls.
     SetSizer(rowSizer);
+    SetMinSize({GetMinSize().x, -1});
     Layout();
 }
 }

@@ -1,5 +1,6 @@
 #include "ui/layouts/options_layout.h"
 
+#include "kiv/dpi_scale.h"
 #include "ui/layouts/layout_building.h"
 #include "ui/layouts/web_links.h"
 #include "wx+/layout_helpers.h"
@@ -45,7 +46,7 @@ wxBoxSizer* makeSoundRow(wxWindow* parent, wxBitmapButton*& play, wxTextCtrl*& p
 wxStaticText* makeMacroText(wxWindow* parent, const wchar_t* macro)
 {
     wxStaticText* text = makeGreyText(parent, macro);
-    text->SetFont(wxFont(wxNORMAL_FONT->GetPointSize(), wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString));
+    kiv::setFontNow(*text, wxFont(wxNORMAL_FONT->GetPointSize(), wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString));
     return text;
 }
 
@@ -69,6 +70,12 @@ void setUpCommandGrid(wxGrid& grid)
 }
 }
 
+int OptionsDlgGenerated::sectionsMaxHeight()
+{
+    // With the header, the buttons and a window frame: within 768 pixels at display scale 1.0.
+    return kiv::dipToPixels(560);
+}
+
 wxString OptionsDlgGenerated::defaultTitle()
 {
     return tr(L"Options");
@@ -88,7 +95,11 @@ OptionsDlgGenerated::OptionsDlgGenerated(wxWindow* parent, wxWindowID id, const 
     topSizer->Add(header, 0, 0, 5);
     topSizer->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0, wxEXPAND, 5);
 
-    auto* content = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    // The sections scroll: with the hidden dialogs and the commands open they are taller than a laptop's
+    // screen.
+    auto* content = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxVSCROLL);
+    content->SetScrollRate(0, kiv::dipToPixels(10));
+    m_scrolledSections = content;
     kiv::setSysBackground(*content, wxSYS_COLOUR_WINDOW);
     auto* contentSizer = new wxBoxSizer(wxVERTICAL);
 
@@ -248,7 +259,8 @@ OptionsDlgGenerated::OptionsDlgGenerated(wxWindow* parent, wxWindowID id, const 
     m_sizerContextCustomize->Add(m_gridCustomCommand, 1, wxEXPAND, 5);
     contentSizer->Add(m_sizerContextCustomize, 1, wxEXPAND | wxBOTTOM | wxRIGHT | wxLEFT, 10);
 
-    kiv::finishPanel(*content, *contentSizer);
+    content->SetSizer(contentSizer);
+    kiv::fitScrolledArea(*content, sectionsMaxHeight());
     topSizer->Add(content, 1, wxEXPAND, 5);
 
     m_sizerStdButtons = addStandardFoot(*this, *topSizer, wxEXPAND);

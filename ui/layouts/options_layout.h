@@ -1,7 +1,8 @@
 // The layout of the program-wide preferences: copy options and the colour theme, the hidden dialogs,
 // the default log folder with age limit and format, the notification sounds, and the context menu's
-// own entries (macro legend, command grid). Resizable: extra height to the hidden-dialogs list and the
-// context-menu area, extra width to the path fields. Nineteen hooks, one of them for all three sound
+// own entries (macro legend, command grid), the sections in an area that scrolls where they are taller
+// than a laptop's screen. Resizable: extra height to the hidden-dialogs list and the context-menu
+// area, extra width to the path fields. Nineteen hooks, one of them for all three sound
 // paths; each default lets the event continue. GUI thread only.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include <wx/grid.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbmp.h>
@@ -33,9 +35,12 @@ public:
     ~OptionsDlgGenerated() override = default;
 
     static wxString defaultTitle();
+    // The tallest the sections start: beyond, they scroll (kiv::fitScrolledArea once their content changes).
+    static int sectionsMaxHeight();
 
     // What the hand-written window fills in and reads, in the order of creation.
     wxStaticBitmap* m_bitmapSettings;
+    wxScrolledWindow* m_scrolledSections;
     wxCheckBox* m_checkBoxFailSafe;
     wxBoxSizer* m_sizerLockedFiles;
     wxCheckBox* m_checkBoxCopyLocked;

@@ -19,6 +19,7 @@
 #include "wx+/dialog_helpers.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
+#include "wx+/layout_helpers.h"
 #include "wx+/window_layout.h"
 
 #include <wx/wupdlock.h>
@@ -64,7 +65,7 @@ void setStatisticsValue(wxStaticText& label, bool isZero, const wxString& text, 
     {
         wxFont font = label.GetFont();
         font.SetWeight(weight);
-        label.SetFont(font);
+        kiv::setFontNow(label, font);
         const wxImage image = mirroredForLayout(kiv::loadImage(imageName));
         kiv::setImage(icon, isZero ? kiv::toGreyScale(image) : image);
     }

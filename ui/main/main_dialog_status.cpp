@@ -5,6 +5,7 @@
 #include "ui/view/status_text_stack.h"
 #include "wx+/color_theme.h"
 #include "wx+/color_tools.h"
+#include "wx+/layout_helpers.h"
 #include "wx+/window_layout.h"
 
 #include <thread>
@@ -18,7 +19,7 @@ void setStatusLook(wxStaticText& label, bool highlight, const wxColour& highligh
 {
     wxFont font = label.GetFont();
     font.SetWeight(highlight ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
-    label.SetFont(font);
+    kiv::setFontNow(label, font);
     label.SetForegroundColour(highlight ? highlightColour : wxNullColour);
 }
 }

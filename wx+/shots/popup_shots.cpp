@@ -1,5 +1,6 @@
 // The popup in its kinds as programs show them: a warning whose check box locks an answer, an error
-// with all four buttons and long details with links, a notification; and the tooltip.
+// with all four buttons and long details with links, a notification, a search that found nothing; and
+// the tooltip.
 #include "wx+/shots/shot_registry.h"
 
 #include "kiv/file_error.h"
@@ -60,6 +61,16 @@ wxTopLevelWindow* makeNotification()
     return new StandardPopupDialog(nullptr, DialogInfoType::info, cfg, L"", L"", L"");
 }
 
+// A main instruction alone, long enough to wrap.
+wxTopLevelWindow* makeSearchMiss()
+{
+    ensureShotImages();
+    nameTheProgram();
+    PopupDialogCfg cfg;
+    cfg.setTitle(L"Find").setMainText(L"Cannot find \"Quarterly summary of the northern region (final version, signed).odt\"");
+    return new StandardPopupDialog(nullptr, DialogInfoType::info, cfg, L"", L"", L"");
+}
+
 // The tooltip's content as its popup shows it (a popup is no window of its own for the capture).
 wxTopLevelWindow* makeTooltipShot()
 {
@@ -79,6 +90,7 @@ wxTopLevelWindow* makeTooltipShot()
 const ShotRegistration warningShot{"popup-warning-lock", makeWarningWithLock};
 const ShotRegistration errorShot{"popup-error-four-buttons", makeErrorWithFourButtons};
 const ShotRegistration notificationShot{"popup-notification", makeNotification};
+const ShotRegistration searchMissShot{"popup-search-miss", makeSearchMiss};
 const ShotRegistration tooltipShot{"tooltip", makeTooltipShot};
 }
 }

@@ -62,7 +62,31 @@ wxFrame* makeShotFrame(const wxString& title, wxSize clientSize)
     return frame;
 }
 
-wxSize renderShot(const Shot& shot, const std::string& pngPath)
+namespace
+{
+wxSize captureClientArea(const Shot& shot, wxTopLevelWindow& window, const std::string& pngPath)
+{
+    GdkWindow* gdkWindow = gtk_widget_get_window(window.GetHandle());
+    const wxSize size = window.GetClientSize();
+    // A frame's menu bar lies above its client area, inside the same GDK window.
+    const int clientTop = gdkWindow ? std::max(0, gdk_window_get_height(gdkWindow) - size.y) : 0;
+    GdkPixbuf* pixbuf = gdkWindow ? gdk_pixbuf_get_from_window(gdkWindow, 0, clientTop, size.x, size.y) : nullptr;
+    if (!pixbuf)
+        throw SysError(L"Cannot capture the window of shot \"" + utfConvert<std::wstring>(shot.name) + L"\" [gdk_pixbuf_get_from_window]");
+    GError* error = nullptr;
+    const bool saved = gdk_pixbuf_save(pixbuf, pngPath.c_str(), "png", &error, nullptr);
+    g_object_unref(pixbuf);
+    if (!saved)
+    {
+        const std::wstring message = error ? utfConvert<std::wstring>(std::string_view(error->message)) : L"";
+        g_clear_error(&error);
+        throw SysError(L"Cannot write \"" + utfConvert<std::wstring>(pngPath) + L"\": " + message + L" [gdk_pixbuf_save]");
+    }
+    return size;
+}
+}
+
+void showShot(const Shot& shot, const std::function<void(wxTopLevelWindow&)>& look)
 {
     wxTopLevelWindow* window = shot.create();
     struct DestroyWindow
@@ -88,23 +112,13 @@ wxSize renderShot(const Shot& shot, const std::string& pngPath)
     }
     window->Update();
     pumpEvents();
+    look(*window);
+}
 
-    GdkWindow* gdkWindow = gtk_widget_get_window(window->GetHandle());
-    const wxSize size = window->GetClientSize();
-    // A frame's menu bar lies above its client area, inside the same GDK window.
-    const int clientTop = gdkWindow ? std::max(0, gdk_window_get_height(gdkWindow) - size.y) : 0;
-    GdkPixbuf* pixbuf = gdkWindow ? gdk_pixbuf_get_from_window(gdkWindow, 0, clientTop, size.x, size.y) : nullptr;
-    if (!pixbuf)
-        throw SysError(L"Cannot capture the window of shot \"" + utfConvert<std::wstring>(shot.name) + L"\" [gdk_pixbuf_get_from_window]");
-    GError* error = nullptr;
-    const bool saved = gdk_pixbuf_save(pixbuf, pngPath.c_str(), "png", &error, nullptr);
-    g_object_unref(pixbuf);
-    if (!saved)
-    {
-        const std::wstring message = error ? utfConvert<std::wstring>(std::string_view(error->message)) : L"";
-        g_clear_error(&error);
-        throw SysError(L"Cannot write \"" + utfConvert<std::wstring>(pngPath) + L"\": " + message + L" [gdk_pixbuf_save]");
-    }
+wxSize renderShot(const Shot& shot, const std::string& pngPath)
+{
+    wxSize size;
+    showShot(shot, [&](wxTopLevelWindow& window) { size = captureClientArea(shot, window, pngPath); });
     return size;
 }
 }

@@ -43,6 +43,10 @@ void ensureShotImages();
 // A frame without bars whose client area has the given size, for shots of a single control.
 wxFrame* makeShotFrame(const wxString& title, wxSize clientSize);
 
+// Shows the window as the capture sees it (placed, laid out, painted, afterShown applied), hands it
+// to look and destroys it.
+void showShot(const Shot& shot, const std::function<void(wxTopLevelWindow&)>& look);
+
 // Shows the window, lets it lay out and paint, and writes its client area to pngPath. Returns the
 // image's size.
 wxSize renderShot(const Shot& shot, const std::string& pngPath);

@@ -47,15 +47,36 @@ TEST_F(ButtonTest, anInvalidImageClearsBothBitmapsAndKeepsTheSize)
 {
     auto* button = new wxBitmapButton(frame, wxID_ANY, wxNullBitmap);
     setButtonImage(*button, opaqueImage(16, 16));
+    const wxSize minSize = button->GetMinSize();
     const int h0 = wxButton::GetDefaultSize().y;
-    EXPECT_EQ(button->GetMinSize(), wxSize(std::max(20, h0), std::max(20, h0)));
+    EXPECT_GE(minSize.x, std::max(20, h0));
+    EXPECT_GE(minSize.y, std::max(20, h0));
     EXPECT_TRUE(button->GetBitmapLabel().IsOk());
     EXPECT_TRUE(button->GetBitmapDisabled().IsOk());
 
     setButtonImage(*button, wxImage());
     EXPECT_FALSE(button->GetBitmapLabel().IsOk());
     EXPECT_FALSE(button->GetBitmapDisabled().IsOk());
-    EXPECT_EQ(button->GetMinSize(), wxSize(std::max(20, h0), std::max(20, h0)));
+    EXPECT_EQ(button->GetMinSize(), minSize);
+}
+
+// GTK puts its padding and border around the picture and the label: a minimum of the picture's size
+// alone would cut both.
+TEST_F(ButtonTest, theMinimumIsNeverBelowTheToolkitsSize)
+{
+    for (const wxString label : {L"", L"Mirrorwright Forum"})
+        for (int padding : {0, 5})
+        {
+            auto* button = new BitmapTextButton(frame, wxID_ANY, label);
+            setButtonImage(*button, opaqueImage(30, 30), padding);
+            button->InvalidateBestSize();
+            const wxSize best = button->GetBestSize();
+            const wxSize minSize = button->GetMinSize();
+            EXPECT_GE(minSize.x, best.x) << label << ' ' << padding;
+            EXPECT_GE(minSize.y, best.y) << label << ' ' << padding;
+            EXPECT_GE(minSize.x, 30 + 4 + 2 * padding) << label << ' ' << padding;
+            button->Destroy();
+        }
 }
 
 TEST_F(ButtonTest, toggleImagesShareOneCentredSize)

@@ -89,7 +89,8 @@ TEST(StandardButtons, rimsAndGapsAlsoOnASecondCall)
         layoutStandardButtons(*row, buttons);
         EXPECT_EQ(describeRow(*row), (std::vector<std::string>{rim, "note", "All", "No", rim, "Yes", gap, "Cancel", rim})) << "call " << call;
     }
-    EXPECT_EQ(accept->GetMinSize().y, getStandardButtonHeight());
+    // The standard height, or the toolkit's own for the button where that is larger.
+    EXPECT_EQ(accept->GetMinSize().y, std::max(getStandardButtonHeight(), accept->GetBestSize().y));
     EXPECT_FALSE(row->GetItem(check)->GetFlag() & wxLEFT);
 
     acceptAll->Show(); // shown between accept and decline (still hidden): a gap of its own, none for decline
@@ -127,6 +128,32 @@ TEST_F(PopupTest, notificationShowsOnlyClose)
     EXPECT_EQ(button(popup, wxID_YES).GetLabel(), "Close");
     for (int id : {wxID_YESTOALL, wxID_NO, wxID_CANCEL})
         EXPECT_FALSE(button(popup, id).IsShown()) << id;
+}
+
+// The larger font of the main instruction counts when the popup measures and wraps it, not only once
+// the popup shows: shown, the text has all the room its font needs, a long one wrapped at the width.
+TEST_F(PopupTest, theMainInstructionHasTheRoomOfItsLargerFont)
+{
+    const std::wstring longText = L"Cannot find \"Quarterly summary of the accounts of the northern region (final version)\" "
+                                  L"in any of the folders that were compared";
+    for (const std::wstring& text : {std::wstring(L"Both sides are equal"), longText})
+    {
+        StandardPopupDialog popup(nullptr, DialogInfoType::info, PopupDialogCfg().setMainText(text), L"", L"", L"");
+        wxStaticText* label = nullptr;
+        for (wxWindow* panel : popup.GetChildren())
+            for (wxWindow* child : panel->GetChildren())
+                if (auto* candidate = dynamic_cast<wxStaticText*>(child); candidate && candidate->GetLabelText().StartsWith(text.substr(0, 10)))
+                    label = candidate;
+        ASSERT_NE(label, nullptr) << text;
+        popup.Show();
+        ASSERT_TRUE(waitUntilShown(popup));
+        label->InvalidateBestSize();
+        const wxSize best = label->GetBestSize();
+        EXPECT_GE(label->GetSize().x, best.x) << text;
+        EXPECT_GE(label->GetSize().y, best.y) << text;
+        EXPECT_LE(label->GetSize().x, dipToPixels(500)) << text;
+        popup.Hide();
+    }
 }
 
 TEST_F(PopupTest, closeBoxAndEscapeAnswerCancelAndLeaveTheCheckValue)

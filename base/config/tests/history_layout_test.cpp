@@ -177,10 +177,10 @@ TEST(DpiLayouts, defaultColumnsFollowTheScale)
         EXPECT_EQ(kiv::getDpiScalePercent(), 150);
     }
     const ScopedDpi dpi(1.25);
-    EXPECT_EQ(getCfgGridDefaultColAttribs(), (std::vector<ColAttribCfg>{{ColumnTypeCfg::name, -133, 1, true},
-                                                                        {ColumnTypeCfg::lastSync, 81, 0, true},
+    EXPECT_EQ(getCfgGridDefaultColAttribs(), (std::vector<ColAttribCfg>{{ColumnTypeCfg::name, -158, 1, true},
+                                                                        {ColumnTypeCfg::lastSync, 106, 0, true},
                                                                         {ColumnTypeCfg::lastLog, 52, 0, true}}));
-    EXPECT_EQ(getOverviewDefaultColAttribs().front().offset, -150);
+    EXPECT_EQ(getOverviewDefaultColAttribs().front().offset, -175);
 }
 
 TEST(DpiLayouts, layoutElementsOfEachFormat)

@@ -1,11 +1,14 @@
-// Nightwatcher's window with three folders, an idle time and a command, and the status window that
-// stands in for the notification-area icon while it waits for a missing folder.
+// Nightwatcher's window with three folders, an idle time and a command, the status window that stands
+// in for the notification-area icon while it waits for a missing folder, and its two popups: About, and
+// the error of a command that failed.
 #include "wx+/shots/shot_registry.h"
 
+#include "monitor/window/about_text.h"
 #include "monitor/window/main_dialog.h"
 #include "monitor/window/tray_icon.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
+#include "wx+/popup_dialog.h"
 
 #include <cstdlib>
 
@@ -40,7 +43,26 @@ wxTopLevelWindow* makeStatusWindowShot()
     return window;
 }
 
+// As the window's Help menu and the watching loop show them.
+wxTopLevelWindow* makeAboutShot()
+{
+    kiv::ensureShotImages();
+    return new kiv::StandardPopupDialog(nullptr, kiv::DialogInfoType::info, kiv::PopupDialogCfg().setTitle(L"About").setMainText(aboutMainText()),
+                                        L"", L"", L"");
+}
+
+wxTopLevelWindow* makeCommandErrorShot()
+{
+    kiv::ensureShotImages();
+    return new kiv::StandardPopupDialog(
+        nullptr, kiv::DialogInfoType::error,
+        kiv::PopupDialogCfg().setMainText(L"Command \"\"/opt/Mirrorwright/Mirrorwright\" \"/home/kim/Weekly.mwr_batch\"\" failed.\n\nExit code 1"), L"",
+        L"", L"");
+}
+
 const kiv::ShotRegistration mainWindowShot{"nightwatcher-window", makeMainWindowShot};
 const kiv::ShotRegistration statusWindowShot{"nightwatcher-status-window", makeStatusWindowShot};
+const kiv::ShotRegistration aboutShot{"nightwatcher-about", makeAboutShot};
+const kiv::ShotRegistration commandErrorShot{"nightwatcher-command-error", makeCommandErrorShot};
 }
 }

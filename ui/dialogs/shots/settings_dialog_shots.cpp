@@ -10,6 +10,7 @@
 
 #include "base/config/program_folders.h"
 #include "kiv/dpi_scale.h"
+#include "wx+/layout_helpers.h"
 
 namespace mrq
 {
@@ -46,6 +47,7 @@ wxTopLevelWindow* makeOptions()
     dialog->m_checkListHiddenDialogs->Show();
     // A list's own best height depends on whether the toolkit has drawn a window before.
     dialog->m_checkListHiddenDialogs->SetMinSize({-1, kiv::dipToPixels(200)});
+    kiv::fitScrolledArea(*dialog->m_scrolledSections, OptionsDlg::sectionsMaxHeight());
     dialog->GetSizer()->SetSizeHints(dialog);
     return dialog;
 }

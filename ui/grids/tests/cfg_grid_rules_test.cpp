@@ -25,7 +25,7 @@ TEST(CfgGridRules, DefaultColumnsAtScaleOne)
 {
     const auto col = [](ColumnTypeCfg t) { return kiv::ColumnType(t); };
     EXPECT_EQ(getCfgGridDefaultColumns(), (std::vector<kiv::ColumnAttribute>{
-                                              {col(ColumnTypeCfg::name), -107, 1, true},
-                                              {col(ColumnTypeCfg::lastSync), 65, 0, true},
+                                              {col(ColumnTypeCfg::name), -127, 1, true},
+                                              {col(ColumnTypeCfg::lastSync), 85, 0, true},
                                               {col(ColumnTypeCfg::lastLog), 42, 0, true}}));
 }

@@ -95,6 +95,16 @@ TEST(CfgGridModule, AGridWithoutTheHistoryIsAProgrammingError)
     frame->Destroy();
 }
 
+TEST_F(CfgGridTest, TheDefaultLastSyncColumnShowsItsHeaderAndATypicalValueWhole)
+{
+    for (const kiv::ColumnAttribute& column : getCfgGridDefaultColumns())
+        if (column.type == kiv::ColumnType(ColumnTypeCfg::lastSync))
+        {
+            EXPECT_GE(column.offset, host_.columnWidthFor(grid_->getDataSource()->getColumnLabel(column.type), true));
+            EXPECT_GE(column.offset, host_.columnWidthFor(L"12 days", false));
+        }
+}
+
 TEST_F(CfgGridTest, AddAndSelectSelectsExactlyThePathsWithoutAnEvent)
 {
     cfggrid::addAndSelect(*grid_, {P("/cfg/b.mwr_gui"), P("/cfg/a.mwr_gui"), P("/cfg/c.mwr_batch")}, false);

@@ -1,7 +1,8 @@
 #include "ui/grids/tests/grid_host_testutil.h"
 
+#include "kiv/dpi_scale.h"
+#include "wx+/grid_render.h"
 #include "wx+/image_resources.h"
-
 #include "wx+/tests/gui_testutil.h"
 
 #include <wx/sizer.h>
@@ -31,5 +32,16 @@ bool GridHost::show()
 {
     frame_->Show();
     return kiv::test::waitUntilShown(*grid_);
+}
+
+int GridHost::columnWidthFor(const wxString& text, bool labelFont) const
+{
+    wxFont font = grid_->GetFont();
+    if (labelFont)
+        font.SetWeight(wxFONTWEIGHT_BOLD);
+    int width = 0;
+    grid_->GetTextExtent(text, &width, nullptr, nullptr, nullptr, &font);
+    // As a cell's best size counts it.
+    return width + 2 * kiv::getCellGap() + kiv::dipToPixels(1);
 }
 }

@@ -18,6 +18,8 @@ public:
 
     // Shows the frame; true once the grid is on screen.
     bool show();
+    // What a column needs to show the text whole: in the cells' font, or the labels' bold one.
+    int columnWidthFor(const wxString& text, bool labelFont) const;
     wxFrame& frame() { return *frame_; }
     kiv::Grid& grid() { return *grid_; }
 

@@ -124,11 +124,11 @@ TEST(TreeGridRules, HidingAColumnWidensTheFolderColumnShowingNarrowsIt)
 TEST(TreeGridRules, LabelMenuKeepsTheFolderColumnAndDefaultsRestoreTheLayout)
 {
     const auto col = [](ColumnTypeTree t) { return kiv::ColumnType(t); };
-    // At scale 1: Folder stretched, Items and Size 60 pixels, all visible.
+    // At scale 1: Folder stretched, Items 65 and Size 75 pixels, all visible.
     const std::vector<kiv::ColumnAttribute> defaults = getTreeGridDefaultColumns();
     EXPECT_EQ(defaults, (std::vector<kiv::ColumnAttribute>{
-                            {col(ColumnTypeTree::folder), -120, 1, true}, {col(ColumnTypeTree::itemCount), 60, 0, true},
-                            {col(ColumnTypeTree::bytes), 60, 0, true}}));
+                            {col(ColumnTypeTree::folder), -140, 1, true}, {col(ColumnTypeTree::itemCount), 65, 0, true},
+                            {col(ColumnTypeTree::bytes), 75, 0, true}}));
 
     std::vector<kiv::ColumnAttribute> moved{defaults[2], defaults[0], defaults[1]};
     moved[0].visible = false;

@@ -92,6 +92,18 @@ TEST(TreeGridModule, AGridWithoutTheTreeIsAProgrammingError)
     frame->Destroy();
 }
 
+TEST_F(TreeGridTest, TheDefaultFixedColumnsShowTheirHeaderAndATypicalValueWhole)
+{
+    for (const kiv::ColumnAttribute& column : getTreeGridDefaultColumns())
+    {
+        if (column.stretch != 0)
+            continue;
+        EXPECT_GE(column.offset, host_.columnWidthFor(grid_->getDataSource()->getColumnLabel(column.type), true)) << static_cast<int>(column.type);
+        const wchar_t* typical = column.type == kiv::ColumnType(ColumnTypeTree::bytes) ? L"1,023 KB" : L"99,999";
+        EXPECT_GE(column.offset, host_.columnWidthFor(typical, false)) << static_cast<int>(column.type);
+    }
+}
+
 TEST_F(TreeGridTest, ExpanderClickTogglesAClickOnTheNameOnlySelects)
 {
     EXPECT_EQ(folderTexts(), (std::vector<std::wstring>{L"A", L"C", L"Off", L"Files"}));

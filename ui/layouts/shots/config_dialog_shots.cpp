@@ -2,6 +2,7 @@
 // reads "dummy", no images, empty choices) and filled with the texts of a typical folder pair.
 #include "wx+/shots/shot_registry.h"
 
+#include "kiv/dpi_scale.h"
 #include "ui/layouts/config_dialog_layout.h"
 #include "wx+/color_theme.h"
 #include "wx+/image_tools.h"
@@ -100,6 +101,7 @@ struct FilledConfigDialog : ConfigDlgGenerated
         for (kiv::ToggleButton* handling : {recycleBinToggle, permanentDeleteToggle, versioningToggle})
             showLabelAsImage(*handling, handling == versioningToggle);
         syncVariantDescLabel->SetLabel(L"Create a mirror backup of the left folder by adapting the right folder to match.");
+        syncVariantDescLabel->Wrap(kiv::dipToPixels(250)); // as the dialog wraps it
         deletionDescLabel->SetLabel(L"Deleted and overwritten files are kept as versions.");
         versioningFolderBox->SetValue(L"/media/anna/Archive/Versions");
         fillChoice(*versioningStyleChoice, {L"Replace", L"Time stamp [File]", L"Time stamp [Folder]"}, 1);

@@ -102,6 +102,8 @@ TEST_F(FolderPairLayoutTest, RowAsBuilt)
     auto& row = static_cast<Row&>(host.panel());
     auto* unhosted = new Row(&host.frame());
     EXPECT_EQ(unhosted->GetSize(), wxSize(698, 67)); // kept, not fitted to the sizer
+    // In a sizer as high as its controls, not as its first size.
+    EXPECT_EQ(unhosted->GetEffectiveMinSize().y, unhosted->GetSizer()->GetMinSize().y);
     unhosted->Destroy();
     EXPECT_TRUE(row.GetName().empty());
 

@@ -6,6 +6,7 @@
 #include "ui/layouts/web_links.h"
 
 #include "wx+/color_theme.h"
+#include "wx+/layout_helpers.h"
 
 #include "wx+/tests/gui_testutil.h"
 #include "wx+/tests/hook_routing_testutil.h"
@@ -168,7 +169,9 @@ TEST_F(OptionsLayoutTest, InitialValuesGridLegendAndLink)
 TEST_F(OptionsLayoutTest, ExtraHeightToTheListsExtraWidthToThePaths)
 {
     Recording& d = *dialog;
-    const wxSize fitted = d.GetSize();
+    // Tall enough that the scrolled sections show whole: from there on extra height goes to the lists.
+    const wxSize fitted = d.GetSize() + wxSize(0, d.m_scrolledSections->GetVirtualSize().y - d.m_scrolledSections->GetClientSize().y);
+    d.SetSize(fitted);
     d.Layout();
     const int list = d.m_checkListHiddenDialogs->GetSize().y, grid = d.m_gridCustomCommand->GetSize().y;
     const int path = d.m_textCtrlSoundPathSyncDone->GetSize().x, combo = d.m_comboBoxLogFolder->GetSize().x;
@@ -182,6 +185,16 @@ TEST_F(OptionsLayoutTest, ExtraHeightToTheListsExtraWidthToThePaths)
     EXPECT_EQ(d.m_textCtrlSoundPathSyncDone->GetSize().x, path + 300);
     EXPECT_EQ(d.m_comboBoxLogFolder->GetSize().x, combo + 300);
     EXPECT_EQ(d.m_spinCtrlLogFilesMaxAge->GetSize().x, spin);
+}
+
+// Opened, the sections are taller than a laptop's screen: they scroll instead of making the window so.
+TEST_F(OptionsLayoutTest, TheSectionsScrollWithinALaptopScreen)
+{
+    dialog->m_checkListHiddenDialogs->Show();
+    kiv::fitScrolledArea(*dialog->m_scrolledSections, OptionsDlgGenerated::sectionsMaxHeight());
+    dialog->GetSizer()->SetSizeHints(dialog);
+    EXPECT_LE(dialog->GetSize().y, 768);
+    EXPECT_GT(dialog->m_scrolledSections->GetVirtualSize().y, dialog->m_scrolledSections->GetClientSize().y);
 }
 
 TEST_F(OptionsLayoutTest, EnterRunsOkay)

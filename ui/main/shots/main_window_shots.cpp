@@ -1,7 +1,7 @@
 // The main window for the eye, as the program builds it: three folder pairs, a history of jobs, the
-// docked panes with their pictures; the same laid out right to left; and after a small comparison,
-// with its rows in the grids, the overview and a log. A shot's window neither reads nor writes the
-// configuration folder of the process that renders it.
+// docked panes with their pictures; with a fourth pair added by its button; the same laid out right
+// to left; and after a small comparison, with its rows in the grids, the overview and a log. A shot's
+// window neither reads nor writes the configuration folder of the process that renders it.
 #include "wx+/shots/shot_registry.h"
 
 #include "afs/native/native.h"
@@ -116,6 +116,14 @@ struct MainDialogShots
             window.showLogPanel(true);
     }
 
+    // As the add button of the first pair does it, once the window shows.
+    static void addFolderPair(MainDialog& window)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, window.addPairButton->GetId());
+        click.SetEventObject(window.addPairButton);
+        window.addPairButton->ProcessWindowEvent(click);
+    }
+
     static std::shared_ptr<BaseFolderPair> makeSampleComparison()
     {
         const int64_t now = std::time(nullptr);
@@ -207,6 +215,8 @@ wxTopLevelWindow* makeCompared(GridViewType viewType, bool showLog)
 }
 
 const kiv::ShotRegistration mainWindowShot{"main-window", makeMainWindow};
+const kiv::ShotRegistration pairAddedShot{"main-window-pair-added", makeMainWindow,
+                                          [](wxTopLevelWindow& window) { MainDialogShots::addFolderPair(static_cast<MainDialog&>(window)); }};
 const kiv::ShotRegistration rightToLeftShot{"main-window-rtl", makeRightToLeft};
 const kiv::ShotRegistration resultShot{"main-window-result", makeWithResult};
 const kiv::ShotRegistration comparedShot{"main-window-compared", [] { return makeCompared(GridViewType::difference, false); }};

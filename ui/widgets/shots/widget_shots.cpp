@@ -87,6 +87,8 @@ wxTopLevelWindow* makeSelectorShot()
             delete selector;
         event.Skip();
     });
+    // As high as the row and the resolved path below it, in the fonts of this display.
+    frame->SetClientSize({560, rows->GetMinSize().y});
     frame->Layout();
     return frame;
 }
