@@ -38,7 +38,7 @@ std::optional<wxColour> darkPaletteColour(wxSystemColour index)
         case wxSYS_COLOUR_LISTBOXTEXT:
             return wxColour(218, 218, 218);
         case wxSYS_COLOUR_HIGHLIGHT:
-            return wxColour(0, 120, 215);
+            return wxColour(0, 117, 210); // white on it keeps 4.5:1
         case wxSYS_COLOUR_HIGHLIGHTTEXT:
             return wxColour(255, 255, 255);
         case wxSYS_COLOUR_BTNFACE:
@@ -46,7 +46,8 @@ std::optional<wxColour> darkPaletteColour(wxSystemColour index)
         case wxSYS_COLOUR_BTNSHADOW:
             return wxColour(0, 0, 0);
         case wxSYS_COLOUR_GRAYTEXT:
-            return wxColour(142, 142, 142);
+            return wxColour(155, 155, 155); // 4.5:1 on the button face too, not only on the window
+
         case wxSYS_COLOUR_BTNHIGHLIGHT:
         case wxSYS_COLOUR_3DLIGHT:
             return wxColour(119, 119, 119);
@@ -245,6 +246,11 @@ wxColour getSysColor(wxSystemColour index)
     if (const std::unique_ptr<SysColorsHook>& hook = installedHook())
         return hook->getColour(index);
     return wxSystemSettings::GetColour(index);
+}
+
+bool isDarkThemeInstalled()
+{
+    return installedHook() && installedHook()->isDark();
 }
 
 bool isDarkAppearance()

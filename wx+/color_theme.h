@@ -94,4 +94,6 @@ void applyColorThemeAtStartup(ColorTheme configured, const std::function<void(co
 wxColour getSysColor(wxSystemColour index);
 // Whether what the program shows is dark: the window text brighter than the window background.
 bool isDarkAppearance();
+// Whether the installed hook is the dark theme's (no toolkit call: also without a display).
+bool isDarkThemeInstalled();
 }

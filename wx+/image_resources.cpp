@@ -6,7 +6,9 @@
 #include "kiv/protected.h"
 #include "kiv/thread.h"
 #include "localization/resource_archive.h"
+#include "wx+/color_theme.h"
 #include "wx+/extract_image.h"
+#include "wx+/grid_render.h"
 #include "wx+/image_tools.h"
 
 #include <wx/log.h>
@@ -19,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -118,7 +121,8 @@ public:
         if (maxHeight >= 0 && maxHeight < h)
             h = maxHeight;
 
-        const auto key = std::make_pair(h, name);
+        const bool dark = isDarkThemeInstalled() && isDrawnForLightBackground(name);
+        const auto key = std::make_tuple(h, name, dark);
         if (auto it = imagesOut_.find(key); it != imagesOut_.end())
             return it->second;
 
@@ -140,6 +144,8 @@ public:
             }
             img = width == rawWidth && height == rawHeight ? raw : resizeImage(raw, width, height);
         }
+        if (dark)
+            img = liftForDarkBackground(img, lightLabelColour(), 4.5);
         return imagesOut_.emplace(key, img).first->second;
     }
 
@@ -185,7 +191,7 @@ private:
     std::unordered_map<std::string, wxImage> imagesScaled_;
     bool scaled_ = false; // the scaler's results are in imagesScaled_
     std::optional<ScalerJob> job_;
-    std::map<std::pair<int, std::string>, wxImage> imagesOut_;
+    std::map<std::tuple<int, std::string, bool>, wxImage> imagesOut_; // height, name, lifted for the dark theme
 };
 
 // Released by the application's exit, or at the latest at process end.
@@ -223,6 +229,13 @@ const wxImage& loadImage(std::string_view name, int maxSize)
 const wxImage& loadImage(std::string_view name)
 {
     return loadImage(name, -1, -1);
+}
+
+bool isDrawnForLightBackground(std::string_view name)
+{
+    static constexpr std::string_view names[] = {"button_arrow_right", "compare", "find_sicon", "node_expanded",
+                                                 "node_reduced", "sort_ascending", "sort_descending"};
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
 int scaleByDpi(int value)

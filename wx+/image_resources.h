@@ -21,10 +21,15 @@ namespace kiv
 void loadImageResources(const PathString& archivePath); // throw FileError
 void releaseImageResources();
 
-// A negative limit is no limit. The reference stays valid until the images are released.
+// A negative limit is no limit. The reference stays valid until the images are released. In the dark
+// theme the pictures drawn for light backgrounds (isDrawnForLightBackground) come lifted to 4.5:1
+// against the lightest background they are drawn on there.
 const wxImage& loadImage(std::string_view name, int maxWidth, int maxHeight);
 const wxImage& loadImage(std::string_view name, int maxSize);
 const wxImage& loadImage(std::string_view name);
+
+// Dark grey arrows and markers, the magnifier's dark rim and handle: invisible on a dark background.
+bool isDrawnForLightBackground(std::string_view name);
 
 // round(display scale x value): pixel sizes that follow the display scale.
 int scaleByDpi(int value);

@@ -2,6 +2,7 @@
 
 #include "kiv/dpi_scale.h"
 #include "kiv/image_resample.h"
+#include "wx+/color_tools.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -337,6 +338,23 @@ void adjustBrightness(wxImage& img, int amount)
     const size_t bytes = 3 * static_cast<size_t>(img.GetWidth()) * img.GetHeight();
     for (size_t i = 0; i < bytes; ++i)
         rgb[i] = static_cast<unsigned char>(std::clamp(rgb[i] + amount, 0, 255));
+}
+
+wxImage liftForDarkBackground(const wxImage& img, const wxColour& background, double minRatio)
+{
+    if (hasEmptySide(img))
+        return img;
+    wxImage result = img.Copy();
+    unsigned char* rgb = result.GetData();
+    const size_t pixels = static_cast<size_t>(result.GetWidth()) * result.GetHeight();
+    for (size_t i = 0; i < pixels; ++i)
+    {
+        const wxColour lifted = enhanceContrast(wxColour(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]), background, minRatio);
+        rgb[3 * i] = lifted.Red();
+        rgb[3 * i + 1] = lifted.Green();
+        rgb[3 * i + 2] = lifted.Blue();
+    }
+    return result;
 }
 
 int windowUnitsToPixels(int length)

@@ -59,6 +59,10 @@ wxImage renderTextToImage(const wxString& text, const wxFont& font, const wxColo
 // Grey, with the mean brightness of the visible pixels moved to about 160.
 wxImage toGreyScale(const wxImage& img);
 void adjustBrightness(wxImage& img, int amount);
+// A picture drawn for light backgrounds made to read on a dark one: every pixel with less than minRatio
+// of contrast to the background is lightened just enough (kiv::enhanceContrast), its hue and
+// transparency kept; pixels that already stand out stay as they are.
+wxImage liftForDarkBackground(const wxImage& img, const wxColour& background, double minRatio);
 
 int windowUnitsToPixels(int length);
 

@@ -37,11 +37,13 @@ void setSysForeground(wxWindow& window, wxSystemColour index)
     window.SetForegroundColour(getSysColor(index));
 }
 
+// Fitted before it is laid out: laid out at the size it had when it was made, its children would get
+// less than their minimum, which GTK refuses with criticals (a calendar's month and year fields).
 void finishPanel(wxWindow& panel, wxSizer& sizer)
 {
     panel.SetSizer(&sizer);
-    panel.Layout();
     sizer.Fit(&panel);
+    panel.Layout();
 }
 
 void finishTopLevel(wxTopLevelWindow& window, wxSizer& sizer, bool centre)

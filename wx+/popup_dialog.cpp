@@ -10,6 +10,8 @@
 #include <wx/display.h>
 #include <wx/log.h>
 
+#include <gtk/gtk.h>
+
 #include <iostream>
 
 namespace kiv
@@ -83,13 +85,25 @@ std::optional<wxSize> fitTextView(const std::wstring& text, int maxWidth, int ma
     return wxSize(std::min(maxWidth, widest + scrollBarWidth + extraWidth), std::min(maxHeight, (rowCount + 1) * lineHeight));
 }
 
+// The least height GTK lays the view's vertical scrollbar out in; a scrolled window lower than that
+// makes GTK complain of a negative size.
+int getScrollbarMinHeight(wxWindow& view)
+{
+    GtkWidget* widget = view.GetHandle();
+    if (!widget || !GTK_IS_SCROLLED_WINDOW(widget))
+        return 0;
+    int minHeight = 0;
+    gtk_widget_get_preferred_height(gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(widget)), &minHeight, nullptr);
+    return minHeight;
+}
+
 void fitRichTextToText(wxRichTextCtrl& view, const std::wstring& text, int maxWidth, int maxHeight)
 {
     const std::optional<wxSize> size = fitTextView(
         text, maxWidth, maxHeight, dipToPixels(25), [&] { return view.GetTextExtent(L"Mirrorwright").x / 2; },
         [&](const std::wstring& line) { return view.GetTextExtent(line); });
     if (size)
-        view.SetMinSize(*size);
+        view.SetMinSize({size->x, std::max(size->y, getScrollbarMinHeight(view))});
 }
 
 StandardPopupDialog::StandardPopupDialog(wxWindow* parent, DialogInfoType type, const PopupDialogCfg& cfg, const wxString& labelAccept,

@@ -3,6 +3,8 @@
 #include "kiv/format_unit.h"
 #include "ui/dialogs/dialog_keys.h"
 #include "ui/view/time_span_rules.h"
+#include "wx+/color_theme.h"
+#include "wx+/color_tools.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/popup_dialog_cfg.h"
 
@@ -16,6 +18,16 @@ LocalDay getLocalDay(const wxGenericCalendarCtrl& calendar)
 {
     const wxDateTime date = calendar.GetDate();
     return {.year = date.GetYear(), .month = static_cast<int>(date.GetMonth()) + 1, .day = date.GetDay()};
+}
+
+// The generic calendar draws itself in colours of its own choosing (a light weekday header): here in
+// the theme's, the Sundays' red made legible on the window's background.
+void setThemeColours(wxGenericCalendarCtrl& calendar)
+{
+    const wxColour window = calendar.GetBackgroundColour(); // the content panel's, which is the theme's
+    calendar.SetHeaderColours(kiv::getSysColor(wxSYS_COLOUR_BTNTEXT), kiv::getSysColor(wxSYS_COLOUR_BTNFACE));
+    calendar.SetHighlightColours(kiv::getSysColor(wxSYS_COLOUR_HIGHLIGHTTEXT), kiv::getSysColor(wxSYS_COLOUR_HIGHLIGHT));
+    calendar.SetHolidayColours(kiv::enhanceContrast(*wxRED, window, 4.6), window); // 4.5 after the rounding to 8 bits
 }
 
 bool isLaterDay(const LocalDay& lhs, const LocalDay& rhs)
@@ -34,6 +46,8 @@ SelectTimespanDlg::SelectTimespanDlg(wxWindow* parent, time_t& timeFrom, time_t&
     style |= weekStartsOnSunday(kiv::getFirstDayOfWeek()) ? wxCAL_SUNDAY_FIRST : wxCAL_MONDAY_FIRST;
     m_calendarFrom->SetWindowStyleFlag(style);
     m_calendarTo->SetWindowStyleFlag(style);
+    for (wxGenericCalendarCtrl* calendar : {m_calendarFrom, m_calendarTo})
+        setThemeColours(*calendar);
 
     const TimeSpan span = getInitialTimeSpan(timeFrom, timeTo, std::time(nullptr));
     // An invalid date leaves the calendar on today: the toolkit's calendar cannot show none.

@@ -190,12 +190,14 @@ private:
         if (percentBarsShown_)
         {
             wxRect bar(r.x, cell.y + kiv::dipToPixels(2), metrics_.percentBarWidth, cell.height - kiv::dipToPixels(4));
-            kiv::drawFilledRectangle(dc, bar, wxColour(248, 248, 248), wxColour(198, 198, 198), kiv::dipToPixels(1));
+            const bool dark = kiv::isDarkAppearance();
+            kiv::drawFilledRectangle(dc, bar, dark ? kiv::getSysColor(wxSYS_COLOUR_WINDOW) : wxColour(248, 248, 248),
+                                     dark ? kiv::getSysColor(wxSYS_COLOUR_GRAYTEXT) : wxColour(198, 198, 198), kiv::dipToPixels(1));
             bar.Deflate(kiv::dipToPixels(1));
-            kiv::clearArea(dc, wxRect(bar.x, bar.y, getPercentFillWidth(bar.width, node.share), bar.height), getLevelColour(node.depth));
+            kiv::clearArea(dc, wxRect(bar.x, bar.y, getPercentFillWidth(bar.width, node.share), bar.height), getLevelColour(node.depth, dark));
 
             const wxColour before = dc.GetTextForeground();
-            dc.SetTextForeground(*wxBLACK);
+            dc.SetTextForeground(dark ? kiv::getSysColor(wxSYS_COLOUR_WINDOWTEXT) : *wxBLACK);
             kiv::drawCellText(dc, bar, std::to_wstring(node.share) + L"%", wxALIGN_CENTER);
             dc.SetTextForeground(before);
             if (!advance(metrics_.percentBarWidth + 2 * gap))

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cmath>
 
 namespace mrq
 {
@@ -26,13 +27,17 @@ int getPercentFillWidth(int innerWidth, int share)
     return static_cast<int>(std::lround(innerWidth * share / 100.0));
 }
 
-wxColour getLevelColour(int depth)
+wxColour getLevelColour(int depth, bool dark)
 {
     static const wxColour colours[12] = {
         {204, 204, 255}, {204, 255, 204}, {255, 255, 153}, {221, 221, 221}, {255, 204, 255}, {153, 255, 204},
         {204, 204, 153}, {255, 204, 204}, {204, 255, 153}, {255, 255, 204}, {204, 255, 255}, {255, 204, 153},
     };
-    return colours[((depth % 12) + 12) % 12];
+    const wxColour& light = colours[((depth % 12) + 12) % 12];
+    if (!dark)
+        return light;
+    const auto tint = [](unsigned char channel) { return static_cast<unsigned char>(std::lround(channel * 0.28 + 30 * 0.72)); };
+    return {tint(light.Red()), tint(light.Green()), tint(light.Blue())};
 }
 
 TreeView::SortOrder getSortOrderAfterLabelClick(TreeView::SortOrder current, ColumnTypeTree clicked)

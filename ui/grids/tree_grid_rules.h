@@ -40,8 +40,9 @@ int getExpanderLeft(const TreeCellMetrics& metrics, bool percentBarsShown, int d
 TreeHoverArea getTreeHoverArea(const TreeCellMetrics& metrics, bool percentBarsShown, int depth, int cellRelativePosX);
 
 int getPercentFillWidth(int innerWidth, int share);
-// The bar colour of a tree level: twelve colours, repeating.
-wxColour getLevelColour(int depth);
+// The bar colour of a tree level: twelve colours, repeating; in the dark theme the same hues as dark
+// tints of the dark window (30,30,30), under which its text (218,218,218) keeps 4.5:1.
+wxColour getLevelColour(int depth, bool dark);
 
 TreeView::SortOrder getSortOrderAfterLabelClick(TreeView::SortOrder current, ColumnTypeTree clicked);
 

@@ -10,7 +10,6 @@
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
 
-#include <wx/app.h>
 
 namespace mrq
 {
@@ -23,22 +22,16 @@ wxImage loadButtonImage(std::string_view name)
     return kiv::loadImage(name, kiv::scaleByDpi(20), kiv::scaleByDpi(20));
 }
 
-wxImage loadMenuImage(std::string_view name)
-{
-    return kiv::loadImage(name, -1, kiv::scaleByDpi(16));
-}
-
 void setButtonState(wxBitmapButton& button, const wxImage& image, bool coloured, const std::wstring& tooltip)
 {
     kiv::setButtonImage(button, colouredIf(image, coloured));
     button.SetToolTip(tooltip);
 }
 
-// One of the three variants of a settings menu; its picture is grey unless it is the pair's current one.
+// One of the three variants of a settings menu, checked where it is the pair's current one.
 struct VariantMenuEntry
 {
     std::wstring label;
-    wxImage image;
     bool current = false;
     std::function<void()> choose;
 };
@@ -49,7 +42,7 @@ std::vector<LocalMenuEntry> makeVariantMenu(const std::vector<VariantMenuEntry>&
 {
     std::vector<LocalMenuEntry> entries;
     for (const VariantMenuEntry& variant : variants)
-        entries.push_back({variant.label, colouredIf(variant.image, variant.current), true, variant.choose});
+        entries.push_back({variant.label, wxNullImage, true, variant.choose, variant.current});
     entries.push_back({});
     entries.push_back({translate(L"Remove local settings"), wxNullImage, hasLocalSettings, removeLocalSettings});
     return entries;
@@ -68,6 +61,8 @@ void popupLocalMenu(wxWindow& window, const std::vector<LocalMenuEntry>& entries
     for (const LocalMenuEntry& entry : entries)
         if (entry.label.empty())
             menu.addSeparator();
+        else if (entry.checked)
+            menu.addCheckItem(entry.label, entry.command, *entry.checked, entry.enabled);
         else
             menu.addItem(entry.label, entry.command, entry.image, entry.enabled);
     menu.popup(window, pos);
@@ -136,10 +131,9 @@ std::vector<LocalMenuEntry> FolderPairPanelBasic<GeneratedPanel>::makeLocalCompM
 {
     const auto change = [this](const std::function<void()>& edit) { return editThenReport(edit, [this] { onLocalCompCfgChange(); }); };
     std::vector<VariantMenuEntry> variants;
-    for (const auto& [variant, imageName] : {std::pair{CompareVariant::timeAndSize, "cmp_time"}, std::pair{CompareVariant::content, "cmp_content"},
-                                             std::pair{CompareVariant::size, "cmp_size"}})
-        variants.push_back({getCompVariantName(variant), loadMenuImage(imageName),
-                            localComparisonSettings_ && localComparisonSettings_->compareVariant == variant, change([this, variant = variant]
+    for (const CompareVariant variant : {CompareVariant::timeAndSize, CompareVariant::content, CompareVariant::size})
+        variants.push_back({getCompVariantName(variant), localComparisonSettings_ && localComparisonSettings_->compareVariant == variant,
+                            change([this, variant]
                             {
                                 if (!localComparisonSettings_)
                                     localComparisonSettings_ = CompareSettings{}; // time and size, symbolic links excluded
@@ -152,22 +146,15 @@ template <class GeneratedPanel>
 std::vector<LocalMenuEntry> FolderPairPanelBasic<GeneratedPanel>::makeLocalSyncMenu()
 {
     const auto change = [this](const std::function<void()>& edit) { return editThenReport(edit, [this] { onLocalSyncCfgChange(); }); };
-    const bool rightToLeft = wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft;
     std::vector<VariantMenuEntry> variants;
-    for (const auto& [variant, imageName] : {std::pair{SyncVariant::twoWay, "sync_twoway"}, std::pair{SyncVariant::mirror, "sync_mirror"},
-                                             std::pair{SyncVariant::update, "sync_update"}})
-    {
-        wxImage image = loadMenuImage(imageName);
-        if (rightToLeft && image.IsOk())
-            image = image.Mirror(); // the arrows point the way the layout reads
-        variants.push_back({getSyncVariantName(variant), image, localSyncSettings_ && getSyncVariant(localSyncSettings_->directions) == variant,
-                            change([this, variant = variant]
+    for (const SyncVariant variant : {SyncVariant::twoWay, SyncVariant::mirror, SyncVariant::update})
+        variants.push_back({getSyncVariantName(variant), localSyncSettings_ && getSyncVariant(localSyncSettings_->directions) == variant,
+                            change([this, variant]
                             {
                                 if (!localSyncSettings_)
                                     localSyncSettings_ = SyncSettings{}; // recycle bin, no versioning
                                 localSyncSettings_->directions = getDefaultDirections(variant);
                             })});
-    }
     return makeVariantMenu(variants, localSyncSettings_.has_value(), change([this] { localSyncSettings_.reset(); }));
 }
 

@@ -51,9 +51,12 @@ struct FolderPairCalls
 struct LocalMenuEntry
 {
     std::wstring label;
-    wxImage image; // already grey where the entry is not the pair's current choice
+    wxImage image;
     bool enabled = true;
     std::function<void()> command;
+    // Set: a check item, checked where it is the current choice (no image: GTK draws check marks always,
+    // menu pictures only where gtk-menu-images is on).
+    std::optional<bool> checked;
 };
 
 // The image as it is where it stands for the current choice, else in grey.

@@ -102,7 +102,6 @@ MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>
     folderHistoryRight(std::make_shared<HistoryList>(globalCfg.mainDlg.folderHistoryRight, globalCfg.folderHistoryMaxSize)),
     guiQueue(50, kiv::guiEventLoop())
 {
-    SetMinSize({kiv::dipToPixels(640), kiv::dipToPixels(400)});
     gridSplitter->SetSizer(nullptr);
     gridSplitter->setupWindows(leftGrid, centerGrid, rightGrid);
 
@@ -261,7 +260,8 @@ void MainDialog::addPanes()
     setBitmapButtonColour(*compareButton, kiv::loadImage("compare"), getCompVariantName(CompareVariant::timeAndSize), "cmp_time", "",
                           wxNullColour);
     const wxSize cancelSize = cancelButton->GetSize();
-    cancelButton->SetMinSize({std::max(cancelSize.x, dip(170)), std::max(cancelSize.y, compareButton->GetBestSize().y)});
+    // As high as the Compare button it stands in for: the bar is fitted to that one.
+    cancelButton->SetMinSize({std::max(cancelSize.x, dip(170)), std::max(cancelSize.y, compareButton->GetEffectiveMinSize().y)});
 
     // Fitted after the Compare button has its face: the panes' heights are their panels' fitted ones.
     for (wxWindow* panel : {static_cast<wxWindow*>(topButtonsPanel), static_cast<wxWindow*>(folderPairsPanel), static_cast<wxWindow*>(searchPanel),

@@ -32,6 +32,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <set>
@@ -270,6 +271,12 @@ private:
     void onResizeViewFilterPanel(wxEvent& event);
     void onResizeFolderPairs(wxEvent& event);
     void onLayoutOnFirstIdle(wxIdleEvent& event);
+    // The window's minimum is its panes' layout's (no button or text squeezed below its own minimum),
+    // and the window is at least that large. Called once the view settings show the buttons of the view:
+    // before, all of them are shown. (Not on the first idle: the panes may lie mid-way then.)
+    void fitMinSizeToLayout();
+    // The width the docks at the left and the widest of the bars need together.
+    int getMinClientWidth(std::initializer_list<wxWindow*> bars);
     // Everything in the window that an operation must not change is off until the guard ends, also
     // when an exception leaves the operation; a guard dismissed because the window closes meanwhile
     // leaves the controls alone.

@@ -30,7 +30,11 @@ void MainDialog::setGlobalCfgOnInit(const GlobalConfig& globalCfg)
     globalConfig = globalCfg;
     const DpiLayout layout = getLayoutForScale(globalCfg.dpiLayouts, kiv::getDpiScalePercent());
 
-    kiv::WindowLayout::setInitial(*this, kiv::WindowLayout::toScreenRect(layout.mainWindow), {kiv::dipToPixels(900), kiv::dipToPixels(600)});
+    // The first start's size shows the whole main bar beside the docks at the left, with room for a
+    // window frame, whose size is known only once the window is shown.
+    const wxSize defaultSize(std::max(kiv::dipToPixels(900), getMinClientWidth({topButtonsPanel}) + kiv::dipToPixels(16)),
+                             kiv::dipToPixels(600));
+    kiv::WindowLayout::setInitial(*this, kiv::WindowLayout::toScreenRect(layout.mainWindow), defaultSize);
 
     leftGrid->setColumnConfig(toGridColumnAttributes(layout.fileColumnAttribsLeft, getFileGridDefaultColAttribs()));
     rightGrid->setColumnConfig(toGridColumnAttributes(layout.fileColumnAttribsRight, getFileGridDefaultColAttribs()));

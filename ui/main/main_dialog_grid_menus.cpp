@@ -167,11 +167,8 @@ std::vector<ContextMenuItem> MainDialog::makeCenterLabelMenu()
     std::vector<ContextMenuItem> items;
     for (const LabelMenuEntry& entry : getCenterLabelMenu(viewTypeToggle->isActive()))
     {
-        wxImage image = kiv::loadImage(entry.imageName, kiv::scaleByDpi(menuImageDip));
-        if (entry.greyImage && image.IsOk())
-            image = kiv::toGreyScale(image);
         const GridViewType viewType = entry.value == 1 ? GridViewType::action : GridViewType::difference;
-        items.push_back({ContextMenuItem::Kind::item, entry.label, image, entry.enabled, false, [this, viewType] { setGridViewType(viewType); }, {}});
+        items.push_back({toItemKind(entry.kind), entry.label, wxNullImage, entry.enabled, entry.checked, [this, viewType] { setGridViewType(viewType); }, {}});
     }
     return items;
 }

@@ -5,8 +5,12 @@
 
 #include "ui/main/folder_pair.h"
 #include "ui/view/main_refresh_rules.h"
+#include "kiv/dpi_scale.h"
 
+#include <wx/aui/dockart.h>
 #include <wx/wupdlock.h>
+
+#include <algorithm>
 
 namespace mrq
 {
@@ -80,6 +84,10 @@ void MainDialog::onResizeFolderPairs(wxEvent& event)
     const int width = firstPairLeftPanel->GetSize().x;
     for (FolderPairPanel* panel : additionalFolderPairs)
         panel->leftPanel->SetMinSize({width, -1});
+    // The window's frame, which its minimum includes, is known once it is shown; the docks at the left
+    // may have become wider. Once the layout in progress is done: resizing inside it would nest layouts.
+    if (event.GetEventType() == wxEVT_SIZE)
+        CallAfter([this] { fitMinSizeToLayout(); });
 }
 
 void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event)
@@ -91,5 +99,41 @@ void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event)
         panel->Layout();
     Layout();
     topButtonsPanel->Layout();
+}
+
+int MainDialog::getMinClientWidth(std::initializer_list<wxWindow*> bars)
+{
+    // Each bar needs its own minimum beside what the layout puts left and right of it: the docks at the
+    // left, its gripper and border.
+    const int clientWidth = GetClientSize().x;
+    int minWidth = 0;
+    for (wxWindow* bar : bars)
+    {
+        int needs = bar->GetSizer()->CalcMin().x;
+        if (bar == folderPairsPanel)
+        {
+            // The halves of the first pair may shrink to a pixel in the layout, yet each needs its folder
+            // box, buttons and label; the two share the width equally.
+            const int halfNeeds = std::max(firstPairLeftPanel->GetSizer()->CalcMin().x, firstPairRightPanel->GetSizer()->CalcMin().x);
+            const int halfGets = std::max(firstPairLeftPanel->GetEffectiveMinSize().x, firstPairRightPanel->GetEffectiveMinSize().x);
+            needs += 2 * std::max(0, halfNeeds - halfGets);
+        }
+        const wxRect placed = bar->GetRect();
+        minWidth = std::max(minWidth, placed.x + needs + std::max(0, clientWidth - placed.GetRight() - 1));
+    }
+    return minWidth;
+}
+
+void MainDialog::fitMinSizeToLayout()
+{
+    if (IsBeingDeleted() || GetClientSize().x <= 0 || topButtonsPanel->GetSize().x <= 0)
+        return; // hidden (during a synchronisation): nothing is placed to measure
+    const wxSize minSize = ClientToWindowSize({getMinClientWidth({topButtonsPanel, folderPairsPanel, viewSettingsPanel}), kiv::dipToPixels(400)});
+    if (minSize == GetMinSize())
+        return;
+    SetMinSize(minSize);
+    const wxSize size = GetSize();
+    if (size.x < minSize.x || size.y < minSize.y)
+        SetSize(wxSize(std::max(size.x, minSize.x), std::max(size.y, minSize.y)));
 }
 }

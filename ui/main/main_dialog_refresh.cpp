@@ -206,6 +206,7 @@ void MainDialog::updateGui(const SyncStatistics* statisticsOfResult)
     SyncStatistics counted; // in the overview's walk over the result, which reads every item anyway
     const bool countedInWalk = updateGridViewData(statisticsOfResult ? nullptr : &counted);
     updateResultSummary(statisticsOfResult ? statisticsOfResult : countedInWalk ? &counted : nullptr);
+    fitMinSizeToLayout();
 }
 
 void MainDialog::updateGuiAfterDirectionChange(DirectionChange change, const SyncStatistics* statisticsOfResult)

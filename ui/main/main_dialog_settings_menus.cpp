@@ -13,7 +13,6 @@
 #include "kiv/dpi_scale.h"
 #include "kiv/i18n.h"
 
-#include <wx/app.h>
 #include <wx/wupdlock.h>
 
 #include <array>
@@ -49,10 +48,6 @@ constexpr std::array<ViewFilterBinding, viewFilterButtonCount> viewFilterBinding
     {&MainDialogGenerated::noActionToggle, &ViewFilterDefault::doNothing},
 }};
 
-bool isRightToLeft() { return wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft; }
-
-// height: 16 x scale, width as the image's proportions give it
-wxImage menuImageOfHeight(std::string_view name) { return kiv::loadImage(name, -1, kiv::scaleByDpi(menuImageDip)); }
 }
 
 void MainDialog::refreshForSettingsChange(SettingsRefresh refresh)
@@ -72,9 +67,9 @@ std::vector<LocalMenuEntry> MainDialog::makeCompVariantMenu()
 {
     std::vector<LocalMenuEntry> entries;
     for (const ChoiceMenuEntry<CompareVariant>& e : getCompVariantMenu(getCurrentGuiConfig().mainCfg.compareSettings.compareVariant))
-        entries.push_back({e.label, colouredIf(menuImageOfHeight(e.imageName), e.inColour), true, [this, variant = e.choice] {
+        entries.push_back({e.label, wxNullImage, true, [this, variant = e.choice] {
                                refreshForSettingsChange(chooseCompareVariant(currentConfig.mainCfg, variant));
-                           }});
+                           }, e.active});
     return entries;
 }
 
@@ -82,14 +77,9 @@ std::vector<LocalMenuEntry> MainDialog::makeSyncVariantMenu()
 {
     std::vector<LocalMenuEntry> entries;
     for (const ChoiceMenuEntry<SyncVariant>& e : getSyncVariantMenu(getSyncVariant(getCurrentGuiConfig().mainCfg.syncSettings.directions)))
-    {
-        wxImage image = menuImageOfHeight(e.imageName);
-        if (isRightToLeft() && image.IsOk())
-            image = image.Mirror();
-        entries.push_back({e.label, colouredIf(image, e.inColour), true, [this, variant = e.choice] {
+        entries.push_back({e.label, wxNullImage, true, [this, variant = e.choice] {
                                refreshForSettingsChange(chooseSyncVariant(currentConfig.mainCfg, variant));
-                           }});
-    }
+                           }, e.active});
     return entries;
 }
 
@@ -122,8 +112,7 @@ std::vector<LocalMenuEntry> MainDialog::makeViewTypeMenu()
     const GridViewType active = viewTypeToggle->isActive() ? GridViewType::action : GridViewType::difference;
     std::vector<LocalMenuEntry> entries;
     for (const ChoiceMenuEntry<GridViewType>& e : getViewTypeMenu(active))
-        entries.push_back({e.label, colouredIf(kiv::loadImage(e.imageName, kiv::scaleByDpi(menuImageDip)), e.inColour), true,
-                           [this, viewType = e.choice] { setGridViewType(viewType); }});
+        entries.push_back({e.label, wxNullImage, true, [this, viewType = e.choice] { setGridViewType(viewType); }, e.active});
     return entries;
 }
 

@@ -723,6 +723,8 @@ void SyncProgressWindow::showSummary(SyncResult result, const kiv::SharedRef<con
     panel_->m_panelProgress->Reparent(&notebook);
     notebook.AddPage(panel_->m_panelProgress, kiv::translate(L"Progress"), true);
     auto logPanel = new LogPanel(&notebook);
+    // The page's size from the start: at its own fitted size the log's grid is narrower than its scrollbar.
+    logPanel->SetSize(panel_->m_panelProgress->GetSize());
     logPanel->setLog(log.ptr());
     notebook.AddPage(logPanel, kiv::translate(L"Log"), false);
     const int imageSize = kiv::dipToPixels(16);

@@ -30,13 +30,9 @@ LabelMenuEntry entry(Kind kind, std::wstring label, bool checked, bool enabled, 
 
 std::vector<LabelMenuEntry> getCenterLabelMenu(bool actionView)
 {
-    LabelMenuEntry difference = entry(Kind::item, translate(L"Difference") + (actionView ? L"\tF11" : L""), false, true, LabelMenuCommand::setViewType, 0);
-    difference.imageName = "compare";
-    difference.greyImage = actionView;
-    LabelMenuEntry action = entry(Kind::item, translate(L"Action") + (actionView ? L"" : L"\tF11"), false, true, LabelMenuCommand::setViewType, 1);
-    action.imageName = "start_sync";
-    action.greyImage = !actionView;
-    return {difference, action};
+    // Check items: the view in force is shown also where GTK hides menu pictures.
+    return {entry(Kind::check, translate(L"Difference") + (actionView ? L"\tF11" : L""), !actionView, true, LabelMenuCommand::setViewType, 0),
+            entry(Kind::check, translate(L"Action") + (actionView ? L"" : L"\tF11"), actionView, true, LabelMenuCommand::setViewType, 1)};
 }
 
 std::vector<LabelMenuEntry> getSideLabelMenu(const SideLabelMenuState& state)

@@ -4,7 +4,7 @@
 // which a hidden column gives its width to the item path column and takes it back. Pure functions;
 // nothing fails.
 //
-//   action view current  => "Difference\tF11" (grey "compare"), "Action" ("start_sync")
+//   action view current  => "Difference\tF11", "Action" checked
 //   hide size (offset 70), path offset 10 => path 80; show it again => path 10
 #pragma once
 
@@ -42,7 +42,6 @@ struct LabelMenuEntry
     Kind kind = Kind::item;
     std::wstring label; // translated, any shortcut after '\t'
     const char* imageName = nullptr;
-    bool greyImage = false;
     bool checked = false; // check and radio entries
     bool enabled = true;
     LabelMenuCommand command = LabelMenuCommand::none;

@@ -57,15 +57,18 @@ void addDirectionEntries(std::vector<MenuEntry>& menu, const std::vector<FileSys
     const bool enabled = selectionIncludesNonEqualItem(selection);
     const std::wstring altRight = rtlLayout ? L"\tAlt+Left" : L"\tAlt+Right";
     const std::wstring altLeft = rtlLayout ? L"\tAlt+Right" : L"\tAlt+Left";
+    // In words: the operation's picture that would otherwise say it is hidden where GTK hides menu pictures.
     const struct
     {
-        std::wstring suffix;
+        std::wstring label;
         SyncDirection direction;
-    } entries[] = {{L" ->" + altRight, SyncDirection::right}, {L" -\tAlt+Down", SyncDirection::none}, {L" <-" + altLeft, SyncDirection::left}};
+    } entries[] = {{translate(L"Set direction: left to right") + altRight, SyncDirection::right},
+                   {translate(L"Set direction: none") + L"\tAlt+Down", SyncDirection::none},
+                   {translate(L"Set direction: right to left") + altLeft, SyncDirection::left}};
     for (const auto& e : entries)
     {
         MenuEntry entry;
-        entry.label = translate(L"Set direction:") + e.suffix;
+        entry.label = e.label;
         entry.image = MenuImage::operation;
         entry.operation = getDirectionImage(selection, e.direction);
         entry.enabled = enabled;

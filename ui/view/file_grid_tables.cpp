@@ -6,18 +6,20 @@
 
 namespace mrq
 {
+// Dark: muted tints of the window's (30,30,30) under which the window text keeps 4.5:1, as the light
+// pastels keep it for black text.
 Rgb getColourLeftSide(bool faint, bool dark)
 {
     if (faint)
-        return {237, 238, 255};
-    return dark ? Rgb{128, 148, 254} : Rgb{185, 188, 255};
+        return dark ? Rgb{40, 44, 72} : Rgb{237, 238, 255};
+    return dark ? Rgb{56, 74, 150} : Rgb{185, 188, 255};
 }
 
 Rgb getColourRightSide(bool faint, bool dark)
 {
     if (faint)
-        return {241, 255, 237};
-    return dark ? Rgb{108, 251, 83} : Rgb{196, 255, 185};
+        return dark ? Rgb{30, 56, 36} : Rgb{241, 255, 237};
+    return dark ? Rgb{36, 100, 44} : Rgb{196, 255, 185};
 }
 
 Rgb getColourInactiveBack(bool dark)

@@ -14,20 +14,16 @@ using namespace mrq;
 std::vector<ChoiceMenuEntry<CompareVariant>> mrq::getCompVariantMenu(CompareVariant active)
 {
     std::vector<ChoiceMenuEntry<CompareVariant>> entries;
-    for (const auto& [variant, imageName] : {std::pair{CompareVariant::timeAndSize, "cmp_time"},
-                                             std::pair{CompareVariant::content, "cmp_content"},
-                                             std::pair{CompareVariant::size, "cmp_size"}})
-        entries.push_back({variant, getCompVariantName(variant), imageName, variant == active});
+    for (const CompareVariant variant : {CompareVariant::timeAndSize, CompareVariant::content, CompareVariant::size})
+        entries.push_back({variant, getCompVariantName(variant), variant == active});
     return entries;
 }
 
 std::vector<ChoiceMenuEntry<SyncVariant>> mrq::getSyncVariantMenu(SyncVariant active)
 {
     std::vector<ChoiceMenuEntry<SyncVariant>> entries;
-    for (const auto& [variant, imageName] : {std::pair{SyncVariant::twoWay, "sync_twoway"},
-                                             std::pair{SyncVariant::mirror, "sync_mirror"},
-                                             std::pair{SyncVariant::update, "sync_update"}})
-        entries.push_back({variant, getSyncVariantName(variant), imageName, variant == active});
+    for (const SyncVariant variant : {SyncVariant::twoWay, SyncVariant::mirror, SyncVariant::update})
+        entries.push_back({variant, getSyncVariantName(variant), variant == active});
     return entries;
 }
 
@@ -35,8 +31,8 @@ std::vector<ChoiceMenuEntry<GridViewType>> mrq::getViewTypeMenu(GridViewType act
 {
     const bool actionView = active == GridViewType::action;
     return {
-        {GridViewType::difference, kiv::translate(L"Difference") + (actionView ? L"\tF11" : L""), "compare", !actionView},
-        {GridViewType::action, kiv::translate(L"Action") + (actionView ? L"" : L"\tF11"), "start_sync", actionView},
+        {GridViewType::difference, kiv::translate(L"Difference") + (actionView ? L"\tF11" : L""), !actionView},
+        {GridViewType::action, kiv::translate(L"Action") + (actionView ? L"" : L"\tF11"), actionView},
     };
 }
 

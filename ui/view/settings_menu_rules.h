@@ -4,7 +4,7 @@
 // "Show" entries of the layout menu, and what "&Save as default" writes of the view filter.
 // Pure functions over plain values; nothing fails.
 //
-//   sync variant menu with custom directions          => no entry in colour
+//   sync variant menu with custom directions          => no entry checked
 //   clipboard text that is no filter XML              => "&Paste" disabled
 //   "&Save as default" with a button hidden           => that button's stored flag kept
 #pragma once
@@ -20,21 +20,21 @@
 
 namespace mrq
 {
-// One entry of a menu of exclusive choices: the active choice's image is in colour, the others grey.
+// One entry of a menu of exclusive choices, shown as a check item: GTK hides menu pictures by default
+// (gtk-menu-images), so the active choice is checked, not drawn in colour.
 template <class Choice>
 struct ChoiceMenuEntry
 {
     Choice choice{};
     std::wstring label;
-    std::string_view imageName; // a literal
-    bool inColour = false;
+    bool active = false;
 
     bool operator==(const ChoiceMenuEntry&) const = default;
 };
 
 // Time and size, content, size; labelled by getCompVariantName.
 std::vector<ChoiceMenuEntry<CompareVariant>> getCompVariantMenu(CompareVariant active);
-// Two way, mirror, update; labelled by getSyncVariantName. Custom directions: none in colour.
+// Two way, mirror, update; labelled by getSyncVariantName. Custom directions: none checked.
 std::vector<ChoiceMenuEntry<SyncVariant>> getSyncVariantMenu(SyncVariant active);
 // "Difference", "Action"; the entry that switches to the other view carries "\tF11".
 std::vector<ChoiceMenuEntry<GridViewType>> getViewTypeMenu(GridViewType active);

@@ -2,6 +2,7 @@
 
 #include "base/sync_operation.h"
 #include "kiv/i18n.h"
+#include "kiv/path_string.h"
 
 namespace mrq
 {
@@ -215,13 +216,14 @@ VersioningLimitStates getVersioningLimitStates(bool pageEnabled, VersioningStyle
 std::array<std::wstring, 3> getVersioningNamingExample(VersioningStyle style)
 {
     using kiv::translate;
-    const std::wstring folderFile = L"\\" + translate(L"Folder") + L"\\" + translate(L"File") + L".doc";
+    const std::wstring separator(1, static_cast<wchar_t>(kiv::FILE_NAME_SEPARATOR));
+    const std::wstring folderFile = separator + translate(L"Folder") + separator + translate(L"File") + L".doc";
     switch (style)
     {
         case VersioningStyle::replace:
             return {folderFile, L"", L""};
         case VersioningStyle::timestampFolder:
-            return {L"\\", translate(L"YYYY-MM-DD hhmmss"), folderFile + L" "};
+            return {separator, translate(L"YYYY-MM-DD hhmmss"), folderFile + L" "};
         case VersioningStyle::timestampFile:
             return {folderFile + L" ", translate(L"YYYY-MM-DD hhmmss"), L".doc"};
     }

@@ -66,7 +66,7 @@ std::wstring makeWindowTitle(const SaveState& state, const std::vector<std::wstr
 
     title += L"Mirrorwright " + getVersionText();
     if (elevated)
-        title += L" (" + kiv::translate(L"Administrator") + L")";
+        title += L" (" + kiv::translate(L"root") + L")"; // the superuser's own name on Linux
     if (!named)
         title += titleSeparator + kiv::translate(L"Folder Comparison and Synchronization");
     return title;

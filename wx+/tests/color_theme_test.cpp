@@ -1,5 +1,7 @@
 #include "wx+/color_theme.h"
 
+#include "wx+/color_tools.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -49,11 +51,26 @@ TEST_F(ColorTheme, darkPaletteReplacesTheSystemColoursItNames)
 {
     changeColorTheme(kiv::ColorTheme::dark, platform_);
     EXPECT_EQ(getSysColor(wxSYS_COLOUR_WINDOW), wxColour(30, 30, 30));
-    EXPECT_EQ(getSysColor(wxSYS_COLOUR_GRAYTEXT), wxColour(142, 142, 142));
+    EXPECT_EQ(getSysColor(wxSYS_COLOUR_GRAYTEXT), wxColour(155, 155, 155));
     EXPECT_EQ(getSysColor(wxSYS_COLOUR_BTNFACE), wxColour(51, 51, 51));
     EXPECT_EQ(getSysColor(wxSYS_COLOUR_INACTIVECAPTION), wxColour(1, 2, 3));
     EXPECT_TRUE(isDarkAppearance());
     EXPECT_EQ(platform_->preferDark, true);
+}
+
+// Every text colour the program draws on a background of the palette reads as GTK's own dark theme
+// does: 4.5:1 at least (grey text on a button face too).
+TEST_F(ColorTheme, darkPaletteTextKeepsTheContrastOfText)
+{
+    changeColorTheme(kiv::ColorTheme::dark, platform_);
+    const std::pair<wxSystemColour, wxSystemColour> textOnBackground[] = {
+        {wxSYS_COLOUR_WINDOWTEXT, wxSYS_COLOUR_WINDOW},  {wxSYS_COLOUR_LISTBOXTEXT, wxSYS_COLOUR_LISTBOX},
+        {wxSYS_COLOUR_BTNTEXT, wxSYS_COLOUR_BTNFACE},    {wxSYS_COLOUR_GRAYTEXT, wxSYS_COLOUR_WINDOW},
+        {wxSYS_COLOUR_GRAYTEXT, wxSYS_COLOUR_BTNFACE},   {wxSYS_COLOUR_HIGHLIGHTTEXT, wxSYS_COLOUR_HIGHLIGHT},
+        {wxSYS_COLOUR_INFOTEXT, wxSYS_COLOUR_INFOBK},    {wxSYS_COLOUR_BTNTEXT, wxSYS_COLOUR_HOTLIGHT},
+    };
+    for (const auto& [text, background] : textOnBackground)
+        EXPECT_GE(getContrastRatio(getSysColor(text), getSysColor(background)), 4.5) << text << " on " << background;
 }
 
 TEST_F(ColorTheme, lightHookOnlyDarkensGreyTextThatLacksContrast)

@@ -4,6 +4,7 @@
 #include "kiv/sys_error.h"
 #include "wx+/event_pump.h"
 #include "wx+/private_display.h"
+#include "wx+/tests/gui_testutil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    kiv::test::installToolkitLogWriter(); // before the toolkit logs anything
     wxApp::SetInstance(new wxApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
     {

@@ -10,8 +10,11 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <glib.h>
+
 #include <chrono>
 #include <optional>
+#include <utility>
 
 namespace kiv::test
 {
@@ -278,4 +281,53 @@ bool sendKeyDown(wxWindow& window, int keyCode, int modifiers)
     return window.GetEventHandler()->ProcessEvent(event);
 }
 
+}
+
+namespace kiv::test
+{
+namespace
+{
+// Present while a recorder lives.
+std::optional<std::vector<std::string>>& activeWarnings()
+{
+    static std::optional<std::vector<std::string>> warnings;
+    return warnings;
+}
+
+GLogWriterOutput recordToolkitMessage(GLogLevelFlags level, const GLogField* fields, gsize fieldCount, gpointer userData)
+{
+    if (std::optional<std::vector<std::string>>& warnings = activeWarnings(); warnings && (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)))
+    {
+        std::string domain, message;
+        for (gsize i = 0; i < fieldCount; ++i)
+            if (fields[i].length < 0 && std::string_view(fields[i].key) == "GLIB_DOMAIN")
+                domain = static_cast<const char*>(fields[i].value);
+            else if (fields[i].length < 0 && std::string_view(fields[i].key) == "MESSAGE")
+                message = static_cast<const char*>(fields[i].value);
+        warnings->push_back(domain + ": " + message);
+    }
+    return g_log_writer_default(level, fields, fieldCount, userData);
+}
+}
+
+void installToolkitLogWriter()
+{
+    g_log_set_writer_func(recordToolkitMessage, nullptr, nullptr);
+}
+
+ToolkitWarnings::ToolkitWarnings()
+{
+    EXPECT_FALSE(activeWarnings()) << "one recorder of toolkit warnings at a time";
+    activeWarnings().emplace();
+}
+
+ToolkitWarnings::~ToolkitWarnings()
+{
+    activeWarnings().reset();
+}
+
+std::vector<std::string> ToolkitWarnings::take()
+{
+    return std::exchange(*activeWarnings(), {});
+}
 }

@@ -79,6 +79,23 @@ void simulateDrag(wxWindow& window, wxPoint from, wxPoint to, int modifiers = wx
 // To the window that has the focus.
 void simulateKey(int keyCode, int modifiers = wxMOD_NONE);
 
+// The warnings and criticals the toolkit (GTK, GDK, GLib, Pango) logs while a recorder lives, as
+// "domain: message"; they are printed as always. A GTK complaint has a cause in the program (a size
+// below a minimum, a scrollbar in a zero-sized area), so tests fail on them. One recorder at a time.
+class ToolkitWarnings
+{
+public:
+    ToolkitWarnings();
+    ~ToolkitWarnings();
+    ToolkitWarnings(const ToolkitWarnings&) = delete;
+    ToolkitWarnings& operator=(const ToolkitWarnings&) = delete;
+
+    // The messages so far, which are then forgotten.
+    std::vector<std::string> take();
+};
+// The test main's: every message of the process passes the recorders' writer (GLib allows one).
+void installToolkitLogWriter();
+
 // Straight to the window's handlers: type is wxEVT_LEFT_DOWN, wxEVT_MOTION and the like.
 bool sendMouseEvent(wxWindow& window, wxEventType type, wxPoint clientPos, int modifiers = wxMOD_NONE);
 bool sendKeyDown(wxWindow& window, int keyCode, int modifiers = wxMOD_NONE);

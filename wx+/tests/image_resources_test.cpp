@@ -6,6 +6,9 @@
 #include "kiv/thread.h"
 #include "kiv/tests/polling_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
+#include "wx+/color_theme.h"
+#include "wx+/color_tools.h"
+#include "wx+/grid_render.h"
 #include "wx+/tests/archive_testutil.h"
 #include "wx+/tests/image_testutil.h"
 
@@ -61,6 +64,36 @@ TEST_F(ImageResources, scaleOneStartsNoThreadsAndHandsOutTheArchivePicture)
     ASSERT_EQ(img.GetSize(), wxSize(16, 16));
     EXPECT_EQ(pixelAt(img, 0, 0), (Rgba{200, 10, 10, 255}));
     EXPECT_EQ(img.GetData(), loadImage("square", 16).GetData()); // the same stored image, not a copy
+}
+
+// No toolkit: the dark palette and its switch are all the theme needs here.
+class DarkPalettePlatform : public ColorThemePlatform
+{
+public:
+    wxColour systemColour(wxSystemColour) const override { return *wxWHITE; }
+    std::wstring gtkThemeName() const override { return L"Adwaita"; }
+    bool anyTopLevelWindowOpen() const override { return false; }
+    void setPreferDarkAppearance(bool) override {}
+};
+
+// A dark grey arrow vanishes on the dark theme's column labels: there it comes lifted to 4.5:1, and
+// only in the dark theme; a picture that is not drawn for light backgrounds stays as it is.
+TEST_F(ImageResources, picturesDrawnForLightBackgroundsComeLiftedInTheDarkTheme)
+{
+    writeSolidPng(tmp_ / "arrow.png", 8, 12, 60, 60, 70);
+    makeTestZip(archive_, {"button_arrow_right.png=" + (tmp_ / "arrow.png"), "square.png=" + (tmp_ / "square.png")});
+    loadAtScale(1.0);
+    EXPECT_EQ(pixelAt(loadImage("button_arrow_right"), 0, 0), (Rgba{60, 60, 70, 255}));
+
+    changeColorTheme(ColorTheme::dark, std::make_shared<DarkPalettePlatform>());
+    struct RemoveHook
+    {
+        ~RemoveHook() { removeSysColorsHook(); }
+    } removeHook;
+    const Rgba lifted = pixelAt(loadImage("button_arrow_right"), 0, 0);
+    EXPECT_GE(getContrastRatio(wxColour(lifted.r, lifted.g, lifted.b), lightLabelColour()), 4.45); // 8-bit rounding
+    EXPECT_EQ(lifted.a, 255);
+    EXPECT_EQ(pixelAt(loadImage("square"), 0, 0), (Rgba{200, 10, 10, 255}));
 }
 
 TEST_F(ImageResources, namesAreCaseSensitiveAndOnlyPngEntriesArePictures)

@@ -1,6 +1,7 @@
 #include "wx+/image_tools.h"
 
 #include "kiv/dpi_scale.h"
+#include "wx+/color_tools.h"
 #include "wx+/tests/image_testutil.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,27 @@ wxImage coordinateImage(int width, int height)
         for (int x = 0; x < width; ++x)
             setPixel(img, x, y, {x, y, 7, 200});
     return img;
+}
+
+// The magnifier's dark rim on a dark button: lifted to 3:1, its hue and transparency kept; the light
+// glass stays as it was.
+TEST(ImageTools, liftForDarkBackgroundLightensOnlyWhatDoesNotStandOut)
+{
+    const wxColour background(76, 76, 76);
+    wxImage img(2, 1);
+    img.SetAlpha();
+    img.SetRGB(0, 0, 0x3c, 0x5a, 0xa0);
+    img.SetAlpha(0, 0, 0x70);
+    img.SetRGB(1, 0, 0xdc, 0xeb, 0xff);
+    img.SetAlpha(1, 0, 255);
+
+    const wxImage lifted = liftForDarkBackground(img, background, 3.0);
+    const wxColour rim(lifted.GetRed(0, 0), lifted.GetGreen(0, 0), lifted.GetBlue(0, 0));
+    EXPECT_GE(getContrastRatio(rim, background), 2.95);
+    EXPECT_LT(rim.Red(), rim.Blue()) << "still blue";
+    EXPECT_EQ(lifted.GetAlpha(0, 0), 0x70);
+    EXPECT_EQ(wxColour(lifted.GetRed(1, 0), lifted.GetGreen(1, 0), lifted.GetBlue(1, 0)), wxColour(0xdc, 0xeb, 0xff));
+    EXPECT_EQ(img.GetRed(0, 0), 0x3c) << "the original is left alone";
 }
 
 TEST(ImageTools, copyImageBlockClipsBothSides)

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 using namespace kiv;
@@ -48,12 +49,15 @@ TEST(Shots, everyShotRendersItsWindow)
 {
     const std::vector<Shot> shots = registeredShots();
     ASSERT_FALSE(shots.empty());
+    test::ToolkitWarnings toolkitWarnings;
     for (const Shot& shot : shots)
     {
         const std::filesystem::path path = tempFolder() / (shot.name + ".png");
         const wxSize size = renderShot(shot, path.string());
         EXPECT_GT(size.x, 0);
         expectNonBlankPng(path, size);
+        for (const std::string& warning : toolkitWarnings.take())
+            ADD_FAILURE() << "shot " << shot.name << ": " << warning;
     }
     EXPECT_TRUE(wxTopLevelWindows.empty()) << "a shot's window outlived its rendering";
 }
@@ -61,13 +65,19 @@ TEST(Shots, everyShotRendersItsWindow)
 TEST(Shots, benchRendersAllDarkOnADisplayOfItsOwn)
 {
     const std::filesystem::path dir = tempFolder() / "dark";
+    std::filesystem::create_directories(dir); // for the tool's stderr
     const test::ChildResult result = test::runInChild([&] {
         ::unsetenv("DISPLAY"); // the tool starts a server of its own
-        const std::string command = std::string(MW_BENCH_GUI_PATH) + " shot --all '" + dir.string() + "' --dark >/dev/null";
+        const std::string command = std::string(MW_BENCH_GUI_PATH) + " shot --all '" + dir.string() + "' --dark >/dev/null 2>'" +
+                                    (dir / "stderr.txt").string() + "'";
         return std::system(command.c_str()) == 0 ? 0 : 1;
     });
     ASSERT_TRUE(result.exitedNormally);
     ASSERT_EQ(result.exitCode, 0);
+    // What GLib prints of a warning or critical, whichever library logs it ("Gtk-CRITICAL **").
+    std::ifstream errors(dir / "stderr.txt");
+    for (std::string line; std::getline(errors, line);)
+        EXPECT_TRUE(line.find("-CRITICAL **") == std::string::npos && line.find("-WARNING **") == std::string::npos) << line;
     for (const Shot& shot : registeredShots())
     {
         const std::filesystem::path path = dir / (shot.name + "-dark.png");

@@ -321,15 +321,38 @@ TEST_F(OptionsDlgTest, cancelCloseAndCtrlEnter)
     const GlobalConfig before = cfg;
     Options dialog(nullptr, cfg);
     EXPECT_EQ(dialog.GetTitle(), L"Options");
-    EXPECT_EQ(dialog.m_checkBoxCopyPermissions->GetLabelText(), L"Copy DACL, SACL, Owner, Group");
-    toggle(*dialog.m_checkBoxCopyLocked, true);
+    toggle(*dialog.m_checkBoxFailSafe, !cfg.failSafeFileCopy);
     closeBox(dialog);
     EXPECT_EQ(dialog.endedWith, 0);
-    EXPECT_FALSE(cfg.copyLockedFiles);
+    EXPECT_EQ(cfg.failSafeFileCopy, before.failSafeFileCopy);
 
     ctrlEnter(dialog, WXK_NUMPAD_ENTER);
     EXPECT_EQ(dialog.endedWith, 1);
-    EXPECT_TRUE(cfg.copyLockedFiles);
+    EXPECT_NE(cfg.failSafeFileCopy, before.failSafeFileCopy);
     EXPECT_EQ(cfg.externalApps, before.externalApps);
+}
+
+// The texts of a row: its shown labels in order, brackets included.
+std::wstring rowText(wxSizer& row)
+{
+    std::wstring text;
+    for (wxSizerItem* item : row.GetChildren())
+        if (auto* control = dynamic_cast<wxControl*>(item->GetWindow()); control && control->IsShown())
+            text += (text.empty() ? L"" : L" ") + control->GetLabelText().ToStdWstring();
+    return kiv::replaceCopy(kiv::replaceCopy(text, L"( ", L"("), L" )", L")");
+}
+
+TEST_F(OptionsDlgTest, theCopyOptionsSayWhatLinuxDoes)
+{
+    cfg.copyLockedFiles = false;
+    Options dialog(nullptr, cfg);
+    EXPECT_EQ(rowText(*dialog.m_checkBoxCopyPermissions->GetContainingSizer()),
+              L"Copy permissions: owner, group, mode, ACLs and extended attributes (requires root)");
+    EXPECT_FALSE(dialog.m_checkBoxCopyLocked->IsShown()) << "no shadow copies here: the option would do nothing";
+    EXPECT_EQ(rowText(*dialog.m_sizerLockedFiles), L"");
+
+    ctrlEnter(dialog);
+    EXPECT_EQ(dialog.endedWith, 1);
+    EXPECT_FALSE(cfg.copyLockedFiles) << "a setting not shown stays as it was";
 }
 }

@@ -6,6 +6,8 @@
 #include "ui/dialogs/time_span_dlg.h"
 #include "ui/dialogs/tests/dialog_events_testutil.h"
 #include "ui/layouts/tests/layout_testutil.h"
+#include "wx+/color_theme.h"
+#include "wx+/color_tools.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include "base/config/program_folders.h"
@@ -60,6 +62,27 @@ struct TimeSpanDialog : ModalEndProbe<SelectTimespanDlg>
 };
 
 constexpr time_t october25Noon = 1792926000; // Berlin, the 25-hour day of 2026
+
+// The generic calendar picks light colours of its own; in the dark theme its header, days and Sundays
+// read as the theme's text does.
+TEST(TimeSpanDialog, theCalendarsDrawInTheThemesColours)
+{
+    kiv::changeColorTheme(kiv::ColorTheme::dark);
+    struct RemoveHook
+    {
+        ~RemoveHook() { kiv::removeSysColorsHook(); }
+    } removeHook;
+    time_t from = 0, to = 0;
+    TimeSpanDialog dialog(nullptr, from, to);
+    for (wxGenericCalendarCtrl* calendar : {dialog.m_calendarFrom, dialog.m_calendarTo})
+    {
+        EXPECT_EQ(calendar->GetHeaderColourBg(), kiv::getSysColor(wxSYS_COLOUR_BTNFACE));
+        EXPECT_GE(kiv::getContrastRatio(calendar->GetHeaderColourFg(), calendar->GetHeaderColourBg()), 4.5);
+        EXPECT_GE(kiv::getContrastRatio(calendar->GetForegroundColour(), calendar->GetBackgroundColour()), 4.5);
+        EXPECT_GE(kiv::getContrastRatio(calendar->GetHolidayColourFg(), calendar->GetBackgroundColour()), 4.5);
+        EXPECT_GE(kiv::getContrastRatio(calendar->GetHighlightColourFg(), calendar->GetHighlightColourBg()), 4.5);
+    }
+}
 
 TEST(TimeSpanDialog, untouchedUnsetSpanIsTheLastSevenDaysInclusive)
 {

@@ -6,6 +6,8 @@
 #include "base/tests/model_testutil.h"
 #include "ui/view/tests/file_view_testutil.h"
 
+#include "wx+/color_tools.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/defs.h>
@@ -46,10 +48,22 @@ TEST(TreeGridRules, BarFillAndLevelColours)
     EXPECT_EQ(getPercentFillWidth(58, 100), 58);
     EXPECT_EQ(getPercentFillWidth(57, 50), 29); // 28.5 away from zero
     EXPECT_EQ(getPercentFillWidth(58, 33), 19);
-    EXPECT_EQ(getLevelColour(0), wxColour(204, 204, 255));
-    EXPECT_EQ(getLevelColour(11), wxColour(255, 204, 153));
-    EXPECT_EQ(getLevelColour(13), getLevelColour(1));
-    EXPECT_EQ(getLevelColour(1), wxColour(204, 255, 204));
+    EXPECT_EQ(getLevelColour(0, false), wxColour(204, 204, 255));
+    EXPECT_EQ(getLevelColour(11, false), wxColour(255, 204, 153));
+    EXPECT_EQ(getLevelColour(13, false), getLevelColour(1, false));
+    EXPECT_EQ(getLevelColour(1, false), wxColour(204, 255, 204));
+}
+
+// The bar's text on every level's fill: black on the light pastels, the dark theme's window text on
+// its tints; a dark tint is no light patch.
+TEST(TreeGridRules, barTextKeepsItsContrastOnEveryLevelInBothThemes)
+{
+    for (int depth = 0; depth < 12; ++depth)
+    {
+        EXPECT_GE(kiv::getContrastRatio(*wxBLACK, getLevelColour(depth, false)), 4.5) << depth;
+        EXPECT_GE(kiv::getContrastRatio(wxColour(218, 218, 218), getLevelColour(depth, true)), 4.5) << depth;
+        EXPECT_LT(kiv::relativeLuminance(getLevelColour(depth, true)), 0.179) << depth << ": white reads better on it than black";
+    }
 }
 
 TEST(TreeGridRules, LabelClickSortsCountsDescendingFirstAndFlipsOnRepeat)

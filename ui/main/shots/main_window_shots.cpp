@@ -26,7 +26,7 @@ struct MainDialogShots
 {
     // The job files of the history exist (in a folder that goes with the window), so that the
     // history's upkeep keeps them.
-    static MainDialog* make(const MwrGuiConfig& cfg, GlobalConfig globalCfg)
+    static MainDialog* make(const MwrGuiConfig& cfg, GlobalConfig globalCfg, bool withHistory = true)
     {
         kiv::ensureShotImages();
         std::error_code ec;
@@ -44,13 +44,16 @@ struct MainDialogShots
             item.logResult = result;
             return item;
         };
-        globalCfg.mainDlg.cfgHistory = {job("Photos backup.mwr_batch", 0, SyncResult::finishedSuccess),
-                                        job("Documents.mwr_gui", 1, SyncResult::finishedWarning),
-                                        job("Music.mwr_batch", 12, SyncResult::finishedError),
-                                        job("Laptop mirror.mwr_gui", 3, SyncResult::finishedSuccess)};
+        if (withHistory)
+            globalCfg.mainDlg.cfgHistory = {job("Photos backup.mwr_batch", 0, SyncResult::finishedSuccess),
+                                            job("Documents.mwr_gui", 1, SyncResult::finishedWarning),
+                                            job("Music.mwr_batch", 12, SyncResult::finishedError),
+                                            job("Laptop mirror.mwr_gui", 3, SyncResult::finishedSuccess)};
         globalCfg.welcomeDialogLastVersion = getVersionTextUtf8();
 
-        auto* window = new MainDialog(cfg, {globalCfg.mainDlg.cfgHistory[1].cfgFilePath}, globalCfg, PathString());
+        const std::vector<PathString> activeFiles = withHistory ? std::vector<PathString>{globalCfg.mainDlg.cfgHistory[1].cfgFilePath}
+                                                                : std::vector<PathString>();
+        auto* window = new MainDialog(cfg, activeFiles, globalCfg, PathString());
         window->sessionFilesSaved = true;    // nothing of the shot is written
         window->operationInProgress = true;  // and the start-up task leaves the error logs alone
         window->Unbind(wxEVT_IDLE, &MainDialog::onStartupUpdateCheck, window); // no update check either
@@ -62,7 +65,6 @@ struct MainDialogShots
         });
         cfggrid::getDataView(*window->configHistoryGrid).setItems(globalCfg.mainDlg.cfgHistory);
         cfggrid::addAndSelect(*window->configHistoryGrid, window->activeConfigFiles, false);
-        window->SetClientSize(1180, 680);
         return window;
     }
 
@@ -179,16 +181,38 @@ void setRightToLeft(wxWindow& window)
         setRightToLeft(*child);
 }
 
+MainDialog* sized(MainDialog* window)
+{
+    window->SetClientSize(1180, 680);
+    return window;
+}
+
 wxTopLevelWindow* makeMainWindow()
 {
-    return MainDialogShots::make(sampleConfig(), factorySettings());
+    return sized(MainDialogShots::make(sampleConfig(), factorySettings()));
+}
+
+// As the first start shows it: nothing configured, the default size. The client size is held: the
+// window's frame is known only once it is shown, and the shot is of the client area.
+wxTopLevelWindow* makeFirstStart()
+{
+    MainDialog* window = MainDialogShots::make(MwrGuiConfig(), factorySettings(), false);
+    window->SetClientSize(window->GetClientSize());
+    return window;
+}
+
+wxTopLevelWindow* makeMinimumSize()
+{
+    MainDialog* window = MainDialogShots::make(MwrGuiConfig(), factorySettings(), false);
+    window->SetClientSize(window->GetMinClientSize());
+    return window;
 }
 
 // Every control laid out right to left. (The pictures mirror with the program's language, which a
 // shot does not switch.)
 wxTopLevelWindow* makeRightToLeft()
 {
-    MainDialog* window = MainDialogShots::make(sampleConfig(), factorySettings());
+    MainDialog* window = sized(MainDialogShots::make(sampleConfig(), factorySettings()));
     setRightToLeft(*window);
     window->Layout();
     return window;
@@ -199,7 +223,7 @@ wxTopLevelWindow* makeWithResult()
     MwrGuiConfig cfg;
     cfg.mainCfg.firstPair.folderPhraseLeft = PathString("/home/ada/Documents");
     cfg.mainCfg.firstPair.folderPhraseRight = PathString("/media/backup/Documents");
-    MainDialog* window = MainDialogShots::make(cfg, factorySettings());
+    MainDialog* window = sized(MainDialogShots::make(cfg, factorySettings()));
     MainDialogShots::showResult(*window);
     return window;
 }
@@ -209,7 +233,7 @@ wxTopLevelWindow* makeCompared(GridViewType viewType, bool showLog)
     MwrGuiConfig cfg;
     cfg.mainCfg.firstPair.folderPhraseLeft = PathString("/home/ada/Documents");
     cfg.mainCfg.firstPair.folderPhraseRight = PathString("/media/backup/Documents");
-    MainDialog* window = MainDialogShots::make(cfg, factorySettings());
+    MainDialog* window = sized(MainDialogShots::make(cfg, factorySettings()));
     MainDialogShots::showCompared(*window, viewType, showLog);
     return window;
 }
@@ -217,6 +241,8 @@ wxTopLevelWindow* makeCompared(GridViewType viewType, bool showLog)
 const kiv::ShotRegistration mainWindowShot{"main-window", makeMainWindow};
 const kiv::ShotRegistration pairAddedShot{"main-window-pair-added", makeMainWindow,
                                           [](wxTopLevelWindow& window) { MainDialogShots::addFolderPair(static_cast<MainDialog&>(window)); }};
+const kiv::ShotRegistration firstStartShot{"main-window-default-size", makeFirstStart};
+const kiv::ShotRegistration minimumSizeShot{"main-window-minimum-size", makeMinimumSize};
 const kiv::ShotRegistration rightToLeftShot{"main-window-rtl", makeRightToLeft};
 const kiv::ShotRegistration resultShot{"main-window-result", makeWithResult};
 const kiv::ShotRegistration comparedShot{"main-window-compared", [] { return makeCompared(GridViewType::difference, false); }};

@@ -98,6 +98,15 @@ std::vector<std::wstring> labelsOf(const std::vector<LocalMenuEntry>& entries)
         labels.push_back(entry.label);
     return labels;
 }
+
+std::vector<std::optional<bool>> checksOf(const std::vector<LocalMenuEntry>& entries)
+{
+    std::vector<std::optional<bool>> checks;
+    for (const LocalMenuEntry& entry : entries)
+        checks.push_back(entry.checked);
+    return checks;
+}
+using Checks = std::vector<std::optional<bool>>;
 }
 
 TEST_F(PairFixture, valuesRoundTripWithoutPathEventAndAbsentSettingsAreRemoved)
@@ -149,6 +158,7 @@ TEST_F(PairFixture, comparisonMenuCreatesChangesAndRemovesWithOneRefreshEach)
 {
     std::vector<LocalMenuEntry> menu = pair->makeLocalCompMenu();
     EXPECT_EQ(labelsOf(menu), (std::vector<std::wstring>{L"File time and size", L"File content", L"File size", L"", L"Remove local settings"}));
+    EXPECT_EQ(checksOf(menu), (Checks{false, false, false, std::nullopt, std::nullopt})) << "no local settings: no variant checked";
     EXPECT_FALSE(menu[4].enabled);
 
     menu[2].command(); // "File size" on a pair without local settings
@@ -157,6 +167,7 @@ TEST_F(PairFixture, comparisonMenuCreatesChangesAndRemovesWithOneRefreshEach)
     EXPECT_EQ(pair->localCompareButton->GetToolTipText(), "Local comparison settings\n(File size)");
 
     menu = pair->makeLocalCompMenu();
+    EXPECT_EQ(checksOf(menu), (Checks{false, false, true, std::nullopt, std::nullopt})) << "the pair's variant checked";
     EXPECT_TRUE(menu[4].enabled);
     menu[2].command(); // the variant already set still refreshes
     EXPECT_EQ(calls.takeOnlyCall(), "comparison");
@@ -173,6 +184,7 @@ TEST_F(PairFixture, syncMenuSetsOnlyTheDirectionsOfExistingSettings)
     EXPECT_EQ(calls.takeOnlyCall(), "sync");
     EXPECT_EQ(pair->getLocalSyncSettings(), (SyncSettings{.directions = getDefaultDirections(SyncVariant::mirror)}));
     EXPECT_EQ(pair->localSyncButton->GetToolTipText(), "Local synchronization settings\n(Mirror)");
+    EXPECT_EQ(checksOf(pair->makeLocalSyncMenu()), (Checks{false, true, false, std::nullopt, std::nullopt}));
 
     LocalPairConfig cfg = fullPair(); // versioning
     pair->setValues(cfg);

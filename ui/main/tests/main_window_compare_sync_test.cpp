@@ -21,6 +21,7 @@
 #include "kiv/tests/logind_testutil.h"
 #include "ui/grids/cfg_grid.h"
 #include "ui/progress/sync_progress_window.h"
+#include <wx/button.h>
 #include "wx+/event_pump.h"
 #include "wx+/tests/gui_testutil.h"
 
@@ -48,6 +49,32 @@ struct MainDialogTestAccess
     {
         wxCommandEvent click(wxEVT_COMMAND_BUTTON_CLICKED);
         window.syncButton->Command(click);
+    }
+    // The progress window's summary stays until its Close button is clicked, which its first wait does.
+    static void closeTheSummaryOnceShown(MainDialog& window)
+    {
+        window.syncDesktop.createProgressDialog = [](const SyncProgressDialogArgs& args) {
+            return createSyncProgressWindow(args, {std::chrono::steady_clock::now, [](std::chrono::milliseconds) {
+                                                       for (wxWindow* top : wxTopLevelWindows)
+                                                           if (wxWindow* close = findShownButton(*top, L"Close"))
+                                                           {
+                                                               wxCommandEvent click(wxEVT_BUTTON, close->GetId());
+                                                               click.SetEventObject(close);
+                                                               close->ProcessWindowEvent(click);
+                                                           }
+                                                   }});
+        };
+    }
+    static wxWindow* findShownButton(wxWindow& parent, const wchar_t* label)
+    {
+        for (wxWindow* child : parent.GetChildren())
+        {
+            if (auto* button = dynamic_cast<wxButton*>(child); button && button->IsShownOnScreen() && button->GetLabelText() == label)
+                return child;
+            if (wxWindow* found = findShownButton(*child, label))
+                return found;
+        }
+        return nullptr;
     }
     static void syncSelection(MainDialog& window, const std::vector<FileSystemObject*>& selection) { window.startSyncForSelection(selection); }
     // The progress window opens with the end action chosen, and its count-down takes no time.
@@ -317,6 +344,25 @@ TEST(MainWindowSynchronize, comparesFirstThenWritesTheWholeLogRunsTheCommandAndF
     EXPECT_EQ(Access::resultText(fixture.window()), getSyncResultLabel(SyncResult::finishedSuccess));
     EXPECT_EQ(Access::processedItemsText(fixture.window()), L"1");
     EXPECT_TRUE(lockFilesIn({setup.left, setup.right}).empty()) << "the locks end with the engine's run";
+}
+
+// GTK complains only of a cause in the program (a control sized below its minimum, a scrollbar in a
+// zero-sized area): a window that compares and synchronises, and shows the run's summary, prints nothing.
+TEST(MainWindowSynchronize, comparingAndSynchronizingPrintNoToolkitWarning)
+{
+    SyncSetup setup;
+    setup.globalConfig.progressDlgAutoClose = false; // the summary with its log
+    writeFile(setup.left + "/new.txt", "content");
+    test::MainWindowFixture fixture(setup.options());
+    Access::closeTheSummaryOnceShown(fixture.window());
+    // Not before: when the window manager tells the frame's size, the toolkit lays the new window out
+    // once at 2 x 1 pixels, and GTK complains of its menu bar.
+    ASSERT_TRUE(kiv::test::waitUntilSettled(fixture.window()));
+    kiv::test::ToolkitWarnings toolkitWarnings;
+    Access::compare(fixture.window());
+    Access::synchronize(fixture.window());
+    EXPECT_EQ(readFile(setup.right + "/new.txt"), "content");
+    EXPECT_EQ(toolkitWarnings.take(), std::vector<std::string>());
 }
 
 TEST(MainWindowSynchronize, theCommandRunsByItsConditionAfterARunWithNothingToDoAndAfterOneWithAnError)

@@ -63,7 +63,8 @@ TEST(MainWindowGlobalSettings, layoutOfEachScaleComesBackAsCollected)
         SCOPED_TRACE(percent);
 
         GlobalConfig first = test::makeTestGlobalConfig();
-        const kiv::WindowLayout::Rect given{kiv::dipToPixels(700), kiv::dipToPixels(500), kiv::WindowLayout::Position{60, 40}, false};
+        // Wider than the window's minimum, which its bars decide.
+        const kiv::WindowLayout::Rect given{kiv::dipToPixels(1000), kiv::dipToPixels(500), kiv::WindowLayout::Position{60, 40}, false};
         first.dpiLayouts[percent].mainWindow = given;
         {
             test::MainWindowFixture fixture({.globalConfig = first});

@@ -103,7 +103,7 @@ TEST_F(GridMenusWindow, theGridMenuOffersThePhrasesOfOneItemAndBindsEveryCommand
 
     // a right-to-left layout shows the arrows' keys swapped, as it swaps the keys
     layout.leftGrid->SetLayoutDirection(wxLayout_RightToLeft);
-    EXPECT_TRUE(item(access.gridMenu({&file}, {}), L"Set direction: ->\tAlt+Left").command);
+    EXPECT_TRUE(item(access.gridMenu({&file}, {}), L"Set direction: left to right\tAlt+Left").command);
     layout.leftGrid->SetLayoutDirection(wxLayout_LeftToRight);
 
     // the tree's item on both sides: renaming is for two

@@ -129,6 +129,29 @@ TEST_F(MenusTest, theVariantCommandsDropOrKeepTheResultAsTheirSettingAsks)
     EXPECT_EQ(access.result().size(), 1u); // directions are re-applied, the result stays
 }
 
+// GTK hides menu pictures by default: the variant in force is a checked check item, the others unchecked.
+std::vector<std::optional<bool>> checksOf(const std::vector<LocalMenuEntry>& entries)
+{
+    std::vector<std::optional<bool>> checks;
+    for (const LocalMenuEntry& e : entries)
+        checks.push_back(e.checked);
+    return checks;
+}
+
+TEST_F(MenusTest, theVariantMenusCheckTheVariantInForce)
+{
+    using Checks = std::vector<std::optional<bool>>;
+    access.config().mainCfg.compareSettings.compareVariant = CompareVariant::content;
+    EXPECT_EQ(checksOf(access.compVariantMenu()), (Checks{false, true, false}));
+
+    access.config().mainCfg.syncSettings.directions = getDefaultDirections(SyncVariant::mirror);
+    EXPECT_EQ(checksOf(access.syncVariantMenu()), (Checks{false, true, false}));
+    DirectionByDiff custom;
+    custom.leftOnly = SyncDirection::left;
+    access.config().mainCfg.syncSettings.directions = custom;
+    EXPECT_EQ(checksOf(access.syncVariantMenu()), (Checks{false, false, false})) << "custom directions are none of the three";
+}
+
 TEST_F(MenusTest, theGlobalFilterGoesThroughTheClipboardAndBack)
 {
     giveResult();

@@ -47,6 +47,7 @@ struct MainDialogTestAccess
 
     wxAuiManager& panes() { return w.auiManager; }
     wxPanel& logPane() { return w.logPane(); }
+    wxPanel* topButtonsPanel() { return w.topButtonsPanel; }
     bool& operationInProgress() { return w.operationInProgress; }
     FolderComparison& result() { return w.comparisonResult; }
     PathString& lastRunConfigPath() { return w.lastRunConfigPath; }
@@ -156,8 +157,29 @@ TEST(MainWindowConstruction, NinePanesAsTheLayoutNamesThem)
     EXPECT_FALSE(panes[1].HasCaption());
     EXPECT_LT(panes[7].dock_pos, panes[8].dock_pos) << "the configuration above the overview";
     EXPECT_EQ(panes[7].dock_row, panes[8].dock_row);
-    EXPECT_EQ(fixture.window().GetMinSize().x, kiv::dipToPixels(640));
-    EXPECT_GE(fixture.window().GetMinSize().y, kiv::dipToPixels(400)); // the pane manager adds what its panes need
+    EXPECT_GE(fixture.window().GetMinSize().y, kiv::dipToPixels(400));
+}
+
+// At the first start's size and at the smallest the window can be made, the main bar shows every button
+// whole: none is squeezed below its own minimum (GTK then warns of a negative width) or cut at the edge.
+TEST(MainWindowConstruction, theMainBarShowsWholeAtTheDefaultAndTheMinimumSize)
+{
+    test::MainWindowFixture fixture;
+    MainDialog& window = fixture.window();
+    for (const bool minimum : {false, true})
+    {
+        SCOPED_TRACE(minimum ? "minimum size" : "default size");
+        if (minimum)
+            window.SetSize(window.GetMinSize());
+        ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+        wxWindow& bar = *MainDialogTestAccess{window}.topButtonsPanel();
+        for (wxWindow* control : bar.GetChildren())
+            if (control->IsShown())
+            {
+                EXPECT_GE(control->GetSize().x, control->GetEffectiveMinSize().x) << control->GetName() << " " << control->GetLabel();
+                EXPECT_LE(control->GetRect().GetRight(), bar.GetClientSize().x) << control->GetName();
+            }
+    }
 }
 
 // The log view inside the log pane, or null; its grid's rows, one per message line.

@@ -36,7 +36,7 @@ using kiv::test::TempFolder;
 
 std::wstring program()
 {
-    return L"Mirrorwright " + getVersionText() + (::geteuid() == 0 ? L" (Administrator)" : L"");
+    return L"Mirrorwright " + getVersionText() + (::geteuid() == 0 ? L" (root)" : L"");
 }
 
 struct CommandStates

@@ -14,20 +14,26 @@ kiv::ColumnAttribute column(ColumnTypeRim type, int32_t offset, bool visible)
 }
 }
 
-TEST(ColumnLabelMenus, centerMenuOffersTheOtherView)
+// Check items, no pictures: GTK hides menu pictures by default, a check mark it always draws.
+TEST(ColumnLabelMenus, centerMenuOffersTheOtherViewAndChecksTheOneInForce)
 {
     const std::vector<LabelMenuEntry> action = getCenterLabelMenu(true);
     ASSERT_EQ(action.size(), 2u);
     EXPECT_EQ(action[0].label, L"Difference\tF11");
-    EXPECT_TRUE(action[0].greyImage);
     EXPECT_EQ(action[1].label, L"Action");
-    EXPECT_FALSE(action[1].greyImage);
     EXPECT_EQ(action[1].value, 1);
 
     const std::vector<LabelMenuEntry> difference = getCenterLabelMenu(false);
     EXPECT_EQ(difference[0].label, L"Difference");
     EXPECT_EQ(difference[1].label, L"Action\tF11");
-    EXPECT_TRUE(difference[1].greyImage);
+
+    for (const auto& [menu, checkedIndex] : {std::pair{action, 1}, std::pair{difference, 0}})
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(menu[i].kind, Kind::check) << menu[i].label;
+            EXPECT_EQ(menu[i].checked, i == checkedIndex) << menu[i].label;
+            EXPECT_EQ(menu[i].imageName, nullptr) << menu[i].label;
+        }
 }
 
 TEST(ColumnLabelMenus, sideMenu)

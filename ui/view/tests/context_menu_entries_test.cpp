@@ -42,7 +42,7 @@ TEST(ContextMenuEntries, gridMenuWithNothingSelected)
 {
     const std::vector<MenuEntry> menu = getGridContextMenu({}, {}, {}, false, false, getDefaultExternalApps(PathString()));
     EXPECT_EQ(labels(menu), (std::vector<std::wstring>{
-                                L"Set direction: ->\tAlt+Right", L"Set direction: -\tAlt+Down", L"Set direction: <-\tAlt+Left", L"--",
+                                L"Set direction: left to right\tAlt+Right", L"Set direction: none\tAlt+Down", L"Set direction: right to left\tAlt+Left", L"--",
                                 L"&Include via filter:", L"&Exclude via filter:", L"Exclude temporarily\tSpace", L"--",
                                 L"&Synchronize selection\tEnter", L"--", L"Show in file manager\tD-Click, 0", L"Open with default application\t1",
                                 L"--", L"&Copy to...\tCtrl+T", L"--", L"&Rename\tF2", L"&Delete\t(Shift+)Del"}));
@@ -93,8 +93,8 @@ TEST(ContextMenuEntries, filterSubmenusAndDirections)
     EXPECT_FALSE(entryLabelled(equal, L"&Synchronize selection").enabled);
     EXPECT_TRUE(entryLabelled(equal, L"&Rename\tF2").enabled);
     EXPECT_TRUE(entryLabelled(equal, L"&Delete").enabled);
-    EXPECT_EQ(equal[0].label, L"Set direction: ->\tAlt+Left"); // right to left: the keys swap
-    EXPECT_EQ(equal[2].label, L"Set direction: <-\tAlt+Right");
+    EXPECT_EQ(equal[0].label, L"Set direction: left to right\tAlt+Left"); // right to left: the keys swap
+    EXPECT_EQ(equal[2].label, L"Set direction: right to left\tAlt+Right");
 }
 
 TEST(ContextMenuEntries, treeMenu)
@@ -103,7 +103,7 @@ TEST(ContextMenuEntries, treeMenu)
     tree["same"].setActive(false);
     const std::vector<MenuEntry> menu = getTreeContextMenu({&tree["same"]}, false, true);
     EXPECT_EQ(labels(menu), (std::vector<std::wstring>{
-                                L"Set direction: ->\tAlt+Right", L"Set direction: -\tAlt+Down", L"Set direction: <-\tAlt+Left", L"--",
+                                L"Set direction: left to right\tAlt+Right", L"Set direction: none\tAlt+Down", L"Set direction: right to left\tAlt+Left", L"--",
                                 L"&Include via filter:", L"&Exclude via filter:", L"Include temporarily\tSpace", L"--",
                                 L"&Synchronize selection\tEnter", L"--", L"Multi-&Rename\tF2", L"&Delete\t(Shift+)Del"}));
     EXPECT_EQ(menu[6].command, SelectionCommand::setIncluded);

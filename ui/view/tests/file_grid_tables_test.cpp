@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace mrq;
 
 namespace
@@ -85,13 +88,42 @@ TEST(FileGridTables, everyCategoryHasItsPictureTextAndColour)
     }
 }
 
+// WCAG 2's contrast ratio of two sRGB colours.
+double contrast(Rgb a, Rgb b)
+{
+    const auto luminance = [](Rgb c)
+    {
+        const auto linear = [](uint8_t channel)
+        {
+            const double v = channel / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The window text of each theme (black; the dark palette's (218,218,218)) on every side colour: 4.5:1,
+// and the dark ones are no bright pastels either, but tints of the dark window.
+TEST(FileGridTables, sideColoursKeepTheWindowTextLegibleInBothThemes)
+{
+    for (const bool faint : {false, true})
+        for (const bool dark : {false, true})
+            for (const Rgb side : {getColourLeftSide(faint, dark), getColourRightSide(faint, dark)})
+            {
+                EXPECT_GE(contrast(dark ? Rgb{218, 218, 218} : Rgb{0, 0, 0}, side), 4.5) << faint << dark << int(side.r) << ',' << int(side.g);
+                if (dark)
+                {
+                    EXPECT_GE(contrast(Rgb{255, 255, 255}, side), contrast(Rgb{0, 0, 0}, side)) << "a dark background";
+                }
+            }
+}
+
 TEST(FileGridTables, sideColoursFollowTheAppearance)
 {
-    EXPECT_EQ(getColourLeftSide(true, true), (Rgb{237, 238, 255}));
-    EXPECT_EQ(getColourLeftSide(false, true), (Rgb{128, 148, 254}));
     EXPECT_EQ(getColourLeftSide(false, false), (Rgb{185, 188, 255}));
     EXPECT_EQ(getColourRightSide(true, false), (Rgb{241, 255, 237}));
-    EXPECT_EQ(getColourRightSide(false, true), (Rgb{108, 251, 83}));
     EXPECT_EQ(getColourRightSide(false, false), (Rgb{196, 255, 185}));
     EXPECT_EQ(getColourInactiveBack(true), (Rgb{108, 108, 108}));
     EXPECT_EQ(getColourInactiveBack(false), (Rgb{228, 228, 228}));

@@ -9,13 +9,13 @@ using namespace mrq;
 namespace
 {
 template <class Choice>
-std::vector<Choice> choicesInColour(const std::vector<ChoiceMenuEntry<Choice>>& entries)
+std::vector<Choice> choicesChecked(const std::vector<ChoiceMenuEntry<Choice>>& entries)
 {
-    std::vector<Choice> coloured;
+    std::vector<Choice> checked;
     for (const auto& e : entries)
-        if (e.inColour)
-            coloured.push_back(e.choice);
-    return coloured;
+        if (e.active)
+            checked.push_back(e.choice);
+    return checked;
 }
 
 FilterConfig excludingFilter()
@@ -33,32 +33,32 @@ FilterConfig excludingFilter()
 }
 }
 
-TEST(SettingsMenuRules, variantMenusListTheThreePresetsWithOnlyTheActiveOneInColour)
+TEST(SettingsMenuRules, variantMenusListTheThreePresetsWithOnlyTheActiveOneChecked)
 {
     const auto cmp = getCompVariantMenu(CompareVariant::content);
     ASSERT_EQ(cmp.size(), 3u);
-    EXPECT_EQ(cmp[0], (ChoiceMenuEntry<CompareVariant>{CompareVariant::timeAndSize, L"File time and size", "cmp_time", false}));
-    EXPECT_EQ(cmp[1], (ChoiceMenuEntry<CompareVariant>{CompareVariant::content, L"File content", "cmp_content", true}));
-    EXPECT_EQ(cmp[2], (ChoiceMenuEntry<CompareVariant>{CompareVariant::size, L"File size", "cmp_size", false}));
+    EXPECT_EQ(cmp[0], (ChoiceMenuEntry<CompareVariant>{CompareVariant::timeAndSize, L"File time and size", false}));
+    EXPECT_EQ(cmp[1], (ChoiceMenuEntry<CompareVariant>{CompareVariant::content, L"File content", true}));
+    EXPECT_EQ(cmp[2], (ChoiceMenuEntry<CompareVariant>{CompareVariant::size, L"File size", false}));
 
     const auto sync = getSyncVariantMenu(SyncVariant::mirror);
     ASSERT_EQ(sync.size(), 3u);
-    EXPECT_EQ(sync[0], (ChoiceMenuEntry<SyncVariant>{SyncVariant::twoWay, L"Two way", "sync_twoway", false}));
-    EXPECT_EQ(sync[1], (ChoiceMenuEntry<SyncVariant>{SyncVariant::mirror, L"Mirror", "sync_mirror", true}));
-    EXPECT_EQ(sync[2], (ChoiceMenuEntry<SyncVariant>{SyncVariant::update, L"Update", "sync_update", false}));
+    EXPECT_EQ(sync[0], (ChoiceMenuEntry<SyncVariant>{SyncVariant::twoWay, L"Two way", false}));
+    EXPECT_EQ(sync[1], (ChoiceMenuEntry<SyncVariant>{SyncVariant::mirror, L"Mirror", true}));
+    EXPECT_EQ(sync[2], (ChoiceMenuEntry<SyncVariant>{SyncVariant::update, L"Update", false}));
 
-    EXPECT_TRUE(choicesInColour(getSyncVariantMenu(SyncVariant::custom)).empty());
+    EXPECT_TRUE(choicesChecked(getSyncVariantMenu(SyncVariant::custom)).empty());
 }
 
 TEST(SettingsMenuRules, theShortcutStandsOnTheEntryThatSwitchesToTheOtherView)
 {
     using Entry = ChoiceMenuEntry<GridViewType>;
     EXPECT_EQ(getViewTypeMenu(GridViewType::difference),
-              (std::vector<Entry>{{GridViewType::difference, L"Difference", "compare", true},
-                                  {GridViewType::action, L"Action\tF11", "start_sync", false}}));
+              (std::vector<Entry>{{GridViewType::difference, L"Difference", true},
+                                  {GridViewType::action, L"Action\tF11", false}}));
     EXPECT_EQ(getViewTypeMenu(GridViewType::action),
-              (std::vector<Entry>{{GridViewType::difference, L"Difference\tF11", "compare", false},
-                                  {GridViewType::action, L"Action", "start_sync", true}}));
+              (std::vector<Entry>{{GridViewType::difference, L"Difference\tF11", false},
+                                  {GridViewType::action, L"Action", true}}));
 }
 
 TEST(SettingsMenuRules, eachCommandChangesItsSettingAndAsksForOneRefresh)

@@ -43,9 +43,9 @@ TEST(WindowTitle, namesTheActiveFilesTheProgramAndTheUnsavedMark)
              Case{{PathString("/home/u/Jobs/A.mwr_gui"), PathString("/srv/B.mwr_batch")}, false, false, L"*A + B \u2013 " + program()},
              Case{{lastRun}, true, false, program() + subtitle},
              Case{{lastRun, PathString("/srv/B.mwr_batch")}, true, false, L"[Last session] + B \u2013 " + program()},
-             Case{{PathString("/Root.mwr_batch")}, false, true, L"*Root [/] \u2013 " + program() + L" (Administrator)"},
+             Case{{PathString("/Root.mwr_batch")}, false, true, L"*Root [/] \u2013 " + program() + L" (root)"},
              Case{{PathString("Relative.mwr_gui")}, true, false, L"Relative \u2013 " + program()}, // no parent folder to show
-             Case{{}, true, true, program() + L" (Administrator)" + subtitle},
+             Case{{}, true, true, program() + L" (root)" + subtitle},
          })
     {
         MwrGuiConfig saved;
