@@ -121,7 +121,7 @@ public:
     // stored: the level has a record to read.
     void mergeLevel(const ContainerObject& container, const PathString& relPath, bool stored, int depth)
     {
-        if (depth > MAX_IN_SYNC_FOLDER_DEPTH)
+        if (stored && depth > MAX_IN_SYNC_FOLDER_DEPTH)
             throw ForeignForm(); // the parser's error, reported the long way
         mergeRecords<FileRecords>(container, relPath, stored);
         mergeRecords<SymlinkRecords>(container, relPath, stored);
@@ -307,15 +307,17 @@ private:
 };
 }
 
-std::optional<Blocks> mergeIntoRawBlocks(const BaseFolderPair& baseFolder, const Blocks& stored, bool exchangeSides)
+std::optional<Blocks> mergeIntoRawBlocks(const BaseFolderPair& baseFolder, const Blocks* stored, bool exchangeSides)
 {
+    static const Blocks noBlocks;
     Blocks merged;
-    for (size_t i = 0; i < blockCount; ++i)
-        merged[i].reserve(stored[i].size()); // most saves change little
+    if (stored)
+        for (size_t i = 0; i < blockCount; ++i)
+            merged[i].reserve((*stored)[i].size()); // most saves change little
     try
     {
-        StateMerger merger(baseFolder, stored, exchangeSides, merged);
-        merger.mergeLevel(baseFolder, PathString(), true, 0);
+        StateMerger merger(baseFolder, stored ? *stored : noBlocks, exchangeSides, merged);
+        merger.mergeLevel(baseFolder, PathString(), stored != nullptr, 0);
         if (!merger.allRead())
             return std::nullopt; // trailing data: the long way reports it
     }

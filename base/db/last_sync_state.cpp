@@ -266,12 +266,13 @@ PreviousState parsePreviousState(SaveSide& sideL, SaveSide& sideR, const std::ws
     return previous;
 }
 
-// The updated state's raw blocks made straight from the common session's stored ones; nothing where
-// the save must take the long way: no common session (or several), a damaged stream, or one of another
-// version or form, all of which the long way handles and reports.
+// The updated state's raw blocks made straight from the common session's stored ones, or from none
+// where there is no common session; nothing where the save must take the long way: several common
+// sessions, a damaged stream, or one of another version or form, all of which the long way handles and
+// reports.
 struct StoredStateMerge
 {
-    std::string commonSessionId;
+    std::optional<std::string> commonSessionId;
     impl::Blocks rawBlocks;
     bool unchanged = false; // the stored session holds these very blocks, the lead on the left
 };
@@ -282,14 +283,17 @@ std::optional<StoredStateMerge> mergeWithStoredState(const BaseFolderPair& baseF
     try
     {
         const auto common = findCommonSession(sideL.sessions, sideR.sessions, displayPathL, displayPathR);
-        if (!common)
-            return std::nullopt;
+        if (!common) // the first save of the pair
+        {
+            std::optional<impl::Blocks> merged = impl::mergeIntoRawBlocks(baseFolder, nullptr, false);
+            return merged ? std::optional(StoredStateMerge{std::nullopt, std::move(*merged), false}) : std::nullopt;
+        }
         const DbSession& sessionL = common->first->second;
         const DbSession& sessionR = common->second->second;
         const std::optional<impl::Blocks> stored = impl::decompressCurrentStream(sessionL.isLead, sessionL.stream, sessionR.stream);
         if (!stored)
             return std::nullopt;
-        std::optional<impl::Blocks> merged = impl::mergeIntoRawBlocks(baseFolder, *stored, !sessionL.isLead);
+        std::optional<impl::Blocks> merged = impl::mergeIntoRawBlocks(baseFolder, &*stored, !sessionL.isLead);
         if (!merged)
             return std::nullopt;
         // Equal raw blocks compress to equal streams: comparing them spares the compression.

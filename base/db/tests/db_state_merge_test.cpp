@@ -142,7 +142,7 @@ TEST(StateMerge, givesTheBytesOfParsingUpdatingAndSerialisingForManyStates)
 
         const std::optional<impl::Blocks> storedBlocks = impl::decompressCurrentStream(leadStreamLeft, streamL, streamR);
         ASSERT_TRUE(storedBlocks);
-        const std::optional<impl::Blocks> merged = impl::mergeIntoRawBlocks(*base, *storedBlocks, !leadStreamLeft);
+        const std::optional<impl::Blocks> merged = impl::mergeIntoRawBlocks(*base, &*storedBlocks, !leadStreamLeft);
         ASSERT_TRUE(merged);
 
         const std::pair<std::string, std::string> longWay = saveTheLongWay(*base, leadStreamLeft, streamL, streamR);
@@ -157,6 +157,24 @@ TEST(StateMerge, givesTheBytesOfParsingUpdatingAndSerialisingForManyStates)
         unchangedCases += unchangedTheLongWay;
     }
     EXPECT_GT(unchangedCases, 50); // the table reaches both outcomes
+}
+
+TEST(StateMerge, firstSaveGivesTheBytesOfUpdatingAnEmptyState)
+{
+    for (unsigned seed = 0; seed < 100; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RandomCase random(seed);
+        const std::shared_ptr<BaseFolderPair> base = makePair(random.filter());
+        random.fillComparison(*base, 0);
+
+        InSyncFolder state;
+        SyncStateUpdater::execute(*base, state);
+        const std::optional<impl::Blocks> merged = impl::mergeIntoRawBlocks(*base, nullptr, false);
+        ASSERT_TRUE(merged);
+        const std::vector<std::string> longWay = impl::makeRawBlocks(state);
+        EXPECT_EQ(std::vector<std::string>(merged->begin(), merged->end()), longWay);
+    }
 }
 
 // Raw blocks of one level holding the given file names in this order, in no other form checked.
@@ -175,15 +193,19 @@ impl::Blocks blocksWithFiles(std::initializer_list<std::string_view> names)
 TEST(StateMerge, blocksInAnotherWritersFormAreLeftToTheLongWay)
 {
     const std::shared_ptr<BaseFolderPair> base = makePair(std::make_shared<NullFilter>());
-    EXPECT_TRUE(impl::mergeIntoRawBlocks(*base, blocksWithFiles({"a", "b"}), false));
+    const impl::Blocks sorted = blocksWithFiles({"a", "b"});
+    EXPECT_TRUE(impl::mergeIntoRawBlocks(*base, &sorted, false));
     for (const auto& names : {std::initializer_list<std::string_view>{"b", "a"}, // not sorted
                               std::initializer_list<std::string_view>{"a", "a"}, // one name twice
                               std::initializer_list<std::string_view>{"e\xcc\x81"}}) // not in normal form
-        EXPECT_FALSE(impl::mergeIntoRawBlocks(*base, blocksWithFiles(names), false));
+    {
+        const impl::Blocks foreign = blocksWithFiles(names);
+        EXPECT_FALSE(impl::mergeIntoRawBlocks(*base, &foreign, false));
+    }
 
     impl::Blocks trailing = blocksWithFiles({"a"});
     trailing[impl::blockCounts] += std::string(4, '\0');
-    EXPECT_FALSE(impl::mergeIntoRawBlocks(*base, trailing, false));
+    EXPECT_FALSE(impl::mergeIntoRawBlocks(*base, &trailing, false));
 }
 
 TEST(StateMerge, damagedBlocksFailAsTheParserDoes)
@@ -193,7 +215,7 @@ TEST(StateMerge, damagedBlocksFailAsTheParserDoes)
     cut[impl::blockModTimes].pop_back();
     try
     {
-        (void)impl::mergeIntoRawBlocks(*base, cut, false);
+        (void)impl::mergeIntoRawBlocks(*base, &cut, false);
         ADD_FAILURE() << "no error";
     }
     catch (const kiv::SysError& e)
