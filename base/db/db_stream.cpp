@@ -8,9 +8,8 @@
 #include "kiv/zlib_wrap.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
-#include <limits>
-#include <stdexcept>
 
 namespace mrq
 {
