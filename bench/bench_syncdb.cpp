@@ -1,6 +1,7 @@
-// The sync database with a large state: one save and one load of a folder pair whose last synchronous
-// state holds ITEMS files (1,000 per folder) in two local temporary folders, and the parallel
-// compression of the stream's six blocks against the same blocks compressed one after another.
+// The sync database with a large state: the first save, a load and a save that finds nothing changed
+// (fastest of three), of a folder pair whose last synchronous state holds ITEMS files (1,000 per
+// folder) in two local temporary folders, and the parallel compression of the stream's six blocks
+// against the same blocks compressed one after another.
 #include "bench/bench_callback.h"
 #include "bench/bench_registry.h"
 
@@ -12,6 +13,7 @@
 #include "kiv/file_remove.h"
 #include "kiv/zlib_wrap.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +65,16 @@ int runSyncDb(const std::vector<std::string>& args)
     const double loadSeconds = secondsSince(start);
     const bool loaded = states.size() == 1;
 
+    // What a run that found nothing to do spends on the database.
+    double unchangedSeconds = 1e9;
+    for (int i = 0; i < 3; ++i)
+    {
+        start = Clock::now();
+        mrq::saveLastSynchronousState(base, true, {}, callback);
+        unchangedSeconds = std::min(unchangedSeconds, secondsSince(start));
+    }
+    const bool unchangedKept = kiv::getFileSize(folderL + "/sync.mwr_db") + kiv::getFileSize(folderR + "/sync.mwr_db") == fileSize;
+
     // The compression step alone, on the blocks the save wrote.
     mrq::InSyncFolder state;
     for (const std::shared_ptr<mrq::FolderPair>& folder : base.subfolders())
@@ -89,13 +101,16 @@ int runSyncDb(const std::vector<std::string>& args)
     std::printf("%-40s %10d\n", "items", items);
     std::printf("%-40s %10.3f s\n", "save (both files, fail-safe)", saveSeconds);
     std::printf("%-40s %10.3f s\n", "load (both files)", loadSeconds);
+    std::printf("%-40s %10.3f s\n", "save of the unchanged state", unchangedSeconds);
     std::printf("%-40s %10.1f MB\n", "database files", static_cast<double>(fileSize) / 1e6);
     std::printf("%-40s %10.3f s\n", "six blocks compressed one after another", sequentialSeconds);
     std::printf("%-40s %10.3f s\n", "six blocks compressed in parallel", parallelSeconds);
     std::printf("%-40s %10.2fx (limit 0.60x)\n", "parallel / sequential", ratio);
     if (!loaded)
         std::printf("FAILED: the saved state did not load\n");
-    const bool ok = loaded && ratio <= 0.6;
+    if (!unchangedKept)
+        std::printf("FAILED: the unchanged save changed the files\n");
+    const bool ok = loaded && unchangedKept && ratio <= 0.6;
     std::printf("%s\n", ok ? "OK" : "FAILED");
     return ok ? 0 : 1;
 }

@@ -8,9 +8,8 @@
 #include "kiv/zlib_wrap.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
-#include <limits>
-#include <stdexcept>
 
 namespace mrq
 {
@@ -18,18 +17,7 @@ namespace
 {
 constexpr int32_t DB_STREAM_VERSION = 6;
 
-enum Block : size_t
-{
-    blockNames = 0,
-    blockModTimes,
-    blockFilePrints,
-    blockFileSizes,
-    blockCounts,
-    blockCmpVars,
-    blockCount,
-};
-
-using Blocks = std::array<std::string, blockCount>;
+using namespace impl;
 
 std::wstring formatBothPaths(const wchar_t* text, const std::wstring& displayPathL, const std::wstring& displayPathR)
 {
@@ -39,13 +27,6 @@ std::wstring formatBothPaths(const wchar_t* text, const std::wstring& displayPat
 [[noreturn]] void throwCorrupted(const wchar_t* reason)
 {
     throw kiv::SysError(kiv::translate(L"File content is corrupted.") + reason);
-}
-
-void checkLength(size_t length)
-{
-    // 32-bit lengths and counts: a cut one would write a stream that reads back as something else.
-    if (length > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        throw kiv::SysError(L"Data too large for the database format: " + kiv::numberTo<std::wstring>(length));
 }
 
 template <class Map>
@@ -81,179 +62,71 @@ void addRawBlockSizes(const InSyncFolder& folder, std::array<size_t, blockCount>
 class LevelWriter
 {
 public:
-    explicit LevelWriter(Blocks& raw) : raw_(raw) {}
+    explicit LevelWriter(Blocks& raw) : out_(raw) {}
 
     void writeLevel(const InSyncFolder& folder)
     {
-        writeCount(folder.files.size());
+        out_.writeCount(folder.files.size());
         for (const auto* entry : sortedByName(folder.files))
-        {
-            const InSyncFile& file = entry->second;
-            writeName(entry->first);
-            write<int32_t>(blockCmpVars, static_cast<int32_t>(file.cmpVar));
-            write<uint64_t>(blockFileSizes, file.fileSize);
-            write<int64_t>(blockModTimes, file.modTimeLeft);
-            write<int64_t>(blockModTimes, file.modTimeRight);
-            write<uint64_t>(blockFilePrints, file.filePrintLeft);
-            write<uint64_t>(blockFilePrints, file.filePrintRight);
-        }
+            out_.writeFile(entry->first.view(), entry->second);
 
-        writeCount(folder.symlinks.size());
+        out_.writeCount(folder.symlinks.size());
         for (const auto* entry : sortedByName(folder.symlinks))
-        {
-            const InSyncSymlink& link = entry->second;
-            writeName(entry->first);
-            write<int32_t>(blockCmpVars, static_cast<int32_t>(link.cmpVar));
-            write<int64_t>(blockModTimes, link.modTimeLeft);
-            write<int64_t>(blockModTimes, link.modTimeRight);
-        }
+            out_.writeSymlink(entry->first.view(), entry->second);
 
-        writeCount(folder.folders.size());
+        out_.writeCount(folder.folders.size());
         for (const auto* entry : sortedByName(folder.folders))
         {
-            writeName(entry->first);
+            out_.writeName(entry->first.view());
             writeLevel(entry->second);
         }
     }
 
 private:
-    template <class Number>
-    void write(Block block, Number number)
-    {
-        static_assert(std::endian::native == std::endian::little);
-        raw_[block].append(reinterpret_cast<const char*>(&number), sizeof(number));
-    }
-
-    void writeCount(size_t count)
-    {
-        checkLength(count);
-        write<int32_t>(blockCounts, static_cast<int32_t>(count));
-    }
-
-    void writeName(const PathString& name)
-    {
-        if (name.view().find('\0') != std::string_view::npos)
-            throw std::logic_error("Unexpected null character in file name:\n" + std::string(name.view()));
-        raw_[blockNames].append(name.view());
-        raw_[blockNames] += '\0';
-    }
-
-    Blocks& raw_;
-};
-
-// Reads one decompressed block; running past its end is the end-of-stream corruption.
-class BlockReader
-{
-public:
-    explicit BlockReader(std::string_view data) : data_(data) {}
-
-    template <class Number>
-    Number read()
-    {
-        if (data_.size() - pos_ < sizeof(Number))
-            kiv::throwUnexpectedEos();
-        Number number{};
-        std::memcpy(&number, data_.data() + pos_, sizeof(Number));
-        pos_ += sizeof(Number);
-        return number;
-    }
-
-    // Up to the next zero byte, which is consumed.
-    std::string_view readNulTerminated()
-    {
-        const size_t end = data_.find('\0', pos_);
-        if (end == std::string_view::npos)
-            kiv::throwUnexpectedEos();
-        const std::string_view text = data_.substr(pos_, end - pos_);
-        pos_ = end + 1;
-        return text;
-    }
-
-    bool atEnd() const { return pos_ == data_.size(); }
-
-private:
-    std::string_view data_;
-    size_t pos_ = 0;
+    BlockWriter out_;
 };
 
 class LevelReader
 {
 public:
-    LevelReader(const Blocks& blocks, bool exchangeSides) :
-        names_(blocks[blockNames]), modTimes_(blocks[blockModTimes]), filePrints_(blocks[blockFilePrints]),
-        fileSizes_(blocks[blockFileSizes]), counts_(blocks[blockCounts]), cmpVars_(blocks[blockCmpVars]), exchangeSides_(exchangeSides)
-    {
-    }
+    LevelReader(const Blocks& blocks, bool exchangeSides) : in_(blocks, exchangeSides) {}
 
     void readLevel(InSyncFolder& folder, int depth)
     {
         if (depth > MAX_IN_SYNC_FOLDER_DEPTH)
             throwCorrupted(L" (folder nesting too deep)");
 
-        for (int32_t i = readCount(); i > 0; --i)
+        for (int32_t i = in_.readCount(); i > 0; --i)
         {
             const PathString key = readKey();
-            InSyncFile file;
-            file.cmpVar = static_cast<CompareVariant>(cmpVars_.read<int32_t>());
-            file.fileSize = fileSizes_.read<uint64_t>();
-            int64_t& modTime1 = exchangeSides_ ? file.modTimeRight : file.modTimeLeft;
-            int64_t& modTime2 = exchangeSides_ ? file.modTimeLeft : file.modTimeRight;
-            uint64_t& print1 = exchangeSides_ ? file.filePrintRight : file.filePrintLeft;
-            uint64_t& print2 = exchangeSides_ ? file.filePrintLeft : file.filePrintRight;
-            modTime1 = modTimes_.read<int64_t>();
-            print1 = filePrints_.read<uint64_t>();
-            modTime2 = modTimes_.read<int64_t>();
-            print2 = filePrints_.read<uint64_t>();
-            folder.files.emplace(key, file); // the first record of a name wins
+            folder.files.emplace(key, in_.readFile()); // the first record of a name wins
         }
 
-        for (int32_t i = readCount(); i > 0; --i)
+        for (int32_t i = in_.readCount(); i > 0; --i)
         {
             const PathString key = readKey();
-            InSyncSymlink link;
-            link.cmpVar = static_cast<CompareVariant>(cmpVars_.read<int32_t>());
-            int64_t& modTime1 = exchangeSides_ ? link.modTimeRight : link.modTimeLeft;
-            int64_t& modTime2 = exchangeSides_ ? link.modTimeLeft : link.modTimeRight;
-            modTime1 = modTimes_.read<int64_t>();
-            modTime2 = modTimes_.read<int64_t>();
-            folder.symlinks.emplace(key, link);
+            folder.symlinks.emplace(key, in_.readSymlink());
         }
 
-        for (int32_t i = readCount(); i > 0; --i)
+        for (int32_t i = in_.readCount(); i > 0; --i)
         {
             const PathString key = readKey();
             readLevel(folder.folders[key], depth + 1); // a repeated folder name adds to the same record
         }
     }
 
-    bool allRead() const
-    {
-        return names_.atEnd() && modTimes_.atEnd() && filePrints_.atEnd() && fileSizes_.atEnd() && counts_.atEnd() && cmpVars_.atEnd();
-    }
+    bool allRead() const { return in_.allRead(); }
 
 private:
-    int32_t readCount()
-    {
-        const auto count = counts_.read<int32_t>();
-        if (count < 0)
-            kiv::throwUnexpectedEos();
-        return count;
-    }
+    PathString readKey() { return impl::makeInSyncKey(in_.readName()); }
 
-    PathString readKey() { return impl::makeInSyncKey(names_.readNulTerminated()); }
-
-    BlockReader names_;
-    BlockReader modTimes_;
-    BlockReader filePrints_;
-    BlockReader fileSizes_;
-    BlockReader counts_;
-    BlockReader cmpVars_;
-    const bool exchangeSides_;
+    RecordReader in_;
 };
 
-std::shared_ptr<InSyncFolder> parseCurrentStream(std::string_view firstHalf, std::string_view secondHalf, bool exchangeSides)
+// The six raw blocks of the joined payload of a version-6 stream (the halves without their version).
+Blocks decompressPayload(std::string_view firstHalf, std::string_view secondHalf)
 {
-    Blocks blocks;
+    std::vector<std::string> compressed(blockCount);
     {
         std::string payload;
         payload.reserve(firstHalf.size() + secondHalf.size());
@@ -261,18 +134,22 @@ std::shared_ptr<InSyncFolder> parseCurrentStream(std::string_view firstHalf, std
         payload.append(secondHalf);
 
         kiv::MemoryStreamIn in(payload);
-        std::vector<std::string> compressed(blockCount);
         for (std::string& block : compressed)
             block = kiv::readContainer(in);
         if (in.remaining() != 0)
             throwCorrupted(L" (unexpected trailing data)");
-        payload = std::string(); // the tree is built from the raw blocks alone
+    } // the raw blocks are made from the compressed ones alone
 
-        std::vector<std::string> raw = kiv::parallelTransform(compressed, [](const std::string& block) { return kiv::zlibDecompress(block); },
-                                                              "Decompress sync.mwr_db");
-        std::move(raw.begin(), raw.end(), blocks.begin());
-    }
+    std::vector<std::string> raw = kiv::parallelTransform(compressed, [](const std::string& block) { return kiv::zlibDecompress(block); },
+                                                          "Decompress sync.mwr_db");
+    Blocks blocks;
+    std::move(raw.begin(), raw.end(), blocks.begin());
+    return blocks;
+}
 
+std::shared_ptr<InSyncFolder> parseCurrentStream(std::string_view firstHalf, std::string_view secondHalf, bool exchangeSides)
+{
+    const Blocks blocks = decompressPayload(firstHalf, secondHalf);
     auto root = std::make_shared<InSyncFolder>();
     LevelReader reader(blocks, exchangeSides);
     reader.readLevel(*root, 0);
@@ -280,6 +157,61 @@ std::shared_ptr<InSyncFolder> parseCurrentStream(std::string_view firstHalf, std
         throwCorrupted(L" (unexpected trailing data)");
     return root;
 }
+
+int32_t peekVersion(std::string_view stream)
+{
+    int32_t version = 0;
+    if (stream.size() >= sizeof(version))
+        std::memcpy(&version, stream.data(), sizeof(version));
+    return version;
+}
+
+// The payload cut into the halves, each behind the stream version; the joined payload is never built:
+// its bytes go straight into the half they fall in.
+void splitIntoHalves(std::vector<std::string>&& compressed, std::string& streamL, std::string& streamR)
+{
+    size_t payloadSize = 0;
+    for (const std::string& block : compressed)
+    {
+        checkLength(block.size());
+        payloadSize += sizeof(int32_t) + block.size();
+    }
+    const size_t leftSize = payloadSize / 2;
+
+    kiv::MemoryStreamOut left;
+    kiv::MemoryStreamOut right;
+    left.ref().reserve(sizeof(int32_t) + leftSize);
+    right.ref().reserve(sizeof(int32_t) + payloadSize - leftSize);
+    kiv::writeNumber<int32_t>(left, DB_STREAM_VERSION);
+    kiv::writeNumber<int32_t>(right, DB_STREAM_VERSION);
+    size_t written = 0;
+    auto append = [&](const char* data, size_t length)
+    {
+        const size_t toLeft = written < leftSize ? std::min(length, leftSize - written) : 0;
+        kiv::writeArray(left, data, toLeft);
+        kiv::writeArray(right, data + toLeft, length - toLeft);
+        written += length;
+    };
+    for (std::string& block : compressed)
+    {
+        const auto length = static_cast<int32_t>(block.size());
+        append(reinterpret_cast<const char*>(&length), sizeof(length));
+        append(block.data(), block.size());
+        block = std::string();
+    }
+
+    streamL = std::move(left.ref());
+    streamR = std::move(right.ref());
+}
+}
+
+std::optional<Blocks> impl::decompressCurrentStream(bool leadStreamLeft, std::string_view streamL, std::string_view streamR)
+{
+    const std::string_view first = leadStreamLeft ? streamL : streamR;
+    const std::string_view second = leadStreamLeft ? streamR : streamL;
+    if (peekVersion(first) != DB_STREAM_VERSION || peekVersion(second) != DB_STREAM_VERSION)
+        return std::nullopt;
+    return decompressPayload(first.substr(sizeof(int32_t)), second.substr(sizeof(int32_t)));
 }
 
 PathString impl::makeInSyncKey(std::string_view name)
@@ -328,40 +260,29 @@ void StreamGenerator::generateHalves(const InSyncFolder& root, const std::wstrin
 {
     try
     {
-        std::vector<std::string> compressed = impl::compressBlocks(impl::makeRawBlocks(root));
-        // The joined payload is never built: its bytes go straight into the half they fall in.
-        size_t payloadSize = 0;
-        for (const std::string& block : compressed)
-        {
-            checkLength(block.size());
-            payloadSize += sizeof(int32_t) + block.size();
-        }
-        const size_t leftSize = payloadSize / 2;
+        splitIntoHalves(impl::compressBlocks(impl::makeRawBlocks(root)), streamL, streamR);
+    }
+    catch (const kiv::SysError& e)
+    {
+        throw kiv::FileError(formatBothPaths(L"Cannot write file %x.", displayPathL, displayPathR), e.toString());
+    }
+}
 
-        kiv::MemoryStreamOut left;
-        kiv::MemoryStreamOut right;
-        left.ref().reserve(sizeof(int32_t) + leftSize);
-        right.ref().reserve(sizeof(int32_t) + payloadSize - leftSize);
-        kiv::writeNumber<int32_t>(left, DB_STREAM_VERSION);
-        kiv::writeNumber<int32_t>(right, DB_STREAM_VERSION);
-        size_t written = 0;
-        auto append = [&](const char* data, size_t length)
+void StreamGenerator::generateHalves(const impl::Blocks& rawBlocks, const std::wstring& displayPathL, const std::wstring& displayPathR,
+                                     std::string& streamL, std::string& streamR)
+{
+    try
+    {
+        // The raw blocks stay whole: a retry after a failure compresses them again.
+        std::vector<const std::string*> blocks;
+        for (const std::string& block : rawBlocks)
+            blocks.push_back(&block);
+        splitIntoHalves(kiv::parallelTransform(blocks, [](const std::string* block)
         {
-            const size_t toLeft = written < leftSize ? std::min(length, leftSize - written) : 0;
-            kiv::writeArray(left, data, toLeft);
-            kiv::writeArray(right, data + toLeft, length - toLeft);
-            written += length;
-        };
-        for (std::string& block : compressed)
-        {
-            const auto length = static_cast<int32_t>(block.size());
-            append(reinterpret_cast<const char*>(&length), sizeof(length));
-            append(block.data(), block.size());
-            block = std::string();
-        }
-
-        streamL = std::move(left.ref());
-        streamR = std::move(right.ref());
+            std::string compressed = kiv::zlibCompress(*block);
+            compressed.shrink_to_fit();
+            return compressed;
+        }, "Compress sync.mwr_db"), streamL, streamR);
     }
     catch (const kiv::SysError& e)
     {

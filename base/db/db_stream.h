@@ -11,9 +11,11 @@
 //   a name twice in one level           => the first record wins
 #pragma once
 
+#include "base/db/db_blocks.h"
 #include "base/in_sync_state.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ class StreamGenerator
 public:
     // The halves are set only on success; displayPathL/R name the two database files in errors.
     static void generateHalves(const InSyncFolder& root, const std::wstring& displayPathL, const std::wstring& displayPathR,
+                               std::string& streamL, std::string& streamR); // throw FileError
+    // The same from the tree's raw blocks, which stay as they are.
+    static void generateHalves(const impl::Blocks& rawBlocks, const std::wstring& displayPathL, const std::wstring& displayPathR,
                                std::string& streamL, std::string& streamR); // throw FileError
 };
 
@@ -49,6 +54,10 @@ std::shared_ptr<InSyncFolder> parseLegacyStream(int32_t version, std::string_vie
 // on one thread each; a raw block is released once compressed.
 std::vector<std::string> makeRawBlocks(const InSyncFolder& root); // throw SysError
 std::vector<std::string> compressBlocks(std::vector<std::string>&& rawBlocks); // throw SysError
+
+// The raw blocks of a session whose halves are both of version 6; nothing for the other versions.
+// leadStreamLeft: the left file's session holds the first half.
+std::optional<Blocks> decompressCurrentStream(bool leadStreamLeft, std::string_view streamL, std::string_view streamR); // throw SysError
 
 // The names' key form in every level of the tree.
 PathString makeInSyncKey(std::string_view name);

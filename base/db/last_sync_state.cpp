@@ -1,6 +1,7 @@
 #include "base/db/last_sync_state.h"
 
 #include "afs/fail_safe_temp_name.h"
+#include "base/db/db_state_merge.h"
 #include "base/db/db_state_update.h"
 #include "base/db/db_stream.h"
 #include "base/db/parallel_execute.h"
@@ -265,6 +266,67 @@ PreviousState parsePreviousState(SaveSide& sideL, SaveSide& sideR, const std::ws
     return previous;
 }
 
+// The updated state's raw blocks made straight from the common session's stored ones, or from none
+// where there is no common session; nothing where the save must take the long way: several common
+// sessions, a damaged stream, or one of another version or form, all of which the long way handles and
+// reports.
+struct StoredStateMerge
+{
+    std::optional<std::string> commonSessionId;
+    impl::Blocks rawBlocks;
+    bool unchanged = false; // the stored session holds these very blocks, the lead on the left
+};
+
+std::optional<StoredStateMerge> mergeWithStoredState(const BaseFolderPair& baseFolder, SaveSide& sideL, SaveSide& sideR,
+                                                     const std::wstring& displayPathL, const std::wstring& displayPathR)
+{
+    try
+    {
+        const auto common = findCommonSession(sideL.sessions, sideR.sessions, displayPathL, displayPathR);
+        if (!common) // the first save of the pair
+        {
+            std::optional<impl::Blocks> merged = impl::mergeIntoRawBlocks(baseFolder, nullptr, false);
+            return merged ? std::optional(StoredStateMerge{std::nullopt, std::move(*merged), false}) : std::nullopt;
+        }
+        const DbSession& sessionL = common->first->second;
+        const DbSession& sessionR = common->second->second;
+        const std::optional<impl::Blocks> stored = impl::decompressCurrentStream(sessionL.isLead, sessionL.stream, sessionR.stream);
+        if (!stored)
+            return std::nullopt;
+        std::optional<impl::Blocks> merged = impl::mergeIntoRawBlocks(baseFolder, &*stored, !sessionL.isLead);
+        if (!merged)
+            return std::nullopt;
+        // Equal raw blocks compress to equal streams: comparing them spares the compression.
+        const bool unchanged = sessionL.isLead && *merged == *stored;
+        return StoredStateMerge{common->first->first, std::move(*merged), unchanged};
+    }
+    catch (const kiv::FileError&) {} // several common sessions
+    catch (const kiv::SysError&) {}  // a damaged stream
+    return std::nullopt;
+}
+
+// The halves of the pair's new state and the session they replace; false when nothing is to be written
+// (the state is unchanged, or the user ignored a failure to serialise it).
+bool makeNewHalves(const BaseFolderPair& baseFolder, SaveSide& sideL, SaveSide& sideR, const std::wstring& displayPathL,
+                   const std::wstring& displayPathR, PhaseCallback& callback, std::optional<std::string>& commonSessionId,
+                   std::string& streamL, std::string& streamR)
+{
+    if (const std::optional<StoredStateMerge> merge = mergeWithStoredState(baseFolder, sideL, sideR, displayPathL, displayPathR))
+    {
+        if (merge->unchanged)
+            return false;
+        commonSessionId = merge->commonSessionId;
+        return runWithErrorRetry([&] { StreamGenerator::generateHalves(merge->rawBlocks, displayPathL, displayPathR, streamL, streamR); },
+                                 callback).empty();
+    }
+
+    PreviousState previous = parsePreviousState(sideL, sideR, displayPathL, displayPathR, callback);
+    SyncStateUpdater::execute(baseFolder, previous.state);
+    commonSessionId = previous.commonSessionId;
+    return runWithErrorRetry([&] { StreamGenerator::generateHalves(previous.state, displayPathL, displayPathR, streamL, streamR); },
+                             callback).empty();
+}
+
 // The pair's session replaced by a new one holding the halves; false when the database is unchanged.
 bool replaceCommonSession(SaveSide& sideL, SaveSide& sideR, const std::optional<std::string>& commonSessionId, std::string&& streamL,
                           std::string&& streamR)
@@ -350,13 +412,11 @@ void saveLastSynchronousState(const BaseFolderPair& baseFolder, bool failSafe, c
     if (!loadBothSides(sideL, sideR, deviceParallelOps, callback))
         return;
 
-    PreviousState previous = parsePreviousState(sideL, sideR, displayPathL, displayPathR, callback);
-    SyncStateUpdater::execute(baseFolder, previous.state);
-
+    std::optional<std::string> commonSessionId;
     std::string streamL, streamR;
-    if (!runWithErrorRetry([&] { StreamGenerator::generateHalves(previous.state, displayPathL, displayPathR, streamL, streamR); }, callback).empty())
+    if (!makeNewHalves(baseFolder, sideL, sideR, displayPathL, displayPathR, callback, commonSessionId, streamL, streamR))
         return;
-    if (!replaceCommonSession(sideL, sideR, previous.commonSessionId, std::move(streamL), std::move(streamR)))
+    if (!replaceCommonSession(sideL, sideR, commonSessionId, std::move(streamL), std::move(streamR)))
         return; // unchanged
 
     saveBothSides(sideL, sideR, failSafe, deviceParallelOps, callback);

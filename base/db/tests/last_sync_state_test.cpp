@@ -216,6 +216,48 @@ TEST(LastSyncState, rightHalfThatDiffersIsWrittenAlthoughTheLeftOneIsEqual)
     EXPECT_TRUE(callback.fatalErrors.empty());
 }
 
+// Another writer may have listed a level's names in another order: the state read is the same, but
+// the streams this system writes for it differ, so the save writes them as it always did. The files
+// are not in sync now, so their records stay as they were.
+TEST(LastSyncState, sessionInAnotherWritersOrderIsWrittenAfreshInThisOrder)
+{
+    const MemVolume left("left"), right("right");
+    const auto base = makePair(left, right);
+    for (const char* name : {"f", "g"})
+        base->addFile(name, fileAttr(5, 10), name, fileAttr(6, 10)).setContentResult(ContentResult::rightNewer);
+    const InSyncFile recordF = syncFile(1, 2, 10);
+    const InSyncFile recordG = syncFile(3, 4, 10);
+
+    impl::Blocks unsorted;
+    impl::BlockWriter out(unsorted);
+    out.writeCount(2);
+    out.writeFile("g", recordG);
+    out.writeFile("f", recordF);
+    out.writeCount(0);
+    out.writeCount(0);
+    std::string streamL, streamR;
+    StreamGenerator::generateHalves(unsorted, L"l", L"r", streamL, streamR);
+    writeSyncDbContainer({{"session", {true, streamL}}}, left.at("sync.mwr_db"), nullptr);
+    writeSyncDbContainer({{"session", {false, streamR}}}, right.at("sync.mwr_db"), nullptr);
+
+    RecordingCallback callback;
+    saveLastSynchronousState(*base, true, {}, callback);
+    EXPECT_TRUE(callback.fatalErrors.empty());
+
+    InSyncFolder sorted;
+    sorted.files["f"] = recordF;
+    sorted.files["g"] = recordG;
+    std::string expectedL, expectedR;
+    StreamGenerator::generateHalves(sorted, L"l", L"r", expectedL, expectedR);
+    const DbSessionMap savedL = sessionsOf(left);
+    const DbSessionMap savedR = sessionsOf(right);
+    ASSERT_EQ(savedL.size(), 1u);
+    ASSERT_EQ(savedR.size(), 1u);
+    EXPECT_NE(savedL.begin()->first, "session");
+    EXPECT_EQ(savedL.begin()->second.stream, expectedL);
+    EXPECT_EQ(savedR.begin()->second.stream, expectedR);
+}
+
 TEST(LastSyncState, twoCommonSessionsAreAFatalErrorOnLoadAndClearedBySave)
 {
     const MemVolume left("left"), right("right");

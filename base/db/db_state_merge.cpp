@@ -1,0 +1,330 @@
+#include "base/db/db_state_merge.h"
+
+#include "base/db/db_stream.h"
+#include "base/path_filter.h"
+#include "kiv/file_path.h"
+#include "kiv/unicode_compare.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace mrq::impl
+{
+namespace
+{
+// The stored blocks are not in the form this system writes: the long way decides.
+struct ForeignForm {};
+
+bool isInSync(const FileSystemObject& item) { return item.getCategory() == CompareCategory::equal; }
+
+template <SelectSide side>
+PathString keyOf(const FileSystemObject& item) { return kiv::getUnicodeNormalForm(item.getItemName<side>()); }
+
+bool isNormalForm(std::string_view name)
+{
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return true;
+    return kiv::getUnicodeNormalFormNonAscii(PathString(name), false).view() == name;
+}
+
+// What the long way reads as the same names: sorted by bytes, each once, in normal form.
+class NameOrder
+{
+public:
+    void check(std::string_view name)
+    {
+        if ((started_ && !(last_ < name)) || !isNormalForm(name))
+            throw ForeignForm();
+        started_ = true;
+        last_ = name;
+    }
+
+private:
+    bool started_ = false;
+    std::string_view last_;
+};
+
+// A comparison item under its state key; a name-only difference puts one item under two keys.
+template <class Item>
+struct KeyedItem
+{
+    PathString key;
+    const Item* item;
+    bool inSync;
+};
+
+// In key order, and among equal keys in list order: the first item of a key is the one the updater
+// maps it to, the last one in sync the one whose record it keeps.
+template <class Item>
+std::vector<KeyedItem<Item>> keyedItems(const std::vector<std::shared_ptr<Item>>& items)
+{
+    std::vector<KeyedItem<Item>> keyed;
+    keyed.reserve(items.size());
+    for (const std::shared_ptr<Item>& item : items)
+    {
+        if (item->isEmpty())
+            continue;
+        const bool inSync = isInSync(*item);
+        PathString keyL = keyOf<SelectSide::left>(*item);
+        if (!inSync)
+            if (PathString keyR = keyOf<SelectSide::right>(*item); keyR.view() != keyL.view())
+                keyed.push_back({std::move(keyR), item.get(), false});
+        keyed.push_back({std::move(keyL), item.get(), inSync});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& lhs, const auto& rhs) { return lhs.key.view() < rhs.key.view(); });
+    return keyed;
+}
+
+struct FileRecords
+{
+    using Item = FilePair;
+    using Record = InSyncFile;
+    static const auto& items(const ContainerObject& container) { return container.files(); }
+    static Record read(RecordReader& in) { return in.readFile(); }
+    static void write(BlockWriter& out, std::string_view name, const Record& file) { out.writeFile(name, file); }
+    static Record recordOf(const FilePair& file, CompareVariant cmpVar)
+    {
+        return {file.getLastWriteTime<SelectSide::left>(), file.getFilePrint<SelectSide::left>(), file.getLastWriteTime<SelectSide::right>(),
+                file.getFilePrint<SelectSide::right>(), cmpVar, file.getFileSize<SelectSide::left>()};
+    }
+};
+
+struct SymlinkRecords
+{
+    using Item = SymlinkPair;
+    using Record = InSyncSymlink;
+    static const auto& items(const ContainerObject& container) { return container.symlinks(); }
+    static Record read(RecordReader& in) { return in.readSymlink(); }
+    static void write(BlockWriter& out, std::string_view name, const Record& link) { out.writeSymlink(name, link); }
+    static Record recordOf(const SymlinkPair& link, CompareVariant cmpVar)
+    {
+        return {link.getLastWriteTime<SelectSide::left>(), link.getLastWriteTime<SelectSide::right>(), cmpVar};
+    }
+};
+
+// How a stored level below a folder without a comparison item goes on.
+enum class Unmatched
+{
+    drop,        // the folder's record goes, with all below it
+    copy,        // the filter leaves everything below as it is
+    dropInScope, // the records below that the filter includes go
+};
+
+class StateMerger
+{
+public:
+    StateMerger(const BaseFolderPair& baseFolder, const Blocks& stored, bool exchangeSides, Blocks& merged) :
+        filter_(*baseFolder.getFilter()), cmpVar_(baseFolder.getCompVariant()), in_(stored, exchangeSides), out_(merged)
+    {
+    }
+
+    // stored: the level has a record to read.
+    void mergeLevel(const ContainerObject& container, const PathString& relPath, bool stored, int depth)
+    {
+        if (stored && depth > MAX_IN_SYNC_FOLDER_DEPTH)
+            throw ForeignForm(); // the parser's error, reported the long way
+        mergeRecords<FileRecords>(container, relPath, stored);
+        mergeRecords<SymlinkRecords>(container, relPath, stored);
+        mergeFolders(container, relPath, stored, depth);
+    }
+
+    bool allRead() const { return in_.allRead(); }
+
+private:
+    template <class Records>
+    void mergeRecords(const ContainerObject& container, const PathString& relPath, bool stored)
+    {
+        std::vector<std::pair<std::string_view, typename Records::Record>> storedRecords;
+        if (stored)
+        {
+            NameOrder order;
+            for (int32_t i = in_.readCount(); i > 0; --i) // a damaged count fails at the end of the block, not here
+            {
+                const std::string_view name = in_.readName();
+                order.check(name);
+                storedRecords.emplace_back(name, Records::read(in_));
+            }
+        }
+        const std::vector<KeyedItem<typename Records::Item>> items = keyedItems(Records::items(container));
+
+        std::vector<std::pair<std::string_view, typename Records::Record>> merged;
+        merged.reserve(std::max(storedRecords.size(), items.size()));
+        auto itStored = storedRecords.begin();
+        for (auto itItem = items.begin(); itStored != storedRecords.end() || itItem != items.end();)
+            if (itItem == items.end() || (itStored != storedRecords.end() && itStored->first < itItem->key.view()))
+            {
+                // a record without an item: kept only where the filter would not have shown the item
+                if (!passFile(kiv::appendPath(relPath, PathString(itStored->first))))
+                    merged.push_back(*itStored);
+                ++itStored;
+            }
+            else
+            {
+                const std::string_view key = itItem->key.view();
+                const typename Records::Item* lastInSync = nullptr;
+                for (; itItem != items.end() && itItem->key.view() == key; ++itItem)
+                    if (itItem->inSync)
+                        lastInSync = itItem->item;
+                const bool hasRecord = itStored != storedRecords.end() && itStored->first == key;
+                if (lastInSync)
+                    merged.emplace_back(key, Records::recordOf(*lastInSync, cmpVar_));
+                else if (hasRecord)
+                    merged.push_back(*itStored);
+                if (hasRecord)
+                    ++itStored;
+            }
+
+        out_.writeCount(merged.size());
+        for (const auto& [name, record] : merged)
+            Records::write(out_, name, record);
+    }
+
+    void mergeFolders(const ContainerObject& container, const PathString& relPath, bool stored, int depth)
+    {
+        const std::vector<KeyedItem<FolderPair>> items = keyedItems(container.subfolders());
+        const size_t countOffset = out_.reserveCount();
+        size_t count = 0;
+
+        // A stored folder's name comes only after the level below the one before it.
+        const int32_t storedCount = stored ? in_.readCount() : 0;
+        int32_t storedRead = 0;
+        NameOrder order;
+        std::optional<std::string_view> storedName;
+        auto nextStoredName = [&]
+        {
+            if (!storedName && storedRead < storedCount)
+            {
+                storedName = in_.readName();
+                order.check(*storedName);
+                ++storedRead;
+            }
+        };
+
+        for (auto itItem = items.begin();;)
+        {
+            nextStoredName();
+            if (!storedName && itItem == items.end())
+                break;
+            if (itItem == items.end() || (storedName && *storedName < itItem->key.view()))
+            {
+                const PathString subRelPath = kiv::appendPath(relPath, PathString(*storedName));
+                bool childItemMightMatch = true;
+                const bool removed = passFolder(subRelPath, childItemMightMatch);
+                if (!removed)
+                {
+                    out_.writeName(*storedName);
+                    ++count;
+                }
+                storedName.reset();
+                walkUnmatched(removed ? Unmatched::drop : childItemMightMatch ? Unmatched::dropInScope : Unmatched::copy,
+                              kiv::appendSeparator(subRelPath), depth + 1);
+                continue;
+            }
+
+            const PathString& key = itItem->key;
+            const FolderPair& mapped = *itItem->item;
+            bool needsRecord = false;
+            for (; itItem != items.end() && itItem->key.view() == key.view(); ++itItem)
+                needsRecord |= itItem->inSync;
+            const bool hasRecord = storedName && *storedName == key.view();
+            if (hasRecord || needsRecord) // a folder not in sync gets no new record
+            {
+                out_.writeName(key.view());
+                ++count;
+                mergeLevel(mapped, kiv::appendPath(relPath, key), hasRecord, depth + 1);
+            }
+            if (hasRecord)
+                storedName.reset();
+        }
+        out_.fillCount(countOffset, count);
+    }
+
+    // A stored level below a folder record that has no comparison item; relPathPrefix ends with the separator.
+    void walkUnmatched(Unmatched how, const PathString& relPathPrefix, int depth)
+    {
+        if (depth > MAX_IN_SYNC_FOLDER_DEPTH)
+            throw ForeignForm();
+        walkUnmatchedRecords<FileRecords>(how, relPathPrefix);
+        walkUnmatchedRecords<SymlinkRecords>(how, relPathPrefix);
+
+        NameOrder order;
+        const size_t countOffset = how == Unmatched::drop ? 0 : out_.reserveCount();
+        size_t count = 0;
+        for (int32_t i = in_.readCount(); i > 0; --i)
+        {
+            const std::string_view name = in_.readName();
+            order.check(name);
+            const PathString subRelPath = relPathPrefix + PathString(name);
+            Unmatched below = how;
+            if (how == Unmatched::dropInScope)
+            {
+                bool childItemMightMatch = true;
+                below = passFolder(subRelPath, childItemMightMatch) ? Unmatched::drop : childItemMightMatch ? Unmatched::dropInScope : Unmatched::copy;
+            }
+            if (below != Unmatched::drop)
+            {
+                out_.writeName(name);
+                ++count;
+            }
+            walkUnmatched(below, kiv::appendSeparator(subRelPath), depth + 1);
+        }
+        if (how != Unmatched::drop)
+            out_.fillCount(countOffset, count);
+    }
+
+    template <class Records>
+    void walkUnmatchedRecords(Unmatched how, const PathString& relPathPrefix)
+    {
+        NameOrder order;
+        std::vector<std::pair<std::string_view, typename Records::Record>> kept;
+        for (int32_t i = in_.readCount(); i > 0; --i)
+        {
+            const std::string_view name = in_.readName();
+            order.check(name);
+            const typename Records::Record record = Records::read(in_);
+            if (how == Unmatched::copy || (how == Unmatched::dropInScope && !passFile(relPathPrefix + PathString(name))))
+                kept.emplace_back(name, record);
+        }
+        if (how == Unmatched::drop)
+            return;
+        out_.writeCount(kept.size());
+        for (const auto& [name, record] : kept)
+            Records::write(out_, name, record);
+    }
+
+    bool passFile(const PathString& relPath) const { return filter_.passFileFilter(kiv::getUpperCase(relPath)); }
+
+    bool passFolder(const PathString& relPath, bool& childItemMightMatch) const
+    {
+        childItemMightMatch = true;
+        return filter_.passDirFilter(kiv::getUpperCase(relPath), &childItemMightMatch);
+    }
+
+    const PathFilter& filter_;
+    const CompareVariant cmpVar_;
+    RecordReader in_;
+    BlockWriter out_;
+};
+}
+
+std::optional<Blocks> mergeIntoRawBlocks(const BaseFolderPair& baseFolder, const Blocks* stored, bool exchangeSides)
+{
+    static const Blocks noBlocks;
+    Blocks merged;
+    if (stored)
+        for (size_t i = 0; i < blockCount; ++i)
+            merged[i].reserve((*stored)[i].size()); // most saves change little
+    try
+    {
+        StateMerger merger(baseFolder, stored ? *stored : noBlocks, exchangeSides, merged);
+        merger.mergeLevel(baseFolder, PathString(), stored != nullptr, 0);
+        if (!merger.allRead())
+            return std::nullopt; // trailing data: the long way reports it
+    }
+    catch (const ForeignForm&)
+    {
+        return std::nullopt;
+    }
+    return merged;
+}
+}

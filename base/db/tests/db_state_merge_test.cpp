@@ -1,0 +1,227 @@
+#include "base/db/db_state_merge.h"
+
+#include "afs/tests/mem_fs_testutil.h"
+#include "base/db/db_state_update.h"
+#include "base/db/db_stream.h"
+#include "base/db/tests/db_testutil.h"
+#include "base/path_filter.h"
+#include "base/tests/model_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace mrq
+{
+namespace
+{
+using test::fileAttr;
+using test::syncFile;
+
+const std::wstring PATH_L = L"/left/sync.mwr_db";
+const std::wstring PATH_R = L"/right/sync.mwr_db";
+
+// Names that meet in one key: letter case differs, two normal forms of "é", filtered extensions.
+const char* const NAMES[] = {"a", "A", "b", "c.tmp", "in.txt", "\xc3\xa9", "e\xcc\x81", "x"};
+
+std::shared_ptr<BaseFolderPair> makePair(const FilterRef& filter)
+{
+    return std::make_shared<BaseFolderPair>(test::MemFs::makeRoot("left"), FolderAvailability::available, test::MemFs::makeRoot("right"),
+                                            FolderAvailability::available, filter, CompareVariant::content, 2, std::vector<unsigned int>{});
+}
+
+// Few distinct values, so that stored records often equal the comparison's.
+class RandomCase
+{
+public:
+    explicit RandomCase(unsigned seed) : rng_(seed) {}
+
+    bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    int64_t value() { return 1 + pick(2); }
+
+    InSyncFile fileRecord()
+    {
+        return syncFile(value(), value(), static_cast<uint64_t>(value()), static_cast<uint64_t>(pick(2) * 7), static_cast<uint64_t>(pick(2) * 8),
+                        chance(0.8) ? CompareVariant::content : CompareVariant::timeAndSize);
+    }
+
+    void fillState(InSyncFolder& level, int depth)
+    {
+        for (const char* name : NAMES)
+        {
+            const PathString key = impl::makeInSyncKey(name);
+            if (chance(0.35))
+                level.files[key] = fileRecord();
+            if (chance(0.15))
+                level.symlinks[key] = {value(), value(), CompareVariant::content};
+            if (depth < 3 && chance(0.3))
+                fillState(level.folders[key], depth + 1);
+        }
+    }
+
+    void fillComparison(ContainerObject& container, int depth)
+    {
+        for (const char* nameText : NAMES)
+        {
+            const PathString name(nameText);
+            const PathString otherCase(std::string(nameText) == "a" ? "A" : nameText);
+            switch (pick(8))
+            {
+                case 0: break;
+                case 1: container.addFile(name, fileAttr(value(), 1, 7), name, fileAttr(value(), 1, 8)).setContentResult(ContentResult::equal); break;
+                case 2: container.addFile(name, fileAttr(1, 1), name, fileAttr(2, 1)).setContentResult(ContentResult::rightNewer); break;
+                case 3: container.addFileLeftOnly(name, fileAttr(value(), 2)); break;
+                case 4: container.addFile(name, fileAttr(1, 2), otherCase, fileAttr(1, 2)).setContentResult(ContentResult::equal); break;
+                case 5:
+                {
+                    FilePair& gone = container.addFile(name, fileAttr(1, 1), name, fileAttr(1, 1));
+                    gone.removeLeftSide();
+                    gone.removeRightSide();
+                    break;
+                }
+                case 6: container.addSymlink(name, {value()}, name, {value()}).setContentResult(ContentResult::equal); break;
+                case 7: container.addSymlinkRightOnly(name, {1}); break;
+            }
+            if (depth < 3 && chance(0.35))
+            {
+                FolderPair& folder = chance(0.7) ? container.addFolder(name, {}, chance(0.9) ? name : otherCase, {})
+                                                 : container.addFolderLeftOnly(name, {});
+                fillComparison(folder, depth + 1);
+            }
+        }
+    }
+
+    FilterRef filter()
+    {
+        switch (pick(4))
+        {
+            case 0: return std::make_shared<NullFilter>();
+            case 1: return std::make_shared<NameFilter>("*", "*.tmp|/x/");
+            case 2: return std::make_shared<NameFilter>("/a/in*|/b/*", "");
+            default: return std::make_shared<NameFilter>("*", "/a/b");
+        }
+    }
+
+private:
+    std::mt19937 rng_;
+};
+
+// The halves of the new state the long way: the session parsed into a tree, updated, serialised.
+std::pair<std::string, std::string> saveTheLongWay(const BaseFolderPair& base, bool leadStreamLeft, const std::string& streamL,
+                                                   const std::string& streamR)
+{
+    InSyncFolder state = std::move(*StreamParser::parseHalves(leadStreamLeft, streamL, streamR, PATH_L, PATH_R));
+    SyncStateUpdater::execute(base, state);
+    std::pair<std::string, std::string> halves;
+    StreamGenerator::generateHalves(state, PATH_L, PATH_R, halves.first, halves.second);
+    return halves;
+}
+
+TEST(StateMerge, givesTheBytesOfParsingUpdatingAndSerialisingForManyStates)
+{
+    int unchangedCases = 0;
+    for (unsigned seed = 0; seed < 400; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RandomCase random(seed);
+        const std::shared_ptr<BaseFolderPair> base = makePair(random.filter());
+        random.fillComparison(*base, 0);
+
+        InSyncFolder stored;
+        random.fillState(stored, 0);
+        if (random.chance(0.5)) // the state a save of this very result left behind
+            SyncStateUpdater::execute(*base, stored);
+        std::string leadHalf, otherHalf;
+        StreamGenerator::generateHalves(stored, PATH_L, PATH_R, leadHalf, otherHalf);
+
+        // the lead half in the left file, or the folders exchanged since the last save
+        const bool leadStreamLeft = random.chance(0.7);
+        const std::string& streamL = leadStreamLeft ? leadHalf : otherHalf;
+        const std::string& streamR = leadStreamLeft ? otherHalf : leadHalf;
+
+        const std::optional<impl::Blocks> storedBlocks = impl::decompressCurrentStream(leadStreamLeft, streamL, streamR);
+        ASSERT_TRUE(storedBlocks);
+        const std::optional<impl::Blocks> merged = impl::mergeIntoRawBlocks(*base, &*storedBlocks, !leadStreamLeft);
+        ASSERT_TRUE(merged);
+
+        const std::pair<std::string, std::string> longWay = saveTheLongWay(*base, leadStreamLeft, streamL, streamR);
+        std::string mergedL, mergedR;
+        StreamGenerator::generateHalves(*merged, PATH_L, PATH_R, mergedL, mergedR);
+        EXPECT_EQ(test::toHex(mergedL), test::toHex(longWay.first));
+        EXPECT_EQ(test::toHex(mergedR), test::toHex(longWay.second));
+
+        // unchanged exactly where the long way would find its halves stored already
+        const bool unchangedTheLongWay = leadStreamLeft && longWay.first == streamL && longWay.second == streamR;
+        EXPECT_EQ(leadStreamLeft && *merged == *storedBlocks, unchangedTheLongWay);
+        unchangedCases += unchangedTheLongWay;
+    }
+    EXPECT_GT(unchangedCases, 50); // the table reaches both outcomes
+}
+
+TEST(StateMerge, firstSaveGivesTheBytesOfUpdatingAnEmptyState)
+{
+    for (unsigned seed = 0; seed < 100; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RandomCase random(seed);
+        const std::shared_ptr<BaseFolderPair> base = makePair(random.filter());
+        random.fillComparison(*base, 0);
+
+        InSyncFolder state;
+        SyncStateUpdater::execute(*base, state);
+        const std::optional<impl::Blocks> merged = impl::mergeIntoRawBlocks(*base, nullptr, false);
+        ASSERT_TRUE(merged);
+        const std::vector<std::string> longWay = impl::makeRawBlocks(state);
+        EXPECT_EQ(std::vector<std::string>(merged->begin(), merged->end()), longWay);
+    }
+}
+
+// Raw blocks of one level holding the given file names in this order, in no other form checked.
+impl::Blocks blocksWithFiles(std::initializer_list<std::string_view> names)
+{
+    impl::Blocks blocks;
+    impl::BlockWriter out(blocks);
+    out.writeCount(names.size());
+    for (std::string_view name : names)
+        out.writeFile(name, syncFile(1, 1, 1));
+    out.writeCount(0);
+    out.writeCount(0);
+    return blocks;
+}
+
+TEST(StateMerge, blocksInAnotherWritersFormAreLeftToTheLongWay)
+{
+    const std::shared_ptr<BaseFolderPair> base = makePair(std::make_shared<NullFilter>());
+    const impl::Blocks sorted = blocksWithFiles({"a", "b"});
+    EXPECT_TRUE(impl::mergeIntoRawBlocks(*base, &sorted, false));
+    for (const auto& names : {std::initializer_list<std::string_view>{"b", "a"}, // not sorted
+                              std::initializer_list<std::string_view>{"a", "a"}, // one name twice
+                              std::initializer_list<std::string_view>{"e\xcc\x81"}}) // not in normal form
+    {
+        const impl::Blocks foreign = blocksWithFiles(names);
+        EXPECT_FALSE(impl::mergeIntoRawBlocks(*base, &foreign, false));
+    }
+
+    impl::Blocks trailing = blocksWithFiles({"a"});
+    trailing[impl::blockCounts] += std::string(4, '\0');
+    EXPECT_FALSE(impl::mergeIntoRawBlocks(*base, &trailing, false));
+}
+
+TEST(StateMerge, damagedBlocksFailAsTheParserDoes)
+{
+    const std::shared_ptr<BaseFolderPair> base = makePair(std::make_shared<NullFilter>());
+    impl::Blocks cut = blocksWithFiles({"a"});
+    cut[impl::blockModTimes].pop_back();
+    try
+    {
+        (void)impl::mergeIntoRawBlocks(*base, &cut, false);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const kiv::SysError& e)
+    {
+        EXPECT_NE(e.toString().find(L"(unexpected end of stream)"), std::wstring::npos);
+    }
+}
+}
+}
