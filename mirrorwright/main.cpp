@@ -19,6 +19,7 @@
 #include "kiv/sys_error.h"
 #include "kiv/utf.h"
 #include "wx+/taskbar.h"
+#include "wx+/toolkit_leak_suppressions.h"
 
 #include <glib.h>
 
@@ -29,13 +30,7 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-// The toolkit's libraries keep caches and types for the life of the process and never free them when
-// it ends: in a sanitizer build they are no leak of ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgtk-3.so\nleak:libgdk-3.so\n"
-           "leak:libpango\nleak:libcairo.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libX11.so\nleak:libharfbuzz.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return kiv::toolkitLeakSuppressions; }
 #endif
 
 namespace

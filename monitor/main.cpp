@@ -18,10 +18,15 @@
 #include "kiv/process_exit.h"
 #include "kiv/sys_error.h"
 #include "kiv/utf.h"
+#include "wx+/toolkit_leak_suppressions.h"
 
 #include <new>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return kiv::toolkitLeakSuppressions; }
+#endif
 
 namespace
 {

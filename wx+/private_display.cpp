@@ -2,6 +2,7 @@
 
 #include "kiv/sys_error.h"
 #include "kiv/utf.h"
+#include "wx+/toolkit_leak_suppressions.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -19,14 +20,8 @@
 
 extern char** environ;
 
-// What runs on a private display (the window tests, the shot tool) starts the toolkit, whose libraries
-// keep caches and types for the life of the process: the leak checker of the sanitizer build looks past
-// those allocations only, never past ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgtk-3.so\nleak:libgdk-3.so\n"
-           "leak:libpango\nleak:libcairo.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libX11.so\n";
-}
+// What runs on a private display (the window tests, the shot tool) starts the toolkit.
+extern "C" const char* __lsan_default_suppressions() { return kiv::toolkitLeakSuppressions; }
 
 namespace kiv
 {

@@ -175,8 +175,9 @@ TEST_F(DesktopInstallation, AWrongArgumentIsShownInABoxOnlyWhereStandardErrorRea
 {
     // From a terminal or a script: the one line on standard error, no box, the end at once.
     start({temp / "notes.txt"});
-    EXPECT_EQ(waitForExit(), 0);
+    const int exitCode = waitForExit();
     const std::string err = readText(temp / "stderr");
+    EXPECT_EQ(exitCode, 0) << err;
     EXPECT_TRUE(err.starts_with("Error: Cannot open file \"" + temp / "notes.txt" + "\".")) << err;
     EXPECT_NE(err.find("Unexpected file extension: \"txt\""), std::string::npos) << err;
 
