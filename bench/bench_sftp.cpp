@@ -4,11 +4,17 @@
 //   mwbench sftp PORT USER KEYFILE KNOWN_HOSTS list REMOTE_DIR CONNECTIONS CHANNELS
 //   mwbench sftp PORT USER KEYFILE KNOWN_HOSTS upload LOCAL_DIR REMOTE_DIR     (every file of LOCAL_DIR)
 //   mwbench sftp PORT USER KEYFILE KNOWN_HOSTS download REMOTE_DIR LOCAL_DIR
+//   mwbench sftp PORT USER KEYFILE KNOWN_HOSTS mirror LOCAL_DIR REMOTE_DIR OPS
+//       one mirror of LOCAL_DIR into REMOTE_DIR as the program runs it (comparison included) with OPS
+//       parallel operations; prints the seconds and what the comparison found to do
+#include "bench/bench_mirror.h"
 #include "bench/bench_registry.h"
 
 #include "afs/abstract.h"
+#include "afs/device_factory.h"
 #include "afs/sftp/sftp_backend.h"
 #include "afs/sftp/sftp_device.h"
+#include "afs/sftp/sftp_phrase.h"
 #include "afs/sftp/sftp_session_pool.h"
 #include "kiv/file_error.h"
 #include "kiv/utf.h"
@@ -17,6 +23,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -58,7 +65,7 @@ int runSftp(const std::vector<std::string>& args)
 {
     if (args.size() < 7)
     {
-        std::fprintf(stderr, "usage: mwbench sftp PORT USER KEYFILE KNOWN_HOSTS list|upload|download ...\n");
+        std::fprintf(stderr, "usage: mwbench sftp PORT USER KEYFILE KNOWN_HOSTS list|upload|download|mirror ...\n");
         return 2;
     }
     mrq::globalSftpSessionManager.set(std::make_unique<mrq::SftpSessionManager>(mrq::SshHostKeyStore{kiv::PathString(args[3])}));
@@ -73,6 +80,30 @@ int runSftp(const std::vector<std::string>& args)
         login.channelsPerConnection = std::stoi(args[7]);
     const auto device = kiv::makeSharedRef<mrq::SftpFileSystem>(login);
     const auto remote = [&](const std::string& path) { return mrq::AbstractPath(device, mrq::normalizeAfsPath(kiv::PathString(path))); };
+
+    if (what == "mirror" && args.size() >= 8)
+        try
+        {
+            // Folders of SFTP phrases exist only after the back end's start-up; its host key file is
+            // then the one given.
+            mrq::sftpBackEnd().startUp({{}, kiv::PathString(std::filesystem::path(args[3]).parent_path().string())});
+            mrq::globalSftpSessionManager.set(std::make_unique<mrq::SftpSessionManager>(mrq::SshHostKeyStore{kiv::PathString(args[3])}));
+            const std::string target(mrq::formatSftpPathPhrase(login, mrq::normalizeAfsPath(kiv::PathString(args[6]))).view());
+            const mwbench::MirrorRun run = mwbench::mirrorOnce(args[5], target, std::stoul(args[7]));
+            std::printf("%.3f %d\n", run.seconds, run.work);
+            mrq::globalSftpSessionManager.set(nullptr);
+            return 0;
+        }
+        catch (const std::runtime_error& e)
+        {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        catch (const kiv::FileError& e)
+        {
+            std::fprintf(stderr, "%s\n", kiv::utfConvert<std::string>(e.toString()).c_str());
+            return 1;
+        }
 
     const auto start = std::chrono::steady_clock::now();
     try
@@ -133,5 +164,5 @@ int runSftp(const std::vector<std::string>& args)
     return 0;
 }
 
-const mwbench::BenchCommand sftpCommand{"sftp", "PORT USER KEYFILE KNOWN_HOSTS list|upload|download ...: SFTP steps", runSftp};
+const mwbench::BenchCommand sftpCommand{"sftp", "PORT USER KEYFILE KNOWN_HOSTS list|upload|download|mirror ...: SFTP steps", runSftp};
 }

@@ -590,7 +590,7 @@ bool SshSession::tryNonBlocking(size_t channelNo, SshClock::time_point commandSt
     throw kiv::SysError(formatLastSshError(functionName, sftpChannel));
 }
 
-void SshSession::waitForTraffic(const std::vector<SshSession*>& sessions, int timeoutSec)
+void SshSession::waitForTraffic(const std::vector<SshSession*>& sessions, int timeoutSec, kiv::SocketHandle wakeUp)
 {
     std::vector<pollfd> fds;
     size_t readers = 0, writers = 0;
@@ -619,6 +619,8 @@ void SshSession::waitForTraffic(const std::vector<SshSession*>& sessions, int ti
     }
     if (fds.empty())
         return;
+    if (wakeUp >= 0)
+        fds.push_back({wakeUp, POLLIN, 0});
 
     const SshClock::time_point deadline = (earliestStart ? *earliestStart : SshClock::now()) + std::chrono::seconds(timeoutSec);
     const SshClock::time_point now = SshClock::now();

@@ -71,8 +71,8 @@ public:
                         const Command& command, int timeoutSec, SshClock::time_point now = SshClock::now());
 
     // Returns when a socket is ready, the earliest pending command's time-out is reached, or at once
-    // when nothing blocks.
-    static void waitForTraffic(const std::vector<SshSession*>& sessions, int timeoutSec);
+    // when nothing blocks; also when the wake-up handle, if any, is readable.
+    static void waitForTraffic(const std::vector<SshSession*>& sessions, int timeoutSec, kiv::SocketHandle wakeUp = -1);
 
     // One more channel on each session, or SysError (after the others got theirs).
     static void addSftpChannel(const std::vector<SshSession*>& sessions, int timeoutSec);

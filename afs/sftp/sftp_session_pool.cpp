@@ -25,6 +25,13 @@ SftpSessionManager::SftpSessionManager(const SshHostKeyStore& hostKeys, Clock cl
 
 SftpSessionManager::~SftpSessionManager()
 {
+    std::list<BackgroundTask> tasks;
+    {
+        std::lock_guard guard(tasksLock_);
+        tasks.swap(tasks_);
+    }
+    for (BackgroundTask& task : tasks)
+        task.thread.join();
     sessionCleaner_.requestStop();
     if (sessionCleaner_.joinable())
         sessionCleaner_.join();
@@ -113,7 +120,7 @@ std::shared_ptr<SshSessionShared> SftpSessionManager::getSharedSession(const Sft
     return shared;
 }
 
-std::unique_ptr<SshSessionExclusive> SftpSessionManager::getExclusiveSession(const SftpLogin& login)
+std::unique_ptr<SshSession> SftpSessionManager::takeSession(const SftpLogin& login)
 {
     SshSessionCache& cache = getSessionCache(getServerKey(login));
     std::unique_ptr<SshSession> session;
@@ -123,7 +130,31 @@ std::unique_ptr<SshSessionExclusive> SftpSessionManager::getExclusiveSession(con
         session = takeIdleOrNewSession(login, cache, cacheLock, identity);
     }
     startCleanerOnce();
-    return std::make_unique<SshSessionExclusive>(std::move(session), login.timeoutSec);
+    return session;
+}
+
+std::unique_ptr<SshSessionExclusive> SftpSessionManager::getExclusiveSession(const SftpLogin& login)
+{
+    return std::make_unique<SshSessionExclusive>(takeSession(login), login.timeoutSec);
+}
+
+void SftpSessionManager::runInBackground(std::function<void()> task)
+{
+    std::lock_guard guard(tasksLock_);
+    std::erase_if(tasks_, [](BackgroundTask& t)
+    {
+        if (!t.done->load())
+            return false;
+        t.thread.join();
+        return true;
+    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    tasks_.push_back({std::thread([task = std::move(task), done]
+    {
+        kiv::setCurrentThreadName("Session Opener[SFTP]");
+        task();
+        done->store(true);
+    }), done});
 }
 
 void SftpSessionManager::returnSession(std::unique_ptr<SshSession>&& session)

@@ -13,10 +13,12 @@
 #include "afs/sftp/sftp_session.h"
 #include "kiv/thread.h"
 
+#include <atomic>
 #include <list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace mrq
@@ -72,6 +74,14 @@ public:
 
     void returnSession(std::unique_ptr<SshSession>&& session);
 
+    // An idle session of the login or a new one, as getExclusiveSession lends it, without the holder.
+    std::unique_ptr<SshSession> takeSession(const SftpLogin& login);
+
+    // Runs the task on a thread of its own, "Session Opener[SFTP]"; the manager's end waits for every
+    // such thread. A task must reach the manager through this object only: holding the last reference
+    // to it would make the thread wait for itself.
+    void runInBackground(std::function<void()> task);
+
     SshClock::time_point now() const { return clock_(); }
     const SshHostKeyStore& getHostKeyStore() const { return hostKeys_; }
 
@@ -87,6 +97,14 @@ private:
     std::map<SshServerKey, std::unique_ptr<SshSessionCache>> caches_;
     std::once_flag cleanerStarted_;
     kiv::InterruptibleThread sessionCleaner_;
+
+    struct BackgroundTask
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::mutex tasksLock_; // the list only
+    std::list<BackgroundTask> tasks_;
 };
 
 using SshSessionShared = SftpSessionManager::SshSessionShared;

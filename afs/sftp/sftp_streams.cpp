@@ -193,16 +193,25 @@ public:
     {
         if (bytesToWrite == 0)
             throw std::logic_error("Contract violation! " + std::string(__FILE__) + ":" + std::to_string(__LINE__));
-        ssize_t bytesWritten = 0;
+        // libssh2 sends the whole block at once as a train of write requests, but reports their answers
+        // one request at a time: taking them all here spares the caller moving the rest of its buffer
+        // forward after every 30,000 bytes. Each call passes the data from the first unanswered byte on,
+        // as libssh2 expects.
+        size_t bytesWritten = 0;
         try
         {
-            session_->executeBlocking("libssh2_sftp_write", [&](const SshSession::Details&)
+            while (bytesWritten < bytesToWrite)
             {
-                bytesWritten = ::libssh2_sftp_write(handle_, static_cast<const char*>(buffer), bytesToWrite);
-                return static_cast<int>(std::min<ssize_t>(bytesWritten, INT32_MAX));
-            });
-            if (static_cast<size_t>(bytesWritten) > bytesToWrite)
-                throw kiv::SysError(L"Assertion failed: \"makeUnsigned(bytesWritten) <= bytesToWrite\"");
+                ssize_t answered = 0;
+                session_->executeBlocking("libssh2_sftp_write", [&](const SshSession::Details&)
+                {
+                    answered = ::libssh2_sftp_write(handle_, static_cast<const char*>(buffer) + bytesWritten, bytesToWrite - bytesWritten);
+                    return static_cast<int>(std::min<ssize_t>(answered, INT32_MAX));
+                });
+                if (answered <= 0 || static_cast<size_t>(answered) > bytesToWrite - bytesWritten)
+                    throw kiv::SysError(L"Assertion failed: \"0 < bytesWritten <= bytesToWrite\"");
+                bytesWritten += static_cast<size_t>(answered);
+            }
         }
         catch (const kiv::SysError& e)
         {
@@ -211,7 +220,7 @@ public:
         }
         if (notifyUnbufferedIO)
             notifyUnbufferedIO(bytesWritten);
-        return static_cast<size_t>(bytesWritten);
+        return bytesWritten;
     }
 
     AbstractFileSystem::FinalizeResult finalize(const kiv::IoCallback& /*notifyUnbufferedIO*/) override

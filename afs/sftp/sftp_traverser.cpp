@@ -1,6 +1,7 @@
 #include "afs/sftp/sftp_traverser.h"
 
 #include "afs/listed_name.h"
+#include "afs/sftp/sftp_session_opener.h"
 #include "afs/sftp/sftp_session_pool.h"
 #include "kiv/extra_log.h"
 #include "kiv/i18n.h"
@@ -12,6 +13,8 @@
 
 #include <deque>
 #include <list>
+#include <optional>
+#include <tuple>
 
 namespace mrq
 {
@@ -509,28 +512,61 @@ private:
 
     struct RunState
     {
-        // destroyed in reverse: machines first (commands completed), then the channels, then the sessions
+        // destroyed in reverse: machines first (commands completed), then the channels, then the sessions;
+        // openings still under way are not waited for: their sessions go to the pool
+        std::optional<SftpSessionOpener> opener; // from the second session on
         std::vector<std::unique_ptr<SshSessionExclusive>> sessions;
         std::vector<std::pair<SshSessionExclusive*, size_t>> idleChannels;
         std::list<std::unique_ptr<TraverserStateMachine>> machines;
         bool growthAllowed = true;
     };
 
+    static size_t pendingOpenings(const RunState& rs) { return rs.opener ? rs.opener->getPendingCount() : 0; }
+
+    static void adoptSession(RunState& rs, std::unique_ptr<SshSessionExclusive>&& session)
+    {
+        rs.sessions.push_back(std::move(session));
+        SshSessionExclusive* s = rs.sessions.back().get();
+        for (size_t i = 0; i < s->getSftpChannelCount(); ++i)
+            rs.idleChannels.emplace_back(s, i);
+    }
+
+    // The first session at once, since nothing can go on without it; the others in the background while
+    // the scan goes on with those it has.
     void addExclusiveSession(RunState& rs)
     {
-        if (rs.sessions.size() >= connectionLimit_)
+        if (rs.sessions.size() + pendingOpenings(rs) >= connectionLimit_)
             return;
         try
         {
-            rs.sessions.push_back(getExclusiveSftpSession(login_));
+            if (rs.sessions.empty())
+                adoptSession(rs, getExclusiveSftpSession(login_));
+            else
+            {
+                if (!rs.opener)
+                    rs.opener.emplace(login_);
+                rs.opener->start();
+            }
         }
         catch (const kiv::SysError& e)
         {
             throw kiv::FileError(withPath(L"Cannot read directory %x.", baseDisplayPath()), e.toString());
         }
-        SshSessionExclusive* session = rs.sessions.back().get();
-        for (size_t i = 0; i < session->getSftpChannelCount(); ++i)
-            rs.idleChannels.emplace_back(session, i);
+    }
+
+    void takeOpenedSessions(RunState& rs)
+    {
+        if (!rs.opener)
+            return;
+        try
+        {
+            for (std::unique_ptr<SshSessionExclusive>& session : rs.opener->takeOpened())
+                adoptSession(rs, std::move(session));
+        }
+        catch (const kiv::SysError& e)
+        {
+            throw kiv::FileError(withPath(L"Cannot read directory %x.", baseDisplayPath()), e.toString());
+        }
     }
 
     void run()
@@ -541,11 +577,18 @@ private:
             if (rs.machines.empty() && workQueue_.empty())
                 return;
 
+            const auto growthMark = [&] { return std::tuple(rs.sessions.size(), rs.idleChannels.size(), pendingOpenings(rs)); };
+            const auto growthBefore = growthMark();
+            if (!runWithFolderErrorReporting([&] { takeOpenedSessions(rs); }, baseCallback_).empty())
+            {
+                workQueue_.clear(); // ignored: the rest of this base folder is not read
+                return;
+            }
             if (!workQueue_.empty() && rs.idleChannels.empty() && rs.growthAllowed)
             {
                 if (!runWithFolderErrorReporting([&] { addExclusiveSession(rs); }, baseCallback_).empty())
                 {
-                    workQueue_.clear(); // ignored: the rest of this base folder is not read
+                    workQueue_.clear();
                     return;
                 }
                 if (rs.idleChannels.empty())
@@ -572,6 +615,7 @@ private:
                         rs.growthAllowed = false;
                 }
             }
+            const bool grew = growthMark() != growthBefore;
 
             while (!workQueue_.empty() && !rs.idleChannels.empty())
             {
@@ -593,7 +637,8 @@ private:
                 else
                     ++it;
 
-            if (!anyFinished && (workQueue_.empty() || (rs.idleChannels.empty() && !rs.growthAllowed)))
+            // Openings under way are waited for together with the traffic.
+            if (!anyFinished && (workQueue_.empty() || (rs.idleChannels.empty() && !grew)))
             {
                 std::vector<SshSession*> waiting;
                 int timeoutSec = 0;
@@ -604,7 +649,7 @@ private:
                         waiting.push_back(s);
                     timeoutSec = std::max(timeoutSec, m->getSession().getTimeoutSec());
                 }
-                SshSession::waitForTraffic(waiting, timeoutSec);
+                SshSession::waitForTraffic(waiting, timeoutSec, pendingOpenings(rs) > 0 ? rs.opener->getWakeUpHandle() : -1);
             }
         }
     }

@@ -1,8 +1,9 @@
 // Reading whole folder trees of an SFTP server from the calling thread alone: every folder being
 // read is a state machine bound to one SFTP channel; a scheduler hands queued folders to idle
-// channels, opens connections (up to the parallel operation count) and channels (up to the login's
-// channels per connection) only while folders wait for one, steps every machine with non-blocking
-// commands and waits in poll when none can go on. Folder and item errors go to the callbacks, which
+// channels, opens connections (up to the parallel operation count: the first at once, the others on
+// threads of their own while the scan goes on) and channels (up to the login's channels per
+// connection) only while folders wait for one, steps every machine with non-blocking commands and
+// waits in poll when none can go on. Folder and item errors go to the callbacks, which
 // answer retry or ignore; a connection failure is a folder error of the base folder, and a retry goes
 // on with the folders still queued. Exceptions of the callbacks pass through; before they leave, the
 // commands in flight are completed.

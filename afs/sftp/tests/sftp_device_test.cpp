@@ -174,6 +174,21 @@ TEST_F(SftpDevice, uploadsNeverReplaceAndUnfinishedOnesGo)
     EXPECT_EQ(in->tryRead(buf, sizeof(buf), nullptr), 4u);
 }
 
+// libssh2 answers a long write one request of 30,000 bytes at a time: the stream takes the whole
+// block, so that its caller need not move the rest of its buffer forward after each request.
+TEST_F(SftpDevice, aBlockIsWrittenWhole)
+{
+    std::string block(sftpBlockSize, '\0');
+    std::mt19937 random(7);
+    for (char& c : block)
+        c = static_cast<char>(random());
+    auto out = AFS::openOutputStream(at("block"), 2 * block.size() - 5, std::nullopt);
+    EXPECT_EQ(out->tryWrite(block.data(), block.size(), nullptr), block.size());
+    EXPECT_EQ(out->tryWrite(block.data() + 5, block.size() - 5, nullptr), block.size() - 5);
+    out->finalize(nullptr);
+    EXPECT_EQ(kiv::test::readFile(local("block")), block + block.substr(5));
+}
+
 TEST_F(SftpDevice, itemTypesOfMissingItemsAndRenames)
 {
     EXPECT_EQ(AFS::getItemTypeIfExists(at("missing/deeper")), std::nullopt);

@@ -10,6 +10,7 @@ the behaviour; every user logs in with the password "pw" unless the mode says ot
   realpath   realpath answers a relative path         lstatmiss   lstat: "no such file" for "listed"
   stall      folder reads never answer                hostile     names ".", "..", "a/b", "a\\0b" listed
   drop       the connection drops at its 3rd listing  stallwrite  file writes never answer
+  onelogin   only the first login of the user is answered, at once; every later one never is
   (other)    a plain server
 The files: /data/listed (3 bytes), /data/sub/ (empty folder), /data/file.bin (5 bytes), and /tree with
 six folders d0...d5 of one file each.
@@ -31,6 +32,8 @@ for n in range(6):
     FOLDERS.add(f"/tree/d{n}")
     FILES[f"/tree/d{n}/f"] = b"x" * n
 MTIME = 1_600_000_000
+LOGINS = {}  # user name => logins so far, over all connections
+LOGINS_LOCK = threading.Lock()
 
 
 def attributes(path, mode):
@@ -154,6 +157,11 @@ class Server(paramiko.ServerInterface):
 
     def check_auth_password(self, username, password):
         self.mode = username
+        with LOGINS_LOCK:
+            LOGINS[username] = LOGINS.get(username, 0) + 1
+            later = LOGINS[username] > 1
+        if username == "onelogin" and later:
+            time.sleep(3600)  # this connection's thread; the server ends with its test suite
         return paramiko.AUTH_SUCCESSFUL if password == "pw" else paramiko.AUTH_FAILED
 
     def check_auth_interactive(self, username, submethods):

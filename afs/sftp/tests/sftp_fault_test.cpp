@@ -1,4 +1,4 @@
-// ctest-labels: net
+// ctest-labels: tsan net
 #include "afs/sftp/sftp_device.h"
 
 #include "afs/sftp/sftp_backend.h"
@@ -192,6 +192,41 @@ TEST_F(SftpFaults, aDropMidTreeIsAnErrorOfTheBaseFolderAndARetryGoesOnWithTheQue
     ASSERT_FALSE(errors.empty());
     for (const std::string& e : errors)
         EXPECT_EQ(e, "Cannot read directory \"sftp://drop@127.0.0.1/tree\".");
+}
+
+// Further connections open in the background while the first one reads: a server that never answers
+// their logins holds nothing up and reports nothing (before, the scan waited for the second login
+// until its time-out and reported it as an error of the base folder). The pool's end waits for the
+// openings still under way: no thread is left behind.
+TEST_F(SftpFaults, connectionsBeyondTheFirstOpenWhileItReads)
+{
+    const size_t threadsBefore = countThreads();
+    std::set<std::string> lines;
+    struct Descending : Lines
+    {
+        using Lines::Lines;
+        std::shared_ptr<TraverserCallback> onFolder(const AbstractFileSystem::FolderInfo& fi) override
+        {
+            lines.insert("d " + std::string(fi.itemName.view()));
+            return std::make_shared<Descending>(lines);
+        }
+    };
+    std::set<std::string> expected;
+    for (int n = 0; n < 6; ++n)
+        expected.insert("d d" + std::to_string(n));
+    expected.insert("f f");
+    // a server that answers every login: the sessions opened in the background join in or go to the pool
+    for (const char* user : {"onelogin", "plain"})
+    {
+        lines.clear();
+        SftpFileSystem(login(user, 2)).traverseFolders({{AfsPath("tree"), std::make_shared<Descending>(lines)}}, 4);
+        EXPECT_EQ(lines, expected) << user;
+    }
+
+    const size_t threadsWithOpenings = countThreads();
+    globalSftpSessionManager.set(nullptr);
+    EXPECT_LT(countThreads(), threadsWithOpenings);
+    EXPECT_LE(countThreads(), threadsBefore);
 }
 
 // A server that stops answering costs one time-out: the stream sends nothing more that would wait

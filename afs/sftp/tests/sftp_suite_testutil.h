@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,12 @@
 
 namespace mrq::test
 {
+// The threads of this process now.
+inline size_t countThreads()
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+}
+
 template <class Server>
 class SftpServerSuite : public ::testing::Test
 {

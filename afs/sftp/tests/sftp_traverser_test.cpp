@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -82,16 +83,6 @@ std::set<std::string> walkDisk(const std::string& root)
     return lines;
 }
 
-size_t countThreads()
-{
-    size_t n = 0;
-    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
-    {
-        (void)e;
-        ++n;
-    }
-    return n;
-}
 
 class SftpTraversal : public SftpServerSuite<SshdServer>
 {
@@ -146,10 +137,19 @@ TEST_F(SftpTraversal, treeEqualsTheDiskOverOneAndOverManyConnections)
         std::set<std::string> lines;
         size_t maxThreads = 0;
         const SftpFileSystem device(login(channels));
-        device.traverseFolders({{treePath(), std::make_shared<Recorder>(lines, "", [&] { maxThreads = std::max(maxThreads, countThreads()); })}},
+        const std::thread::id caller = std::this_thread::get_id();
+        bool onOtherThread = false;
+        device.traverseFolders({{treePath(), std::make_shared<Recorder>(lines, "", [&]
+        {
+            maxThreads = std::max(maxThreads, countThreads());
+            onOtherThread |= std::this_thread::get_id() != caller;
+        })}},
                                static_cast<size_t>(connections));
         EXPECT_EQ(lines, expected) << connections << "x" << channels;
-        EXPECT_LE(maxThreads, threadsBefore + 1) << "only the pool's cleaner may start";
+        // the callbacks run on the calling thread; beside the pool's cleaner only the openings of the
+        // further connections have threads (the pool's end waits for them)
+        EXPECT_FALSE(onOtherThread);
+        EXPECT_LE(maxThreads, threadsBefore + static_cast<size_t>(connections)) << "the pool's cleaner and the openings";
 
         // never more connections and channels than allowed: all came back to the pool
         auto& cache = getSftpSessionManager()->getSessionCache(getServerKey(login(channels)));
