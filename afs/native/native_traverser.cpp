@@ -10,6 +10,9 @@
 #include "kiv/utf.h"
 
 #include <dirent.h>
+#include <exception>
+#include <string_view>
+#include <unordered_set>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -53,6 +56,12 @@ struct NativeFolderListing
 {
     std::vector<NativeFolderEntry> entries;
     Ancestry self; // the folder listed, with the folders above it
+
+    // Set when the reading task has reported the entries itself: only the subfolders that the callback
+    // asked for are left to schedule, or the exception of a callback to pass on.
+    bool reported = false;
+    std::vector<std::pair<PathString, std::shared_ptr<TraverserCallback>>> subfolders;
+    std::exception_ptr callbackFailure;
 };
 
 NativeFolderEntry makeEntry(const PathString& itemName, const struct stat& info)
@@ -75,13 +84,15 @@ NativeFolderEntry makeEntry(const PathString& itemName, const struct stat& info)
     return entry;
 }
 
+void reportOnReadingTask(const PathString& folderPath, NativeFolderListing& listing, TraverserCallback& callback);
+
 // Lists one folder: the listing's own type spares folders a query.
 struct GetDirContent
 {
     PathString folderPath;
     Ancestry ancestors; // of the folder, not the folder itself
 
-    NativeFolderListing operator()(const TravContext&) const
+    NativeFolderListing operator()(const TravContext& context) const
     {
         std::optional<kiv::FolderReader> reader;
         try
@@ -111,7 +122,7 @@ struct GetDirContent
                 throw kiv::FileError(kiv::formatFileMessage(L"Cannot read directory %x.", folderPath), e.toString());
             }
             if (!item)
-                return listing;
+                break;
 
             if (item->type == DT_DIR)
             {
@@ -132,6 +143,9 @@ struct GetDirContent
             // tree's names would then hold on to the pages of this worker's allocation arena.
             entries.push_back(makeEntry(PathString(item->name), info));
         }
+        if (context.callback->callableFromReadingTask())
+            reportOnReadingTask(folderPath, listing, *context.callback);
+        return listing;
     }
 };
 
@@ -170,10 +184,96 @@ struct GetItemDetails
 
 using NativeScheduler = TaskScheduler<TravContext, GetDirContent, GetItemDetails>;
 
+// The item task's work done in place, with its retries counted and answered as the scheduler would.
+std::optional<NativeFolderEntry> queryItem(const GetItemDetails& task, TraverserCallback& callback)
+{
+    for (size_t retryNumber = 0;; ++retryNumber)
+        try
+        {
+            return task(TravContext{});
+        }
+        catch (const kiv::FileError& e)
+        {
+            if (reportTaskError(callback, task.itemName, e.toString(), std::chrono::steady_clock::now(), retryNumber) ==
+                TraverserCallback::HandleError::ignore)
+                return std::nullopt;
+        }
+}
+
+// What the result handlers below do for a listing, on the worker that read it: every call into the
+// callback stays inside this one task, so the calls of one folder never overlap. An item's query and
+// a followed link are asked right here instead of as tasks of their own.
+void reportOnReadingTask(const PathString& folderPath, NativeFolderListing& listing, TraverserCallback& callback)
+{
+    listing.reported = true;
+    try
+    {
+        std::optional<std::wstring> folderDisplayPath; // made only for a refused name
+        // A listing that changes while it is read may repeat a name: two tasks must never fill one folder.
+        std::unordered_set<std::string_view> folderNames;
+        const auto reportFolder = [&](const PathString& itemName, bool isFollowedSymlink)
+        {
+            if (!folderNames.insert(itemName.view()).second)
+                return;
+            if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({itemName, isFollowedSymlink}))
+                listing.subfolders.emplace_back(kiv::appendPath(folderPath, itemName), std::move(sub));
+        };
+
+        for (NativeFolderEntry& entry : listing.entries)
+        {
+            if (!isValidListedName(entry.itemName.view()))
+            {
+                if (!folderDisplayPath)
+                    folderDisplayPath = kiv::utfConvert<std::wstring>(folderPath);
+                if (!acceptListedName(callback, entry.itemName, *folderDisplayPath))
+                    continue;
+            }
+            if (entry.queryFailed)
+            {
+                std::optional<NativeFolderEntry> details = queryItem(GetItemDetails{folderPath, entry.itemName, false, listing.self}, callback);
+                if (!details)
+                    continue;
+                entry = std::move(*details);
+            }
+            switch (entry.type)
+            {
+                case ItemType::file:
+                    callback.onFile({entry.itemName, entry.fileSize, entry.modTime, entry.filePrint, false});
+                    break;
+                case ItemType::folder:
+                    reportFolder(entry.itemName, false);
+                    break;
+                case ItemType::symlink:
+                    if (callback.onSymlink({entry.itemName, entry.modTime}) == TraverserCallback::HandleLink::follow)
+                        if (const std::optional<NativeFolderEntry> target = queryItem(GetItemDetails{folderPath, entry.itemName, true, listing.self}, callback))
+                        {
+                            if (target->type == ItemType::folder)
+                                reportFolder(entry.itemName, true);
+                            else
+                                callback.onFile({entry.itemName, target->fileSize, target->modTime, target->filePrint, true});
+                        }
+                    break;
+            }
+        }
+    }
+    catch (...) // a callback's own exception ends the traversal; it must not pass for a failure of the listing
+    {
+        listing.callbackFailure = std::current_exception();
+    }
+}
+
 struct NativeResultHandlers
 {
     void onResult(NativeScheduler& scheduler, GetDirContent&& task, TravContext&& context, NativeFolderListing&& listing)
     {
+        if (listing.reported)
+        {
+            if (listing.callbackFailure)
+                std::rethrow_exception(listing.callbackFailure);
+            for (auto& [subfolderPath, sub] : listing.subfolders)
+                scheduler.run(GetDirContent{std::move(subfolderPath), listing.self}, TravContext{{}, 0, std::move(sub)}, false);
+            return;
+        }
         std::vector<NativeFolderEntry>& entries = listing.entries;
         TraverserCallback& callback = *context.callback;
         std::optional<std::wstring> folderDisplayPath; // made only for a refused name
