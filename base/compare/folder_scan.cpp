@@ -232,20 +232,24 @@ void keepLastReportOfEachName(ScannedFolder& folder)
         keepLastReportOfEachName(sub.content);
 }
 
+// Called on the device's workers, one folder at a time per callback: what it shares with the other
+// folders' callbacks is the scan context (read only), the coordinator and the locked error maps.
 class DirCallback : public TraverserCallback
 {
 public:
-    DirCallback(const ScanContext& context, const PathString& folderPrefix, ScannedFolder& output, int nestingLevel) :
-        context_(context), folderPrefix_(folderPrefix), output_(output), nestingLevel_(nestingLevel)
+    // folderKey: the filter's key of the folder prefix (its upper case); unused with a null filter.
+    DirCallback(const ScanContext& context, const PathString& folderPrefix, const PathString& folderKey, ScannedFolder& output,
+                int nestingLevel) :
+        context_(context), folderPrefix_(folderPrefix), filterKey_(folderKey), folderKeyLength_(folderKey.length()), output_(output),
+        nestingLevel_(nestingLevel)
     {
     }
 
     void onFile(const AbstractFileSystem::FileInfo& fi) override
     {
         kiv::interruptionPoint();
-        const PathString relPath = folderPrefix_ + fi.itemName;
-        reportCurrentItem(relPath);
-        if (context_.filter->passFileFilter(kiv::getUpperCase(relPath)))
+        reportCurrentItem(fi.itemName);
+        if (context_.filter->isNull() || context_.filter->passFileFilter(filterKey(fi.itemName)))
         {
             output_.files.emplace_back(fi.itemName, FileAttributes{fi.modTime, fi.fileSize, fi.filePrint, fi.isFollowedSymlink});
             context_.coordinator->countItem();
@@ -255,12 +259,11 @@ public:
     HandleLink onSymlink(const AbstractFileSystem::SymlinkInfo& si) override
     {
         kiv::interruptionPoint();
-        const PathString relPath = folderPrefix_ + si.itemName;
-        reportCurrentItem(relPath);
+        reportCurrentItem(si.itemName);
         switch (context_.symlinkHandling)
         {
             case SymlinkHandling::direct:
-                if (context_.filter->passFileFilter(kiv::getUpperCase(relPath)))
+                if (context_.filter->isNull() || context_.filter->passFileFilter(filterKey(si.itemName)))
                 {
                     output_.symlinks.emplace_back(si.itemName, LinkAttributes{si.modTime});
                     context_.coordinator->countItem();
@@ -269,11 +272,13 @@ public:
 
             case SymlinkHandling::follow:
             {
-                const PathString relPathUpper = kiv::getUpperCase(relPath);
-                if (context_.filter->passFileFilter(relPathUpper))
+                if (context_.filter->isNull())
+                    return HandleLink::follow;
+                const PathString& key = filterKey(si.itemName);
+                if (context_.filter->passFileFilter(key))
                     return HandleLink::follow;
                 bool childItemMightMatch = true;
-                if (!context_.filter->passDirFilter(relPathUpper, &childItemMightMatch) && !childItemMightMatch)
+                if (!context_.filter->passDirFilter(key, &childItemMightMatch) && !childItemMightMatch)
                     return HandleLink::skip;
                 return HandleLink::follow;
             }
@@ -287,21 +292,30 @@ public:
     std::shared_ptr<TraverserCallback> onFolder(const AbstractFileSystem::FolderInfo& fi) override
     {
         kiv::interruptionPoint();
-        const PathString relPath = folderPrefix_ + fi.itemName;
-        reportCurrentItem(relPath);
+        reportCurrentItem(fi.itemName);
 
-        bool childItemMightMatch = true;
-        const bool passed = context_.filter->passDirFilter(kiv::getUpperCase(relPath), &childItemMightMatch);
-        if (!passed && !childItemMightMatch)
-            return nullptr;
+        bool passed = true;
+        if (!context_.filter->isNull())
+        {
+            bool childItemMightMatch = true;
+            passed = context_.filter->passDirFilter(filterKey(fi.itemName), &childItemMightMatch);
+            if (!passed && !childItemMightMatch)
+                return nullptr;
+        }
 
         ScannedFolder::Subfolder& entry = output_.folders[fi.itemName];
         entry.followedLink = fi.isFollowedSymlink;
         if (passed)
             context_.coordinator->countItem();
 
+        const PathString relPath = folderPrefix_ + fi.itemName;
         if (nestingLevel_ <= MAX_NESTING_LEVEL)
-            return std::make_shared<DirCallback>(context_, relPath + kiv::FILE_NAME_SEPARATOR, entry.content, nestingLevel_ + 1);
+        {
+            PathString subfolderKey;
+            if (!context_.filter->isNull())
+                subfolderKey = filterKey_ + kiv::FILE_NAME_SEPARATOR; // the folder's key is still in the buffer
+            return std::make_shared<DirCallback>(context_, relPath + kiv::FILE_NAME_SEPARATOR, subfolderKey, entry.content, nestingLevel_ + 1);
+        }
 
         const std::wstring msg = kiv::replaceCopy(kiv::translate(L"Cannot read directory %x."), L"%x",
                                                  AbstractFileSystem::getDisplayPath(AbstractFileSystem::appendRelPath(context_.baseFolderPath, relPath))) +
@@ -332,15 +346,28 @@ public:
         return answer;
     }
 
+    bool callableFromReadingTask() const override { return true; }
+
 protected:
-    void reportCurrentItem(const PathString& relPath)
+    // itemName empty: the folder itself.
+    void reportCurrentItem(const PathString& itemName)
     {
-        if (context_.coordinator->isReportTurn(context_.workerIndex, *context_.lastReportTimeNs))
-            context_.coordinator->setCurrentItem(
-                AbstractFileSystem::getDisplayPath(relPath.empty() ? context_.baseFolderPath : AbstractFileSystem::appendRelPath(context_.baseFolderPath, relPath)));
+        if (!context_.coordinator->isReportTurn(context_.workerIndex, *context_.lastReportTimeNs))
+            return;
+        const PathString relPath = folderPrefix_ + itemName;
+        context_.coordinator->setCurrentItem(
+            AbstractFileSystem::getDisplayPath(relPath.empty() ? context_.baseFolderPath : AbstractFileSystem::appendRelPath(context_.baseFolderPath, relPath)));
     }
 
 private:
+    // The filter's key of the item's relative path, in a buffer of this folder's that every item reuses.
+    const PathString& filterKey(const PathString& itemName)
+    {
+        filterKey_.resize(folderKeyLength_);
+        kiv::appendUpperCase(filterKey_, itemName.view());
+        return filterKey_;
+    }
+
     HandleError relay(const ErrorInfo& errorInfo)
     {
         kiv::interruptionPoint();
@@ -355,6 +382,8 @@ private:
 
     const ScanContext& context_;
     const PathString folderPrefix_;
+    PathString filterKey_;
+    const size_t folderKeyLength_;
     ScannedFolder& output_;
     const int nestingLevel_;
 };
@@ -365,7 +394,7 @@ class BaseDirCallback : public DirCallback
 {
 public:
     explicit BaseDirCallback(const ScanContext& context) :
-        DirCallback(ownedContext_, PathString(), context.result->content, 0), ownedContext_(context)
+        DirCallback(ownedContext_, PathString(), PathString(), context.result->content, 0), ownedContext_(context)
     {
         ownedContext_.errorMapsLock = &errorMapsLock_;
         reportCurrentItem(PathString());
