@@ -264,6 +264,9 @@ public:
         // folder, so the callbacks of many folders run at once; the calls of one folder still come one
         // at a time, and each folder name of one listing reaches onFolder once.
         virtual bool callableFromReadingTask() const { return false; }
+        // Such a device then calls this on the same thread once the whole listing has been reported:
+        // the callback may settle its folder there.
+        virtual void onListingReported() {}
     };
 
     using TraverserWorkload = std::vector<std::pair<AfsPath, std::shared_ptr<TraverserCallback>>>;

@@ -255,6 +255,7 @@ void reportOnReadingTask(const PathString& folderPath, NativeFolderListing& list
                     break;
             }
         }
+        callback.onListingReported();
     }
     catch (...) // a callback's own exception ends the traversal; it must not pass for a failure of the listing
     {

@@ -193,6 +193,7 @@ struct ScanContext
     SymlinkHandling symlinkHandling;
     FolderScanResult* result;
     std::mutex* errorMapsLock; // tasks of one device may record failures of one tree at once
+    std::atomic<size_t>* unsettledFolders; // folders of the tree whose listing has not been settled where it was read
     ScanCoordinator* coordinator;
     uint32_t workerIndex;
     std::atomic<int64_t>* lastReportTimeNs;
@@ -314,6 +315,7 @@ public:
             PathString subfolderKey;
             if (!context_.filter->isNull())
                 subfolderKey = filterKey_ + kiv::FILE_NAME_SEPARATOR; // the folder's key is still in the buffer
+            ++*context_.unsettledFolders;
             return std::make_shared<DirCallback>(context_, relPath + kiv::FILE_NAME_SEPARATOR, subfolderKey, entry.content, nestingLevel_ + 1);
         }
 
@@ -347,6 +349,14 @@ public:
     }
 
     bool callableFromReadingTask() const override { return true; }
+
+    // The folder's items are all in: its repeated names are settled on the reader's thread.
+    void onListingReported() override
+    {
+        keepLastReport(output_.files);
+        keepLastReport(output_.symlinks);
+        --*context_.unsettledFolders;
+    }
 
 protected:
     // itemName empty: the folder itself.
@@ -397,13 +407,23 @@ public:
         DirCallback(ownedContext_, PathString(), PathString(), context.result->content, 0), ownedContext_(context)
     {
         ownedContext_.errorMapsLock = &errorMapsLock_;
+        ownedContext_.unsettledFolders = &unsettledFolders_;
         reportCurrentItem(PathString());
+    }
+
+    // After the traversal: each folder's repeated names settled where it was read, or the device does
+    // not do it and they are settled now.
+    void settleTree()
+    {
+        if (unsettledFolders_ != 0)
+            keepLastReportOfEachName(ownedContext_.result->content);
     }
 
 private:
     // DirCallback only binds its reference before this is constructed; it reads it afterwards.
     ScanContext ownedContext_;
     std::mutex errorMapsLock_;
+    std::atomic<size_t> unsettledFolders_{1};
 };
 
 struct WorkerInput
@@ -455,15 +475,16 @@ FolderScanResults traverseFoldersParallel(const std::set<FolderScanKey>& keys, c
                 try
                 {
                     AbstractFileSystem::TraverserWorkload workload;
+                    std::vector<std::shared_ptr<BaseDirCallback>> baseCallbacks;
                     for (const auto& [key, result] : input.folders)
                     {
-                        auto callback = std::make_shared<BaseDirCallback>(ScanContext{
-                            key.folderPath, key.filter, key.symlinkHandling, result, nullptr, &coordinator, workerIndex, lastReportTime});
-                        workload.emplace_back(key.folderPath.afsPath, callback);
+                        baseCallbacks.push_back(std::make_shared<BaseDirCallback>(ScanContext{
+                            key.folderPath, key.filter, key.symlinkHandling, result, nullptr, nullptr, &coordinator, workerIndex, lastReportTime}));
+                        workload.emplace_back(key.folderPath.afsPath, baseCallbacks.back());
                     }
                     input.device.ref().traverseFolders(workload, parallelOps);
-                    for (const auto& [key, result] : input.folders)
-                        keepLastReportOfEachName(result->content);
+                    for (const std::shared_ptr<BaseDirCallback>& callback : baseCallbacks)
+                        callback->settleTree();
                 }
                 catch (const kiv::ThreadStopRequest&)
                 {

@@ -38,6 +38,8 @@ struct Recorder : AFS::TraverserCallback
         std::thread::id thread = std::this_thread::get_id();
         std::atomic<bool> wrongThread{false};
         std::atomic<bool> overlappingCalls{false};
+        std::atomic<size_t> listingsReported{0};
+        std::atomic<bool> callAfterListing{false};
     };
 
     Recorder(std::shared_ptr<Log> log, std::string prefix, bool fromReadingTask) :
@@ -66,6 +68,12 @@ struct Recorder : AFS::TraverserCallback
         return answer(prefix_ + std::string(itemName.view()), e);
     }
     bool callableFromReadingTask() const override { return fromReadingTask_; }
+    void onListingReported() override
+    {
+        if (listed_.exchange(true))
+            log_->callAfterListing = true;
+        ++log_->listingsReported;
+    }
 
     HandleError answer(const std::string& path, const ErrorInfo& e)
     {
@@ -79,6 +87,8 @@ struct Recorder : AFS::TraverserCallback
     {
         if ((std::this_thread::get_id() == log_->thread) == fromReadingTask_)
             log_->wrongThread = true;
+        if (listed_)
+            log_->callAfterListing = true;
         add(line);
     }
     void add(const std::string& line, const std::string& path = "")
@@ -97,9 +107,12 @@ struct Recorder : AFS::TraverserCallback
     const std::string prefix_;
     const bool fromReadingTask_;
     std::atomic<bool> inCall_{false};
+    std::atomic<bool> listed_{false};
 };
 
-std::vector<std::string> traverse(const std::string& folder, size_t threads, std::map<std::string, int> retries = {}, bool fromReadingTask = false)
+// listings: the folders whose listing the traverser reported as complete
+std::vector<std::string> traverse(const std::string& folder, size_t threads, std::map<std::string, int> retries = {}, bool fromReadingTask = false,
+                                  size_t* listings = nullptr)
 {
     auto log = std::make_shared<Recorder::Log>();
     log->retriesLeft = std::move(retries);
@@ -107,6 +120,13 @@ std::vector<std::string> traverse(const std::string& folder, size_t threads, std
     root.afsDevice.ref().traverseFolders({{root.afsPath, std::make_shared<Recorder>(log, "", fromReadingTask)}}, threads);
     EXPECT_FALSE(log->wrongThread);
     EXPECT_FALSE(log->overlappingCalls);
+    EXPECT_FALSE(log->callAfterListing);
+    if (!fromReadingTask)
+    {
+        EXPECT_EQ(log->listingsReported, 0u);
+    }
+    if (listings)
+        *listings = log->listingsReported;
     std::sort(log->lines.begin(), log->lines.end());
     return log->lines;
 }
@@ -147,8 +167,15 @@ TEST(NativeTraverser, LinksBackslashNamesAndInodes)
     };
     for (const bool fromReadingTask : {false, true})
         for (const size_t threads : {1, 4})
-            EXPECT_EQ(traverse(folder.path(), threads, {{"dangling", 1}}, fromReadingTask), expected)
+        {
+            size_t listings = 0;
+            EXPECT_EQ(traverse(folder.path(), threads, {{"dangling", 1}}, fromReadingTask, &listings), expected)
                 << threads << " threads" << (fromReadingTask ? ", called from the reading task" : "");
+            if (fromReadingTask)
+            {
+                EXPECT_EQ(listings, 3u) << "the base folder, sub and toFolder";
+            }
+        }
 }
 
 // A followed link whose target is a folder above it repeats the tree for ever: it is an item error,
