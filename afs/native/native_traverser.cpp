@@ -261,6 +261,7 @@ void reportOnReadingTask(const PathString& folderPath, NativeFolderListing& list
     {
         listing.callbackFailure = std::current_exception();
     }
+    listing.entries = {}; // freed by the thread that allocated them, not by the one scheduling the subfolders
 }
 
 struct NativeResultHandlers
