@@ -184,6 +184,55 @@ struct GetItemDetails
 
 using NativeScheduler = TaskScheduler<TravContext, GetDirContent, GetItemDetails>;
 
+// The check of every listed name; the folder's display path is made only for a refused one.
+class ListedNameCheck
+{
+public:
+    explicit ListedNameCheck(const PathString& folderPath) : folderPath_(folderPath) {}
+
+    bool accept(TraverserCallback& callback, const PathString& itemName)
+    {
+        if (isValidListedName(itemName.view()))
+            return true;
+        if (!folderDisplayPath_)
+            folderDisplayPath_ = kiv::utfConvert<std::wstring>(folderPath_);
+        return acceptListedName(callback, itemName, *folderDisplayPath_);
+    }
+
+private:
+    const PathString& folderPath_;
+    std::optional<std::wstring> folderDisplayPath_;
+};
+
+// One entry with its attributes to the callback. Both ways of reporting share it: a subfolder
+// (name, followed link) and a link to follow (name) go to handlers that schedule them or do them in place.
+template <class OnSubfolder, class OnLinkToFollow>
+void reportEntry(TraverserCallback& callback, const NativeFolderEntry& entry, OnSubfolder&& onSubfolder, OnLinkToFollow&& onLinkToFollow)
+{
+    switch (entry.type)
+    {
+        case ItemType::file:
+            callback.onFile({entry.itemName, entry.fileSize, entry.modTime, entry.filePrint, false});
+            break;
+        case ItemType::folder:
+            onSubfolder(entry.itemName, false);
+            break;
+        case ItemType::symlink:
+            if (callback.onSymlink({entry.itemName, entry.modTime}) == TraverserCallback::HandleLink::follow)
+                onLinkToFollow(entry.itemName);
+            break;
+    }
+}
+
+template <class OnSubfolder>
+void reportLinkTarget(TraverserCallback& callback, const NativeFolderEntry& target, OnSubfolder&& onSubfolder)
+{
+    if (target.type == ItemType::folder)
+        onSubfolder(target.itemName, true);
+    else
+        callback.onFile({target.itemName, target.fileSize, target.modTime, target.filePrint, true});
+}
+
 // The item task's work done in place, with its retries counted and answered as the scheduler would.
 std::optional<NativeFolderEntry> queryItem(const GetItemDetails& task, TraverserCallback& callback)
 {
@@ -208,26 +257,27 @@ void reportOnReadingTask(const PathString& folderPath, NativeFolderListing& list
     listing.reported = true;
     try
     {
-        std::optional<std::wstring> folderDisplayPath; // made only for a refused name
+        ListedNameCheck nameCheck(folderPath);
         // A listing that changes while it is read may repeat a name: two tasks must never fill one folder.
         std::unordered_set<std::string_view> folderNames;
-        const auto reportFolder = [&](const PathString& itemName, bool isFollowedSymlink)
+        const auto onSubfolder = [&](const PathString& itemName, bool isFollowedSymlink)
         {
             if (!folderNames.insert(itemName.view()).second)
                 return;
             if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({itemName, isFollowedSymlink}))
                 listing.subfolders.emplace_back(kiv::appendPath(folderPath, itemName), std::move(sub));
         };
+        const auto onLinkToFollow = [&](const PathString& itemName)
+        {
+            if (const std::optional<NativeFolderEntry> target = queryItem(GetItemDetails{folderPath, itemName, true, listing.self}, callback))
+                // the listing's name: the set of folder names refers to the listing's entries
+                reportLinkTarget(callback, *target, [&](const PathString&, bool followed) { onSubfolder(itemName, followed); });
+        };
 
         for (NativeFolderEntry& entry : listing.entries)
         {
-            if (!isValidListedName(entry.itemName.view()))
-            {
-                if (!folderDisplayPath)
-                    folderDisplayPath = kiv::utfConvert<std::wstring>(folderPath);
-                if (!acceptListedName(callback, entry.itemName, *folderDisplayPath))
-                    continue;
-            }
+            if (!nameCheck.accept(callback, entry.itemName))
+                continue;
             if (entry.queryFailed)
             {
                 std::optional<NativeFolderEntry> details = queryItem(GetItemDetails{folderPath, entry.itemName, false, listing.self}, callback);
@@ -235,25 +285,7 @@ void reportOnReadingTask(const PathString& folderPath, NativeFolderListing& list
                     continue;
                 entry = std::move(*details);
             }
-            switch (entry.type)
-            {
-                case ItemType::file:
-                    callback.onFile({entry.itemName, entry.fileSize, entry.modTime, entry.filePrint, false});
-                    break;
-                case ItemType::folder:
-                    reportFolder(entry.itemName, false);
-                    break;
-                case ItemType::symlink:
-                    if (callback.onSymlink({entry.itemName, entry.modTime}) == TraverserCallback::HandleLink::follow)
-                        if (const std::optional<NativeFolderEntry> target = queryItem(GetItemDetails{folderPath, entry.itemName, true, listing.self}, callback))
-                        {
-                            if (target->type == ItemType::folder)
-                                reportFolder(entry.itemName, true);
-                            else
-                                callback.onFile({entry.itemName, target->fileSize, target->modTime, target->filePrint, true});
-                        }
-                    break;
-            }
+            reportEntry(callback, entry, onSubfolder, onLinkToFollow);
         }
         callback.onListingReported();
     }
@@ -266,6 +298,16 @@ void reportOnReadingTask(const PathString& folderPath, NativeFolderListing& list
 
 struct NativeResultHandlers
 {
+    // Defined first: the handlers below use its deduced type.
+    static auto scheduleSubfolder(NativeScheduler& scheduler, const PathString& folderPath, const Ancestry& folder, const TravContext& context)
+    {
+        return [&scheduler, &folderPath, &folder, &context](const PathString& itemName, bool isFollowedSymlink)
+        {
+            if (std::shared_ptr<TraverserCallback> sub = context.callback->onFolder({itemName, isFollowedSymlink}))
+                scheduler.run(GetDirContent{kiv::appendPath(folderPath, itemName), folder}, TravContext{{}, 0, std::move(sub)}, false);
+        };
+    }
+
     void onResult(NativeScheduler& scheduler, GetDirContent&& task, TravContext&& context, NativeFolderListing&& listing)
     {
         if (listing.reported)
@@ -276,23 +318,16 @@ struct NativeResultHandlers
                 scheduler.run(GetDirContent{std::move(subfolderPath), listing.self}, TravContext{{}, 0, std::move(sub)}, false);
             return;
         }
-        std::vector<NativeFolderEntry>& entries = listing.entries;
-        TraverserCallback& callback = *context.callback;
-        std::optional<std::wstring> folderDisplayPath; // made only for a refused name
-        for (NativeFolderEntry& entry : entries)
+        ListedNameCheck nameCheck(task.folderPath);
+        for (NativeFolderEntry& entry : listing.entries)
         {
-            if (!isValidListedName(entry.itemName.view()))
-            {
-                if (!folderDisplayPath)
-                    folderDisplayPath = kiv::utfConvert<std::wstring>(task.folderPath);
-                if (!acceptListedName(callback, entry.itemName, *folderDisplayPath))
-                    continue;
-            }
+            if (!nameCheck.accept(*context.callback, entry.itemName))
+                continue;
             if (entry.queryFailed)
                 scheduler.run(GetItemDetails{task.folderPath, entry.itemName, false, listing.self}, TravContext{entry.itemName, 0, context.callback},
                               false);
             else
-                dispatch(scheduler, task.folderPath, listing.self, context, std::move(entry));
+                dispatch(scheduler, task.folderPath, listing.self, context, entry);
         }
     }
 
@@ -301,37 +336,17 @@ struct NativeResultHandlers
         if (!entry)
             return;
         if (!task.followLink)
-            return dispatch(scheduler, task.folderPath, task.folder, context, std::move(*entry));
-
-        TraverserCallback& callback = *context.callback;
-        if (entry->type == ItemType::folder)
-        {
-            if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({entry->itemName, true /*isFollowedSymlink*/}))
-                scheduler.run(GetDirContent{kiv::appendPath(task.folderPath, entry->itemName), entry->folder}, TravContext{{}, 0, std::move(sub)},
-                              false);
-        }
-        else
-            callback.onFile({entry->itemName, entry->fileSize, entry->modTime, entry->filePrint, true /*isFollowedSymlink*/});
+            return dispatch(scheduler, task.folderPath, task.folder, context, *entry);
+        reportLinkTarget(*context.callback, *entry, scheduleSubfolder(scheduler, task.folderPath, entry->folder, context));
     }
 
     static void dispatch(NativeScheduler& scheduler, const PathString& folderPath, const Ancestry& folder, const TravContext& context,
-                         NativeFolderEntry&& entry)
+                         const NativeFolderEntry& entry)
     {
-        TraverserCallback& callback = *context.callback;
-        switch (entry.type)
+        reportEntry(*context.callback, entry, scheduleSubfolder(scheduler, folderPath, folder, context), [&](const PathString& itemName)
         {
-            case ItemType::file:
-                callback.onFile({entry.itemName, entry.fileSize, entry.modTime, entry.filePrint, false});
-                break;
-            case ItemType::folder:
-                if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({entry.itemName, false}))
-                    scheduler.run(GetDirContent{kiv::appendPath(folderPath, entry.itemName), folder}, TravContext{{}, 0, std::move(sub)}, false);
-                break;
-            case ItemType::symlink:
-                if (callback.onSymlink({entry.itemName, entry.modTime}) == TraverserCallback::HandleLink::follow)
-                    scheduler.run(GetItemDetails{folderPath, entry.itemName, true, folder}, TravContext{entry.itemName, 0, context.callback}, false);
-                break;
-        }
+            scheduler.run(GetItemDetails{folderPath, itemName, true, folder}, TravContext{itemName, 0, context.callback}, false);
+        });
     }
 };
 }
