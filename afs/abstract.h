@@ -260,6 +260,13 @@ public:
         virtual std::shared_ptr<TraverserCallback> onFolder(const FolderInfo& fi) = 0;
         virtual HandleError reportFolderError(const ErrorInfo& errorInfo) = 0; // listing the folder failed
         virtual HandleError reportItemError(const ErrorInfo& errorInfo, const PathString& itemName) = 0;
+        // True lets a device that supports it call this callback on the worker thread that read its
+        // folder, so the callbacks of many folders run at once; the calls of one folder still come one
+        // at a time, and each folder name of one listing reaches onFolder once.
+        virtual bool callableFromReadingTask() const { return false; }
+        // Such a device then calls this on the same thread once the whole listing has been reported:
+        // the callback may settle its folder there.
+        virtual void onListingReported() {}
     };
 
     using TraverserWorkload = std::vector<std::pair<AfsPath, std::shared_ptr<TraverserCallback>>>;

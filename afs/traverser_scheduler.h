@@ -1,6 +1,7 @@
 // The parallel traversal shared by the back ends: a recursive listing is cut into small tasks that run
 // on a named group of worker threads, while every result handler and every TraverserCallback call runs
-// on the thread that started the traversal, one at a time, so callbacks need no locks.
+// on the thread that started the traversal, one at a time, so callbacks need no locks (a back end's
+// task may itself call a callback that is callableFromReadingTask).
 // Errors: a kiv::FileError thrown by a task goes to the task's callback (reportFolderError when the
 // context names no item, else reportItemError), whose answer retries the task at the front of the queue
 // or drops it. Any other exception (from a task, a handler or a callback, e.g. a cancel request) ends

@@ -1,13 +1,19 @@
 // Recursive traversal of a folder tree, to hold against find DIR -printf '%s %T@\n' on the same warm
 // tree: by default through the abstract file system (device factory, local device, parallel traversal
 // with --threads workers), with --base through the base library's listing on one thread. --create
-// makes a test tree of FOLDERS folders with FILES small files each.
+// makes a test tree of FOLDERS folders with FILES small files each. --folder-scan runs the
+// comparison's scan of one or more base folders (filter, item lists per folder, status) with --threads
+// parallel operations per device, each run followed by find over the same folders (medians);
+// --exclude gives it a name filter.
 //   mwbench scan --create /tmp/tree 2000 50
 //   mwbench scan --threads 4 --repeat 5 /tmp/tree
+//   mwbench scan --folder-scan --threads 8 --repeat 5 [--exclude '*.tmp'] /tmp/L /tmp/R
 #include "bench/bench_registry.h"
 
 #include "afs/abstract.h"
 #include "afs/device_factory.h"
+#include "base/compare/folder_scan.h"
+#include "bench/bench_timing.h"
 #include "kiv/dir_traverser.h"
 #include "kiv/file_error.h"
 #include "kiv/utf.h"
@@ -18,6 +24,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,9 +122,56 @@ int createTree(const std::string& root, int folders, int filesPerFolder)
     return 0;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+int runFolderScan(const std::vector<std::string>& folders, size_t threads, int repeat, const std::string& excludePhrase)
+{
+    const mrq::FilterRef filter = excludePhrase.empty() ? mrq::FilterRef(std::make_shared<mrq::NullFilter>())
+                                                        : std::make_shared<mrq::NameFilter>(kiv::PathString("*"), kiv::PathString(excludePhrase));
+    std::set<mrq::FolderScanKey> keys;
+    mrq::DeviceParallelOps ops;
+    std::vector<std::string> findArgs = {"find"};
+    for (const std::string& folder : folders)
+    {
+        const mrq::AbstractPath path = mrq::createAbstractPath(kiv::PathString(folder.c_str(), folder.size()));
+        keys.insert({path, filter, mrq::SymlinkHandling::exclude});
+        mrq::setDeviceParallelOps(ops, path.afsDevice, threads);
+        findArgs.push_back(folder);
+    }
+    findArgs.insert(findArgs.end(), {"-printf", "%s %T@\n"});
+
+    std::vector<double> scanSeconds;
+    std::vector<double> findSeconds;
+    size_t items = 0;
+    for (int run = 0; run < repeat; ++run)
+    {
+        mrq::FolderScanResults results;
+        int counted = 0;
+        scanSeconds.push_back(mwbench::secondsOf([&] {
+            results = mrq::traverseFoldersParallel(keys, ops, [](const mrq::PhaseCallback::ErrorInfo&) { return mrq::PhaseCallback::Response::ignore; },
+                                                   [&](const std::wstring&, int itemsScanned) { counted = itemsScanned; }, std::chrono::milliseconds(25));
+        }));
+        items = static_cast<size_t>(counted);
+        findSeconds.push_back(mwbench::secondsOf([&] { mwbench::runProgram(findArgs, true); }));
+    }
+    const double scan = median(scanSeconds);
+    const double find = median(findSeconds);
+    std::printf("mode    comparison scan, %zu parallel operation(s) per device%s\n", threads, excludePhrase.empty() ? "" : ", name filter");
+    std::printf("items   %zu\n", items);
+    std::printf("scan    %.3f s (median of %d)\n", scan, repeat);
+    std::printf("find    %.3f s (median of %d)\n", find, repeat);
+    std::printf("ratio   %.2f\n", scan / find);
+    return 0;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: mwbench scan [--base | --threads N] [--repeat N] PHRASE\n"
+                         "       mwbench scan --folder-scan [--threads N] [--repeat N] [--exclude PHRASE] FOLDER...\n"
                          "       mwbench scan --create DIR FOLDERS FILES\n");
     return 2;
 }
@@ -128,22 +182,29 @@ int runScan(const std::vector<std::string>& args)
         return createTree(args[1], std::stoi(args[2]), std::stoi(args[3]));
 
     bool baseLibrary = false;
+    bool folderScan = false;
     size_t threads = 1;
     int repeat = 1;
-    std::string phrase;
+    std::string excludePhrase;
+    std::vector<std::string> phrases;
     for (size_t i = 0; i < args.size(); ++i)
         if (args[i] == "--base")
             baseLibrary = true;
+        else if (args[i] == "--folder-scan")
+            folderScan = true;
         else if (args[i] == "--threads" && i + 1 < args.size())
             threads = std::max(1, std::stoi(args[++i]));
         else if (args[i] == "--repeat" && i + 1 < args.size())
             repeat = std::max(1, std::stoi(args[++i]));
-        else if (phrase.empty())
-            phrase = args[i];
+        else if (args[i] == "--exclude" && i + 1 < args.size())
+            excludePhrase = args[++i];
         else
-            return usage();
-    if (phrase.empty())
+            phrases.push_back(args[i]);
+    if (phrases.empty() || (!folderScan && phrases.size() > 1) || (!folderScan && !excludePhrase.empty()) || (folderScan && baseLibrary))
         return usage();
+    if (folderScan)
+        return runFolderScan(phrases, threads, repeat, excludePhrase);
+    const std::string& phrase = phrases.front();
 
     const kiv::PathString phraseText(phrase.c_str(), phrase.size());
     std::vector<double> seconds;
@@ -177,5 +238,6 @@ int runScan(const std::vector<std::string>& args)
     return 0;
 }
 
-const mwbench::BenchCommand scanCommand{"scan", "[--base | --threads N] [--repeat N] PHRASE: traverse a folder tree recursively", runScan};
+const mwbench::BenchCommand scanCommand{"scan", "[--base | --threads N | --folder-scan ...] [--repeat N] PHRASE: traverse a folder tree recursively",
+                                        runScan};
 }

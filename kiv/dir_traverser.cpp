@@ -78,7 +78,7 @@ std::optional<FolderReader::Entry> FolderReader::next()
         if (bufferPos_ >= bufferFill_)
         {
             if (!buffer_)
-                buffer_ = std::make_unique<char[]>(readBufferSize);
+                buffer_ = std::make_unique_for_overwrite<char[]>(readBufferSize); // getdents64 fills what it returns
             const ssize_t filled = ::getdents64(fd_, buffer_.get(), readBufferSize);
             if (filled < 0)
                 throw SysError(describeSystemError("getdents64", errno));

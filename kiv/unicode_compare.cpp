@@ -466,6 +466,20 @@ Utf8String toUpperAscii(Utf8String str)
     return str;
 }
 
+void appendUpperCase(Utf8String& key, std::string_view str)
+{
+    if (!isAscii(str))
+    {
+        key.append(getUpperCaseUnicode(str).view());
+        return;
+    }
+    const size_t start = key.length();
+    key.append(str);
+    char* const chars = key.begin();
+    for (size_t i = start; i < key.length(); ++i)
+        chars[i] = asciiToUpper(chars[i]);
+}
+
 bool equalNoCase(std::string_view lhs, std::string_view rhs)
 {
     if (isAscii(lhs) && isAscii(rhs))

@@ -37,6 +37,9 @@ Utf8String replaceInvalidCodePoints(const Utf8String& str);
 Utf8String getUpperCase(const Utf8String& str);
 Utf8String getUpperCaseUnicode(std::string_view str); // the same without the ASCII test
 Utf8String toUpperAscii(Utf8String str);              // a-z to A-Z, every other byte unchanged
+// Appends getUpperCase(str) to key, for ASCII without a copy of its own. A key built piecewise from a
+// path's parts ending in '/' equals the key of the whole path: no mapping reaches across a separator.
+void appendUpperCase(Utf8String& key, std::string_view str);
 
 // Compare the upper-case keys: equal keys, and keys in unsigned byte order (code-point order).
 bool equalNoCase(std::string_view lhs, std::string_view rhs);

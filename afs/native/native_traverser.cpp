@@ -10,6 +10,9 @@
 #include "kiv/utf.h"
 
 #include <dirent.h>
+#include <exception>
+#include <string_view>
+#include <unordered_set>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -53,6 +56,12 @@ struct NativeFolderListing
 {
     std::vector<NativeFolderEntry> entries;
     Ancestry self; // the folder listed, with the folders above it
+
+    // Set when the reading task has reported the entries itself: only the subfolders that the callback
+    // asked for are left to schedule, or the exception of a callback to pass on.
+    bool reported = false;
+    std::vector<std::pair<PathString, std::shared_ptr<TraverserCallback>>> subfolders;
+    std::exception_ptr callbackFailure;
 };
 
 NativeFolderEntry makeEntry(const PathString& itemName, const struct stat& info)
@@ -75,13 +84,15 @@ NativeFolderEntry makeEntry(const PathString& itemName, const struct stat& info)
     return entry;
 }
 
+void reportOnReadingTask(const PathString& folderPath, NativeFolderListing& listing, TraverserCallback& callback);
+
 // Lists one folder: the listing's own type spares folders a query.
 struct GetDirContent
 {
     PathString folderPath;
     Ancestry ancestors; // of the folder, not the folder itself
 
-    NativeFolderListing operator()(const TravContext&) const
+    NativeFolderListing operator()(const TravContext& context) const
     {
         std::optional<kiv::FolderReader> reader;
         try
@@ -111,7 +122,7 @@ struct GetDirContent
                 throw kiv::FileError(kiv::formatFileMessage(L"Cannot read directory %x.", folderPath), e.toString());
             }
             if (!item)
-                return listing;
+                break;
 
             if (item->type == DT_DIR)
             {
@@ -132,6 +143,9 @@ struct GetDirContent
             // tree's names would then hold on to the pages of this worker's allocation arena.
             entries.push_back(makeEntry(PathString(item->name), info));
         }
+        if (context.callback->callableFromReadingTask())
+            reportOnReadingTask(folderPath, listing, *context.callback);
+        return listing;
     }
 };
 
@@ -170,27 +184,150 @@ struct GetItemDetails
 
 using NativeScheduler = TaskScheduler<TravContext, GetDirContent, GetItemDetails>;
 
+// The check of every listed name; the folder's display path is made only for a refused one.
+class ListedNameCheck
+{
+public:
+    explicit ListedNameCheck(const PathString& folderPath) : folderPath_(folderPath) {}
+
+    bool accept(TraverserCallback& callback, const PathString& itemName)
+    {
+        if (isValidListedName(itemName.view()))
+            return true;
+        if (!folderDisplayPath_)
+            folderDisplayPath_ = kiv::utfConvert<std::wstring>(folderPath_);
+        return acceptListedName(callback, itemName, *folderDisplayPath_);
+    }
+
+private:
+    const PathString& folderPath_;
+    std::optional<std::wstring> folderDisplayPath_;
+};
+
+// One entry with its attributes to the callback. Both ways of reporting share it: a subfolder
+// (name, followed link) and a link to follow (name) go to handlers that schedule them or do them in place.
+template <class OnSubfolder, class OnLinkToFollow>
+void reportEntry(TraverserCallback& callback, const NativeFolderEntry& entry, OnSubfolder&& onSubfolder, OnLinkToFollow&& onLinkToFollow)
+{
+    switch (entry.type)
+    {
+        case ItemType::file:
+            callback.onFile({entry.itemName, entry.fileSize, entry.modTime, entry.filePrint, false});
+            break;
+        case ItemType::folder:
+            onSubfolder(entry.itemName, false);
+            break;
+        case ItemType::symlink:
+            if (callback.onSymlink({entry.itemName, entry.modTime}) == TraverserCallback::HandleLink::follow)
+                onLinkToFollow(entry.itemName);
+            break;
+    }
+}
+
+template <class OnSubfolder>
+void reportLinkTarget(TraverserCallback& callback, const NativeFolderEntry& target, OnSubfolder&& onSubfolder)
+{
+    if (target.type == ItemType::folder)
+        onSubfolder(target.itemName, true);
+    else
+        callback.onFile({target.itemName, target.fileSize, target.modTime, target.filePrint, true});
+}
+
+// The item task's work done in place, with its retries counted and answered as the scheduler would.
+std::optional<NativeFolderEntry> queryItem(const GetItemDetails& task, TraverserCallback& callback)
+{
+    for (size_t retryNumber = 0;; ++retryNumber)
+        try
+        {
+            return task(TravContext{});
+        }
+        catch (const kiv::FileError& e)
+        {
+            if (reportTaskError(callback, task.itemName, e.toString(), std::chrono::steady_clock::now(), retryNumber) ==
+                TraverserCallback::HandleError::ignore)
+                return std::nullopt;
+        }
+}
+
+// What the result handlers below do for a listing, on the worker that read it: every call into the
+// callback stays inside this one task, so the calls of one folder never overlap. An item's query and
+// a followed link are asked right here instead of as tasks of their own.
+void reportOnReadingTask(const PathString& folderPath, NativeFolderListing& listing, TraverserCallback& callback)
+{
+    listing.reported = true;
+    try
+    {
+        ListedNameCheck nameCheck(folderPath);
+        // A listing that changes while it is read may repeat a name: two tasks must never fill one folder.
+        std::unordered_set<std::string_view> folderNames;
+        const auto onSubfolder = [&](const PathString& itemName, bool isFollowedSymlink)
+        {
+            if (!folderNames.insert(itemName.view()).second)
+                return;
+            if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({itemName, isFollowedSymlink}))
+                listing.subfolders.emplace_back(kiv::appendPath(folderPath, itemName), std::move(sub));
+        };
+        const auto onLinkToFollow = [&](const PathString& itemName)
+        {
+            if (const std::optional<NativeFolderEntry> target = queryItem(GetItemDetails{folderPath, itemName, true, listing.self}, callback))
+                // the listing's name: the set of folder names refers to the listing's entries
+                reportLinkTarget(callback, *target, [&](const PathString&, bool followed) { onSubfolder(itemName, followed); });
+        };
+
+        for (NativeFolderEntry& entry : listing.entries)
+        {
+            if (!nameCheck.accept(callback, entry.itemName))
+                continue;
+            if (entry.queryFailed)
+            {
+                std::optional<NativeFolderEntry> details = queryItem(GetItemDetails{folderPath, entry.itemName, false, listing.self}, callback);
+                if (!details)
+                    continue;
+                entry = std::move(*details);
+            }
+            reportEntry(callback, entry, onSubfolder, onLinkToFollow);
+        }
+        callback.onListingReported();
+    }
+    catch (...) // a callback's own exception ends the traversal; it must not pass for a failure of the listing
+    {
+        listing.callbackFailure = std::current_exception();
+    }
+    listing.entries = {}; // freed by the thread that allocated them, not by the one scheduling the subfolders
+}
+
 struct NativeResultHandlers
 {
+    // Defined first: the handlers below use its deduced type.
+    static auto scheduleSubfolder(NativeScheduler& scheduler, const PathString& folderPath, const Ancestry& folder, const TravContext& context)
+    {
+        return [&scheduler, &folderPath, &folder, &context](const PathString& itemName, bool isFollowedSymlink)
+        {
+            if (std::shared_ptr<TraverserCallback> sub = context.callback->onFolder({itemName, isFollowedSymlink}))
+                scheduler.run(GetDirContent{kiv::appendPath(folderPath, itemName), folder}, TravContext{{}, 0, std::move(sub)}, false);
+        };
+    }
+
     void onResult(NativeScheduler& scheduler, GetDirContent&& task, TravContext&& context, NativeFolderListing&& listing)
     {
-        std::vector<NativeFolderEntry>& entries = listing.entries;
-        TraverserCallback& callback = *context.callback;
-        std::optional<std::wstring> folderDisplayPath; // made only for a refused name
-        for (NativeFolderEntry& entry : entries)
+        if (listing.reported)
         {
-            if (!isValidListedName(entry.itemName.view()))
-            {
-                if (!folderDisplayPath)
-                    folderDisplayPath = kiv::utfConvert<std::wstring>(task.folderPath);
-                if (!acceptListedName(callback, entry.itemName, *folderDisplayPath))
-                    continue;
-            }
+            if (listing.callbackFailure)
+                std::rethrow_exception(listing.callbackFailure);
+            for (auto& [subfolderPath, sub] : listing.subfolders)
+                scheduler.run(GetDirContent{std::move(subfolderPath), listing.self}, TravContext{{}, 0, std::move(sub)}, false);
+            return;
+        }
+        ListedNameCheck nameCheck(task.folderPath);
+        for (NativeFolderEntry& entry : listing.entries)
+        {
+            if (!nameCheck.accept(*context.callback, entry.itemName))
+                continue;
             if (entry.queryFailed)
                 scheduler.run(GetItemDetails{task.folderPath, entry.itemName, false, listing.self}, TravContext{entry.itemName, 0, context.callback},
                               false);
             else
-                dispatch(scheduler, task.folderPath, listing.self, context, std::move(entry));
+                dispatch(scheduler, task.folderPath, listing.self, context, entry);
         }
     }
 
@@ -199,37 +336,17 @@ struct NativeResultHandlers
         if (!entry)
             return;
         if (!task.followLink)
-            return dispatch(scheduler, task.folderPath, task.folder, context, std::move(*entry));
-
-        TraverserCallback& callback = *context.callback;
-        if (entry->type == ItemType::folder)
-        {
-            if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({entry->itemName, true /*isFollowedSymlink*/}))
-                scheduler.run(GetDirContent{kiv::appendPath(task.folderPath, entry->itemName), entry->folder}, TravContext{{}, 0, std::move(sub)},
-                              false);
-        }
-        else
-            callback.onFile({entry->itemName, entry->fileSize, entry->modTime, entry->filePrint, true /*isFollowedSymlink*/});
+            return dispatch(scheduler, task.folderPath, task.folder, context, *entry);
+        reportLinkTarget(*context.callback, *entry, scheduleSubfolder(scheduler, task.folderPath, entry->folder, context));
     }
 
     static void dispatch(NativeScheduler& scheduler, const PathString& folderPath, const Ancestry& folder, const TravContext& context,
-                         NativeFolderEntry&& entry)
+                         const NativeFolderEntry& entry)
     {
-        TraverserCallback& callback = *context.callback;
-        switch (entry.type)
+        reportEntry(*context.callback, entry, scheduleSubfolder(scheduler, folderPath, folder, context), [&](const PathString& itemName)
         {
-            case ItemType::file:
-                callback.onFile({entry.itemName, entry.fileSize, entry.modTime, entry.filePrint, false});
-                break;
-            case ItemType::folder:
-                if (std::shared_ptr<TraverserCallback> sub = callback.onFolder({entry.itemName, false}))
-                    scheduler.run(GetDirContent{kiv::appendPath(folderPath, entry.itemName), folder}, TravContext{{}, 0, std::move(sub)}, false);
-                break;
-            case ItemType::symlink:
-                if (callback.onSymlink({entry.itemName, entry.modTime}) == TraverserCallback::HandleLink::follow)
-                    scheduler.run(GetItemDetails{folderPath, entry.itemName, true, folder}, TravContext{entry.itemName, 0, context.callback}, false);
-                break;
-        }
+            scheduler.run(GetItemDetails{folderPath, itemName, true, folder}, TravContext{itemName, 0, context.callback}, false);
+        });
     }
 };
 }

@@ -1,7 +1,9 @@
 // The local device's folder traversal: every folder is listed on a worker of the "Native Traverser"
 // thread group (getdents64 on the open folder, then fstatat relative to it for each item that is not a
-// folder), and every TraverserCallback call runs on the thread that called, one at a time. File
-// identities are inode numbers. Failures reach the callbacks, never the caller: a folder that cannot be
+// folder), and every TraverserCallback call runs on the thread that called, one at a time; a callback
+// that is callableFromReadingTask gets its folder's calls on the worker that read it instead (a
+// followed link or an item whose query failed is then asked there too). File identities are inode
+// numbers. Failures reach the callbacks, never the caller: a folder that cannot be
 // opened or read goes to its callback's reportFolderError ("Cannot open directory %x.", "Cannot read
 // directory %x."), an item that cannot be queried or a followed link that cannot be resolved to its
 // folder's reportItemError with the item's name; the answer retries that step or leaves it out, and

@@ -193,6 +193,7 @@ struct ScanContext
     SymlinkHandling symlinkHandling;
     FolderScanResult* result;
     std::mutex* errorMapsLock; // tasks of one device may record failures of one tree at once
+    std::atomic<size_t>* unsettledFolders; // folders of the tree whose listing has not been settled where it was read
     ScanCoordinator* coordinator;
     uint32_t workerIndex;
     std::atomic<int64_t>* lastReportTimeNs;
@@ -232,20 +233,24 @@ void keepLastReportOfEachName(ScannedFolder& folder)
         keepLastReportOfEachName(sub.content);
 }
 
+// Called on the device's workers, one folder at a time per callback: what it shares with the other
+// folders' callbacks is the scan context (read only), the coordinator and the locked error maps.
 class DirCallback : public TraverserCallback
 {
 public:
-    DirCallback(const ScanContext& context, const PathString& folderPrefix, ScannedFolder& output, int nestingLevel) :
-        context_(context), folderPrefix_(folderPrefix), output_(output), nestingLevel_(nestingLevel)
+    // folderKey: the filter's key of the folder prefix (its upper case); unused with a null filter.
+    DirCallback(const ScanContext& context, const PathString& folderPrefix, const PathString& folderKey, ScannedFolder& output,
+                int nestingLevel) :
+        context_(context), folderPrefix_(folderPrefix), filterKey_(folderKey), folderKeyLength_(folderKey.length()), output_(output),
+        nestingLevel_(nestingLevel)
     {
     }
 
     void onFile(const AbstractFileSystem::FileInfo& fi) override
     {
         kiv::interruptionPoint();
-        const PathString relPath = folderPrefix_ + fi.itemName;
-        reportCurrentItem(relPath);
-        if (context_.filter->passFileFilter(kiv::getUpperCase(relPath)))
+        reportCurrentItem(fi.itemName);
+        if (context_.filter->isNull() || context_.filter->passFileFilter(filterKey(fi.itemName)))
         {
             output_.files.emplace_back(fi.itemName, FileAttributes{fi.modTime, fi.fileSize, fi.filePrint, fi.isFollowedSymlink});
             context_.coordinator->countItem();
@@ -255,12 +260,11 @@ public:
     HandleLink onSymlink(const AbstractFileSystem::SymlinkInfo& si) override
     {
         kiv::interruptionPoint();
-        const PathString relPath = folderPrefix_ + si.itemName;
-        reportCurrentItem(relPath);
+        reportCurrentItem(si.itemName);
         switch (context_.symlinkHandling)
         {
             case SymlinkHandling::direct:
-                if (context_.filter->passFileFilter(kiv::getUpperCase(relPath)))
+                if (context_.filter->isNull() || context_.filter->passFileFilter(filterKey(si.itemName)))
                 {
                     output_.symlinks.emplace_back(si.itemName, LinkAttributes{si.modTime});
                     context_.coordinator->countItem();
@@ -269,11 +273,13 @@ public:
 
             case SymlinkHandling::follow:
             {
-                const PathString relPathUpper = kiv::getUpperCase(relPath);
-                if (context_.filter->passFileFilter(relPathUpper))
+                if (context_.filter->isNull())
+                    return HandleLink::follow;
+                const PathString& key = filterKey(si.itemName);
+                if (context_.filter->passFileFilter(key))
                     return HandleLink::follow;
                 bool childItemMightMatch = true;
-                if (!context_.filter->passDirFilter(relPathUpper, &childItemMightMatch) && !childItemMightMatch)
+                if (!context_.filter->passDirFilter(key, &childItemMightMatch) && !childItemMightMatch)
                     return HandleLink::skip;
                 return HandleLink::follow;
             }
@@ -287,21 +293,31 @@ public:
     std::shared_ptr<TraverserCallback> onFolder(const AbstractFileSystem::FolderInfo& fi) override
     {
         kiv::interruptionPoint();
-        const PathString relPath = folderPrefix_ + fi.itemName;
-        reportCurrentItem(relPath);
+        reportCurrentItem(fi.itemName);
 
-        bool childItemMightMatch = true;
-        const bool passed = context_.filter->passDirFilter(kiv::getUpperCase(relPath), &childItemMightMatch);
-        if (!passed && !childItemMightMatch)
-            return nullptr;
+        bool passed = true;
+        if (!context_.filter->isNull())
+        {
+            bool childItemMightMatch = true;
+            passed = context_.filter->passDirFilter(filterKey(fi.itemName), &childItemMightMatch);
+            if (!passed && !childItemMightMatch)
+                return nullptr;
+        }
 
         ScannedFolder::Subfolder& entry = output_.folders[fi.itemName];
         entry.followedLink = fi.isFollowedSymlink;
         if (passed)
             context_.coordinator->countItem();
 
+        const PathString relPath = folderPrefix_ + fi.itemName;
         if (nestingLevel_ <= MAX_NESTING_LEVEL)
-            return std::make_shared<DirCallback>(context_, relPath + kiv::FILE_NAME_SEPARATOR, entry.content, nestingLevel_ + 1);
+        {
+            PathString subfolderKey;
+            if (!context_.filter->isNull())
+                subfolderKey = filterKey_ + kiv::FILE_NAME_SEPARATOR; // the folder's key is still in the buffer
+            ++*context_.unsettledFolders;
+            return std::make_shared<DirCallback>(context_, relPath + kiv::FILE_NAME_SEPARATOR, subfolderKey, entry.content, nestingLevel_ + 1);
+        }
 
         const std::wstring msg = kiv::replaceCopy(kiv::translate(L"Cannot read directory %x."), L"%x",
                                                  AbstractFileSystem::getDisplayPath(AbstractFileSystem::appendRelPath(context_.baseFolderPath, relPath))) +
@@ -332,15 +348,36 @@ public:
         return answer;
     }
 
-protected:
-    void reportCurrentItem(const PathString& relPath)
+    bool callableFromReadingTask() const override { return true; }
+
+    // The folder's items are all in: its repeated names are settled on the reader's thread.
+    void onListingReported() override
     {
-        if (context_.coordinator->isReportTurn(context_.workerIndex, *context_.lastReportTimeNs))
-            context_.coordinator->setCurrentItem(
-                AbstractFileSystem::getDisplayPath(relPath.empty() ? context_.baseFolderPath : AbstractFileSystem::appendRelPath(context_.baseFolderPath, relPath)));
+        keepLastReport(output_.files);
+        keepLastReport(output_.symlinks);
+        --*context_.unsettledFolders;
+    }
+
+protected:
+    // itemName empty: the folder itself.
+    void reportCurrentItem(const PathString& itemName)
+    {
+        if (!context_.coordinator->isReportTurn(context_.workerIndex, *context_.lastReportTimeNs))
+            return;
+        const PathString relPath = folderPrefix_ + itemName;
+        context_.coordinator->setCurrentItem(
+            AbstractFileSystem::getDisplayPath(relPath.empty() ? context_.baseFolderPath : AbstractFileSystem::appendRelPath(context_.baseFolderPath, relPath)));
     }
 
 private:
+    // The filter's key of the item's relative path, in a buffer of this folder's that every item reuses.
+    const PathString& filterKey(const PathString& itemName)
+    {
+        filterKey_.resize(folderKeyLength_);
+        kiv::appendUpperCase(filterKey_, itemName.view());
+        return filterKey_;
+    }
+
     HandleError relay(const ErrorInfo& errorInfo)
     {
         kiv::interruptionPoint();
@@ -355,6 +392,8 @@ private:
 
     const ScanContext& context_;
     const PathString folderPrefix_;
+    PathString filterKey_;
+    const size_t folderKeyLength_;
     ScannedFolder& output_;
     const int nestingLevel_;
 };
@@ -365,16 +404,26 @@ class BaseDirCallback : public DirCallback
 {
 public:
     explicit BaseDirCallback(const ScanContext& context) :
-        DirCallback(ownedContext_, PathString(), context.result->content, 0), ownedContext_(context)
+        DirCallback(ownedContext_, PathString(), PathString(), context.result->content, 0), ownedContext_(context)
     {
         ownedContext_.errorMapsLock = &errorMapsLock_;
+        ownedContext_.unsettledFolders = &unsettledFolders_;
         reportCurrentItem(PathString());
+    }
+
+    // After the traversal: each folder's repeated names settled where it was read, or the device does
+    // not do it and they are settled now.
+    void settleTree()
+    {
+        if (unsettledFolders_ != 0)
+            keepLastReportOfEachName(ownedContext_.result->content);
     }
 
 private:
     // DirCallback only binds its reference before this is constructed; it reads it afterwards.
     ScanContext ownedContext_;
     std::mutex errorMapsLock_;
+    std::atomic<size_t> unsettledFolders_{1};
 };
 
 struct WorkerInput
@@ -426,15 +475,16 @@ FolderScanResults traverseFoldersParallel(const std::set<FolderScanKey>& keys, c
                 try
                 {
                     AbstractFileSystem::TraverserWorkload workload;
+                    std::vector<std::shared_ptr<BaseDirCallback>> baseCallbacks;
                     for (const auto& [key, result] : input.folders)
                     {
-                        auto callback = std::make_shared<BaseDirCallback>(ScanContext{
-                            key.folderPath, key.filter, key.symlinkHandling, result, nullptr, &coordinator, workerIndex, lastReportTime});
-                        workload.emplace_back(key.folderPath.afsPath, callback);
+                        baseCallbacks.push_back(std::make_shared<BaseDirCallback>(ScanContext{
+                            key.folderPath, key.filter, key.symlinkHandling, result, nullptr, nullptr, &coordinator, workerIndex, lastReportTime}));
+                        workload.emplace_back(key.folderPath.afsPath, baseCallbacks.back());
                     }
                     input.device.ref().traverseFolders(workload, parallelOps);
-                    for (const auto& [key, result] : input.folders)
-                        keepLastReportOfEachName(result->content);
+                    for (const std::shared_ptr<BaseDirCallback>& callback : baseCallbacks)
+                        callback->settleTree();
                 }
                 catch (const kiv::ThreadStopRequest&)
                 {

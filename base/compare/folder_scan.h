@@ -1,5 +1,6 @@
 // The parallel scan of a comparison's base folders: one worker thread per device, each reading all of
-// its device's folders in one traversal with as many concurrent tasks as the device allows, while the
+// its device's folders in one traversal with as many concurrent tasks as the device allows (a folder's
+// items are filtered and recorded on the task that read it where the device allows it), while the
 // calling thread answers the workers' error questions one at a time and reports a status line and the
 // running item count at a fixed interval. Read errors never end the scan: the user's answer retries
 // the read or records the ignored failure. What the two handlers throw (a cancel) stops and joins

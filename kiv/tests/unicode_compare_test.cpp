@@ -81,6 +81,32 @@ TEST(UnicodeCompare, UpperCaseKeys)
     EXPECT_EQ(kiv::toUpperAscii(Utf8String("a\xC3\xA4z")), "A\xC3\xA4Z");
 }
 
+// A scan keys each item by its folder's key plus the item's own: that must be the key of the whole path.
+TEST(UnicodeCompare, UpperCaseKeyOfAPathBuiltFromItsParts)
+{
+    const struct { const char* folderPrefix; const char* itemName; } cases[] = {
+        {"", "abc"},
+        {"sub/dir/", "file.txt"},
+        {"e/", "\xCC\x81x"},            // a combining mark right after the separator: nothing to compose with
+        {"a\xCC\x88/", "\xC3\xA4"},   // decomposed folder, composed item
+        {"\xE2\x82/", "a\xFF"},        // ill-formed bytes on both sides of the separator
+        {"\xC3\xA4/", "stra\xC3\x9F" "e"},
+        {"x/", ""},
+    };
+    for (const auto& c : cases)
+    {
+        Utf8String key = kiv::getUpperCase(Utf8String(c.folderPrefix));
+        kiv::appendUpperCase(key, c.itemName);
+        EXPECT_EQ(hex(key), hex(kiv::getUpperCase(Utf8String(c.folderPrefix) + Utf8String(c.itemName)))) << hex(c.folderPrefix) << " " << hex(c.itemName);
+    }
+
+    const Utf8String shared("SHARED/");
+    Utf8String key = shared;
+    kiv::appendUpperCase(key, "abc");
+    EXPECT_EQ(shared, "SHARED/"); // a key that shares its buffer is unshared before it is written
+    EXPECT_EQ(key, "SHARED/ABC");
+}
+
 TEST(UnicodeCompare, CaseInsensitiveEqualityAndOrder)
 {
     using std::weak_ordering;

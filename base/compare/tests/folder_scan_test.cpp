@@ -4,7 +4,9 @@
 #include "afs/tests/mem_fs_testutil.h"
 #include "base/compare/tests/compare_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
+#include "kiv/dir_traverser.h"
 #include "kiv/thread.h"
+#include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <set>
+#include <string>
 #include <stdexcept>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -389,6 +393,111 @@ TEST(FolderScan, UnexpectedWorkerExceptionReachesTheCaller)
 
 // Two disks compared in one run are read at the same time: the local device is one device per
 // mounted volume, each with a reader of its own, and two folders of one volume share its reader.
+// What the scan records, as "file " / "link " / "folder " lines of relative paths.
+void listScanned(const ScannedFolder& folder, const std::string& prefix, std::set<std::string>& lines)
+{
+    for (const auto& [name, attr] : folder.files)
+        lines.insert("file " + prefix + std::string(name.view()) + (attr.isFollowedSymlink ? " (followed)" : ""));
+    for (const auto& [name, attr] : folder.symlinks)
+        lines.insert("link " + prefix + std::string(name.view()));
+    for (const auto& [name, sub] : folder.folders)
+    {
+        lines.insert("folder " + prefix + std::string(name.view()) + (sub.followedLink ? " (followed)" : ""));
+        listScanned(sub.content, prefix + std::string(name.view()) + '/', lines);
+    }
+}
+
+// The filter asked with the upper case of every whole relative path, one folder after the other.
+int listExpected(const std::string& root, const std::string& prefix, const PathFilter& filter, std::set<std::string>& lines)
+{
+    int passing = 0;
+    kiv::traverseFolder(
+        kiv::test::native(root + '/' + prefix),
+        [&](const kiv::FileInfo& fi)
+        {
+            const std::string relPath = prefix + std::string(fi.itemName.view());
+            if (filter.passFileFilter(kiv::getUpperCase(PathString(relPath))))
+                lines.insert("file " + relPath), ++passing;
+        },
+        [&](const kiv::FolderInfo& fi)
+        {
+            const std::string relPath = prefix + std::string(fi.itemName.view());
+            bool childItemMightMatch = true;
+            const bool passed = filter.passDirFilter(kiv::getUpperCase(PathString(relPath)), &childItemMightMatch);
+            if (!passed && !childItemMightMatch)
+                return;
+            lines.insert("folder " + relPath);
+            passing += (passed ? 1 : 0) + listExpected(root, relPath + '/', filter, lines);
+        },
+        [&](const kiv::SymlinkInfo& si)
+        {
+            const std::string relPath = prefix + std::string(si.itemName.view());
+            if (filter.passFileFilter(kiv::getUpperCase(PathString(relPath))))
+                lines.insert("link " + relPath), ++passing;
+        });
+    return passing;
+}
+
+// Many folders read by several readers at once, names in both cases, composed and decomposed, and
+// not valid UTF-8: the same items as the filter decides for each whole path, the names verbatim.
+TEST(FolderScan, LocalTreeOnSeveralReadersKeepsTheFilterDecisionOfEachWholePath)
+{
+    const kiv::test::TempFolder tmp;
+    const std::vector<std::string> names = {"a.TXT", "b.txt", "c.dat", "\xC3\xA4.txt", "a\xCC\x88.TXT", "bad\xFF.txt", "Keep.Me"};
+    for (int d = 0; d < 24; ++d)
+    {
+        const std::string folder = tmp / ("d" + std::to_string(d));
+        for (const std::string& sub : {std::string(), std::string("/Sub"), std::string("/\xC3\x84rger"), std::string("/x\xFE")})
+        {
+            ASSERT_EQ(::mkdir((folder + sub).c_str(), 0755), 0);
+            for (const std::string& name : names)
+                kiv::test::writeFile(folder + sub + '/' + name, name);
+        }
+        ASSERT_EQ(::symlink("b.txt", (folder + "/Link.txt").c_str()), 0);
+        ASSERT_EQ(::symlink("../Sub", (folder + "/\xC3\x84rger/toSub").c_str()), 0);
+    }
+    const struct { const char* include; const char* exclude; } filters[] = {
+        {"*", ""},
+        {"*.txt|*/sub/*", "*\xC3\xA4.txt|/d1*/sub/"},
+        {"/d2*/\xC3\xA4rger/*|*keep.me", "*\xFF*"},
+        {"*", "*/x\xFE/|*/SUB/B.TXT"},
+    };
+    // In a process of its own: the volumes this process knows stay as the other tests expect them.
+    EXPECT_CHILD_PASSES(kiv::test::runInOwnProcess([&]() -> std::string
+    {
+        for (const auto& f : filters)
+        {
+            const FilterRef filter = NameFilter::isNullPhrasePair(PathString(f.include), PathString(f.exclude)) ? test::nullFilter()
+                                                                                                              : test::nameFilter(f.include, f.exclude);
+            std::set<std::string> expected;
+            const int passing = listExpected(tmp.path(), "", *filter, expected);
+
+            const AbstractPath root = createAbstractPath(kiv::test::native(tmp.path()));
+            DeviceParallelOps ops;
+            setDeviceParallelOps(ops, root.afsDevice, 4);
+            ScanRecorder rec;
+            const FolderScanResults r = rec.scan({key(root, filter, SymlinkHandling::direct)}, ops);
+            std::set<std::string> lines;
+            listScanned(r.begin()->second.content, "", lines);
+
+            std::string differences;
+            for (const std::string& line : lines)
+                if (!expected.contains(line))
+                    differences += " [more: " + line + "]";
+            for (const std::string& line : expected)
+                if (!lines.contains(line))
+                    differences += " [missing: " + line + "]";
+            if (rec.statuses.back().second != passing)
+                differences += " [counted " + std::to_string(rec.statuses.back().second) + " of " + std::to_string(passing) + "]";
+            if (!rec.errors.empty() || rec.offThread)
+                differences += " [errors or a handler off the calling thread]";
+            if (!differences.empty())
+                return std::string(f.include) + " / " + f.exclude + ":" + differences;
+        }
+        return "";
+    }));
+}
+
 TEST(FolderScan, TwoLocalVolumesGetOneReaderEach)
 {
     const kiv::test::TempFolder tmp;
