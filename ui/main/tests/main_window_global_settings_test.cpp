@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace mrq
 {
 struct MainDialogTestAccess
@@ -63,8 +65,9 @@ TEST(MainWindowGlobalSettings, layoutOfEachScaleComesBackAsCollected)
         SCOPED_TRACE(percent);
 
         GlobalConfig first = test::makeTestGlobalConfig();
-        // Wider than the window's minimum, which its bars decide.
-        const kiv::WindowLayout::Rect given{kiv::dipToPixels(1000), kiv::dipToPixels(500), kiv::WindowLayout::Position{60, 40}, false};
+        // Wider than the window's minimum, which its bars decide (1075 px at scale 1.0), and narrower
+        // than the test display at every scale.
+        const kiv::WindowLayout::Rect given{std::max(kiv::dipToPixels(1000), 1100), kiv::dipToPixels(500), kiv::WindowLayout::Position{60, 40}, false};
         first.dpiLayouts[percent].mainWindow = given;
         {
             test::MainWindowFixture fixture({.globalConfig = first});
