@@ -82,11 +82,10 @@ TEST(Shots, benchRendersAllDarkOnADisplayOfItsOwn)
     {
         const std::filesystem::path path = dir / (shot.name + "-dark.png");
         ASSERT_TRUE(std::filesystem::exists(path)) << path;
-        // The shot's own size, as the window in this display has it.
-        wxTopLevelWindow* window = shot.create();
-        const wxSize size = window->GetClientSize();
-        window->Destroy();
-        pumpEvents();
+        // The shot's own size, as the window shown in this display has it: a frame sized as a whole
+        // (the first start's) knows its client area only once its bars are shown.
+        wxSize size;
+        showShot(shot, [&](wxTopLevelWindow& window) { size = window.GetClientSize(); });
         expectNonBlankPng(path, size);
     }
 }
