@@ -370,6 +370,14 @@ protected:
     virtual FileCopyResult copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& attrSource,
                                                   const AbstractPath& targetPath, bool copyFilePermissions,
                                                   const IoCallback& notifyUnbufferedIO) const;
+    // A copy onto a new target that shows under the target's name only once complete, with no
+    // temporary name; no value, and nothing done, where the device cannot make one for this target
+    // (the fail-safe copy goes through a named temporary then). Default: no value.
+    virtual std::optional<FileCopyResult> copyNewFileWholeForSameAfsType(const AfsPath& /*sourcePath*/, const AbstractPath& /*targetPath*/,
+                                                                         const IoCallback& /*notifyUnbufferedIO*/) const
+    {
+        return std::nullopt;
+    }
     // Default: the target's createFolderPlain, then with copyFilePermissions the failure above (the
     // folder stays created).
     virtual void copyFolderForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const;
@@ -485,7 +493,9 @@ public:
     // just before the old target would be replaced: the caller removes, recycles or versions it there.
     // When a target exists at that moment, the temporary's data is flushed to the storage first, so
     // that a power cut leaves the old or the new content, never an empty file; a new target needs no
-    // flush. Without onDeleteTargetFile the target must be new: the final move never replaces.
+    // flush. Without onDeleteTargetFile the target must be new: the final move never replaces; there a
+    // device that keeps a new file unnamed until complete needs no temporary name
+    // (copyNewFileWholeForSameAfsType), and an existing target raises ErrorTargetExisting all the same.
     static FileCopyResult copyFileViaTemp(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
                                           const AbstractPath& targetPath, bool copyFilePermissions, bool failSafeFileCopy,
                                           const std::function<void()>& onDeleteTargetFile, const IoCallback& notifyUnbufferedIO);

@@ -202,6 +202,13 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const Abs
     if (!parentPath)
         throw FileError(formatMessage(L"Cannot write file %x.", targetPath), L"Path is device root.");
 
+    // A new target needs no temporary name where the device can keep the file unnamed until complete;
+    // permissions are carried by name, so such a copy goes the named way.
+    const AbstractFileSystem& sourceDevice = sourcePath.afsDevice.ref();
+    if (!onDeleteTargetFile && !copyFilePermissions && sameAfsType(sourceDevice, targetPath.afsDevice.ref()))
+        if (std::optional<FileCopyResult> result = sourceDevice.copyNewFileWholeForSameAfsType(sourcePath.afsPath, targetPath, notifyUnbufferedIO))
+            return std::move(*result);
+
     const AbstractPath tempFilePath = appendRelPath(*parentPath, makeFailSafeTempName(getItemName(targetPath)));
 
     FileCopyResult result;

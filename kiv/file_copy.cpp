@@ -25,19 +25,12 @@ bool isCopyFileRangeUnsupported(int ec)
     return ec == EXDEV || ec == EINVAL || ec == ENOSYS || ec == EOPNOTSUPP || ec == ENOTSUP || ec == EBADF;
 }
 
-uint64_t copyDataViaCopyFileRange(FileInput& input, FileOutput& output, const IoCallback& notifyUnbufferedIO)
+uint64_t copyDataViaCopyFileRange(FileInput& input, const struct stat& sourceInfo, FileOutput& output, const IoCallback& notifyUnbufferedIO)
 {
-    struct stat sourceInfo{};
-    if (::fstat(input.getHandle(), &sourceInfo) != 0)
-    {
-        const int ec = errno;
-        throw FileError(formatFileMessage(L"Cannot read file attributes of %x.", input.getFilePath()),
-                        describeSystemError("fstat", ec));
-    }
     // copy_file_range would write a hole's zeros as data; and a file reporting size 0 may still have
     // content (/proc, /sys), which only reading finds.
     if (sourceInfo.st_size == 0 || canCopyAsSparse(sourceInfo, output.getHandle()))
-        return copyStreamData(input, output, notifyUnbufferedIO);
+        return copyStreamData(input, sourceInfo, output, notifyUnbufferedIO);
 
     uint64_t bytesCopied = 0;
     for (;;)
@@ -50,7 +43,7 @@ uint64_t copyDataViaCopyFileRange(FileInput& input, FileOutput& output, const Io
                 continue;
             // Nothing was moved yet and the descriptors are still at offset 0.
             if (bytesCopied == 0 && isCopyFileRangeUnsupported(ec))
-                return copyStreamData(input, output, notifyUnbufferedIO);
+                return copyStreamData(input, sourceInfo, output, notifyUnbufferedIO);
             throw FileError(replaceCopy(replaceCopy(translate(L"Cannot copy file %x to %y."),
                                                     L"%x", L'\n' + quotePath(input.getFilePath())),
                                         L"%y", L'\n' + quotePath(output.getFilePath())),
@@ -59,7 +52,7 @@ uint64_t copyDataViaCopyFileRange(FileInput& input, FileOutput& output, const Io
         if (bytesDelta == 0)
         {
             if (bytesCopied == 0) // some file systems answer 0 instead of refusing
-                return copyStreamData(input, output, notifyUnbufferedIO);
+                return copyStreamData(input, sourceInfo, output, notifyUnbufferedIO);
             return bytesCopied;
         }
         bytesCopied += static_cast<uint64_t>(bytesDelta);
@@ -72,5 +65,11 @@ uint64_t copyDataViaCopyFileRange(FileInput& input, FileOutput& output, const Io
 NativeCopyResult copyNewFile(const PathString& sourcePath, const PathString& targetPath, const IoCallback& notifyUnbufferedIO)
 {
     return copyFileUsing(sourcePath, targetPath, notifyUnbufferedIO, copyDataViaCopyFileRange);
+}
+
+std::optional<NativeCopyResult> copyNewFileUnnamed(const PathString& sourcePath, const PathString& targetPath,
+                                                   const IoCallback& notifyUnbufferedIO)
+{
+    return copyFileUnnamedUsing(sourcePath, targetPath, notifyUnbufferedIO, copyDataViaCopyFileRange);
 }
 }

@@ -13,10 +13,18 @@
 #include "kiv/path_string.h"
 #include "kiv/stream_copy.h"
 
+#include <optional>
+
 namespace kiv
 {
 // The target's folder must exist. Progress reports sum to the size of the copied file; the target
 // gets the source's modification time (else errorModTime) and rwx permission bits, whatever the umask.
 NativeCopyResult copyNewFile(const PathString& sourcePath, const PathString& targetPath,
                              const IoCallback& notifyUnbufferedIO); // throw FileError, ErrorTargetExisting, or what the callback raises
+
+// The same copy through an unnamed file that takes the target's name only when complete
+// (copyFileUnnamedUsing of stream_copy.h); no value, nothing done, where the target's folder cannot
+// hold one.
+std::optional<NativeCopyResult> copyNewFileUnnamed(const PathString& sourcePath, const PathString& targetPath,
+                                                   const IoCallback& notifyUnbufferedIO); // throw FileError, ErrorTargetExisting, or what the callback raises
 }

@@ -134,8 +134,8 @@ FileInput::FileInput(const PathString& path) : FileBase([&] {
             throw ErrorFileLocked(formatFileMessage(L"Cannot open file %x.", path), describeLockedFile(path, true, describeSystemError("open", ec)));
         throwFileError(L"Cannot open file %x.", path, "open", ec);
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    // Of the flags F_SETFL changes, the open set only O_NONBLOCK: clearing them all clears just that.
+    if (::fcntl(fd, F_SETFL, 0) != 0)
     {
         const int ec = errno;
         ::close(fd);

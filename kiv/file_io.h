@@ -92,6 +92,9 @@ public:
 
     void close(); // throw FileError; on failure the unfinished file is deleted
 
+    // Read when the file was created or taken over; empty when the system could not say.
+    const FileId& getCreatedFileId() const { return createdFileId_; }
+
 private:
     void removeUnfinishedFile() noexcept;
 

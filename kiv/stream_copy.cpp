@@ -1,18 +1,21 @@
 #include "kiv/stream_copy.h"
 
 #include "kiv/file_access.h"
+#include "kiv/file_path.h"
 #include "kiv/file_times.h"
 #include "kiv/format_unit.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <string>
 
 namespace kiv
 {
@@ -90,13 +93,9 @@ std::wstring describeUnexpectedSize(uint64_t actual, uint64_t expected)
            translate(L"Expected:") + L' ' + formatNumber(static_cast<int64_t>(expected));
 }
 
-uint64_t copyStreamData(FileInput& input, FileOutput& output, const IoCallback& notifyUnbufferedIO)
+uint64_t copyStreamData(FileInput& input, const struct stat& sourceInfo, FileOutput& output, const IoCallback& notifyUnbufferedIO)
 {
     const auto buffer = std::make_unique_for_overwrite<char[]>(FILE_IO_BLOCK_SIZE);
-
-    struct stat sourceInfo{};
-    if (::fstat(input.getHandle(), &sourceInfo) != 0)
-        throwFileError(L"Cannot read file attributes of %x.", input.getFilePath(), "fstat", errno);
 
     if (::lseek(input.getHandle(), 0, SEEK_CUR) == 0 && canCopyAsSparse(sourceInfo, output.getHandle()))
         return copySparseData(input, output, buffer.get(), notifyUnbufferedIO);
@@ -105,26 +104,34 @@ uint64_t copyStreamData(FileInput& input, FileOutput& output, const IoCallback& 
     return copyDataRange(input, output, UINT64_MAX, buffer.get(), notifyUnbufferedIO);
 }
 
-NativeCopyResult copyFileUsing(const PathString& sourcePath, const PathString& targetPath,
-                               const IoCallback& notifyUnbufferedIO, CopyDataFunction copyData)
+namespace
 {
-    FileInput input(sourcePath);
-    const OpenFileInfo sourceInfo = input.getFileInfoBuffered();
+struct stat readSourceInfo(FileInput& input)
+{
+    struct stat sourceInfo{};
+    if (::fstat(input.getHandle(), &sourceInfo) != 0)
+        throwFileError(L"Cannot read file attributes of %x.", input.getFilePath(), "fstat", errno);
     // A pipe or device has no end to copy up to, and would be read forever.
-    if (!S_ISREG(sourceInfo.fileAttributes))
-        throw FileError(formatFileMessage(L"Cannot read file %x.", sourcePath), L"Not a regular file.");
+    if (!S_ISREG(sourceInfo.st_mode))
+        throw FileError(formatFileMessage(L"Cannot read file %x.", input.getFilePath()), L"Not a regular file.");
+    return sourceInfo;
+}
 
-    // Private while the data is written, so that a source that is a secret is never readable by
-    // others; its own bits only afterwards, set explicitly because the umask is for new files, not copies.
-    FileOutput output(targetPath, 0600);
-    const uint64_t bytesCopied = copyData(input, output, notifyUnbufferedIO);
-    if (bytesCopied != sourceInfo.fileSize)
-        throw FileError(formatFileMessage(L"Cannot read file %x.", sourcePath), describeUnexpectedSize(bytesCopied, sourceInfo.fileSize));
+// Everything but the target's creation and its close: the data, then the source's own mode bits and
+// modification time.
+NativeCopyResult copyIntoOutput(FileInput& input, const struct stat& sourceInfo, FileOutput& output, const PathString& targetPath,
+                                const IoCallback& notifyUnbufferedIO, CopyDataFunction copyData)
+{
+    const uint64_t bytesCopied = copyData(input, sourceInfo, output, notifyUnbufferedIO);
+    if (bytesCopied != static_cast<uint64_t>(sourceInfo.st_size))
+        throw FileError(formatFileMessage(L"Cannot read file %x.", input.getFilePath()),
+                        describeUnexpectedSize(bytesCopied, static_cast<uint64_t>(sourceInfo.st_size)));
+    const FileId targetId = output.getCreatedFileId();
     NativeCopyResult result{.fileSize = bytesCopied,
-                            .lastWriteTime = sourceInfo.lastWriteTime,
-                            .sourceFileIndex = sourceInfo.fileIndex,
-                            .targetFileIndex = output.getFileInfoBuffered().fileIndex};
-    if (::fchmod(output.getHandle(), sourceInfo.fileAttributes & 0777) != 0)
+                            .lastWriteTime = sourceInfo.st_mtim,
+                            .sourceFileIndex = sourceInfo.st_ino,
+                            .targetFileIndex = targetId.empty() ? output.getFileInfoBuffered().fileIndex : targetId.inode};
+    if (::fchmod(output.getHandle(), sourceInfo.st_mode & 0777) != 0)
     {
         const int ec = errno;
         // FAT and some network file systems keep no such bits: the copy stays private there.
@@ -133,13 +140,64 @@ NativeCopyResult copyFileUsing(const PathString& sourcePath, const PathString& t
     }
     try
     {
-        setFileTimeByHandle(output.getHandle(), sourceInfo.lastWriteTime, targetPath);
+        setFileTimeByHandle(output.getHandle(), sourceInfo.st_mtim, targetPath);
     }
     catch (const FileError& e)
     {
         result.errorModTime = e;
     }
+    return result;
+}
+
+// An unnamed file gets its name through its descriptor's entry in /proc (linkat with AT_EMPTY_PATH
+// would need a privilege).
+bool canLinkByDescriptor()
+{
+    static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
+    return procMounted;
+}
+}
+
+NativeCopyResult copyFileUsing(const PathString& sourcePath, const PathString& targetPath,
+                               const IoCallback& notifyUnbufferedIO, CopyDataFunction copyData)
+{
+    FileInput input(sourcePath);
+    const struct stat sourceInfo = readSourceInfo(input);
+    // Private while the data is written, so that a source that is a secret is never readable by
+    // others; its own bits only afterwards, set explicitly because the umask is for new files, not copies.
+    FileOutput output(targetPath, 0600);
+    NativeCopyResult result = copyIntoOutput(input, sourceInfo, output, targetPath, notifyUnbufferedIO, copyData);
     output.close();
+    return result;
+}
+
+std::optional<NativeCopyResult> copyFileUnnamedUsing(const PathString& sourcePath, const PathString& targetPath,
+                                                     const IoCallback& notifyUnbufferedIO, CopyDataFunction copyData)
+{
+    const std::optional<PathString> folderPath = getParentFolderPath(targetPath);
+    if (!folderPath || !canLinkByDescriptor())
+        return std::nullopt;
+    // Before the source is opened: a folder that refuses costs one call, and the named copy that
+    // follows then is the first to read the source.
+    const int fd = ::open(folderPath->c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0)
+        return std::nullopt;
+    // Its clean-up finds nothing under the target's name that is this file, until the link made it so.
+    FileOutput output(fd, targetPath);
+
+    FileInput input(sourcePath);
+    const struct stat sourceInfo = readSourceInfo(input);
+    NativeCopyResult result = copyIntoOutput(input, sourceInfo, output, targetPath, notifyUnbufferedIO, copyData);
+
+    const std::string descriptorPath = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, descriptorPath.c_str(), AT_FDCWD, targetPath.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    {
+        const int ec = errno;
+        if (ec == EEXIST)
+            throw ErrorTargetExisting(formatFileMessage(L"Cannot write file %x.", targetPath), describeSystemError("linkat", ec));
+        throwFileError(L"Cannot write file %x.", targetPath, "linkat", ec);
+    }
+    output.close(); // a failure removes the name again
     return result;
 }
 }

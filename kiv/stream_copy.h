@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace kiv
 {
 struct NativeCopyResult
@@ -35,12 +37,15 @@ struct NativeCopyResult
 std::wstring describeUnexpectedSize(uint64_t actual, uint64_t expected);
 
 // Moves the data from the input's current position to the output's and returns the size of the
-// target. Progress reports sum to the bytes the target holds, holes included.
-using CopyDataFunction = uint64_t (*)(FileInput& input, FileOutput& output, const IoCallback& notifyUnbufferedIO);
+// target; sourceInfo is the input's fstat, read once by the frame. Progress reports sum to the bytes
+// the target holds, holes included.
+using CopyDataFunction = uint64_t (*)(FileInput& input, const struct stat& sourceInfo, FileOutput& output,
+                                      const IoCallback& notifyUnbufferedIO);
 
 // Read and write in blocks of FILE_IO_BLOCK_SIZE; a source with holes starting at offset 0 keeps its
 // holes when the target's file system can store them.
-uint64_t copyStreamData(FileInput& input, FileOutput& output, const IoCallback& notifyUnbufferedIO); // throw FileError
+uint64_t copyStreamData(FileInput& input, const struct stat& sourceInfo, FileOutput& output,
+                        const IoCallback& notifyUnbufferedIO); // throw FileError
 
 // The frame of a local file copy. An existing target (also an empty file) is left untouched and
 // raises ErrorTargetExisting; an exception from copyData or the callback removes the new target. A
@@ -49,6 +54,17 @@ uint64_t copyStreamData(FileInput& input, FileOutput& output, const IoCallback& 
 // size), since the target would hold no state the source ever had.
 NativeCopyResult copyFileUsing(const PathString& sourcePath, const PathString& targetPath,
                                const IoCallback& notifyUnbufferedIO, CopyDataFunction copyData); // throw FileError, or what the callback raises
+
+// The same frame for a target that takes its name only when complete: the data goes to an unnamed
+// file (O_TMPFILE) in the target's folder, linked under the target's name once its data, mode and time
+// are written, so no name ever shows a half-written file and no temporary name is needed. An existing
+// target stays untouched (the link raises ErrorTargetExisting). No value, and nothing read or
+// written, where the folder cannot hold an unnamed file (a file system without them, a missing or
+// read-only folder, no /proc to link through): the caller copies through a named temporary then,
+// which reports such a folder's own error.
+std::optional<NativeCopyResult> copyFileUnnamedUsing(const PathString& sourcePath, const PathString& targetPath,
+                                                     const IoCallback& notifyUnbufferedIO,
+                                                     CopyDataFunction copyData); // throw FileError, ErrorTargetExisting, or what the callback raises
 
 inline NativeCopyResult copyFileViaStreams(const PathString& sourcePath, const PathString& targetPath,
                                            const IoCallback& notifyUnbufferedIO)

@@ -334,6 +334,36 @@ std::vector<ProcessInfo> getProcessList()
     }
 }
 
+bool isProcessRunning(uint32_t processId)
+{
+    if (processId == 0)
+        return false;
+    std::string status;
+    try
+    {
+        status = readSmallFileImpl(appendPath(appendPath(PathString("/proc"), PathString(std::to_string(processId).c_str())), PathString("status")));
+    }
+    catch (const SysErrorCode& e)
+    {
+        if (e.errorCode() == ENOENT || e.errorCode() == ESRCH)
+            return false;
+        throwProcessInfoError(e);
+    }
+    catch (const SysError& e)
+    {
+        throwProcessInfoError(e);
+    }
+    // Every thread's id has an entry too, though the listing shows only the thread groups' leaders.
+    constexpr std::string_view tgidField = "\nTgid:";
+    const size_t fieldPos = status.find(tgidField);
+    if (fieldPos == std::string::npos)
+        return false;
+    const size_t valueStart = fieldPos + tgidField.size();
+    const size_t valueEnd = status.find('\n', valueStart);
+    const std::string_view value = std::string_view(status).substr(valueStart, valueEnd == std::string::npos ? valueEnd : valueEnd - valueStart);
+    return stringTo<uint32_t>(trimCopy(value)) == processId;
+}
+
 PathString getProcessPath()
 {
     try

@@ -53,6 +53,10 @@ std::wstring getOsDescription();
 // Every process this user may see; processes that end while the list is read are left out.
 std::vector<ProcessInfo> getProcessList();
 
+// Whether getProcessList would list a process of this id, asked of that one process alone: a thread's
+// id (not its process's) and an ended process's are not running.
+bool isProcessRunning(uint32_t processId);
+
 // The program's own executable file.
 PathString getProcessPath();
 

@@ -23,6 +23,7 @@
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
 #include "kiv/i18n.h"
+#include "kiv/memory_release.h"
 #include "kiv/process_exit.h"
 #include "kiv/shutdown.h"
 #include "kiv/utf.h"
@@ -92,9 +93,11 @@ BatchUi makeHeadlessUi(const EndRequests& endRequests)
 }
 
 // The locks taken by the comparison stay through the synchronisation: no other run slips in. A
-// cancel ends the run here.
-void compareAndSynchronize(const MainConfiguration& mainCfg, std::chrono::system_clock::time_point startTime, const std::wstring& batchOptionNotes,
-                           const RequestPasswordFun& requestPassword, GlobalConfig& globalCfg, BatchStatusHandler& statusHandler)
+// cancel ends the run here. Returns the synchronised tree, kept until the run knows whether the
+// process ends with it.
+FolderComparison compareAndSynchronize(const MainConfiguration& mainCfg, std::chrono::system_clock::time_point startTime,
+                                       const std::wstring& batchOptionNotes, const RequestPasswordFun& requestPassword, GlobalConfig& globalCfg,
+                                       BatchStatusHandler& statusHandler)
 {
     const DeviceParallelOps deviceParallelOps = mainCfg.deviceParallelOps;
     try
@@ -117,10 +120,11 @@ void compareAndSynchronize(const MainConfiguration& mainCfg, std::chrono::system
                         statusHandler);
             storeSyncWarnings(warnings, globalCfg.warnDlgs);
         }
-        cmpResult.clear();
         dirLocks.reset();
+        return cmpResult;
     }
     catch (CancelProcess&) {}
+    return {};
 }
 
 // Other jobs' latest logs survive this run's clean-up.
@@ -233,7 +237,7 @@ void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString&
 
     const RequestPasswordFun requestPassword =
         interactionAllowed && dialogs ? makeBatchPasswordPrompt(statusHandler, *dialogs) : RequestPasswordFun();
-    compareAndSynchronize(mainCfg, startTime, batchOptionNotes_, requestPassword, globalCfg, statusHandler);
+    FolderComparison syncedTree = compareAndSynchronize(mainCfg, startTime, batchOptionNotes_, requestPassword, globalCfg, statusHandler);
 
     // Told twice to end: the signal watcher ends the process; nothing more is run, written or printed.
     if (endRequests_.endsAtOnce())
@@ -285,6 +289,13 @@ void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString&
             kiv::logExtraError(error);
     };
     saveGlobalSettings(globalCfg, globalCfgFilePath, reportFailure);
+
+    // The process ends after the run, unless the main window takes over: its end gives the tree back
+    // at once, where freeing it would walk every item.
+    if (dlgOptions.finalRequest != BatchStatusHandler::FinalRequest::switchToMainWindow)
+        for (std::shared_ptr<BaseFolderPair>& baseFolder : syncedTree)
+            kiv::leaveToProcessEnd(std::move(baseFolder));
+    syncedTree.clear();
 
     switch (dlgOptions.finalRequest)
     {

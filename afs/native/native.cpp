@@ -38,6 +38,17 @@ const NativeFileSystem& asNative(const AbstractFileSystem& device)
 }
 
 PathString getNativePathOf(const AbstractPath& ap) { return asNative(ap.afsDevice.ref()).getNativePath(ap.afsPath); }
+
+AFS::FileCopyResult toFileCopyResult(kiv::NativeCopyResult&& copied)
+{
+    AFS::FileCopyResult result;
+    result.fileSize = copied.fileSize;
+    result.modTime = copied.lastWriteTime.tv_sec;
+    result.sourceFilePrint = copied.sourceFileIndex;
+    result.targetFilePrint = copied.targetFileIndex;
+    result.errorModTime = std::move(copied.errorModTime);
+    return result;
+}
 }
 
 PathString NativeFileSystem::getNativePath(const AfsPath& afsPath) const
@@ -295,13 +306,18 @@ AFS::FileCopyResult NativeFileSystem::copyFileForSameAfsType(const AfsPath& sour
             throw;
         }
 
-    FileCopyResult result;
-    result.fileSize = copied.fileSize;
-    result.modTime = copied.lastWriteTime.tv_sec;
-    result.sourceFilePrint = copied.sourceFileIndex;
-    result.targetFilePrint = copied.targetFileIndex;
-    result.errorModTime = std::move(copied.errorModTime);
-    return result;
+    return toFileCopyResult(std::move(copied));
+}
+
+// An unnamed file (O_TMPFILE) linked under the target's name once complete, where the target's
+// folder can hold one.
+std::optional<AFS::FileCopyResult> NativeFileSystem::copyNewFileWholeForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath,
+                                                                                    const IoCallback& notifyUnbufferedIO) const
+{
+    std::optional<kiv::NativeCopyResult> copied = kiv::copyNewFileUnnamed(getNativePath(sourcePath), getNativePathOf(targetPath), notifyUnbufferedIO);
+    if (!copied)
+        return std::nullopt;
+    return toFileCopyResult(std::move(*copied));
 }
 
 void NativeFileSystem::copyFolderForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const

@@ -85,6 +85,8 @@ protected:
     FileCopyResult copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& attrSource,
                                           const AbstractPath& targetPath, bool copyFilePermissions,
                                           const IoCallback& notifyUnbufferedIO) const override;
+    std::optional<FileCopyResult> copyNewFileWholeForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath,
+                                                                 const IoCallback& notifyUnbufferedIO) const override;
     void copyFolderForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const override;
     void copySymlinkForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const override;
 

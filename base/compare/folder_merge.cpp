@@ -257,26 +257,31 @@ private:
             release(folder);
     }
 
+    // The scan was made on other threads: its memory goes back only when the arenas are trimmed, and a
+    // trim walks every free chunk. A trim each time a quarter as much again has been released keeps all
+    // but a fifth of the released scan returned, while all the trims together cost a few of the last one
+    // (a trim every so many items would make the merge grow with the square of the tree).
     void release(ScannedFolder& folder)
     {
-        releasedItems_ += folder.files.size() + folder.symlinks.size() + folder.folders.size();
+        releasedSinceTrim_ += folder.files.size() + folder.symlinks.size() + folder.folders.size();
         folder = ScannedFolder();
-        // The scan was made on other threads: its memory goes back only when the arenas are trimmed.
-        if (releasedItems_ >= releaseBatchItems)
+        if (releasedSinceTrim_ >= std::max(minTrimItems, releasedBeforeTrim_ / 4))
         {
-            releasedItems_ = 0;
+            releasedBeforeTrim_ += releasedSinceTrim_;
+            releasedSinceTrim_ = 0;
             kiv::releaseFreedMemory();
         }
     }
 
-    static constexpr size_t releaseBatchItems = 20'000;
+    static constexpr size_t minTrimItems = 20'000;
 
     const MergeInput& input_;
     ItemsToCompare& toCompare_;
     const bool releaseLeft_;
     const bool releaseRight_;
     const bool sameScan_;
-    size_t releasedItems_ = 0;
+    size_t releasedBeforeTrim_ = 0;
+    size_t releasedSinceTrim_ = 0;
 };
 }
 

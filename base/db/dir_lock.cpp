@@ -107,10 +107,7 @@ LockOwnerState getLockOwnerState(const LockOwnerInfo& owner)
         return LockOwnerState::thisProcess;
     // An orphan gets a new parent on Linux, so another parent does not tell a reused id: the life
     // signs decide then. Only a missing process is known to be gone.
-    for (const kiv::ProcessInfo& process : kiv::getProcessList())
-        if (process.processId == owner.processId)
-            return LockOwnerState::running;
-    return LockOwnerState::notRunning;
+    return kiv::isProcessRunning(owner.processId) ? LockOwnerState::running : LockOwnerState::notRunning;
 }
 
 // The identity of the file created, or none when a lock file exists already.
@@ -552,12 +549,7 @@ LockOwnerInfo impl::getLockOwnerInfo()
     owner.userName = kiv::utfConvert<std::string>(kiv::getUserName());
     owner.computerName = "Linux " + kiv::utfConvert<std::string>(kiv::getComputerName());
     owner.processId = static_cast<uint32_t>(::getpid());
-    for (const kiv::ProcessInfo& process : kiv::getProcessList())
-        if (process.processId == owner.processId)
-        {
-            owner.parentProcessId = process.parentProcessId;
-            return owner;
-        }
-    throw kiv::FileError(kiv::translate(L"Cannot get process information."), L"The current process is not in the process list.");
+    owner.parentProcessId = static_cast<uint32_t>(::getppid()); // what the process table says, asked of this process alone
+    return owner;
 }
 }

@@ -14,7 +14,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <numeric>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,20 +33,38 @@ struct Cancelled
 
 using CopyFunction = NativeCopyResult (*)(const PathString&, const PathString&, const IoCallback&);
 
-// Every behaviour holds for the copy with fallbacks and for the stream copy alone.
-class FileCopy : public testing::TestWithParam<CopyFunction>
+// As the local device copies: through an unnamed file where the folder can hold one, else by name.
+NativeCopyResult copyUnnamedElseNamed(const PathString& source, const PathString& target, const IoCallback& callback)
+{
+    if (std::optional<NativeCopyResult> result = copyNewFileUnnamed(source, target, callback))
+        return *result;
+    return copyNewFile(source, target, callback);
+}
+
+struct CopyVariant
+{
+    const char* name;
+    CopyFunction function;
+    bool targetNamedWhileWritten;
+};
+
+// Every behaviour holds for the copy with fallbacks, for the stream copy alone and for the copy
+// through an unnamed file.
+class FileCopy : public testing::TestWithParam<CopyVariant>
 {
 protected:
     NativeCopyResult copy(const std::string& source, const std::string& target, const IoCallback& callback = nullptr)
     {
-        return GetParam()(test::native(source), test::native(target), callback);
+        return GetParam().function(test::native(source), test::native(target), callback);
     }
 
     TempFolder tmp;
 };
 
-INSTANTIATE_TEST_SUITE_P(, FileCopy, testing::Values(&copyNewFile, &copyFileViaStreams),
-                         [](const auto& info) { return info.param == &copyNewFile ? "copyNewFile" : "copyFileViaStreams"; });
+INSTANTIATE_TEST_SUITE_P(, FileCopy,
+                         testing::Values(CopyVariant{"copyNewFile", &copyNewFile, true}, CopyVariant{"copyFileViaStreams", &copyFileViaStreams, true},
+                                         CopyVariant{"copyNewFileUnnamed", &copyUnnamedElseNamed, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 std::string patternData(size_t size)
 {
@@ -113,10 +134,14 @@ TEST_P(FileCopy, ModeIgnoresTheUmaskAndIsPrivateUntilTheDataIsWritten)
             test::writeFile(tmp / "src", patternData(3 * FILE_IO_BLOCK_SIZE));
             ASSERT_EQ(::chmod((tmp / "src").c_str(), mode), 0);
 
-            mode_t modeWhileWriting = 0777;
-            copy(tmp / "src", target, [&](int64_t) { modeWhileWriting = test::lstatItem(target).st_mode & 0777; });
+            std::optional<mode_t> modeWhileWriting; // none while an unnamed target has no name
+            copy(tmp / "src", target, [&](int64_t) {
+                if (test::exists(target))
+                    modeWhileWriting = test::lstatItem(target).st_mode & 0777;
+            });
             EXPECT_EQ(test::lstatItem(target).st_mode & 0777, mode) << std::oct << umask << " " << mode;
-            EXPECT_EQ(modeWhileWriting & 077, 0u) << std::oct << umask << " " << mode;
+            EXPECT_EQ(modeWhileWriting.has_value(), GetParam().targetNamedWhileWritten);
+            EXPECT_EQ(modeWhileWriting.value_or(0) & 077, 0u) << std::oct << umask << " " << mode;
             ASSERT_EQ(::unlink((tmp / "src").c_str()), 0);
         }
 }
@@ -219,7 +244,8 @@ TEST_P(FileCopy, CleanUpRemovesOnlyWhatThisCallCreated)
     }),
                  Cancelled);
     EXPECT_EQ(test::readFile(tmp / "dst"), "theirs");
-    EXPECT_TRUE(test::exists(tmp / "moved"));
+    // An unnamed target had no name to move away: nothing of it remains.
+    EXPECT_EQ(test::exists(tmp / "moved"), GetParam().targetNamedWhileWritten);
 }
 
 TEST_P(FileCopy, MissingTargetFolderCreatesNothing)
@@ -263,7 +289,7 @@ TEST_P(FileCopy, SparseSourceStaysSparse)
 TEST_P(FileCopy, RefusedTimeWriteIsReportedNotRaised)
 {
     test::writeFile(tmp / "src", "data");
-    const CopyFunction copyFunction = GetParam();
+    const CopyFunction copyFunction = GetParam().function;
     const test::ChildResult result = test::runInChild([&] {
         if (!test::failSystemCall(SYS_utimensat, EPERM))
             return 77;
@@ -282,7 +308,7 @@ TEST_P(FileCopy, UnreadableSourceIsAnErrorAndCreatesNothing)
 {
     test::writeFile(tmp / "src", "secret", 0200);
     ASSERT_EQ(::chmod(tmp.path().c_str(), 0777), 0); // the unprivileged user could create the target
-    const CopyFunction copyFunction = GetParam();
+    const CopyFunction copyFunction = GetParam().function;
     EXPECT_CHILD_PASSES(test::runAsNobody([&]() -> std::string {
         try
         {
@@ -302,7 +328,7 @@ TEST_P(FileCopy, OntoAnotherFileSystemAndOntoAFullOne)
     test::writeFile(tmp / "src", patternData(3 << 20));
     test::writeFile(tmp / "small", patternData(1 << 20));
     ASSERT_EQ(::mkdir((tmp / "mnt").c_str(), 0755), 0);
-    const CopyFunction copyFunction = GetParam();
+    const CopyFunction copyFunction = GetParam().function;
     EXPECT_CHILD_PASSES(test::runWithTmpfs(tmp / "mnt", "size=2m", [&]() -> std::string {
         try
         {
@@ -356,4 +382,74 @@ TEST(CopyNewFile, RefusedKernelCopyFallsBackToTheStreamCopyAndAFailingOneCleansU
         else
             EXPECT_FALSE(test::exists(target)) << c.error;
     }
+}
+
+namespace
+{
+std::vector<std::string> listNames(const std::string& folderPath)
+{
+    std::vector<std::string> names;
+    DIR* const folder = ::opendir(folderPath.c_str());
+    if (!folder)
+        return names;
+    while (const dirent* entry = ::readdir(folder))
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+            names.emplace_back(entry->d_name);
+    ::closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+}
+
+TEST(CopyNewFileUnnamed, NoNameShowsTheFileUntilItIsComplete)
+{
+    TempFolder tmp;
+    ASSERT_EQ(::mkdir((tmp / "mnt").c_str(), 0755), 0);
+    const std::string data = patternData(3 << 20);
+    test::writeFile(tmp / "src", data);
+    ASSERT_EQ(::chmod((tmp / "src").c_str(), 0640), 0);
+    setModTime(tmp / "src", 1'500'000'000, 0);
+    // tmpfs holds unnamed files on every kernel this program runs on.
+    EXPECT_CHILD_PASSES(test::runWithTmpfs(tmp / "mnt", "size=16m", [&]() -> std::string {
+        std::vector<std::vector<std::string>> seenWhileWriting;
+        const std::optional<NativeCopyResult> result = copyNewFileUnnamed(test::native(tmp / "src"), test::native(tmp / "mnt/dst"),
+                                                                          [&](int64_t) { seenWhileWriting.push_back(listNames(tmp / "mnt")); });
+        if (!result)
+            return "no unnamed copy on tmpfs";
+        for (const std::vector<std::string>& names : seenWhileWriting)
+            if (!names.empty())
+                return "a name showed while the data was written: " + names.front();
+        if (listNames(tmp / "mnt") != std::vector<std::string>{"dst"})
+            return "other names than the target's";
+        const struct stat info = test::lstatItem(tmp / "mnt/dst");
+        if (test::readFile(tmp / "mnt/dst") != data || (info.st_mode & 07777) != 0640 || info.st_mtim.tv_sec != 1'500'000'000)
+            return "content, mode or time differ";
+        if (result->targetFileIndex != info.st_ino || result->fileSize != data.size())
+            return "the result describes another file";
+        return "";
+    }));
+}
+
+TEST(CopyNewFileUnnamed, TargetThatAppearsMeanwhileStaysAndNothingElseRemains)
+{
+    TempFolder tmp;
+    test::writeFile(tmp / "src", patternData(1 << 20));
+    EXPECT_THROW(copyNewFileUnnamed(test::native(tmp / "src"), test::native(tmp / "dst"),
+                                    [&](int64_t) {
+                                        if (!test::exists(tmp / "dst"))
+                                            test::writeFile(tmp / "dst", "theirs");
+                                    }),
+                 ErrorTargetExisting);
+    EXPECT_EQ(test::readFile(tmp / "dst"), "theirs");
+    EXPECT_EQ(listNames(tmp.path()), (std::vector<std::string>{"dst", "src"}));
+}
+
+TEST(CopyNewFileUnnamed, FolderThatCannotHoldOneIsLeftToTheNamedCopy)
+{
+    TempFolder tmp;
+    test::writeFile(tmp / "src", "x");
+    bool read = false;
+    EXPECT_FALSE(copyNewFileUnnamed(test::native(tmp / "src"), test::native(tmp / "no/dst"), [&](int64_t) { read = true; }).has_value());
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(test::exists(tmp / "no"));
 }

@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -154,6 +157,37 @@ TEST(ProcessList, holdsThisProcessAndItsChildren)
               processes.end());
     EXPECT_NE(std::find(processes.begin(), processes.end(), ProcessInfo{static_cast<uint32_t>(child), static_cast<uint32_t>(::getpid()), exeName}),
               processes.end());
+}
+
+// The one process's answer agrees with the whole list: a process that runs, one reaped, a thread.
+TEST(ProcessList, runningIsWhatTheListHolds)
+{
+    const auto listed = [](uint32_t processId) {
+        const std::vector<ProcessInfo> processes = getProcessList();
+        return std::any_of(processes.begin(), processes.end(), [&](const ProcessInfo& info) { return info.processId == processId; });
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+
+    std::atomic<uint32_t> threadId = 0;
+    std::mutex mutex;
+    mutex.lock();
+    std::thread thread([&] {
+        threadId = static_cast<uint32_t>(::gettid());
+        const std::lock_guard wait(mutex); // until the checks are done
+    });
+    while (threadId == 0)
+        std::this_thread::yield();
+
+    for (const uint32_t processId : {static_cast<uint32_t>(::getpid()), static_cast<uint32_t>(::getppid()), static_cast<uint32_t>(child), threadId.load(), 0u})
+        EXPECT_EQ(isProcessRunning(processId), listed(processId)) << processId;
+    EXPECT_TRUE(isProcessRunning(static_cast<uint32_t>(::getpid())));
+    EXPECT_FALSE(isProcessRunning(threadId));
+    mutex.unlock();
+    thread.join();
 }
 
 TEST(ProcessList, nameOfAProcessWhoseExecutableIsHiddenComesFromTheKernel)

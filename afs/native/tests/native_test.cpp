@@ -11,10 +11,12 @@
 #include "kiv/tests/syscall_testutil.h"
 #include "kiv/utf.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <sys/mount.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
@@ -238,6 +240,35 @@ TEST(NativeDevice, FailSafeCopyFlushesOnlyBeforeAReplacement)
     EXPECT_EQ(creating.exitCode, 0);
     EXPECT_EQ(creating.output, "rename ");
     EXPECT_EQ(readFile(folder / "new"), "new");
+}
+
+// A new target stays unnamed until complete: no temporary name ever shows beside it, and a target
+// that appears meanwhile is kept and reported as existing.
+TEST(NativeDevice, FailSafeCopyOntoANewTargetShowsNoTemporaryName)
+{
+    TempFolder folder;
+    const std::string data(3 << 20, 'x');
+    writeFile(folder / "source", data);
+    std::vector<std::string> namesWhileWriting;
+    const auto listNames = [&](int64_t) {
+        for (const std::string& name : listFolderNames(folder.path()))
+            if (name != "source")
+                namesWhileWriting.push_back(name);
+    };
+    AFS::copyFileViaTemp(nativePath(folder / "source"), {0, data.size(), 0}, nativePath(folder / "target"), false, true, nullptr, listNames);
+    EXPECT_EQ(namesWhileWriting, std::vector<std::string>());
+    EXPECT_EQ(readFile(folder / "target"), data);
+
+    EXPECT_THROW(AFS::copyFileViaTemp(nativePath(folder / "source"), {0, data.size(), 0}, nativePath(folder / "late"), false, true, nullptr,
+                                      [&](int64_t) {
+                                          if (!exists(folder / "late"))
+                                              writeFile(folder / "late", "theirs");
+                                      }),
+                 kiv::ErrorTargetExisting);
+    EXPECT_EQ(readFile(folder / "late"), "theirs");
+    std::vector<std::string> namesAfter = listFolderNames(folder.path());
+    std::sort(namesAfter.begin(), namesAfter.end());
+    EXPECT_EQ(namesAfter, (std::vector<std::string>{"late", "source", "target"}));
 }
 
 TEST(NativeDevice, CopyWhosePermissionsCannotBeWrittenLeavesNoTarget)
