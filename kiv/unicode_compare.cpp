@@ -182,8 +182,6 @@ Utf8String normalize(View str, const icu::Normalizer2& normalizer)
     return result;
 }
 
-bool isNonCharacter(CodePoint cp) { return (0xFDD0 <= cp && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE; }
-
 // ---- natural order
 
 // The collation of the user's locale with digits as numbers, ignoring case (secondary strength) and

@@ -1,0 +1,75 @@
+#include "kiv/plain_upper_case.h"
+
+#include "kiv/unicode_compare.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using kiv::CodePoint;
+using kiv::Utf8String;
+
+namespace
+{
+Utf8String utf8Of(std::u32string_view text)
+{
+    Utf8String utf8;
+    for (const char32_t ch : text)
+        kiv::codePointToUtf8(static_cast<CodePoint>(ch), utf8);
+    return utf8;
+}
+
+std::u32string upperOf(std::u32string text)
+{
+    for (char32_t& ch : text)
+        ch = kiv::getPlainUpperCase(static_cast<CodePoint>(ch));
+    return text;
+}
+}
+
+// The table is built from character properties, the key by normalising and mapping: for each code point
+// that the table calls plain, both must give the same, and the code point alone is in normal form C.
+TEST(PlainUpperCase, everyPlainCodePointUpperCasesAsTheKey)
+{
+    size_t plainCount = 0;
+    for (CodePoint cp = 0; cp <= kiv::MAX_CODE_POINT; ++cp)
+    {
+        const std::u32string text(1, static_cast<char32_t>(cp));
+        if (!kiv::isPlainText(std::u32string_view(text)))
+            continue;
+        ++plainCount;
+        const Utf8String utf8 = utf8Of(text);
+        ASSERT_EQ(kiv::getUnicodeNormalForm(kiv::replaceInvalidCodePoints(utf8)), utf8) << "U+" << std::hex << cp;
+        ASSERT_EQ(kiv::getUpperCase(utf8), utf8Of(upperOf(text))) << "U+" << std::hex << cp;
+    }
+    EXPECT_GT(plainCount, 1'000'000u); // unassigned code points are plain too: nothing composes with them
+}
+
+TEST(PlainUpperCase, plainTextsAreTheirOwnNormalForm)
+{
+    const struct
+    {
+        std::u32string text;
+        bool plain;
+    } cases[] = {
+        {U"\u00E9t\u00E9 \u0391\u03B8\u03AE\u03BD\u03B1 \u5317\u4EAC \uC11C\uC6B8 \U0001F600 \U00010428", true},
+        {U"\u05E9\u05B8\u05C1 \u0939\u093F\u0928\u094D\u0926\u0940 \u0E2A\u0E38\u0E02", true}, // marks in canonical order
+        {U"\u05E9\u05C1\u05B8", false},                                                  // out of order
+        {U"e\u0301", false},                                                             // composes
+        {U"\u1100\u1161", false},                                                        // jamo compose
+        {U"\u2126", false},                                                              // maps to another
+        {U"a\uFDD0", false},                                                             // no character
+        {U"\uFFFD", true},
+        {std::u32string{U'a', static_cast<char32_t>(0xD800)}, false},
+        {std::u32string{U'a', static_cast<char32_t>(0x110000)}, false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(kiv::isPlainText(std::u32string_view(c.text)), c.plain) << utf8Of(c.text).view();
+        if (c.plain)
+        {
+            EXPECT_EQ(kiv::getUnicodeNormalForm(utf8Of(c.text)), utf8Of(c.text));
+            EXPECT_EQ(kiv::getUpperCase(utf8Of(c.text)), utf8Of(upperOf(c.text)));
+        }
+    }
+}
