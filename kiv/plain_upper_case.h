@@ -5,9 +5,8 @@
 // (which the key's cleaning would replace). Mapping each code point of a plain text to its upper case
 // gives exactly the key; any other text takes the general path (getUpperCase).
 //
-//   isPlainText(U"\u00E9t\u00E9 \u0391\u03B8\u03AE\u03BD\u03B1 \u5317\u4EAC")   => true
-//   isPlainText(U"e\u0301")   => false  (the accent composes with the e)
-//   getPlainUpperCase(U'\u00E9') => U'\u00C9';  getPlainUpperCase(U'\u00DF') => U'\u00DF' (one-to-one)
+//   "\u00E9t\u00E9 \u0391\u03B8\u03AE\u03BD\u03B1 \u5317\u4EAC" => plain;  "e\u0301" => not (the accent composes with the e)
+//   PlainTextFolder: U'\u00E9' => U'\u00C9', U'\u00DF' => U'\u00DF' (one-to-one), then U'\u0301' => NOT_PLAIN
 #pragma once
 
 #include "kiv/utf.h"
@@ -15,17 +14,17 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <string_view>
 
 namespace kiv
 {
+inline constexpr CodePoint NOT_PLAIN = 0xFFFFFFFF;
+
 namespace impl
 {
 // Per code point: its upper case in the low 21 bits and its combining class above them, or NOT_PLAIN.
 // Built from ICU's properties in blocks of 256 code points, each on its first use: texts use a few
 // scripts, so a process builds a few kilobytes of it.
 using PlainCaseEntry = uint32_t;
-inline constexpr PlainCaseEntry NOT_PLAIN = 0xFFFFFFFF;
 inline constexpr int PLAIN_CLASS_SHIFT = 21;
 using PlainCaseBlock = std::array<PlainCaseEntry, 256>;
 extern std::array<std::atomic<const PlainCaseBlock*>, (MAX_CODE_POINT + 1) / 256> plainCaseBlocks;
@@ -43,30 +42,31 @@ inline PlainCaseEntry getPlainCaseEntry(CodePoint cp)
 }
 }
 
-template <class Char>
-    requires(sizeof(Char) == 4)
-bool isPlainText(std::basic_string_view<Char> text)
+// Upper-cases a text one code point at a time while it stays plain: the caller feeds every code point in
+// order, or tells of a stretch of ASCII it upper-cased itself.
+class PlainTextFolder
 {
-    uint32_t lastClass = 0;
-    for (const Char ch : text)
+public:
+    // The simple (one-to-one) upper case of the text's next code point; NOT_PLAIN when the text is not
+    // plain, after which the text needs the general path.
+    CodePoint next(CodePoint cp)
     {
-        if (static_cast<CodePoint>(ch) < 0x80) // a starter of its own, without a table look-up
+        if (cp < 0x80) // a starter of its own, without a table look-up
         {
-            lastClass = 0;
-            continue;
+            lastClass_ = 0;
+            return 'a' <= cp && cp <= 'z' ? cp - 32 : cp;
         }
-        const impl::PlainCaseEntry entry = impl::getPlainCaseEntry(static_cast<CodePoint>(ch));
+        const impl::PlainCaseEntry entry = impl::getPlainCaseEntry(cp);
         const uint32_t combiningClass = entry >> impl::PLAIN_CLASS_SHIFT;
-        if (entry == impl::NOT_PLAIN || (combiningClass != 0 && combiningClass < lastClass))
-            return false;
-        lastClass = combiningClass;
+        if (entry == NOT_PLAIN || (combiningClass != 0 && combiningClass < lastClass_))
+            return NOT_PLAIN;
+        lastClass_ = combiningClass;
+        return entry & ((CodePoint{1} << impl::PLAIN_CLASS_SHIFT) - 1);
     }
-    return true;
-}
 
-// The simple (one-to-one) upper case of a code point of a plain text.
-inline CodePoint getPlainUpperCase(CodePoint cp)
-{
-    return impl::getPlainCaseEntry(cp) & ((CodePoint{1} << impl::PLAIN_CLASS_SHIFT) - 1);
-}
+    void skippedAscii() { lastClass_ = 0; }
+
+private:
+    uint32_t lastClass_ = 0;
+};
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using kiv::CodePoint;
@@ -19,10 +20,13 @@ Utf8String utf8Of(std::u32string_view text)
     return utf8;
 }
 
-std::u32string upperOf(std::u32string text)
+// The text upper-cased by the folder; none when it is not plain.
+std::optional<std::u32string> plainUpperOf(std::u32string text)
 {
+    kiv::PlainTextFolder folder;
     for (char32_t& ch : text)
-        ch = kiv::getPlainUpperCase(static_cast<CodePoint>(ch));
+        if (ch = folder.next(static_cast<CodePoint>(ch)); ch == kiv::NOT_PLAIN)
+            return std::nullopt;
     return text;
 }
 }
@@ -35,12 +39,13 @@ TEST(PlainUpperCase, everyPlainCodePointUpperCasesAsTheKey)
     for (CodePoint cp = 0; cp <= kiv::MAX_CODE_POINT; ++cp)
     {
         const std::u32string text(1, static_cast<char32_t>(cp));
-        if (!kiv::isPlainText(std::u32string_view(text)))
+        const std::optional<std::u32string> upper = plainUpperOf(text);
+        if (!upper)
             continue;
         ++plainCount;
         const Utf8String utf8 = utf8Of(text);
         ASSERT_EQ(kiv::getUnicodeNormalForm(kiv::replaceInvalidCodePoints(utf8)), utf8) << "U+" << std::hex << cp;
-        ASSERT_EQ(kiv::getUpperCase(utf8), utf8Of(upperOf(text))) << "U+" << std::hex << cp;
+        ASSERT_EQ(kiv::getUpperCase(utf8), utf8Of(*upper)) << "U+" << std::hex << cp;
     }
     EXPECT_GT(plainCount, 1'000'000u); // unassigned code points are plain too: nothing composes with them
 }
@@ -65,11 +70,12 @@ TEST(PlainUpperCase, plainTextsAreTheirOwnNormalForm)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(kiv::isPlainText(std::u32string_view(c.text)), c.plain) << utf8Of(c.text).view();
-        if (c.plain)
+        const std::optional<std::u32string> upper = plainUpperOf(c.text);
+        EXPECT_EQ(upper.has_value(), c.plain) << utf8Of(c.text).view();
+        if (upper)
         {
             EXPECT_EQ(kiv::getUnicodeNormalForm(utf8Of(c.text)), utf8Of(c.text));
-            EXPECT_EQ(kiv::getUpperCase(utf8Of(c.text)), utf8Of(upperOf(c.text)));
+            EXPECT_EQ(kiv::getUpperCase(utf8Of(c.text)), utf8Of(*upper));
         }
     }
 }

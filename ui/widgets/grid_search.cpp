@@ -5,71 +5,85 @@
 #include "kiv/utf.h"
 
 #include <algorithm>
-#include <span>
-#include <string_view>
+#include <array>
+#include <cstring>
 
 namespace mrq
 {
 namespace
 {
-// The passes over ASCII work in runs of a fixed length, which the compiler vectorises: the search's cost
-// is these passes, the copy from the data source and one find.
+// The passes over ASCII take runs of characters as one vector value (the vector extension of GCC and
+// Clang), a few instructions per run: the search's cost is these passes, the copy from the data source
+// and one find.
 constexpr size_t RUN = 8;
+constexpr size_t LANES = 4; // 16 bytes: a vector of the base instruction set
+using Lanes = uint32_t __attribute__((vector_size(LANES * sizeof(uint32_t))));
+static_assert(sizeof(wchar_t) == sizeof(uint32_t));
 
-// The characters before the result are ASCII; the run that starts there holds one of 128 or above.
-size_t asciiPrefixLength(std::wstring_view text)
+bool isAsciiRun(const wchar_t* first)
 {
-    size_t pos = 0;
-    for (; pos + RUN <= text.size(); pos += RUN)
+    std::array<uint64_t, RUN / 2> pairs;
+    std::memcpy(pairs.data(), first, sizeof(pairs));
+    return ((pairs[0] | pairs[1] | pairs[2] | pairs[3]) & 0xFFFF'FF80'FFFF'FF80u) == 0;
+}
+
+void normalizeAsciiRun(wchar_t* first, SearchCase searchCase)
+{
+    for (wchar_t* lanesFirst = first; lanesFirst != first + RUN; lanesFirst += LANES)
     {
-        uint32_t all = 0;
-        for (size_t i = 0; i < RUN; ++i)
-            all |= static_cast<uint32_t>(text[pos + i]);
-        if (all >= 128)
-            return pos;
+        Lanes lanes;
+        std::memcpy(&lanes, lanesFirst, sizeof(lanes));
+        if (searchCase == SearchCase::ignored)
+            lanes -= reinterpret_cast<Lanes>(lanes - uint32_t{L'a'} < 26u) & 32u;
+        const auto backslash = reinterpret_cast<Lanes>(lanes == uint32_t{L'\\'});
+        lanes = (lanes & ~backslash) | (backslash & uint32_t{L'/'});
+        std::memcpy(lanesFirst, &lanes, sizeof(lanes));
     }
-    for (; pos < text.size(); ++pos)
-        if (static_cast<uint32_t>(text[pos]) >= 128)
-            return pos;
-    return pos;
 }
 
-wchar_t foldAscii(wchar_t ch, SearchCase searchCase)
+// Texts in normal form C already (most names of any script) are upper-cased one character at a time,
+// in place and in one pass. False when the text needs the Unicode path; it is then half done.
+bool normalizeInPlace(std::wstring& text, SearchCase searchCase)
 {
-    const bool lower = searchCase == SearchCase::ignored && static_cast<uint32_t>(ch - L'a') < 26;
-    return ch == L'\\' ? L'/' : static_cast<wchar_t>(ch - (lower ? 32 : 0));
-}
-
-void normalizeAscii(wchar_t* first, wchar_t* last, SearchCase searchCase)
-{
-    for (; last - first >= static_cast<ptrdiff_t>(RUN); first += RUN)
-        for (size_t i = 0; i < RUN; ++i)
-            first[i] = foldAscii(first[i], searchCase);
-    for (; first != last; ++first)
-        *first = foldAscii(*first, searchCase);
-}
-
-wchar_t foldPlain(wchar_t ch, SearchCase searchCase)
-{
-    if (static_cast<uint32_t>(ch) < 128)
-        return foldAscii(ch, searchCase);
-    return searchCase == SearchCase::ignored ? static_cast<wchar_t>(kiv::getPlainUpperCase(static_cast<kiv::CodePoint>(ch))) : ch;
+    kiv::PlainTextFolder folder;
+    const auto fold = [&](wchar_t& ch)
+    {
+        const kiv::CodePoint upper = folder.next(static_cast<kiv::CodePoint>(ch));
+        if (upper == kiv::NOT_PLAIN)
+            return false;
+        if (ch == L'\\')
+            ch = L'/';
+        else if (searchCase == SearchCase::ignored)
+            ch = static_cast<wchar_t>(upper);
+        return true;
+    };
+    wchar_t* it = text.data();
+    wchar_t* const end = it + text.size();
+    for (; end - it >= static_cast<ptrdiff_t>(RUN); it += RUN)
+        if (isAsciiRun(it))
+        {
+            normalizeAsciiRun(it, searchCase);
+            folder.skippedAscii();
+        }
+        else
+            for (size_t i = 0; i < RUN; ++i)
+                if (!fold(it[i]))
+                    return false;
+    for (; it != end; ++it)
+        if (!fold(*it))
+            return false;
+    return true;
 }
 }
 
 void normalizeForSearch(std::wstring& text, SearchCase searchCase)
 {
-    const size_t asciiLength = asciiPrefixLength(text);
-    // Beyond the ASCII prefix, a text in normal form C already (most names of any script) is upper-cased
-    // one character at a time, in place.
-    if (asciiLength != text.size() && !kiv::isPlainText(std::wstring_view(text).substr(asciiLength)))
+    const std::wstring original = text;
+    if (!normalizeInPlace(text, searchCase))
     {
+        text = original;
         impl::normalizeForSearchUnicode(text, searchCase);
-        return;
     }
-    normalizeAscii(text.data(), text.data() + asciiLength, searchCase);
-    for (wchar_t& ch : std::span(text).subspan(asciiLength))
-        ch = foldPlain(ch, searchCase);
 }
 
 namespace impl
@@ -105,7 +119,11 @@ int64_t searchGridText(const kiv::Grid& grid, const std::wstring& searchText, bo
         for (const kiv::ColumnType colType : columns)
         {
             std::wstring cell = data->getValue(row, colType);
-            normalizeForSearch(cell, searchCase);
+            if (!normalizeInPlace(cell, searchCase)) // asked again rather than kept: rare, and no copy of every text
+            {
+                cell = data->getValue(row, colType);
+                impl::normalizeForSearchUnicode(cell, searchCase);
+            }
             if (cell.find(needle) != std::wstring::npos)
                 return true;
         }
