@@ -1,9 +1,14 @@
 #include "kiv/plain_upper_case.h"
 
+#include "kiv/sys_error.h"
+#include "kiv/unicode_compare.h"
+
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
 #include <memory>
+#include <string>
 
 namespace kiv
 {
@@ -18,15 +23,38 @@ const PlainCaseBlock& buildPlainCaseBlock(size_t blockIndex)
     {
         const CodePoint cp = static_cast<CodePoint>(blockIndex << 8) + offset;
         const auto icuCp = static_cast<UChar32>(cp);
-        const bool plain = !isSurrogate(cp) && !isNonCharacter(cp) && u_getIntPropertyValue(icuCp, UCHAR_NFC_QUICK_CHECK) == UNORM_YES;
-        (*block)[offset] =
-            plain ? static_cast<CodePoint>(u_toupper(icuCp)) | CodePoint{u_getCombiningClass(icuCp)} << PLAIN_CLASS_SHIFT : NOT_PLAIN;
+        const auto quickCheck = static_cast<UNormalizationCheckResult>(u_getIntPropertyValue(icuCp, UCHAR_NFC_QUICK_CHECK));
+        if (isSurrogate(cp) || isNonCharacter(cp) || quickCheck == UNORM_NO)
+        {
+            (*block)[offset] = NOT_PLAIN;
+            continue;
+        }
+        const PlainCaseEntry combiningClass = u_getCombiningClass(icuCp);
+        const bool endsInStarter = quickCheck == UNORM_YES && combiningClass == 0 &&
+                                   u_getIntPropertyValue(icuCp, UCHAR_TRAIL_CANONICAL_COMBINING_CLASS) == 0;
+        (*block)[offset] = static_cast<CodePoint>(u_toupper(icuCp)) | combiningClass << PLAIN_CLASS_SHIFT |
+                           (quickCheck == UNORM_MAYBE ? MAY_COMPOSE : 0) | (endsInStarter ? ENDS_IN_STARTER : 0);
     }
     // Threads that build the same block at once build equal ones; the first one stored stays for good.
     const PlainCaseBlock* expected = nullptr;
     if (plainCaseBlocks[blockIndex].compare_exchange_strong(expected, block.get(), std::memory_order_acq_rel))
         return *block.release();
     return *expected;
+}
+
+bool composes(CodePoint starter, CodePoint next)
+{
+    static const icu::Normalizer2* const nfc = []
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+        if (U_FAILURE(status) || !normalizer)
+            throw makeUnicodeFault("Error normalizing string", {},
+                                   SysError(formatSystemErrorText("Normalizer2::getNFCInstance", utfConvert<std::wstring>(u_errorName(status)), L"")),
+                                   __FILE__, __LINE__);
+        return normalizer;
+    }();
+    return nfc->composePair(static_cast<UChar32>(starter), static_cast<UChar32>(next)) >= 0;
 }
 }
 }

@@ -62,8 +62,8 @@ bool normalizeInPlace(std::wstring& text, SearchCase searchCase)
     for (; end - it >= static_cast<ptrdiff_t>(RUN); it += RUN)
         if (isAsciiRun(it))
         {
+            folder.skippedAscii(static_cast<kiv::CodePoint>(it[RUN - 1]));
             normalizeAsciiRun(it, searchCase);
-            folder.skippedAscii();
         }
         else
             for (size_t i = 0; i < RUN; ++i)
