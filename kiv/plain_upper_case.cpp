@@ -1,14 +1,9 @@
 #include "kiv/plain_upper_case.h"
 
-#include "kiv/sys_error.h"
-#include "kiv/unicode_compare.h"
-
-#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
 #include <memory>
-#include <string>
 
 namespace kiv
 {
@@ -40,21 +35,6 @@ const PlainCaseBlock& buildPlainCaseBlock(size_t blockIndex)
     if (plainCaseBlocks[blockIndex].compare_exchange_strong(expected, block.get(), std::memory_order_acq_rel))
         return *block.release();
     return *expected;
-}
-
-bool composes(CodePoint starter, CodePoint next)
-{
-    static const icu::Normalizer2* const nfc = []
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
-        if (U_FAILURE(status) || !normalizer)
-            throw makeUnicodeFault("Error normalizing string", {},
-                                   SysError(formatSystemErrorText("Normalizer2::getNFCInstance", utfConvert<std::wstring>(u_errorName(status)), L"")),
-                                   __FILE__, __LINE__);
-        return normalizer;
-    }();
-    return nfc->composePair(static_cast<UChar32>(starter), static_cast<UChar32>(next)) >= 0;
 }
 }
 }

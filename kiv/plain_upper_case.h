@@ -10,6 +10,7 @@
 //   PlainTextFolder: U'\u00E9' => U'\u00C9', U'\u00DF' => U'\u00DF' (one-to-one), then U'\u0301' => NOT_PLAIN
 #pragma once
 
+#include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
 
 #include <array>
@@ -44,8 +45,6 @@ inline PlainCaseEntry getPlainCaseEntry(CodePoint cp)
         block = &buildPlainCaseBlock(blockIndex);
     return (*block)[cp & 0xFF];
 }
-
-bool composes(CodePoint starter, CodePoint next);
 }
 
 // Upper-cases a text one code point at a time while it stays plain: the caller feeds every code point in
@@ -66,7 +65,7 @@ public:
         const impl::PlainCaseEntry entry = impl::getPlainCaseEntry(cp);
         const uint32_t combiningClass = (entry >> impl::PLAIN_CLASS_SHIFT) & 0xFF;
         if (entry == NOT_PLAIN || (combiningClass != 0 && combiningClass < lastClass_) ||
-            ((entry & impl::MAY_COMPOSE) && (lastStarter_ == NO_STARTER || impl::composes(lastStarter_, cp))))
+            ((entry & impl::MAY_COMPOSE) && (lastStarter_ == NO_STARTER || composeCanonically(lastStarter_, cp))))
             return NOT_PLAIN;
         lastClass_ = combiningClass;
         lastStarter_ = entry & impl::ENDS_IN_STARTER ? cp : NO_STARTER;

@@ -393,6 +393,13 @@ Utf8String getUnicodeNormalFormNonAscii(const Utf8String& str, bool formD)
     return normalize(str, normalizer);
 }
 
+std::optional<CodePoint> composeCanonically(CodePoint first, CodePoint next)
+{
+    const UChar32 composite =
+        callIcu([&] { return getNormalizer(false).composePair(static_cast<UChar32>(first), static_cast<UChar32>(next)); });
+    return composite < 0 ? std::nullopt : std::optional<CodePoint>(static_cast<CodePoint>(composite));
+}
+
 Utf8String replaceInvalidCodePoints(const Utf8String& str)
 {
     const auto needsReplacement = [](CodePoint cp) { return cp == REPLACEMENT_CHAR || isNonCharacter(cp); };
