@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 
 namespace mrq
 {
@@ -27,50 +28,49 @@ bool isAsciiRun(const wchar_t* first)
     return ((pairs[0] | pairs[1] | pairs[2] | pairs[3]) & 0xFFFF'FF80'FFFF'FF80u) == 0;
 }
 
-void normalizeAsciiRun(wchar_t* first, SearchCase searchCase)
+void normalizeAsciiRun(const wchar_t* first, wchar_t* target, SearchCase searchCase)
 {
-    for (wchar_t* lanesFirst = first; lanesFirst != first + RUN; lanesFirst += LANES)
+    for (size_t lane = 0; lane != RUN; lane += LANES)
     {
         Lanes lanes;
-        std::memcpy(&lanes, lanesFirst, sizeof(lanes));
+        std::memcpy(&lanes, first + lane, sizeof(lanes));
         if (searchCase == SearchCase::ignored)
             lanes -= reinterpret_cast<Lanes>(lanes - uint32_t{L'a'} < 26u) & 32u;
         const auto backslash = reinterpret_cast<Lanes>(lanes == uint32_t{L'\\'});
         lanes = (lanes & ~backslash) | (backslash & uint32_t{L'/'});
-        std::memcpy(lanesFirst, &lanes, sizeof(lanes));
+        std::memcpy(target + lane, &lanes, sizeof(lanes));
     }
 }
 
-// Texts in normal form C already (most names of any script) are upper-cased one character at a time,
-// in place and in one pass. False when the text needs the Unicode path; it is then half done.
-bool normalizeInPlace(std::wstring& text, SearchCase searchCase)
+// Texts in normal form C already (most names of any script) are upper-cased one character at a time, in
+// one pass, into the first text.size() characters of a buffer that the caller keeps from text to text.
+// False when the text needs the Unicode path.
+bool normalizePlain(std::wstring_view text, std::wstring& target, SearchCase searchCase)
 {
+    if (target.size() < text.size())
+        target.resize(text.size());
     kiv::PlainTextFolder folder;
-    const auto fold = [&](wchar_t& ch)
+    const auto fold = [&](wchar_t ch, wchar_t& folded)
     {
         const kiv::CodePoint upper = folder.next(static_cast<kiv::CodePoint>(ch));
-        if (upper == kiv::NOT_PLAIN)
-            return false;
-        if (ch == L'\\')
-            ch = L'/';
-        else if (searchCase == SearchCase::ignored)
-            ch = static_cast<wchar_t>(upper);
-        return true;
+        folded = ch == L'\\' ? L'/' : searchCase == SearchCase::ignored ? static_cast<wchar_t>(upper) : ch;
+        return upper != kiv::NOT_PLAIN;
     };
-    wchar_t* it = text.data();
-    wchar_t* const end = it + text.size();
-    for (; end - it >= static_cast<ptrdiff_t>(RUN); it += RUN)
+    const wchar_t* it = text.data();
+    const wchar_t* const end = it + text.size();
+    wchar_t* out = target.data();
+    for (; end - it >= static_cast<ptrdiff_t>(RUN); it += RUN, out += RUN)
         if (isAsciiRun(it))
         {
+            normalizeAsciiRun(it, out, searchCase);
             folder.skippedAscii(static_cast<kiv::CodePoint>(it[RUN - 1]));
-            normalizeAsciiRun(it, searchCase);
         }
         else
             for (size_t i = 0; i < RUN; ++i)
-                if (!fold(it[i]))
+                if (!fold(it[i], out[i]))
                     return false;
-    for (; it != end; ++it)
-        if (!fold(*it))
+    for (; it != end; ++it, ++out)
+        if (!fold(*it, *out))
             return false;
     return true;
 }
@@ -78,12 +78,11 @@ bool normalizeInPlace(std::wstring& text, SearchCase searchCase)
 
 void normalizeForSearch(std::wstring& text, SearchCase searchCase)
 {
-    const std::wstring original = text;
-    if (!normalizeInPlace(text, searchCase))
-    {
-        text = original;
+    std::wstring folded;
+    if (normalizePlain(text, folded, searchCase))
+        text.swap(folded);
+    else
         impl::normalizeForSearchUnicode(text, searchCase);
-    }
 }
 
 namespace impl
@@ -115,15 +114,18 @@ int64_t searchGridText(const kiv::Grid& grid, const std::wstring& searchText, bo
     std::wstring needle = searchText;
     normalizeForSearch(needle, searchCase);
 
+    std::wstring folded; // of every cell in turn, so that the search allocates nothing per cell
     const auto rowMatches = [&](size_t row) {
         for (const kiv::ColumnType colType : columns)
         {
             std::wstring cell = data->getValue(row, colType);
-            if (!normalizeInPlace(cell, searchCase)) // asked again rather than kept: rare, and no copy of every text
+            if (normalizePlain(cell, folded, searchCase))
             {
-                cell = data->getValue(row, colType);
-                impl::normalizeForSearchUnicode(cell, searchCase);
+                if (std::wstring_view(folded.data(), cell.size()).find(needle) != std::wstring_view::npos)
+                    return true;
+                continue;
             }
+            impl::normalizeForSearchUnicode(cell, searchCase);
             if (cell.find(needle) != std::wstring::npos)
                 return true;
         }

@@ -129,6 +129,10 @@ TEST_F(GridSearch, findsTheRowsOfTheUnicodePathInAnyScript)
                     << kiv::utfConvert<std::string>(needle) << (searchCase == SearchCase::ignored ? ", case ignored" : "")
                     << (forward ? ", forward" : ", backward");
             }
+
+    data->valueCalls = 0; // once per cell, those that take the Unicode path too
+    EXPECT_EQ(searchGridText(*grid, L"nowhere", true, 0, names.size(), SearchCase::ignored), -1);
+    EXPECT_EQ(data->valueCalls, names.size());
 }
 
 using ShellItemDrop = FrameFixture;
