@@ -182,8 +182,6 @@ Utf8String normalize(View str, const icu::Normalizer2& normalizer)
     return result;
 }
 
-bool isNonCharacter(CodePoint cp) { return (0xFDD0 <= cp && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE; }
-
 // ---- natural order
 
 // The collation of the user's locale with digits as numbers, ignoring case (secondary strength) and
@@ -393,6 +391,13 @@ Utf8String getUnicodeNormalFormNonAscii(const Utf8String& str, bool formD)
     if (isNormalized(str, normalizer))
         return str;
     return normalize(str, normalizer);
+}
+
+std::optional<CodePoint> composeCanonically(CodePoint first, CodePoint next)
+{
+    const UChar32 composite =
+        callIcu([&] { return getNormalizer(false).composePair(static_cast<UChar32>(first), static_cast<UChar32>(next)); });
+    return composite < 0 ? std::nullopt : std::optional<CodePoint>(static_cast<CodePoint>(composite));
 }
 
 Utf8String replaceInvalidCodePoints(const Utf8String& str)

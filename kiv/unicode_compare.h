@@ -12,10 +12,12 @@
 #pragma once
 
 #include "kiv/path_string.h"
+#include "kiv/utf.h"
 
 #include <compare>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -27,6 +29,9 @@ class SysError;
 // as pure ASCII always is. Ill-formed byte sequences pass unchanged and split the text around them.
 Utf8String getUnicodeNormalForm(const Utf8String& str, bool formD = false);
 Utf8String getUnicodeNormalFormNonAscii(const Utf8String& str, bool formD);
+
+// The one code point that a code point (itself a composite or not) and the next one compose to in form C.
+std::optional<CodePoint> composeCanonically(CodePoint first, CodePoint next);
 
 // For texts that are shown or edited, never for keys: each ill-formed byte sequence and each
 // non-character (U+FDD0 to U+FDEF, U+xxFFFE, U+xxFFFF) becomes U+FFFD. The input itself when it has none.

@@ -23,6 +23,8 @@ inline constexpr CodePoint REPLACEMENT_CHAR = 0xFFFD;
 inline constexpr CodePoint MAX_CODE_POINT = 0x10FFFF;
 
 inline bool isSurrogate(CodePoint cp) { return 0xD800 <= cp && cp <= 0xDFFF; }
+// U+FDD0 to U+FDEF, U+xxFFFE and U+xxFFFF: code points for a program's internal use, never in text.
+inline bool isNonCharacter(CodePoint cp) { return (0xFDD0 <= cp && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE; }
 
 class Utf8Decoder
 {

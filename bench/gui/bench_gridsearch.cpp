@@ -1,7 +1,7 @@
 // searchGridText over 1,000,000 rows of three ASCII columns against std::wstring::find on the same texts
 // held in a vector, measured in the same run: the search costs little more than the plain find over the
-// texts the data source hands out. The same search over non-ASCII texts (normal form and upper case by
-// ICU) is reported beside it.
+// texts the data source hands out. The same case-blind search over names of other scripts, each against
+// the find over its own texts, stays within a small factor too: such names are folded without ICU.
 #include "bench/bench_registry.h"
 #include "bench/gui/bench_gui_start.h"
 
@@ -20,9 +20,25 @@ namespace
 constexpr size_t rowCount = 1'000'000;
 constexpr int columnCount = 3;
 
-std::wstring cellText(size_t row, int col, bool ascii)
+struct Script
 {
-    return (ascii ? L"/home/user/folder " : L"/home/us\u00E9r/f\u00F6lder ") + std::to_wstring(col) + L"/file " + std::to_wstring(row) + L".txt";
+    const char* name;
+    const wchar_t* folder;
+};
+const Script ascii{"ASCII", L"/home/user/folder "};
+const Script otherScripts[] = {
+    {"Latin-1", L"/home/us\u00E9r/f\u00F6lder "},
+    {"Latin Extended, Turkish, German", L"/\u0130stanbul/\u0131\u015F\u0131k/Stra\u00DFe "},
+    {"Greek", L"/\u03C3\u03C0\u03AF\u03C4\u03B9/\u03C6\u03AC\u03BA\u03B5\u03BB\u03BF\u03C2 "},
+    {"Cyrillic", L"/\u0434\u043E\u043C/\u043F\u0430\u043F\u043A\u0430 "},
+    {"CJK", L"/\u30DB\u30FC\u30E0/\u7528\u6237/\u6587\u4EF6\u5939 "},
+    {"Devanagari (with marks)", L"/\u0939\u093F\u0928\u094D\u0926\u0940/\u092B\u093C\u093E\u0907\u0932 "},
+    {"emoji", L"/\U0001F4C1 folder/\U0001F389 party "},
+};
+
+std::wstring cellText(size_t row, int col, const Script& script)
+{
+    return script.folder + std::to_wstring(col) + L"/file " + std::to_wstring(row) + L".txt";
 }
 
 // Hands out the texts of the vector, as a view hands out the texts of its rows.
@@ -38,13 +54,13 @@ private:
     const std::vector<std::wstring>& texts_;
 };
 
-std::vector<std::wstring> makeTexts(bool ascii)
+std::vector<std::wstring> makeTexts(const Script& script)
 {
     std::vector<std::wstring> texts;
     texts.reserve(rowCount * columnCount);
     for (size_t row = 0; row < rowCount; ++row)
         for (int col = 0; col < columnCount; ++col)
-            texts.push_back(cellText(row, col, ascii));
+            texts.push_back(cellText(row, col, script));
     return texts;
 }
 
@@ -71,22 +87,20 @@ int runGridSearch(const std::vector<std::string>& args)
 
     // The peer: std::wstring::find over the same texts in the vector.
     const std::wstring needle = L"NOT THERE";
-    const std::vector<std::wstring> asciiTexts = makeTexts(true);
-    const std::vector<std::wstring> unicodeTexts = makeTexts(false);
     volatile size_t found = 0; // read, so that the peer's finds are not optimised away
-    const auto peer = [&](bool ascii) {
+    const auto peer = [&](const std::vector<std::wstring>& texts) {
         return secondsOf([&] {
             size_t hits = 0;
-            for (const std::wstring& text : ascii ? asciiTexts : unicodeTexts)
+            for (const std::wstring& text : texts)
                 hits += text.find(needle) != std::wstring::npos;
-            found = hits;
+            found = found + hits;
         });
     };
     // What the data interface alone costs: each text copied out, as getValue hands it, then found.
-    const auto copyPeer = [&] {
+    const auto copyPeer = [&](const std::vector<std::wstring>& texts) {
         return secondsOf([&] {
             size_t hits = 0;
-            for (const std::wstring& text : asciiTexts)
+            for (const std::wstring& text : texts)
             {
                 const std::wstring copy = text;
                 hits += copy.find(needle) != std::wstring::npos;
@@ -94,33 +108,49 @@ int runGridSearch(const std::vector<std::string>& args)
             found = found + hits;
         });
     };
-    const auto search = [&](bool ascii, mrq::SearchCase searchCase) {
-        grid->setDataSource(std::make_shared<TextData>(ascii ? asciiTexts : unicodeTexts));
+    const auto search = [&](const std::vector<std::wstring>& texts, mrq::SearchCase searchCase) {
+        grid->setDataSource(std::make_shared<TextData>(texts));
         int64_t row = 0;
         const double seconds = secondsOf([&] { row = mrq::searchGridText(*grid, needle, true, 0, rowCount, searchCase); });
+        grid->setDataSource(nullptr);
         return row == -1 ? seconds : -1;
     };
 
-    double peerSeconds = 0, copySeconds = 0, respectedSeconds = 0, ignoredSeconds = 0, unicodePeer = 0, unicodeSeconds = 0;
-    for (int round = 0; round < rounds; ++round) // in turns, so that the machine's load falls on all alike
-    {
-        peerSeconds += peer(true);
-        copySeconds += copyPeer();
-        respectedSeconds += search(true, mrq::SearchCase::respected);
-        ignoredSeconds += search(true, mrq::SearchCase::ignored);
-    }
-    unicodePeer = peer(false);
-    unicodeSeconds = search(false, mrq::SearchCase::ignored);
-    frame->Destroy();
-
-    const double ratio = std::max(respectedSeconds, ignoredSeconds) / peerSeconds;
     std::printf("1,000,000 rows x 3 columns, no match, %d rounds in turns\n", rounds);
-    std::printf("%-40s %8.1f ms\n", "std::wstring::find over a vector (peer)", peerSeconds * 1e3 / rounds);
-    std::printf("%-40s %8.1f ms  %5.2fx peer\n", "copy of each text, then find", copySeconds * 1e3 / rounds, copySeconds / peerSeconds);
-    std::printf("%-40s %8.1f ms  %5.2fx peer\n", "searchGridText, case respected", respectedSeconds * 1e3 / rounds, respectedSeconds / peerSeconds);
-    std::printf("%-40s %8.1f ms  %5.2fx peer (limit 2x)\n", "searchGridText, case ignored", ignoredSeconds * 1e3 / rounds, ignoredSeconds / peerSeconds);
-    std::printf("%-40s %8.1f ms  %5.2fx its peer (reported)\n", "non-ASCII texts, case ignored", unicodeSeconds * 1e3, unicodeSeconds / unicodePeer);
-    return respectedSeconds > 0 && ignoredSeconds > 0 && found == 0 && ratio <= 2 ? 0 : 1;
+    bool withinLimits = true;
+    {
+        const std::vector<std::wstring> texts = makeTexts(ascii);
+        double peerSeconds = 0, copySeconds = 0, respectedSeconds = 0, ignoredSeconds = 0;
+        for (int round = 0; round < rounds; ++round) // in turns, so that the machine's load falls on all alike
+        {
+            peerSeconds += peer(texts);
+            copySeconds += copyPeer(texts);
+            respectedSeconds += search(texts, mrq::SearchCase::respected);
+            ignoredSeconds += search(texts, mrq::SearchCase::ignored);
+        }
+        withinLimits = respectedSeconds > 0 && ignoredSeconds > 0 && std::max(respectedSeconds, ignoredSeconds) <= 2 * peerSeconds;
+        std::printf("%-44s %8.1f ms\n", "ASCII: std::wstring::find over a vector (peer)", peerSeconds * 1e3 / rounds);
+        std::printf("%-44s %8.1f ms  %5.2fx peer\n", "  copy of each text, then find", copySeconds * 1e3 / rounds, copySeconds / peerSeconds);
+        std::printf("%-44s %8.1f ms  %5.2fx peer (limit 2x)\n", "  searchGridText, case respected", respectedSeconds * 1e3 / rounds,
+                    respectedSeconds / peerSeconds);
+        std::printf("%-44s %8.1f ms  %5.2fx peer (limit 2x)\n", "  searchGridText, case ignored", ignoredSeconds * 1e3 / rounds,
+                    ignoredSeconds / peerSeconds);
+    }
+    for (const Script& script : otherScripts) // one set of texts at a time: each takes half a gigabyte
+    {
+        const std::vector<std::wstring> texts = makeTexts(script);
+        double peerSeconds = 0, ignoredSeconds = 0;
+        for (int round = 0; round < rounds; ++round)
+        {
+            peerSeconds += peer(texts);
+            ignoredSeconds += search(texts, mrq::SearchCase::ignored);
+        }
+        withinLimits = withinLimits && ignoredSeconds > 0 && ignoredSeconds <= 3 * peerSeconds;
+        std::printf("%-44s %8.1f ms  %5.2fx its peer (%.1f ms; limit 3x)\n", (std::string(script.name) + ", case ignored").c_str(),
+                    ignoredSeconds * 1e3 / rounds, ignoredSeconds / peerSeconds, peerSeconds * 1e3 / rounds);
+    }
+    frame->Destroy();
+    return withinLimits && found == 0 ? 0 : 1;
 }
 
 const mwbench::BenchCommand gridSearchCommand{"gridsearch", "[ROUNDS]: grid text search over 1,000,000 rows against std::wstring::find",

@@ -1,7 +1,8 @@
 // Finds the next row of a grid whose shown text contains a search text: every visible column of every
 // row in the range, in the chosen direction, with letter case respected or ignored. '\' and '/' match
 // each other, and composed and decomposed forms of a letter match. ASCII texts take a fast path without
-// any Unicode call. Nothing here fails.
+// any Unicode call, texts of the common scripts one without a conversion or an allocation. Nothing here
+// fails.
 //
 //   search "\dir" in "C:/dir/file"     => found, both modes
 //   search "DIR"  in "C:/dir/file"     => found only with case ignored
@@ -22,6 +23,12 @@ enum class SearchCase
 };
 
 void normalizeForSearch(std::wstring& text, SearchCase searchCase);
+
+namespace impl
+{
+// The normalisation through the Unicode library, which the fast paths must equal for every text.
+void normalizeForSearchUnicode(std::wstring& text, SearchCase searchCase);
+}
 
 // -1 when no row of [rowFirst, rowEnd) matches, the grid has no data source or no visible column.
 int64_t searchGridText(const kiv::Grid& grid, const std::wstring& searchText, bool forward, size_t rowFirst, size_t rowEnd,

@@ -7,6 +7,8 @@
 #include "ui/widgets/grid_search.h"
 #include "wx+/shell_item_drop.h"
 
+#include "kiv/utf.h"
+
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 using namespace mrq;
 using kiv::PathString;
@@ -83,6 +86,53 @@ TEST_F(GridSearch, rangeDirectionCaseAndHiddenColumns)
 
     grid->setColumnConfig({{kiv::ColumnType{0}, 100, 0, false}});
     EXPECT_EQ(searchGridText(*grid, L"dir", true, 0, 20, SearchCase::ignored), -1);
+}
+
+// Cells of any script, some that take the Unicode path (marks to compose, code units that are no
+// characters): the search finds the rows that the Unicode normalisation of every cell and needle finds.
+TEST_F(GridSearch, findsTheRowsOfTheUnicodePathInAnyScript)
+{
+    const std::vector<std::wstring> names = {
+        L"Caf\u00E9 M\u00DCLLER", L"stra\u00DFe", L"STRASSE", L"\u0130stanbul", L"istanbul", L"I\u0307stanbul", L"\u0131\u0307",
+        L"\u0391\u03B8\u03AE\u03BD\u03B1", L"\u03B1\u03B8\u03B7\u0301\u03BD\u03B1", L"\u041C\u043E\u0441\u043A\u0432\u0430",
+        L"\u0438\u0306", L"\u5317\u4EAC", L"\uF900", L"\u1100\u1161", L"\uAC00", L"\U0001F600 party", L"\U00010428",
+        L"e\u0327\u0301", L"\u2126", L"\u03A9", std::wstring{L'x', static_cast<wchar_t>(0xD800), L'y'}, L"x\uFFFDy",
+    };
+    auto data = std::make_shared<TableData>();
+    data->rows = names.size();
+    for (size_t row = 0; row < names.size(); ++row)
+        data->cells[{row, 0}] = L"C:\\folder\\" + names[row];
+    auto* grid = new kiv::Grid(frame);
+    grid->setDataSource(data);
+    grid->setColumnConfig({{kiv::ColumnType{0}, 100, 0, true}});
+
+    const std::vector<std::wstring> needles = {
+        L"\u00E9 m\u00FC", L"STRA\u00DF", L"SS", L"\u0130", L"I\u0307", L"\u0131", L"\u03AE", L"\u03B7\u0301", L"\u0439",
+        L"\u4EAC", L"\u8C48", L"\uAC00", L"\U0001F600", L"\U00010400", L"\u1E1D", L"\u03C9", L"x\uFFFD", L"/folder/",
+    };
+    for (const std::wstring& needle : needles)
+        for (const SearchCase searchCase : {SearchCase::respected, SearchCase::ignored})
+            for (const bool forward : {true, false})
+            {
+                std::wstring key = needle;
+                impl::normalizeForSearchUnicode(key, searchCase);
+                int64_t expected = -1;
+                for (size_t i = 0; i < names.size() && expected == -1; ++i)
+                {
+                    const size_t row = forward ? i : names.size() - 1 - i;
+                    std::wstring cell = data->cells[{row, 0}];
+                    impl::normalizeForSearchUnicode(cell, searchCase);
+                    if (cell.find(key) != std::wstring::npos)
+                        expected = static_cast<int64_t>(row);
+                }
+                EXPECT_EQ(searchGridText(*grid, needle, forward, 0, names.size(), searchCase), expected)
+                    << kiv::utfConvert<std::string>(needle) << (searchCase == SearchCase::ignored ? ", case ignored" : "")
+                    << (forward ? ", forward" : ", backward");
+            }
+
+    data->valueCalls = 0; // once per cell, those that take the Unicode path too
+    EXPECT_EQ(searchGridText(*grid, L"nowhere", true, 0, names.size(), SearchCase::ignored), -1);
+    EXPECT_EQ(data->valueCalls, names.size());
 }
 
 using ShellItemDrop = FrameFixture;

@@ -1,0 +1,40 @@
+#include "kiv/plain_upper_case.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+
+#include <memory>
+
+namespace kiv
+{
+namespace impl
+{
+std::array<std::atomic<const PlainCaseBlock*>, (MAX_CODE_POINT + 1) / 256> plainCaseBlocks{};
+
+const PlainCaseBlock& buildPlainCaseBlock(size_t blockIndex)
+{
+    auto block = std::make_unique<PlainCaseBlock>();
+    for (CodePoint offset = 0; offset < 256; ++offset)
+    {
+        const CodePoint cp = static_cast<CodePoint>(blockIndex << 8) + offset;
+        const auto icuCp = static_cast<UChar32>(cp);
+        const auto quickCheck = static_cast<UNormalizationCheckResult>(u_getIntPropertyValue(icuCp, UCHAR_NFC_QUICK_CHECK));
+        if (isSurrogate(cp) || isNonCharacter(cp) || quickCheck == UNORM_NO)
+        {
+            (*block)[offset] = NOT_PLAIN;
+            continue;
+        }
+        const PlainCaseEntry combiningClass = u_getCombiningClass(icuCp);
+        const bool endsInStarter = quickCheck == UNORM_YES && combiningClass == 0 &&
+                                   u_getIntPropertyValue(icuCp, UCHAR_TRAIL_CANONICAL_COMBINING_CLASS) == 0;
+        (*block)[offset] = static_cast<CodePoint>(u_toupper(icuCp)) | combiningClass << PLAIN_CLASS_SHIFT |
+                           (quickCheck == UNORM_MAYBE ? MAY_COMPOSE : 0) | (endsInStarter ? ENDS_IN_STARTER : 0);
+    }
+    // Threads that build the same block at once build equal ones; the first one stored stays for good.
+    const PlainCaseBlock* expected = nullptr;
+    if (plainCaseBlocks[blockIndex].compare_exchange_strong(expected, block.get(), std::memory_order_acq_rel))
+        return *block.release();
+    return *expected;
+}
+}
+}

@@ -1,0 +1,120 @@
+#include "kiv/plain_upper_case.h"
+
+#include "kiv/unicode_compare.h"
+
+#include <gtest/gtest.h>
+
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+
+#include <optional>
+#include <utility>
+#include <string>
+
+using kiv::CodePoint;
+using kiv::Utf8String;
+
+namespace
+{
+Utf8String utf8Of(std::u32string_view text)
+{
+    Utf8String utf8;
+    for (const char32_t ch : text)
+        kiv::codePointToUtf8(static_cast<CodePoint>(ch), utf8);
+    return utf8;
+}
+
+// The text upper-cased by the folder; none when it is not plain.
+std::optional<std::u32string> plainUpperOf(std::u32string text)
+{
+    kiv::PlainTextFolder folder;
+    for (char32_t& ch : text)
+        if (ch = folder.next(static_cast<CodePoint>(ch)); ch == kiv::NOT_PLAIN)
+            return std::nullopt;
+    return text;
+}
+}
+
+// The table is built from character properties, the key by normalising and mapping: for each code point
+// that the table calls plain, both must give the same, and the code point alone is in normal form C.
+TEST(PlainUpperCase, everyPlainCodePointUpperCasesAsTheKey)
+{
+    size_t plainCount = 0;
+    for (CodePoint cp = 0; cp <= kiv::MAX_CODE_POINT; ++cp)
+    {
+        const std::u32string text(1, static_cast<char32_t>(cp));
+        const std::optional<std::u32string> upper = plainUpperOf(text);
+        if (!upper)
+            continue;
+        ++plainCount;
+        const Utf8String utf8 = utf8Of(text);
+        ASSERT_EQ(kiv::getUnicodeNormalForm(kiv::replaceInvalidCodePoints(utf8)), utf8) << "U+" << std::hex << cp;
+        ASSERT_EQ(kiv::getUpperCase(utf8), utf8Of(*upper)) << "U+" << std::hex << cp;
+    }
+    EXPECT_GT(plainCount, 1'000'000u); // unassigned code points are plain too: nothing composes with them
+}
+
+TEST(PlainUpperCase, plainTextsAreTheirOwnNormalForm)
+{
+    const struct
+    {
+        std::u32string text;
+        bool plain;
+    } cases[] = {
+        {U"\u00E9t\u00E9 \u0391\u03B8\u03AE\u03BD\u03B1 \u5317\u4EAC \uC11C\uC6B8 \U0001F600 \U00010428", true},
+        {U"\u05E9\u05B8\u05C1 \u0939\u093F\u0928\u094D\u0926\u0940 \u0E2A\u0E38\u0E02", true}, // marks in canonical order
+        {U"\u05E9\u05C1\u05B8", false},                                                  // out of order
+        {U"e\u0301", false},                                                             // composes
+        {U"\u1100\u1161", false},                                                        // jamo compose
+        {U"\uAC00\u11A8", false},                                                        // and syllables with jamo
+        {U"\uAC01\u11A8", true},
+        {U"\u0928\u093C", false},                                                        // the nukta composes here
+        {U"\u092B\u093C \u0B95\u0BBE", true},                                           // but not here
+        {U"\u0BC6\u0BBE", false},
+        {U"\u1EA1\u0302", false},                                                        // a composite composes further
+        {U"\u00E9\u0323", false}, // the dot below goes before the accent of the e's form D
+        {U"\u0301\u0301", false}, // nothing before the first accent to tell whether it composes
+        {U"\u2126", false},                                                              // maps to another
+        {U"a\uFDD0", false},                                                             // no character
+        {U"\uFFFD", true},
+        {std::u32string{U'a', static_cast<char32_t>(0xD800)}, false},
+        {std::u32string{U'a', static_cast<char32_t>(0x110000)}, false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::optional<std::u32string> upper = plainUpperOf(c.text);
+        EXPECT_EQ(upper.has_value(), c.plain) << utf8Of(c.text).view();
+        if (upper)
+        {
+            EXPECT_EQ(kiv::getUnicodeNormalForm(utf8Of(c.text)), utf8Of(c.text));
+            EXPECT_EQ(kiv::getUpperCase(utf8Of(c.text)), utf8Of(*upper));
+        }
+    }
+}
+
+// A code point that may compose with the one before it: after every code point of the scripts that have
+// such marks, plain only when the pair is in normal form C, and then upper-cased as the key.
+TEST(PlainUpperCase, codePointsThatMayComposeAfterEveryStarter)
+{
+    std::u32string mayCompose;
+    for (CodePoint cp = 0; cp <= kiv::MAX_CODE_POINT; ++cp)
+        if (u_getIntPropertyValue(static_cast<UChar32>(cp), UCHAR_NFC_QUICK_CHECK) == UNORM_MAYBE)
+            mayCompose += static_cast<char32_t>(cp);
+    ASSERT_GT(mayCompose.size(), 50u);
+
+    size_t plainPairs = 0;
+    for (const auto& [first, last] : {std::pair<CodePoint, CodePoint>{0x20, 0x2FFF}, {0xAC00, 0xAC40}, {0x1D100, 0x1D1FF}})
+        for (CodePoint starter = first; starter <= last; ++starter)
+            for (const char32_t mark : mayCompose)
+            {
+                const std::u32string text{static_cast<char32_t>(starter), mark};
+                const std::optional<std::u32string> upper = plainUpperOf(text);
+                if (!upper)
+                    continue;
+                ++plainPairs;
+                const Utf8String utf8 = utf8Of(text);
+                ASSERT_EQ(kiv::getUnicodeNormalForm(utf8), utf8) << "U+" << std::hex << starter << " U+" << static_cast<CodePoint>(mark);
+                ASSERT_EQ(kiv::getUpperCase(utf8), utf8Of(*upper)) << "U+" << std::hex << starter << " U+" << static_cast<CodePoint>(mark);
+            }
+    EXPECT_GT(plainPairs, 100'000u);
+}
