@@ -12,6 +12,7 @@
 //       about the source and the old target once more); then one 1 GiB file made in WORK against cp
 //       (limit 1.05). WORK is emptied afterwards.
 #include "bench/bench_callback.h"
+#include "bench/bench_mirror.h"
 #include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 
@@ -73,6 +74,8 @@ int runSyncLatency(const std::vector<std::string>& args)
     return wall <= 1.5 * ideal ? 0 : 1;
 }
 
+using mwbench::MirrorRun;
+using mwbench::mirrorOnce;
 using mwbench::runProgram;
 using mwbench::secondsOf;
 
@@ -103,42 +106,6 @@ int createTree(const std::string& root, int files)
     }
     std::printf("created %s with %d files, %d per folder\n", root.c_str(), files, filesPerFolder);
     return 0;
-}
-
-struct MirrorRun
-{
-    double seconds = 0;
-    int work = 0; // what the comparison found to do
-};
-
-// Comparison and synchronisation as the program runs them: mirror, nothing deleted to the trash.
-MirrorRun mirrorOnce(const std::string& left, const std::string& right, size_t parallelOps)
-{
-    mrq::MainConfiguration cfg;
-    cfg.firstPair.folderPhraseLeft = mrq::PathString(left);
-    cfg.firstPair.folderPhraseRight = mrq::PathString(right);
-    cfg.syncSettings.directions = mrq::getDefaultDirections(mrq::SyncVariant::mirror);
-    cfg.syncSettings.deletionPolicy = mrq::DeletionPolicy::permanent;
-    for (const std::string& folder : {left, right})
-        mrq::setDeviceParallelOps(cfg.deviceParallelOps, mrq::createAbstractPath(mrq::PathString(folder)).afsDevice, parallelOps);
-
-    mwbench::QuietCallback callback;
-    MirrorRun run;
-    run.seconds = secondsOf([&]
-    {
-        mrq::WarningDialogs compareWarnings;
-        compareWarnings.warnFolderNotExisting = false; // the first mirror makes its target
-        std::unique_ptr<mrq::LockHolder> locks;
-        mrq::FolderComparison result = mrq::runComparison(compareWarnings, 2, {}, false, false, locks, mrq::makeFolderPairCompareConfigs(cfg),
-                                                          cfg.deviceParallelOps, callback);
-        run.work = mrq::SyncStatistics(result).getUpdateCount();
-        mrq::SyncWarnings syncWarnings;
-        mrq::synchronize(std::chrono::system_clock::now(), {}, mrq::makeFolderPairSyncConfigs(cfg), result, cfg.deviceParallelOps,
-                         syncWarnings, callback);
-    });
-    if (callback.errorCount > 0)
-        throw std::runtime_error("the synchronisation reported errors");
-    return run;
 }
 
 void removeTree(const std::string& path) { runProgram({"rm", "-rf", "--", path}); }
