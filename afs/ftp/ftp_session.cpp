@@ -67,6 +67,10 @@ std::vector<kiv::CurlOption> makeFtpSessionOptions(const FtpRequestStrings& stri
     options.emplace_back(CURLOPT_NOSIGNAL, 1L);
     // A PASV reply naming another host is not followed: the data goes to the control connection's peer.
     options.emplace_back(CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    // libcurl would cache the control connection's address once per passive port (a new one for every
+    // listing and transfer) and walk that growing cache on every request; the address it resolves
+    // there is the control connection's, already numeric, so nothing is lost without the cache.
+    options.emplace_back(CURLOPT_DNS_CACHE_TIMEOUT, 0L);
 
     options.emplace_back(CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSec));
     options.emplace_back(CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeoutSec));
