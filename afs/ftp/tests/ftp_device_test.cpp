@@ -777,20 +777,24 @@ int commandCount(const AbstractPath& anyPath, const std::string& command)
 
 int listingCount(const AbstractPath& anyPath) { return commandCount(anyPath, "MLSD") + commandCount(anyPath, "LIST"); }
 
-// Ten uploads through temporaries into the server's root folder, as one pass makes them.
-void uploadTen(const kiv::test::TempFolder& root, const std::function<AbstractPath(const std::string&)>& pathOf)
+// Ten uploads through temporaries into the server's root folder, as one pass makes them; each one
+// replaces its target when overwrite is set, as a pass replaces an outdated file.
+void uploadTen(const kiv::test::TempFolder& root, const std::function<AbstractPath(const std::string&)>& pathOf,
+               const std::string& data = "data ", bool overwrite = false)
 {
     kiv::test::TempFolder local;
     for (int i = 0; i < 10; ++i)
     {
         const std::string name = "f" + std::to_string(i);
-        kiv::test::writeFile(local / name, "data " + name);
+        kiv::test::writeFile(local / name, data + name);
         const AbstractPath source = createNativeItemPath(kiv::test::native(local / name));
-        const AFS::StreamAttributes attr{1'600'000'000, 5 + name.size(), 0};
-        AFS::copyFileViaTemp(source, attr, pathOf(name), false /*copyFilePermissions*/, true /*failSafeFileCopy*/, nullptr, nullptr);
+        const AFS::StreamAttributes attr{1'600'000'000, data.size() + name.size(), 0};
+        const AbstractPath target = pathOf(name);
+        AFS::copyFileViaTemp(source, attr, target, false /*copyFilePermissions*/, true /*failSafeFileCopy*/,
+                             overwrite ? std::function<void()>([&] { AFS::removeFilePlain(target); }) : nullptr, nullptr);
     }
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(kiv::test::readFile(root / ("f" + std::to_string(i))), "data f" + std::to_string(i));
+        EXPECT_EQ(kiv::test::readFile(root / ("f" + std::to_string(i))), data + "f" + std::to_string(i));
 }
 }
 
@@ -808,6 +812,22 @@ TEST_F(FtpFaults, UploadsIntoOneFolderListItOnce)
     kiv::test::writeFile(root_ / "mine", "mine");
     EXPECT_THROW(AFS::moveAndRenameItem(pathAs("good", "mine"), pathAs("good", "taken")), kiv::ErrorTargetExisting);
     EXPECT_EQ(kiv::test::readFile(root_ / "taken"), "theirs");
+}
+
+// Whether an overwrite's target is there is asked for the one item, not read from its folder's listing.
+TEST_F(FtpFaults, OverwritesListNoFolder)
+{
+    const auto path = [&](const std::string& name) { return pathAs("good", name); };
+    uploadTen(root_, path);
+    const int listingsBefore = listingCount(path(""));
+    uploadTen(root_, path, "newer data ", true /*overwrite*/);
+    EXPECT_EQ(listingCount(path("")), listingsBefore);
+
+    // Below a file, and below a missing folder, as the folder listings tell it.
+    EXPECT_THROW(AFS::getItemTypeIfExists(path("f0/x")), kiv::FileError);
+    EXPECT_EQ(AFS::getItemTypeIfExists(path("none/x")), std::nullopt);
+    EXPECT_EQ(AFS::getItemTypeIfExists(path("f0")), AFS::ItemType::file);
+    EXPECT_EQ(AFS::getItemType(path("f0")), AFS::ItemType::file);
 }
 
 // Without MLST, one listing of the folder serves the checks of the whole pass, kept in step with the
