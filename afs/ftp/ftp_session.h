@@ -141,11 +141,18 @@ private:
     // libcurl closes every socket through here: state remembered for a connection ends with it, so a
     // later connection that gets the same socket number starts afresh.
     static int closeSocket(void* session, curl_socket_t socket);
+    // The request set up on the easy handle, to its end; the handle stays in the multi handle after
+    // it, so that the connection it used can still be asked for.
+    CURLcode runRequest();
+    void leaveMultiHandle();
 
     const FtpSessionCfg cfg_;
     const std::string caCertFile_;
     const FtpClock clock_;
+    // The multi handle holds libcurl's connection cache, and with it the open connection.
+    CURLM* multiHandle_ = nullptr;
     CURL* easyHandle_ = nullptr;
+    bool inMultiHandle_ = false;
     // Connections (by their socket while it is open) that had "OPTS UTF8 ON" and "TYPE I".
     std::optional<curl_socket_t> utf8RequestSocket_;
     std::optional<curl_socket_t> binaryModeSocket_;
