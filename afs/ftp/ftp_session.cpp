@@ -117,6 +117,7 @@ void FtpSession::leaveMultiHandle()
 
 void FtpSession::dropHandle()
 {
+    knownFolders_.clear();
     leaveMultiHandle();
     if (easyHandle_)
         ::curl_easy_cleanup(easyHandle_);

@@ -777,9 +777,9 @@ int commandCount(const AbstractPath& anyPath, const std::string& command)
 
 int listingCount(const AbstractPath& anyPath) { return commandCount(anyPath, "MLSD") + commandCount(anyPath, "LIST"); }
 
-// Ten uploads through temporaries into the server's root folder, as one pass makes them; each one
-// replaces its target when overwrite is set, as a pass replaces an outdated file.
-void uploadTen(const kiv::test::TempFolder& root, const std::function<AbstractPath(const std::string&)>& pathOf,
+// Ten uploads through temporaries into one folder of the server (the disk's folder given), as one pass
+// makes them; each one replaces its target when overwrite is set, as a pass replaces an outdated file.
+void uploadTen(const std::string& diskFolder, const std::function<AbstractPath(const std::string&)>& pathOf,
                const std::string& data = "data ", bool overwrite = false)
 {
     kiv::test::TempFolder local;
@@ -794,7 +794,7 @@ void uploadTen(const kiv::test::TempFolder& root, const std::function<AbstractPa
                              overwrite ? std::function<void()>([&] { AFS::removeFilePlain(target); }) : nullptr, nullptr);
     }
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(kiv::test::readFile(root / ("f" + std::to_string(i))), data + "f" + std::to_string(i));
+        EXPECT_EQ(kiv::test::readFile(diskFolder + "/f" + std::to_string(i)), data + "f" + std::to_string(i));
 }
 }
 
@@ -803,7 +803,7 @@ void uploadTen(const kiv::test::TempFolder& root, const std::function<AbstractPa
 TEST_F(FtpFaults, UploadsIntoOneFolderListItOnce)
 {
     const int listingsBefore = listingCount(pathAs("good"));
-    uploadTen(root_, [&](const std::string& name) { return pathAs("good", name); });
+    uploadTen(root_.path(), [&](const std::string& name) { return pathAs("good", name); });
     EXPECT_EQ(listingCount(pathAs("good")), listingsBefore);
     EXPECT_GE(commandCount(pathAs("good"), "MLST"), 10);
 
@@ -814,13 +814,40 @@ TEST_F(FtpFaults, UploadsIntoOneFolderListItOnce)
     EXPECT_EQ(kiv::test::readFile(root_ / "taken"), "theirs");
 }
 
+// An upload sends what the fail-safe copy needs: no question whether its fresh temporary exists, one
+// check per folder and session that the folder does.
+TEST_F(FtpFaults, UploadsAskOnlyWhatTheyNeed)
+{
+    // Files of two folders in turn, as parallel operations of a pass interleave them on one session.
+    for (const char* folder : {"a", "b"})
+        ::mkdir((root_ / folder).c_str(), 0755);
+    const auto path = [&](const std::string& name) { return pathAs("good", name); };
+    const int sizesBefore = commandCount(path(""), "SIZE");
+    const int folderChecksBefore = commandCount(path(""), "CWD");
+    kiv::test::TempFolder local;
+    kiv::test::writeFile(local / "src", "data");
+    for (int i = 0; i < 10; ++i)
+        AFS::copyFileViaTemp(createNativeItemPath(kiv::test::native(local / "src")), {1'600'000'000, 4, 0},
+                             path((i % 2 ? "a/f" : "b/f") + std::to_string(i)), false /*copyFilePermissions*/, true /*failSafeFileCopy*/,
+                             nullptr, nullptr);
+    EXPECT_EQ(kiv::test::readFile(root_ / "a/f9"), "data");
+    EXPECT_EQ(commandCount(path(""), "SIZE"), sizesBefore);
+    EXPECT_EQ(commandCount(path(""), "CWD"), folderChecksBefore + 2);
+
+    // A name of the user's own is still refused when taken, and a missing folder still named.
+    kiv::test::writeFile(root_ / "a/taken", "theirs");
+    EXPECT_THROW(AFS::openOutputStream(path("a/taken"), std::nullopt, std::nullopt), kiv::ErrorTargetExisting);
+    const std::string missing = fileErrorOf([&] { AFS::openOutputStream(pathAs("good", "none/f"), std::nullopt, std::nullopt); });
+    EXPECT_NE(missing.find("\"none\" does not exist."), std::string::npos) << missing;
+}
+
 // Whether an overwrite's target is there is asked for the one item, not read from its folder's listing.
 TEST_F(FtpFaults, OverwritesListNoFolder)
 {
     const auto path = [&](const std::string& name) { return pathAs("good", name); };
-    uploadTen(root_, path);
+    uploadTen(root_.path(), path);
     const int listingsBefore = listingCount(path(""));
-    uploadTen(root_, path, "newer data ", true /*overwrite*/);
+    uploadTen(root_.path(), path, "newer data ", true /*overwrite*/);
     EXPECT_EQ(listingCount(path("")), listingsBefore);
 
     // Below a file, and below a missing folder, as the folder listings tell it.
@@ -836,7 +863,7 @@ TEST_F(FtpFaults, UploadsWithoutMlstListTheFolderOncePerPass)
 {
     const auto path = [&](const std::string& name) { return pathAs("nomlst", name); };
     const int listingsBefore = listingCount(path(""));
-    uploadTen(root_, path);
+    uploadTen(root_.path(), path);
     EXPECT_LE(listingCount(path("")), listingsBefore + 1);
 
     // The pass's own upload, rename and deletion are known without another listing.
