@@ -1,7 +1,10 @@
-// mwbench ftp PORT USER HOME CAFILE [NOMLST_PORT NOMLST_HOME]: the FTP back end against one curl process
-// on the same local server (bench/net-bench starts the tests' ProFTPD and passes its details; the
-// password comes in MW_FTP_PASSWORD; the optional pair names the tests' scripted server and its folder,
-// whose user "nomlst" has no MLST). In one run, best of several interleaved rounds each:
+// mwbench ftp [--mirror-only] [--files N] [--tls] [--log LOG] PORT USER HOME CAFILE [NOMLST_PORT NOMLST_HOME]:
+// the FTP back end against lftp and curl on the same local server (bench/net-bench starts the tests'
+// ProFTPD and passes its details; the password comes in MW_FTP_PASSWORD; LOG is the server's timed
+// command log; the optional pair names the tests' scripted server and its folder, whose user "nomlst"
+// has no MLST). With LOG given, first the mirror of a tree of N small files (default 5,000) against
+// lftp mirror -R (bench/ftp_mirror_vs_lftp.h), over TLS with --tls; --mirror-only ends there.
+// Then, best of several interleaved rounds each:
 //   traversal of 200 folders / 10,000 files: curl lists every folder with MLSD on one connection;
 //                                            ours with 1 and with 4 connections
 //   2,000 files of 4 KiB up and down:        one curl process for all, ours one stream after another
@@ -14,11 +17,15 @@
 // user) and removed at the end.
 #include "bench/bench_timing.h"
 #include "bench/bench_registry.h"
+#include "bench/ftp_mirror_vs_lftp.h"
 
+#include "afs/device_factory.h"
 #include "afs/ftp/ftp_device.h"
+#include "afs/ftp/ftp_path_phrase.h"
 #include "afs/ftp/ftp_session_pool.h"
 #include "afs/ftp/ftp_backend.h"
 #include "afs/native/native.h"
+#include "kiv/utf.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,12 +75,27 @@ void printRatio(const char* what, double ours, double peer, const char* goal)
     std::printf("%-44s ours %8.3f s   curl %8.3f s   ratio %5.2f   (goal %s)\n", what, ours, peer, ours / peer, goal);
 }
 
-int runFtp(const std::vector<std::string>& args)
+int runFtp(const std::vector<std::string>& allArgs)
 {
     const char* password = std::getenv("MW_FTP_PASSWORD");
-    if ((args.size() != 4 && args.size() != 6) || !password)
+    bool mirrorOnly = false;
+    mwbench::FtpMirrorBench mirror;
+    std::vector<std::string> args;
+    for (size_t i = 0; i < allArgs.size(); ++i)
+        if (allArgs[i] == "--mirror-only")
+            mirrorOnly = true;
+        else if (allArgs[i] == "--tls")
+            mirror.useTls = true;
+        else if (allArgs[i] == "--files" && i + 1 < allArgs.size())
+            mirror.files = std::stoi(allArgs[++i]);
+        else if (allArgs[i] == "--log" && i + 1 < allArgs.size())
+            mirror.timedCommandLog = allArgs[++i];
+        else
+            args.push_back(allArgs[i]);
+    if ((args.size() != 4 && args.size() != 6) || !password || (mirrorOnly && mirror.timedCommandLog.empty()))
     {
-        std::cerr << "usage: MW_FTP_PASSWORD=... mwbench ftp PORT USER HOME CAFILE [NOMLST_PORT NOMLST_HOME]\n";
+        std::cerr << "usage: MW_FTP_PASSWORD=... mwbench ftp [--mirror-only] [--files N] [--tls] [--log LOG] PORT USER HOME CAFILE "
+                     "[NOMLST_PORT NOMLST_HOME]\n";
         return 2;
     }
     std::optional<std::string> noMlstPort, noMlstHome;
@@ -95,6 +117,33 @@ int runFtp(const std::vector<std::string>& args)
     const std::string curlAuth = "user = \"" + args[1] + ":" + password + "\"\n";
     ::mkdir(work.c_str(), 0755);
     own(work);
+
+    if (!mirror.timedCommandLog.empty())
+    {
+        // The mirror names its folders by phrase: "ftp:" is the back end's, with this run's session pool.
+        registerBackEnd({DeviceKind::ftp, {isFtpPathPhrase, parseFtpPathPhrase}, {}, {}});
+        mirror.port = login.port;
+        mirror.user = args[1];
+        mirror.password = password;
+        mirror.workFolder = work;
+        mirror.workPath = "bench";
+        mirror.caFile = args[3];
+        try
+        {
+            mwbench::runFtpMirrorVsLftp(mirror);
+        }
+        catch (const kiv::FileError& e) // a failing side says why
+        {
+            std::cerr << kiv::utfConvert<std::string>(e.toString()) << '\n';
+            return 1;
+        }
+        if (mirrorOnly)
+        {
+            std::system(("rm -rf '" + work + "'").c_str());
+            globalFtpSessionManager.set(nullptr);
+            return 0;
+        }
+    }
 
     // ---- traversal
     const std::string tree = work + "/tree";
@@ -272,5 +321,6 @@ int runFtp(const std::vector<std::string>& args)
     return 0;
 }
 
-const mwbench::BenchCommand ftpCommand{"ftp", "PORT USER HOME CAFILE: the FTP back end against curl on a local server", runFtp};
+const mwbench::BenchCommand ftpCommand{"ftp", "[--mirror-only] [--files N] [--tls] [--log LOG] PORT USER HOME CAFILE: the FTP back end "
+                                             "against lftp and curl on a local server", runFtp};
 }

@@ -6,9 +6,12 @@
 #include "afs/device_factory.h"
 #include "base/compare/pair_settings.h"
 #include "base/compare/run_comparison.h"
+#include "base/sync/sync_config.h"
 #include "base/sync/sync_statistics.h"
 #include "base/sync/synchronize.h"
 
+#include <chrono>
+#include <memory>
 #include <stdexcept>
 
 namespace mwbench

@@ -37,6 +37,10 @@ CURLMcode curl_multi_poll(CURLM* multi, curl_waitfd extraFds[], unsigned int ext
 {
     KIV_LAZY_CALL(libcurl, curl_multi_poll, multi, extraFds, extraCount, timeoutMs, numFds);
 }
+CURLMcode curl_multi_fdset(CURLM* multi, fd_set* readSet, fd_set* writeSet, fd_set* errorSet, int* maxFd)
+{
+    KIV_LAZY_CALL(libcurl, curl_multi_fdset, multi, readSet, writeSet, errorSet, maxFd);
+}
 CURLMsg* curl_multi_info_read(CURLM* multi, int* messagesLeft) { KIV_LAZY_CALL(libcurl, curl_multi_info_read, multi, messagesLeft); }
 const char* curl_multi_strerror(CURLMcode code) { KIV_LAZY_CALL(libcurl, curl_multi_strerror, code); }
 

@@ -267,6 +267,19 @@ void FtpFileSystem::authenticateAccess(const RequestPasswordFun& requestPassword
 
 std::optional<ItemType> FtpFileSystem::getItemTypeIfExistsImpl(const AfsPath& afsPath) const
 {
+    // Asked alone where the server has MLST: the check of an overwrite's target costs no listing of
+    // its whole folder.
+    if (const std::optional<AfsPath> parent = getParentAfsPath(afsPath))
+        if (const std::optional<std::optional<ItemType>> asked = askItemTypeAlone(login_, afsPath))
+        {
+            if (*asked || parent->value.empty())
+                return *asked;
+            // Not there: a missing parent means the same; a file where the parent should be is named.
+            if (getItemTypeIfExistsImpl(*parent) == ItemType::file)
+                throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"The name %x is already used by another item."), L"%x",
+                                                     quoted(getAfsItemName(*parent))));
+            return std::nullopt;
+        }
     return lookUpInParentListing(login_, afsPath, [&](const AfsPath& parent, const SysErrorFtpProtocol& e) -> std::optional<ItemType>
     {
         if (e.getCode() != 550)
@@ -332,6 +345,10 @@ ItemType FtpFileSystem::getItemType(const AfsPath& afsPath) const
 {
     try
     {
+        if (getParentAfsPath(afsPath))
+            if (const std::optional<std::optional<ItemType>> asked = askItemTypeAlone(login_, afsPath); asked && *asked)
+                return **asked;
+        // Missing or not asked alone: the parent's listing tells which folder lacks what.
         if (const std::optional<ItemType> type = lookUpInParentListing(login_, afsPath, [](const AfsPath& parent, const SysErrorFtpProtocol& e)
                                                                         -> std::optional<ItemType> { throw parentListingError(parent, e); }))
             return *type;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <sys/select.h>
 #include <unistd.h>
 
 namespace mrq
@@ -29,6 +30,11 @@ std::string_view lastNonEmptyLine(std::string_view text)
             return line;
     return {};
 }
+
+// How long one wait for the connection may last; libcurl's timers (connect, reply and low-speed
+// time-outs) end it sooner. A wait while libcurl names no socket is short.
+constexpr int SOCKET_WAIT_MS = 1000;
+constexpr int NO_SOCKET_WAIT_MS = 1;
 
 size_t appendReplyBytes(const char* data, size_t size, size_t count, void* userData)
 {
@@ -67,6 +73,10 @@ std::vector<kiv::CurlOption> makeFtpSessionOptions(const FtpRequestStrings& stri
     options.emplace_back(CURLOPT_NOSIGNAL, 1L);
     // A PASV reply naming another host is not followed: the data goes to the control connection's peer.
     options.emplace_back(CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    // libcurl would cache the control connection's address once per passive port (a new one for every
+    // listing and transfer) and walk that growing cache on every request; the address it resolves
+    // there is the control connection's, already numeric, so nothing is lost without the cache.
+    options.emplace_back(CURLOPT_DNS_CACHE_TIMEOUT, 0L);
 
     options.emplace_back(CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSec));
     options.emplace_back(CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeoutSec));
@@ -96,17 +106,61 @@ FtpSession::FtpSession(const FtpSessionCfg& cfg, const PathString& caCertFile, c
 {
 }
 
-FtpSession::~FtpSession()
+FtpSession::~FtpSession() { dropHandle(); }
+
+void FtpSession::leaveMultiHandle()
 {
-    if (easyHandle_)
-        ::curl_easy_cleanup(easyHandle_);
+    if (inMultiHandle_)
+        ::curl_multi_remove_handle(multiHandle_, easyHandle_);
+    inMultiHandle_ = false;
 }
 
 void FtpSession::dropHandle()
 {
+    knownFolders_.clear();
+    leaveMultiHandle();
     if (easyHandle_)
         ::curl_easy_cleanup(easyHandle_);
+    if (multiHandle_)
+        ::curl_multi_cleanup(multiHandle_); // closes the connection
     easyHandle_ = nullptr;
+    multiHandle_ = nullptr;
+}
+
+CURLcode FtpSession::runRequest()
+{
+    const auto throwIfFailed = [this](const char* functionName, CURLMcode rc)
+    {
+        if (rc == CURLM_OK)
+            return;
+        const std::wstring message = kiv::formatSystemErrorText(functionName, L"CURLM code " + std::to_wstring(static_cast<int>(rc)),
+                                                                kiv::utfConvert<std::wstring>(::curl_multi_strerror(rc)));
+        dropHandle();
+        throw kiv::SysError(message);
+    };
+    throwIfFailed("curl_multi_add_handle", ::curl_multi_add_handle(multiHandle_, easyHandle_));
+    inMultiHandle_ = true;
+    for (;;)
+    {
+        int running = 0;
+        throwIfFailed("curl_multi_perform", ::curl_multi_perform(multiHandle_, &running));
+        int messagesLeft = 0;
+        while (const CURLMsg* message = ::curl_multi_info_read(multiHandle_, &messagesLeft))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easyHandle_)
+                return message->data.result;
+
+        // libcurl 7.88 sometimes waits on no socket at all after a PASV/EPSV reply, as though nothing
+        // could happen before its next wake-up (a second later, in its own loop): then it is driven on
+        // after a moment. Else the wait ends with the socket, or sooner with libcurl's own timers. (A
+        // socket numbered beyond what select can name is not reported either: its waits are only short.)
+        fd_set readSet, writeSet, errorSet;
+        FD_ZERO(&readSet);
+        FD_ZERO(&writeSet);
+        FD_ZERO(&errorSet);
+        int maxFd = -1;
+        throwIfFailed("curl_multi_fdset", ::curl_multi_fdset(multiHandle_, &readSet, &writeSet, &errorSet, &maxFd));
+        throwIfFailed("curl_multi_poll", ::curl_multi_poll(multiHandle_, nullptr, 0, maxFd < 0 ? NO_SOCKET_WAIT_MS : SOCKET_WAIT_MS, nullptr));
+    }
 }
 
 int FtpSession::closeSocket(void* session, curl_socket_t socket)
@@ -137,12 +191,20 @@ std::string FtpSession::perform(const AfsPath& afsPath, bool isDirectory, curl_f
         this->requestUtf8();
 
     if (easyHandle_)
+    {
+        leaveMultiHandle();
         ::curl_easy_reset(easyHandle_);
+    }
     else
     {
+        multiHandle_ = ::curl_multi_init();
         easyHandle_ = ::curl_easy_init();
-        if (!easyHandle_)
-            throw kiv::SysError(kiv::formatSystemErrorText("curl_easy_init", kiv::getCurlCodeName(CURLE_OUT_OF_MEMORY), L""));
+        if (!multiHandle_ || !easyHandle_)
+        {
+            const char* functionName = multiHandle_ ? "curl_easy_init" : "curl_multi_init";
+            dropHandle();
+            throw kiv::SysError(kiv::formatSystemErrorText(functionName, kiv::getCurlCodeName(CURLE_OUT_OF_MEMORY), L""));
+        }
     }
 
     std::array<char, CURL_ERROR_SIZE> errorBuffer{};
@@ -193,7 +255,7 @@ std::string FtpSession::perform(const AfsPath& afsPath, bool isDirectory, curl_f
     for (const kiv::CurlOption& option : extraOptions)
         kiv::setCurlOption(easyHandle_, option);
 
-    const CURLcode rc = ::curl_easy_perform(easyHandle_);
+    const CURLcode rc = runRequest();
     if (rc == CURLE_OK)
     {
         lastSuccessfulUse_ = clock_();

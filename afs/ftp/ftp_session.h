@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,6 +130,9 @@ public:
 
     std::optional<curl_socket_t>& binaryModeSocket() { return binaryModeSocket_; }
     std::optional<AfsPath>& homePathCache() { return homePath_; }
+    // Folders this session found to exist, for the check before an upload into them; forgotten when a
+    // request fails.
+    std::set<AfsPath>& knownFolders() { return knownFolders_; }
     // libcurl's entry path of the current connection (the folder the login starts in), when known.
     std::optional<std::string> getEntryPath();
     // The next request connects anew.
@@ -141,11 +145,18 @@ private:
     // libcurl closes every socket through here: state remembered for a connection ends with it, so a
     // later connection that gets the same socket number starts afresh.
     static int closeSocket(void* session, curl_socket_t socket);
+    // The request set up on the easy handle, to its end; the handle stays in the multi handle after
+    // it, so that the connection it used can still be asked for.
+    CURLcode runRequest();
+    void leaveMultiHandle();
 
     const FtpSessionCfg cfg_;
     const std::string caCertFile_;
     const FtpClock clock_;
+    // The multi handle holds libcurl's connection cache, and with it the open connection.
+    CURLM* multiHandle_ = nullptr;
     CURL* easyHandle_ = nullptr;
+    bool inMultiHandle_ = false;
     // Connections (by their socket while it is open) that had "OPTS UTF8 ON" and "TYPE I".
     std::optional<curl_socket_t> utf8RequestSocket_;
     std::optional<curl_socket_t> binaryModeSocket_;
@@ -153,6 +164,7 @@ private:
     ServerEncoding encoding_ = ServerEncoding::unknown;
     std::optional<Features> features_;
     std::optional<AfsPath> homePath_;
+    std::set<AfsPath> knownFolders_;
     const std::shared_ptr<UniCounterCookie> libCookie_;
     std::chrono::steady_clock::time_point lastSuccessfulUse_;
     std::weak_ptr<const int> timeoutSec_;

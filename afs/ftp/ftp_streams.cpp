@@ -2,6 +2,7 @@
 
 #include "afs/buffered_download.h"
 #include "afs/buffered_upload.h"
+#include "afs/fail_safe_temp_name.h"
 #include "afs/ftp/ftp_device.h"
 #include "afs/ftp/ftp_session_pool.h"
 #include "afs/output_finalize.h"
@@ -204,6 +205,8 @@ private:
 
 namespace
 {
+constexpr size_t FOLDERS_KNOWN_MAX = 1000;
+
 // "213 <size>" when the file exists; a refusal (no file, a folder) is no failure here.
 std::string askFileSize(FtpSession& session, const AfsPath& afsPath)
 {
@@ -261,20 +264,28 @@ std::unique_ptr<AbstractFileSystem::OutputStreamImpl> makeFtpOutputStream(const 
     checkTransferablePath(login, afsPath, L"Cannot write file %x.");
     // STOR would replace a file of that name: such a target is refused before anything is sent, so the
     // clean-up of a failed upload only ever deletes what the stream made. (A writer racing us remains.)
+    // A temporary of the fail-safe copy is named with fresh random digits: a file of that name can only
+    // be what an interrupted run left, and needs no question.
+    const bool ownTemporary = isOwnTempFileName(getAfsItemName(afsPath).view());
     bool exists = false;
     try
     {
         accessFtpSession(login, [&](FtpSession& session)
         {
-            exists = hasReply(askFileSize(session, afsPath), "213 ");
-            // A missing parent folder fails here rather than at the end of the upload. libcurl changes into
-            // it itself: it remembers each connection's working folder and skips the CWD of a listing of
-            // the folder it was in last, so a CWD sent past it would make that listing show this folder.
+            exists = !ownTemporary && hasReply(askFileSize(session, afsPath), "213 ");
+            // A missing parent folder fails here rather than at the end of the upload, once per folder and
+            // session. libcurl changes into it itself: it remembers each connection's working folder and
+            // skips the CWD of a listing of the folder it was in last, so a CWD sent past it would make
+            // that listing show this folder.
             if (!exists)
-                if (const std::optional<AfsPath> parent = getParentAfsPath(afsPath); parent && !parent->value.empty())
+                if (const std::optional<AfsPath> parent = getParentAfsPath(afsPath);
+                    parent && !parent->value.empty() && !session.knownFolders().contains(*parent))
                     try
                     {
                         session.perform(*parent, true /*isDirectory*/, CURLFTPMETHOD_SINGLECWD, {{CURLOPT_NOBODY, 1L}}, true /*requestUtf8*/);
+                        if (session.knownFolders().size() >= FOLDERS_KNOWN_MAX) // a long run's memory stays small
+                            session.knownFolders().clear();
+                        session.knownFolders().insert(*parent);
                     }
                     catch (const SysErrorFtpProtocol& e)
                     {

@@ -777,20 +777,24 @@ int commandCount(const AbstractPath& anyPath, const std::string& command)
 
 int listingCount(const AbstractPath& anyPath) { return commandCount(anyPath, "MLSD") + commandCount(anyPath, "LIST"); }
 
-// Ten uploads through temporaries into the server's root folder, as one pass makes them.
-void uploadTen(const kiv::test::TempFolder& root, const std::function<AbstractPath(const std::string&)>& pathOf)
+// Ten uploads through temporaries into one folder of the server (the disk's folder given), as one pass
+// makes them; each one replaces its target when overwrite is set, as a pass replaces an outdated file.
+void uploadTen(const std::string& diskFolder, const std::function<AbstractPath(const std::string&)>& pathOf,
+               const std::string& data = "data ", bool overwrite = false)
 {
     kiv::test::TempFolder local;
     for (int i = 0; i < 10; ++i)
     {
         const std::string name = "f" + std::to_string(i);
-        kiv::test::writeFile(local / name, "data " + name);
+        kiv::test::writeFile(local / name, data + name);
         const AbstractPath source = createNativeItemPath(kiv::test::native(local / name));
-        const AFS::StreamAttributes attr{1'600'000'000, 5 + name.size(), 0};
-        AFS::copyFileViaTemp(source, attr, pathOf(name), false /*copyFilePermissions*/, true /*failSafeFileCopy*/, nullptr, nullptr);
+        const AFS::StreamAttributes attr{1'600'000'000, data.size() + name.size(), 0};
+        const AbstractPath target = pathOf(name);
+        AFS::copyFileViaTemp(source, attr, target, false /*copyFilePermissions*/, true /*failSafeFileCopy*/,
+                             overwrite ? std::function<void()>([&] { AFS::removeFilePlain(target); }) : nullptr, nullptr);
     }
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(kiv::test::readFile(root / ("f" + std::to_string(i))), "data f" + std::to_string(i));
+        EXPECT_EQ(kiv::test::readFile(diskFolder + "/f" + std::to_string(i)), data + "f" + std::to_string(i));
 }
 }
 
@@ -799,7 +803,7 @@ void uploadTen(const kiv::test::TempFolder& root, const std::function<AbstractPa
 TEST_F(FtpFaults, UploadsIntoOneFolderListItOnce)
 {
     const int listingsBefore = listingCount(pathAs("good"));
-    uploadTen(root_, [&](const std::string& name) { return pathAs("good", name); });
+    uploadTen(root_.path(), [&](const std::string& name) { return pathAs("good", name); });
     EXPECT_EQ(listingCount(pathAs("good")), listingsBefore);
     EXPECT_GE(commandCount(pathAs("good"), "MLST"), 10);
 
@@ -810,13 +814,56 @@ TEST_F(FtpFaults, UploadsIntoOneFolderListItOnce)
     EXPECT_EQ(kiv::test::readFile(root_ / "taken"), "theirs");
 }
 
+// An upload sends what the fail-safe copy needs: no question whether its fresh temporary exists, one
+// check per folder and session that the folder does.
+TEST_F(FtpFaults, UploadsAskOnlyWhatTheyNeed)
+{
+    // Files of two folders in turn, as parallel operations of a pass interleave them on one session.
+    for (const char* folder : {"a", "b"})
+        ::mkdir((root_ / folder).c_str(), 0755);
+    const auto path = [&](const std::string& name) { return pathAs("good", name); };
+    const int sizesBefore = commandCount(path(""), "SIZE");
+    const int folderChecksBefore = commandCount(path(""), "CWD");
+    kiv::test::TempFolder local;
+    kiv::test::writeFile(local / "src", "data");
+    for (int i = 0; i < 10; ++i)
+        AFS::copyFileViaTemp(createNativeItemPath(kiv::test::native(local / "src")), {1'600'000'000, 4, 0},
+                             path((i % 2 ? "a/f" : "b/f") + std::to_string(i)), false /*copyFilePermissions*/, true /*failSafeFileCopy*/,
+                             nullptr, nullptr);
+    EXPECT_EQ(kiv::test::readFile(root_ / "a/f9"), "data");
+    EXPECT_EQ(commandCount(path(""), "SIZE"), sizesBefore);
+    EXPECT_EQ(commandCount(path(""), "CWD"), folderChecksBefore + 2);
+
+    // A name of the user's own is still refused when taken, and a missing folder still named.
+    kiv::test::writeFile(root_ / "a/taken", "theirs");
+    EXPECT_THROW(AFS::openOutputStream(path("a/taken"), std::nullopt, std::nullopt), kiv::ErrorTargetExisting);
+    const std::string missing = fileErrorOf([&] { AFS::openOutputStream(pathAs("good", "none/f"), std::nullopt, std::nullopt); });
+    EXPECT_NE(missing.find("\"none\" does not exist."), std::string::npos) << missing;
+}
+
+// Whether an overwrite's target is there is asked for the one item, not read from its folder's listing.
+TEST_F(FtpFaults, OverwritesListNoFolder)
+{
+    const auto path = [&](const std::string& name) { return pathAs("good", name); };
+    uploadTen(root_.path(), path);
+    const int listingsBefore = listingCount(path(""));
+    uploadTen(root_.path(), path, "newer data ", true /*overwrite*/);
+    EXPECT_EQ(listingCount(path("")), listingsBefore);
+
+    // Below a file, and below a missing folder, as the folder listings tell it.
+    EXPECT_THROW(AFS::getItemTypeIfExists(path("f0/x")), kiv::FileError);
+    EXPECT_EQ(AFS::getItemTypeIfExists(path("none/x")), std::nullopt);
+    EXPECT_EQ(AFS::getItemTypeIfExists(path("f0")), AFS::ItemType::file);
+    EXPECT_EQ(AFS::getItemType(path("f0")), AFS::ItemType::file);
+}
+
 // Without MLST, one listing of the folder serves the checks of the whole pass, kept in step with the
 // pass's own changes; the next pass's scan sees what appeared behind the program's back.
 TEST_F(FtpFaults, UploadsWithoutMlstListTheFolderOncePerPass)
 {
     const auto path = [&](const std::string& name) { return pathAs("nomlst", name); };
     const int listingsBefore = listingCount(path(""));
-    uploadTen(root_, path);
+    uploadTen(root_.path(), path);
     EXPECT_LE(listingCount(path("")), listingsBefore + 1);
 
     // The pass's own upload, rename and deletion are known without another listing.

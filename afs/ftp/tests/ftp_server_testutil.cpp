@@ -219,6 +219,7 @@ ProftpdServer::ProftpdServer(Setup setup)
 
     port_ = pickFreePort();
     commandLog_ = folder_ + "/commands.log";
+    timedCommandLog_ = folder_ + "/timed-commands.log";
     std::string conf = "ServerType standalone\n"
                        "ServerName \"Mirrorwright test server\"\n"
                        "DefaultServer on\n"
@@ -236,6 +237,8 @@ ProftpdServer::ProftpdServer(Setup setup)
                        "TransferLog none\n"
                        "LogFormat commands \"%m\"\n"
                        "ExtendedLog " + commandLog_ + " ALL commands\n"
+                       "LogFormat timed \"%P %{epoch} %{microsecs} %m\"\n"
+                       "ExtendedLog " + timedCommandLog_ + " ALL timed\n"
                        "AuthOrder mod_auth_file.c\n"
                        "AuthUserFile " + folder_ + "/passwd\n"
                        "AuthGroupFile " + folder_ + "/group\n"

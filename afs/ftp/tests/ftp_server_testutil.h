@@ -44,6 +44,9 @@ public:
     const std::string& otherCaFile() const { return otherCaFile_; } // signed nothing of this server
     // How many commands of that name the server has logged so far.
     int countCommands(const std::string& command) const;
+    // Every command logged so far, a line each: "<server process> <seconds> <microseconds> <command>";
+    // one server process serves one connection.
+    const std::string& timedCommandLog() const { return timedCommandLog_; }
     uid_t fileOwner() const { return fileOwner_; }
     gid_t fileGroup() const { return fileGroup_; }
     pid_t pid() const { return pid_; }
@@ -59,6 +62,7 @@ private:
     std::string caFile_;
     std::string otherCaFile_;
     std::string commandLog_;
+    std::string timedCommandLog_;
     int port_ = 0;
     pid_t pid_ = -1;
     std::optional<kiv::ChildWatchdog> tie_; // ends the server with a test process that is killed

@@ -72,7 +72,7 @@ TEST(FtpSession, OptionsOfARequest)
         seen.emplace_back(o.option, o.value.index() == 0 ? std::get<0>(o.value) : -1);
     const std::vector<std::pair<CURLoption, long>> expected{
         {CURLOPT_URL, -1}, {CURLOPT_FTP_FILEMETHOD, 2}, {CURLOPT_USERNAME, -1}, {CURLOPT_PASSWORD, -1},
-        {CURLOPT_PORT, 2121}, {CURLOPT_NOSIGNAL, 1}, {CURLOPT_FTP_SKIP_PASV_IP, 1},
+        {CURLOPT_PORT, 2121}, {CURLOPT_NOSIGNAL, 1}, {CURLOPT_FTP_SKIP_PASV_IP, 1}, {CURLOPT_DNS_CACHE_TIMEOUT, 0},
         {CURLOPT_CONNECTTIMEOUT, 7}, {CURLOPT_LOW_SPEED_TIME, 7}, {CURLOPT_LOW_SPEED_LIMIT, 1},
         {CURLOPT_SERVER_RESPONSE_TIMEOUT, 7}, {CURLOPT_TCP_KEEPALIVE, 1},
         {CURLOPT_SSL_VERIFYPEER, 1}, {CURLOPT_SSL_VERIFYHOST, 2}, {CURLOPT_CAINFO, -1},
@@ -94,7 +94,7 @@ TEST(FtpSession, OptionsOfARequest)
             EXPECT_EQ(std::get<0>(o.value), 21);
         }
     }
-    EXPECT_EQ(count, 13u);
+    EXPECT_EQ(count, 14u);
 }
 
 TEST(FtpSession, FeatReplies)

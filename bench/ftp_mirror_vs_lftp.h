@@ -1,0 +1,28 @@
+// The FTP half of the mirror benchmark: one generated tree of small files mirrored onto a local FTP
+// server by the program (comparison and synchronisation, as a batch job runs them) and by
+// `lftp mirror -R --parallel=N --no-perms`, with 1 and 8 parallel operations: the first copy, a run
+// that finds nothing to do and a run after 1% of the files changed. Per figure the median of three
+// interleaved rounds of each side, and from the server's timed command log the commands and data
+// connections per file and the waits of a second or more after a PASV/EPSV reply.
+// Throws std::runtime_error when a side fails.
+#pragma once
+
+#include <string>
+
+namespace mwbench
+{
+struct FtpMirrorBench
+{
+    int port = 0;
+    std::string user;
+    std::string password;
+    std::string workFolder; // on the disk, below the login's home, owned by the server's user
+    std::string workPath;   // the same folder as the server's path of it
+    std::string caFile;
+    std::string timedCommandLog; // the server's log of "<process> <seconds> <microseconds> <command>" lines
+    bool useTls = false;
+    int files = 5000;
+};
+
+void runFtpMirrorVsLftp(const FtpMirrorBench& bench);
+}
