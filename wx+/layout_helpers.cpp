@@ -46,11 +46,13 @@ void finishPanel(wxWindow& panel, wxSizer& sizer)
     panel.Layout();
 }
 
+// Fitted before it is laid out, as a panel is: at its size when made, smaller than a calendar at
+// display scale 1.5, a panel fitted to its content would be squeezed below it.
 void finishTopLevel(wxTopLevelWindow& window, wxSizer& sizer, bool centre)
 {
     window.SetSizer(&sizer);
-    window.Layout();
     sizer.Fit(&window);
+    window.Layout();
     if (centre)
         window.Centre(wxBOTH);
 }
