@@ -57,6 +57,16 @@ void finishTopLevel(wxTopLevelWindow& window, wxSizer& sizer, bool centre)
         window.Centre(wxBOTH);
 }
 
+void showAtItsSize(wxTopLevelWindow& window)
+{
+    int width = 0;
+    int height = 0;
+    window.GTKDoGetSize(&width, &height); // without the borders, as GTK counts the window
+    GtkAllocation allocation{0, 0, std::max(width, 1), std::max(height, 1)};
+    gtk_widget_set_allocation(window.GetHandle(), &allocation);
+    window.Show();
+}
+
 void fitScrolledArea(wxScrolledWindow& area, int maxHeight)
 {
     const wxSize content = area.GetSizer()->GetMinSize();

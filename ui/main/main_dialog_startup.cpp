@@ -26,6 +26,7 @@
 #include "ui/view/config_view.h"
 #include "ui/view/main_utility_rules.h"
 #include "wx+/icon_buffer.h"
+#include "wx+/layout_helpers.h"
 #include "wx+/popup_dialog.h"
 
 #include <algorithm>
@@ -224,11 +225,7 @@ void MainDialog::create(const MwrGuiConfig& guiCfg, const std::vector<PathString
     });
 
     MainDialog* const mainDlg = new MainDialog(guiCfg, referenceFiles, globalCfg, globalCfgFilePath);
-    // Shown at once at its own size: the toolkit would otherwise realise the frame at 2 x 1 pixels and
-    // show it only once the window manager tells the frame's borders, laying the menu bar out in that
-    // width (a GTK critical at every start). The borders still arrive, and keep the outer size.
-    mainDlg->m_deferShow = false;
-    mainDlg->Show();
+    kiv::showAtItsSize(*mainDlg);
 
     if (mainDlg->globalConfig.welcomeDialogLastVersion != getVersionTextUtf8())
     {
