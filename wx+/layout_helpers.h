@@ -25,7 +25,7 @@ void setBoldFont(wxWindow& window);
 void setSysBackground(wxWindow& window, wxSystemColour index);
 void setSysForeground(wxWindow& window, wxSystemColour index);
 
-// The window takes the sizer, lays out and is fitted to it.
+// The window takes the sizer, is fitted to it and lays out.
 void finishPanel(wxWindow& panel, wxSizer& sizer);
 // The same for a dialog or frame, which then centres itself as its outline asks.
 void finishTopLevel(wxTopLevelWindow& window, wxSizer& sizer, bool centre = false);
