@@ -132,6 +132,11 @@ wxBitmap bitmapFromImage(const wxImage& image)
     return wxBitmap(image, wxBITMAP_SCREEN_DEPTH, getDpiScaleFactor());
 }
 
+void addToImageList(wxImageList& list, const wxImage& image)
+{
+    list.Add(wxBitmap(image));
+}
+
 void setImage(wxStaticBitmap& control, const wxImage& image)
 {
     control.SetBitmap(image.IsOk() ? bitmapFromImage(image) : wxBitmap());

@@ -12,6 +12,7 @@
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -60,6 +61,10 @@ void layoutStandardButtons(wxBoxSizer& sizer, const StandardButtons& buttons);
 int getStandardButtonHeight();
 
 wxBitmap bitmapFromImage(const wxImage& image);
+// An image list counts its pictures' size in pixels: a picture of the display scale (whose logical
+// size is its pixel size over the scale) would not fit and be left out, its place drawn as an
+// invalid bitmap. Added as the pixels it has.
+void addToImageList(wxImageList& list, const wxImage& image);
 void setImage(wxStaticBitmap& control, const wxImage& image);
 
 void setMainInstructionFont(wxWindow& textWindow);

@@ -46,13 +46,25 @@ void finishPanel(wxWindow& panel, wxSizer& sizer)
     panel.Layout();
 }
 
+// Fitted before it is laid out, as a panel is: at its size when made, smaller than a calendar at
+// display scale 1.5, a panel fitted to its content would be squeezed below it.
 void finishTopLevel(wxTopLevelWindow& window, wxSizer& sizer, bool centre)
 {
     window.SetSizer(&sizer);
-    window.Layout();
     sizer.Fit(&window);
+    window.Layout();
     if (centre)
         window.Centre(wxBOTH);
+}
+
+void showAtItsSize(wxTopLevelWindow& window)
+{
+    int width = 0;
+    int height = 0;
+    window.GTKDoGetSize(&width, &height); // without the borders, as GTK counts the window
+    GtkAllocation allocation{0, 0, std::max(width, 1), std::max(height, 1)};
+    gtk_widget_set_allocation(window.GetHandle(), &allocation);
+    window.Show();
 }
 
 void fitScrolledArea(wxScrolledWindow& area, int maxHeight)

@@ -25,10 +25,15 @@ void setBoldFont(wxWindow& window);
 void setSysBackground(wxWindow& window, wxSystemColour index);
 void setSysForeground(wxWindow& window, wxSystemColour index);
 
-// The window takes the sizer, lays out and is fitted to it.
+// The window takes the sizer, is fitted to it and lays out.
 void finishPanel(wxWindow& panel, wxSizer& sizer);
 // The same for a dialog or frame, which then centres itself as its outline asks.
 void finishTopLevel(wxTopLevelWindow& window, wxSizer& sizer, bool centre = false);
+
+// Shows a new window laid out at the size it was given: the toolkit realises a window it has not
+// allocated yet at 2 x 1 pixels and shows it once the window manager tells its borders, and that first
+// layout squeezes a frame's menu bar (a GTK critical).
+void showAtItsSize(wxTopLevelWindow& window);
 
 // A scrolled area on its sizer: as wide as the content (and its scroll bar where one shows), as high
 // as the content up to maxHeight, and scrolling beyond. Called again when the content changes.

@@ -121,8 +121,8 @@ ConfigDialog::ConfigDialog(wxWindow* parent, SyncConfigPanel panelToShow, int lo
     for (const char* name : pageIconNames)
     {
         const wxImage& icon = kiv::loadImage(name, iconSize);
-        images->Add(kiv::bitmapFromImage(kiv::resizeCanvas(icon, {iconSize, iconSize}, wxALIGN_CENTER)));
-        images->Add(kiv::bitmapFromImage(kiv::resizeCanvas(kiv::toGreyScale(icon), {iconSize, iconSize}, wxALIGN_CENTER)));
+        kiv::addToImageList(*images, kiv::resizeCanvas(icon, {iconSize, iconSize}, wxALIGN_CENTER));
+        kiv::addToImageList(*images, kiv::resizeCanvas(kiv::toGreyScale(icon), {iconSize, iconSize}, wxALIGN_CENTER));
     }
     settingsBook->AssignImageList(images);
     settingsBook->SetPadding({kiv::dipToPixels(8), kiv::dipToPixels(8)});

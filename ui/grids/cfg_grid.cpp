@@ -72,7 +72,7 @@ public:
                 case ColumnTypeCfg::name: renderNameCell(dc, rect, *details, enabled, selected, rowHover); break;
                 case ColumnTypeCfg::lastSync:
                     if (isSyncOverdue(*details, syncOverdueDays_, std::time(nullptr)))
-                        dc.SetTextForeground(wxColour(255, 0, 0));
+                        dc.SetTextForeground(getOverdueTextColour(kiv::getSysColor(wxSYS_COLOUR_WINDOW)));
                     kiv::drawCellText(dc, rect, getValue(row, colType), wxALIGN_CENTER);
                     break;
                 case ColumnTypeCfg::lastLog: renderLogCell(dc, rect, *details, enabled, rowHover); break;
@@ -266,6 +266,11 @@ wxColour getContrastingTextColour(const wxColour& background)
     const double ratioWhite = kiv::contrastRatio(1.0, lum);
     const double ratioBlack = kiv::contrastRatio(lum, 0.0);
     return ratioWhite > ratioBlack ? *wxWHITE : *wxBLACK;
+}
+
+wxColour getOverdueTextColour(const wxColour& background)
+{
+    return kiv::enhanceContrast(wxColour(255, 0, 0), background, 4.6); // 4.5 after the rounding to 8 bits
 }
 
 std::vector<kiv::ColumnAttribute> getCfgGridDefaultColumns()

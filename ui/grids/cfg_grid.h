@@ -22,6 +22,10 @@ enum class HoverAreaCfg : int32_t
 //   (200, 30, 30) => white      (250, 250, 120) => black
 wxColour getContrastingTextColour(const wxColour& background);
 
+// The red of an overdue last sync, moved towards black or white until it reads at 4.5:1 on the
+// grid's background (pure red reaches 4:1 on white and on GTK's dark window).
+wxColour getOverdueTextColour(const wxColour& background);
+
 // Name stretched, Last sync 65 DIP, Log 42 DIP, all visible.
 std::vector<kiv::ColumnAttribute> getCfgGridDefaultColumns();
 }

@@ -5,6 +5,7 @@
 #include "kiv/dpi_scale.h"
 #include "kiv/i18n.h"
 #include "ui/view/visible_control_chars.h"
+#include "wx+/color_theme.h"
 #include "wx+/drawing.h"
 #include "wx+/grid_render.h"
 #include "wx+/image_resources.h"
@@ -188,7 +189,7 @@ void GridDataCenter::renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv::C
                         colour = getColourRightSide(true);
                         break;
                     case CategoryColour::differentContent:
-                        colour = toColour(colourDifferentContent);
+                        colour = toColour(getColourDifferentContent(kiv::isDarkAppearance()));
                         break;
                     case CategoryColour::conflict:
                         colour = getColourConflict();

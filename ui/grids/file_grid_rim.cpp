@@ -220,7 +220,7 @@ wxColour GridDataRim<side>::getRowBackgroundColour(size_t row) const
             case DisplayType::inactive:
                 return getColourInactiveBack();
             case DisplayType::symlink:
-                return toColour(colourSymlinkBack);
+                return toColour(getColourSymlinkBack(kiv::isDarkAppearance()));
             case DisplayType::normal:
                 break;
         }

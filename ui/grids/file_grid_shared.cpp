@@ -39,7 +39,7 @@ wxColour getColourRightSide(bool faint)
 
 wxColour getColourConflict()
 {
-    return toColour(colourConflict);
+    return toColour(getColourConflict(kiv::isDarkAppearance()));
 }
 
 wxColour getColourInactiveBack()

@@ -26,6 +26,7 @@
 #include "ui/view/config_view.h"
 #include "ui/view/main_utility_rules.h"
 #include "wx+/icon_buffer.h"
+#include "wx+/layout_helpers.h"
 #include "wx+/popup_dialog.h"
 
 #include <algorithm>
@@ -224,7 +225,7 @@ void MainDialog::create(const MwrGuiConfig& guiCfg, const std::vector<PathString
     });
 
     MainDialog* const mainDlg = new MainDialog(guiCfg, referenceFiles, globalCfg, globalCfgFilePath);
-    mainDlg->Show();
+    kiv::showAtItsSize(*mainDlg);
 
     if (mainDlg->globalConfig.welcomeDialogLastVersion != getVersionTextUtf8())
     {

@@ -733,8 +733,8 @@ void SyncProgressWindow::showSummary(SyncResult result, const kiv::SharedRef<con
     if (progressImage.IsOk() && logImage.IsOk())
     {
         auto images = new wxImageList(imageSize, imageSize);
-        images->Add(kiv::bitmapFromImage(progressImage));
-        images->Add(kiv::bitmapFromImage(logImage));
+        kiv::addToImageList(*images, progressImage);
+        kiv::addToImageList(*images, logImage);
         notebook.AssignImageList(images);
         for (size_t page = 0; page < notebook.GetPageCount(); ++page)
             notebook.SetPageImage(page, static_cast<int>(page));

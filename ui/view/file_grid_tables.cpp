@@ -32,6 +32,21 @@ Rgb getColourInactiveText(bool dark)
     return dark ? Rgb{255, 255, 255} : Rgb{64, 64, 64};
 }
 
+Rgb getColourConflict(bool dark)
+{
+    return dark ? Rgb{92, 88, 20} : Rgb{247, 252, 62};
+}
+
+Rgb getColourDifferentContent(bool dark)
+{
+    return dark ? Rgb{110, 44, 48} : Rgb{255, 185, 187};
+}
+
+Rgb getColourSymlinkBack(bool dark)
+{
+    return dark ? Rgb{100, 82, 0} : Rgb{238, 201, 0};
+}
+
 ActionColour getActionColourRole(SyncOperation op)
 {
     if (const std::optional<SelectSide> side = getWrittenSide(op))

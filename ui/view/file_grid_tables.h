@@ -28,9 +28,11 @@ Rgb getColourLeftSide(bool faint, bool dark);
 Rgb getColourRightSide(bool faint, bool dark);
 Rgb getColourInactiveBack(bool dark);
 Rgb getColourInactiveText(bool dark);
-inline constexpr Rgb colourConflict{247, 252, 62};
-inline constexpr Rgb colourDifferentContent{255, 185, 187};
-inline constexpr Rgb colourSymlinkBack{238, 201, 0};
+// Yellow, pink and amber in the light theme; in the dark theme deep tints of the same hues, so the
+// light text of the dark palette reads on them.
+Rgb getColourConflict(bool dark);
+Rgb getColourDifferentContent(bool dark);
+Rgb getColourSymlinkBack(bool dark);
 inline constexpr Rgb colourMarkerStart{137, 172, 255};
 inline constexpr Rgb colourMarkerEnd{225, 234, 255};
 

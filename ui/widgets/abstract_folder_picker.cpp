@@ -141,8 +141,7 @@ wxImageList* makeImageList()
     };
     auto* list = new wxImageList(size, size, true, 1);
     for (const wxImage& image : images)
-        list->Add(image.IsOk() ? kiv::bitmapFromImage(kiv::resizeCanvas(image, {size, size}, wxALIGN_CENTER))
-                               : kiv::bitmapFromImage(transparentImage(size)));
+        kiv::addToImageList(*list, image.IsOk() ? kiv::resizeCanvas(image, {size, size}, wxALIGN_CENTER) : transparentImage(size));
     return list;
 }
 }

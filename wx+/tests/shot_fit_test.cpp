@@ -1,7 +1,8 @@
 // ctest-labels: gui
 // Nothing of a window is cut off: in every shot, light and dark, at display scale 1.0 and 1.5, each
 // shown text, button and picture control has at least its best size and lies whole inside every
-// window that holds it; at scale 1.0 every shot's window fits a 1366x768 laptop screen.
+// window that holds it, and the toolkit logs no warning while the shot shows; at scale 1.0 every
+// shot's window fits a 1366x768 laptop screen.
 #include "wx+/shots/shot_registry.h"
 
 #include "kiv/dpi_scale.h"
@@ -153,7 +154,9 @@ void expectEveryShotUncut(const Look& look)
     ASSERT_DOUBLE_EQ(getDpiScaleFactor(), look.scale);
     releaseImageResources(); // the shots load the pictures again at this scale
 
+    test::ToolkitWarnings toolkitWarnings; // a size below a control's minimum is refused with a critical
     for (const Shot& shot : registeredShots())
+    {
         showShot(shot, [&](wxTopLevelWindow& window) {
             std::vector<std::string> faults;
             collectCutControls(window, window, faults);
@@ -167,6 +170,9 @@ void expectEveryShotUncut(const Look& look)
                     << laptopScreen.x << 'x' << laptopScreen.y;
             }
         });
+        for (const std::string& warning : toolkitWarnings.take())
+            ADD_FAILURE() << "shot " << shot.name << " (" << lookName(look) << "): " << warning;
+    }
 
     setDpiScaleFactor(1.0);
     g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", 96 * 1024, nullptr);

@@ -8,6 +8,7 @@
 #include "afs/tests/mem_fs_testutil.h"
 #include "kiv/tests/environment_testutil.h"
 #include "ui/grids/tests/grid_host_testutil.h"
+#include "wx+/color_tools.h"
 
 #include "wx+/tests/gui_testutil.h"
 
@@ -71,6 +72,16 @@ protected:
     kiv::Grid* grid_ = &host_.grid();
     int selectEvents_ = 0;
 };
+}
+
+TEST(CfgGridModule, TheOverdueRedReadsOnTheLightAndTheDarkWindow)
+{
+    for (const wxColour& window : {wxColour(255, 255, 255), wxColour(30, 30, 30)})
+    {
+        const wxColour red = getOverdueTextColour(window);
+        EXPECT_GE(kiv::contrastRatio(kiv::relativeLuminance(red), kiv::relativeLuminance(window)), 4.5) << window.GetAsString().utf8_string();
+        EXPECT_GT(red.Red(), 2 * red.Green()) << "still a red: " << red.GetAsString().utf8_string();
+    }
 }
 
 TEST(CfgGridModule, AGridWithoutTheHistoryIsAProgrammingError)

@@ -8,6 +8,7 @@
 #include "base/build_info.h"
 #include "base/config/program_folders.h"
 #include "base/path_filter.h"
+#include "kiv/dpi_scale.h"
 #include "ui/grids/cfg_grid.h"
 #include "ui/grids/file_grid.h"
 #include "ui/grids/log_panel.h"
@@ -181,9 +182,10 @@ void setRightToLeft(wxWindow& window)
         setRightToLeft(*child);
 }
 
+// A laptop's room for the window, grown with the display scale as the window's own controls grow.
 MainDialog* sized(MainDialog* window)
 {
-    window->SetClientSize(1180, 680);
+    window->SetClientSize(kiv::dipToPixels(1180), kiv::dipToPixels(680));
     return window;
 }
 

@@ -347,18 +347,18 @@ TEST(MainWindowSynchronize, comparesFirstThenWritesTheWholeLogRunsTheCommandAndF
 }
 
 // GTK complains only of a cause in the program (a control sized below its minimum, a scrollbar in a
-// zero-sized area): a window that compares and synchronises, and shows the run's summary, prints nothing.
-TEST(MainWindowSynchronize, comparingAndSynchronizingPrintNoToolkitWarning)
+// zero-sized area): a window that starts, compares and synchronises, and shows the run's summary,
+// prints nothing.
+TEST(MainWindowSynchronize, startingComparingAndSynchronizingPrintNoToolkitWarning)
 {
     SyncSetup setup;
     setup.globalConfig.progressDlgAutoClose = false; // the summary with its log
     writeFile(setup.left + "/new.txt", "content");
+    kiv::test::ToolkitWarnings toolkitWarnings;
     test::MainWindowFixture fixture(setup.options());
     Access::closeTheSummaryOnceShown(fixture.window());
-    // Not before: when the window manager tells the frame's size, the toolkit lays the new window out
-    // once at 2 x 1 pixels, and GTK complains of its menu bar.
     ASSERT_TRUE(kiv::test::waitUntilSettled(fixture.window()));
-    kiv::test::ToolkitWarnings toolkitWarnings;
+    EXPECT_EQ(toolkitWarnings.take(), std::vector<std::string>()) << "at the start";
     Access::compare(fixture.window());
     Access::synchronize(fixture.window());
     EXPECT_EQ(readFile(setup.right + "/new.txt"), "content");

@@ -56,6 +56,8 @@ struct MainDialogTestAccess
     const GlobalConfig& globalConfig() const { return w.globalConfig; }
     std::vector<FolderPairPanel*>& pairs() { return w.additionalFolderPairs; }
     void insertPairs(const std::vector<LocalPairConfig>& newPairs) { w.insertAddFolderPair(newPairs, 0); }
+    wxPanel& statusPanel() { return *w.statusPanel; }
+    void updateStatusBar(const FileView::ItemStats& left, const FileView::ItemStats& right) { w.updateStatusBar(left, right); }
     void systemShutdown() { w.onSystemShutdown(); }
     void shutdownCallback() { (*w.shutdownCallback)(); }
     void clearResult() { w.clearComparisonResult(false); }
@@ -179,6 +181,33 @@ TEST(MainWindowConstruction, theMainBarShowsWholeAtTheDefaultAndTheMinimumSize)
                 EXPECT_GE(control->GetSize().x, control->GetEffectiveMinSize().x) << control->GetName() << " " << control->GetLabel();
                 EXPECT_LE(control->GetRect().GetRight(), bar.GetClientSize().x) << control->GetName();
             }
+    }
+}
+
+// At the smallest the window can be made, the status bar's texts and pictures, each of the longest a
+// large comparison gives, lie side by side in the bar: none overlaps another or reaches past its edge.
+TEST(MainWindowConstruction, theStatusBarTextsDoNotOverlapAtTheMinimumSize)
+{
+    test::MainWindowFixture fixture;
+    MainDialog& window = fixture.window();
+    MainDialogTestAccess access{window};
+    const FileView::ItemStats large{.fileCount = 1'234'567, .folderCount = 234'567, .bytes = 987'654'321'000};
+    access.updateStatusBar(large, large);
+    window.SetSize(window.GetMinSize());
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+
+    wxPanel& bar = access.statusPanel();
+    std::vector<wxWindow*> shown;
+    for (wxWindow* control : bar.GetChildren())
+        if (control->IsShown())
+            shown.push_back(control);
+    ASSERT_GE(shown.size(), 7u); // per side a folder count, a file count and a size; the centre text
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        const wxRect rect = shown[i]->GetRect();
+        EXPECT_TRUE(wxRect(bar.GetClientSize()).Contains(rect)) << shown[i]->GetLabel() << " outside the bar";
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(rect.Intersects(shown[j]->GetRect())) << shown[i]->GetLabel() << " overlaps " << shown[j]->GetLabel();
     }
 }
 

@@ -104,13 +104,14 @@ double contrast(Rgb a, Rgb b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The window text of each theme (black; the dark palette's (218,218,218)) on every side colour: 4.5:1,
+// The window text of each theme (black; the dark palette's (218,218,218)) on every row colour: 4.5:1,
 // and the dark ones are no bright pastels either, but tints of the dark window.
-TEST(FileGridTables, sideColoursKeepTheWindowTextLegibleInBothThemes)
+TEST(FileGridTables, rowColoursKeepTheWindowTextLegibleInBothThemes)
 {
     for (const bool faint : {false, true})
         for (const bool dark : {false, true})
-            for (const Rgb side : {getColourLeftSide(faint, dark), getColourRightSide(faint, dark)})
+            for (const Rgb side : {getColourLeftSide(faint, dark), getColourRightSide(faint, dark), getColourConflict(dark),
+                                   getColourDifferentContent(dark), getColourSymlinkBack(dark)})
             {
                 EXPECT_GE(contrast(dark ? Rgb{218, 218, 218} : Rgb{0, 0, 0}, side), 4.5) << faint << dark << int(side.r) << ',' << int(side.g);
                 if (dark)
@@ -129,5 +130,5 @@ TEST(FileGridTables, sideColoursFollowTheAppearance)
     EXPECT_EQ(getColourInactiveBack(false), (Rgb{228, 228, 228}));
     EXPECT_EQ(getColourInactiveText(true), (Rgb{255, 255, 255}));
     EXPECT_EQ(getColourInactiveText(false), (Rgb{64, 64, 64}));
-    EXPECT_EQ(colourConflict, (Rgb{247, 252, 62}));
+    EXPECT_EQ(getColourConflict(false), (Rgb{247, 252, 62}));
 }
