@@ -163,13 +163,15 @@ private:
         const std::optional<RgbColor>& colour = details.backColorPreview ? details.backColorPreview : details.cfgItem.backColor;
         if (colour)
         {
-            const wxColour back = toColour(*colour);
+            const NameCellColours colours = getNameCellColours(toColour(*colour), kiv::getSysColor(wxSYS_COLOUR_WINDOWTEXT),
+                                                               kiv::isDarkAppearance());
+            const wxColour& back = colours.back;
             if (!selected || details.backColorPreview)
             {
                 const int width = 2 * rect.width / 3;
                 if (width > 0 && rect.height > 0)
                     kiv::clearArea(dc, wxRect(rect.x, rect.y, width, rect.height), back);
-                dc.SetTextForeground(getContrastingTextColour(back));
+                dc.SetTextForeground(colours.text);
                 dc.GradientFillLinear(wxRect(rect.x + width, rect.y, rect.width - width, rect.height), back,
                                       kiv::getSysColor(wxSYS_COLOUR_WINDOW), wxEAST);
             }
@@ -266,6 +268,13 @@ wxColour getContrastingTextColour(const wxColour& background)
     const double ratioWhite = kiv::contrastRatio(1.0, lum);
     const double ratioBlack = kiv::contrastRatio(lum, 0.0);
     return ratioWhite > ratioBlack ? *wxWHITE : *wxBLACK;
+}
+
+NameCellColours getNameCellColours(const wxColour& chosen, const wxColour& windowText, bool dark)
+{
+    if (!dark)
+        return {chosen, getContrastingTextColour(chosen)};
+    return {kiv::enhanceContrast(chosen, windowText, 4.6), windowText}; // 4.5 after the rounding to 8 bits
 }
 
 wxColour getOverdueTextColour(const wxColour& background)

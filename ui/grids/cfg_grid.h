@@ -22,6 +22,19 @@ enum class HoverAreaCfg : int32_t
 //   (200, 30, 30) => white      (250, 250, 120) => black
 wxColour getContrastingTextColour(const wxColour& background);
 
+// The colours of a name cell with a user's colour, which shades into the window background with the
+// text over both. In a light theme the colour as chosen with white or black text; in a dark theme the
+// theme's text on the colour darkened until that text reads at 4.5:1, so the shading stays dark and
+// the text reads on both of its ends.
+//   light, (221,221,221) => (221,221,221), black    dark, (183,183,183) => (95,95,95), (218,218,218)
+struct NameCellColours
+{
+    wxColour back;
+    wxColour text;
+    bool operator==(const NameCellColours&) const = default;
+};
+NameCellColours getNameCellColours(const wxColour& chosen, const wxColour& windowText, bool dark);
+
 // The red of an overdue last sync, moved towards black or white until it reads at 4.5:1 on the
 // grid's background (pure red reaches 4:1 on white and on GTK's dark window).
 wxColour getOverdueTextColour(const wxColour& background);
