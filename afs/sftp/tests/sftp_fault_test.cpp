@@ -200,6 +200,9 @@ TEST_F(SftpFaults, aDropMidTreeIsAnErrorOfTheBaseFolderAndARetryGoesOnWithTheQue
 // openings still under way: no thread is left behind.
 TEST_F(SftpFaults, connectionsBeyondTheFirstOpenWhileItReads)
 {
+    // The thread sanitizer's runtime starts a helper thread of its own with the process's first
+    // thread: one started and ended here first puts it on both sides of the count.
+    std::thread([] {}).join();
     const size_t threadsBefore = countThreads();
     std::set<std::string> lines;
     struct Descending : Lines
