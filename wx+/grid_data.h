@@ -11,6 +11,7 @@
 
 #include "kiv/window_layout.h"
 
+#include <wx/colour.h>
 #include <wx/dc.h>
 #include <wx/event.h>
 #include <wx/gdicmn.h>
@@ -18,6 +19,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kiv
 {
@@ -57,6 +60,11 @@ public:
     virtual HoverArea getMouseHover(wxDC& dc, size_t row, ColumnType colType, int cellRelativePosX, int cellWidth);
     virtual std::wstring getToolTip(ColumnType colType) const;
     virtual std::wstring getToolTip(size_t row, ColumnType colType, HoverArea rowHover);
+
+    // The (text, background) pairs an unselected row draws its texts with, from the same rules the
+    // drawing uses, so a check of their contrast sees what the user reads; none by default: the
+    // theme's own text on the theme's own window.
+    virtual std::vector<std::pair<wxColour, wxColour>> getTextColours(size_t /*row*/) const { return {}; }
 
     virtual std::wstring getColumnLabel(ColumnType colType) const = 0;
     virtual void renderColumnLabel(wxDC& dc, const wxRect& rect, ColumnType colType, bool enabled, bool highlighted);

@@ -116,6 +116,24 @@ public:
         return showControlChars(getCfgToolTip(*details, static_cast<ColumnTypeCfg>(colType), logIsLocal));
     }
 
+    std::vector<std::pair<wxColour, wxColour>> getTextColours(size_t row) const override
+    {
+        const ConfigView::Details* details = view_.getRow(row);
+        if (!details)
+            return {};
+        const wxColour window = kiv::getSysColor(wxSYS_COLOUR_WINDOW);
+        const wxColour windowText = kiv::getSysColor(wxSYS_COLOUR_WINDOWTEXT);
+        std::vector<std::pair<wxColour, wxColour>> pairs{{windowText, window}};
+        if (const std::optional<RgbColor>& colour = details->backColorPreview ? details->backColorPreview : details->cfgItem.backColor)
+        {
+            const NameCellColours colours = getNameCellColours(toColour(*colour), windowText, kiv::isDarkAppearance());
+            pairs.emplace_back(colours.text, colours.back);
+        }
+        if (isSyncOverdue(*details, syncOverdueDays_, std::time(nullptr)))
+            pairs.emplace_back(getOverdueTextColour(window), window);
+        return pairs;
+    }
+
     std::wstring getColumnLabel(kiv::ColumnType colType) const override
     {
         switch (static_cast<ColumnTypeCfg>(colType))

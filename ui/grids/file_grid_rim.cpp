@@ -193,6 +193,31 @@ std::wstring GridDataRim<side>::getColumnLabel(kiv::ColumnType colType) const
 }
 
 template <SelectSide side>
+std::optional<wxColour> GridDataRim<side>::getItemTextColour(const FileSystemObject& item)
+{
+    if (existsHere<side>(item))
+        switch (getObjectDisplayType(item))
+        {
+            case DisplayType::inactive:
+                return getColourInactiveText();
+            case DisplayType::symlink: // the window's text reads on the link's amber in both themes
+            case DisplayType::normal:
+                break;
+        }
+    return std::nullopt;
+}
+
+template <SelectSide side>
+std::vector<std::pair<wxColour, wxColour>> GridDataRim<side>::getTextColours(size_t row) const
+{
+    const FileView::GroupInfo group = getDataView().getGroupInfo(row);
+    if (!group.fsObj)
+        return {};
+    const wxColour windowText = kiv::getSysColor(wxSYS_COLOUR_WINDOWTEXT);
+    return {{getItemTextColour(*group.fsObj).value_or(windowText), getRowBackgroundColour(row)}, {windowText, getGroupColour(group.groupIdx)}};
+}
+
+template <SelectSide side>
 void GridDataRim<side>::renderColumnLabel(wxDC& dc, const wxRect& rect, kiv::ColumnType colType, bool enabled, bool highlighted)
 {
     const wxRect inner = kiv::drawColumnLabelBackground(dc, rect, highlighted);
@@ -476,20 +501,7 @@ void GridDataRim<side>::renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv
                           ? getColourGroupSeparator()
                           : getGroupColour(group.groupIdx, true);
 
-    std::optional<wxColour> textColour;
-    if (!(enabled && selected) && existsHere<side>(item))
-        switch (getObjectDisplayType(item))
-        {
-            case DisplayType::inactive:
-                textColour = getColourInactiveText();
-                break;
-            case DisplayType::symlink:
-                textColour = *wxBLACK;
-                break;
-            case DisplayType::normal:
-                break;
-        }
-    const TextColourScope colourScope(dc, textColour);
+    const TextColourScope colourScope(dc, enabled && selected ? std::nullopt : getItemTextColour(item));
 
     switch (static_cast<ColumnTypeRim>(colType))
     {

@@ -24,6 +24,28 @@ namespace
 {
 kiv::ColumnType toColumn(ColumnTypeTree type) { return static_cast<kiv::ColumnType>(type); }
 
+// The light bar keeps its own greys under black text; the dark one is drawn in the theme's colours.
+struct PercentBarColours
+{
+    wxColour back;
+    wxColour frame;
+    wxColour text;
+};
+
+PercentBarColours getPercentBarColours(bool dark)
+{
+    if (dark)
+        return {kiv::getSysColor(wxSYS_COLOUR_WINDOW), kiv::getSysColor(wxSYS_COLOUR_GRAYTEXT), kiv::getSysColor(wxSYS_COLOUR_WINDOWTEXT)};
+    return {wxColour(248, 248, 248), wxColour(198, 198, 198), *wxBLACK};
+}
+
+// A folder pair left out of the comparison shows greyed; everything else in the tree is active.
+bool isNodeActive(const TreeView::Node& node)
+{
+    const auto* dir = dynamic_cast<const TreeView::DirNode*>(&node);
+    return !dir || dir->folderPair->isActive();
+}
+
 class GridDataTree : public wxEvtHandler, public kiv::GridData
 {
 public:
@@ -69,6 +91,24 @@ public:
     {
         if (enabled && selected)
             GridData::renderRowBackground(dc, rect, row, enabled, selected, rowHover);
+    }
+
+    std::vector<std::pair<wxColour, wxColour>> getTextColours(size_t row) const override
+    {
+        const auto node = view_->getNodeOfRow(row);
+        if (!node)
+            return {};
+        const wxColour window = kiv::getSysColor(wxSYS_COLOUR_WINDOW);
+        std::vector<std::pair<wxColour, wxColour>> pairs{
+            {kiv::getSysColor(isNodeActive(*node) ? wxSYS_COLOUR_WINDOWTEXT : wxSYS_COLOUR_GRAYTEXT), window}};
+        if (percentBarsShown_)
+        {
+            const bool dark = kiv::isDarkAppearance();
+            const PercentBarColours bar = getPercentBarColours(dark);
+            pairs.emplace_back(bar.text, bar.back);
+            pairs.emplace_back(bar.text, getLevelColour(node->depth, dark));
+        }
+        return pairs;
     }
 
     void renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv::ColumnType colType, bool enabled, bool selected,
@@ -191,13 +231,13 @@ private:
         {
             wxRect bar(r.x, cell.y + kiv::dipToPixels(2), metrics_.percentBarWidth, cell.height - kiv::dipToPixels(4));
             const bool dark = kiv::isDarkAppearance();
-            kiv::drawFilledRectangle(dc, bar, dark ? kiv::getSysColor(wxSYS_COLOUR_WINDOW) : wxColour(248, 248, 248),
-                                     dark ? kiv::getSysColor(wxSYS_COLOUR_GRAYTEXT) : wxColour(198, 198, 198), kiv::dipToPixels(1));
+            const PercentBarColours colours = getPercentBarColours(dark);
+            kiv::drawFilledRectangle(dc, bar, colours.back, colours.frame, kiv::dipToPixels(1));
             bar.Deflate(kiv::dipToPixels(1));
             kiv::clearArea(dc, wxRect(bar.x, bar.y, getPercentFillWidth(bar.width, node.share), bar.height), getLevelColour(node.depth, dark));
 
             const wxColour before = dc.GetTextForeground();
-            dc.SetTextForeground(dark ? kiv::getSysColor(wxSYS_COLOUR_WINDOWTEXT) : *wxBLACK);
+            dc.SetTextForeground(colours.text);
             kiv::drawCellText(dc, bar, std::to_wstring(node.share) + L"%", wxALIGN_CENTER);
             dc.SetTextForeground(before);
             if (!advance(metrics_.percentBarWidth + 2 * gap))
@@ -214,15 +254,12 @@ private:
         if (!advance(metrics_.expanderWidth + gap))
             return;
 
-        bool active = true;
+        const bool active = isNodeActive(node);
         wxImage icon = fileIcon_;
         if (dynamic_cast<const TreeView::RootNode*>(&node))
             icon = pairIcon_;
-        else if (const auto* dir = dynamic_cast<const TreeView::DirNode*>(&node))
-        {
+        else if (dynamic_cast<const TreeView::DirNode*>(&node))
             icon = folderIcon_;
-            active = dir->folderPair->isActive();
-        }
         if (icon.IsOk())
         {
             if (!active)

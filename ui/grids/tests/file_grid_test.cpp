@@ -3,6 +3,7 @@
 
 #include "ui/view/tests/file_view_testutil.h"
 #include "wx+/color_theme.h"
+#include "wx+/color_tools.h"
 #include "wx+/image_resources.h"
 #include "wx+/tests/gui_testutil.h"
 
@@ -578,6 +579,33 @@ TEST_F(FileGrids, aRemovedItemLeavesAnEmptyRowThatRaisesNothing)
         grid->Refresh();
         grid->Update(); // painting the empty row must not fail
     }
+}
+
+// The grids take their colours when they are made, so the theme is dark before. Last of the grid
+// tests: the toolkit goes from light to dark, never back.
+class DarkFileGrids : public FileGrids
+{
+protected:
+    void SetUp() override
+    {
+        kiv::changeColorTheme(kiv::ColorTheme::dark);
+        FileGrids::SetUp();
+    }
+};
+
+TEST_F(DarkFileGrids, everyRowsTextReadsOnItsBackground)
+{
+    show({{'f', "plain"}, {'l', "link"}, {'f', "excluded"}, {'f', "left-only", 'L'}, {'d', "Folder"}, {'f', "Folder/inside"}});
+    tree_["excluded"].setActive(false);
+    for (kiv::GridData* data : {static_cast<kiv::GridData*>(&leftData()), static_cast<kiv::GridData*>(&rightData())})
+        for (size_t row = 0; row < data->getRowCount(); ++row)
+        {
+            const auto pairs = data->getTextColours(row);
+            EXPECT_FALSE(pairs.empty()) << row;
+            for (const auto& [text, back] : pairs)
+                EXPECT_GE(kiv::getContrastRatio(text, back), 4.5)
+                    << "row " << row << ": " << text.GetAsString(wxC2S_HTML_SYNTAX) << " on " << back.GetAsString(wxC2S_HTML_SYNTAX);
+        }
 }
 
 TEST(FileGridPictures, everyNamedPictureIsInTheArchiveAndSizesTheMiddleColumns)
