@@ -68,8 +68,6 @@ public:
 
     T getValue() const { return readSpinValue(stored_, *changed_, spin_->GetValue(), spin_->GetMin(), spin_->GetMax()); }
 
-    wxSpinCtrl& control() const { return *spin_; }
-
 private:
     wxSpinCtrl* spin_;
     std::shared_ptr<bool> changed_ = std::make_shared<bool>(false);

@@ -26,27 +26,11 @@ wxImage getFigureImage(std::string_view name, bool emphasised)
     return emphasised ? image : kiv::toGreyScale(image);
 }
 
-void fitLabelToFont(wxStaticText& label)
-{
-    label.SetMinSize(wxDefaultSize);
-    wxSize size;
-    for (const wxString& line : wxSplit(label.GetLabel(), L'\n', 0))
-    {
-        const wxSize lineSize = label.GetTextExtent(line.empty() ? wxString(L" ") : line);
-        size.x = std::max(size.x, lineSize.x);
-        size.y += lineSize.y;
-    }
-    // The label's own measure where it is larger (it adds the theme's padding).
-    size.IncTo(label.GetBestSize());
-    label.SetMinSize(size);
-}
-
 void setHeaderText(wxStaticText& header, const std::wstring& text, int wrapWidth)
 {
     header.SetLabelText(text);
     if (wrapWidth > 0)
         header.Wrap(wrapWidth);
-    fitLabelToFont(header);
 }
 
 void setFontWeight(wxWindow& window, bool bold)

@@ -20,10 +20,6 @@ wxImage getFigureImage(std::string_view name, bool emphasised);
 
 void setFontWeight(wxWindow& window, bool bold);
 
-// The label's size measured in its own font, for a label whose font changed.
-void fitLabelToFont(wxStaticText& label);
-
-// The text as the label (no mnemonics), wrapped at the width when one is given, its size measured in
-// the label's own font.
+// The text as the label (no mnemonics), wrapped at the width when one is given.
 void setHeaderText(wxStaticText& header, const std::wstring& text, int wrapWidth = -1);
 }

@@ -58,7 +58,6 @@ void SyncConfirmationDlg::showFigures(const SyncConfirmationFigures& figures)
     {
         values[i]->SetLabelText(columns[i].value);
         setFontWeight(*values[i], columns[i].emphasised);
-        fitLabelToFont(*values[i]);
         kiv::setImage(*images[i], getFigureImage(columns[i].imageName, columns[i].emphasised));
     }
 }
