@@ -7,7 +7,6 @@
 #include "ui/view/main_refresh_rules.h"
 #include "kiv/dpi_scale.h"
 
-#include <wx/aui/dockart.h>
 #include <wx/wupdlock.h>
 
 #include <algorithm>
