@@ -151,7 +151,6 @@ OptionsDlg::OptionsDlg(wxWindow* parent, GlobalConfig& globalCfg) :
     m_checkBoxFailSafe->SetValue(globalCfg.failSafeFileCopy);
     m_checkBoxCopyLocked->SetValue(globalCfg.copyLockedFiles);
     m_checkBoxCopyPermissions->SetValue(globalCfg.copyFilePermissions);
-    showLinuxCopyOptions();
     colorTheme_.setSelectedValue(globalCfg.appColorTheme);
 
     const LogAgeControls logAge = getLogAgeControls(globalCfg.logfilesMaxAgeDays, defaultCfg_.logfilesMaxAgeDays);
@@ -186,18 +185,6 @@ OptionsDlg::OptionsDlg(wxWindow* parent, GlobalConfig& globalCfg) :
     setExtApp(globalCfg.externalApps);
     updateGui();
     m_buttonOkay->SetFocus();
-}
-
-// Linux has no shadow copies, so "Copy locked files" would do nothing; what copying permissions copies
-// here needs root for the owner.
-void OptionsDlg::showLinuxCopyOptions()
-{
-    m_sizerLockedFiles->ShowItems(false);
-    m_checkBoxCopyPermissions->SetLabelText(kiv::translate(L"Copy permissions: owner, group, mode, ACLs and extended attributes"));
-    // The row's note is the text between its brackets: check box, "(", note, ")".
-    if (wxSizerItem* noteItem = m_checkBoxCopyPermissions->GetContainingSizer()->GetItem(2))
-        if (auto* note = dynamic_cast<wxStaticText*>(noteItem->GetWindow()))
-            note->SetLabelText(kiv::translate(L"requires root"));
 }
 
 void OptionsDlg::setSounds(const GlobalConfig& cfg)

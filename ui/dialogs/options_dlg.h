@@ -49,7 +49,6 @@ private:
     void onOkay(wxCommandEvent& event) override;
     void onCancel(wxCommandEvent& event) override;
 
-    void showLinuxCopyOptions();
     void onDialogKey(wxKeyEvent& event);
     void onHiddenDialogsKey(wxKeyEvent& event);
     void onGridKey(wxKeyEvent& event);

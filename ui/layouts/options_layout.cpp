@@ -116,9 +116,12 @@ OptionsDlgGenerated::OptionsDlgGenerated(wxWindow* parent, wxWindowID id, const 
         makeTickedCheck(content, L"Copy locked files", tr(L"Copy shared or locked files using the Volume Shadow Copy Service."));
     addCheckWithNote(*m_sizerLockedFiles, content, m_checkBoxCopyLocked, L"requires administrator rights");
     copyOptions->Add(m_sizerLockedFiles, 0, wxEXPAND, 5);
+    // Linux has no shadow copies, so the row would do nothing; the setting stays in the configuration.
+    m_sizerLockedFiles->ShowItems(false);
     auto* permissionsRow = new wxBoxSizer(wxHORIZONTAL);
-    m_checkBoxCopyPermissions = makeTickedCheck(content, L"Copy file access permissions", tr(L"Transfer file and folder permissions."));
-    addCheckWithNote(*permissionsRow, content, m_checkBoxCopyPermissions, L"requires administrator rights");
+    m_checkBoxCopyPermissions = makeTickedCheck(content, L"Copy permissions: owner, group, mode, ACLs and extended attributes",
+                                                tr(L"Transfer file and folder permissions."));
+    addCheckWithNote(*permissionsRow, content, m_checkBoxCopyPermissions, L"requires root");
     copyOptions->Add(permissionsRow, 0, wxEXPAND, 5);
     optionsRow->Add(copyOptions, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     optionsRow->Add(new wxStaticLine(content, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0, wxEXPAND, 5);
