@@ -91,9 +91,7 @@ void applyFilters(FolderComparison& folderCmp, const MainConfiguration& mainCfg)
     if (folderCmp.empty())
         return;
 
-    std::vector<const LocalPairConfig*> pairCfgs{&mainCfg.firstPair};
-    for (const LocalPairConfig& cfg : mainCfg.additionalPairs)
-        pairCfgs.push_back(&cfg);
+    const std::vector<const LocalPairConfig*> pairCfgs = listPairs(mainCfg);
     KIV_CHECK_CONTRACT(folderCmp.size() == pairCfgs.size());
 
     for (size_t i = 0; i < folderCmp.size(); ++i)
@@ -308,9 +306,7 @@ FolderPairDirections extractDirectionConfigs(FolderComparison& folderCmp, const 
     if (folderCmp.empty())
         return output;
 
-    std::vector<const LocalPairConfig*> pairCfgs{&mainCfg.firstPair};
-    for (const LocalPairConfig& cfg : mainCfg.additionalPairs)
-        pairCfgs.push_back(&cfg);
+    const std::vector<const LocalPairConfig*> pairCfgs = listPairs(mainCfg);
     KIV_CHECK_CONTRACT(folderCmp.size() == pairCfgs.size());
 
     for (size_t i = 0; i < folderCmp.size(); ++i)

@@ -133,6 +133,21 @@ bool operator==(const SyncSettings& lhs, const SyncSettings& rhs)
     return lhs.maxAgeDays == rhs.maxAgeDays && (lhs.maxAgeDays <= 0 || lhs.minCount == rhs.minCount) && lhs.maxCount == rhs.maxCount;
 }
 
+std::vector<const LocalPairConfig*> listPairs(const MainConfiguration& mainCfg)
+{
+    std::vector<const LocalPairConfig*> pairs{&mainCfg.firstPair};
+    for (const LocalPairConfig& pair : mainCfg.additionalPairs)
+        pairs.push_back(&pair);
+    return pairs;
+}
+
+std::vector<LocalPairConfig> copyPairs(const MainConfiguration& mainCfg)
+{
+    std::vector<LocalPairConfig> pairs{mainCfg.firstPair};
+    pairs.insert(pairs.end(), mainCfg.additionalPairs.begin(), mainCfg.additionalPairs.end());
+    return pairs;
+}
+
 bool operator==(const MainConfiguration& lhs, const MainConfiguration& rhs)
 {
     const auto sameParallelOps = [](const DeviceParallelOps& l, const DeviceParallelOps& r)

@@ -203,6 +203,10 @@ struct MainConfiguration
 // Every setting and the notes; two device objects of the same storage count as one device.
 bool operator==(const MainConfiguration& lhs, const MainConfiguration& rhs);
 
+// The first pair, then the additional ones in their order: the order of the comparison's results.
+std::vector<const LocalPairConfig*> listPairs(const MainConfiguration& mainCfg);
+std::vector<LocalPairConfig> copyPairs(const MainConfiguration& mainCfg);
+
 // Translated; absent: "Multiple...", an unknown value: "Error".
 std::wstring getCompVariantName(std::optional<CompareVariant> var);
 std::wstring getSyncVariantName(std::optional<SyncVariant> var);

@@ -4,12 +4,8 @@ namespace mrq
 {
 std::vector<FolderPairCfg> makeFolderPairCompareConfigs(const MainConfiguration& mainCfg, std::optional<time_t> now)
 {
-    std::vector<const LocalPairConfig*> pairs{&mainCfg.firstPair};
-    for (const LocalPairConfig& pair : mainCfg.additionalPairs)
-        pairs.push_back(&pair);
-
     std::vector<FolderPairCfg> output;
-    for (const LocalPairConfig* pair : pairs)
+    for (const LocalPairConfig* pair : listPairs(mainCfg))
     {
         const CompareSettings& cmpSettings = pair->localCompareSettings ? *pair->localCompareSettings : mainCfg.compareSettings;
         const SyncSettings& syncSettings = pair->localSyncSettings ? *pair->localSyncSettings : mainCfg.syncSettings;

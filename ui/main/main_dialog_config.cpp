@@ -114,8 +114,7 @@ void MainDialog::openSyncConfigDialog(SyncConfigPanel panelToShow, int localPair
 {
     const MwrGuiConfig currentGuiCfg = getCurrentGuiConfig();
     GlobalPairConfig globalPairCfg = getGlobalPairConfig(currentGuiCfg.mainCfg);
-    std::vector<LocalPairConfig> localPairCfgs{currentGuiCfg.mainCfg.firstPair};
-    localPairCfgs.insert(localPairCfgs.end(), currentGuiCfg.mainCfg.additionalPairs.begin(), currentGuiCfg.mainCfg.additionalPairs.end());
+    std::vector<LocalPairConfig> localPairCfgs = copyPairs(currentGuiCfg.mainCfg);
 
     const GlobalPairConfig globalPairCfgBefore = globalPairCfg;
     const std::vector<LocalPairConfig> localPairCfgsBefore = localPairCfgs;

@@ -9,13 +9,6 @@ namespace mrq
 {
 namespace
 {
-std::vector<LocalPairConfig> getAllPairs(const MainConfiguration& mainCfg)
-{
-    std::vector<LocalPairConfig> pairs{mainCfg.firstPair};
-    pairs.insert(pairs.end(), mainCfg.additionalPairs.begin(), mainCfg.additionalPairs.end());
-    return pairs;
-}
-
 bool sameFolders(const LocalPairConfig& lhs, const LocalPairConfig& rhs)
 {
     return lhs.folderPhraseLeft == rhs.folderPhraseLeft && lhs.folderPhraseRight == rhs.folderPhraseRight;
@@ -24,8 +17,8 @@ bool sameFolders(const LocalPairConfig& lhs, const LocalPairConfig& rhs)
 
 bool keepsComparisonResult(const MainConfiguration& shown, const MainConfiguration& loaded)
 {
-    const std::vector<LocalPairConfig> pairsShown = getAllPairs(shown);
-    const std::vector<LocalPairConfig> pairsLoaded = getAllPairs(loaded);
+    const std::vector<LocalPairConfig> pairsShown = copyPairs(shown);
+    const std::vector<LocalPairConfig> pairsLoaded = copyPairs(loaded);
     if (!std::ranges::equal(pairsShown, pairsLoaded, sameFolders))
         return false;
     // the classes of change after which the settings dialog drops or redoes the result
