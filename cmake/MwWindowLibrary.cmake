@@ -3,9 +3,10 @@
 # (kiv/lazy_library.h, by its name through the program's RUNPATH $ORIGIN) only where it shows a window,
 # so a run without one maps no GUI library. The library holds the entry files and every library of
 # ours that the WINDOWS libraries use and the program does not; what the program has, the library
-# takes from it: the program links its own libraries whole and exports their symbols, so that the
-# process keeps one copy of every object (one extra log, one list of back ends) however it started.
-# Building the program builds its window library.
+# takes from it: the program links its own libraries whole and exports the symbols the library defines
+# or uses (no more: the loader reads every exported name's page), so that the process keeps one copy
+# of every object (one extra log, one list of back ends, one static of an inline function) however it
+# started. Building the program builds its window library.
 function(mw_add_window_library target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM" "SOURCES;WINDOWS")
   if(NOT arg_PROGRAM OR NOT arg_SOURCES OR NOT arg_WINDOWS)
@@ -17,8 +18,16 @@ function(mw_add_window_library target)
   set_target_properties(${target}_entry PROPERTIES POSITION_INDEPENDENT_CODE ON)
   add_library(${target} MODULE $<TARGET_OBJECTS:${target}_entry>)
   set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Bin)
-  set_target_properties(${arg_PROGRAM} PROPERTIES ENABLE_EXPORTS ON BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
-  add_dependencies(${arg_PROGRAM} ${target})
+  set_target_properties(${arg_PROGRAM} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
+  set(exports ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports)
+  add_custom_command(OUTPUT ${exports}
+                     COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:${target}> -DOUTPUT=${exports}
+                             -P ${PROJECT_SOURCE_DIR}/cmake/MwWindowExports.cmake
+                     DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/MwWindowExports.cmake VERBATIM)
+  add_custom_target(${target}_exports DEPENDS ${exports})
+  add_dependencies(${arg_PROGRAM} ${target}_exports)
+  target_link_options(${arg_PROGRAM} PRIVATE "LINKER:--dynamic-list=${exports}")
+  set_property(TARGET ${arg_PROGRAM} APPEND PROPERTY LINK_DEPENDS ${exports})
   # The link lines need every library defined: decided once the whole tree is read.
   cmake_language(EVAL CODE "
     cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL mw_link_window_library [[${target}]] [[${arg_PROGRAM}]] [[${arg_WINDOWS}]])")
