@@ -15,7 +15,7 @@ function(mw_add_window_library target)
   # The entry files compile with what the windows' libraries ask of their users; the link is below.
   add_library(${target}_entry OBJECT ${arg_SOURCES})
   target_link_libraries(${target}_entry PRIVATE ${arg_WINDOWS})
-  set_target_properties(${target}_entry PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  mw_compile_position_independent(${target}_entry)
   add_library(${target} MODULE $<TARGET_OBJECTS:${target}_entry>)
   set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Bin)
   set_target_properties(${arg_PROGRAM} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
@@ -31,6 +31,12 @@ function(mw_add_window_library target)
   # The link lines need every library defined: decided once the whole tree is read.
   cmake_language(EVAL CODE "
     cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL mw_link_window_library [[${target}]] [[${arg_PROGRAM}]] [[${arg_WINDOWS}]])")
+endfunction()
+
+# Code for a shared library: -fPIC after every option of the folders, the -fno-pie of a sanitizer
+# build among them, which would otherwise win.
+function(mw_compile_position_independent target)
+  target_compile_options(${target} PRIVATE -fPIC)
 endfunction()
 
 # A static library built from the tree's own sources (not a system library, not an interface).
@@ -70,7 +76,7 @@ function(mw_link_window_library target program windows)
     list(APPEND seen "${item}")
     mw_is_own_static_library("${item}" own)
     if(own)
-      set_property(TARGET ${item} PROPERTY POSITION_INDEPENDENT_CODE ON)
+      mw_compile_position_independent(${item})
       list(APPEND windowArchives "$<TARGET_FILE:${item}>")
       add_dependencies(${target} ${item})
     endif()
