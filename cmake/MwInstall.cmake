@@ -1,10 +1,10 @@
 # mw_install_layout(COMPONENT <name> [PROGRAMS <targets...>] [LIBRARIES <targets...>] [LAUNCHERS <targets...>]
 #                   [RESOURCES <files...>] [EXCLUDE_FROM_ALL]):
 # `cmake --install` lays out the installation folder <prefix>/lib/mirrorwright with the programs in
-# Bin/ and the libraries they open beside them (their RUNPATH $ORIGIN finds them there), the
-# launchers that start them in the folder itself, the resources in Resources/ and an Uninstall script
-# that removes exactly these items (and the folders when nothing else is left in them). The Uninstall
-# item also tells the programs that they run as an installed copy, with their settings in the XDG
+# Bin/ and the libraries they open beside them (found by the folder of their own file), the launchers
+# that start them in the folder itself, the resources in Resources/ and an Uninstall script that
+# removes exactly these items (and the folders when nothing else is left in them). The Uninstall item
+# also tells the programs that they run as an installed copy, with their settings in the XDG
 # configuration folder.
 function(mw_install_layout)
   cmake_parse_arguments(arg "EXCLUDE_FROM_ALL" "COMPONENT" "PROGRAMS;LIBRARIES;LAUNCHERS;RESOURCES" ${ARGN})

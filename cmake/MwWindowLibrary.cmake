@@ -1,7 +1,7 @@
 # mw_add_window_library(<target> PROGRAM <program> SOURCES <entry files...> WINDOWS <libraries...>):
 # the windows of a program as a library of their own, Bin/lib<target>.so, which the program opens
-# (kiv/lazy_library.h, by its name through the program's RUNPATH $ORIGIN) only where it shows a window,
-# so a run without one maps no GUI library. The library holds the entry files and every library of
+# (kiv/lazy_library.h, by its full path in the folder of the program's file) only where it shows a
+# window, so a run without one maps no GUI library. The library holds the entry files and every library of
 # ours that the WINDOWS libraries use and the program does not; what the program has, the library
 # takes from it: the program links its own libraries whole and exports the symbols the library defines
 # or uses (no more: the loader reads every exported name's page), so that the process keeps one copy
@@ -18,7 +18,6 @@ function(mw_add_window_library target)
   mw_compile_position_independent(${target}_entry)
   add_library(${target} MODULE $<TARGET_OBJECTS:${target}_entry>)
   set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Bin)
-  set_target_properties(${arg_PROGRAM} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
   set(exports ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports)
   add_custom_command(OUTPUT ${exports}
                      COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:${target}> -DOUTPUT=${exports}

@@ -33,7 +33,7 @@ extern "C" const char* __lsan_default_suppressions() { return kiv::toolkitLeakSu
 
 namespace
 {
-constinit kiv::LazyLibrary windowLibrary(mrq::windowLibraryName);
+constinit kiv::LazyLibrary windowLibrary(mrq::windowLibraryName, kiv::LazyLibrary::inProgramFolder);
 
 // Every back end of the program; each is started with the program and ended with it (Application).
 void registerBackEnds()

@@ -35,7 +35,7 @@ namespace
 {
 constexpr uint32_t EXIT_CODE_OUT_OF_MEMORY = 4;
 
-constinit kiv::LazyLibrary windowLibrary(nwt::windowLibraryName);
+constinit kiv::LazyLibrary windowLibrary(nwt::windowLibraryName, kiv::LazyLibrary::inProgramFolder);
 
 int runWindowProgram(int argc, char* argv[], const nwt::GlobalUiSettings& uiSettings, kiv::EndSignalWatcher& endSignals)
 {

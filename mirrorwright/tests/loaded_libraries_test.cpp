@@ -19,9 +19,13 @@ const std::vector<std::string> lazyLibraries{"libcurl.so.4", "libssh2.so.1", "li
 // Name beginnings: every version of a library counts.
 const std::vector<std::string> desktopLibraries{"libmirrorwright_windows.so", "libgtk-", "libgdk-", "libwx_gtk", "libX11."};
 
-// The loader's line for each library it maps: "file=libcurl.so.4 [0];  dynamically loaded by ..."
+// The loader's line for each library it maps: "file=libcurl.so.4 [0];  dynamically loaded by ...", or
+// with the full path for one opened by it ("file=/tmp/x/Bin/libmirrorwright_windows.so [0]; ...").
 bool loaded(const ProcessResult& r, const std::string& soname) { return r.err.find("file=" + soname + " [") != std::string::npos; }
-bool loadedAnyNamed(const ProcessResult& r, const std::string& nameStart) { return r.err.find("file=" + nameStart) != std::string::npos; }
+bool loadedAnyNamed(const ProcessResult& r, const std::string& nameStart)
+{
+    return r.err.find("file=" + nameStart) != std::string::npos || r.err.find("/" + nameStart) != std::string::npos;
+}
 
 ProcessResult runTracingLibraries(TestInstallation& inst, const std::vector<std::string>& arguments)
 {
