@@ -1,12 +1,12 @@
 # mw_add_window_library(<target> PROGRAM <program> SOURCES <entry files...> WINDOWS <libraries...>):
 # the windows of a program as a library of their own, Bin/lib<target>.so, which the program opens
 # (kiv/lazy_library.h, by its full path in the folder of the program's file) only where it shows a
-# window, so a run without one maps no GUI library. The library holds the entry files and every library of
-# ours that the WINDOWS libraries use and the program does not; what the program has, the library
-# takes from it: the program links its own libraries whole and exports the symbols the library defines
-# or uses (no more: the loader reads every exported name's page), so that the process keeps one copy
-# of every object (one extra log, one list of back ends, one static of an inline function) however it
-# started. Building the program builds its window library.
+# window, so a run without one maps no GUI library. The library holds the entry files and every
+# library of ours that the WINDOWS libraries use and the program does not; what the program has, the
+# library takes from it: the program links its own libraries whole and exports the symbols the
+# library defines or uses (no more: the loader reads every exported name's page), so that the process
+# keeps one copy of every object (one extra log, one list of back ends, one static of an inline
+# function) however it started. Building the program builds its window library.
 function(mw_add_window_library target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM" "SOURCES;WINDOWS")
   if(NOT arg_PROGRAM OR NOT arg_SOURCES OR NOT arg_WINDOWS)

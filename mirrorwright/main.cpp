@@ -69,7 +69,10 @@ int runWithoutDisplay(std::chrono::system_clock::time_point startTime, kiv::EndS
     return exitCode;
 }
 
-std::wstring describeStartFailure(const kiv::SysError& e) { return kiv::translate(L"Error during process initialization.") + L"\n\n" + e.toString(); }
+std::wstring describeStartFailure(const kiv::SysError& e)
+{
+    return kiv::translate(L"Error during process initialization.") + L"\n\n" + e.toString();
+}
 
 // Standard error, and on a desktop also the box where nobody reads it, when the window library opens.
 void showEarlyStartupError(bool headless, int argc, char* argv[], const std::wstring& text)

@@ -109,3 +109,18 @@ TEST(LoadedLibraries, OnADisplayTheJobOpensTheWindowLibraryWithTheToolkit)
     for (const std::string& nameStart : desktopLibraries)
         EXPECT_TRUE(loadedAnyNamed(r, nameStart)) << nameStart << " not loaded";
 }
+
+// A copy without its window library cannot start on a display: it says why and ends with exit code 4.
+TEST(LoadedLibraries, OnADisplayACopyWithoutItsWindowLibraryEndsWith4AndTheReason)
+{
+    const kiv::PrivateDisplay display("Adwaita");
+    TestInstallation inst;
+    inst.withDisplay = true;
+    std::filesystem::remove(inst / "Bin/libmirrorwright_windows.so");
+    const ProcessResult r = inst.run({"-h"});
+    EXPECT_EQ(r.exitCode, 4);
+    const std::string library = inst / "Bin/libmirrorwright_windows.so";
+    EXPECT_EQ(r.err, "Error: Error during process initialization.\n\n" + library + ": cannot open shared object file: No such file or directory [dlopen(" +
+                         library + ")]\n");
+    EXPECT_EQ(r.out, "");
+}
