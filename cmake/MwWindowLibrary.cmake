@@ -18,6 +18,10 @@ function(mw_add_window_library target)
   mw_compile_position_independent(${target}_entry)
   add_library(${target} MODULE $<TARGET_OBJECTS:${target}_entry>)
   set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Bin)
+  # Its own functions bound when it is linked: the loader looks up only what lies outside it (the
+  # program's objects, the toolkit), not the twenty thousand entries of its vtables. Data is still
+  # looked up, so an inline function's static stays the program's one.
+  target_link_options(${target} PRIVATE "LINKER:-Bsymbolic-functions")
   set(exports ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports)
   add_custom_command(OUTPUT ${exports}
                      COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:${target}> -DOUTPUT=${exports}
