@@ -1,12 +1,13 @@
-# mw_install_layout(COMPONENT <name> [PROGRAMS <targets...>] [LAUNCHERS <targets...>] [RESOURCES <files...>]
-#                   [EXCLUDE_FROM_ALL]):
+# mw_install_layout(COMPONENT <name> [PROGRAMS <targets...>] [LIBRARIES <targets...>] [LAUNCHERS <targets...>]
+#                   [RESOURCES <files...>] [EXCLUDE_FROM_ALL]):
 # `cmake --install` lays out the installation folder <prefix>/lib/mirrorwright with the programs in
-# Bin/, the launchers that start them in the folder itself, the resources in Resources/ and an
-# Uninstall script that removes exactly these items (and the folders when nothing else is left in
-# them). The Uninstall item also tells the programs that they run as an installed copy, with their
-# settings in the XDG configuration folder.
+# Bin/ and the libraries they open beside them (found by the folder of their own file), the launchers
+# that start them in the folder itself, the resources in Resources/ and an Uninstall script that
+# removes exactly these items (and the folders when nothing else is left in them). The Uninstall item
+# also tells the programs that they run as an installed copy, with their settings in the XDG
+# configuration folder.
 function(mw_install_layout)
-  cmake_parse_arguments(arg "EXCLUDE_FROM_ALL" "COMPONENT" "PROGRAMS;LAUNCHERS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(arg "EXCLUDE_FROM_ALL" "COMPONENT" "PROGRAMS;LIBRARIES;LAUNCHERS;RESOURCES" ${ARGN})
   if(NOT arg_COMPONENT OR NOT (arg_PROGRAMS OR arg_LAUNCHERS OR arg_RESOURCES))
     message(FATAL_ERROR "mw_install_layout needs COMPONENT and PROGRAMS, LAUNCHERS or RESOURCES")
   endif()
@@ -19,6 +20,9 @@ function(mw_install_layout)
   if(arg_PROGRAMS)
     install(TARGETS ${arg_PROGRAMS} RUNTIME DESTINATION ${dest}/Bin ${options})
   endif()
+  if(arg_LIBRARIES)
+    install(TARGETS ${arg_LIBRARIES} LIBRARY DESTINATION ${dest}/Bin ${options})
+  endif()
   if(arg_LAUNCHERS)
     install(TARGETS ${arg_LAUNCHERS} RUNTIME DESTINATION ${dest} ${options})
   endif()
@@ -28,7 +32,7 @@ function(mw_install_layout)
   endif()
 
   set(items "")
-  foreach(program IN LISTS arg_PROGRAMS)
+  foreach(program IN LISTS arg_PROGRAMS arg_LIBRARIES)
     string(APPEND items "Bin/$<TARGET_FILE_NAME:${program}>\n")
   endforeach()
   foreach(launcher IN LISTS arg_LAUNCHERS)

@@ -7,8 +7,9 @@
 #   - a file below localization, or of ui/view, includes a wxWidgets header; a library below wx+ links
 #     wxWidgets' GUI library (localization: its base library only), or one outside the desktop's
 #     layers links GTK;
-#   - a headless program (mwbench, the batch route's libraries) links GTK, wxWidgets' GUI library or
-#     the desktop's icons, or Nightwatcher links a remote back end;
+#   - a headless program (mwbench, the batch route's libraries, the programs themselves, whose windows
+#     are libraries they open on a desktop: cmake/MwWindowLibrary.cmake) links GTK, wxWidgets' GUI
+#     library or the desktop's icons, or Nightwatcher links a remote back end;
 #   - a folder of code names no layer: a new top folder, or a new folder inside afs/, base/, kiv/ or
 #     ui/, is added to the table below with what it may use.
 # Tests and fuzzers (tests/, fuzz/ and *_tests/ folders) may use anything.
@@ -72,7 +73,7 @@ set(MW_LAYERS_WITHOUT_WX_GUI model ${MW_ENGINES} ui_view)
 set(MW_MODEL_AFS_HEADERS abstract.h abstract_path.h fail_safe_temp_name.h)
 # Folders without code, and the programs that must stay headless or local.
 set(MW_PLAIN_FOLDERS cmake examples resources scripts)
-set(MW_HEADLESS_TARGETS mwbench mirrorwright_core)
+set(MW_HEADLESS_TARGETS mwbench mirrorwright_core Mirrorwright_x64 Nightwatcher_x64)
 set(MW_LOCAL_ONLY_TARGETS Nightwatcher_x64)
 set(MW_REMOTE_BACK_END_LIBRARIES afs_ftp afs_sftp afs_mtp afs_gdrive)
 set(MW_GTK_PATTERN "(^|[/:_-])(gtk|gdk)")

@@ -1,6 +1,9 @@
 #include "kiv/lazy_library.h"
 
+#include "kiv/file_error.h"
+#include "kiv/file_path.h"
 #include "kiv/sys_error.h"
+#include "kiv/sys_info.h"
 #include "kiv/utf.h"
 
 #include <dlfcn.h>
@@ -20,6 +23,18 @@ std::wstring lastDlError()
     const char* const text = ::dlerror();
     return text ? utfConvert<std::wstring>(std::string_view(text)) : std::wstring();
 }
+
+std::string getPathInProgramFolder(const char* fileName)
+{
+    try
+    {
+        return std::string(appendPath(getParentFolderPath(getProcessPath()).value_or(PathString()), fileName).view());
+    }
+    catch (const FileError& e)
+    {
+        throw SysError(e.toString());
+    }
+}
 }
 
 void* LazyLibrary::getSymbol(const char* symbolName)
@@ -31,9 +46,10 @@ void* LazyLibrary::getSymbol(const char* symbolName)
         handle = handle_.load(std::memory_order_relaxed);
         if (!handle)
         {
-            handle = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
+            const std::string fileToOpen = inProgramFolder_ ? getPathInProgramFolder(soname_) : soname_;
+            handle = ::dlopen(fileToOpen.c_str(), RTLD_NOW | RTLD_LOCAL);
             if (!handle)
-                throw SysError(formatSystemErrorText("dlopen(" + std::string(soname_) + ")", L"", lastDlError()));
+                throw SysError(formatSystemErrorText("dlopen(" + fileToOpen + ")", L"", lastDlError()));
             handle_.store(handle, std::memory_order_release);
         }
     }

@@ -1,10 +1,12 @@
 // A shared library opened by its soname at the first call of one of its functions, so that a program
-// maps the network and device libraries only when a job uses them. The library is opened once for the
+// maps the network and device libraries only when a job uses them; or one of the program's own, by
+// its file name in the folder of the program's file (its windows). The library is opened once for the
 // process (dlopen with RTLD_NOW | RTLD_LOCAL, thread-safe) and never closed. Errors: kiv::SysError with
 // dlerror()'s text and the failed call; a library that cannot be opened is tried again at the next call.
 //
 //   library missing => "libmtp.so.9: cannot open shared object file: No such file or directory [dlopen(libmtp.so.9)]"
 //   symbol missing  => "<dlerror() text> [dlsym(libcurl.so.4, curl_url)]"
+//   program's own   => dlopen("/opt/x/Bin/libx_windows.so") for LazyLibrary("libx_windows.so", LazyLibrary::inProgramFolder)
 #pragma once
 
 #include <atomic>
@@ -17,6 +19,12 @@ class LazyLibrary
 {
 public:
     constexpr explicit LazyLibrary(const char* soname) : soname_(soname) {}
+    // By the full path, which no search path (LD_LIBRARY_PATH, a sanitizer's dlopen in between) changes.
+    struct InProgramFolder
+    {
+    };
+    static constexpr InProgramFolder inProgramFolder{};
+    constexpr LazyLibrary(const char* fileName, InProgramFolder) : soname_(fileName), inProgramFolder_(true) {}
     LazyLibrary(const LazyLibrary&) = delete;
     LazyLibrary& operator=(const LazyLibrary&) = delete;
 
@@ -30,6 +38,7 @@ private:
     void* getSymbol(const char* symbolName);
 
     const char* const soname_;
+    const bool inProgramFolder_ = false;
     std::mutex openLock_;
     std::atomic<void*> handle_{nullptr};
 };

@@ -1,9 +1,9 @@
-// The main program's process entry. The route is picked before any widget library starts: without a
-// display a batch job runs, help is printed, and a request for the main window ends with exit code 4;
-// with one the toolkit starts under the desktop's application id and the launch runs from its event
-// loop.
+// The main program's process entry. The route is picked before any widget library is loaded: without
+// a display a batch job runs, help is printed, and a request for the main window ends with exit code
+// 4; with one the window library is opened, the toolkit starts under the desktop's application id and
+// the launch runs from its event loop.
 #include "mirrorwright/application.h"
-#include "mirrorwright/desktop/desktop_application.h"
+#include "mirrorwright/window_library.h"
 
 #include "afs/ftp/ftp_backend.h"
 #include "afs/gdrive/gdrive_backend.h"
@@ -14,14 +14,12 @@
 #include "kiv/end_signals.h"
 #include "kiv/headless_session.h"
 #include "kiv/i18n.h"
+#include "kiv/lazy_library.h"
 #include "kiv/process_exit.h"
 #include "kiv/shutdown.h"
 #include "kiv/sys_error.h"
 #include "kiv/utf.h"
-#include "wx+/taskbar.h"
 #include "wx+/toolkit_leak_suppressions.h"
-
-#include <glib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -35,6 +33,8 @@ extern "C" const char* __lsan_default_suppressions() { return kiv::toolkitLeakSu
 
 namespace
 {
+constinit kiv::LazyLibrary windowLibrary(mrq::windowLibraryName, kiv::LazyLibrary::inProgramFolder);
+
 // Every back end of the program; each is started with the program and ended with it (Application).
 void registerBackEnds()
 {
@@ -69,13 +69,44 @@ int runWithoutDisplay(std::chrono::system_clock::time_point startTime, kiv::EndS
     return exitCode;
 }
 
+std::wstring describeStartFailure(const kiv::SysError& e)
+{
+    return kiv::translate(L"Error during process initialization.") + L"\n\n" + e.toString();
+}
+
+// Standard error, and on a desktop also the box where nobody reads it, when the window library opens.
+void showEarlyStartupError(bool headless, int argc, char* argv[], const std::wstring& text)
+{
+    if (!headless)
+        try
+        {
+            windowLibrary.resolve<decltype(mwShowEarlyStartupError)>("mwShowEarlyStartupError")(argc, argv, text);
+            return;
+        }
+        catch (const kiv::SysError&) {}
+    mrq::showStartupError(text);
+}
+
+int runOnDesktop(std::chrono::system_clock::time_point startTime, kiv::EndSignalWatcher& watcher, int argc, char* argv[])
+{
+    decltype(mwRunDesktopApplication)* runDesktopApplication = nullptr;
+    try
+    {
+        runDesktopApplication = windowLibrary.resolve<decltype(mwRunDesktopApplication)>("mwRunDesktopApplication");
+    }
+    catch (const kiv::SysError& e) // an installation without its windows: nothing to show a box with
+    {
+        mrq::showStartupError(describeStartFailure(e));
+        return static_cast<int>(mrq::ExitCode::exception);
+    }
+    return runDesktopApplication(argc, argv, startTime, watcher);
+}
+
 int runMirrorwright(int argc, char* argv[])
 {
     registerBackEnds();
     const auto startTime = std::chrono::system_clock::now();
     const bool headless = kiv::isHeadlessSession();
-    if (!headless)
-        g_set_prgname(kiv::desktopAppId); // before the toolkit starts: GDK takes the windows' class from it
 
     kiv::EndSignalWatcher* watcher = nullptr;
     try
@@ -86,17 +117,13 @@ int runMirrorwright(int argc, char* argv[])
     }
     catch (const kiv::SysError& e)
     {
-        const std::wstring text = kiv::translate(L"Error during process initialization.") + L"\n\n" + e.toString();
-        if (headless)
-            mrq::showStartupError(text);
-        else
-            mrq::showEarlyStartupError(argc, argv, text);
+        showEarlyStartupError(headless, argc, argv, describeStartFailure(e));
         return static_cast<int>(mrq::ExitCode::exception);
     }
 
     if (headless)
         return runWithoutDisplay(startTime, *watcher, argc, argv);
-    return mrq::runDesktopApplication(argc, argv, startTime, *watcher);
+    return runOnDesktop(startTime, *watcher, argc, argv);
 }
 }
 

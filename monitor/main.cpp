@@ -1,9 +1,11 @@
 // Nightwatcher's process entry: on a desktop the configuration window and the notification-area
-// icon, in a session without a display (a systemd user service, a console) monitoring without them.
+// icon from the window library, in a session without a display (a systemd user service, a console)
+// monitoring without them, and without loading any GUI library.
 #include "monitor/headless_monitor.h"
 #include "monitor/monitor_app.h"
 #include "monitor/monitor_config.h"
 #include "monitor/window/monitor_application.h"
+#include "monitor/window_library.h"
 
 #include "afs/native/native.h"
 #include "base/config/program_folders.h"
@@ -15,6 +17,7 @@
 #include "kiv/file_path.h"
 #include "kiv/headless_session.h"
 #include "kiv/i18n.h"
+#include "kiv/lazy_library.h"
 #include "kiv/process_exit.h"
 #include "kiv/sys_error.h"
 #include "kiv/utf.h"
@@ -31,6 +34,23 @@ extern "C" const char* __lsan_default_suppressions() { return kiv::toolkitLeakSu
 namespace
 {
 constexpr uint32_t EXIT_CODE_OUT_OF_MEMORY = 4;
+
+constinit kiv::LazyLibrary windowLibrary(nwt::windowLibraryName, kiv::LazyLibrary::inProgramFolder);
+
+int runWindowProgram(int argc, char* argv[], const nwt::GlobalUiSettings& uiSettings, kiv::EndSignalWatcher& endSignals)
+{
+    decltype(nwtRunMonitorWindowProgram)* runMonitorWindowProgram = nullptr;
+    try
+    {
+        runMonitorWindowProgram = windowLibrary.resolve<decltype(nwtRunMonitorWindowProgram)>("nwtRunMonitorWindowProgram");
+    }
+    catch (const kiv::SysError& e) // an installation without its windows
+    {
+        nwt::showErrorMessage(kiv::translate(L"Error during process initialization.") + L"\n\n" + e.toString());
+        return nwt::EXIT_CODE_START_FAILED;
+    }
+    return runMonitorWindowProgram(argc, argv, uiSettings, endSignals);
+}
 
 int runNightwatcher(int argc, char* argv[])
 {
@@ -85,7 +105,7 @@ int runNightwatcher(int argc, char* argv[])
     }
 
     if (endSignals)
-        return nwt::runMonitorWindowProgram(argc, argv, uiSettings, *endSignals);
+        return runWindowProgram(argc, argv, uiSettings, *endSignals);
 
     std::vector<kiv::PathString> arguments;
     for (int i = 1; i < argc; ++i)

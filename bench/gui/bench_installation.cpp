@@ -30,6 +30,9 @@ TempInstallation::TempInstallation(const std::string& programName, const fs::pat
         fs::create_directories(install / "Bin");
         program_ = install / "Bin" / programName;
         fs::copy_file(built, program_);
+        for (const fs::directory_entry& entry : fs::directory_iterator(buildFolder / "Bin")) // the window libraries
+            if (entry.path().extension() == ".so")
+                fs::copy_file(entry.path(), install / "Bin" / entry.path().filename());
         fs::create_directory_symlink(buildFolder / "Resources", install / "Resources");
         std::FILE* marker = std::fopen((install / "Uninstall").c_str(), "w");
         if (!marker)

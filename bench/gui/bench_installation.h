@@ -1,6 +1,6 @@
 // Starting the build's real programs from benchmarks. A temporary installed copy of a built program:
 // a new folder in the temporary folder holding install/Bin/<program> (a copy of the build folder's
-// Bin/<program>), install/Resources linked to the build folder's and the Uninstall marker, so the
+// Bin/<program>, with the window libraries beside it), install/Resources linked to the build folder's and the Uninstall marker, so the
 // program takes its configuration from XDG_CONFIG_HOME and never writes the build tree. The build
 // folder is this benchmark's own unless another is given. The rest of the folder is the benchmark's
 // scratch space; all of it goes with the object. The constructor throws std::runtime_error naming

@@ -87,6 +87,9 @@ mw_case(engineLinksTheIcons "mwlog \\(log\\) links afs_icons \\(afs_icons\\)"
 mw_case(headlessBenchLinksGtk "the headless mwbench links kiv_icons"
   kiv/icons/CMakeLists.txt "add_library(PkgConfig::GTK3 INTERFACE IMPORTED)\nadd_library(kiv_icons INTERFACE)\ntarget_link_libraries(kiv_icons INTERFACE PkgConfig::GTK3)"
   bench/CMakeLists.txt "add_library(mwbench INTERFACE)\ntarget_link_libraries(mwbench INTERFACE kiv_icons)")
+mw_case(programLinksItsWindows "the headless Nightwatcher_x64 links mw_wxcore"
+  wx+/CMakeLists.txt "add_library(mw_wxcore INTERFACE IMPORTED)\nadd_library(wxplus INTERFACE)\ntarget_link_libraries(wxplus INTERFACE mw_wxcore)"
+  monitor/CMakeLists.txt "add_library(Nightwatcher_x64 INTERFACE)\ntarget_link_libraries(Nightwatcher_x64 INTERFACE wxplus)")
 mw_case(nightwatcherLinksFtp "Nightwatcher_x64 links the remote back end afs_ftp"
   afs/ftp/CMakeLists.txt "add_library(afs_ftp INTERFACE)"
   monitor/CMakeLists.txt "add_library(Nightwatcher_x64 INTERFACE)\ntarget_link_libraries(Nightwatcher_x64 INTERFACE afs_ftp)")

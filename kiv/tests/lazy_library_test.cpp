@@ -2,11 +2,13 @@
 #include "kiv/lazy_library.h"
 
 #include "kiv/sys_error.h"
+#include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -52,4 +54,15 @@ TEST(LazyLibrary, MissingLibraryAndSymbolNameTheCall)
     LazyLibrary zlib("libz.so.1");
     const std::wstring error = resolveError(zlib, "mw_no_such_symbol");
     EXPECT_TRUE(error.ends_with(L"undefined symbol: mw_no_such_symbol [dlsym(libz.so.1, mw_no_such_symbol)]")) << error;
+}
+
+// A library of the program is looked for by its full path beside the program's file, whatever the
+// search paths say.
+TEST(LazyLibrary, ProgramsOwnLibraryIsOpenedFromTheProgramsFolder)
+{
+    LazyLibrary missing("libmw-not-beside-the-program.so", LazyLibrary::inProgramFolder);
+    const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ(resolveError(missing, "f"), utfConvert<std::wstring>(folder + "/libmw-not-beside-the-program.so: cannot open shared object "
+                                                                            "file: No such file or directory [dlopen(" +
+                                                                   folder + "/libmw-not-beside-the-program.so)]"));
 }

@@ -24,6 +24,7 @@
 #include <wx/tooltip.h>
 
 #include <gdk/gdk.h>
+#include <glib.h>
 
 #include <cstdio>
 #include <new>
@@ -161,6 +162,7 @@ private:
 // No assertion of the toolkit ever stops the program with a dialog of its own, in any build.
 void prepareToolkit()
 {
+    g_set_prgname(kiv::desktopAppId); // before the toolkit starts: GDK takes the windows' class from it
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
 }

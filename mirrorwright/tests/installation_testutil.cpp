@@ -31,6 +31,8 @@ namespace mrq::test
 {
 namespace
 {
+constexpr const char* builtFiles[] = {"Mirrorwright_x64", "libmirrorwright_windows.so"};
+
 SettingsEnvironment environmentOf(const TestInstallation& inst)
 {
     return makeSettingsEnvironment(native(inst.path()), native(inst / "Resources"), native(inst.configFolder()), false);
@@ -54,11 +56,13 @@ TestInstallation::TestInstallation(const std::optional<LogindFailure>& logindFai
 {
     namespace fs = std::filesystem;
     fs::create_directories(tmp_ / "Bin");
-    const std::string program = MW_BINARY_DIR "/Bin/Mirrorwright_x64";
-    std::error_code ec;
-    fs::create_hard_link(program, tmp_ / "Bin/Mirrorwright_x64", ec);
-    if (ec) // another file system
-        fs::copy_file(program, tmp_ / "Bin/Mirrorwright_x64");
+    for (const char* file : builtFiles) // the program and its window library, found beside it
+    {
+        std::error_code ec;
+        fs::create_hard_link(std::string(MW_BINARY_DIR "/Bin/") + file, tmp_ / ("Bin/" + std::string(file)), ec);
+        if (ec) // another file system
+            fs::copy_file(std::string(MW_BINARY_DIR "/Bin/") + file, tmp_ / ("Bin/" + std::string(file)));
+    }
     fs::create_directory_symlink(MW_BINARY_DIR "/Resources", tmp_ / "Resources");
     kiv::test::writeFile(tmp_ / "Uninstall", "");
     for (const char* folder : {"home", "cfg/Mirrorwright", "data", "cache", "tmp"})
@@ -179,8 +183,8 @@ void TestInstallation::openToEveryone() const
                            fs::perms::others_read | fs::perms::others_write;
     fs::permissions(tmp_.path(), fs::perms::all);
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(tmp_.path()))
-        // the program is a hard link of the build tree's: its mode (0755) is left alone
-        if (!entry.is_symlink() && entry.path() != fs::path(tmp_ / "Bin/Mirrorwright_x64"))
+        // the built files are hard links of the build tree's: their modes (0755) are left alone
+        if (!entry.is_symlink() && entry.path().parent_path() != fs::path(tmp_ / "Bin"))
             fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : file);
 }
 

@@ -1,5 +1,5 @@
-// The real Mirrorwright_x64 run as a process from a temporary installed copy: <tmp>/Bin holds a hard
-// link (or a copy) of the built program, Resources/ is linked beside it and an Uninstall marker makes
+// The real Mirrorwright_x64 run as a process from a temporary installed copy: <tmp>/Bin holds hard
+// links (or copies) of the built program and its window library, Resources/ is linked beside it and an Uninstall marker makes
 // it an installed copy, so its configuration folder is <tmp>/cfg/Mirrorwright and the build tree is
 // never written. The child gets a home and XDG folders of its own, no display (or this process's,
 // where asked), no session bus, /dev/null as input, its standard output and standard error in

@@ -1,8 +1,10 @@
-// The program maps the network and device libraries only for a job that uses them: the dynamic
-// loader's own account of every library it loads (LD_DEBUG=files on standard error) of a help run, a
-// local job and a job with an FTP folder. The program links the toolkit, so GIO comes with it; a run
-// without a display still never opens one.
+// The program maps what a run needs and nothing more: the dynamic loader's own account of every
+// library it loads (LD_DEBUG=files on standard error). Without a display no run maps a library of the
+// desktop (GTK, GDK, wxWidgets' GUI part, X11, the program's window library); on one the window
+// library brings them. The network and device libraries come only with a job that uses them.
 #include "mirrorwright/tests/installation_testutil.h"
+
+#include "wx+/private_display.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +16,16 @@ using namespace mrq::test;
 namespace
 {
 const std::vector<std::string> lazyLibraries{"libcurl.so.4", "libssh2.so.1", "libmtp.so.9"};
+// Name beginnings: every version of a library counts.
+const std::vector<std::string> desktopLibraries{"libmirrorwright_windows.so", "libgtk-", "libgdk-", "libwx_gtk", "libX11."};
 
-// The loader's line for each library it maps: "file=libcurl.so.4 [0];  dynamically loaded by ..."
+// The loader's line for each library it maps: "file=libcurl.so.4 [0];  dynamically loaded by ...", or
+// with the full path for one opened by it ("file=/tmp/x/Bin/libmirrorwright_windows.so [0]; ...").
 bool loaded(const ProcessResult& r, const std::string& soname) { return r.err.find("file=" + soname + " [") != std::string::npos; }
+bool loadedAnyNamed(const ProcessResult& r, const std::string& nameStart)
+{
+    return r.err.find("file=" + nameStart) != std::string::npos || r.err.find("/" + nameStart) != std::string::npos;
+}
 
 ProcessResult runTracingLibraries(TestInstallation& inst, const std::vector<std::string>& arguments)
 {
@@ -58,4 +67,60 @@ TEST(LoadedLibraries, FtpFolderLoadsLibcurlAtItsFirstSession)
     EXPECT_NE(r.exitCode, 0) << r.err;
     EXPECT_TRUE(loaded(r, "libcurl.so.4")) << r.err;
     EXPECT_FALSE(loaded(r, "libmtp.so.9")) << r.err;
+}
+
+// Every route without a display: the help, a job, a job that fails at its first error, and a request
+// for the main window, which is refused.
+TEST(LoadedLibraries, WithoutADisplayNoRouteLoadsALibraryOfTheDesktop)
+{
+    TestInstallation inst;
+    const std::string job = makeJob(inst, inst / "R");
+    const std::string failingJob = inst.writeJob("failing.mwr_batch", inst.makeJob(inst / "L", inst / "L/a.txt/R"));
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int exitCode;
+    } cases[] = {
+        {{"-h"}, 0},
+        {{job}, 0},
+        {{failingJob}, 3}, // stopped at its first error
+        {{job, "-Edit"}, 4},
+    };
+    for (const auto& [arguments, exitCode] : cases)
+    {
+        const ProcessResult r = runTracingLibraries(inst, arguments);
+        EXPECT_EQ(r.exitCode, exitCode) << arguments.back() << "\n" << r.err;
+        for (const std::string& nameStart : desktopLibraries)
+            EXPECT_FALSE(loadedAnyNamed(r, nameStart)) << nameStart << " loaded by " << arguments.back();
+    }
+    EXPECT_EQ(inst.folderContent(inst / "R"), std::vector<std::string>{"a.txt=alpha"});
+}
+
+// The counter-check: on a display the job shows its progress window, which the window library brings
+// with the toolkit, and the job runs as it does without one.
+TEST(LoadedLibraries, OnADisplayTheJobOpensTheWindowLibraryWithTheToolkit)
+{
+    const kiv::PrivateDisplay display("Adwaita");
+    TestInstallation inst;
+    inst.withDisplay = true;
+    const ProcessResult r = runTracingLibraries(inst, {makeJob(inst, inst / "R")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(inst.folderContent(inst / "R"), std::vector<std::string>{"a.txt=alpha"});
+    for (const std::string& nameStart : desktopLibraries)
+        EXPECT_TRUE(loadedAnyNamed(r, nameStart)) << nameStart << " not loaded";
+}
+
+// A copy without its window library cannot start on a display: it says why and ends with exit code 4.
+TEST(LoadedLibraries, OnADisplayACopyWithoutItsWindowLibraryEndsWith4AndTheReason)
+{
+    const kiv::PrivateDisplay display("Adwaita");
+    TestInstallation inst;
+    inst.withDisplay = true;
+    std::filesystem::remove(inst / "Bin/libmirrorwright_windows.so");
+    const ProcessResult r = inst.run({"-h"});
+    EXPECT_EQ(r.exitCode, 4);
+    const std::string library = inst / "Bin/libmirrorwright_windows.so";
+    EXPECT_EQ(r.err, "Error: Error during process initialization.\n\n" + library + ": cannot open shared object file: No such file or directory [dlopen(" +
+                         library + ")]\n");
+    EXPECT_EQ(r.out, "");
 }

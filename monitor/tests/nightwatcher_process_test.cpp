@@ -1,5 +1,5 @@
-// Nightwatcher run as a process from a temporary installed copy (Bin/ program, Uninstall marker), so
-// its configuration folder is the test's own and the build tree is never written.
+// Nightwatcher run as a process from a temporary installed copy (Bin/ program and its window library,
+// Uninstall marker), so its configuration folder is the test's own and the build tree is never written.
 #include "monitor/monitor_config.h"
 
 #include "kiv/tests/sandbox_testutil.h"
@@ -34,7 +34,8 @@ public:
     Installation()
     {
         std::filesystem::create_directories(tmp_ / "Bin");
-        std::filesystem::copy_file(MW_BINARY_DIR "/Bin/Nightwatcher_x64", tmp_ / "Bin/Nightwatcher_x64");
+        for (const char* file : {"Nightwatcher_x64", "libnightwatcher_windows.so"})
+            std::filesystem::copy_file(std::string(MW_BINARY_DIR "/Bin/") + file, tmp_ / ("Bin/" + std::string(file)));
         std::filesystem::create_directories(tmp_ / "Resources");
         std::filesystem::copy_file(MW_BINARY_DIR "/Resources/Languages.zip", tmp_ / "Resources/Languages.zip");
         writeFile(tmp_ / "Uninstall", "");
@@ -125,6 +126,9 @@ public:
 
     void signal(int number) const { ::kill(pid_, number); }
 
+    // The files the running process maps, the kernel's account (/proc/<pid>/maps), one a line.
+    std::string mappedFiles() const { return readFile("/proc/" + std::to_string(pid_) + "/maps"); }
+
     // True while one of the process's inotify descriptors watches the folder: the kernel's own account,
     // so it shows that watching has started whatever the program writes.
     bool watches(const std::string& folder) const
@@ -181,6 +185,21 @@ TEST(Nightwatcher, EndSignalsGiveExitCode3)
         install.signal(signal);
         EXPECT_EQ(install.waitForExit(), 3) << signal;
     }
+}
+
+// Monitoring without a display maps no library of the desktop, though its window library lies beside it.
+TEST(Nightwatcher, HeadlessMonitoringMapsNoLibraryOfTheDesktop)
+{
+    Installation install;
+    install.writeRealConfig("c.mwr_real", {install / "w"});
+    install.start({"c.mwr_real"});
+    ASSERT_TRUE(install.waitFor([&] { return install.watches(install / "w"); })) << install.stderrText();
+    const std::string maps = install.mappedFiles();
+    EXPECT_NE(maps.find("/libc.so.6"), std::string::npos) << maps;
+    for (const char* nameStart : {"/libnightwatcher_windows.so", "/libgtk-", "/libgdk-", "/libwx_gtk", "/libX11."})
+        EXPECT_EQ(maps.find(nameStart), std::string::npos) << nameStart << " mapped:\n" << maps;
+    install.signal(SIGTERM);
+    EXPECT_EQ(install.waitForExit(), 3);
 }
 
 TEST(Nightwatcher, CommandLineTakesTheFirstConfigurationInAnyLetterCase)
