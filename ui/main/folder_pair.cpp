@@ -304,18 +304,101 @@ FolderPairFirst::FolderPairFirst(MainDialogGenerated& mainDialog, FolderPairCall
 {
 }
 
-FolderPairPanel::FolderPairPanel(wxWindow* parent, wxWindow& mainWindow, FolderPairCalls calls, const FolderPairLastSelected& lastSelected) :
+FolderPairPanel::FolderPairPanel(wxWindow* parent, wxWindow& mainWindow, FolderPairCalls calls, const FolderPairLastSelected& lastSelected,
+                                 ControlsMade onControlsMade) :
     FolderPairPanelGenerated(parent),
-    FolderPairCallback<FolderPairPanelGenerated>(*this, mainWindow, std::move(calls),
-                                                 {.dropWindowLeft = *leftPanel,
-                                                  .dropWindowRight = *rightPanel,
-                                                  .selectFolderButtonLeft = *leftBrowseButton,
-                                                  .selectFolderButtonRight = *rightBrowseButton,
-                                                  .selectAltFolderButtonLeft = *leftCloudButton,
-                                                  .selectAltFolderButtonRight = *rightCloudButton,
-                                                  .folderBoxLeft = *leftFolderBox,
-                                                  .folderBoxRight = *rightFolderBox},
-                                                 lastSelected)
+    mainWindow_(mainWindow),
+    calls_(std::move(calls)),
+    lastSelected_(lastSelected),
+    onControlsMade_(std::move(onControlsMade))
 {
+    makeControls();
+}
+
+FolderPairPanel::FolderPairPanel(wxWindow* parent, wxWindow& mainWindow, FolderPairCalls calls, const FolderPairLastSelected& lastSelected,
+                                 ControlsMade onControlsMade, int rowHeight) :
+    FolderPairPanelGenerated(parent, ControlsLater{rowHeight}),
+    mainWindow_(mainWindow),
+    calls_(std::move(calls)),
+    lastSelected_(lastSelected),
+    onControlsMade_(std::move(onControlsMade))
+{
+    // Bound after the panel's own navigation and focus handling, so called before it: once the
+    // controls are there, it passes the focus on to them.
+    Bind(wxEVT_NAVIGATION_KEY, &FolderPairPanel::onNavigationWhileWaiting, this);
+    Bind(wxEVT_SET_FOCUS, &FolderPairPanel::onFocusWhileWaiting, this);
+    Bind(wxEVT_PAINT, &FolderPairPanel::onPaintWhileWaiting, this);
+}
+
+FolderPairPanel::~FolderPairPanel() = default;
+
+void FolderPairPanel::makeControls()
+{
+    if (pair_)
+        return;
+    Unbind(wxEVT_NAVIGATION_KEY, &FolderPairPanel::onNavigationWhileWaiting, this);
+    Unbind(wxEVT_SET_FOCUS, &FolderPairPanel::onFocusWhileWaiting, this);
+    Unbind(wxEVT_PAINT, &FolderPairPanel::onPaintWhileWaiting, this);
+
+    if (!hasControls())
+        FolderPairPanelGenerated::makeControls();
+    pair_ = std::make_unique<FolderPairCallback<FolderPairPanelGenerated>>(*this, mainWindow_, calls_,
+                                                                           FolderPairControls{.dropWindowLeft = *leftPanel,
+                                                                                              .dropWindowRight = *rightPanel,
+                                                                                              .selectFolderButtonLeft = *leftBrowseButton,
+                                                                                              .selectFolderButtonRight = *rightBrowseButton,
+                                                                                              .selectAltFolderButtonLeft = *leftCloudButton,
+                                                                                              .selectAltFolderButtonRight = *rightCloudButton,
+                                                                                              .folderBoxLeft = *leftFolderBox,
+                                                                                              .folderBoxRight = *rightFolderBox},
+                                                                           lastSelected_);
+    if (onControlsMade_)
+        onControlsMade_(*this);
+    pair_->setValues(waitingValues_);
+    waitingValues_ = {};
+}
+
+FolderPairPanelGenerated& FolderPairPanel::layout()
+{
+    makeControls();
+    return *this;
+}
+
+FolderPairCallback<FolderPairPanelGenerated>& FolderPairPanel::pair()
+{
+    makeControls();
+    return *pair_;
+}
+
+LocalPairConfig FolderPairPanel::getValues() const
+{
+    return pair_ ? pair_->getValues() : waitingValues_;
+}
+
+void FolderPairPanel::setValues(const LocalPairConfig& config)
+{
+    if (pair_)
+        pair_->setValues(config);
+    else
+        waitingValues_ = config;
+}
+
+void FolderPairPanel::onNavigationWhileWaiting(wxNavigationKeyEvent& event)
+{
+    makeControls();
+    event.Skip();
+}
+
+void FolderPairPanel::onFocusWhileWaiting(wxFocusEvent& event)
+{
+    makeControls();
+    event.Skip();
+}
+
+void FolderPairPanel::onPaintWhileWaiting(wxPaintEvent& event)
+{
+    event.Skip();
+    // Not while the toolkit draws: new controls would come into a frame already being drawn.
+    CallAfter([this] { makeControls(); });
 }
 }

@@ -285,9 +285,9 @@ TEST_F(PairsWindow, onlyLocalComparisonSettingsDropTheResult)
         command();
         return access.result() == result;
     };
-    EXPECT_TRUE(keepsResult([&] { pair.makeLocalSyncMenu()[1].command(); }));
-    EXPECT_TRUE(keepsResult([&] { pair.makeLocalFilterMenu(FilterConfig{.exclude = "*.bak"})[1].command(); }));
-    EXPECT_FALSE(keepsResult([&] { pair.makeLocalCompMenu()[1].command(); }));
+    EXPECT_TRUE(keepsResult([&] { pair.pair().makeLocalSyncMenu()[1].command(); }));
+    EXPECT_TRUE(keepsResult([&] { pair.pair().makeLocalFilterMenu(FilterConfig{.exclude = "*.bak"})[1].command(); }));
+    EXPECT_FALSE(keepsResult([&] { pair.pair().makeLocalCompMenu()[1].command(); }));
     EXPECT_EQ(access.current().mainCfg.additionalPairs[0].localFilter.exclude, PathString("*.bak"));
 }
 
