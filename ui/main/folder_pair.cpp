@@ -48,6 +48,24 @@ std::vector<LocalMenuEntry> makeVariantMenu(const std::vector<VariantMenuEntry>&
     return entries;
 }
 
+// Whether a comes before b in the window tree, the order in which Tab moves the focus.
+bool comesBefore(const wxWindow& a, const wxWindow& b)
+{
+    std::vector<const wxWindow*> pathA, pathB; // from the top-level window down
+    for (const wxWindow* w = &a; w; w = w->GetParent())
+        pathA.insert(pathA.begin(), w);
+    for (const wxWindow* w = &b; w; w = w->GetParent())
+        pathB.insert(pathB.begin(), w);
+    size_t common = 0;
+    while (common < pathA.size() && common < pathB.size() && pathA[common] == pathB[common])
+        ++common;
+    if (common == 0 || common == pathA.size() || common == pathB.size())
+        return common == pathA.size() && common < pathB.size(); // an ancestor comes before its children
+    for (const wxWindow* child : pathA[common - 1]->GetChildren())
+        if (child == pathA[common] || child == pathB[common])
+            return child == pathA[common];
+    return false;
+}
 }
 
 wxImage colouredIf(const wxImage& image, bool coloured)
@@ -323,9 +341,6 @@ FolderPairPanel::FolderPairPanel(wxWindow* parent, wxWindow& mainWindow, FolderP
     lastSelected_(lastSelected),
     onControlsMade_(std::move(onControlsMade))
 {
-    // Bound after the panel's own navigation and focus handling, so called before it: once the
-    // controls are there, it passes the focus on to them.
-    Bind(wxEVT_NAVIGATION_KEY, &FolderPairPanel::onNavigationWhileWaiting, this);
     Bind(wxEVT_SET_FOCUS, &FolderPairPanel::onFocusWhileWaiting, this);
     Bind(wxEVT_PAINT, &FolderPairPanel::onPaintWhileWaiting, this);
 }
@@ -336,7 +351,6 @@ void FolderPairPanel::makeControls()
 {
     if (pair_)
         return;
-    Unbind(wxEVT_NAVIGATION_KEY, &FolderPairPanel::onNavigationWhileWaiting, this);
     Unbind(wxEVT_SET_FOCUS, &FolderPairPanel::onFocusWhileWaiting, this);
     Unbind(wxEVT_PAINT, &FolderPairPanel::onPaintWhileWaiting, this);
 
@@ -356,6 +370,7 @@ void FolderPairPanel::makeControls()
         onControlsMade_(*this);
     pair_->setValues(waitingValues_);
     waitingValues_ = {};
+    Layout(); // the images and the alignment came after the first layout
 }
 
 FolderPairPanelGenerated& FolderPairPanel::layout()
@@ -383,16 +398,14 @@ void FolderPairPanel::setValues(const LocalPairConfig& config)
         waitingValues_ = config;
 }
 
-void FolderPairPanel::onNavigationWhileWaiting(wxNavigationKeyEvent& event)
-{
-    makeControls();
-    event.Skip();
-}
-
 void FolderPairPanel::onFocusWhileWaiting(wxFocusEvent& event)
 {
+    // The toolkit moves the focus by itself: where it comes from tells the direction.
+    const wxWindow* from = event.GetWindow();
+    const bool backwards = from && comesBefore(*this, *from);
     makeControls();
-    event.Skip();
+    // Not while the toolkit is still giving the focus to this panel.
+    CallAfter([this, backwards] { (backwards ? rightCloudButton : arrangePairButton)->SetFocus(); });
 }
 
 void FolderPairPanel::onPaintWhileWaiting(wxPaintEvent& event)

@@ -217,7 +217,6 @@ public:
     void setValues(const LocalPairConfig& config);
 
 private:
-    void onNavigationWhileWaiting(wxNavigationKeyEvent& event);
     void onFocusWhileWaiting(wxFocusEvent& event);
     void onPaintWhileWaiting(wxPaintEvent& event);
 
