@@ -254,3 +254,37 @@ TEST(FolderPairFirst, usesTheMainWindowsControlsAndLabels)
     }
     mainWindow->Destroy();
 }
+
+TEST_F(PairFixture, aWaitingRowHoldsItsValuesAndShowsThemOnceItsControlsAreMade)
+{
+    int finished = 0;
+    std::wstring boxWhenFinished = L"unset";
+    auto* waiting = new FolderPairPanel(frame, *frame, calls.make(), {lastLeft, lastRight, lastKeyFile},
+                                        [&](FolderPairPanel& panel)
+                                        {
+                                            ++finished;
+                                            boxWhenFinished = panel.leftFolderBox->GetValue().ToStdWstring();
+                                        },
+                                        31);
+    EXPECT_FALSE(waiting->hasControls());
+    EXPECT_TRUE(waiting->GetChildren().empty());
+    EXPECT_EQ(waiting->GetEffectiveMinSize().y, 31);
+    EXPECT_EQ(waiting->GetEffectiveMinSize().x, pair->GetEffectiveMinSize().x);
+
+    waiting->setValues(fullPair());
+    EXPECT_EQ(waiting->getValues(), fullPair());
+    EXPECT_EQ(finished, 0);
+
+    FolderPairPanelGenerated& controls = waiting->layout();
+    EXPECT_TRUE(waiting->hasControls());
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(boxWhenFinished, L"") << "the owner's finish comes before the values";
+    EXPECT_EQ(controls.leftFolderBox->GetValue(), "/data/left");
+    EXPECT_EQ(controls.localCompareButton->GetToolTipText(), "Local comparison settings\n(File content)");
+    EXPECT_EQ(waiting->getValues(), fullPair());
+    EXPECT_EQ(waiting->GetEffectiveMinSize(), pair->GetEffectiveMinSize()) << "as a row made with its controls";
+
+    waiting->makeControls();
+    EXPECT_EQ(finished, 1) << "made once";
+    EXPECT_EQ(calls.takeOnlyCall(), "");
+}
