@@ -78,10 +78,11 @@ void MainDialog::makeFolderPairRowsInView(size_t marginRows)
     if (additionalFolderPairs.empty() || IsBeingDeleted())
         return;
     const int rowHeight = additionalFolderPairs[0]->GetEffectiveMinSize().y; // made or waiting, all rows are as high
-    // Until the window is on screen its panes have no final size: the pane is sized for the remembered
-    // number of rows. Rows that the shown pane has beyond them are made once its size is known.
-    const int sizedFor = visibleFolderPairRows ? static_cast<int>(std::ceil(*visibleFolderPairRows * rowHeight)) : 0;
-    const int viewHeight = IsShownOnScreen() ? extraPairsScrollPanel->GetClientSize().y : sizedFor;
+    // Before the panes are laid out the scroll area has no height yet: the pane is sized for the
+    // remembered number of rows.
+    const int clientHeight = extraPairsScrollPanel->GetClientSize().y;
+    const int viewHeight =
+        clientHeight > 0 ? clientHeight : visibleFolderPairRows ? static_cast<int>(std::ceil(*visibleFolderPairRows * rowHeight)) : 0;
     const int viewTop = extraPairsScrollPanel->CalcUnscrolledPosition(wxPoint(0, 0)).y;
     const FolderPairRowSpan rows = getFolderPairRowsNearView(viewTop, viewHeight, rowHeight, additionalFolderPairs.size(), marginRows);
     for (size_t i = rows.first; i < rows.end; ++i)
