@@ -1,6 +1,7 @@
 // Opening the main window with a history of 1,000 configurations and 100 folder pairs against opening
 // it with the defaults (at most 3x), and showing 100 pairs a second time, from the pool of panels the
 // first time left, against the first time (at most 0.5x): fastest of five each, in the same run. The
+// rows out of view get their controls when scrolled to: a jump to the last row is shown too. The
 // stalls of the event loop while the history reads its files' notes are mwbench-gui mainwindow-notes.
 // The measured windows neither read nor write the configuration folder.
 #include "bench/bench_registry.h"
@@ -9,6 +10,7 @@
 #include "bench/gui/bench_gui_start.h"
 #include "base/config/program_folders.h"
 #include "ui/main/main_dialog.h"
+#include "ui/main/folder_pair.h"
 #include "base/build_info.h"
 #include "wx+/event_pump.h"
 #include "wx+/shots/shot_registry.h"
@@ -44,6 +46,15 @@ struct MainDialogBenchAccess
     }
 
     static void setConfig(MainDialog& window, const MwrGuiConfig& cfg) { window.setConfig(cfg, {}); }
+
+    // As the scroll bar's thumb dragged to the end; returns once the last row has its controls.
+    static bool scrollPairsToTheEnd(MainDialog& window)
+    {
+        wxScrollWinEvent toEnd(wxEVT_SCROLLWIN_BOTTOM, 0, wxVERTICAL);
+        toEnd.SetEventObject(window.extraPairsScrollPanel);
+        window.extraPairsScrollPanel->GetEventHandler()->ProcessEvent(toEnd);
+        return kiv::pumpEventsUntil([&] { return window.additionalFolderPairs.back()->hasControls(); });
+    }
 };
 }
 
@@ -112,6 +123,21 @@ int runMainWindow(const std::vector<std::string>&)
     const double openDefaults = fastestOpen(mrq::MwrGuiConfig(), defaults);
     const double openLarge = fastestOpen(manyPairs, largeHistory);
 
+    double scrollToEnd = 1e9;
+    for (int i = 0; i < rounds; ++i)
+    {
+        MainDialog& window = open(manyPairs, largeHistory);
+        kiv::pumpEvents(); // the rows the shown pane has room for
+        bool made = false;
+        scrollToEnd = std::min(scrollToEnd, mwbench::secondsOf([&] { made = MainDialogBenchAccess::scrollPairsToTheEnd(window); }));
+        close(window);
+        if (!made)
+        {
+            std::fprintf(stderr, "mwbench-gui mainwindow: the last folder pair got no controls when scrolled to\n");
+            return 1;
+        }
+    }
+
     double firstShow = 1e9;
     double secondShow = 1e9;
     for (int i = 0; i < rounds; ++i)
@@ -126,6 +152,7 @@ int runMainWindow(const std::vector<std::string>&)
     std::printf("open with the defaults (peer)                      %8.2f ms (fastest of %d)\n", openDefaults * 1e3, rounds);
     std::printf("open with 1,000 history entries and 100 pairs      %8.2f ms  %6.2fx peer (limit 3x)\n", openLarge * 1e3,
                 openLarge / openDefaults);
+    std::printf("  then a jump to the last pair, its rows made      %8.2f ms (fastest of %d)\n", scrollToEnd * 1e3, rounds);
     std::printf("show 100 pairs, new panels (peer)                  %8.2f ms (fastest of %d)\n", firstShow * 1e3, rounds);
     std::printf("show 100 pairs again, panels from the pool         %8.2f ms  %6.2fx peer (limit 0.5x)\n", secondShow * 1e3,
                 secondShow / firstShow);

@@ -14,6 +14,17 @@ FolderPairPanelGenerated::FolderPairPanelGenerated(wxWindow* parent, wxWindowID 
                                                    const wxString& name) :
     wxPanel(parent, id, pos, size, style, name)
 {
+    makeControls();
+}
+
+FolderPairPanelGenerated::FolderPairPanelGenerated(wxWindow* parent, ControlsLater later) :
+    wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(698, 67), 0, wxEmptyString)
+{
+    SetMinSize({GetMinSize().x, later.rowHeight});
+}
+
+void FolderPairPanelGenerated::makeControls()
+{
     auto* rowSizer = new wxBoxSizer(wxHORIZONTAL);
 
     leftPanel = makeSidePanel(this);

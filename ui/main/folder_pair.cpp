@@ -48,6 +48,24 @@ std::vector<LocalMenuEntry> makeVariantMenu(const std::vector<VariantMenuEntry>&
     return entries;
 }
 
+// Whether a comes before b in the window tree, the order in which Tab moves the focus.
+bool comesBefore(const wxWindow& a, const wxWindow& b)
+{
+    std::vector<const wxWindow*> pathA, pathB; // from the top-level window down
+    for (const wxWindow* w = &a; w; w = w->GetParent())
+        pathA.insert(pathA.begin(), w);
+    for (const wxWindow* w = &b; w; w = w->GetParent())
+        pathB.insert(pathB.begin(), w);
+    size_t common = 0;
+    while (common < pathA.size() && common < pathB.size() && pathA[common] == pathB[common])
+        ++common;
+    if (common == 0 || common == pathA.size() || common == pathB.size())
+        return common == pathA.size() && common < pathB.size(); // an ancestor comes before its children
+    for (const wxWindow* child : pathA[common - 1]->GetChildren())
+        if (child == pathA[common] || child == pathB[common])
+            return child == pathA[common];
+    return false;
+}
 }
 
 wxImage colouredIf(const wxImage& image, bool coloured)
@@ -304,18 +322,96 @@ FolderPairFirst::FolderPairFirst(MainDialogGenerated& mainDialog, FolderPairCall
 {
 }
 
-FolderPairPanel::FolderPairPanel(wxWindow* parent, wxWindow& mainWindow, FolderPairCalls calls, const FolderPairLastSelected& lastSelected) :
+FolderPairPanel::FolderPairPanel(wxWindow* parent, wxWindow& mainWindow, FolderPairCalls calls, const FolderPairLastSelected& lastSelected,
+                                 ControlsMade onControlsMade) :
     FolderPairPanelGenerated(parent),
-    FolderPairCallback<FolderPairPanelGenerated>(*this, mainWindow, std::move(calls),
-                                                 {.dropWindowLeft = *leftPanel,
-                                                  .dropWindowRight = *rightPanel,
-                                                  .selectFolderButtonLeft = *leftBrowseButton,
-                                                  .selectFolderButtonRight = *rightBrowseButton,
-                                                  .selectAltFolderButtonLeft = *leftCloudButton,
-                                                  .selectAltFolderButtonRight = *rightCloudButton,
-                                                  .folderBoxLeft = *leftFolderBox,
-                                                  .folderBoxRight = *rightFolderBox},
-                                                 lastSelected)
+    mainWindow_(mainWindow),
+    calls_(std::move(calls)),
+    lastSelected_(lastSelected),
+    onControlsMade_(std::move(onControlsMade))
 {
+    makeControls();
+}
+
+FolderPairPanel::FolderPairPanel(wxWindow* parent, wxWindow& mainWindow, FolderPairCalls calls, const FolderPairLastSelected& lastSelected,
+                                 ControlsMade onControlsMade, int rowHeight) :
+    FolderPairPanelGenerated(parent, ControlsLater{rowHeight}),
+    mainWindow_(mainWindow),
+    calls_(std::move(calls)),
+    lastSelected_(lastSelected),
+    onControlsMade_(std::move(onControlsMade))
+{
+    Bind(wxEVT_SET_FOCUS, &FolderPairPanel::onFocusWhileWaiting, this);
+    Bind(wxEVT_PAINT, &FolderPairPanel::onPaintWhileWaiting, this);
+}
+
+FolderPairPanel::~FolderPairPanel() = default;
+
+void FolderPairPanel::makeControls()
+{
+    if (pair_)
+        return;
+    Unbind(wxEVT_SET_FOCUS, &FolderPairPanel::onFocusWhileWaiting, this);
+    Unbind(wxEVT_PAINT, &FolderPairPanel::onPaintWhileWaiting, this);
+
+    if (!hasControls())
+        FolderPairPanelGenerated::makeControls();
+    pair_ = std::make_unique<FolderPairCallback<FolderPairPanelGenerated>>(*this, mainWindow_, calls_,
+                                                                           FolderPairControls{.dropWindowLeft = *leftPanel,
+                                                                                              .dropWindowRight = *rightPanel,
+                                                                                              .selectFolderButtonLeft = *leftBrowseButton,
+                                                                                              .selectFolderButtonRight = *rightBrowseButton,
+                                                                                              .selectAltFolderButtonLeft = *leftCloudButton,
+                                                                                              .selectAltFolderButtonRight = *rightCloudButton,
+                                                                                              .folderBoxLeft = *leftFolderBox,
+                                                                                              .folderBoxRight = *rightFolderBox},
+                                                                           lastSelected_);
+    if (onControlsMade_)
+        onControlsMade_(*this);
+    pair_->setValues(waitingValues_);
+    waitingValues_ = {};
+    Layout(); // the images and the alignment came after the first layout
+}
+
+FolderPairPanelGenerated& FolderPairPanel::layout()
+{
+    makeControls();
+    return *this;
+}
+
+FolderPairCallback<FolderPairPanelGenerated>& FolderPairPanel::pair()
+{
+    makeControls();
+    return *pair_;
+}
+
+LocalPairConfig FolderPairPanel::getValues() const
+{
+    return pair_ ? pair_->getValues() : waitingValues_;
+}
+
+void FolderPairPanel::setValues(const LocalPairConfig& config)
+{
+    if (pair_)
+        pair_->setValues(config);
+    else
+        waitingValues_ = config;
+}
+
+void FolderPairPanel::onFocusWhileWaiting(wxFocusEvent& event)
+{
+    // The toolkit moves the focus by itself: where it comes from tells the direction.
+    const wxWindow* from = event.GetWindow();
+    const bool backwards = from && comesBefore(*this, *from);
+    makeControls();
+    // Not while the toolkit is still giving the focus to this panel.
+    CallAfter([this, backwards] { (backwards ? rightCloudButton : arrangePairButton)->SetFocus(); });
+}
+
+void FolderPairPanel::onPaintWhileWaiting(wxPaintEvent& event)
+{
+    event.Skip();
+    // Not while the toolkit draws: new controls would come into a frame already being drawn.
+    CallAfter([this] { makeControls(); });
 }
 }

@@ -184,13 +184,47 @@ public:
     FolderPairFirst(MainDialogGenerated& mainDialog, FolderPairCalls calls, const FolderPairLastSelected& lastSelected);
 };
 
-// A further pair: a row panel of its own, without labels or further drop windows.
-class FolderPairPanel : public FolderPairPanelGenerated, public FolderPairCallback<FolderPairPanelGenerated>
+// A further pair: a row panel of its own, without labels or further drop windows. A row may wait for
+// its controls: it then holds its values, is as high as a row with controls, and makes them when it is
+// first asked for them, when the keyboard moves into it or when it is painted, so that a window with
+// a hundred pairs makes only the rows it shows. Nothing differs for the user: a waiting row is out of
+// view, and Tab and Shift+Tab reach its first or last control as they would.
+class FolderPairPanel : public FolderPairPanelGenerated
 {
 public:
-    FolderPairPanel(wxWindow* parent, wxWindow& mainWindow, FolderPairCalls calls, const FolderPairLastSelected& lastSelected);
+    // The owner's finish of a row's controls (images, histories, bindings), run once they are made and
+    // before they show the row's values.
+    using ControlsMade = std::function<void(FolderPairPanel& panel)>;
 
-    // The row's own controls, for the main window's bindings and focus moves.
-    FolderPairPanelGenerated& layout() { return *this; }
+    // With its controls.
+    FolderPairPanel(wxWindow* parent, wxWindow& mainWindow, FolderPairCalls calls, const FolderPairLastSelected& lastSelected,
+                    ControlsMade onControlsMade = {});
+    // Waiting for them, rowHeight high.
+    FolderPairPanel(wxWindow* parent, wxWindow& mainWindow, FolderPairCalls calls, const FolderPairLastSelected& lastSelected,
+                    ControlsMade onControlsMade, int rowHeight);
+    ~FolderPairPanel() override;
+
+    bool hasControls() const { return FolderPairPanelGenerated::hasControls(); }
+    void makeControls();
+
+    // The row's own controls, for the main window's bindings and focus moves; made if the row waits.
+    FolderPairPanelGenerated& layout();
+    // Its local settings, selectors and menus; made if the row waits.
+    FolderPairCallback<FolderPairPanelGenerated>& pair();
+
+    LocalPairConfig getValues() const;
+    // Sends no path-changed event.
+    void setValues(const LocalPairConfig& config);
+
+private:
+    void onFocusWhileWaiting(wxFocusEvent& event);
+    void onPaintWhileWaiting(wxPaintEvent& event);
+
+    wxWindow& mainWindow_;
+    const FolderPairCalls calls_;
+    const FolderPairLastSelected lastSelected_;
+    const ControlsMade onControlsMade_;
+    LocalPairConfig waitingValues_;
+    std::unique_ptr<FolderPairCallback<FolderPairPanelGenerated>> pair_; // goes before the controls
 };
 }

@@ -331,6 +331,15 @@ private:
     // Panels from the pool (else new ones) at pos, showing the pairs; the comparison result untouched.
     void showAdditionalFolderPairs(const std::vector<LocalPairConfig>& newPairs, size_t pos);
     FolderPairPanel* makeFolderPairPanel();
+    // The height of a row with controls, which waiting rows take; none while no panel has them.
+    std::optional<int> getFolderPairRowHeight() const;
+    // The rows in the scroll area's view and marginRows on each side of it get their controls.
+    void makeFolderPairRowsInView(size_t marginRows);
+    void onFolderPairsScrolled(wxEvent& event);
+    // Hidden; taken back before any new panel is made, a panel with controls first.
+    void putFolderPairPanelInPool(FolderPairPanel* panel);
+    // Its left part as wide as the first pair's, so that the folder fields line up.
+    void alignFolderPairRow(FolderPairPanel& panel);
     void onAdditionalPairLocalSettings(wxCommandEvent& event, SyncConfigPanel panelToShow);
     void onRemoveAdditionalPair(wxCommandEvent& event);
     // The file grids and the overview get the comparison result as it is now.

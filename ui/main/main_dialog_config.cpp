@@ -57,10 +57,7 @@ void MainDialog::setConfig(const MwrGuiConfig& newGuiCfg, const std::vector<Path
 
     // Every row goes to the pool; showing the new pairs takes them back before it creates any.
     for (FolderPairPanel* panel : additionalFolderPairs)
-    {
-        panel->Hide();
-        spareFolderPairPanels.push_back(panel);
-    }
+        putFolderPairPanelInPool(panel);
     additionalFolderPairs.clear();
     extraPairsSizer->Clear(false);
 

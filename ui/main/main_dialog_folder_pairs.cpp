@@ -1,6 +1,7 @@
 // The additional folder pairs of the main window: inserted from a pool of hidden panels before new ones
 // are made, moved up by exchanging their values, removed into the pool, and the folders pane sized to
-// a remembered number of rows. Each structural change keeps the comparison result in pair order: an
+// a remembered number of rows. Only the rows in view and a few beside them get their controls; the
+// others wait for them (folder_pair.h) until they are scrolled to or reached by the keyboard. Each structural change keeps the comparison result in pair order: an
 // insertion drops it, a move swaps the two entries, a removal drops the pair's entry.
 #include "ui/main/main_dialog.h"
 
@@ -37,21 +38,65 @@ wxImage makeArrangeButtonImage()
 
 FolderPairPanel* MainDialog::makeFolderPairPanel()
 {
-    auto* panel = new FolderPairPanel(extraPairsScrollPanel, *this, makeFolderPairCalls(), makeFolderPairLastSelected());
-    panel->leftFolderBox->setHistory(folderHistoryLeft);
-    panel->rightFolderBox->setHistory(folderHistoryRight);
-    kiv::setButtonImage(*panel->arrangePairButton, makeArrangeButtonImage());
-
     // Bound once per panel: a panel from the pool keeps them, and the handlers look up where it is now.
-    panel->localCompareButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event)
-                                    { onAdditionalPairLocalSettings(event, SyncConfigPanel::comparison); });
-    panel->localFilterButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { onAdditionalPairLocalSettings(event, SyncConfigPanel::filter); });
-    panel->localSyncButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { onAdditionalPairLocalSettings(event, SyncConfigPanel::sync); });
-    panel->arrangePairButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { onShowFolderPairOptions(event); });
-    panel->arrangePairButton->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& event) { onShowFolderPairOptions(event); });
-    panel->removePairButton->Bind(wxEVT_BUTTON, &MainDialog::onRemoveAdditionalPair, this);
-    panel->layout().Bind(wxEVT_CHAR_HOOK, &MainDialog::onAddFolderPairKeyEvent, this);
+    const auto finishControls = [this](FolderPairPanel& panel)
+    {
+        panel.leftFolderBox->setHistory(folderHistoryLeft);
+        panel.rightFolderBox->setHistory(folderHistoryRight);
+        kiv::setButtonImage(*panel.arrangePairButton, makeArrangeButtonImage());
+        panel.localCompareButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event)
+                                       { onAdditionalPairLocalSettings(event, SyncConfigPanel::comparison); });
+        panel.localFilterButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { onAdditionalPairLocalSettings(event, SyncConfigPanel::filter); });
+        panel.localSyncButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { onAdditionalPairLocalSettings(event, SyncConfigPanel::sync); });
+        panel.arrangePairButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { onShowFolderPairOptions(event); });
+        panel.arrangePairButton->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& event) { onShowFolderPairOptions(event); });
+        panel.removePairButton->Bind(wxEVT_BUTTON, &MainDialog::onRemoveAdditionalPair, this);
+        alignFolderPairRow(panel);
+    };
+
+    // The first row is made at once: the rows that wait take its height.
+    const std::optional<int> rowHeight = getFolderPairRowHeight();
+    FolderPairPanel* panel = rowHeight ? new FolderPairPanel(extraPairsScrollPanel, *this, makeFolderPairCalls(), makeFolderPairLastSelected(),
+                                                             finishControls, *rowHeight)
+                                       : new FolderPairPanel(extraPairsScrollPanel, *this, makeFolderPairCalls(), makeFolderPairLastSelected(),
+                                                             finishControls);
+    panel->Bind(wxEVT_CHAR_HOOK, &MainDialog::onAddFolderPairKeyEvent, this);
     return panel;
+}
+
+std::optional<int> MainDialog::getFolderPairRowHeight() const
+{
+    for (const std::vector<FolderPairPanel*>* panels : {&additionalFolderPairs, &spareFolderPairPanels})
+        for (const FolderPairPanel* panel : *panels)
+            if (panel->hasControls())
+                return panel->GetEffectiveMinSize().y;
+    return std::nullopt;
+}
+
+void MainDialog::makeFolderPairRowsInView(size_t marginRows)
+{
+    if (additionalFolderPairs.empty() || IsBeingDeleted())
+        return;
+    const int rowHeight = additionalFolderPairs[0]->GetEffectiveMinSize().y; // made or waiting, all rows are as high
+    // Before the panes are laid out the scroll area has no height yet: the pane is sized for the
+    // remembered number of rows.
+    const int clientHeight = extraPairsScrollPanel->GetClientSize().y;
+    const int viewHeight =
+        clientHeight > 0 ? clientHeight : visibleFolderPairRows ? static_cast<int>(std::ceil(*visibleFolderPairRows * rowHeight)) : 0;
+    const int viewTop = extraPairsScrollPanel->CalcUnscrolledPosition(wxPoint(0, 0)).y;
+    const FolderPairRowSpan rows = getFolderPairRowsNearView(viewTop, viewHeight, rowHeight, additionalFolderPairs.size(), marginRows);
+    for (size_t i = rows.first; i < rows.end; ++i)
+        additionalFolderPairs[i]->makeControls();
+}
+
+void MainDialog::putFolderPairPanelInPool(FolderPairPanel* panel)
+{
+    panel->Hide();
+    // Made panels are taken back first: the rows they come back as are the ones in view.
+    if (panel->hasControls())
+        spareFolderPairPanels.push_back(panel);
+    else
+        spareFolderPairPanels.insert(spareFolderPairPanels.begin(), panel);
 }
 
 void MainDialog::showAdditionalFolderPairs(const std::vector<LocalPairConfig>& newPairs, size_t pos)
@@ -115,8 +160,7 @@ void MainDialog::removeFolderPair(size_t pos)
     FolderPairPanel* panel = additionalFolderPairs[pos];
     additionalFolderPairs.erase(additionalFolderPairs.begin() + static_cast<ptrdiff_t>(pos));
     extraPairsSizer->Detach(panel);
-    panel->Hide();
-    spareFolderPairPanels.push_back(panel);
+    putFolderPairPanelInPool(panel);
 
     refreshFolderPairLayout();
 
@@ -182,18 +226,20 @@ void MainDialog::refreshFolderPairLayout()
     const double shownRows = getShownFolderPairRows(globalConfig.mainDlg.folderPairsMax, additionalFolderPairs.size());
     visibleFolderPairRows = shownRows;
 
-    wxAuiPaneInfo& pane = auiManager.GetPane(folderPairsPanel);
-    if (!pane.IsOk() || (pane.dock_direction != wxAUI_DOCK_TOP && pane.dock_direction != wxAUI_DOCK_BOTTOM))
-        return;
-    pane.BestSize(-1, headHeight + static_cast<int>(std::lround(rowHeight * shownRows)));
-    pane.MinSize(kiv::dipToPixels(100), headHeight + static_cast<int>(std::lround(rowHeight * std::min(pairCount, 1.5))));
-    pane.Position(0);
-    auiManager.Update();
-    // The manager takes a new best size only from a pane that was fixed in between.
-    pane.Fixed();
-    auiManager.Update();
-    pane.Resizable();
-    auiManager.Update();
+    if (wxAuiPaneInfo& pane = auiManager.GetPane(folderPairsPanel);
+        pane.IsOk() && (pane.dock_direction == wxAUI_DOCK_TOP || pane.dock_direction == wxAUI_DOCK_BOTTOM))
+    {
+        pane.BestSize(-1, headHeight + static_cast<int>(std::lround(rowHeight * shownRows)));
+        pane.MinSize(kiv::dipToPixels(100), headHeight + static_cast<int>(std::lround(rowHeight * std::min(pairCount, 1.5))));
+        pane.Position(0);
+        auiManager.Update();
+        // The manager takes a new best size only from a pane that was fixed in between.
+        pane.Fixed();
+        auiManager.Update();
+        pane.Resizable();
+        auiManager.Update();
+    }
+    makeFolderPairRowsInView(0); // the rows beside the view follow once the window is on screen
 }
 
 void MainDialog::updateVisibleFolderPairCount()

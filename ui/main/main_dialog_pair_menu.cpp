@@ -35,7 +35,7 @@ void MainDialog::onShowFolderPairOptions(wxEvent& event)
 {
     if (const std::optional<size_t> pos = findFolderPairIndexForWindow(event))
     {
-        wxWindow& button = *additionalFolderPairs[*pos]->arrangePairButton;
+        wxWindow& button = *additionalFolderPairs[*pos]->layout().arrangePairButton;
         popupContextMenu(button, makeFolderPairMenu(*pos), wxPoint(button.GetSize().GetWidth(), 0));
     }
 }

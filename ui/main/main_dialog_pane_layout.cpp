@@ -80,13 +80,23 @@ void MainDialog::onResizeViewFilterPanel(wxEvent& event)
 void MainDialog::onResizeFolderPairs(wxEvent& event)
 {
     event.Skip();
-    const int width = firstPairLeftPanel->GetSize().x;
     for (FolderPairPanel* panel : additionalFolderPairs)
-        panel->leftPanel->SetMinSize({width, -1});
+        if (panel->hasControls())
+            alignFolderPairRow(*panel);
     // The window's frame, which its minimum includes, is known once it is shown; the docks at the left
     // may have become wider. Once the layout in progress is done: resizing inside it would nest layouts.
     if (event.GetEventType() == wxEVT_SIZE)
         CallAfter([this] { fitMinSizeToLayout(); });
+}
+
+void MainDialog::alignFolderPairRow(FolderPairPanel& panel) { panel.leftPanel->SetMinSize({firstPairLeftPanel->GetSize().x, -1}); }
+
+void MainDialog::onFolderPairsScrolled(wxEvent& event)
+{
+    event.Skip();
+    // Once the scroll area has moved: its own handling comes after this one. A mouse wheel's step
+    // scrolls by about three rows: those are there before it.
+    CallAfter([this] { makeFolderPairRowsInView(3); });
 }
 
 void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event)
@@ -95,7 +105,8 @@ void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event)
     Unbind(wxEVT_IDLE, &MainDialog::onLayoutOnFirstIdle, this);
     wxWindowUpdateLocker freeze(this);
     for (FolderPairPanel* panel : additionalFolderPairs)
-        panel->Layout();
+        if (panel->hasControls())
+            panel->Layout();
     Layout();
     topButtonsPanel->Layout();
 }

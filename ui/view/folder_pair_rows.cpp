@@ -35,4 +35,17 @@ std::optional<int> getRememberedFolderPairRows(double paneHeight, double headHei
         return std::nullopt;
     return static_cast<int>(std::lround(rows - 0.1)) + 1;
 }
+
+FolderPairRowSpan getFolderPairRowsNearView(int viewTop, int viewHeight, int rowHeight, size_t rowCount, size_t marginRows)
+{
+    const auto margin = static_cast<int64_t>(std::min<size_t>(marginRows, rowCount));
+    if (rowHeight < 1)
+        return {0, rowCount};
+    const int64_t top = std::max<int64_t>(viewTop, 0);
+    const int64_t bottom = top + std::max(viewHeight, 0); // exclusive
+    const int64_t first = std::max<int64_t>(top / rowHeight - margin, 0);
+    const int64_t end = (bottom + rowHeight - 1) / rowHeight + margin;
+    const auto clamp = [rowCount](int64_t row) { return std::min(static_cast<size_t>(row), rowCount); };
+    return {clamp(first), clamp(end)};
+}
 }

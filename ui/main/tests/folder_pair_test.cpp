@@ -156,65 +156,65 @@ TEST_F(PairFixture, droppedConfigurationFilesLoadAndFoldersFillTheField)
 
 TEST_F(PairFixture, comparisonMenuCreatesChangesAndRemovesWithOneRefreshEach)
 {
-    std::vector<LocalMenuEntry> menu = pair->makeLocalCompMenu();
+    std::vector<LocalMenuEntry> menu = pair->pair().makeLocalCompMenu();
     EXPECT_EQ(labelsOf(menu), (std::vector<std::wstring>{L"File time and size", L"File content", L"File size", L"", L"Remove local settings"}));
     EXPECT_EQ(checksOf(menu), (Checks{false, false, false, std::nullopt, std::nullopt})) << "no local settings: no variant checked";
     EXPECT_FALSE(menu[4].enabled);
 
     menu[2].command(); // "File size" on a pair without local settings
     EXPECT_EQ(calls.takeOnlyCall(), "comparison");
-    EXPECT_EQ(pair->getLocalCompareSettings(), (CompareSettings{.compareVariant = CompareVariant::size}));
+    EXPECT_EQ(pair->pair().getLocalCompareSettings(), (CompareSettings{.compareVariant = CompareVariant::size}));
     EXPECT_EQ(pair->localCompareButton->GetToolTipText(), "Local comparison settings\n(File size)");
 
-    menu = pair->makeLocalCompMenu();
+    menu = pair->pair().makeLocalCompMenu();
     EXPECT_EQ(checksOf(menu), (Checks{false, false, true, std::nullopt, std::nullopt})) << "the pair's variant checked";
     EXPECT_TRUE(menu[4].enabled);
     menu[2].command(); // the variant already set still refreshes
     EXPECT_EQ(calls.takeOnlyCall(), "comparison");
     menu[4].command();
     EXPECT_EQ(calls.takeOnlyCall(), "comparison");
-    EXPECT_FALSE(pair->getLocalCompareSettings());
+    EXPECT_FALSE(pair->pair().getLocalCompareSettings());
 }
 
 TEST_F(PairFixture, syncMenuSetsOnlyTheDirectionsOfExistingSettings)
 {
-    std::vector<LocalMenuEntry> menu = pair->makeLocalSyncMenu();
+    std::vector<LocalMenuEntry> menu = pair->pair().makeLocalSyncMenu();
     EXPECT_EQ(labelsOf(menu), (std::vector<std::wstring>{L"Two way", L"Mirror", L"Update", L"", L"Remove local settings"}));
     menu[1].command(); // "Mirror" without local settings: created with the recycle bin
     EXPECT_EQ(calls.takeOnlyCall(), "sync");
-    EXPECT_EQ(pair->getLocalSyncSettings(), (SyncSettings{.directions = getDefaultDirections(SyncVariant::mirror)}));
+    EXPECT_EQ(pair->pair().getLocalSyncSettings(), (SyncSettings{.directions = getDefaultDirections(SyncVariant::mirror)}));
     EXPECT_EQ(pair->localSyncButton->GetToolTipText(), "Local synchronization settings\n(Mirror)");
-    EXPECT_EQ(checksOf(pair->makeLocalSyncMenu()), (Checks{false, true, false, std::nullopt, std::nullopt}));
+    EXPECT_EQ(checksOf(pair->pair().makeLocalSyncMenu()), (Checks{false, true, false, std::nullopt, std::nullopt}));
 
     LocalPairConfig cfg = fullPair(); // versioning
     pair->setValues(cfg);
-    pair->makeLocalSyncMenu()[2].command(); // "Update"
+    pair->pair().makeLocalSyncMenu()[2].command(); // "Update"
     EXPECT_EQ(calls.takeOnlyCall(), "sync");
     cfg.localSyncSettings->directions = getDefaultDirections(SyncVariant::update);
-    EXPECT_EQ(pair->getLocalSyncSettings(), cfg.localSyncSettings);
+    EXPECT_EQ(pair->pair().getLocalSyncSettings(), cfg.localSyncSettings);
 
-    pair->makeLocalSyncMenu()[4].command();
+    pair->pair().makeLocalSyncMenu()[4].command();
     EXPECT_EQ(calls.takeOnlyCall(), "sync");
-    EXPECT_FALSE(pair->getLocalSyncSettings());
+    EXPECT_FALSE(pair->pair().getLocalSyncSettings());
 }
 
 TEST_F(PairFixture, filterMenuCopiesPastesAndCutsThroughTheClipboard)
 {
-    std::vector<LocalMenuEntry> menu = pair->makeLocalFilterMenu(std::nullopt);
+    std::vector<LocalMenuEntry> menu = pair->pair().makeLocalFilterMenu(std::nullopt);
     EXPECT_EQ(labelsOf(menu), (std::vector<std::wstring>{L"&Copy", L"&Paste", L"", L"Cu&t"}));
     EXPECT_FALSE(menu[0].enabled); // the default filter
     EXPECT_FALSE(menu[1].enabled); // nothing to paste
     EXPECT_FALSE(menu[3].enabled);
 
     pair->setValues({.localFilter = {.timeSpan = 2, .timeSpanUnit = TimeSpanUnit::lastDays}}); // filters by time alone
-    EXPECT_TRUE(pair->makeLocalFilterMenu(std::nullopt)[0].enabled);
+    EXPECT_TRUE(pair->pair().makeLocalFilterMenu(std::nullopt)[0].enabled);
 
     kiv::setClipboardText("no filter");
     EXPECT_FALSE(filterConfigFromXmlText(kiv::getClipboardText().value_or("").utf8_string()));
 
     const FilterConfig filter = fullPair().localFilter;
     pair->setValues({.localFilter = filter});
-    pair->makeLocalFilterMenu(std::nullopt)[0].command(); // "&Copy": no refresh
+    pair->pair().makeLocalFilterMenu(std::nullopt)[0].command(); // "&Copy": no refresh
     EXPECT_EQ(calls.takeOnlyCall(), "");
 
     const std::optional<wxString> copied = kiv::getClipboardText();
@@ -225,15 +225,15 @@ TEST_F(PairFixture, filterMenuCopiesPastesAndCutsThroughTheClipboard)
     PathString left2, right2, key2;
     RecordedCalls otherCalls;
     auto* other = new FolderPairPanel(frame, *frame, otherCalls.make(), {left2, right2, key2});
-    menu = other->makeLocalFilterMenu(parsed);
+    menu = other->pair().makeLocalFilterMenu(parsed);
     ASSERT_TRUE(menu[1].enabled);
     menu[1].command();
     EXPECT_EQ(otherCalls.takeOnlyCall(), "filter");
-    EXPECT_EQ(other->getLocalFilter(), filter);
+    EXPECT_EQ(other->pair().getLocalFilter(), filter);
 
-    pair->makeLocalFilterMenu(std::nullopt)[3].command(); // "Cu&t"
+    pair->pair().makeLocalFilterMenu(std::nullopt)[3].command(); // "Cu&t"
     EXPECT_EQ(calls.takeOnlyCall(), "filter");
-    EXPECT_EQ(pair->getLocalFilter(), FilterConfig{});
+    EXPECT_EQ(pair->pair().getLocalFilter(), FilterConfig{});
     EXPECT_EQ(filterConfigFromXmlText(kiv::getClipboardText().value_or("").utf8_string()), filter);
 }
 
@@ -253,4 +253,38 @@ TEST(FolderPairFirst, usesTheMainWindowsControlsAndLabels)
         EXPECT_EQ(calls.loaded.size(), 1u);
     }
     mainWindow->Destroy();
+}
+
+TEST_F(PairFixture, aWaitingRowHoldsItsValuesAndShowsThemOnceItsControlsAreMade)
+{
+    int finished = 0;
+    std::wstring boxWhenFinished = L"unset";
+    auto* waiting = new FolderPairPanel(frame, *frame, calls.make(), {lastLeft, lastRight, lastKeyFile},
+                                        [&](FolderPairPanel& panel)
+                                        {
+                                            ++finished;
+                                            boxWhenFinished = panel.leftFolderBox->GetValue().ToStdWstring();
+                                        },
+                                        31);
+    EXPECT_FALSE(waiting->hasControls());
+    EXPECT_TRUE(waiting->GetChildren().empty());
+    EXPECT_EQ(waiting->GetEffectiveMinSize().y, 31);
+    EXPECT_EQ(waiting->GetEffectiveMinSize().x, pair->GetEffectiveMinSize().x);
+
+    waiting->setValues(fullPair());
+    EXPECT_EQ(waiting->getValues(), fullPair());
+    EXPECT_EQ(finished, 0);
+
+    FolderPairPanelGenerated& controls = waiting->layout();
+    EXPECT_TRUE(waiting->hasControls());
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(boxWhenFinished, L"") << "the owner's finish comes before the values";
+    EXPECT_EQ(controls.leftFolderBox->GetValue(), "/data/left");
+    EXPECT_EQ(controls.localCompareButton->GetToolTipText(), "Local comparison settings\n(File content)");
+    EXPECT_EQ(waiting->getValues(), fullPair());
+    EXPECT_EQ(waiting->GetEffectiveMinSize(), pair->GetEffectiveMinSize()) << "as a row made with its controls";
+
+    waiting->makeControls();
+    EXPECT_EQ(finished, 1) << "made once";
+    EXPECT_EQ(calls.takeOnlyCall(), "");
 }

@@ -285,9 +285,9 @@ TEST_F(PairsWindow, onlyLocalComparisonSettingsDropTheResult)
         command();
         return access.result() == result;
     };
-    EXPECT_TRUE(keepsResult([&] { pair.makeLocalSyncMenu()[1].command(); }));
-    EXPECT_TRUE(keepsResult([&] { pair.makeLocalFilterMenu(FilterConfig{.exclude = "*.bak"})[1].command(); }));
-    EXPECT_FALSE(keepsResult([&] { pair.makeLocalCompMenu()[1].command(); }));
+    EXPECT_TRUE(keepsResult([&] { pair.pair().makeLocalSyncMenu()[1].command(); }));
+    EXPECT_TRUE(keepsResult([&] { pair.pair().makeLocalFilterMenu(FilterConfig{.exclude = "*.bak"})[1].command(); }));
+    EXPECT_FALSE(keepsResult([&] { pair.pair().makeLocalCompMenu()[1].command(); }));
     EXPECT_EQ(access.current().mainCfg.additionalPairs[0].localFilter.exclude, PathString("*.bak"));
 }
 
@@ -312,4 +312,125 @@ TEST_F(PairsWindow, anEditedFolderDropsTheResultOrWithoutOneMarksTheTitle)
     EXPECT_FALSE(window.GetTitle().StartsWith("*"));
     edit("/other");
     EXPECT_TRUE(window.GetTitle().StartsWith("*"));
+}
+
+namespace
+{
+// The row's controls that take the focus from the keyboard, in their tab order.
+std::vector<wxWindow*> tabStopsOf(wxWindow& row)
+{
+    std::vector<wxWindow*> stops;
+    const std::function<void(wxWindow&)> collect = [&](wxWindow& window)
+    {
+        for (wxWindow* child : window.GetChildren())
+        {
+            if (child->IsShown() && child->GetChildren().empty() && child->CanAcceptFocusFromKeyboard())
+                stops.push_back(child);
+            collect(*child);
+        }
+    };
+    collect(row);
+    return stops;
+}
+
+std::optional<size_t> indexOf(const std::vector<wxWindow*>& windows, const wxWindow* window)
+{
+    const auto it = std::find(windows.begin(), windows.end(), window);
+    return it == windows.end() ? std::nullopt : std::optional<size_t>(it - windows.begin());
+}
+}
+
+TEST_F(PairsWindow, rowsOutOfViewWaitForTheirControlsAndGetThemWhenScrolledTo)
+{
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    kiv::test::ToolkitWarnings warnings; // a row laid out before its images came would be squeezed
+    const MwrGuiConfig cfg = configWithPairs(60);
+    access.setConfig(cfg);
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    FolderPairPanel& firstRow = *access.pairs()[0];
+    FolderPairPanel& lastRow = *access.pairs().back();
+    ASSERT_TRUE(firstRow.hasControls());
+    ASSERT_FALSE(lastRow.hasControls()) << "far out of view";
+
+    // A waiting row holds its values and takes the room of a row with controls.
+    EXPECT_EQ(access.current(), cfg);
+    EXPECT_EQ(lastRow.GetSize().y, firstRow.GetSize().y);
+    EXPECT_EQ(window.extraPairsScrollPanel->GetVirtualSize().y, 60 * firstRow.GetSize().y);
+    lastRow.setValues(folders("/moved/l", "/moved/r"));
+    EXPECT_EQ(access.current().mainCfg.additionalPairs.back(), folders("/moved/l", "/moved/r"));
+
+    // as the scroll bar's thumb dragged to the end
+    wxScrollWinEvent toEnd(wxEVT_SCROLLWIN_BOTTOM, 0, wxVERTICAL);
+    toEnd.SetEventObject(window.extraPairsScrollPanel);
+    window.extraPairsScrollPanel->GetEventHandler()->ProcessEvent(toEnd);
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return lastRow.hasControls(); }));
+    EXPECT_EQ(lastRow.getValues(), folders("/moved/l", "/moved/r"));
+    EXPECT_EQ(lastRow.leftFolderBox->GetValue(), "/moved/l");
+    EXPECT_EQ(lastRow.localFilterButton->GetToolTipText(), "Local filter");
+    EXPECT_EQ(lastRow.GetSize(), firstRow.GetSize());
+    EXPECT_EQ(access.pairIndexOf(*lastRow.removePairButton), 59u) << "bound as every row";
+    EXPECT_EQ(access.current().mainCfg.additionalPairs.back(), folders("/moved/l", "/moved/r"));
+
+    // Every row in view has its controls.
+    const wxRect view(wxPoint(0, 0), window.extraPairsScrollPanel->GetClientSize());
+    for (FolderPairPanel* row : access.pairs())
+        EXPECT_TRUE(row->hasControls() || !row->GetRect().Intersects(view)) << "row at " << row->GetPosition().y;
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    EXPECT_EQ(warnings.take(), std::vector<std::string>());
+}
+
+TEST_F(PairsWindow, tabAndShiftTabReachAWaitingRowsFirstAndLastControls)
+{
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    access.setConfig(configWithPairs(60));
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    const std::vector<FolderPairPanel*>& rows = access.pairs();
+    ASSERT_TRUE(rows[0]->hasControls() && rows[1]->hasControls());
+    const std::vector<wxWindow*> stops = tabStopsOf(*rows[1]);
+    ASSERT_GE(stops.size(), 2u);
+
+    const auto focusAndPress = [](wxWindow& from, int modifiers)
+    {
+        from.SetFocus();
+        EXPECT_TRUE(kiv::test::waitForFocus(from));
+        kiv::test::simulateKey(WXK_TAB, modifiers);
+    };
+    struct Case
+    {
+        size_t waitingRow;
+        int modifiers;
+        size_t expectedStop;
+    };
+    for (const Case& c : {Case{40, wxMOD_NONE, 0}, Case{30, wxMOD_SHIFT, stops.size() - 1}})
+    {
+        SCOPED_TRACE(c.waitingRow);
+        FolderPairPanel& waiting = *rows[c.waitingRow];
+        ASSERT_FALSE(waiting.hasControls());
+        // from the last stop of the row above, or from the first of the row below
+        FolderPairPanel& neighbour = *rows[c.modifiers == wxMOD_SHIFT ? c.waitingRow + 1 : c.waitingRow - 1];
+        const std::vector<wxWindow*> neighbourStops = tabStopsOf(neighbour.layout());
+        focusAndPress(c.modifiers == wxMOD_SHIFT ? *neighbourStops.front() : *neighbourStops.back(), c.modifiers);
+        ASSERT_TRUE(kiv::pumpEventsUntil([&] { return indexOf(tabStopsOf(waiting), wxWindow::FindFocus()).has_value(); }))
+            << "the focus is in " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nothing");
+        EXPECT_EQ(indexOf(tabStopsOf(waiting), wxWindow::FindFocus()), c.expectedStop);
+    }
+
+    // a row with controls from the start, for comparison
+    focusAndPress(*tabStopsOf(*rows[0]).back(), wxMOD_NONE);
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return wxWindow::FindFocus() == stops.front(); }));
+}
+
+TEST_F(PairsWindow, thePoolGivesBackRowsWithControlsFirst)
+{
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    access.setConfig(configWithPairs(60));
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    std::set<FolderPairPanel*> made;
+    for (FolderPairPanel* row : access.pairs())
+        if (row->hasControls())
+            made.insert(row);
+    ASSERT_LT(made.size(), 60u);
+
+    access.setConfig(configWithPairs(made.size()));
+    EXPECT_EQ(std::set<FolderPairPanel*>(access.pairs().begin(), access.pairs().end()), made);
 }

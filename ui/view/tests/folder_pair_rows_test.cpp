@@ -52,3 +52,27 @@ TEST(FolderPairRows, paneRows)
     EXPECT_EQ(getRememberedFolderPairRows(200, 100, 30, std::nullopt), std::nullopt);
     EXPECT_EQ(getRememberedFolderPairRows(200, 0, 30, 1.0), std::nullopt);
 }
+
+TEST(FolderPairRows, rowsNearTheView)
+{
+    struct Case
+    {
+        int viewTop, viewHeight, rowHeight;
+        size_t rowCount, marginRows;
+        FolderPairRowSpan rows;
+    };
+    for (const Case& c : {
+             Case{0, 220, 40, 100, 0, {0, 6}},     // 5.5 rows at the top
+             Case{0, 220, 40, 100, 3, {0, 9}},     // and three more below
+             Case{100, 120, 40, 100, 0, {2, 6}},   // rows 2 to 5 in part or whole
+             Case{400, 120, 40, 100, 3, {7, 16}},  // rows 10 to 12, three on each side
+             Case{400, 120, 40, 12, 3, {7, 12}},   // at the end
+             Case{400, 120, 40, 100, 500, {0, 100}},
+             Case{0, 0, 40, 100, 0, {0, 0}},       // no view
+             Case{-30, 40, 40, 100, 0, {0, 1}},    // a top above 0 counts as 0
+             Case{0, 220, 0, 100, 0, {0, 100}},    // no row height known: every row
+             Case{0, 220, 40, 0, 3, {0, 0}},
+         })
+        EXPECT_EQ(getFolderPairRowsNearView(c.viewTop, c.viewHeight, c.rowHeight, c.rowCount, c.marginRows), c.rows)
+            << c.viewTop << " " << c.viewHeight << " " << c.rowHeight << " " << c.rowCount << " " << c.marginRows;
+}
