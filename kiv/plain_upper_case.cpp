@@ -1,5 +1,7 @@
 #include "kiv/plain_upper_case.h"
 
+#include "kiv/unicode_compare.h"
+
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
@@ -35,6 +37,18 @@ const PlainCaseBlock& buildPlainCaseBlock(size_t blockIndex)
     if (plainCaseBlocks[blockIndex].compare_exchange_strong(expected, block.get(), std::memory_order_acq_rel))
         return *block.release();
     return *expected;
+}
+
+bool staysPlainAfter(CodePoint previous, CodePoint cp, PlainCaseEntry entry)
+{
+    if (entry == NOT_PLAIN)
+        return false;
+    const PlainCaseEntry previousEntry = previous == NOT_PLAIN ? 0 : previous < 0x80 ? ENDS_IN_STARTER : getPlainCaseEntry(previous);
+    const uint32_t previousClass = (previousEntry & PLAIN_CLASS_MASK) >> PLAIN_CLASS_SHIFT;
+    const uint32_t combiningClass = (entry & PLAIN_CLASS_MASK) >> PLAIN_CLASS_SHIFT;
+    if (combiningClass != 0 && combiningClass < previousClass)
+        return false;
+    return !(entry & MAY_COMPOSE) || ((previousEntry & ENDS_IN_STARTER) && !composeCanonically(previous, cp));
 }
 }
 }

@@ -7,15 +7,15 @@
 // the key; any other text takes the general path (getUpperCase).
 //
 //   "\u00E9t\u00E9 \u0391\u03B8\u03AE\u03BD\u03B1 \u5317\u4EAC" => plain;  "e\u0301" => not (the accent composes with the e)
-//   PlainTextFolder: U'\u00E9' => U'\u00C9', U'\u00DF' => U'\u00DF' (one-to-one), then U'\u0301' => NOT_PLAIN
+//   plainUpperCaseAt: U'\u00E9' => U'\u00C9', U'\u00DF' => U'\u00DF' (one-to-one), U'\u0301' after U'e' => NOT_PLAIN
 #pragma once
 
-#include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 
 namespace kiv
 {
@@ -29,8 +29,12 @@ namespace impl
 using PlainCaseEntry = uint32_t;
 inline constexpr int PLAIN_CLASS_SHIFT = 21;
 inline constexpr PlainCaseEntry PLAIN_UPPER_MASK = (PlainCaseEntry{1} << PLAIN_CLASS_SHIFT) - 1;
+inline constexpr PlainCaseEntry PLAIN_CLASS_MASK = PlainCaseEntry{0xFF} << PLAIN_CLASS_SHIFT;
 inline constexpr PlainCaseEntry MAY_COMPOSE = PlainCaseEntry{1} << 29;     // with the code point before it
 inline constexpr PlainCaseEntry ENDS_IN_STARTER = PlainCaseEntry{1} << 30; // a starter whose last code point of form D is one
+// Set in NOT_PLAIN too: a code point without them is plain after whatever precedes it.
+inline constexpr PlainCaseEntry DEPENDS_ON_PREVIOUS = PLAIN_CLASS_MASK | MAY_COMPOSE;
+static_assert((NOT_PLAIN & DEPENDS_ON_PREVIOUS) == DEPENDS_ON_PREVIOUS);
 using PlainCaseBlock = std::array<PlainCaseEntry, 256>;
 extern std::array<std::atomic<const PlainCaseBlock*>, (MAX_CODE_POINT + 1) / 256> plainCaseBlocks;
 const PlainCaseBlock& buildPlainCaseBlock(size_t blockIndex);
@@ -45,43 +49,50 @@ inline PlainCaseEntry getPlainCaseEntry(CodePoint cp)
         block = &buildPlainCaseBlock(blockIndex);
     return (*block)[cp & 0xFF];
 }
+
+// For a combining mark or a code point that may compose: whether the code point before it (NOT_PLAIN at
+// the start of the text) lets the text stay plain. Out of line: most code points need no such look.
+bool staysPlainAfter(CodePoint previous, CodePoint cp, PlainCaseEntry entry);
 }
 
-// Upper-cases a text one code point at a time while it stays plain: the caller feeds every code point in
-// order, or tells of a stretch of ASCII it upper-cased itself.
-class PlainTextFolder
+// The simple (one-to-one) upper case of text[i], of a UTF-32 text that is plain up to it; NOT_PLAIN when
+// the text is not plain with it, after which it needs the general path. Only a combining mark or a code
+// point that may compose looks at the code point before it.
+template <class Char>
+    requires(sizeof(Char) == sizeof(CodePoint))
+inline CodePoint plainUpperCaseAt(std::basic_string_view<Char> text, size_t i)
 {
-public:
-    // The simple (one-to-one) upper case of the text's next code point; NOT_PLAIN when the text is not
-    // plain, after which the text needs the general path.
-    CodePoint next(CodePoint cp)
-    {
-        if (cp < 0x80) // a starter of its own, without a table look-up
-        {
-            lastClass_ = 0;
-            lastStarter_ = cp;
-            return 'a' <= cp && cp <= 'z' ? cp - 32 : cp;
-        }
-        const impl::PlainCaseEntry entry = impl::getPlainCaseEntry(cp);
-        const uint32_t combiningClass = (entry >> impl::PLAIN_CLASS_SHIFT) & 0xFF;
-        if (entry == NOT_PLAIN || (combiningClass != 0 && combiningClass < lastClass_) ||
-            ((entry & impl::MAY_COMPOSE) && (lastStarter_ == NO_STARTER || composeCanonically(lastStarter_, cp))))
-            return NOT_PLAIN;
-        lastClass_ = combiningClass;
-        lastStarter_ = entry & impl::ENDS_IN_STARTER ? cp : NO_STARTER;
+    const auto cp = static_cast<CodePoint>(text[i]);
+    if (cp < 0x80)
+        return 'a' <= cp && cp <= 'z' ? cp - 32 : cp;
+    const impl::PlainCaseEntry entry = impl::getPlainCaseEntry(cp);
+    if (!(entry & impl::DEPENDS_ON_PREVIOUS) || impl::staysPlainAfter(i == 0 ? NOT_PLAIN : static_cast<CodePoint>(text[i - 1]), cp, entry))
         return entry & impl::PLAIN_UPPER_MASK;
-    }
+    return NOT_PLAIN;
+}
 
-    // The caller upper-cased ASCII itself; the last character it saw, before upper-casing.
-    void skippedAscii(CodePoint last)
+// plainUpperCaseAt for text[first, first + count) into target[first, first + count), of a text that is
+// plain up to first, or only the test with upperCase false (the code points are copied): one table
+// look-up per code point and no branch on it, for runs that mix scripts. False when the text is not
+// plain there.
+template <class Char>
+    requires(sizeof(Char) == sizeof(CodePoint))
+inline bool plainUpperCaseRun(std::basic_string_view<Char> text, size_t first, size_t count, Char* target, bool upperCase)
+{
+    impl::PlainCaseEntry entries = 0;
+    for (size_t i = first; i != first + count; ++i)
     {
-        lastClass_ = 0;
-        lastStarter_ = last;
+        const impl::PlainCaseEntry entry = impl::getPlainCaseEntry(static_cast<CodePoint>(text[i]));
+        entries |= entry;
+        target[i] = upperCase ? static_cast<Char>(entry & impl::PLAIN_UPPER_MASK) : text[i];
     }
-
-private:
-    static constexpr CodePoint NO_STARTER = NOT_PLAIN;
-    uint32_t lastClass_ = 0;
-    CodePoint lastStarter_ = NO_STARTER; // the code point before, when one may compose with it
-};
+    if (!(entries & impl::DEPENDS_ON_PREVIOUS))
+        return true;
+    for (size_t i = first; i != first + count; ++i)
+        if (const impl::PlainCaseEntry entry = impl::getPlainCaseEntry(static_cast<CodePoint>(text[i]));
+            (entry & impl::DEPENDS_ON_PREVIOUS) &&
+            !impl::staysPlainAfter(i == 0 ? NOT_PLAIN : static_cast<CodePoint>(text[i - 1]), static_cast<CodePoint>(text[i]), entry))
+            return false;
+    return true;
+}
 }

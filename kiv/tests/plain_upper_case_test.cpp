@@ -8,8 +8,9 @@
 #include <unicode/unorm2.h>
 
 #include <optional>
-#include <utility>
 #include <string>
+#include <string_view>
+#include <utility>
 
 using kiv::CodePoint;
 using kiv::Utf8String;
@@ -24,16 +25,39 @@ Utf8String utf8Of(std::u32string_view text)
     return utf8;
 }
 
-// The text upper-cased by the folder; none when it is not plain.
-std::optional<std::u32string> plainUpperOf(std::u32string text)
+// The text upper-cased one code point at a time; none when it is not plain. Runs must agree: of each
+// code point alone after the text before it, and of the whole text, upper-casing or only testing (which
+// copies the text).
+std::optional<std::u32string> plainUpperOf(std::u32string_view text)
 {
-    kiv::PlainTextFolder folder;
-    for (char32_t& ch : text)
-        if (ch = folder.next(static_cast<CodePoint>(ch)); ch == kiv::NOT_PLAIN)
-            return std::nullopt;
-    return text;
-}
-}
+    std::optional<std::u32string> upper = std::u32string();
+    std::u32string run(text.size(), U'\0');
+    for (size_t i = 0; i < text.size() && upper; ++i)
+    {
+        const CodePoint cp = kiv::plainUpperCaseAt(text, i);
+        const bool runPlain = kiv::plainUpperCaseRun(text, i, 1, run.data(), true);
+        EXPECT_EQ(runPlain, cp != kiv::NOT_PLAIN) << utf8Of(text).view() << " at " << i;
+        if (cp == kiv::NOT_PLAIN)
+            upper.reset();
+        else
+        {
+            EXPECT_EQ(run[i], static_cast<char32_t>(cp)) << utf8Of(text).view() << " at " << i;
+            *upper += static_cast<char32_t>(cp);
+        }
+    }
+    const bool runPlain = kiv::plainUpperCaseRun(text, 0, text.size(), run.data(), true);
+    EXPECT_EQ(runPlain, upper.has_value()) << utf8Of(text).view();
+    if (upper && runPlain)
+    {
+        EXPECT_EQ(run, *upper) << utf8Of(text).view();
+    }
+    EXPECT_EQ(kiv::plainUpperCaseRun(text, 0, text.size(), run.data(), false), runPlain) << utf8Of(text).view();
+    if (runPlain)
+    {
+        EXPECT_EQ(run, text) << utf8Of(text).view();
+    }
+    return upper;
+}}
 
 // The table is built from character properties, the key by normalising and mapping: for each code point
 // that the table calls plain, both must give the same, and the code point alone is in normal form C.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -14,7 +15,10 @@ TEST(PlainUpperCaseThreads, threadsBuildingTheSameBlocksAtOnceAgree)
     const auto foldAll = [] {
         std::vector<kiv::CodePoint> uppers;
         for (kiv::CodePoint cp = 0; cp < end; ++cp)
-            uppers.push_back(kiv::PlainTextFolder().next(cp));
+        {
+            const auto ch = static_cast<char32_t>(cp);
+            uppers.push_back(kiv::plainUpperCaseAt(std::u32string_view(&ch, 1), 0));
+        }
         return uppers;
     };
     std::vector<std::vector<kiv::CodePoint>> results(4);
