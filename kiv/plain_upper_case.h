@@ -12,6 +12,7 @@
 
 #include "kiv/utf.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -32,20 +33,42 @@ inline constexpr PlainCaseEntry PLAIN_UPPER_MASK = (PlainCaseEntry{1} << PLAIN_C
 inline constexpr PlainCaseEntry PLAIN_CLASS_MASK = PlainCaseEntry{0xFF} << PLAIN_CLASS_SHIFT;
 inline constexpr PlainCaseEntry MAY_COMPOSE = PlainCaseEntry{1} << 29;     // with the code point before it
 inline constexpr PlainCaseEntry ENDS_IN_STARTER = PlainCaseEntry{1} << 30; // a starter whose last code point of form D is one
+inline constexpr PlainCaseEntry MAY_COMPOSE_FORWARD = PlainCaseEntry{1} << 31; // with a code point after it
 // Set in NOT_PLAIN too: a code point without them is plain after whatever precedes it.
 inline constexpr PlainCaseEntry DEPENDS_ON_PREVIOUS = PLAIN_CLASS_MASK | MAY_COMPOSE;
 static_assert((NOT_PLAIN & DEPENDS_ON_PREVIOUS) == DEPENDS_ON_PREVIOUS);
 using PlainCaseBlock = std::array<PlainCaseEntry, 256>;
-extern std::array<std::atomic<const PlainCaseBlock*>, (MAX_CODE_POINT + 1) / 256> plainCaseBlocks;
+// Where a block is until it is built, and where the code units beyond the last code point look: NOT_PLAIN
+// throughout, which sends a run to the look-up that builds.
+inline constexpr PlainCaseBlock UNBUILT_BLOCK = []
+{
+    PlainCaseBlock block{};
+    block.fill(NOT_PLAIN);
+    return block;
+}();
+inline constexpr size_t PLAIN_CASE_BLOCK_COUNT = (MAX_CODE_POINT + 1) / 256;
+struct PlainCaseSlot
+{
+    std::atomic<const PlainCaseBlock*> block{&UNBUILT_BLOCK};
+};
+// One slot more than there are blocks: the one beyond the last code point, never built.
+extern std::array<PlainCaseSlot, PLAIN_CASE_BLOCK_COUNT + 1> plainCaseBlocks;
 const PlainCaseBlock& buildPlainCaseBlock(size_t blockIndex);
+
+// Without a branch and without building: NOT_PLAIN also for a code point whose block is not built yet.
+inline PlainCaseEntry peekPlainCaseEntry(CodePoint cp)
+{
+    const size_t blockIndex = std::min<size_t>(cp >> 8, PLAIN_CASE_BLOCK_COUNT);
+    return (*plainCaseBlocks[blockIndex].block.load(std::memory_order_acquire))[cp & 0xFF];
+}
 
 inline PlainCaseEntry getPlainCaseEntry(CodePoint cp)
 {
     if (cp > MAX_CODE_POINT)
         return NOT_PLAIN;
     const size_t blockIndex = cp >> 8;
-    const PlainCaseBlock* block = plainCaseBlocks[blockIndex].load(std::memory_order_acquire);
-    if (!block)
+    const PlainCaseBlock* block = plainCaseBlocks[blockIndex].block.load(std::memory_order_acquire);
+    if (block == &UNBUILT_BLOCK)
         block = &buildPlainCaseBlock(blockIndex);
     return (*block)[cp & 0xFF];
 }
@@ -71,28 +94,31 @@ inline CodePoint plainUpperCaseAt(std::basic_string_view<Char> text, size_t i)
     return NOT_PLAIN;
 }
 
-// plainUpperCaseAt for text[first, first + count) into target[first, first + count), of a text that is
-// plain up to first, or only the test with upperCase false (the code points are copied): one table
-// look-up per code point and no branch on it, for runs that mix scripts. False when the text is not
-// plain there.
-template <class Char>
+// plainUpperCaseAt for text[first, first + count), of a text that is plain up to first, handed to
+// store(i, upper case of text[i]): one table look-up per code point and no branch on it, for runs that
+// mix scripts. False when the text is not plain there (store has been called for some or all of them).
+template <class Char, class Store>
     requires(sizeof(Char) == sizeof(CodePoint))
-inline bool plainUpperCaseRun(std::basic_string_view<Char> text, size_t first, size_t count, Char* target, bool upperCase)
+inline bool plainUpperCaseRun(std::basic_string_view<Char> text, size_t first, size_t count, Store store)
 {
     impl::PlainCaseEntry entries = 0;
     for (size_t i = first; i != first + count; ++i)
     {
-        const impl::PlainCaseEntry entry = impl::getPlainCaseEntry(static_cast<CodePoint>(text[i]));
+        const impl::PlainCaseEntry entry = impl::peekPlainCaseEntry(static_cast<CodePoint>(text[i]));
         entries |= entry;
-        target[i] = upperCase ? static_cast<Char>(entry & impl::PLAIN_UPPER_MASK) : text[i];
+        store(i, entry & impl::PLAIN_UPPER_MASK);
     }
     if (!(entries & impl::DEPENDS_ON_PREVIOUS))
         return true;
+    // A mark, a code point that may compose, or one whose block is not built yet: each is looked at.
     for (size_t i = first; i != first + count; ++i)
-        if (const impl::PlainCaseEntry entry = impl::getPlainCaseEntry(static_cast<CodePoint>(text[i]));
-            (entry & impl::DEPENDS_ON_PREVIOUS) &&
-            !impl::staysPlainAfter(i == 0 ? NOT_PLAIN : static_cast<CodePoint>(text[i - 1]), static_cast<CodePoint>(text[i]), entry))
+    {
+        const auto cp = static_cast<CodePoint>(text[i]);
+        const impl::PlainCaseEntry entry = impl::getPlainCaseEntry(cp);
+        if ((entry & impl::DEPENDS_ON_PREVIOUS) && !impl::staysPlainAfter(i == 0 ? NOT_PLAIN : static_cast<CodePoint>(text[i - 1]), cp, entry))
             return false;
+        store(i, entry & impl::PLAIN_UPPER_MASK);
+    }
     return true;
 }
 }

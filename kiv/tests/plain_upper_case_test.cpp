@@ -6,7 +6,9 @@
 
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
+#include <unicode/utf16.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,16 +28,16 @@ Utf8String utf8Of(std::u32string_view text)
 }
 
 // The text upper-cased one code point at a time; none when it is not plain. Runs must agree: of each
-// code point alone after the text before it, and of the whole text, upper-casing or only testing (which
-// copies the text).
+// code point alone after the text before it, and of the whole text.
 std::optional<std::u32string> plainUpperOf(std::u32string_view text)
 {
     std::optional<std::u32string> upper = std::u32string();
     std::u32string run(text.size(), U'\0');
+    const auto store = [&](size_t i, CodePoint cp) { run[i] = static_cast<char32_t>(cp); };
     for (size_t i = 0; i < text.size() && upper; ++i)
     {
         const CodePoint cp = kiv::plainUpperCaseAt(text, i);
-        const bool runPlain = kiv::plainUpperCaseRun(text, i, 1, run.data(), true);
+        const bool runPlain = kiv::plainUpperCaseRun(text, i, 1, store);
         EXPECT_EQ(runPlain, cp != kiv::NOT_PLAIN) << utf8Of(text).view() << " at " << i;
         if (cp == kiv::NOT_PLAIN)
             upper.reset();
@@ -45,16 +47,12 @@ std::optional<std::u32string> plainUpperOf(std::u32string_view text)
             *upper += static_cast<char32_t>(cp);
         }
     }
-    const bool runPlain = kiv::plainUpperCaseRun(text, 0, text.size(), run.data(), true);
+    run.assign(text.size(), U'\0');
+    const bool runPlain = kiv::plainUpperCaseRun(text, 0, text.size(), store);
     EXPECT_EQ(runPlain, upper.has_value()) << utf8Of(text).view();
     if (upper && runPlain)
     {
         EXPECT_EQ(run, *upper) << utf8Of(text).view();
-    }
-    EXPECT_EQ(kiv::plainUpperCaseRun(text, 0, text.size(), run.data(), false), runPlain) << utf8Of(text).view();
-    if (runPlain)
-    {
-        EXPECT_EQ(run, text) << utf8Of(text).view();
     }
     return upper;
 }}
@@ -141,4 +139,37 @@ TEST(PlainUpperCase, codePointsThatMayComposeAfterEveryStarter)
                 ASSERT_EQ(kiv::getUpperCase(utf8), utf8Of(*upper)) << "U+" << std::hex << starter << " U+" << static_cast<CodePoint>(mark);
             }
     EXPECT_GT(plainPairs, 100'000u);
+}
+
+// Every pair of code points that composes to one: a starter and what follows it, from the canonical
+// decompositions of two code points (Hangul syllables with their jamo too). None is plain, so no starter
+// that composes with a following code point is taken for one that composes with none.
+TEST(PlainUpperCase, noPairThatComposesIsPlain)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* const nfc = unorm2_getNFCInstance(&status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    size_t pairs = 0;
+    for (CodePoint cp = 0; cp <= kiv::MAX_CODE_POINT; ++cp)
+    {
+        std::array<UChar, 8> utf16{};
+        status = U_ZERO_ERROR;
+        const int32_t length = unorm2_getRawDecomposition(nfc, static_cast<UChar32>(cp), utf16.data(), utf16.size(), &status);
+        if (U_FAILURE(status) || length <= 0)
+            continue;
+        std::u32string decomposition;
+        for (int32_t i = 0; i < length;)
+        {
+            UChar32 ch = 0;
+            U16_NEXT(utf16.data(), i, length, ch);
+            decomposition += static_cast<char32_t>(ch);
+        }
+        if (decomposition.size() != 2 ||
+            kiv::composeCanonically(static_cast<CodePoint>(decomposition[0]), static_cast<CodePoint>(decomposition[1])) != cp)
+            continue; // a singleton or a composition exclusion
+        ++pairs;
+        EXPECT_FALSE(plainUpperOf(decomposition)) << "U+" << std::hex << static_cast<CodePoint>(decomposition[0]) << " U+"
+                                                  << static_cast<CodePoint>(decomposition[1]);
+    }
+    EXPECT_GT(pairs, 10'000u); // Hangul syllables alone give 11,172
 }

@@ -23,18 +23,29 @@ constexpr size_t LANES = 4; // 16 bytes: a vector of the base instruction set
 using Lanes = uint32_t __attribute__((vector_size(LANES * sizeof(uint32_t))));
 static_assert(sizeof(wchar_t) == sizeof(uint32_t));
 
-bool isAsciiRun(const wchar_t* first)
+bool anyLane(Lanes lanes)
 {
-    std::array<uint64_t, RUN / 2> pairs;
-    std::memcpy(pairs.data(), first, sizeof(pairs));
-    return ((pairs[0] | pairs[1] | pairs[2] | pairs[3]) & 0xFFFF'FF80'FFFF'FF80u) == 0;
+    std::array<uint64_t, 2> halves;
+    std::memcpy(halves.data(), &lanes, sizeof(halves));
+    return (halves[0] | halves[1]) != 0;
 }
 
-Lanes replaceBackslashes(Lanes lanes)
+struct Run
 {
-    const auto backslash = reinterpret_cast<Lanes>(lanes == uint32_t{L'\\'});
-    return (lanes & ~backslash) | (backslash & uint32_t{L'/'});
+    Lanes low;
+    Lanes high;
+};
+
+Run loadRun(const wchar_t* first)
+{
+    Run run;
+    std::memcpy(&run.low, first, sizeof(run.low));
+    std::memcpy(&run.high, first + LANES, sizeof(run.high));
+    return run;
 }
+
+bool isAscii(const Run& run) { return !anyLane((run.low | run.high) & ~0x7Fu); }
+bool hasBackslash(const Run& run) { return anyLane(reinterpret_cast<Lanes>(run.low == uint32_t{L'\\'}) | reinterpret_cast<Lanes>(run.high == uint32_t{L'\\'})); }
 
 template <SearchCase searchCase>
 void normalizeAsciiRun(const wchar_t* first, wchar_t* target)
@@ -45,20 +56,9 @@ void normalizeAsciiRun(const wchar_t* first, wchar_t* target)
         std::memcpy(&lanes, first + lane, sizeof(lanes));
         if constexpr (searchCase == SearchCase::ignored)
             lanes -= reinterpret_cast<Lanes>(lanes - uint32_t{L'a'} < 26u) & 32u;
-        lanes = replaceBackslashes(lanes);
+        const auto backslash = reinterpret_cast<Lanes>(lanes == uint32_t{L'\\'});
+        lanes = (lanes & ~backslash) | (backslash & uint32_t{L'/'});
         std::memcpy(target + lane, &lanes, sizeof(lanes));
-    }
-}
-
-// In place: the run's characters come from the table, where '\\' is its own upper case.
-void replaceBackslashesInRun(wchar_t* first)
-{
-    for (size_t lane = 0; lane != RUN; lane += LANES)
-    {
-        Lanes lanes;
-        std::memcpy(&lanes, first + lane, sizeof(lanes));
-        lanes = replaceBackslashes(lanes);
-        std::memcpy(first + lane, &lanes, sizeof(lanes));
     }
 }
 
@@ -68,21 +68,26 @@ void replaceBackslashesInRun(wchar_t* first)
 template <SearchCase searchCase>
 bool normalizePlain(std::wstring_view text, wchar_t* target)
 {
+    // A backslash is its own upper case: the few runs that hold one have it replaced afterwards.
+    const auto store = [&](size_t i, kiv::CodePoint upper)
+    { target[i] = searchCase == SearchCase::ignored ? static_cast<wchar_t>(upper) : text[i]; };
     const auto normalizeRun = [&](size_t first)
     {
-        if (isAsciiRun(&text[first]))
+        const Run run = loadRun(&text[first]);
+        if (isAscii(run))
         {
             normalizeAsciiRun<searchCase>(&text[first], target + first);
             return true;
         }
-        if (!kiv::plainUpperCaseRun(text, first, RUN, target, searchCase == SearchCase::ignored))
+        if (!kiv::plainUpperCaseRun(text, first, RUN, store))
             return false;
-        replaceBackslashesInRun(target + first);
+        if (hasBackslash(run))
+            std::replace(target + first, target + first + RUN, L'\\', L'/');
         return true;
     };
     if (text.size() < RUN)
     {
-        if (!kiv::plainUpperCaseRun(text, 0, text.size(), target, searchCase == SearchCase::ignored))
+        if (!kiv::plainUpperCaseRun(text, 0, text.size(), store))
             return false;
         std::replace(target, target + text.size(), L'\\', L'/');
         return true;
