@@ -26,7 +26,7 @@ namespace impl
 {
 // Per code point: its upper case in the low 21 bits, its combining class in the 8 above them, and flags;
 // NOT_PLAIN for what is never plain. Built from ICU's properties in blocks of 256 code points, each on its
-// first use: texts use a few scripts, so a process builds a few kilobytes of it.
+// first use: texts use a few scripts, so a process touches a few pages of it.
 using PlainCaseEntry = uint32_t;
 inline constexpr int PLAIN_CLASS_SHIFT = 21;
 inline constexpr PlainCaseEntry PLAIN_UPPER_MASK = (PlainCaseEntry{1} << PLAIN_CLASS_SHIFT) - 1;
@@ -37,40 +37,29 @@ inline constexpr PlainCaseEntry MAY_COMPOSE_FORWARD = PlainCaseEntry{1} << 31; /
 // Set in NOT_PLAIN too: a code point without them is plain after whatever precedes it.
 inline constexpr PlainCaseEntry DEPENDS_ON_PREVIOUS = PLAIN_CLASS_MASK | MAY_COMPOSE;
 static_assert((NOT_PLAIN & DEPENDS_ON_PREVIOUS) == DEPENDS_ON_PREVIOUS);
-using PlainCaseBlock = std::array<PlainCaseEntry, 256>;
-// Where a block is until it is built, and where the code units beyond the last code point look: NOT_PLAIN
-// throughout, which sends a run to the look-up that builds.
-inline constexpr PlainCaseBlock UNBUILT_BLOCK = []
-{
-    PlainCaseBlock block{};
-    block.fill(NOT_PLAIN);
-    return block;
-}();
-inline constexpr size_t PLAIN_CASE_BLOCK_COUNT = (MAX_CODE_POINT + 1) / 256;
-struct PlainCaseSlot
-{
-    std::atomic<const PlainCaseBlock*> block{&UNBUILT_BLOCK};
-};
-// One slot more than there are blocks: the one beyond the last code point, never built.
-extern std::array<PlainCaseSlot, PLAIN_CASE_BLOCK_COUNT + 1> plainCaseBlocks;
-const PlainCaseBlock& buildPlainCaseBlock(size_t blockIndex);
+inline constexpr size_t PLAIN_CASE_BLOCK_SIZE = 256;
+
+// One look-up per code point, without a pointer to follow: the entries are stored inverted, so that the
+// zeros of a block not built yet read as NOT_PLAIN, which sends a run to the look-up that builds. One
+// entry more than there are code points: the one that code units beyond the last one read, never built.
+// Each entry is whole by itself: threads that build the same block at once store the same values.
+extern std::array<std::atomic<PlainCaseEntry>, MAX_CODE_POINT + 2> invertedPlainCaseEntries;
+extern std::array<std::atomic<bool>, (MAX_CODE_POINT + 1) / PLAIN_CASE_BLOCK_SIZE> plainCaseBlocksBuilt;
+void buildPlainCaseBlock(size_t blockIndex);
 
 // Without a branch and without building: NOT_PLAIN also for a code point whose block is not built yet.
 inline PlainCaseEntry peekPlainCaseEntry(CodePoint cp)
 {
-    const size_t blockIndex = std::min<size_t>(cp >> 8, PLAIN_CASE_BLOCK_COUNT);
-    return (*plainCaseBlocks[blockIndex].block.load(std::memory_order_acquire))[cp & 0xFF];
+    return ~invertedPlainCaseEntries[std::min(cp, MAX_CODE_POINT + 1)].load(std::memory_order_relaxed);
 }
 
 inline PlainCaseEntry getPlainCaseEntry(CodePoint cp)
 {
     if (cp > MAX_CODE_POINT)
         return NOT_PLAIN;
-    const size_t blockIndex = cp >> 8;
-    const PlainCaseBlock* block = plainCaseBlocks[blockIndex].block.load(std::memory_order_acquire);
-    if (block == &UNBUILT_BLOCK)
-        block = &buildPlainCaseBlock(blockIndex);
-    return (*block)[cp & 0xFF];
+    if (!plainCaseBlocksBuilt[cp / PLAIN_CASE_BLOCK_SIZE].load(std::memory_order_acquire))
+        buildPlainCaseBlock(cp / PLAIN_CASE_BLOCK_SIZE);
+    return peekPlainCaseEntry(cp);
 }
 
 // For a combining mark or a code point that may compose: whether the code point before it (NOT_PLAIN at
@@ -110,15 +99,16 @@ inline bool plainUpperCaseRun(std::basic_string_view<Char> text, size_t first, s
     }
     if (!(entries & impl::DEPENDS_ON_PREVIOUS))
         return true;
-    // A mark, a code point that may compose, or one whose block is not built yet: each is looked at.
+    // Each mark, code point that may compose, or code point whose block is not built yet is looked at.
     for (size_t i = first; i != first + count; ++i)
-    {
-        const auto cp = static_cast<CodePoint>(text[i]);
-        const impl::PlainCaseEntry entry = impl::getPlainCaseEntry(cp);
-        if ((entry & impl::DEPENDS_ON_PREVIOUS) && !impl::staysPlainAfter(i == 0 ? NOT_PLAIN : static_cast<CodePoint>(text[i - 1]), cp, entry))
-            return false;
-        store(i, entry & impl::PLAIN_UPPER_MASK);
-    }
+        if (const auto cp = static_cast<CodePoint>(text[i]); impl::peekPlainCaseEntry(cp) & impl::DEPENDS_ON_PREVIOUS)
+        {
+            const impl::PlainCaseEntry entry = impl::getPlainCaseEntry(cp);
+            if ((entry & impl::DEPENDS_ON_PREVIOUS) &&
+                !impl::staysPlainAfter(i == 0 ? NOT_PLAIN : static_cast<CodePoint>(text[i - 1]), cp, entry))
+                return false;
+            store(i, entry & impl::PLAIN_UPPER_MASK);
+        }
     return true;
 }
 }

@@ -47,17 +47,18 @@ Run loadRun(const wchar_t* first)
 bool isAscii(const Run& run) { return !anyLane((run.low | run.high) & ~0x7Fu); }
 bool hasBackslash(const Run& run) { return anyLane(reinterpret_cast<Lanes>(run.low == uint32_t{L'\\'}) | reinterpret_cast<Lanes>(run.high == uint32_t{L'\\'})); }
 
+// Signed lanes: the base instruction set compares signed values in one instruction, and ASCII is one.
 template <SearchCase searchCase>
 void normalizeAsciiRun(const wchar_t* first, wchar_t* target)
 {
+    using SignedLanes = int32_t __attribute__((vector_size(LANES * sizeof(int32_t))));
     for (size_t lane = 0; lane != RUN; lane += LANES)
     {
-        Lanes lanes;
+        SignedLanes lanes;
         std::memcpy(&lanes, first + lane, sizeof(lanes));
         if constexpr (searchCase == SearchCase::ignored)
-            lanes -= reinterpret_cast<Lanes>(lanes - uint32_t{L'a'} < 26u) & 32u;
-        const auto backslash = reinterpret_cast<Lanes>(lanes == uint32_t{L'\\'});
-        lanes = (lanes & ~backslash) | (backslash & uint32_t{L'/'});
+            lanes -= (lanes >= int32_t{L'a'}) & (lanes <= int32_t{L'z'}) & 32;
+        lanes ^= (lanes == int32_t{L'\\'}) & (int32_t{L'\\'} ^ int32_t{L'/'});
         std::memcpy(target + lane, &lanes, sizeof(lanes));
     }
 }
