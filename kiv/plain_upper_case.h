@@ -99,16 +99,16 @@ inline bool plainUpperCaseRun(std::basic_string_view<Char> text, size_t first, s
     }
     if (!(entries & impl::DEPENDS_ON_PREVIOUS))
         return true;
-    // Each mark, code point that may compose, or code point whose block is not built yet is looked at.
+    // A mark, a code point that may compose, or a block not built yet: each code point again, so that
+    // those of a block that one of them builds are stored from it too.
     for (size_t i = first; i != first + count; ++i)
-        if (const auto cp = static_cast<CodePoint>(text[i]); impl::peekPlainCaseEntry(cp) & impl::DEPENDS_ON_PREVIOUS)
-        {
-            const impl::PlainCaseEntry entry = impl::getPlainCaseEntry(cp);
-            if ((entry & impl::DEPENDS_ON_PREVIOUS) &&
-                !impl::staysPlainAfter(i == 0 ? NOT_PLAIN : static_cast<CodePoint>(text[i - 1]), cp, entry))
-                return false;
-            store(i, entry & impl::PLAIN_UPPER_MASK);
-        }
+    {
+        const auto cp = static_cast<CodePoint>(text[i]);
+        const impl::PlainCaseEntry entry = impl::getPlainCaseEntry(cp);
+        if ((entry & impl::DEPENDS_ON_PREVIOUS) && !impl::staysPlainAfter(i == 0 ? NOT_PLAIN : static_cast<CodePoint>(text[i - 1]), cp, entry))
+            return false;
+        store(i, entry & impl::PLAIN_UPPER_MASK);
+    }
     return true;
 }
 }

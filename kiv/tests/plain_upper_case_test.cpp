@@ -57,6 +57,27 @@ std::optional<std::u32string> plainUpperOf(std::u32string_view text)
     return upper;
 }}
 
+// First in this file, so that no test before it has built the blocks of these scripts: a run whose code
+// points come from blocks not built yet builds them and upper-cases each code point as the key, whichever
+// of them comes first.
+TEST(PlainUpperCase, aRunBuildsTheBlocksItNeeds)
+{
+    const std::u32string texts[] = {
+        U"\u0535\u0580\u0587\u0561\u0576 \u0574\u0561\u0575\u0580",  // Armenian
+        U"\u10D7\u10D1\u10D8\u10DA\u10D8\u10E1\u10D8 x",          // Georgian
+        U"\uAB8F\uAB74\uAB8E\u13A0 \u13A1",                     // Cherokee, lower case far from upper
+        U"\u2C30\u2C31\u2C32\u2C00 \u2D00\u2D01",               // Glagolitic and old Georgian
+    };
+    for (const std::u32string& text : texts)
+    {
+        std::u32string upper(text.size(), U'\0');
+        ASSERT_TRUE(kiv::plainUpperCaseRun(std::u32string_view(text), 0, text.size(),
+                                           [&](size_t i, CodePoint cp) { upper[i] = static_cast<char32_t>(cp); }))
+            << utf8Of(text).view();
+        EXPECT_EQ(utf8Of(upper), kiv::getUpperCase(utf8Of(text))) << utf8Of(text).view();
+    }
+}
+
 // The table is built from character properties, the key by normalising and mapping: for each code point
 // that the table calls plain, both must give the same, and the code point alone is in normal form C.
 TEST(PlainUpperCase, everyPlainCodePointUpperCasesAsTheKey)

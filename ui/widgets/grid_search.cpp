@@ -160,7 +160,7 @@ private:
     const SearchCase searchCase_;
     std::wstring buffer_; // its size is its capacity: it only grows, so the batch writes each code unit once
     size_t used_ = 0;
-    std::vector<size_t> rowEnds_; // in the buffer
+    std::vector<size_t> rowEnds_; // where the cells of each row end in the buffer
     std::wstring unicodeCell_;
 };
 
