@@ -1,7 +1,9 @@
 // searchGridText over 1,000,000 rows of three ASCII columns against std::wstring::find on the same texts
-// held in a vector, measured in the same run: the search costs little more than the plain find over the
-// texts the data source hands out. The same case-blind search over names of other scripts, each against
-// the find over its own texts, stays within a small factor too: such names are folded without ICU.
+// held in a vector, measured in the same run (medians of rounds taken in turns): the search costs little
+// more than the plain find over the texts the data source shows it, and the search over the same texts
+// copied out of a data source that builds them is shown beside. The same case-blind search over names of
+// other scripts, each against the find over its own texts, stays within a small factor too: such names
+// are folded without ICU.
 #include "bench/bench_registry.h"
 #include "bench/gui/bench_gui_start.h"
 
