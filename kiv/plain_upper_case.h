@@ -1,5 +1,5 @@
-// The upper-case key of getUpperCase one code point at a time, for callers that fold a text in its own
-// encoding (UTF-32) without a conversion or an allocation. A text is plain when it is in normal form C by
+// The upper-case key of getUpperCase one code point or one run of them at a time, for callers that fold a
+// text in its own encoding (UTF-32) without a conversion or an allocation. A text is plain when it is in normal form C by
 // a quick test of each code point against the one before it: the combining marks after each starter come
 // in canonical order; a code point that may compose with what precedes it directly follows a starter
 // that ends in a starter and does not compose with it; none is a surrogate or non-character (which the
