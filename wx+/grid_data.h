@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,14 @@ public:
 
     virtual size_t getRowCount() const = 0;
     virtual std::wstring getValue(size_t row, ColumnType colType) const = 0;
+    // getValue's text for a reader that goes through many cells and keeps none (the grid search): a data
+    // source that holds its texts returns a view of its own and spares the copy; by default the text is
+    // kept in storage. Valid until the next call with the same storage or a change of the data.
+    virtual std::wstring_view viewValue(size_t row, ColumnType colType, std::wstring& storage) const
+    {
+        storage = getValue(row, colType);
+        return storage;
+    }
 
     // The paint DC arrives with the cell area's font, window-text colour and a clip to the rectangle;
     // an implementation that changes the text colour restores it.

@@ -1,7 +1,9 @@
 // searchGridText over 1,000,000 rows of three ASCII columns against std::wstring::find on the same texts
-// held in a vector, measured in the same run: the search costs little more than the plain find over the
-// texts the data source hands out. The same case-blind search over names of other scripts, each against
-// the find over its own texts, stays within a small factor too: such names are folded without ICU.
+// held in a vector, measured in the same run (medians of rounds taken in turns): the search costs little
+// more than the plain find over the texts the data source shows it, and the search over the same texts
+// copied out of a data source that builds them is shown beside. The same case-blind search over names of
+// other scripts, each against the find over its own texts, stays within a small factor too: such names
+// are folded without ICU.
 #include "bench/bench_registry.h"
 #include "bench/gui/bench_gui_start.h"
 
@@ -9,10 +11,12 @@
 
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -41,17 +45,32 @@ std::wstring cellText(size_t row, int col, const Script& script)
     return script.folder + std::to_wstring(col) + L"/file " + std::to_wstring(row) + L".txt";
 }
 
-// Hands out the texts of the vector, as a view hands out the texts of its rows.
+// Hands out the texts of the vector, as a view hands out the texts of its rows, and shows them to the
+// search without a copy.
 class TextData : public kiv::GridData
 {
 public:
     explicit TextData(const std::vector<std::wstring>& texts) : texts_(texts) {}
     size_t getRowCount() const override { return texts_.size() / columnCount; }
-    std::wstring getValue(size_t row, kiv::ColumnType colType) const override { return texts_[row * columnCount + static_cast<int>(colType)]; }
+    std::wstring getValue(size_t row, kiv::ColumnType colType) const override { return text(row, colType); }
+    std::wstring_view viewValue(size_t row, kiv::ColumnType colType, std::wstring&) const override { return text(row, colType); }
     std::wstring getColumnLabel(kiv::ColumnType) const override { return L""; }
 
 private:
+    const std::wstring& text(size_t row, kiv::ColumnType colType) const { return texts_[row * columnCount + static_cast<int>(colType)]; }
+
     const std::vector<std::wstring>& texts_;
+};
+
+// The same texts, each copied out as from a data source that builds its texts.
+class CopiedTextData : public TextData
+{
+public:
+    using TextData::TextData;
+    std::wstring_view viewValue(size_t row, kiv::ColumnType colType, std::wstring& storage) const override
+    {
+        return kiv::GridData::viewValue(row, colType, storage);
+    }
 };
 
 std::vector<std::wstring> makeTexts(const Script& script)
@@ -64,6 +83,12 @@ std::vector<std::wstring> makeTexts(const Script& script)
     return texts;
 }
 
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.size() % 2 ? values[values.size() / 2] : (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
+}
+
 double secondsOf(const std::function<void()>& run)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -73,7 +98,7 @@ double secondsOf(const std::function<void()>& run)
 
 int runGridSearch(const std::vector<std::string>& args)
 {
-    const int rounds = args.empty() ? 3 : std::stoi(args[0]);
+    const int rounds = args.empty() ? 3 : std::max(1, std::stoi(args[0]));
     const mwbench::BenchGui gui("gridsearch");
     if (!gui.started())
         return 1;
@@ -108,49 +133,59 @@ int runGridSearch(const std::vector<std::string>& args)
             found = found + hits;
         });
     };
-    const auto search = [&](const std::vector<std::wstring>& texts, mrq::SearchCase searchCase) {
-        grid->setDataSource(std::make_shared<TextData>(texts));
+    bool allFound = true; // every search gave the row the texts hold: none
+    const auto search = [&](const std::vector<std::wstring>& texts, mrq::SearchCase searchCase, bool copied = false) {
+        grid->setDataSource(copied ? std::make_shared<CopiedTextData>(texts) : std::make_shared<TextData>(texts));
         int64_t row = 0;
         const double seconds = secondsOf([&] { row = mrq::searchGridText(*grid, needle, true, 0, rowCount, searchCase); });
         grid->setDataSource(nullptr);
-        return row == -1 ? seconds : -1;
+        allFound = allFound && row == -1;
+        return seconds;
     };
 
-    std::printf("1,000,000 rows x 3 columns, no match, %d rounds in turns\n", rounds);
+    std::printf("1,000,000 rows x 3 columns, no match, medians of %d rounds in turns\n", rounds);
     bool withinLimits = true;
     {
         const std::vector<std::wstring> texts = makeTexts(ascii);
-        double peerSeconds = 0, copySeconds = 0, respectedSeconds = 0, ignoredSeconds = 0;
+        std::vector<double> peerSeconds, copySeconds, respectedSeconds, ignoredSeconds, copiedSeconds;
         for (int round = 0; round < rounds; ++round) // in turns, so that the machine's load falls on all alike
         {
-            peerSeconds += peer(texts);
-            copySeconds += copyPeer(texts);
-            respectedSeconds += search(texts, mrq::SearchCase::respected);
-            ignoredSeconds += search(texts, mrq::SearchCase::ignored);
+            peerSeconds.push_back(peer(texts));
+            copySeconds.push_back(copyPeer(texts));
+            respectedSeconds.push_back(search(texts, mrq::SearchCase::respected));
+            ignoredSeconds.push_back(search(texts, mrq::SearchCase::ignored));
+            copiedSeconds.push_back(search(texts, mrq::SearchCase::ignored, true));
         }
-        withinLimits = respectedSeconds > 0 && ignoredSeconds > 0 && std::max(respectedSeconds, ignoredSeconds) <= 2 * peerSeconds;
-        std::printf("%-44s %8.1f ms\n", "ASCII: std::wstring::find over a vector (peer)", peerSeconds * 1e3 / rounds);
-        std::printf("%-44s %8.1f ms  %5.2fx peer\n", "  copy of each text, then find", copySeconds * 1e3 / rounds, copySeconds / peerSeconds);
-        std::printf("%-44s %8.1f ms  %5.2fx peer (limit 2x)\n", "  searchGridText, case respected", respectedSeconds * 1e3 / rounds,
-                    respectedSeconds / peerSeconds);
-        std::printf("%-44s %8.1f ms  %5.2fx peer (limit 2x)\n", "  searchGridText, case ignored", ignoredSeconds * 1e3 / rounds,
-                    ignoredSeconds / peerSeconds);
+        const double peerMedian = medianOf(peerSeconds);
+        const double respectedRatio = medianOf(respectedSeconds) / peerMedian;
+        const double ignoredRatio = medianOf(ignoredSeconds) / peerMedian;
+        withinLimits = std::max(respectedRatio, ignoredRatio) <= 2;
+        std::printf("%-44s %8.1f ms\n", "ASCII: std::wstring::find over a vector (peer)", peerMedian * 1e3);
+        std::printf("%-44s %8.1f ms  %5.2fx peer\n", "  copy of each text, then find", medianOf(copySeconds) * 1e3,
+                    medianOf(copySeconds) / peerMedian);
+        std::printf("%-44s %8.1f ms  %5.2fx peer (limit 2x)\n", "  searchGridText, case respected", medianOf(respectedSeconds) * 1e3,
+                    respectedRatio);
+        std::printf("%-44s %8.1f ms  %5.2fx peer (limit 2x)\n", "  searchGridText, case ignored", medianOf(ignoredSeconds) * 1e3,
+                    ignoredRatio);
+        std::printf("%-44s %8.1f ms  %5.2fx peer\n", "  the same, each text copied out", medianOf(copiedSeconds) * 1e3,
+                    medianOf(copiedSeconds) / peerMedian);
     }
     for (const Script& script : otherScripts) // one set of texts at a time: each takes half a gigabyte
     {
         const std::vector<std::wstring> texts = makeTexts(script);
-        double peerSeconds = 0, ignoredSeconds = 0;
+        std::vector<double> peerSeconds, ignoredSeconds;
         for (int round = 0; round < rounds; ++round)
         {
-            peerSeconds += peer(texts);
-            ignoredSeconds += search(texts, mrq::SearchCase::ignored);
+            peerSeconds.push_back(peer(texts));
+            ignoredSeconds.push_back(search(texts, mrq::SearchCase::ignored));
         }
-        withinLimits = withinLimits && ignoredSeconds > 0 && ignoredSeconds <= 3 * peerSeconds;
+        const double ratio = medianOf(ignoredSeconds) / medianOf(peerSeconds);
+        withinLimits = withinLimits && ratio <= 3;
         std::printf("%-44s %8.1f ms  %5.2fx its peer (%.1f ms; limit 3x)\n", (std::string(script.name) + ", case ignored").c_str(),
-                    ignoredSeconds * 1e3 / rounds, ignoredSeconds / peerSeconds, peerSeconds * 1e3 / rounds);
+                    medianOf(ignoredSeconds) * 1e3, ratio, medianOf(peerSeconds) * 1e3);
     }
     frame->Destroy();
-    return withinLimits && found == 0 ? 0 : 1;
+    return withinLimits && allFound && found == 0 ? 0 : 1;
 }
 
 const mwbench::BenchCommand gridSearchCommand{"gridsearch", "[ROUNDS]: grid text search over 1,000,000 rows against std::wstring::find",

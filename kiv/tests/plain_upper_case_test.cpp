@@ -6,10 +6,13 @@
 
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
+#include <unicode/utf16.h>
 
+#include <array>
 #include <optional>
-#include <utility>
 #include <string>
+#include <string_view>
+#include <utility>
 
 using kiv::CodePoint;
 using kiv::Utf8String;
@@ -24,15 +27,55 @@ Utf8String utf8Of(std::u32string_view text)
     return utf8;
 }
 
-// The text upper-cased by the folder; none when it is not plain.
-std::optional<std::u32string> plainUpperOf(std::u32string text)
+// The text upper-cased one code point at a time; none when it is not plain. Runs must agree: of each
+// code point alone after the text before it, and of the whole text.
+std::optional<std::u32string> plainUpperOf(std::u32string_view text)
 {
-    kiv::PlainTextFolder folder;
-    for (char32_t& ch : text)
-        if (ch = folder.next(static_cast<CodePoint>(ch)); ch == kiv::NOT_PLAIN)
-            return std::nullopt;
-    return text;
-}
+    std::optional<std::u32string> upper = std::u32string();
+    std::u32string run(text.size(), U'\0');
+    const auto store = [&](size_t i, CodePoint cp) { run[i] = static_cast<char32_t>(cp); };
+    for (size_t i = 0; i < text.size() && upper; ++i)
+    {
+        const CodePoint cp = kiv::plainUpperCaseAt(text, i);
+        const bool runPlain = kiv::plainUpperCaseRun(text, i, 1, store);
+        EXPECT_EQ(runPlain, cp != kiv::NOT_PLAIN) << utf8Of(text).view() << " at " << i;
+        if (cp == kiv::NOT_PLAIN)
+            upper.reset();
+        else
+        {
+            EXPECT_EQ(run[i], static_cast<char32_t>(cp)) << utf8Of(text).view() << " at " << i;
+            *upper += static_cast<char32_t>(cp);
+        }
+    }
+    run.assign(text.size(), U'\0');
+    const bool runPlain = kiv::plainUpperCaseRun(text, 0, text.size(), store);
+    EXPECT_EQ(runPlain, upper.has_value()) << utf8Of(text).view();
+    if (upper && runPlain)
+    {
+        EXPECT_EQ(run, *upper) << utf8Of(text).view();
+    }
+    return upper;
+}}
+
+// First in this file, so that no test before it has built the blocks of these scripts: a run whose code
+// points come from blocks not built yet builds them and upper-cases each code point as the key, whichever
+// of them comes first.
+TEST(PlainUpperCase, aRunBuildsTheBlocksItNeeds)
+{
+    const std::u32string texts[] = {
+        U"\u0535\u0580\u0587\u0561\u0576 \u0574\u0561\u0575\u0580",  // Armenian
+        U"\u10D7\u10D1\u10D8\u10DA\u10D8\u10E1\u10D8 x",          // Georgian
+        U"\uAB8F\uAB74\uAB8E\u13A0 \u13A1",                     // Cherokee, lower case far from upper
+        U"\u2C30\u2C31\u2C32\u2C00 \u2D00\u2D01",               // Glagolitic and old Georgian
+    };
+    for (const std::u32string& text : texts)
+    {
+        std::u32string upper(text.size(), U'\0');
+        ASSERT_TRUE(kiv::plainUpperCaseRun(std::u32string_view(text), 0, text.size(),
+                                           [&](size_t i, CodePoint cp) { upper[i] = static_cast<char32_t>(cp); }))
+            << utf8Of(text).view();
+        EXPECT_EQ(utf8Of(upper), kiv::getUpperCase(utf8Of(text))) << utf8Of(text).view();
+    }
 }
 
 // The table is built from character properties, the key by normalising and mapping: for each code point
@@ -117,4 +160,37 @@ TEST(PlainUpperCase, codePointsThatMayComposeAfterEveryStarter)
                 ASSERT_EQ(kiv::getUpperCase(utf8), utf8Of(*upper)) << "U+" << std::hex << starter << " U+" << static_cast<CodePoint>(mark);
             }
     EXPECT_GT(plainPairs, 100'000u);
+}
+
+// Every pair of code points that composes to one: a starter and what follows it, from the canonical
+// decompositions of two code points (Hangul syllables with their jamo too). None is plain, so no starter
+// that composes with a following code point is taken for one that composes with none.
+TEST(PlainUpperCase, noPairThatComposesIsPlain)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* const nfc = unorm2_getNFCInstance(&status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    size_t pairs = 0;
+    for (CodePoint cp = 0; cp <= kiv::MAX_CODE_POINT; ++cp)
+    {
+        std::array<UChar, 8> utf16{};
+        status = U_ZERO_ERROR;
+        const int32_t length = unorm2_getRawDecomposition(nfc, static_cast<UChar32>(cp), utf16.data(), utf16.size(), &status);
+        if (U_FAILURE(status) || length <= 0)
+            continue;
+        std::u32string decomposition;
+        for (int32_t i = 0; i < length;)
+        {
+            UChar32 ch = 0;
+            U16_NEXT(utf16.data(), i, length, ch);
+            decomposition += static_cast<char32_t>(ch);
+        }
+        if (decomposition.size() != 2 ||
+            kiv::composeCanonically(static_cast<CodePoint>(decomposition[0]), static_cast<CodePoint>(decomposition[1])) != cp)
+            continue; // a singleton or a composition exclusion
+        ++pairs;
+        EXPECT_FALSE(plainUpperOf(decomposition)) << "U+" << std::hex << static_cast<CodePoint>(decomposition[0]) << " U+"
+                                                  << static_cast<CodePoint>(decomposition[1]);
+    }
+    EXPECT_GT(pairs, 10'000u); // Hangul syllables alone give 11,172
 }

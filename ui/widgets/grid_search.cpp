@@ -7,80 +7,173 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace mrq
 {
 namespace
 {
 // The passes over ASCII take runs of characters as one vector value (the vector extension of GCC and
-// Clang), a few instructions per run: the search's cost is these passes, the copy from the data source
-// and one find.
+// Clang), a few instructions per run: the search's cost is these passes, the read of each text and one
+// find per batch of rows.
 constexpr size_t RUN = 8;
 constexpr size_t LANES = 4; // 16 bytes: a vector of the base instruction set
 using Lanes = uint32_t __attribute__((vector_size(LANES * sizeof(uint32_t))));
 static_assert(sizeof(wchar_t) == sizeof(uint32_t));
 
-bool isAsciiRun(const wchar_t* first)
+bool anyLane(Lanes lanes)
 {
-    std::array<uint64_t, RUN / 2> pairs;
-    std::memcpy(pairs.data(), first, sizeof(pairs));
-    return ((pairs[0] | pairs[1] | pairs[2] | pairs[3]) & 0xFFFF'FF80'FFFF'FF80u) == 0;
+    std::array<uint64_t, 2> halves;
+    std::memcpy(halves.data(), &lanes, sizeof(halves));
+    return (halves[0] | halves[1]) != 0;
 }
 
-void normalizeAsciiRun(const wchar_t* first, wchar_t* target, SearchCase searchCase)
+struct Run
 {
+    Lanes low;
+    Lanes high;
+};
+
+Run loadRun(const wchar_t* first)
+{
+    Run run;
+    std::memcpy(&run.low, first, sizeof(run.low));
+    std::memcpy(&run.high, first + LANES, sizeof(run.high));
+    return run;
+}
+
+bool isAscii(const Run& run) { return !anyLane((run.low | run.high) & ~0x7Fu); }
+bool hasBackslash(const Run& run) { return anyLane(reinterpret_cast<Lanes>(run.low == uint32_t{L'\\'}) | reinterpret_cast<Lanes>(run.high == uint32_t{L'\\'})); }
+
+// Signed lanes: the base instruction set compares signed values in one instruction, and ASCII is one.
+template <SearchCase searchCase>
+void normalizeAsciiRun(const wchar_t* first, wchar_t* target)
+{
+    using SignedLanes = int32_t __attribute__((vector_size(LANES * sizeof(int32_t))));
     for (size_t lane = 0; lane != RUN; lane += LANES)
     {
-        Lanes lanes;
+        SignedLanes lanes;
         std::memcpy(&lanes, first + lane, sizeof(lanes));
-        if (searchCase == SearchCase::ignored)
-            lanes -= reinterpret_cast<Lanes>(lanes - uint32_t{L'a'} < 26u) & 32u;
-        const auto backslash = reinterpret_cast<Lanes>(lanes == uint32_t{L'\\'});
-        lanes = (lanes & ~backslash) | (backslash & uint32_t{L'/'});
+        if constexpr (searchCase == SearchCase::ignored)
+            lanes -= (lanes >= int32_t{L'a'}) & (lanes <= int32_t{L'z'}) & 32;
+        lanes ^= (lanes == int32_t{L'\\'}) & (int32_t{L'\\'} ^ int32_t{L'/'});
         std::memcpy(target + lane, &lanes, sizeof(lanes));
     }
 }
 
-// Texts in normal form C already (most names of any script) are upper-cased one character at a time, in
-// one pass, into the first text.size() characters of a buffer that the caller keeps from text to text.
-// False when the text needs the Unicode path.
-bool normalizePlain(std::wstring_view text, std::wstring& target, SearchCase searchCase)
+// Texts in normal form C already (most names of any script) are upper-cased from a table of the code
+// points' properties, in one pass, into target[0, text.size()): runs of ASCII as vectors, the other runs
+// one look-up per character. False when the text needs the Unicode path.
+template <SearchCase searchCase>
+bool normalizePlain(std::wstring_view text, wchar_t* target)
 {
-    if (target.size() < text.size())
-        target.resize(text.size());
-    kiv::PlainTextFolder folder;
-    const auto fold = [&](wchar_t ch, wchar_t& folded)
+    // A backslash is its own upper case: the few runs that hold one have it replaced afterwards.
+    const auto store = [&](size_t i, kiv::CodePoint upper)
+    { target[i] = searchCase == SearchCase::ignored ? static_cast<wchar_t>(upper) : text[i]; };
+    const auto normalizeRun = [&](size_t first)
     {
-        const kiv::CodePoint upper = folder.next(static_cast<kiv::CodePoint>(ch));
-        folded = ch == L'\\' ? L'/' : searchCase == SearchCase::ignored ? static_cast<wchar_t>(upper) : ch;
-        return upper != kiv::NOT_PLAIN;
-    };
-    const wchar_t* it = text.data();
-    const wchar_t* const end = it + text.size();
-    wchar_t* out = target.data();
-    for (; end - it >= static_cast<ptrdiff_t>(RUN); it += RUN, out += RUN)
-        if (isAsciiRun(it))
+        const Run run = loadRun(&text[first]);
+        if (isAscii(run))
         {
-            normalizeAsciiRun(it, out, searchCase);
-            folder.skippedAscii(static_cast<kiv::CodePoint>(it[RUN - 1]));
+            normalizeAsciiRun<searchCase>(&text[first], target + first);
+            return true;
         }
-        else
-            for (size_t i = 0; i < RUN; ++i)
-                if (!fold(it[i], out[i]))
-                    return false;
-    for (; it != end; ++it, ++out)
-        if (!fold(*it, *out))
+        if (!kiv::plainUpperCaseRun(text, first, RUN, store))
             return false;
-    return true;
+        if (hasBackslash(run))
+            std::replace(target + first, target + first + RUN, L'\\', L'/');
+        return true;
+    };
+    if (text.size() < RUN)
+    {
+        if (!kiv::plainUpperCaseRun(text, 0, text.size(), store))
+            return false;
+        std::replace(target, target + text.size(), L'\\', L'/');
+        return true;
+    }
+    size_t first = 0;
+    for (; text.size() - first >= RUN; first += RUN)
+        if (!normalizeRun(first))
+            return false;
+    // The last run overlaps the one before: its characters come out the same again.
+    return first == text.size() || normalizeRun(text.size() - RUN);
 }
+
+bool normalizePlain(std::wstring_view text, wchar_t* target, SearchCase searchCase)
+{
+    return searchCase == SearchCase::ignored ? normalizePlain<SearchCase::ignored>(text, target)
+                                             : normalizePlain<SearchCase::respected>(text, target);
+}
+
+// The normalised texts of consecutive rows in search order, each cell's followed by a code unit that no
+// normalised text holds (a lone surrogate: the normalisation replaces each), so that one find over the
+// batch gives the first matching row and no match spans two cells. The buffer stays from batch to batch:
+// the search allocates nothing per cell.
+class NormalizedRows
+{
+public:
+    explicit NormalizedRows(SearchCase searchCase) : searchCase_(searchCase) {}
+
+    void addCell(std::wstring_view text)
+    {
+        if (normalizePlain(text, roomFor(text.size() + 1), searchCase_))
+            used_ += text.size();
+        else
+        {
+            unicodeCell_.assign(text);
+            impl::normalizeForSearchUnicode(unicodeCell_, searchCase_);
+            std::copy(unicodeCell_.begin(), unicodeCell_.end(), roomFor(unicodeCell_.size() + 1));
+            used_ += unicodeCell_.size();
+        }
+        buffer_[used_++] = CELL_END;
+    }
+    void endRow() { rowEnds_.push_back(used_); }
+
+    size_t size() const { return used_; }
+    void clear()
+    {
+        used_ = 0;
+        rowEnds_.clear();
+    }
+
+    // The index in the batch of the first row that holds the needle.
+    std::optional<size_t> findRow(std::wstring_view needle) const
+    {
+        const size_t pos = std::wstring_view(buffer_.data(), used_).find(needle);
+        if (pos == std::wstring_view::npos)
+            return std::nullopt;
+        return std::upper_bound(rowEnds_.begin(), rowEnds_.end(), pos) - rowEnds_.begin();
+    }
+
+private:
+    static constexpr wchar_t CELL_END = 0xD800;
+
+    wchar_t* roomFor(size_t count)
+    {
+        if (buffer_.size() < used_ + count)
+            buffer_.resize(std::max(used_ + count, 2 * buffer_.size()));
+        return buffer_.data() + used_;
+    }
+
+    const SearchCase searchCase_;
+    std::wstring buffer_; // its size is its capacity: it only grows, so the batch writes each code unit once
+    size_t used_ = 0;
+    std::vector<size_t> rowEnds_; // where the cells of each row end in the buffer
+    std::wstring unicodeCell_;
+};
+
+// Code units per batch: the batch stays in the processor's first-level cache between its normalisation
+// and its find.
+constexpr size_t BATCH_SIZE = 4096;
 }
 
 void normalizeForSearch(std::wstring& text, SearchCase searchCase)
 {
-    std::wstring folded;
-    if (normalizePlain(text, folded, searchCase))
-        text.swap(folded);
+    std::wstring normalized(text.size(), L'\0');
+    if (normalizePlain(text, normalized.data(), searchCase))
+        text.swap(normalized);
     else
         impl::normalizeForSearchUnicode(text, searchCase);
 }
@@ -114,33 +207,22 @@ int64_t searchGridText(const kiv::Grid& grid, const std::wstring& searchText, bo
     std::wstring needle = searchText;
     normalizeForSearch(needle, searchCase);
 
-    std::wstring folded; // of every cell in turn, so that the search allocates nothing per cell
-    const auto rowMatches = [&](size_t row) {
-        for (const kiv::ColumnType colType : columns)
-        {
-            std::wstring cell = data->getValue(row, colType);
-            if (normalizePlain(cell, folded, searchCase))
-            {
-                if (std::wstring_view(folded.data(), cell.size()).find(needle) != std::wstring_view::npos)
-                    return true;
-                continue;
-            }
-            impl::normalizeForSearchUnicode(cell, searchCase);
-            if (cell.find(needle) != std::wstring::npos)
-                return true;
-        }
-        return false;
-    };
-    if (forward)
+    // Rows are counted in search order from here on.
+    const auto rowAt = [&](size_t index) { return forward ? rowFirst + index : rowEnd - 1 - index; };
+    NormalizedRows batch(searchCase);
+    std::wstring storage; // of the cell's text, for a data source that holds none
+    for (size_t batchFirst = 0, next = 0; batchFirst != rowEnd - rowFirst; batchFirst = next)
     {
-        for (size_t row = rowFirst; row < rowEnd; ++row)
-            if (rowMatches(row))
-                return static_cast<int64_t>(row);
+        batch.clear();
+        for (; next != rowEnd - rowFirst && batch.size() < BATCH_SIZE; ++next)
+        {
+            for (const kiv::ColumnType colType : columns)
+                batch.addCell(data->viewValue(rowAt(next), colType, storage));
+            batch.endRow();
+        }
+        if (const std::optional<size_t> found = batch.findRow(needle))
+            return static_cast<int64_t>(rowAt(batchFirst + *found));
     }
-    else
-        for (size_t row = rowEnd; row-- > rowFirst;)
-            if (rowMatches(row))
-                return static_cast<int64_t>(row);
     return -1;
 }
 }

@@ -1,8 +1,8 @@
 // Finds the next row of a grid whose shown text contains a search text: every visible column of every
 // row in the range, in the chosen direction, with letter case respected or ignored. '\' and '/' match
-// each other, and composed and decomposed forms of a letter match. ASCII texts take a fast path without
-// any Unicode call, texts of the common scripts one without a conversion or an allocation. Nothing here
-// fails.
+// each other, and composed and decomposed forms of a letter match. Each cell is read once, through the
+// data source's view of its text where it has one; texts already in normal form C take a fast path
+// without a Unicode call, a conversion or an allocation. Nothing here fails.
 //
 //   search "\dir" in "C:/dir/file"     => found, both modes
 //   search "DIR"  in "C:/dir/file"     => found only with case ignored

@@ -19,8 +19,11 @@
 #include <wx/textctrl.h>
 #include <wx/vlbox.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace mrq;
@@ -133,6 +136,86 @@ TEST_F(GridSearch, findsTheRowsOfTheUnicodePathInAnyScript)
     data->valueCalls = 0; // once per cell, those that take the Unicode path too
     EXPECT_EQ(searchGridText(*grid, L"nowhere", true, 0, names.size(), SearchCase::ignored), -1);
     EXPECT_EQ(data->valueCalls, names.size());
+}
+
+// Cells held in rows, shown to the search without a copy, as a view that keeps its texts does.
+class HeldTextData : public kiv::GridData
+{
+public:
+    explicit HeldTextData(std::vector<std::vector<std::wstring>> rows) : rows_(std::move(rows)) {}
+    size_t getRowCount() const override { return rows_.size(); }
+    std::wstring getValue(size_t row, kiv::ColumnType colType) const override { return rows_[row][static_cast<size_t>(colType)]; }
+    std::wstring_view viewValue(size_t row, kiv::ColumnType colType, std::wstring&) const override
+    {
+        return rows_[row][static_cast<size_t>(colType)];
+    }
+    std::wstring getColumnLabel(kiv::ColumnType) const override { return L""; }
+
+private:
+    const std::vector<std::vector<std::wstring>> rows_;
+};
+
+// Thousands of rows, more than the search takes at once, from a data source that copies its texts out
+// and from one that shows them: the first row in search order that the Unicode normalisation of each cell
+// finds, in every range, also when the match lies in a cell longer than the search takes at once; a text
+// that would run from one cell into the next, or from one row into the next, is found in none.
+TEST_F(GridSearch, findsTheFirstRowInSearchOrderAmongThousands)
+{
+    constexpr size_t rowCount = 3000;
+    std::vector<std::vector<std::wstring>> rows;
+    for (size_t row = 0; row < rowCount; ++row)
+        rows.push_back({L"row" + std::to_wstring(row) + L" a", L"b file" + std::to_wstring(row % 7) + L".txt"});
+    rows[1500][1] = std::wstring(20'000, L'x') + L"long match";
+    rows[2200][0] = L"e\u0301t\u00E9";
+    rows[2500][1] = L"x\uFFFDy";
+    rows[2700][1] = std::wstring{L'x', static_cast<wchar_t>(0xD800), L'y'};
+
+    const std::vector<std::wstring> needles = {
+        L"ab", L"txtrow", L".TXT", L"row1", L"ROW2999 A", L"LONG MATCH", L"\u00C9T\u00C9", std::wstring(1, static_cast<wchar_t>(0xD800)),
+        L"file6.txt", L"nowhere",
+    };
+    const std::pair<size_t, size_t> ranges[] = {{0, rowCount}, {1, rowCount}, {1000, 2600}, {2999, rowCount}, {0, 1}, {1501, 2200}};
+
+    auto copying = std::make_shared<TableData>();
+    copying->rows = rowCount;
+    for (size_t row = 0; row < rowCount; ++row)
+        for (size_t col = 0; col < 2; ++col)
+            copying->cells[{row, static_cast<int>(col)}] = rows[row][col];
+    const std::shared_ptr<kiv::GridData> sources[] = {copying, std::make_shared<HeldTextData>(rows)};
+
+    auto* grid = new kiv::Grid(frame);
+    grid->setColumnConfig({{kiv::ColumnType{0}, 100, 0, true}, {kiv::ColumnType{1}, 100, 0, true}});
+    for (const SearchCase searchCase : {SearchCase::respected, SearchCase::ignored})
+    {
+        std::vector<std::vector<std::wstring>> keys = rows;
+        for (std::vector<std::wstring>& cells : keys)
+            for (std::wstring& cell : cells)
+                impl::normalizeForSearchUnicode(cell, searchCase);
+        for (const std::wstring& needle : needles)
+        {
+            std::wstring key = needle;
+            impl::normalizeForSearchUnicode(key, searchCase);
+            const auto holds = [&](size_t row) {
+                return std::any_of(keys[row].begin(), keys[row].end(), [&](const std::wstring& cell) { return cell.find(key) != std::wstring::npos; });
+            };
+            for (const auto& [first, end] : ranges)
+                for (const bool forward : {true, false})
+                {
+                    int64_t expected = -1;
+                    for (size_t i = 0; i < end - first && expected == -1; ++i)
+                        if (const size_t row = forward ? first + i : end - 1 - i; holds(row))
+                            expected = static_cast<int64_t>(row);
+                    for (const std::shared_ptr<kiv::GridData>& source : sources)
+                    {
+                        grid->setDataSource(source);
+                        EXPECT_EQ(searchGridText(*grid, needle, forward, first, end, searchCase), expected)
+                            << kiv::utfConvert<std::string>(needle) << (searchCase == SearchCase::ignored ? ", case ignored" : "") << " in ["
+                            << first << ", " << end << ")" << (forward ? ", forward" : ", backward")
+                            << (source == copying ? ", copied out" : ", shown");
+                    }
+                }
+        }
+    }
 }
 
 using ShellItemDrop = FrameFixture;
