@@ -118,6 +118,7 @@ void FtpSession::leaveMultiHandle()
 void FtpSession::dropHandle()
 {
     knownFolders_.clear();
+    controlSocket_.reset();
     leaveMultiHandle();
     if (easyHandle_)
         ::curl_easy_cleanup(easyHandle_);
@@ -164,7 +165,23 @@ bool FtpSession::driveRequest(const std::function<bool()>& callerTurn)
         FD_ZERO(&errorSet);
         int maxFd = -1;
         throwIfFailed("curl_multi_fdset", ::curl_multi_fdset(multiHandle_, &readSet, &writeSet, &errorSet, &maxFd));
-        throwIfFailed("curl_multi_poll", ::curl_multi_poll(multiHandle_, nullptr, 0, maxFd < 0 ? NO_SOCKET_WAIT_MS : SOCKET_WAIT_MS, nullptr));
+
+        // Over TLS, libcurl starts the data connection's handshake before the server has answered the
+        // command on the control connection, and then waits on the data connection alone until a timer
+        // of its own ends 200 ms later; ProFTPD answers that handshake only once libcurl has read the
+        // control connection. The control connection wakes the wait too, once per request: a reply
+        // that libcurl leaves unread would wake it again and again.
+        curl_waitfd control{};
+        unsigned controlCount = 0;
+        if (!controlWoke_ && controlSocket_ && (*controlSocket_ >= FD_SETSIZE || !FD_ISSET(*controlSocket_, &readSet)))
+        {
+            control.fd = *controlSocket_;
+            control.events = CURL_WAIT_POLLIN;
+            controlCount = 1;
+        }
+        throwIfFailed("curl_multi_poll", ::curl_multi_poll(multiHandle_, controlCount ? &control : nullptr, controlCount,
+                                                           maxFd < 0 ? NO_SOCKET_WAIT_MS : SOCKET_WAIT_MS, nullptr));
+        controlWoke_ |= (control.revents & CURL_WAIT_POLLIN) != 0;
     }
 }
 
@@ -186,6 +203,8 @@ int FtpSession::closeSocket(void* session, curl_socket_t socket)
         self.utf8RequestSocket_.reset();
     if (self.binaryModeSocket_ == socket)
         self.binaryModeSocket_.reset();
+    if (self.controlSocket_ == socket)
+        self.controlSocket_.reset();
     return ::close(socket);
 }
 
@@ -238,6 +257,7 @@ void FtpSession::beginRequest(const AfsPath& afsPath, bool isDirectory, curl_ftp
     }
 
     result_.reset();
+    controlWoke_ = false;
     errorBuffer_.fill('\0');
     replies_.clear();
     kiv::setCurlOption(easyHandle_, {CURLOPT_ERRORBUFFER, errorBuffer_.data()});
@@ -297,6 +317,9 @@ std::string FtpSession::endRequest()
     if (rc == CURLE_OK)
     {
         lastSuccessfulUse_ = clock_();
+        // libcurl names the connection only between requests: while one runs, it may be another.
+        if (curl_socket_t socket = CURL_SOCKET_BAD; ::curl_easy_getinfo(easyHandle_, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK)
+            controlSocket_ = socket == CURL_SOCKET_BAD ? std::nullopt : std::optional(socket);
         return std::move(replies_);
     }
 

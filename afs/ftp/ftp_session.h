@@ -174,6 +174,8 @@ private:
     std::string replies_;
     std::array<char, CURL_ERROR_SIZE> errorBuffer_{};
     std::optional<CURLcode> result_;
+    bool controlWoke_ = false;
+    std::optional<curl_socket_t> controlSocket_; // of the connection, as the last request left it
     // Connections (by their socket while it is open) that had "OPTS UTF8 ON" and "TYPE I".
     std::optional<curl_socket_t> utf8RequestSocket_;
     std::optional<curl_socket_t> binaryModeSocket_;
