@@ -101,7 +101,9 @@ struct ServerCounts
 {
     long commands = 0;
     long dataConnections = 0;
-    long stalls = 0; // waits of 0.9 s or more between a PASV/EPSV and the connection's next command
+    // Waits of 0.9 s or more between a PASV/EPSV and the connection's next command. The server logs a
+    // command when it has ended it: a transfer that long (a file of 50 MiB under load) counts too.
+    long stalls = 0;
 };
 
 std::streamoff logEnd(const std::string& log)
