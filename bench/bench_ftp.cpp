@@ -1,9 +1,10 @@
-// mwbench ftp [--mirror-only] [--files N] [--tls] [--log LOG] PORT USER HOME CAFILE [NOMLST_PORT NOMLST_HOME]:
+// mwbench ftp [--mirror-only] [--big] [--files N] [--tls] [--log LOG] PORT USER HOME CAFILE [NOMLST_PORT NOMLST_HOME]:
 // the FTP back end against lftp and curl on the same local server (bench/net-bench starts the tests'
 // ProFTPD and passes its details; the password comes in MW_FTP_PASSWORD; LOG is the server's timed
 // command log; the optional pair names the tests' scripted server and its folder, whose user "nomlst"
-// has no MLST). With LOG given, first the mirror of a tree of N small files (default 5,000) against
-// lftp mirror -R (bench/ftp_mirror_vs_lftp.h), over TLS with --tls; --mirror-only ends there.
+// has no MLST). With LOG given, first the mirror of a tree of N small files (default 5,000), or with
+// --big of N files of 50 MiB (default 20), against lftp mirror -R (bench/ftp_mirror_vs_lftp.h), over
+// TLS with --tls; --mirror-only ends there.
 // Then, best of several interleaved rounds each:
 //   traversal of 200 folders / 10,000 files: curl lists every folder with MLSD on one connection;
 //                                            ours with 1 and with 4 connections
@@ -79,6 +80,7 @@ int runFtp(const std::vector<std::string>& allArgs)
 {
     const char* password = std::getenv("MW_FTP_PASSWORD");
     bool mirrorOnly = false;
+    std::optional<int> files;
     mwbench::FtpMirrorBench mirror;
     std::vector<std::string> args;
     for (size_t i = 0; i < allArgs.size(); ++i)
@@ -86,18 +88,21 @@ int runFtp(const std::vector<std::string>& allArgs)
             mirrorOnly = true;
         else if (allArgs[i] == "--tls")
             mirror.useTls = true;
+        else if (allArgs[i] == "--big")
+            mirror.bigFiles = true;
         else if (allArgs[i] == "--files" && i + 1 < allArgs.size())
-            mirror.files = std::stoi(allArgs[++i]);
+            files = std::stoi(allArgs[++i]);
         else if (allArgs[i] == "--log" && i + 1 < allArgs.size())
             mirror.timedCommandLog = allArgs[++i];
         else
             args.push_back(allArgs[i]);
     if ((args.size() != 4 && args.size() != 6) || !password || (mirrorOnly && mirror.timedCommandLog.empty()))
     {
-        std::cerr << "usage: MW_FTP_PASSWORD=... mwbench ftp [--mirror-only] [--files N] [--tls] [--log LOG] PORT USER HOME CAFILE "
+        std::cerr << "usage: MW_FTP_PASSWORD=... mwbench ftp [--mirror-only] [--big] [--files N] [--tls] [--log LOG] PORT USER HOME CAFILE "
                      "[NOMLST_PORT NOMLST_HOME]\n";
         return 2;
     }
+    mirror.files = files.value_or(mirror.bigFiles ? 20 : 5000);
     std::optional<std::string> noMlstPort, noMlstHome;
     if (args.size() == 6)
     {
@@ -321,6 +326,6 @@ int runFtp(const std::vector<std::string>& allArgs)
     return 0;
 }
 
-const mwbench::BenchCommand ftpCommand{"ftp", "[--mirror-only] [--files N] [--tls] [--log LOG] PORT USER HOME CAFILE: the FTP back end "
+const mwbench::BenchCommand ftpCommand{"ftp", "[--mirror-only] [--big] [--files N] [--tls] [--log LOG] PORT USER HOME CAFILE: the FTP back end "
                                              "against lftp and curl on a local server", runFtp};
 }

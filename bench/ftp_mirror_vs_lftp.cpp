@@ -25,6 +25,7 @@ namespace mwbench
 namespace
 {
 constexpr time_t TREE_TIME = 1'700'000'000;
+constexpr size_t BIG_FILE_SIZE = 50 << 20;
 
 struct TreeFile
 {
@@ -48,12 +49,22 @@ void writeFile(const std::string& path, size_t size, unsigned seed, time_t modTi
     setTime(path, modTime);
 }
 
-// 10 folders of 20 folders each (210 in all), the files spread evenly over the 200 inner ones, 0-16 KiB
-// each; the same tree for every run.
-std::vector<TreeFile> makeTree(const std::string& root, int files)
+// Small files: 10 folders of 20 folders each (210 in all), the files spread evenly over the 200 inner
+// ones, 0-16 KiB each. Big files: all of 50 MiB in one folder. The same tree for every run.
+std::vector<TreeFile> makeTree(const std::string& root, int files, bool bigFiles)
 {
     std::vector<TreeFile> tree;
     ::mkdir(root.c_str(), 0755);
+    if (bigFiles)
+    {
+        for (int i = 0; i < files; ++i)
+        {
+            TreeFile file{"f" + std::to_string(i) + ".dat", BIG_FILE_SIZE};
+            writeFile(root + "/" + file.relPath, file.size, static_cast<unsigned>(i), TREE_TIME);
+            tree.push_back(file);
+        }
+        return tree;
+    }
     for (int outer = 0; outer < 10; ++outer)
     {
         ::mkdir((root + "/t" + std::to_string(outer)).c_str(), 0755);
@@ -73,7 +84,7 @@ std::vector<TreeFile> makeTree(const std::string& root, int files)
     return tree;
 }
 
-// Every hundredth file, a fresh set per round: one byte longer, new content and time.
+// Every hundredth file (at least one), a fresh set per round: one byte longer, new content and time.
 int changeOnePercent(const std::string& root, std::vector<TreeFile>& tree, int round)
 {
     int changed = 0;
@@ -90,7 +101,9 @@ struct ServerCounts
 {
     long commands = 0;
     long dataConnections = 0;
-    long stalls = 0; // waits of 0.9 s or more between a PASV/EPSV and the connection's next command
+    // Waits of 0.9 s or more between a PASV/EPSV and the connection's next command. The server logs a
+    // command when it has ended it: a transfer that long (a file of 50 MiB under load) counts too.
+    long stalls = 0;
 };
 
 std::streamoff logEnd(const std::string& log)
@@ -199,7 +212,7 @@ void runFtpMirrorVsLftp(const FtpMirrorBench& bench)
     const std::unique_ptr<const std::string, void (*)(const std::string*)> removeLocal(
         &local, [](const std::string* folder) { std::system(("rm -rf -- '" + *folder + "'").c_str()); });
     const std::string source = local + "/source";
-    std::vector<TreeFile> tree = makeTree(source, bench.files);
+    std::vector<TreeFile> tree = makeTree(source, bench.files, bench.bigFiles);
 
     const std::string oursDisk = bench.workFolder + "/mirror-ours";
     const std::string lftpDisk = bench.workFolder + "/mirror-lftp";
@@ -224,8 +237,8 @@ void runFtpMirrorVsLftp(const FtpMirrorBench& bench)
     const auto runLftp = [&] { runProgram({"lftp", "-f", script}, true); };
     const auto removeTargets = [&] { runProgram({"rm", "-rf", "--", oursDisk, lftpDisk}); };
 
-    std::printf("mirror of %d files of 0-16 KiB in 210 folders onto ProFTPD%s, median of 3 (load average %s)\n", bench.files,
-                bench.useTls ? " over TLS" : "", loadAverage().c_str());
+    std::printf("mirror of %d files of %s onto ProFTPD%s, median of 3 (load average %s)\n", bench.files,
+                bench.bigFiles ? "50 MiB in one folder" : "0-16 KiB in 210 folders", bench.useTls ? " over TLS" : "", loadAverage().c_str());
     for (const int parallelOps : {1, 8})
     {
         writeLftpScript(parallelOps);

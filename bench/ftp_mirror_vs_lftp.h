@@ -1,4 +1,4 @@
-// The FTP half of the mirror benchmark: one generated tree of small files mirrored onto a local FTP
+// The FTP half of the mirror benchmark: one generated tree of small or of big files mirrored onto a local FTP
 // server by the program (comparison and synchronisation, as a batch job runs them) and by
 // `lftp mirror -R --parallel=N --no-perms`, with 1 and 8 parallel operations: the first copy, a run
 // that finds nothing to do and a run after 1% of the files changed. Per figure the median of three
@@ -21,6 +21,7 @@ struct FtpMirrorBench
     std::string caFile;
     std::string timedCommandLog; // the server's log of "<process> <seconds> <microseconds> <command>" lines
     bool useTls = false;
+    bool bigFiles = false; // files of 50 MiB in one folder instead of 0-16 KiB in 210 folders
     int files = 5000;
 };
 

@@ -118,6 +118,7 @@ void FtpSession::leaveMultiHandle()
 void FtpSession::dropHandle()
 {
     knownFolders_.clear();
+    controlSocket_.reset();
     leaveMultiHandle();
     if (easyHandle_)
         ::curl_easy_cleanup(easyHandle_);
@@ -127,19 +128,19 @@ void FtpSession::dropHandle()
     multiHandle_ = nullptr;
 }
 
-CURLcode FtpSession::runRequest()
+void FtpSession::throwIfFailed(const char* functionName, CURLMcode rc)
 {
-    const auto throwIfFailed = [this](const char* functionName, CURLMcode rc)
-    {
-        if (rc == CURLM_OK)
-            return;
-        const std::wstring message = kiv::formatSystemErrorText(functionName, L"CURLM code " + std::to_wstring(static_cast<int>(rc)),
-                                                                kiv::utfConvert<std::wstring>(::curl_multi_strerror(rc)));
-        dropHandle();
-        throw kiv::SysError(message);
-    };
-    throwIfFailed("curl_multi_add_handle", ::curl_multi_add_handle(multiHandle_, easyHandle_));
-    inMultiHandle_ = true;
+    if (rc == CURLM_OK)
+        return;
+    const std::wstring message = kiv::formatSystemErrorText(functionName, L"CURLM code " + std::to_wstring(static_cast<int>(rc)),
+                                                            kiv::utfConvert<std::wstring>(::curl_multi_strerror(rc)));
+    dropHandle();
+    throw kiv::SysError(message);
+}
+
+bool FtpSession::driveRequest(const std::function<bool()>& callerTurn)
+{
+    KIV_CHECK_CONTRACT(inMultiHandle_ && !result_);
     for (;;)
     {
         int running = 0;
@@ -147,7 +148,12 @@ CURLcode FtpSession::runRequest()
         int messagesLeft = 0;
         while (const CURLMsg* message = ::curl_multi_info_read(multiHandle_, &messagesLeft))
             if (message->msg == CURLMSG_DONE && message->easy_handle == easyHandle_)
-                return message->data.result;
+            {
+                result_ = message->data.result;
+                return true;
+            }
+        if (callerTurn && callerTurn())
+            return false;
 
         // libcurl 7.88 sometimes waits on no socket at all after a PASV/EPSV reply, as though nothing
         // could happen before its next wake-up (a second later, in its own loop): then it is driven on
@@ -159,7 +165,34 @@ CURLcode FtpSession::runRequest()
         FD_ZERO(&errorSet);
         int maxFd = -1;
         throwIfFailed("curl_multi_fdset", ::curl_multi_fdset(multiHandle_, &readSet, &writeSet, &errorSet, &maxFd));
-        throwIfFailed("curl_multi_poll", ::curl_multi_poll(multiHandle_, nullptr, 0, maxFd < 0 ? NO_SOCKET_WAIT_MS : SOCKET_WAIT_MS, nullptr));
+
+        // Over TLS, libcurl starts the data connection's handshake before the server has answered the
+        // command on the control connection, and then waits on the data connection alone until a timer
+        // of its own ends 200 ms later; ProFTPD answers that handshake only once libcurl has read the
+        // control connection. The control connection wakes the wait too, once per request: a reply
+        // that libcurl leaves unread would wake it again and again.
+        curl_waitfd control{};
+        unsigned controlCount = 0;
+        if (!controlWoke_ && controlSocket_ && (*controlSocket_ >= FD_SETSIZE || !FD_ISSET(*controlSocket_, &readSet)))
+        {
+            control.fd = *controlSocket_;
+            control.events = CURL_WAIT_POLLIN;
+            controlCount = 1;
+        }
+        throwIfFailed("curl_multi_poll", ::curl_multi_poll(multiHandle_, controlCount ? &control : nullptr, controlCount,
+                                                           maxFd < 0 ? NO_SOCKET_WAIT_MS : SOCKET_WAIT_MS, nullptr));
+        controlWoke_ |= (control.revents & CURL_WAIT_POLLIN) != 0;
+    }
+}
+
+void FtpSession::resumeTransfer()
+{
+    if (const CURLcode rc = ::curl_easy_pause(easyHandle_, CURLPAUSE_CONT); rc != CURLE_OK)
+    {
+        const std::wstring message = kiv::formatSystemErrorText("curl_easy_pause", kiv::getCurlCodeName(rc),
+                                                                kiv::utfConvert<std::wstring>(::curl_easy_strerror(rc)));
+        dropHandle();
+        throw kiv::SysError(message);
     }
 }
 
@@ -170,6 +203,8 @@ int FtpSession::closeSocket(void* session, curl_socket_t socket)
         self.utf8RequestSocket_.reset();
     if (self.binaryModeSocket_ == socket)
         self.binaryModeSocket_.reset();
+    if (self.controlSocket_ == socket)
+        self.controlSocket_.reset();
     return ::close(socket);
 }
 
@@ -187,15 +222,29 @@ std::string FtpSession::getServerPathBytes(const AfsPath& afsPath)
 std::string FtpSession::perform(const AfsPath& afsPath, bool isDirectory, curl_ftpmethod fileMethod,
                                 const std::vector<kiv::CurlOption>& extraOptions, bool requestUtf8)
 {
+    beginRequest(afsPath, isDirectory, fileMethod, extraOptions, requestUtf8);
+    driveRequest(nullptr);
+    return endRequest();
+}
+
+void FtpSession::beginRequest(const AfsPath& afsPath, bool isDirectory, curl_ftpmethod fileMethod,
+                              const std::vector<kiv::CurlOption>& extraOptions, bool requestUtf8)
+{
     if (requestUtf8)
         this->requestUtf8();
 
     if (easyHandle_)
     {
-        leaveMultiHandle();
-        ::curl_easy_reset(easyHandle_);
+        // A request left unfinished may still have a reply or data on its way: its connection goes.
+        if (inMultiHandle_ && !result_)
+            dropHandle();
+        else
+        {
+            leaveMultiHandle();
+            ::curl_easy_reset(easyHandle_);
+        }
     }
-    else
+    if (!easyHandle_)
     {
         multiHandle_ = ::curl_multi_init();
         easyHandle_ = ::curl_easy_init();
@@ -207,10 +256,12 @@ std::string FtpSession::perform(const AfsPath& afsPath, bool isDirectory, curl_f
         }
     }
 
-    std::array<char, CURL_ERROR_SIZE> errorBuffer{};
-    std::string replies;
-    kiv::setCurlOption(easyHandle_, {CURLOPT_ERRORBUFFER, errorBuffer.data()});
-    kiv::setCurlOption(easyHandle_, {CURLOPT_HEADERDATA, static_cast<const void*>(&replies)});
+    result_.reset();
+    controlWoke_ = false;
+    errorBuffer_.fill('\0');
+    replies_.clear();
+    kiv::setCurlOption(easyHandle_, {CURLOPT_ERRORBUFFER, errorBuffer_.data()});
+    kiv::setCurlOption(easyHandle_, {CURLOPT_HEADERDATA, static_cast<const void*>(&replies_)});
     kiv::setCurlOption(easyHandle_, {CURLOPT_HEADERFUNCTION, appendReplyBytes});
     kiv::setCurlOption(easyHandle_, {CURLOPT_CLOSESOCKETFUNCTION, closeSocket});
     kiv::setCurlOption(easyHandle_, {CURLOPT_CLOSESOCKETDATA, static_cast<const void*>(this)});
@@ -255,15 +306,25 @@ std::string FtpSession::perform(const AfsPath& afsPath, bool isDirectory, curl_f
     for (const kiv::CurlOption& option : extraOptions)
         kiv::setCurlOption(easyHandle_, option);
 
-    const CURLcode rc = runRequest();
+    throwIfFailed("curl_multi_add_handle", ::curl_multi_add_handle(multiHandle_, easyHandle_));
+    inMultiHandle_ = true;
+}
+
+std::string FtpSession::endRequest()
+{
+    KIV_CHECK_CONTRACT(result_.has_value());
+    const CURLcode rc = *result_;
     if (rc == CURLE_OK)
     {
         lastSuccessfulUse_ = clock_();
-        return replies;
+        // libcurl names the connection only between requests: while one runs, it may be another.
+        if (curl_socket_t socket = CURL_SOCKET_BAD; ::curl_easy_getinfo(easyHandle_, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK)
+            controlSocket_ = socket == CURL_SOCKET_BAD ? std::nullopt : std::optional(socket);
+        return std::move(replies_);
     }
 
-    std::wstring details = kiv::utfConvert<std::wstring>(kiv::trimCopy(std::string_view(errorBuffer.data())));
-    if (const std::string_view lastLine = lastNonEmptyLine(replies); !lastLine.empty())
+    std::wstring details = kiv::utfConvert<std::wstring>(kiv::trimCopy(std::string_view(errorBuffer_.data())));
+    if (const std::string_view lastLine = lastNonEmptyLine(replies_); !lastLine.empty())
     {
         if (!details.empty())
             details += L'\n';

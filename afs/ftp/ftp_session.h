@@ -20,6 +20,7 @@
 #include "afs/server_replies.h"
 #include "libcurl/curl_wrap.h"
 
+#include <array>
 #include <chrono>
 #include <compare>
 #include <cstdint>
@@ -109,6 +110,17 @@ public:
     // Every reply line the server sent during the request; extra options are set after the session's.
     std::string perform(const AfsPath& afsPath, bool isDirectory, curl_ftpmethod fileMethod,
                         const std::vector<kiv::CurlOption>& extraOptions, bool requestUtf8);
+    // The same request in steps, for a transfer fed from its caller's own thread: begin sets it up,
+    // drive runs it until it is done (true) or, checked after each step of libcurl, until callerTurn
+    // says the caller must act (false: a read callback paused the upload for want of bytes); end
+    // gives the replies or throws as perform does. A request begun and not ended is dropped with the
+    // connection by the next begin, perform or dropHandle.
+    void beginRequest(const AfsPath& afsPath, bool isDirectory, curl_ftpmethod fileMethod,
+                      const std::vector<kiv::CurlOption>& extraOptions, bool requestUtf8);
+    bool driveRequest(const std::function<bool()>& callerTurn);
+    std::string endRequest();
+    // Continues a transfer whose read callback paused it.
+    void resumeTransfer();
     // One raw command on the root, no transfer. A leading "*" keeps a refusal from failing it. Never a
     // CWD: libcurl would not know of it, and lists the folder it believes the connection is in without one.
     std::string runSingleFtpCommand(const std::string& command, bool requestUtf8);
@@ -145,10 +157,11 @@ private:
     // libcurl closes every socket through here: state remembered for a connection ends with it, so a
     // later connection that gets the same socket number starts afresh.
     static int closeSocket(void* session, curl_socket_t socket);
-    // The request set up on the easy handle, to its end; the handle stays in the multi handle after
-    // it, so that the connection it used can still be asked for.
-    CURLcode runRequest();
+    // A request's handle stays in the multi handle after it is done, so that the connection it used
+    // can still be asked for; it leaves before the next request is set up.
     void leaveMultiHandle();
+    // A failed call of the multi interface drops the handle: its state is not known any more.
+    void throwIfFailed(const char* functionName, CURLMcode rc);
 
     const FtpSessionCfg cfg_;
     const std::string caCertFile_;
@@ -157,6 +170,12 @@ private:
     CURLM* multiHandle_ = nullptr;
     CURL* easyHandle_ = nullptr;
     bool inMultiHandle_ = false;
+    // The request under way: its replies and libcurl's error text, and its outcome once done.
+    std::string replies_;
+    std::array<char, CURL_ERROR_SIZE> errorBuffer_{};
+    std::optional<CURLcode> result_;
+    bool controlWoke_ = false;
+    std::optional<curl_socket_t> controlSocket_; // of the connection, as the last request left it
     // Connections (by their socket while it is open) that had "OPTS UTF8 ON" and "TYPE I".
     std::optional<curl_socket_t> utf8RequestSocket_;
     std::optional<curl_socket_t> binaryModeSocket_;

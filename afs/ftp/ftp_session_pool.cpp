@@ -28,11 +28,13 @@ void FtpSessionManager::setActiveConfig(IdleFtpSessions& entry, const FtpLogin& 
         entry.idleSessions.clear(); // lent-out sessions carry the old configuration and are not taken back
 }
 
-void FtpSessionManager::access(const FtpLogin& login, const std::function<void(FtpSession& session)>& operation)
+FtpSessionLease FtpSessionManager::lend(const FtpLogin& login)
 {
     IdleFtpSessions& entry = getIdleSessions(FtpSessionId(login));
 
-    std::unique_ptr<FtpSession> session;
+    FtpSessionLease lease;
+    lease.manager_ = this;
+    lease.entry_ = &entry;
     std::optional<FtpSessionCfg> newCfg;
     {
         std::lock_guard guard(entry.lock);
@@ -42,34 +44,36 @@ void FtpSessionManager::access(const FtpLogin& login, const std::function<void(F
             newCfg = *entry.activeCfg;
         else
         {
-            session = std::move(entry.idleSessions.back());
+            lease.session_ = std::move(entry.idleSessions.back());
             entry.idleSessions.pop_back();
         }
     }
 
     std::call_once(cleanerStarted_, [this] { cleaner_ = kiv::InterruptibleThread([this] { runSessionCleaner(); }); });
 
-    if (!session) // connects on its first request, outside every lock
-        session = std::make_unique<FtpSession>(*newCfg, caCertFile_, clock_);
+    if (!lease.session_) // connects on its first request, outside every lock
+        lease.session_ = std::make_unique<FtpSession>(*newCfg, caCertFile_, clock_);
 
-    // The session can run requests only while this access holds the time-out.
-    const auto timeoutSec = std::make_shared<const int>(login.timeoutSec);
-    session->setTimeoutRef(timeoutSec);
+    lease.timeoutSec_ = std::make_shared<const int>(login.timeoutSec);
+    lease.session_->setTimeoutRef(lease.timeoutSec_);
+    return lease;
+}
 
+FtpSessionLease::~FtpSessionLease()
+{
+    if (!session_) // moved from
+        return;
     try
     {
-        operation(*session);
+        manager_->returnIdleSession(std::move(session_), *entry_);
     }
-    catch (...)
-    {
-        try
-        {
-            returnIdleSession(std::move(session), entry);
-        }
-        catch (...) {} // the operation's error is the one to report
-        throw;
-    }
-    returnIdleSession(std::move(session), entry);
+    catch (...) {} // a session not taken back only costs a new login
+}
+
+void FtpSessionManager::access(const FtpLogin& login, const std::function<void(FtpSession& session)>& operation)
+{
+    FtpSessionLease lease = lend(login);
+    operation(lease.session());
 }
 
 void FtpSessionManager::returnIdleSession(std::unique_ptr<FtpSession>&& session, IdleFtpSessions& entry)
@@ -124,11 +128,27 @@ void FtpSessionManager::runSessionCleaner()
     }
 }
 
+namespace
+{
+std::shared_ptr<FtpSessionManager> getManager(const char* functionName)
+{
+    std::shared_ptr<FtpSessionManager> manager = globalFtpSessionManager.get();
+    if (!manager)
+        throw kiv::SysError(kiv::formatSystemErrorText(functionName, L"", L"Function call not allowed during init/shutdown."));
+    return manager;
+}
+}
+
 void accessFtpSession(const FtpLogin& login, const std::function<void(FtpSession& session)>& operation)
 {
-    const std::shared_ptr<FtpSessionManager> manager = globalFtpSessionManager.get();
-    if (!manager)
-        throw kiv::SysError(kiv::formatSystemErrorText("accessFtpSession", L"", L"Function call not allowed during init/shutdown."));
-    manager->access(login, operation);
+    getManager("accessFtpSession")->access(login, operation);
+}
+
+FtpSessionLease lendFtpSession(const FtpLogin& login)
+{
+    std::shared_ptr<FtpSessionManager> manager = getManager("lendFtpSession");
+    FtpSessionLease lease = manager->lend(login);
+    lease.keepAlive_ = std::move(manager);
+    return lease;
 }
 }

@@ -1,5 +1,5 @@
 // The process-wide pool of FTP sessions: accessFtpSession lends a logged-in session of the login's key to
-// one operation and takes it back afterwards; the most recently returned session is lent first, and a
+// one operation and takes it back afterwards (lendFtpSession for as long as its lease lives); the most recently returned session is lent first, and a
 // session unused (successfully) for more than 20 s is closed, by the thread "Session Cleaner[FTP]" every
 // 4 s or when it comes back. A new password or TLS flag for a key closes its idle sessions.
 // Errors: the operation's exceptions pass unchanged; without a pool (before start-up, after teardown)
@@ -23,6 +23,8 @@
 
 namespace mrq
 {
+class FtpSessionLease;
+
 class FtpSessionManager
 {
 public:
@@ -45,6 +47,7 @@ public:
     };
 
     void access(const FtpLogin& login, const std::function<void(FtpSession& session)>& operation);
+    FtpSessionLease lend(const FtpLogin& login);
 
     IdleFtpSessions& getIdleSessions(const FtpSessionId& key);
     // Entry locked by the caller. A configuration that differs from the previous one closes the idle sessions.
@@ -56,6 +59,7 @@ public:
     size_t getIdleSessionCount(const FtpSessionId& key);
 
 private:
+    friend class FtpSessionLease;
     void returnIdleSession(std::unique_ptr<FtpSession>&& session, IdleFtpSessions& entry);
     bool isExpired(const FtpSession& session) const { return clock_() - session.getLastSuccessfulUseTime() > SESSION_IDLE_MAX; }
     void runSessionCleaner();
@@ -68,6 +72,32 @@ private:
     kiv::InterruptibleThread cleaner_; // declared last: stopped before the entries go
 };
 
+// A pooled session lent for as long as the lease lives, for work that spans more than one call (an
+// upload stream holds its session from its checks to its end); it goes back by the same rules as
+// after an access.
+class FtpSessionLease
+{
+public:
+    FtpSessionLease(FtpSessionLease&&) noexcept = default;
+    FtpSessionLease& operator=(FtpSessionLease&&) = delete;
+    ~FtpSessionLease();
+
+    FtpSession& session() { return *session_; }
+
+private:
+    friend class FtpSessionManager;
+    friend FtpSessionLease lendFtpSession(const FtpLogin& login);
+    FtpSessionLease() = default;
+
+    std::shared_ptr<FtpSessionManager> keepAlive_; // the pool outlives the leases of accessFtpSession
+    FtpSessionManager* manager_ = nullptr;
+    FtpSessionManager::IdleFtpSessions* entry_ = nullptr;
+    std::unique_ptr<FtpSession> session_;
+    std::shared_ptr<const int> timeoutSec_; // the session runs requests only while the lease holds it
+};
+
 // Runs the operation on a pooled session of the login's key, on the calling thread.
 void accessFtpSession(const FtpLogin& login, const std::function<void(FtpSession& session)>& operation);
+// A pooled session of the login's key until the lease ends.
+FtpSessionLease lendFtpSession(const FtpLogin& login);
 }

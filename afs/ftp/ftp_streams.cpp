@@ -1,7 +1,6 @@
 #include "afs/ftp/ftp_streams.h"
 
 #include "afs/buffered_download.h"
-#include "afs/buffered_upload.h"
 #include "afs/fail_safe_temp_name.h"
 #include "afs/ftp/ftp_device.h"
 #include "afs/ftp/ftp_session_pool.h"
@@ -14,6 +13,7 @@
 #include "kiv/utf.h"
 
 #include <algorithm>
+#include <cstring>
 
 
 namespace mrq
@@ -25,16 +25,15 @@ std::wstring formatFtpMessage(const wchar_t* text, const FtpLogin& login, const 
     return kiv::replaceCopy(kiv::translate(text), L"%x", kiv::quotePath(getFtpDisplayPath(login, afsPath)));
 }
 
-struct TransferState
+struct DownloadState
 {
     const std::function<void(std::span<const char>)>* writeBlock = nullptr;
-    const std::function<size_t(std::span<char>)>* readBlock = nullptr;
     std::exception_ptr callbackError;
 };
 
 size_t onDownloadBlock(const char* data, size_t size, size_t count, void* userData)
 {
-    auto& state = *static_cast<TransferState*>(userData);
+    auto& state = *static_cast<DownloadState*>(userData);
     try
     {
         (*state.writeBlock)(std::span<const char>(data, size * count));
@@ -46,59 +45,30 @@ size_t onDownloadBlock(const char* data, size_t size, size_t count, void* userDa
         return size * count + 1; // libcurl aborts with a write error
     }
 }
-
-size_t onUploadBlock(char* buffer, size_t size, size_t count, void* userData)
-{
-    auto& state = *static_cast<TransferState*>(userData);
-    try
-    {
-        return (*state.readBlock)(std::span<char>(buffer, size * count));
-    }
-    catch (...)
-    {
-        state.callbackError = std::current_exception();
-        return CURL_READFUNC_ABORT;
-    }
 }
 
-void runTransfer(const FtpLogin& login, const AfsPath& afsPath, TransferState& state, std::vector<kiv::CurlOption> options,
-                 const wchar_t* errorText)
+void ftpFileDownload(const FtpLogin& login, const AfsPath& afsPath, const std::function<void(std::span<const char> block)>& writeBlock)
 {
+    DownloadState state;
+    state.writeBlock = &writeBlock;
     try
     {
         accessFtpSession(login, [&](FtpSession& session)
         {
-            session.perform(afsPath, false /*isDirectory*/, CURLFTPMETHOD_NOCWD, options, true /*requestUtf8*/);
+            session.perform(afsPath, false /*isDirectory*/, CURLFTPMETHOD_NOCWD,
+                            {{CURLOPT_WRITEDATA, static_cast<const void*>(&state)}, {CURLOPT_WRITEFUNCTION, onDownloadBlock},
+                             {CURLOPT_IGNORE_CONTENT_LENGTH, 1L}},
+                            true /*requestUtf8*/);
         });
     }
     catch (const kiv::SysError& e)
     {
         if (state.callbackError)
             std::rethrow_exception(state.callbackError);
-        throw kiv::FileError(formatFtpMessage(errorText, login, afsPath), e.toString());
+        throw kiv::FileError(formatFtpMessage(L"Cannot read file %x.", login, afsPath), e.toString());
     }
     if (state.callbackError)
         std::rethrow_exception(state.callbackError);
-}
-}
-
-void ftpFileDownload(const FtpLogin& login, const AfsPath& afsPath, const std::function<void(std::span<const char> block)>& writeBlock)
-{
-    TransferState state;
-    state.writeBlock = &writeBlock;
-    runTransfer(login, afsPath, state,
-                {{CURLOPT_WRITEDATA, static_cast<const void*>(&state)}, {CURLOPT_WRITEFUNCTION, onDownloadBlock},
-                 {CURLOPT_IGNORE_CONTENT_LENGTH, 1L}},
-                L"Cannot read file %x.");
-}
-
-void ftpFileUpload(const FtpLogin& login, const AfsPath& afsPath, const std::function<size_t(std::span<char> buffer)>& readBlock)
-{
-    TransferState state;
-    state.readBlock = &readBlock;
-    runTransfer(login, afsPath, state,
-                {{CURLOPT_UPLOAD, 1L}, {CURLOPT_READDATA, static_cast<const void*>(&state)}, {CURLOPT_READFUNCTION, onUploadBlock}},
-                L"Cannot write file %x.");
 }
 
 namespace
@@ -128,21 +98,21 @@ private:
     BufferedDownload download_;
 };
 
+// The upload runs on the caller's thread: libcurl copies each block straight from the caller's buffer,
+// and its read callback pauses the transfer until the next write brings more.
 class OutputStreamFtp : public AbstractFileSystem::OutputStreamImpl
 {
 public:
-    OutputStreamFtp(const FtpLogin& login, const AfsPath& afsPath, std::optional<int64_t> modTime) :
-        login_(login), afsPath_(afsPath), modTime_(modTime),
-        upload_(FTP_STREAM_BUFFER_SIZE, streamThreadName("Ostream ", login, afsPath),
-                [login, afsPath](const BufferedUpload::ReadBlock& readBlock) { ftpFileUpload(login, afsPath, readBlock); })
-    {
-    }
+    OutputStreamFtp(const FtpLogin& login, const AfsPath& afsPath, std::optional<int64_t> modTime, FtpSessionLease&& lease) :
+        login_(login), afsPath_(afsPath), modTime_(modTime), lease_(std::move(lease)) {}
 
     ~OutputStreamFtp() override
     {
-        if (upload_.finished()) // the file stays
+        if (uploaded_) // the file stays
             return;
-        upload_.stop();
+        if (started_) // the transfer under way ends with its connection
+            lease_->session().dropHandle();
+        lease_.reset();
         // Whatever the failed upload left, the pass no longer knows its folder.
         if (const std::shared_ptr<FtpFolderMemo> memo = findFtpFolderMemo(login_))
             memo->clear();
@@ -161,20 +131,76 @@ public:
 
     size_t getBlockSize() override { return FTP_STREAM_BLOCK_SIZE; }
 
+    // Returns once libcurl has taken every byte.
     size_t tryWrite(const void* buffer, size_t bytesToWrite, const kiv::IoCallback& notifyUnbufferedIO) override
     {
-        return upload_.write(buffer, bytesToWrite, notifyUnbufferedIO);
+        KIV_CHECK_CONTRACT(!inputEnded_ && bytesToWrite > 0);
+        pending_ = std::span(static_cast<const char*>(buffer), bytesToWrite);
+        transfer();
+        if (notifyUnbufferedIO)
+            notifyUnbufferedIO(static_cast<int64_t>(bytesToWrite));
+        return bytesToWrite;
     }
 
     AbstractFileSystem::FinalizeResult finalize(const kiv::IoCallback& /*notifyUnbufferedIO: every byte was counted when taken*/) override
     {
-        upload_.finish(); // an upload error leaves it unfinished: the destructor removes the partial file
+        KIV_CHECK_CONTRACT(!inputEnded_);
+        inputEnded_ = true;
+        transfer(); // an upload error leaves it unfinished: the destructor removes the partial file
+        uploaded_ = true;
 
         return finalizeWithModTime([this] { setModTimeIfAvailable(); });
     }
 
 private:
-    void setModTimeIfAvailable() const
+    // Runs the upload until libcurl has taken the pending bytes and asks for more, or to its end once
+    // the input has ended.
+    void transfer()
+    {
+        try
+        {
+            FtpSession& session = lease_->session();
+            if (!started_)
+            {
+                started_ = true;
+                session.beginRequest(afsPath_, false /*isDirectory*/, CURLFTPMETHOD_NOCWD,
+                                     {{CURLOPT_UPLOAD, 1L}, {CURLOPT_READDATA, static_cast<const void*>(this)}, {CURLOPT_READFUNCTION, onRead}},
+                                     true /*requestUtf8*/);
+            }
+            else if (paused_)
+            {
+                paused_ = false;
+                session.resumeTransfer();
+            }
+            if (!session.driveRequest([this] { return paused_; }))
+                return;
+            session.endRequest();
+            // libcurl ends an upload that went well only at the end of the input.
+            KIV_CHECK_CONTRACT(inputEnded_ && pending_.empty());
+        }
+        catch (const kiv::SysError& e)
+        {
+            throw kiv::FileError(formatFtpMessage(L"Cannot write file %x.", login_, afsPath_), e.toString());
+        }
+    }
+
+    static size_t onRead(char* buffer, size_t size, size_t count, void* userData)
+    {
+        auto& self = *static_cast<OutputStreamFtp*>(userData);
+        const size_t n = std::min(size * count, self.pending_.size());
+        if (n == 0)
+        {
+            if (self.inputEnded_)
+                return 0;
+            self.paused_ = true;
+            return CURL_READFUNC_PAUSE;
+        }
+        std::memcpy(buffer, self.pending_.data(), n);
+        self.pending_ = self.pending_.subspan(n);
+        return n;
+    }
+
+    void setModTimeIfAvailable()
     {
         if (!modTime_)
             return;
@@ -183,12 +209,10 @@ private:
             const std::string timeText = kiv::formatTime("%Y%m%d%H%M%S", kiv::getUtcTime(*modTime_));
             if (timeText.empty())
                 throw kiv::SysError(L"Invalid modification time (time_t: " + std::to_wstring(*modTime_) + L")");
-            accessFtpSession(login_, [&](FtpSession& session)
-            {
-                if (!session.getFeatureSupport(&FtpSession::Features::mfmt))
-                    throw kiv::SysError(kiv::translate(L"Server does not support the MFMT command."));
-                session.runSingleFtpCommand("MFMT " + timeText + " " + session.getServerPathBytes(afsPath_), true /*requestUtf8*/);
-            });
+            FtpSession& session = lease_->session();
+            if (!session.getFeatureSupport(&FtpSession::Features::mfmt))
+                throw kiv::SysError(kiv::translate(L"Server does not support the MFMT command."));
+            session.runSingleFtpCommand("MFMT " + timeText + " " + session.getServerPathBytes(afsPath_), true /*requestUtf8*/);
         }
         catch (const kiv::SysError& e)
         {
@@ -199,7 +223,12 @@ private:
     const FtpLogin login_;
     const AfsPath afsPath_;
     const std::optional<int64_t> modTime_;
-    BufferedUpload upload_;
+    std::optional<FtpSessionLease> lease_; // from the checks before the upload to the stream's end
+    std::span<const char> pending_; // what the caller's write has not yet handed to libcurl
+    bool started_ = false;
+    bool paused_ = false;
+    bool inputEnded_ = false;
+    bool uploaded_ = false;
 };
 }
 
@@ -268,33 +297,33 @@ std::unique_ptr<AbstractFileSystem::OutputStreamImpl> makeFtpOutputStream(const 
     // be what an interrupted run left, and needs no question.
     const bool ownTemporary = isOwnTempFileName(getAfsItemName(afsPath).view());
     bool exists = false;
+    std::optional<FtpSessionLease> lease; // the checks' session goes on to upload
     try
     {
-        accessFtpSession(login, [&](FtpSession& session)
-        {
-            exists = !ownTemporary && hasReply(askFileSize(session, afsPath), "213 ");
-            // A missing parent folder fails here rather than at the end of the upload, once per folder and
-            // session. libcurl changes into it itself: it remembers each connection's working folder and
-            // skips the CWD of a listing of the folder it was in last, so a CWD sent past it would make
-            // that listing show this folder.
-            if (!exists)
-                if (const std::optional<AfsPath> parent = getParentAfsPath(afsPath);
-                    parent && !parent->value.empty() && !session.knownFolders().contains(*parent))
-                    try
-                    {
-                        session.perform(*parent, true /*isDirectory*/, CURLFTPMETHOD_SINGLECWD, {{CURLOPT_NOBODY, 1L}}, true /*requestUtf8*/);
-                        if (session.knownFolders().size() >= FOLDERS_KNOWN_MAX) // a long run's memory stays small
-                            session.knownFolders().clear();
-                        session.knownFolders().insert(*parent);
-                    }
-                    catch (const SysErrorFtpProtocol& e)
-                    {
-                        if (e.getCode() != 550)
-                            throw;
-                        throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"%x does not exist."), L"%x",
-                                                             kiv::quotePath(kiv::utfConvert<std::wstring>(getAfsItemName(*parent)))));
-                    }
-        });
+        lease.emplace(lendFtpSession(login));
+        FtpSession& session = lease->session();
+        exists = !ownTemporary && hasReply(askFileSize(session, afsPath), "213 ");
+        // A missing parent folder fails here rather than at the end of the upload, once per folder and
+        // session. libcurl changes into it itself: it remembers each connection's working folder and
+        // skips the CWD of a listing of the folder it was in last, so a CWD sent past it would make
+        // that listing show this folder.
+        if (!exists)
+            if (const std::optional<AfsPath> parent = getParentAfsPath(afsPath);
+                parent && !parent->value.empty() && !session.knownFolders().contains(*parent))
+                try
+                {
+                    session.perform(*parent, true /*isDirectory*/, CURLFTPMETHOD_SINGLECWD, {{CURLOPT_NOBODY, 1L}}, true /*requestUtf8*/);
+                    if (session.knownFolders().size() >= FOLDERS_KNOWN_MAX) // a long run's memory stays small
+                        session.knownFolders().clear();
+                    session.knownFolders().insert(*parent);
+                }
+                catch (const SysErrorFtpProtocol& e)
+                {
+                    if (e.getCode() != 550)
+                        throw;
+                    throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"%x does not exist."), L"%x",
+                                                         kiv::quotePath(kiv::utfConvert<std::wstring>(getAfsItemName(*parent)))));
+                }
     }
     catch (const kiv::SysError& e)
     {
@@ -303,6 +332,6 @@ std::unique_ptr<AbstractFileSystem::OutputStreamImpl> makeFtpOutputStream(const 
     if (exists)
         throw kiv::ErrorTargetExisting(kiv::replaceCopy(kiv::translate(L"The name %x is already used by another item."), L"%x",
                                                         kiv::quotePath(kiv::utfConvert<std::wstring>(getAfsItemName(afsPath)))));
-    return std::make_unique<OutputStreamFtp>(login, afsPath, modTime);
+    return std::make_unique<OutputStreamFtp>(login, afsPath, modTime, std::move(*lease));
 }
 }

@@ -1,6 +1,7 @@
-// File contents to and from an FTP server as device streams: libcurl's blocking transfer runs on a
-// thread of its own per stream ("Istream ..."/"Ostream ..."), coupled to the caller by a 1 MiB byte
-// buffer; errors of the transfer come back on the caller's next read, write or finalize.
+// File contents to and from an FTP server as device streams. A download runs on a thread of its own
+// ("Istream ..."), coupled to the caller by a 1 MiB byte buffer; an upload runs on the caller's thread,
+// libcurl reading each write straight from the caller's buffer, on the session of the checks before
+// it. Errors of a transfer come back on the caller's next read, write or finalize.
 // Errors: kiv::FileError "Cannot read file %x." / "Cannot write file %x."; ErrorTargetExisting when the
 // upload's name is taken (nothing is sent then). A modification time the server cannot take is
 // returned in the finalize result ("Cannot write modification time of %x.").
@@ -22,8 +23,6 @@ inline constexpr size_t FTP_STREAM_BLOCK_SIZE = 64 * 1024;
 inline constexpr size_t FTP_STREAM_BUFFER_SIZE = 1024 * 1024;
 
 void ftpFileDownload(const FtpLogin& login, const AfsPath& afsPath, const std::function<void(std::span<const char> block)>& writeBlock);
-// readBlock returns 0 at the end of the file.
-void ftpFileUpload(const FtpLogin& login, const AfsPath& afsPath, const std::function<size_t(std::span<char> buffer)>& readBlock);
 
 std::unique_ptr<AbstractFileSystem::InputStream> makeFtpInputStream(const FtpLogin& login, const AfsPath& afsPath);
 // Fails with ErrorTargetExisting when the server has a file of that name.

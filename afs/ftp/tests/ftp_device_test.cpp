@@ -23,7 +23,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -323,6 +325,118 @@ TEST_F(FtpLive, StoppedStreams)
     ASSERT_TRUE(result.errorModTime);
     EXPECT_NE(text(result.errorModTime->toString()).find("Cannot write modification time of"), std::string::npos);
     EXPECT_NE(text(result.errorModTime->toString()).find("Server does not support the MFMT command."), std::string::npos);
+}
+
+namespace
+{
+// Bytes that differ with their position, so that a block lost, repeated or moved shows.
+std::string patterned(size_t size, unsigned seed)
+{
+    std::string content(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        content[i] = static_cast<char>((i * 131 + seed) ^ (i >> 13));
+    return content;
+}
+}
+
+// An upload takes each write whole, whatever its size, and hands it on in order.
+TEST_F(FtpLive, UploadsOfAnyWriteSizeAreByteExact)
+{
+    const std::string name = uniqueName();
+    makeDiskFolder(ServerSetup::a, name);
+    const struct
+    {
+        size_t fileSize;
+        size_t writeSize;
+    } cases[] = {{70'001, 1}, {3'145'745, 4'093}, {3'145'745, 65'536}, {3'145'745, 65'537}, {3'145'745, 1'000'003}, {3'145'745, 3'145'745}};
+    for (const auto& c : cases)
+    {
+        const std::string content = patterned(c.fileSize, static_cast<unsigned>(c.writeSize));
+        const std::string file = name + "/w" + std::to_string(c.writeSize);
+        int64_t reported = 0;
+        {
+            auto out = AFS::openOutputStream(pathOn(ServerSetup::a, file), content.size(), std::nullopt);
+            for (size_t pos = 0; pos < content.size();)
+            {
+                const size_t taken = out->tryWrite(content.data() + pos, std::min(c.writeSize, content.size() - pos),
+                                                   [&](int64_t delta) { reported += delta; });
+                EXPECT_EQ(taken, std::min(c.writeSize, content.size() - pos));
+                pos += taken;
+            }
+            out->finalize(nullptr);
+        }
+        EXPECT_EQ(reported, static_cast<int64_t>(content.size())) << c.writeSize;
+        EXPECT_TRUE(kiv::test::readFile(server(ServerSetup::a).homeFolder() + "/" + file) == content) << c.writeSize;
+    }
+}
+
+// A big file copied the fail-safe way over an older one, as a run updates it, with and without TLS:
+// the content arrives whole under the final name, and no temporary stays behind.
+TEST_F(FtpLive, BigFailSafeCopiesAreByteExact)
+{
+    kiv::test::TempFolder local;
+    const std::string content = patterned(50 * 1024 * 1024 + 3, 7);
+    kiv::test::writeFile(local / "big", content);
+    const AbstractPath source = createNativeItemPath(kiv::test::native(local / "big"));
+    for (const ServerSetup setup : {ServerSetup::a, ServerSetup::b})
+    {
+        const std::string name = uniqueName();
+        const std::string disk = makeDiskFolder(setup, name);
+        putFile(disk + "/big", "older");
+        const AbstractPath target = pathOn(setup, name + "/big");
+        int64_t reported = 0;
+        AFS::copyFileViaTemp(source, {1'600'000'000, content.size(), 0}, target, false /*copyFilePermissions*/, true /*failSafeFileCopy*/,
+                             [&] { AFS::removeFilePlain(target); }, [&](int64_t delta) { reported += delta; });
+        EXPECT_EQ(reported, static_cast<int64_t>(content.size())) << static_cast<int>(setup);
+        EXPECT_TRUE(kiv::test::readFile(disk + "/big") == content) << static_cast<int>(setup);
+        EXPECT_EQ(kiv::test::listFolderNames(disk), std::vector<std::string>{"big"}) << static_cast<int>(setup);
+    }
+}
+
+// Stop during an upload: the copy ends at once, nothing of it stays on the server, and the next copy
+// of the same login goes through whole.
+TEST_F(FtpLive, StopDuringAnUploadLeavesNothing)
+{
+    kiv::test::TempFolder local;
+    const std::string content = patterned(20 * 1024 * 1024, 3);
+    kiv::test::writeFile(local / "src", content);
+    const AbstractPath source = createNativeItemPath(kiv::test::native(local / "src"));
+    const std::string name = uniqueName();
+    const std::string disk = makeDiskFolder(ServerSetup::a, name);
+    const AbstractPath target = pathOn(ServerSetup::a, name + "/copy");
+
+    std::promise<void> uploading;
+    std::atomic<bool> stopNoticed{false};
+    kiv::InterruptibleThread copier([&]
+    {
+        int64_t reported = 0; // half of what was read and written: the reading runs one block ahead
+        try
+        {
+            AFS::copyFileViaTemp(source, {1'600'000'000, content.size(), 0}, target, false /*copyFilePermissions*/, true /*failSafeFileCopy*/,
+                                 nullptr, [&](int64_t delta)
+            {
+                if (reported > 4 * 1024 * 1024 || (reported += delta) <= 4 * 1024 * 1024)
+                    return;
+                uploading.set_value();
+                kiv::interruptibleSleep(std::chrono::hours(1)); // as a paused run waits; Stop ends the wait
+            });
+        }
+        catch (const kiv::ThreadStopRequest&)
+        {
+            stopNoticed = true;
+            throw;
+        }
+    });
+    uploading.get_future().wait();
+    copier.requestStop();
+    copier.join();
+    EXPECT_TRUE(stopNoticed);
+    EXPECT_EQ(kiv::test::listFolderNames(disk), std::vector<std::string>{});
+
+    AFS::copyFileViaTemp(source, {1'600'000'000, content.size(), 0}, target, false /*copyFilePermissions*/, true /*failSafeFileCopy*/,
+                         nullptr, nullptr);
+    EXPECT_TRUE(kiv::test::readFile(disk + "/copy") == content);
+    EXPECT_EQ(kiv::test::listFolderNames(disk), std::vector<std::string>{"copy"});
 }
 
 TEST_F(FtpLive, TlsAndPeerChecks)
@@ -737,6 +851,25 @@ TEST_F(FtpFaults, CutAndStalledTransfers)
     });
     EXPECT_NE(stallError.find("CURLE_OPERATION_TIMEDOUT"), std::string::npos) << stallError;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+}
+
+// A connection cut in the middle of an update leaves the older file under its name, and no part of
+// the new one anywhere.
+TEST_F(FtpFaults, CutUpdateLeavesTheOlderFile)
+{
+    ::mkdir((root_ / "cutdir").c_str(), 0755);
+    kiv::test::writeFile(root_ / "cutdir/f", "older");
+    kiv::test::TempFolder local;
+    kiv::test::writeFile(local / "src", std::string(5 * 1024 * 1024, 'n'));
+    const AbstractPath target = pathAs("cut", "cutdir/f");
+    const std::string error = fileErrorOf([&]
+    {
+        AFS::copyFileViaTemp(createNativeItemPath(kiv::test::native(local / "src")), {1'600'000'000, 5 * 1024 * 1024, 0}, target,
+                             false /*copyFilePermissions*/, true /*failSafeFileCopy*/, [&] { AFS::removeFilePlain(target); }, nullptr);
+    });
+    EXPECT_TRUE(error.starts_with("Cannot write file \"ftp://cut@127.0.0.1/cutdir/f\".")) << error;
+    EXPECT_EQ(kiv::test::readFile(root_ / "cutdir/f"), "older");
+    EXPECT_EQ(kiv::test::listFolderNames(root_ / "cutdir"), std::vector<std::string>{"f"});
 }
 
 TEST_F(FtpFaults, DownloadsWithoutSize)

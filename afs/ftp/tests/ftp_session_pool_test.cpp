@@ -150,3 +150,43 @@ TEST(FtpSessionPool, NoPoolDuringInitOrShutdown)
     ASSERT_TRUE(lent);
     EXPECT_THROW(lent->runSingleFtpCommand("NOOP", false), std::logic_error);
 }
+
+// A lease holds its session until it ends, by the rules of an access, and the pool with it: a
+// shutdown meanwhile leaves it usable.
+TEST(FtpSessionPool, LeaseHoldsItsSessionAndThePool)
+{
+    FakeClock clock;
+    globalFtpSessionManager.set(std::make_unique<FtpSessionManager>(PathString(), clock.get()));
+    const FtpLogin l = login("host");
+    std::weak_ptr<FtpSessionManager> watch;
+    {
+        const std::shared_ptr<FtpSessionManager> pool = globalFtpSessionManager.get();
+        watch = pool;
+        FtpSessionLease lease = lendFtpSession(l);
+        FtpSession* leased = &lease.session();
+        EXPECT_NE(lend(*pool, l), leased);
+        EXPECT_EQ(pool->getIdleSessionCount(FtpSessionId(l)), 1u);
+        {
+            const FtpSessionLease moved = std::move(lease); // hands the session on, returns nothing
+            EXPECT_EQ(pool->getIdleSessionCount(FtpSessionId(l)), 1u);
+        }
+        EXPECT_EQ(pool->getIdleSessionCount(FtpSessionId(l)), 2u);
+        EXPECT_EQ(lend(*pool, l), leased); // the most recently returned one
+    }
+
+    std::optional<FtpSessionLease> late(lendFtpSession(l));
+    globalFtpSessionManager.set(nullptr);
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(late->session().getConfig().password, "pw");
+    try
+    {
+        lendFtpSession(l);
+        ADD_FAILURE();
+    }
+    catch (const kiv::SysError& e)
+    {
+        EXPECT_EQ(e.toString(), L"Function call not allowed during init/shutdown. [lendFtpSession]");
+    }
+    late.reset();
+    EXPECT_TRUE(watch.expired());
+}
