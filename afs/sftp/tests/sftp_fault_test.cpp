@@ -233,18 +233,32 @@ TEST_F(SftpFaults, connectionsBeyondTheFirstOpenWhileItReads)
 }
 
 // A server that stops answering costs one time-out: the stream sends nothing more that would wait
-// for another one (no close, no delete on the abandoned session).
+// for another one (no close, no delete on the abandoned session). Writes go out without waiting for
+// their answers, so the time-out comes where the stream waits: at its end, or in a write once more
+// is on its way than the stream lets out unanswered. It names the request that went unanswered.
 TEST_F(SftpFaults, aStalledUploadGivesUpAfterOneTimeOut)
 {
     const int timeoutSec = 2;
-    auto out = openSftpOutputStream(login("stallwrite", timeoutSec), AfsPath("data/stalled"), std::nullopt);
-    const std::string error = errorOf([&] { out->tryWrite("x", 1, nullptr); });
-    EXPECT_NE(error.find("LIBSSH2_ERROR_TIMEOUT"), std::string::npos) << error;
+    const std::string block(sftpBlockSize, 'b');
+    for (const int blocks : {0, 3})
+    {
+        auto out = openSftpOutputStream(login("stallwrite", timeoutSec), AfsPath(PathString("data/stalled" + std::to_string(blocks))), std::nullopt);
+        std::string error = errorOf([&]
+        {
+            out->tryWrite("x", 1, nullptr);
+            for (int i = 0; i < blocks; ++i)
+                out->tryWrite(block.data(), block.size(), nullptr);
+        });
+        if (blocks == 0)
+            error = errorOf([&] { out->finalize(nullptr); });
+        EXPECT_NE(error.find("LIBSSH2_ERROR_TIMEOUT"), std::string::npos) << blocks << error;
+        EXPECT_NE(error.find("[libssh2_sftp_write]"), std::string::npos) << blocks << error;
 
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_NE(errorOf([&] { out->finalize(nullptr); }).find("LIBSSH2_ERROR_TIMEOUT"), std::string::npos);
-    out.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(timeoutSec)) << "waited for a second time-out";
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_NE(errorOf([&] { out->finalize(nullptr); }).find("LIBSSH2_ERROR_TIMEOUT"), std::string::npos) << blocks;
+        out.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(timeoutSec)) << "waited for a second time-out";
+    }
 }
 
 // With nothing blocked (no session, or idle ones only) the wait returns at once: under an hour's
