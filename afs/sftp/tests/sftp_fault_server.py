@@ -11,6 +11,8 @@ the behaviour; every user logs in with the password "pw" unless the mode says ot
   stall      folder reads never answer                hostile     names ".", "..", "a/b", "a\\0b" listed
   drop       the connection drops at its 3rd listing  stallwrite  file writes never answer
   onelogin   only the first login of the user is answered, at once; every later one never is
+  refuse     by file name: writes to "nowrite..." and the close of "noclose..." are refused, and so is
+             a rename onto "norename..."
   (other)    a plain server
 The files: /data/listed (3 bytes), /data/sub/ (empty folder), /data/file.bin (5 bytes), and /tree with
 six folders d0...d5 of one file each.
@@ -58,9 +60,14 @@ class Handle(SFTPHandle):
     def read(self, offset, length):
         return bytes(self.data[offset:offset + length])
 
+    def refused(self, what):
+        return self.mode == "refuse" and self.path.rsplit("/", 1)[-1].startswith(what)
+
     def write(self, offset, data):
         if self.mode == "stallwrite":
             time.sleep(3600)
+        if self.refused("nowrite"):
+            return SFTP_FAILURE
         self.data[offset:offset + len(data)] = data
         FILES[self.path] = bytes(self.data)
         return SFTP_OK
@@ -69,7 +76,7 @@ class Handle(SFTPHandle):
         return attributes(self.path, self.mode)
 
     def close(self):
-        if self.mode == "closedir" and self.path in FOLDERS:
+        if (self.mode == "closedir" and self.path in FOLDERS) or self.refused("noclose"):
             raise OSError("closing refused")
         super().close()
 
@@ -125,6 +132,15 @@ class Sftp(SFTPServerInterface):
 
     def remove(self, path):
         FILES.pop(self.canonicalize(path), None)
+        return SFTP_OK
+
+    def rename(self, oldpath, newpath):
+        oldpath, newpath = self.canonicalize(oldpath), self.canonicalize(newpath)
+        if oldpath not in FILES or newpath in FILES or newpath in FOLDERS:
+            return SFTP_FAILURE
+        if self.mode == "refuse" and newpath.rsplit("/", 1)[-1].startswith("norename"):
+            return SFTP_PERMISSION_DENIED
+        FILES[newpath] = FILES.pop(oldpath)
         return SFTP_OK
 
     def chattr(self, path, attr):
