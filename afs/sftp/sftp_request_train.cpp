@@ -42,10 +42,12 @@ void runSftpRequestTrain(SshSessionShared& shared, std::vector<SftpRequest>& req
 
     const SshSession::Command step = [&](const SshSession::Details& sd)
     {
+        // A request that would block half sent, or for want of the channel's window, is not yet out:
+        // the next may only follow once it is.
         for (; sending < requests.size(); ++sending)
             if (!advance(sending, sd) &&
-                (failure || // half sent: the next packet may only follow once this one is out
-                 (::libssh2_session_block_directions(sd.sshSession) & LIBSSH2_SESSION_BLOCK_OUTBOUND)))
+                (failure || (::libssh2_session_block_directions(sd.sshSession) & LIBSSH2_SESSION_BLOCK_OUTBOUND) ||
+                 ::libssh2_channel_window_write_ex(::libssh2_sftp_get_channel(sd.sftpChannel), nullptr) == 0))
                 return lastResult;
         for (size_t i = 0; i < requests.size(); ++i)
             if (!answeredAlready[i] && !advance(i, sd))

@@ -171,20 +171,26 @@ public:
             return;
         }
         if (handle_ && !closeFailed_)
-            try
+        {
+            // Writes still on their way are answered first: the connection takes no close while a
+            // write is half sent.
+            const auto logged = [&](const char* functionName, const SshSession::Command& command)
             {
-                // Writes still on their way are answered first: a close would drop their answers, and
-                // the connection takes no close while a write is half sent.
-                awaitWriteAnswers(0);
-                session_->executeBlocking("libssh2_sftp_close", [h = handle_](const SshSession::Details&) { return ::libssh2_sftp_close_handle(h); });
-                handle_ = nullptr;
-            }
-            catch (const kiv::SysError& e)
-            {
-                kiv::logExtraError(withPath(L"Cannot write file %x.", displayPath()) + L"\n\n" + e.toString());
-                if (session_->getSession().isPending())
-                    return; // see above
-            }
+                try
+                {
+                    session_->executeBlocking(functionName, command);
+                }
+                catch (const kiv::SysError& e)
+                {
+                    kiv::logExtraError(withPath(L"Cannot write file %x.", displayPath()) + L"\n\n" + e.toString());
+                }
+                return !session_->getSession().isPending();
+            };
+            if (!logged("libssh2_sftp_write", [&](const SshSession::Details& sd) { return writeStep(sd, 0); }) ||
+                !logged("libssh2_sftp_close", [h = handle_](const SshSession::Details&) { return ::libssh2_sftp_close_handle(h); }))
+                return; // see above
+            handle_ = nullptr;
+        }
         session_.reset();
         try
         {
@@ -317,10 +323,12 @@ private:
     // is left half sent; LIBSSH2_ERROR_EAGAIN before that.
     int writeStep(const SshSession::Details& sd, size_t allowedUnanswered)
     {
+        size_t zeros = 0;
         while (unanswered() > 0)
         {
             const ssize_t rc = ::libssh2_sftp_write(handle_, staged_.data() + answeredUpTo_, unanswered());
             wholeRequestOut_ = false;
+            zeros = rc == 0 ? zeros + 1 : 0;
             if (rc > 0)
             {
                 if (static_cast<size_t>(rc) > unanswered())
@@ -331,8 +339,15 @@ private:
                 answeredUpTo_ += static_cast<size_t>(rc);
                 continue;
             }
-            if (rc == 0) // part of a request went out, or libssh2 only left the answers of an earlier call: go on
+            // Part of a request went out, or libssh2 only left the answers of an earlier call: go on.
+            // Each such return moves at least one byte out (or clears libssh2's state once): more in a
+            // row than bytes unanswered would never end.
+            if (rc == 0)
+            {
+                if (zeros > unanswered() + 1)
+                    return LIBSSH2_ERROR_BAD_USE;
                 continue;
+            }
             if (rc == LIBSSH2_ERROR_SFTP_PROTOCOL)
                 answeredUpTo_ = staged_.size(); // libssh2 dropped the requests still out: nothing is sent again
             if (rc != LIBSSH2_ERROR_EAGAIN)
