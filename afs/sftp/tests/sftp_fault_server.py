@@ -11,6 +11,7 @@ the behaviour; every user logs in with the password "pw" unless the mode says ot
   stall      folder reads never answer                hostile     names ".", "..", "a/b", "a\\0b" listed
   drop       the connection drops at its 3rd listing  stallwrite  file writes never answer
   onelogin   only the first login of the user is answered, at once; every later one never is
+  slowfour   the user logs in four times only; every login after the first takes a second
   refuse     by file name: writes to "nowrite..." and the close of "noclose..." are refused, and so is
              a rename onto "norename..."
   (other)    a plain server
@@ -178,6 +179,11 @@ class Server(paramiko.ServerInterface):
             later = LOGINS[username] > 1
         if username == "onelogin" and later:
             time.sleep(3600)  # this connection's thread; the server ends with its test suite
+        if username == "slowfour":
+            if LOGINS[username] > 4:
+                return paramiko.AUTH_FAILED
+            if later:
+                time.sleep(1)
         return paramiko.AUTH_SUCCESSFUL if password == "pw" else paramiko.AUTH_FAILED
 
     def check_auth_interactive(self, username, submethods):

@@ -9,6 +9,7 @@
 #include "kiv/thread.h"
 
 #include <future>
+#include <latch>
 #include <set>
 #include <thread>
 
@@ -405,4 +406,46 @@ TEST_F(SftpFaults, aStopMidUploadLeavesNoFileAndTheConnectionServesOn)
     for (const std::string& name : afterStop)
         EXPECT_FALSE(name.starts_with("stopped")) << name;
     EXPECT_TRUE(copiedAgain == content);
+}
+
+// The connections a scan opened in the background and did not wait for serve the operations after
+// it: a request waits for one of them rather than log in once more (before, the operations right
+// after a scan with 8 parallel operations logged in 7 more times while the scan's 7 openings were
+// still under way). The server here lets the user log in four times only, each after the first
+// taking a second.
+TEST_F(SftpFaults, connectionsAScanOpenedServeTheOperationsAfterIt)
+{
+    struct Descending : Lines
+    {
+        using Lines::Lines;
+        std::shared_ptr<TraverserCallback> onFolder(const AbstractFileSystem::FolderInfo& fi) override
+        {
+            lines.insert("d " + std::string(fi.itemName.view()));
+            return std::make_shared<Descending>(lines);
+        }
+    };
+    const SftpLogin slowFour = login("slowfour");
+    std::set<std::string> lines;
+    SftpFileSystem(slowFour).traverseFolders({{AfsPath("tree"), std::make_shared<Descending>(lines)}}, 4);
+    ASSERT_TRUE(lines.contains("d d5"));
+
+    constexpr int threadCount = 4;
+    std::latch allHoldTheirs(threadCount);
+    std::vector<std::string> errors(threadCount);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back([&, t]
+        {
+            errors[t] = errorOf([&]
+            {
+                const std::shared_ptr<SshSessionShared> session = getSharedSftpSession(slowFour);
+                SftpFileSystem(slowFour).getItemType(AfsPath("data/listed"));
+                allHoldTheirs.arrive_and_wait(); // each holds its own connection meanwhile
+            });
+            if (!errors[t].empty())
+                allHoldTheirs.count_down();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(errors, std::vector<std::string>(threadCount));
 }
