@@ -7,6 +7,7 @@
 // start-up, during shutdown) SysError "Function call not allowed during init/shutdown. [function]".
 //
 //   same thread asks twice while holding its shared session => the same object
+//   no idle session, a scan's background opening under way   => waits for that session (one per opening)
 //   new password entered for a key (setActiveLogin)          => idle sessions of the old one closed
 #pragma once
 

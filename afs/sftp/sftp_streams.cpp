@@ -34,15 +34,21 @@ LIBSSH2_SFTP_HANDLE* openFile(SshSessionShared& session, const std::string& serv
     return handle;
 }
 
+LIBSSH2_SFTP_ATTRIBUTES lstatOnServer(SshSessionShared& session, const std::string& serverPath)
+{
+    LIBSSH2_SFTP_ATTRIBUTES attr{};
+    session.executeBlocking("libssh2_sftp_lstat", [&](const SshSession::Details& sd)
+    {
+        return ::libssh2_sftp_stat_ex(sd.sftpChannel, serverPath.c_str(), static_cast<unsigned int>(serverPath.size()), LIBSSH2_SFTP_LSTAT, &attr);
+    });
+    return attr;
+}
+
 bool existsOnServer(SshSessionShared& session, const std::string& serverPath)
 {
     try
     {
-        LIBSSH2_SFTP_ATTRIBUTES attr{};
-        session.executeBlocking("libssh2_sftp_lstat", [&](const SshSession::Details& sd)
-        {
-            return ::libssh2_sftp_stat_ex(sd.sftpChannel, serverPath.c_str(), static_cast<unsigned int>(serverPath.size()), LIBSSH2_SFTP_LSTAT, &attr);
-        });
+        lstatOnServer(session, serverPath);
         return true;
     }
     catch (const kiv::SysError&)
@@ -364,11 +370,7 @@ private:
 
     void checkSizeOnServer()
     {
-        LIBSSH2_SFTP_ATTRIBUTES attr{};
-        session_->executeBlocking("libssh2_sftp_lstat", [&](const SshSession::Details& sd)
-        {
-            return ::libssh2_sftp_stat_ex(sd.sftpChannel, serverPath_.c_str(), static_cast<unsigned int>(serverPath_.size()), LIBSSH2_SFTP_LSTAT, &attr);
-        });
+        const LIBSSH2_SFTP_ATTRIBUTES attr = lstatOnServer(*session_, serverPath_);
         if (!(attr.flags & LIBSSH2_SFTP_ATTR_SIZE) || attr.filesize != bytesTaken_)
             throw kiv::SysError(kiv::describeUnexpectedSize(attr.filesize, bytesTaken_) + L" [libssh2_sftp_write]");
     }

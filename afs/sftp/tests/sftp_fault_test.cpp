@@ -72,6 +72,17 @@ struct Lines : AbstractFileSystem::TraverserCallback
     }
     std::set<std::string>& lines;
 };
+
+// The lines of the whole tree below.
+struct Descending : Lines
+{
+    using Lines::Lines;
+    std::shared_ptr<TraverserCallback> onFolder(const AbstractFileSystem::FolderInfo& fi) override
+    {
+        lines.insert("d " + std::string(fi.itemName.view()));
+        return std::make_shared<Descending>(lines);
+    }
+};
 }
 
 TEST_F(SftpFaults, loginsThatAreNotPlainPasswords)
@@ -207,15 +218,6 @@ TEST_F(SftpFaults, connectionsBeyondTheFirstOpenWhileItReads)
     std::thread([] {}).join();
     const size_t threadsBefore = countThreads();
     std::set<std::string> lines;
-    struct Descending : Lines
-    {
-        using Lines::Lines;
-        std::shared_ptr<TraverserCallback> onFolder(const AbstractFileSystem::FolderInfo& fi) override
-        {
-            lines.insert("d " + std::string(fi.itemName.view()));
-            return std::make_shared<Descending>(lines);
-        }
-    };
     std::set<std::string> expected;
     for (int n = 0; n < 6; ++n)
         expected.insert("d d" + std::to_string(n));
@@ -415,15 +417,6 @@ TEST_F(SftpFaults, aStopMidUploadLeavesNoFileAndTheConnectionServesOn)
 // taking a second.
 TEST_F(SftpFaults, connectionsAScanOpenedServeTheOperationsAfterIt)
 {
-    struct Descending : Lines
-    {
-        using Lines::Lines;
-        std::shared_ptr<TraverserCallback> onFolder(const AbstractFileSystem::FolderInfo& fi) override
-        {
-            lines.insert("d " + std::string(fi.itemName.view()));
-            return std::make_shared<Descending>(lines);
-        }
-    };
     const SftpLogin slowFour = login("slowfour");
     std::set<std::string> lines;
     SftpFileSystem(slowFour).traverseFolders({{AfsPath("tree"), std::make_shared<Descending>(lines)}}, 4);
