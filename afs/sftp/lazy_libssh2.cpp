@@ -142,6 +142,11 @@ int libssh2_agent_userauth(LIBSSH2_AGENT* agent, const char* username, struct li
 LIBSSH2_SFTP* libssh2_sftp_init(LIBSSH2_SESSION* session) { KIV_LAZY_CALL(libssh2, libssh2_sftp_init, session); }
 int libssh2_sftp_shutdown(LIBSSH2_SFTP* sftp) { KIV_LAZY_CALL(libssh2, libssh2_sftp_shutdown, sftp); }
 unsigned long libssh2_sftp_last_error(LIBSSH2_SFTP* sftp) { KIV_LAZY_CALL(libssh2, libssh2_sftp_last_error, sftp); }
+LIBSSH2_CHANNEL* libssh2_sftp_get_channel(LIBSSH2_SFTP* sftp) { KIV_LAZY_CALL(libssh2, libssh2_sftp_get_channel, sftp); }
+unsigned long libssh2_channel_window_write_ex(LIBSSH2_CHANNEL* channel, unsigned long* window_size_initial)
+{
+    KIV_LAZY_CALL(libssh2, libssh2_channel_window_write_ex, channel, window_size_initial);
+}
 LIBSSH2_SFTP_HANDLE* libssh2_sftp_open_ex(LIBSSH2_SFTP* sftp, const char* filename, unsigned int filename_len,
                                           unsigned long flags, long mode, int open_type)
 {

@@ -52,10 +52,19 @@ SftpSessionOpener::~SftpSessionOpener()
     if (!handover_)
         return;
     std::vector<std::unique_ptr<SshSession>> untaken;
+    size_t stillOpening = 0;
     {
         std::lock_guard guard(handover_->lock);
         handover_->abandoned = true;
+        stillOpening = started_ - taken_ - handover_->opened.size() - handover_->errors.size();
         untaken.swap(handover_->opened);
+        // Under the lock: an opening that ends from now on finds the pool told. Only the pool the
+        // openings report to is told.
+        if (stillOpening > 0 && !handover_->severalManagers && handover_->manager == getSftpSessionManager().get())
+        {
+            handover_->manager->expectLanding(getServerKey(login_), stillOpening);
+            handover_->landingExpected = true;
+        }
     }
     for (std::unique_ptr<SshSession>& session : untaken)
         returnSshSession(std::move(session));
@@ -70,6 +79,11 @@ void SftpSessionOpener::start()
         throw kiv::SysError(kiv::formatSystemErrorText("getExclusiveSftpSession", L"", L"Function call not allowed during init/shutdown."));
     if (!handover_)
         handover_ = std::make_shared<Handover>();
+    {
+        std::lock_guard guard(handover_->lock);
+        handover_->severalManagers |= handover_->manager && handover_->manager != manager.get();
+        handover_->manager = manager.get();
+    }
     try
     {
         manager->runInBackground([mgr = manager.get(), login = login_, handover = handover_]
@@ -87,8 +101,11 @@ void SftpSessionOpener::start()
             std::unique_lock guard(handover->lock);
             if (handover->abandoned)
             {
+                const bool expected = handover->landingExpected;
                 guard.unlock();
                 mgr->returnSession(std::move(session));
+                if (expected)
+                    mgr->landed(getServerKey(login));
                 return;
             }
             if (session)

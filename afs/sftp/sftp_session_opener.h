@@ -4,7 +4,8 @@
 // opening is that of the pool (afs/sftp/sftp_session_pool.h), host key check included; its error, as
 // thrown there, is rethrown where the opened sessions are taken, one error per call. The opener's end
 // does not wait for openings still under way: their sessions go to the pool's idle list, where the
-// next operation finds them, and the pool's end waits for their threads.
+// next operation finds them (a request meanwhile waits for one rather than log in once more), and
+// the pool's end waits for their threads.
 //
 //   start(); start(); ... takeOpened()  => the sessions opened meanwhile
 //   getWakeUpHandle()                   => readable while an opening has ended and was not taken
@@ -49,6 +50,10 @@ private:
         std::vector<std::unique_ptr<SshSession>> opened;
         std::vector<std::exception_ptr> errors;
         bool abandoned = false; // the opener is gone: sessions go straight to the pool
+        // The pool every opening went to, and whether it was told to expect their sessions.
+        SftpSessionManager* manager = nullptr;
+        bool severalManagers = false;
+        bool landingExpected = false;
     };
 
     const SftpLogin login_;

@@ -79,6 +79,14 @@ std::unique_ptr<SshSession> SftpSessionManager::takeIdleOrNewSession(const SftpL
 {
     if (!cache.activeIdentity)
         cache.setActiveLogin(login);
+    // One waiter per opening still to land: a session that lands serves one of them; the others
+    // log in themselves.
+    while (cache.idleSessions.empty() && cache.openingsLanding > cache.waitingForLanding)
+    {
+        ++cache.waitingForLanding;
+        cache.landed.wait(cacheLock);
+        --cache.waitingForLanding;
+    }
     if (!cache.idleSessions.empty())
     {
         std::unique_ptr<SshSession> session = std::move(cache.idleSessions.back());
@@ -136,6 +144,23 @@ std::unique_ptr<SshSession> SftpSessionManager::takeSession(const SftpLogin& log
 std::unique_ptr<SshSessionExclusive> SftpSessionManager::getExclusiveSession(const SftpLogin& login)
 {
     return std::make_unique<SshSessionExclusive>(takeSession(login), login.timeoutSec);
+}
+
+void SftpSessionManager::expectLanding(const SshServerKey& key, size_t openings)
+{
+    SshSessionCache& cache = getSessionCache(key);
+    std::lock_guard cacheLock(cache.lock);
+    cache.openingsLanding += openings;
+}
+
+void SftpSessionManager::landed(const SshServerKey& key)
+{
+    SshSessionCache& cache = getSessionCache(key);
+    {
+        std::lock_guard cacheLock(cache.lock);
+        --cache.openingsLanding;
+    }
+    cache.landed.notify_all();
 }
 
 void SftpSessionManager::runInBackground(std::function<void()> task)

@@ -7,6 +7,7 @@
 // start-up, during shutdown) SysError "Function call not allowed during init/shutdown. [function]".
 //
 //   same thread asks twice while holding its shared session => the same object
+//   no idle session, a scan's background opening under way   => waits for that session (one per opening)
 //   new password entered for a key (setActiveLogin)          => idle sessions of the old one closed
 #pragma once
 
@@ -14,6 +15,7 @@
 #include "kiv/thread.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <list>
 #include <map>
 #include <memory>
@@ -61,6 +63,11 @@ public:
         std::optional<SshSessionId> activeIdentity;
         PathString rememberedPassword;   // password kind
         PathString rememberedPassphrase; // key-file kind
+        // Openings on background threads whose caller went on without them: their sessions come to
+        // the idle list, so a request waits for one of them rather than log in once more.
+        size_t openingsLanding = 0;
+        size_t waitingForLanding = 0;
+        std::condition_variable landed;
 
         // Caller holds the lock. A changed identity closes the idle sessions at once and forgets the
         // threads' shared sessions (they are closed when their holders give them back).
@@ -76,6 +83,10 @@ public:
 
     // An idle session of the login or a new one, as getExclusiveSession lends it, without the holder.
     std::unique_ptr<SshSession> takeSession(const SftpLogin& login);
+
+    // Openings under way whose sessions will come back through returnSession (then landed()).
+    void expectLanding(const SshServerKey& key, size_t openings);
+    void landed(const SshServerKey& key);
 
     // Runs the task on a thread of its own, "Session Opener[SFTP]"; the manager's end waits for every
     // such thread. A task must reach the manager through this object only: holding the last reference

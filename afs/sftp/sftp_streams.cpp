@@ -1,9 +1,11 @@
 #include "afs/sftp/sftp_streams.h"
 
 #include "afs/output_finalize.h"
+#include "afs/sftp/sftp_request_train.h"
 #include "afs/sftp/sftp_session_pool.h"
 #include "kiv/extra_log.h"
 #include "kiv/i18n.h"
+#include "kiv/stream_copy.h"
 #include "kiv/string_tools.h"
 
 #include <libssh2.h>
@@ -32,15 +34,21 @@ LIBSSH2_SFTP_HANDLE* openFile(SshSessionShared& session, const std::string& serv
     return handle;
 }
 
+LIBSSH2_SFTP_ATTRIBUTES lstatOnServer(SshSessionShared& session, const std::string& serverPath)
+{
+    LIBSSH2_SFTP_ATTRIBUTES attr{};
+    session.executeBlocking("libssh2_sftp_lstat", [&](const SshSession::Details& sd)
+    {
+        return ::libssh2_sftp_stat_ex(sd.sftpChannel, serverPath.c_str(), static_cast<unsigned int>(serverPath.size()), LIBSSH2_SFTP_LSTAT, &attr);
+    });
+    return attr;
+}
+
 bool existsOnServer(SshSessionShared& session, const std::string& serverPath)
 {
     try
     {
-        LIBSSH2_SFTP_ATTRIBUTES attr{};
-        session.executeBlocking("libssh2_sftp_lstat", [&](const SshSession::Details& sd)
-        {
-            return ::libssh2_sftp_stat_ex(sd.sftpChannel, serverPath.c_str(), static_cast<unsigned int>(serverPath.size()), LIBSSH2_SFTP_LSTAT, &attr);
-        });
+        lstatOnServer(session, serverPath);
         return true;
     }
     catch (const kiv::SysError&)
@@ -125,6 +133,10 @@ private:
     LIBSSH2_SFTP_HANDLE* handle_ = nullptr;
 };
 
+// Writes go out as libssh2 sends them (a train of requests of 30,000 bytes each) without waiting for
+// their answers, so that the pipe stays full across blocks; the bytes stay staged until answered,
+// because libssh2 wants them passed again from the first unanswered byte on. The end of the file
+// (the last answers, the close and the modification time) is one train of requests.
 class OutputStreamSftp : public AbstractFileSystem::OutputStreamImpl
 {
 public:
@@ -155,7 +167,7 @@ public:
 
     ~OutputStreamSftp() override
     {
-        if (!handle_)
+        if (committed_)
             return;
         // A server that left a command unanswered gets no further command that would wait for the
         // whole time-out again: the caller has the error already, and the partial file stays.
@@ -164,15 +176,27 @@ public:
             kiv::logExtraError(withPath(L"Cannot delete file %x.", displayPath()) + L"\n\n" + abandonedBy_);
             return;
         }
-        if (!closeFailed_)
-            try
+        if (handle_ && !closeFailed_)
+        {
+            // Writes still on their way are answered first: the connection takes no close while a
+            // write is half sent.
+            const auto logged = [&](const char* functionName, const SshSession::Command& command)
             {
-                close();
-            }
-            catch (const kiv::FileError& e)
-            {
-                kiv::logExtraError(e.toString());
-            }
+                try
+                {
+                    session_->executeBlocking(functionName, command);
+                }
+                catch (const kiv::SysError& e)
+                {
+                    kiv::logExtraError(withPath(L"Cannot write file %x.", displayPath()) + L"\n\n" + e.toString());
+                }
+                return !session_->getSession().isPending();
+            };
+            if (!logged("libssh2_sftp_write", [&](const SshSession::Details& sd) { return writeStep(sd, 0); }) ||
+                !logged("libssh2_sftp_close", [h = handle_](const SshSession::Details&) { return ::libssh2_sftp_close_handle(h); }))
+                return; // see above
+            handle_ = nullptr;
+        }
         session_.reset();
         try
         {
@@ -191,27 +215,19 @@ public:
 
     size_t tryWrite(const void* buffer, size_t bytesToWrite, const kiv::IoCallback& notifyUnbufferedIO) override
     {
-        if (bytesToWrite == 0)
+        if (bytesToWrite == 0 || !handle_)
             throw std::logic_error("Contract violation! " + std::string(__FILE__) + ":" + std::to_string(__LINE__));
-        // libssh2 sends the whole block at once as a train of write requests, but reports their answers
-        // one request at a time: taking them all here spares the caller moving the rest of its buffer
-        // forward after every 30,000 bytes. Each call passes the data from the first unanswered byte on,
-        // as libssh2 expects.
-        size_t bytesWritten = 0;
         try
         {
-            while (bytesWritten < bytesToWrite)
-            {
-                ssize_t answered = 0;
-                session_->executeBlocking("libssh2_sftp_write", [&](const SshSession::Details&)
-                {
-                    answered = ::libssh2_sftp_write(handle_, static_cast<const char*>(buffer) + bytesWritten, bytesToWrite - bytesWritten);
-                    return static_cast<int>(std::min<ssize_t>(answered, INT32_MAX));
-                });
-                if (answered <= 0 || static_cast<size_t>(answered) > bytesToWrite - bytesWritten)
-                    throw kiv::SysError(L"Assertion failed: \"0 < bytesWritten <= bytesToWrite\"");
-                bytesWritten += static_cast<size_t>(answered);
-            }
+            if (session_->getSession().isPending())
+                throw kiv::SysError(abandonedBy_);
+            // A single request out on an empty pipe is known to be wholly sent once libssh2 waits for
+            // its answer: the end of the file may then follow it at once.
+            const bool aloneOnThePipe = unanswered() == 0 && bytesToWrite <= libssh2WriteRequestMax;
+            stage(buffer, bytesToWrite);
+            bytesTaken_ += bytesToWrite;
+            awaitWriteAnswers(unansweredWritesMax);
+            loneRequestSent_ = aloneOnThePipe && (unanswered() == 0 || wholeRequestOut_);
         }
         catch (const kiv::SysError& e)
         {
@@ -219,72 +235,183 @@ public:
             throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), e.toString());
         }
         if (notifyUnbufferedIO)
-            notifyUnbufferedIO(bytesWritten);
-        return bytesWritten;
+            notifyUnbufferedIO(bytesToWrite);
+        return bytesToWrite;
     }
 
     AbstractFileSystem::FinalizeResult finalize(const kiv::IoCallback& /*notifyUnbufferedIO*/) override
     {
-        close();
-        return finalizeWithModTime([this] { setModTimeIfAvailable(); });
-    }
-
-private:
-    std::wstring displayPath() const { return getSftpDisplayPath(getServerKey(login_), filePath_); }
-
-    void close()
-    {
-        if (!handle_)
+        if (!handle_ || closeFailed_)
             throw std::logic_error("Contract violation! " + std::string(__FILE__) + ":" + std::to_string(__LINE__));
-        if (session_->getSession().isPending()) // see the destructor
-        {
-            closeFailed_ = true;
-            throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), abandonedBy_);
-        }
+        const std::optional<SftpRequest> setstat = makeSetstatRequest();
+        std::vector<SftpRequest> train;
+        size_t closeAt = 0;
         try
         {
-            session_->executeBlocking("libssh2_sftp_close", [h = handle_](const SshSession::Details&) { return ::libssh2_sftp_close_handle(h); });
+            if (session_->getSession().isPending())
+                throw kiv::SysError(abandonedBy_);
+            // Writes that may still be half on their way are answered first: the close must not
+            // overtake them.
+            if (!loneRequestSent_)
+                awaitWriteAnswers(0);
+            // The close may take its answer together with the writes' answers, which libssh2 then drops
+            // with the handle: the size on the server tells whether the last write went in.
+            if (unanswered() > 0)
+                train.push_back({"libssh2_sftp_write", [this](const SshSession::Details& sd) { return handle_ ? writeStep(sd, 0) : 0; }, {}});
+            closeAt = train.size();
+            train.push_back({"libssh2_sftp_close", [this](const SshSession::Details&)
+            {
+                const int rc = ::libssh2_sftp_close_handle(handle_);
+                if (rc == 0)
+                {
+                    handle_ = nullptr;
+                    writeAnswersDropped_ = unanswered() > 0;
+                }
+                return rc;
+            }, {}});
+            if (setstat)
+                train.push_back(*setstat);
+            runSftpRequestTrain(*session_, train);
+            if (writeAnswersDropped_)
+                checkSizeOnServer();
         }
         catch (const kiv::SysError& e)
         {
-            closeFailed_ = true;
             abandonedBy_ = e.toString();
             throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), e.toString());
         }
-        handle_ = nullptr;
+        const std::optional<SysErrorSftpProtocol>& closeRefusal = train[closeAt].refusal;
+        closeFailed_ = closeRefusal.has_value();
+        // A refused write leaves the file short: it goes with the stream, closed or not.
+        if (closeAt > 0 && train.front().refusal)
+            throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), train.front().refusal->toString());
+        if (closeRefusal)
+            throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), closeRefusal->toString());
+        committed_ = true;
+        return finalizeWithModTime([&]
+        {
+            if (!modTime_)
+                return;
+            if (!setstat)
+                throw kiv::FileError(withPath(L"Cannot write modification time of %x.", displayPath()), kiv::translate(L"Time not representable"));
+            if (const std::optional<SysErrorSftpProtocol>& refusal = train.back().refusal)
+                throw kiv::FileError(withPath(L"Cannot write modification time of %x.", displayPath()), refusal->toString());
+        });
     }
 
-    void setModTimeIfAvailable()
+private:
+    // libssh2 1.10 cuts every write into requests of this much payload.
+    static constexpr size_t libssh2WriteRequestMax = 30'000;
+    // Enough writes on their way to keep the pipe full across blocks, well within the 2 MiB a
+    // channel of OpenSSH takes before the server must answer.
+    static constexpr size_t unansweredWritesMax = 2 * sftpBlockSize;
+
+    std::wstring displayPath() const { return getSftpDisplayPath(getServerKey(login_), filePath_); }
+
+    size_t unanswered() const { return staged_.size() - answeredUpTo_; }
+
+    void stage(const void* buffer, size_t bytes)
     {
-        if (!modTime_)
-            return;
-        // The attributes carry 32-bit times: a time outside their range would be stored as another one.
-        if (*modTime_ < 0 || *modTime_ > static_cast<int64_t>(UINT32_MAX))
-            throw kiv::FileError(withPath(L"Cannot write modification time of %x.", displayPath()), kiv::translate(L"Time not representable"));
-        LIBSSH2_SFTP_ATTRIBUTES attr{};
-        attr.flags = LIBSSH2_SFTP_ATTR_ACMODTIME;
-        attr.atime = static_cast<unsigned long>(std::time(nullptr));
-        attr.mtime = static_cast<unsigned long>(*modTime_);
-        try
+        // The answered front goes only when the buffer would otherwise grow: each byte moves about once.
+        if (answeredUpTo_ > 0 && staged_.size() + bytes > staged_.capacity())
         {
-            session_->executeBlocking("libssh2_sftp_setstat", [&](const SshSession::Details& sd)
+            staged_.erase(staged_.begin(), staged_.begin() + static_cast<ptrdiff_t>(answeredUpTo_));
+            answeredUpTo_ = 0;
+        }
+        if (staged_.size() + bytes > libssh2WriteRequestMax && staged_.capacity() < 4 * unansweredWritesMax)
+            staged_.reserve(4 * unansweredWritesMax);
+        const auto* bytesIn = static_cast<const char*>(buffer);
+        staged_.insert(staged_.end(), bytesIn, bytesIn + bytes);
+    }
+
+    // One step of the writes: hands libssh2 the unanswered bytes as it expects them and takes every
+    // answer it has. Done once no more than `allowedUnanswered` bytes wait for an answer and nothing
+    // is left half sent; LIBSSH2_ERROR_EAGAIN before that.
+    int writeStep(const SshSession::Details& sd, size_t allowedUnanswered)
+    {
+        size_t zeros = 0;
+        while (unanswered() > 0)
+        {
+            const ssize_t rc = ::libssh2_sftp_write(handle_, staged_.data() + answeredUpTo_, unanswered());
+            wholeRequestOut_ = false;
+            zeros = rc == 0 ? zeros + 1 : 0;
+            if (rc > 0)
             {
-                return ::libssh2_sftp_stat_ex(sd.sftpChannel, serverPath_.c_str(), static_cast<unsigned int>(serverPath_.size()),
-                                              LIBSSH2_SFTP_SETSTAT, &attr);
-            });
+                if (static_cast<size_t>(rc) > unanswered())
+                {
+                    overAnswered_ = true;
+                    return LIBSSH2_ERROR_BAD_USE;
+                }
+                answeredUpTo_ += static_cast<size_t>(rc);
+                continue;
+            }
+            // Part of a request went out, or libssh2 only left the answers of an earlier call: go on.
+            // Each such return moves at least one byte out (or clears libssh2's state once): more in a
+            // row than bytes unanswered would never end.
+            if (rc == 0)
+            {
+                if (zeros > unanswered() + 1)
+                    return LIBSSH2_ERROR_BAD_USE;
+                continue;
+            }
+            if (rc == LIBSSH2_ERROR_SFTP_PROTOCOL)
+                answeredUpTo_ = staged_.size(); // libssh2 dropped the requests still out: nothing is sent again
+            if (rc != LIBSSH2_ERROR_EAGAIN)
+                return static_cast<int>(rc);
+            // Blocked for want of the channel's window, or half sent: the requests are not all out.
+            const bool halfSent = (::libssh2_session_block_directions(sd.sshSession) & LIBSSH2_SESSION_BLOCK_OUTBOUND) != 0;
+            wholeRequestOut_ = !halfSent && ::libssh2_channel_window_write_ex(::libssh2_sftp_get_channel(sd.sftpChannel), nullptr) > 0;
+            if (halfSent || unanswered() > allowedUnanswered)
+                return LIBSSH2_ERROR_EAGAIN;
+            return 0;
         }
-        catch (const kiv::SysError& e)
+        return 0;
+    }
+
+    void checkSizeOnServer()
+    {
+        const LIBSSH2_SFTP_ATTRIBUTES attr = lstatOnServer(*session_, serverPath_);
+        if (!(attr.flags & LIBSSH2_SFTP_ATTR_SIZE) || attr.filesize != bytesTaken_)
+            throw kiv::SysError(kiv::describeUnexpectedSize(attr.filesize, bytesTaken_) + L" [libssh2_sftp_write]");
+    }
+
+    void awaitWriteAnswers(size_t allowedUnanswered)
+    {
+        session_->executeBlocking("libssh2_sftp_write", [&](const SshSession::Details& sd) { return writeStep(sd, allowedUnanswered); });
+        if (overAnswered_)
+            throw kiv::SysError(L"Assertion failed: \"makeUnsigned(bytesWritten) <= bytesToWrite\"");
+    }
+
+    // The attributes carry 32-bit times: a time outside their range would be stored as another one.
+    std::optional<SftpRequest> makeSetstatRequest()
+    {
+        if (!modTime_ || *modTime_ < 0 || *modTime_ > static_cast<int64_t>(UINT32_MAX))
+            return std::nullopt;
+        modTimeAttributes_.flags = LIBSSH2_SFTP_ATTR_ACMODTIME;
+        modTimeAttributes_.atime = static_cast<unsigned long>(std::time(nullptr));
+        modTimeAttributes_.mtime = static_cast<unsigned long>(*modTime_);
+        return SftpRequest{"libssh2_sftp_setstat", [this](const SshSession::Details& sd)
         {
-            throw kiv::FileError(withPath(L"Cannot write modification time of %x.", displayPath()), e.toString());
-        }
+            return ::libssh2_sftp_stat_ex(sd.sftpChannel, serverPath_.c_str(), static_cast<unsigned int>(serverPath_.size()),
+                                          LIBSSH2_SFTP_SETSTAT, &modTimeAttributes_);
+        }, {}};
     }
 
     const SftpLogin login_;
     const AfsPath filePath_;
     const std::string serverPath_;
     const std::optional<int64_t> modTime_;
+    LIBSSH2_SFTP_ATTRIBUTES modTimeAttributes_{};
     LIBSSH2_SFTP_HANDLE* handle_ = nullptr;
+    std::vector<char> staged_;  // from the first byte libssh2 has not reported answered
+    size_t answeredUpTo_ = 0;
+    uint64_t bytesTaken_ = 0;
+    bool wholeRequestOut_ = false; // after the last write step: nothing left unsent
+    bool loneRequestSent_ = false; // the file so far is one request, wholly sent (or answered)
+    bool overAnswered_ = false;
+    bool writeAnswersDropped_ = false;
     bool closeFailed_ = false;
+    bool committed_ = false;
     std::wstring abandonedBy_; // the error of the last command that failed
     std::shared_ptr<SshSessionShared> session_;
 };

@@ -1,8 +1,10 @@
 // The streams of one remote file over the calling thread's shared SFTP session: reading, with a
 // read-write open when the server refuses a read-only one; and writing a new file (never replacing
 // one: an existing target gives ErrorTargetExisting), which is removed again when the stream ends
-// unfinalised. Errors: kiv::FileError naming the file; a modification time that cannot be set is
-// returned in the finalize result, not thrown.
+// unfinalised. Writes go out without waiting for their answers: a write the server refuses is the
+// error of a later write or of finalize, which takes the last answers, the close and the
+// modification time in one round trip. Errors: kiv::FileError naming the file; a modification time
+// that cannot be set is returned in the finalize result, not thrown.
 #pragma once
 
 #include "afs/abstract.h"

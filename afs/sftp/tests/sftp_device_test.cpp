@@ -175,7 +175,7 @@ TEST_F(SftpDevice, uploadsNeverReplaceAndUnfinishedOnesGo)
 }
 
 // libssh2 answers a long write one request of 30,000 bytes at a time: the stream takes the whole
-// block, so that its caller need not move the rest of its buffer forward after each request.
+// block at once, so that its caller need not move the rest of its buffer forward after each request.
 TEST_F(SftpDevice, aBlockIsWrittenWhole)
 {
     std::string block(sftpBlockSize, '\0');
@@ -187,6 +187,49 @@ TEST_F(SftpDevice, aBlockIsWrittenWhole)
     EXPECT_EQ(out->tryWrite(block.data() + 5, block.size() - 5, nullptr), block.size() - 5);
     out->finalize(nullptr);
     EXPECT_EQ(kiv::test::readFile(local("block")), block + block.substr(5));
+}
+
+// Writes go out without waiting for their answers and stay staged until answered: pieces of any
+// size, across libssh2's requests of 30,000 bytes and past what the stream lets out unanswered, with
+// other commands of the same thread's connection in between, arrive byte for byte, and each file's
+// end answers only its own writes.
+TEST_F(SftpDevice, piecesOfAnySizeArriveWhileOtherCommandsRunBetween)
+{
+    const std::vector<std::vector<size_t>> pieceLists = {
+        {29'999},
+        {30'000},
+        {30'001},
+        {1, 29'999, 1},
+        {7, sftpBlockSize, 1, sftpBlockSize, sftpBlockSize, 30'000, sftpBlockSize - 1, 5},
+        {sftpBlockSize, sftpBlockSize, sftpBlockSize, sftpBlockSize, sftpBlockSize},
+    };
+    std::mt19937 random(11);
+    for (size_t n = 0; n < pieceLists.size(); ++n)
+    {
+        const std::string name = "p" + std::to_string(n);
+        std::string content;
+        for (const size_t piece : pieceLists[n])
+            content.resize(content.size() + piece);
+        for (char& c : content)
+            c = static_cast<char>(random());
+        kiv::test::writeFile(local("other"), "o");
+
+        auto out = AFS::openOutputStream(at(name), content.size(), 1'600'000'000 + static_cast<int64_t>(n));
+        size_t offset = 0;
+        for (const size_t piece : pieceLists[n])
+        {
+            EXPECT_EQ(out->tryWrite(content.data() + offset, piece, nullptr), piece);
+            offset += piece;
+            EXPECT_EQ(AFS::getItemTypeIfExists(at("other")), AFS::ItemType::file);
+        }
+        EXPECT_FALSE(out->finalize(nullptr).errorModTime);
+        out.reset();
+        AFS::removeFilePlain(at("other"));
+        EXPECT_TRUE(kiv::test::readFile(local(name)) == content) << name;
+        struct stat st{};
+        ::stat(local(name).c_str(), &st);
+        EXPECT_EQ(st.st_mtime, 1'600'000'000 + static_cast<int64_t>(n)) << name;
+    }
 }
 
 TEST_F(SftpDevice, itemTypesOfMissingItemsAndRenames)

@@ -11,6 +11,9 @@ the behaviour; every user logs in with the password "pw" unless the mode says ot
   stall      folder reads never answer                hostile     names ".", "..", "a/b", "a\\0b" listed
   drop       the connection drops at its 3rd listing  stallwrite  file writes never answer
   onelogin   only the first login of the user is answered, at once; every later one never is
+  slowfour   the user logs in four times only; every login after the first takes a second
+  refuse     by file name: writes to "nowrite..." and the close of "noclose..." are refused, and so is
+             a rename onto "norename..."
   (other)    a plain server
 The files: /data/listed (3 bytes), /data/sub/ (empty folder), /data/file.bin (5 bytes), and /tree with
 six folders d0...d5 of one file each.
@@ -58,9 +61,14 @@ class Handle(SFTPHandle):
     def read(self, offset, length):
         return bytes(self.data[offset:offset + length])
 
+    def refused(self, what):
+        return self.mode == "refuse" and self.path.rsplit("/", 1)[-1].startswith(what)
+
     def write(self, offset, data):
         if self.mode == "stallwrite":
             time.sleep(3600)
+        if self.refused("nowrite"):
+            return SFTP_FAILURE
         self.data[offset:offset + len(data)] = data
         FILES[self.path] = bytes(self.data)
         return SFTP_OK
@@ -69,7 +77,7 @@ class Handle(SFTPHandle):
         return attributes(self.path, self.mode)
 
     def close(self):
-        if self.mode == "closedir" and self.path in FOLDERS:
+        if (self.mode == "closedir" and self.path in FOLDERS) or self.refused("noclose"):
             raise OSError("closing refused")
         super().close()
 
@@ -127,6 +135,15 @@ class Sftp(SFTPServerInterface):
         FILES.pop(self.canonicalize(path), None)
         return SFTP_OK
 
+    def rename(self, oldpath, newpath):
+        oldpath, newpath = self.canonicalize(oldpath), self.canonicalize(newpath)
+        if oldpath not in FILES or newpath in FILES or newpath in FOLDERS:
+            return SFTP_FAILURE
+        if self.mode == "refuse" and newpath.rsplit("/", 1)[-1].startswith("norename"):
+            return SFTP_PERMISSION_DENIED
+        FILES[newpath] = FILES.pop(oldpath)
+        return SFTP_OK
+
     def chattr(self, path, attr):
         return SFTP_PERMISSION_DENIED if self.mode == "setstat" else SFTP_OK
 
@@ -162,6 +179,11 @@ class Server(paramiko.ServerInterface):
             later = LOGINS[username] > 1
         if username == "onelogin" and later:
             time.sleep(3600)  # this connection's thread; the server ends with its test suite
+        if username == "slowfour":
+            if LOGINS[username] > 4:
+                return paramiko.AUTH_FAILED
+            if later:
+                time.sleep(1)
         return paramiko.AUTH_SUCCESSFUL if password == "pw" else paramiko.AUTH_FAILED
 
     def check_auth_interactive(self, username, submethods):

@@ -6,8 +6,10 @@
 #include "afs/sftp/sftp_streams.h"
 #include "afs/sftp/tests/sftp_suite_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
+#include "kiv/thread.h"
 
 #include <future>
+#include <latch>
 #include <set>
 #include <thread>
 
@@ -69,6 +71,17 @@ struct Lines : AbstractFileSystem::TraverserCallback
         return HandleError::ignore;
     }
     std::set<std::string>& lines;
+};
+
+// The lines of the whole tree below.
+struct Descending : Lines
+{
+    using Lines::Lines;
+    std::shared_ptr<TraverserCallback> onFolder(const AbstractFileSystem::FolderInfo& fi) override
+    {
+        lines.insert("d " + std::string(fi.itemName.view()));
+        return std::make_shared<Descending>(lines);
+    }
 };
 }
 
@@ -205,15 +218,6 @@ TEST_F(SftpFaults, connectionsBeyondTheFirstOpenWhileItReads)
     std::thread([] {}).join();
     const size_t threadsBefore = countThreads();
     std::set<std::string> lines;
-    struct Descending : Lines
-    {
-        using Lines::Lines;
-        std::shared_ptr<TraverserCallback> onFolder(const AbstractFileSystem::FolderInfo& fi) override
-        {
-            lines.insert("d " + std::string(fi.itemName.view()));
-            return std::make_shared<Descending>(lines);
-        }
-    };
     std::set<std::string> expected;
     for (int n = 0; n < 6; ++n)
         expected.insert("d d" + std::to_string(n));
@@ -233,18 +237,32 @@ TEST_F(SftpFaults, connectionsBeyondTheFirstOpenWhileItReads)
 }
 
 // A server that stops answering costs one time-out: the stream sends nothing more that would wait
-// for another one (no close, no delete on the abandoned session).
+// for another one (no close, no delete on the abandoned session). Writes go out without waiting for
+// their answers, so the time-out comes where the stream waits: at its end, or in a write once more
+// is on its way than the stream lets out unanswered. It names the request that went unanswered.
 TEST_F(SftpFaults, aStalledUploadGivesUpAfterOneTimeOut)
 {
     const int timeoutSec = 2;
-    auto out = openSftpOutputStream(login("stallwrite", timeoutSec), AfsPath("data/stalled"), std::nullopt);
-    const std::string error = errorOf([&] { out->tryWrite("x", 1, nullptr); });
-    EXPECT_NE(error.find("LIBSSH2_ERROR_TIMEOUT"), std::string::npos) << error;
+    const std::string block(sftpBlockSize, 'b');
+    for (const int blocks : {0, 3})
+    {
+        auto out = openSftpOutputStream(login("stallwrite", timeoutSec), AfsPath(PathString("data/stalled" + std::to_string(blocks))), std::nullopt);
+        std::string error = errorOf([&]
+        {
+            out->tryWrite("x", 1, nullptr);
+            for (int i = 0; i < blocks; ++i)
+                out->tryWrite(block.data(), block.size(), nullptr);
+        });
+        if (blocks == 0)
+            error = errorOf([&] { out->finalize(nullptr); });
+        EXPECT_NE(error.find("LIBSSH2_ERROR_TIMEOUT"), std::string::npos) << blocks << error;
+        EXPECT_NE(error.find("[libssh2_sftp_write]"), std::string::npos) << blocks << error;
 
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_NE(errorOf([&] { out->finalize(nullptr); }).find("LIBSSH2_ERROR_TIMEOUT"), std::string::npos);
-    out.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(timeoutSec)) << "waited for a second time-out";
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_NE(errorOf([&] { out->finalize(nullptr); }).find("LIBSSH2_ERROR_TIMEOUT"), std::string::npos) << blocks;
+        out.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(timeoutSec)) << "waited for a second time-out";
+    }
 }
 
 // With nothing blocked (no session, or idle ones only) the wait returns at once: under an hour's
@@ -260,4 +278,167 @@ TEST_F(SftpFaults, waitWithNothingBlockedReturnsAtOnce)
         returned->set_value();
     }).detach();
     EXPECT_EQ(returned->get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+}
+
+namespace
+{
+std::set<std::string> namesIn(const AbstractPath& folder)
+{
+    std::set<std::string> names;
+    AFS::traverseFolderFlat(folder, [&](const AFS::FileInfo& fi) { names.insert(std::string(fi.itemName.view())); }, nullptr, nullptr);
+    return names;
+}
+
+std::string readAll(const AbstractPath& file)
+{
+    const auto in = AFS::openInputStream(file);
+    std::string content;
+    std::vector<char> buffer(in->getBlockSize());
+    while (const size_t n = in->tryRead(buffer.data(), buffer.size(), nullptr))
+        content.append(buffer.data(), n);
+    return content;
+}
+}
+
+// The end of an upload goes out as one train of requests (the last writes, the close, the time) and
+// the rename follows: a refusal of any of them is the error of the file it belongs to, never of the
+// one copied next on the same connection, and no half file stays under the final name or the
+// temporary one.
+TEST_F(SftpFaults, aRefusedWriteCloseOrRenameIsTheErrorOfItsOwnFile)
+{
+    const AfsDevice device = makeSftpDevice(login("refuse"));
+    const auto at = [&](const std::string& rel) { return AbstractPath(device, AfsPath(PathString(rel))); };
+    const AbstractPath source = at("data/file.bin");
+    const std::set<std::string> before = namesIn(at("data"));
+    const struct
+    {
+        const char* target;
+        const char* error; // empty: copied
+        const char* detail;
+    } cases[] = {
+        {"nowrite", "Cannot write file \"sftp://refuse@127.0.0.1/data/nowrite\".", "[libssh2_sftp_write]"},
+        {"plain1", "", ""},
+        {"noclose", "Cannot write file \"sftp://refuse@127.0.0.1/data/noclose\".", "[libssh2_sftp_close]"},
+        {"plain2", "", ""},
+        {"norename", "to \"norename\".", "SSH_FX_PERMISSION_DENIED [libssh2_sftp_rename]"},
+        {"plain3", "", ""},
+    };
+    std::set<std::string> copied;
+    for (const auto& c : cases)
+    {
+        const std::string error = errorOf([&]
+        {
+            AFS::copyFileViaTemp(source, {1'600'000'000, 5, 0}, at(std::string("data/") + c.target), false /*copyFilePermissions*/,
+                                 true /*failSafeFileCopy*/, nullptr, nullptr);
+        });
+        if (*c.error == '\0')
+        {
+            EXPECT_EQ(error, "") << c.target;
+            EXPECT_EQ(readAll(at(std::string("data/") + c.target)), "12345") << c.target;
+            copied.insert(c.target);
+        }
+        else
+        {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.target << ": " << error;
+            EXPECT_NE(error.find(c.detail), std::string::npos) << c.target << ": " << error;
+        }
+        std::set<std::string> expected = before;
+        expected.insert(copied.begin(), copied.end());
+        EXPECT_EQ(namesIn(at("data")), expected) << "after " << c.target;
+    }
+}
+
+// A stop while writes are still on their way: the stream answers them and closes before it deletes
+// its file, so neither the final name nor the temporary one stays, and the connection serves the
+// next copy byte for byte.
+TEST_F(SftpFaults, aStopMidUploadLeavesNoFileAndTheConnectionServesOn)
+{
+    const AfsDevice device = makeSftpDevice(login("plain"));
+    const auto at = [&](const std::string& rel) { return AbstractPath(device, AfsPath(PathString(rel))); };
+    std::string content(3 * sftpBlockSize + 12'345, '\0');
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7919 / 13);
+
+    std::promise<void> halfWay;
+    std::promise<void> stopRequested;
+    std::string stopError;
+    std::set<std::string> afterStop;
+    std::string copiedAgain;
+    kiv::InterruptibleThread worker([&]
+    {
+        // the worker's own shared session carries the source's upload, the stopped copy and the next one
+        {
+            auto out = AFS::openOutputStream(at("data/stopsource"), content.size(), 1'600'000'000);
+            out->write(content.data(), content.size(), nullptr);
+            out->finalize(nullptr);
+        }
+        const AFS::StreamAttributes attr{1'600'000'000, content.size(), 0};
+        int64_t moved = 0;
+        try
+        {
+            AFS::copyFileViaTemp(at("data/stopsource"), attr, at("data/stopped"), false, true, nullptr, [&](int64_t bytes)
+            {
+                moved += bytes;
+                if (moved > static_cast<int64_t>(2 * sftpBlockSize) && moved - bytes <= static_cast<int64_t>(2 * sftpBlockSize))
+                {
+                    halfWay.set_value();
+                    stopRequested.get_future().wait();
+                }
+                kiv::interruptionPoint();
+            });
+            stopError = "copied";
+        }
+        catch (const kiv::ThreadStopRequest&)
+        {
+            const kiv::InterruptionHeldOff finish;
+            afterStop = namesIn(at("data"));
+            AFS::copyFileViaTemp(at("data/stopsource"), attr, at("data/again"), false, true, nullptr, nullptr);
+            copiedAgain = readAll(at("data/again"));
+            throw;
+        }
+    });
+    halfWay.get_future().wait();
+    worker.requestStop();
+    stopRequested.set_value();
+    worker.join();
+
+    EXPECT_EQ(stopError, "");
+    EXPECT_TRUE(afterStop.contains("stopsource"));
+    EXPECT_FALSE(afterStop.contains("stopped"));
+    for (const std::string& name : afterStop)
+        EXPECT_FALSE(name.starts_with("stopped")) << name;
+    EXPECT_TRUE(copiedAgain == content);
+}
+
+// The connections a scan opened in the background and did not wait for serve the operations after
+// it: a request waits for one of them rather than log in once more (before, the operations right
+// after a scan with 8 parallel operations logged in 7 more times while the scan's 7 openings were
+// still under way). The server here lets the user log in four times only, each after the first
+// taking a second.
+TEST_F(SftpFaults, connectionsAScanOpenedServeTheOperationsAfterIt)
+{
+    const SftpLogin slowFour = login("slowfour");
+    std::set<std::string> lines;
+    SftpFileSystem(slowFour).traverseFolders({{AfsPath("tree"), std::make_shared<Descending>(lines)}}, 4);
+    ASSERT_TRUE(lines.contains("d d5"));
+
+    constexpr int threadCount = 4;
+    std::latch allHoldTheirs(threadCount);
+    std::vector<std::string> errors(threadCount);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back([&, t]
+        {
+            errors[t] = errorOf([&]
+            {
+                const std::shared_ptr<SshSessionShared> session = getSharedSftpSession(slowFour);
+                SftpFileSystem(slowFour).getItemType(AfsPath("data/listed"));
+                allHoldTheirs.arrive_and_wait(); // each holds its own connection meanwhile
+            });
+            if (!errors[t].empty())
+                allHoldTheirs.count_down();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(errors, std::vector<std::string>(threadCount));
 }
