@@ -141,16 +141,19 @@ private:
     const bool exchangeSides_;
 };
 
+// Appends to the raw blocks. Given the blocks it is expected to write, it stores nothing while what it
+// is given equals them from their start; at the first difference it takes the equal part over and goes
+// on appending, so that a write that changes nothing never holds the blocks twice.
 class BlockWriter
 {
 public:
-    explicit BlockWriter(Blocks& raw) : raw_(raw) {}
+    explicit BlockWriter(Blocks& raw, const Blocks* expected = nullptr) : raw_(raw), expected_(expected) {}
 
     template <class Number>
     void write(Block block, Number number)
     {
         static_assert(std::endian::native == std::endian::little);
-        raw_[block].append(reinterpret_cast<const char*>(&number), sizeof(number));
+        append(block, std::string_view(reinterpret_cast<const char*>(&number), sizeof(number)));
     }
 
     void writeCount(size_t count)
@@ -163,8 +166,8 @@ public:
     {
         if (name.find('\0') != std::string_view::npos)
             throw std::logic_error("Unexpected null character in file name:\n" + std::string(name));
-        raw_[blockNames].append(name);
-        raw_[blockNames] += '\0';
+        append(blockNames, name);
+        append(blockNames, std::string_view("", 1));
     }
 
     void writeFile(std::string_view name, const InSyncFile& file)
@@ -189,18 +192,69 @@ public:
     // A count known only after the records it counts: its place now, its value later.
     size_t reserveCount()
     {
-        const size_t offset = raw_[blockCounts].size();
-        write<int32_t>(blockCounts, 0);
+        const size_t offset = expected_ ? matched_[blockCounts] : raw_[blockCounts].size();
+        if (expected_ && (*expected_)[blockCounts].size() - offset >= sizeof(int32_t))
+            matched_[blockCounts] += sizeof(int32_t); // the value decides at fillCount
+        else
+            write<int32_t>(blockCounts, 0);
         return offset;
     }
     void fillCount(size_t offset, size_t count)
     {
         checkLength(count);
         const auto value = static_cast<int32_t>(count);
+        if (expected_)
+        {
+            if (std::memcmp((*expected_)[blockCounts].data() + offset, &value, sizeof(value)) == 0)
+                return;
+            takeOverExpected();
+        }
         std::memcpy(raw_[blockCounts].data() + offset, &value, sizeof(value));
     }
 
+    // Ends the writing: true where all that was written is the expected blocks, whole (the raw blocks
+    // stayed empty); false with all of it in the raw blocks.
+    bool finish()
+    {
+        if (!expected_)
+            return false;
+        for (size_t i = 0; i < blockCount; ++i)
+            if (matched_[i] != (*expected_)[i].size())
+            {
+                takeOverExpected(); // a part of them
+                return false;
+            }
+        return true;
+    }
+
 private:
+    void append(Block block, std::string_view bytes)
+    {
+        if (expected_)
+        {
+            const std::string& expected = (*expected_)[block];
+            if (expected.size() - matched_[block] >= bytes.size() && expected.compare(matched_[block], bytes.size(), bytes) == 0)
+            {
+                matched_[block] += bytes.size();
+                return;
+            }
+            takeOverExpected();
+        }
+        raw_[block].append(bytes);
+    }
+
+    void takeOverExpected()
+    {
+        for (size_t i = 0; i < blockCount; ++i)
+        {
+            raw_[i].reserve((*expected_)[i].size()); // most writes change little
+            raw_[i].assign((*expected_)[i], 0, matched_[i]);
+        }
+        expected_ = nullptr;
+    }
+
     Blocks& raw_;
+    const Blocks* expected_; // null: appending
+    std::array<size_t, blockCount> matched_{};
 };
 }

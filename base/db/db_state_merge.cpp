@@ -113,8 +113,8 @@ enum class Unmatched
 class StateMerger
 {
 public:
-    StateMerger(const BaseFolderPair& baseFolder, const Blocks& stored, bool exchangeSides, Blocks& merged) :
-        filter_(*baseFolder.getFilter()), cmpVar_(baseFolder.getCompVariant()), in_(stored, exchangeSides), out_(merged)
+    StateMerger(const BaseFolderPair& baseFolder, const Blocks& stored, bool exchangeSides, Blocks& merged, const Blocks* expected) :
+        filter_(*baseFolder.getFilter()), cmpVar_(baseFolder.getCompVariant()), in_(stored, exchangeSides), out_(merged, expected)
     {
     }
 
@@ -129,6 +129,7 @@ public:
     }
 
     bool allRead() const { return in_.allRead(); }
+    bool finish() { return out_.finish(); }
 
 private:
     template <class Records>
@@ -307,19 +308,22 @@ private:
 };
 }
 
-std::optional<Blocks> mergeIntoRawBlocks(const BaseFolderPair& baseFolder, const Blocks* stored, bool exchangeSides)
+std::optional<MergedBlocks> mergeIntoRawBlocks(const BaseFolderPair& baseFolder, const Blocks* stored, bool exchangeSides)
 {
     static const Blocks noBlocks;
-    Blocks merged;
-    if (stored)
+    // With the sides as stored, the merge first only checks that it would write the stored blocks.
+    const Blocks* expected = exchangeSides ? nullptr : stored;
+    MergedBlocks merged;
+    if (stored && !expected)
         for (size_t i = 0; i < blockCount; ++i)
-            merged[i].reserve((*stored)[i].size()); // most saves change little
+            merged.blocks[i].reserve((*stored)[i].size()); // most saves change little
     try
     {
-        StateMerger merger(baseFolder, stored ? *stored : noBlocks, exchangeSides, merged);
+        StateMerger merger(baseFolder, stored ? *stored : noBlocks, exchangeSides, merged.blocks, expected);
         merger.mergeLevel(baseFolder, PathString(), stored != nullptr, 0);
         if (!merger.allRead())
             return std::nullopt; // trailing data: the long way reports it
+        merged.sameAsStored = merger.finish();
     }
     catch (const ForeignForm&)
     {

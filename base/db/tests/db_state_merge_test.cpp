@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace mrq
@@ -142,18 +143,24 @@ TEST(StateMerge, givesTheBytesOfParsingUpdatingAndSerialisingForManyStates)
 
         const std::optional<impl::Blocks> storedBlocks = impl::decompressCurrentStream(leadStreamLeft, streamL, streamR);
         ASSERT_TRUE(storedBlocks);
-        const std::optional<impl::Blocks> merged = impl::mergeIntoRawBlocks(*base, &*storedBlocks, !leadStreamLeft);
+        const std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(*base, &*storedBlocks, !leadStreamLeft);
         ASSERT_TRUE(merged);
+        // the same as the stored blocks: told, and no copy made
+        if (merged->sameAsStored)
+        {
+            EXPECT_TRUE(std::all_of(merged->blocks.begin(), merged->blocks.end(), [](const std::string& block) { return block.empty(); }));
+        }
+        const impl::Blocks& mergedBlocks = merged->sameAsStored ? *storedBlocks : merged->blocks;
 
         const std::pair<std::string, std::string> longWay = saveTheLongWay(*base, leadStreamLeft, streamL, streamR);
         std::string mergedL, mergedR;
-        StreamGenerator::generateHalves(*merged, PATH_L, PATH_R, mergedL, mergedR);
+        StreamGenerator::generateHalves(mergedBlocks, PATH_L, PATH_R, mergedL, mergedR);
         EXPECT_EQ(test::toHex(mergedL), test::toHex(longWay.first));
         EXPECT_EQ(test::toHex(mergedR), test::toHex(longWay.second));
 
         // unchanged exactly where the long way would find its halves stored already
         const bool unchangedTheLongWay = leadStreamLeft && longWay.first == streamL && longWay.second == streamR;
-        EXPECT_EQ(leadStreamLeft && *merged == *storedBlocks, unchangedTheLongWay);
+        EXPECT_EQ(merged->sameAsStored, unchangedTheLongWay);
         unchangedCases += unchangedTheLongWay;
     }
     EXPECT_GT(unchangedCases, 50); // the table reaches both outcomes
@@ -170,10 +177,11 @@ TEST(StateMerge, firstSaveGivesTheBytesOfUpdatingAnEmptyState)
 
         InSyncFolder state;
         SyncStateUpdater::execute(*base, state);
-        const std::optional<impl::Blocks> merged = impl::mergeIntoRawBlocks(*base, nullptr, false);
+        const std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(*base, nullptr, false);
         ASSERT_TRUE(merged);
+        EXPECT_FALSE(merged->sameAsStored);
         const std::vector<std::string> longWay = impl::makeRawBlocks(state);
-        EXPECT_EQ(std::vector<std::string>(merged->begin(), merged->end()), longWay);
+        EXPECT_EQ(std::vector<std::string>(merged->blocks.begin(), merged->blocks.end()), longWay);
     }
 }
 
@@ -188,6 +196,53 @@ impl::Blocks blocksWithFiles(std::initializer_list<std::string_view> names)
     out.writeCount(0);
     out.writeCount(0);
     return blocks;
+}
+
+// One level as the writer sees it: a reserved folder count filled after the files.
+void writeLevel(impl::BlockWriter& out, std::initializer_list<std::string_view> names, size_t folderCount)
+{
+    const size_t offset = out.reserveCount();
+    out.writeCount(names.size());
+    for (std::string_view name : names)
+        out.writeFile(name, syncFile(1, 1, 1));
+    out.fillCount(offset, folderCount);
+}
+
+TEST(StateMerge, aWriterGivenTheExpectedBlocksHoldsThemOnlyWhereItWritesOthers)
+{
+    impl::Blocks expected;
+    {
+        impl::BlockWriter out(expected);
+        writeLevel(out, {"a", "b"}, 2);
+    }
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<std::string_view> names;
+        size_t folderCount;
+    };
+    for (const Case& c : {Case{"the same", {"a", "b"}, 2}, Case{"another name", {"a", "c"}, 2}, Case{"a shorter name", {"a", ""}, 2},
+                          Case{"fewer records", {"a"}, 2}, Case{"more records", {"a", "b", "c"}, 2}, Case{"another late count", {"a", "b"}, 3}})
+    {
+        SCOPED_TRACE(c.what);
+        impl::Blocks plain;
+        impl::BlockWriter plainOut(plain);
+        writeLevel(plainOut, c.names, c.folderCount);
+
+        impl::Blocks raw;
+        impl::BlockWriter out(raw, &expected);
+        writeLevel(out, c.names, c.folderCount);
+        const bool same = plain == expected;
+        EXPECT_EQ(out.finish(), same);
+        EXPECT_EQ(raw, same ? impl::Blocks() : plain);
+    }
+
+    // written only a part of them: that part is what the blocks hold
+    impl::Blocks raw;
+    impl::BlockWriter out(raw, &expected);
+    (void)out.reserveCount();
+    EXPECT_FALSE(out.finish());
+    EXPECT_EQ(raw[impl::blockCounts], expected[impl::blockCounts].substr(0, 4));
 }
 
 TEST(StateMerge, blocksInAnotherWritersFormAreLeftToTheLongWay)
