@@ -56,11 +56,11 @@ struct KeyedItem
 // In key order, and among equal keys in list order: the first item of a key is the one the updater
 // maps it to, the last one in sync the one whose record it keeps.
 template <class Item>
-std::vector<KeyedItem<Item>> keyedItems(const std::vector<std::shared_ptr<Item>>& items)
+std::vector<KeyedItem<Item>> keyedItems(const std::vector<Item*>& items)
 {
     std::vector<KeyedItem<Item>> keyed;
     keyed.reserve(items.size());
-    for (const std::shared_ptr<Item>& item : items)
+    for (const Item* item : items)
     {
         if (item->isEmpty())
             continue;
@@ -68,8 +68,8 @@ std::vector<KeyedItem<Item>> keyedItems(const std::vector<std::shared_ptr<Item>>
         PathString keyL = keyOf<SelectSide::left>(*item);
         if (!inSync)
             if (PathString keyR = keyOf<SelectSide::right>(*item); keyR.view() != keyL.view())
-                keyed.push_back({std::move(keyR), item.get(), false});
-        keyed.push_back({std::move(keyL), item.get(), inSync});
+                keyed.push_back({std::move(keyR), item, false});
+        keyed.push_back({std::move(keyL), item, inSync});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& lhs, const auto& rhs) { return lhs.key.view() < rhs.key.view(); });
     return keyed;

@@ -170,15 +170,15 @@ TEST(FileHierarchy, RemovingEmptyItemsExpiresEveryWeakReference)
     FilePair& child = emptyFolder.addFileLeftOnly("c", fileAttr(1, 1)); // goes with its folder
     kept.setMovePartner(&child);
 
-    std::weak_ptr<FileSystemObject> weakGone = gone.weak_from_this();
-    std::weak_ptr<FileSystemObject> weakChild = child.weak_from_this();
+    const ItemRef weakGone(gone);
+    const ItemRef weakChild(child);
     base->removeEmptyItems();
 
     EXPECT_TRUE(weakGone.expired());
     EXPECT_TRUE(weakChild.expired());
     EXPECT_EQ(kept.getMovePartner(), nullptr);
     ASSERT_EQ(base->files().size(), 1u);
-    EXPECT_EQ(base->files()[0].get(), &kept);
+    EXPECT_EQ(base->files()[0], &kept);
     EXPECT_TRUE(base->subfolders().empty());
 }
 
