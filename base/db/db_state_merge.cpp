@@ -41,7 +41,7 @@ public:
 
 private:
     bool started_ = false;
-    std::string_view last_;
+    std::string last_; // the reader's view of a name lasts only until its next one
 };
 
 // A comparison item under its state key; a name-only difference puts one item under two keys.
@@ -113,8 +113,10 @@ enum class Unmatched
 class StateMerger
 {
 public:
+    // stored, expected: compressed blocks
     StateMerger(const BaseFolderPair& baseFolder, const Blocks& stored, bool exchangeSides, Blocks& merged, const Blocks* expected) :
-        filter_(*baseFolder.getFilter()), cmpVar_(baseFolder.getCompVariant()), in_(stored, exchangeSides), out_(merged, expected)
+        filter_(*baseFolder.getFilter()), cmpVar_(baseFolder.getCompVariant()), in_(stored, exchangeSides, BlockReader::Inflate()),
+        out_(expected ? BlockWriter(merged, *expected) : BlockWriter(merged))
     {
     }
 
@@ -135,7 +137,7 @@ private:
     template <class Records>
     void mergeRecords(const ContainerObject& container, const PathString& relPath, bool stored)
     {
-        std::vector<std::pair<std::string_view, typename Records::Record>> storedRecords;
+        std::vector<std::pair<std::string, typename Records::Record>> storedRecords;
         if (stored)
         {
             NameOrder order;
@@ -143,7 +145,7 @@ private:
             {
                 const std::string_view name = in_.readName();
                 order.check(name);
-                storedRecords.emplace_back(name, Records::read(in_));
+                storedRecords.emplace_back(std::string(name), Records::read(in_));
             }
         }
         const std::vector<KeyedItem<typename Records::Item>> items = keyedItems(Records::items(container));
@@ -156,7 +158,7 @@ private:
             {
                 // a record without an item: kept only where the filter would not have shown the item
                 if (!passFile(kiv::appendPath(relPath, PathString(itStored->first))))
-                    merged.push_back(*itStored);
+                    merged.emplace_back(itStored->first, itStored->second);
                 ++itStored;
             }
             else
@@ -170,7 +172,7 @@ private:
                 if (lastInSync)
                     merged.emplace_back(key, Records::recordOf(*lastInSync, cmpVar_));
                 else if (hasRecord)
-                    merged.push_back(*itStored);
+                    merged.emplace_back(itStored->first, itStored->second);
                 if (hasRecord)
                     ++itStored;
             }
@@ -190,12 +192,12 @@ private:
         const int32_t storedCount = stored ? in_.readCount() : 0;
         int32_t storedRead = 0;
         NameOrder order;
-        std::optional<std::string_view> storedName;
+        std::optional<std::string> storedName; // read before the levels below it
         auto nextStoredName = [&]
         {
             if (!storedName && storedRead < storedCount)
             {
-                storedName = in_.readName();
+                storedName.emplace(in_.readName());
                 order.check(*storedName);
                 ++storedRead;
             }
@@ -277,14 +279,14 @@ private:
     void walkUnmatchedRecords(Unmatched how, const PathString& relPathPrefix)
     {
         NameOrder order;
-        std::vector<std::pair<std::string_view, typename Records::Record>> kept;
+        std::vector<std::pair<std::string, typename Records::Record>> kept;
         for (int32_t i = in_.readCount(); i > 0; --i)
         {
             const std::string_view name = in_.readName();
             order.check(name);
             const typename Records::Record record = Records::read(in_);
             if (how == Unmatched::copy || (how == Unmatched::dropInScope && !passFile(relPathPrefix + PathString(name))))
-                kept.emplace_back(name, record);
+                kept.emplace_back(std::string(name), record);
         }
         if (how == Unmatched::drop)
             return;
@@ -316,7 +318,7 @@ std::optional<MergedBlocks> mergeIntoRawBlocks(const BaseFolderPair& baseFolder,
     MergedBlocks merged;
     if (stored && !expected)
         for (size_t i = 0; i < blockCount; ++i)
-            merged.blocks[i].reserve((*stored)[i].size()); // most saves change little
+            merged.blocks[i].reserve(kiv::ZlibBlockReader((*stored)[i]).size()); // most saves change little
     try
     {
         StateMerger merger(baseFolder, stored ? *stored : noBlocks, exchangeSides, merged.blocks, expected);

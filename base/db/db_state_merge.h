@@ -26,7 +26,8 @@ struct MergedBlocks
     Blocks blocks;
 };
 
-// stored: nullptr where there is no previous state; exchangeSides: the stored first value set belongs to
-// the right side (the left file's session is not the lead).
+// stored: the stored state's compressed blocks (see getCompressedBlocks), inflated a window at a time;
+// nullptr where there is no previous state. exchangeSides: the stored first value set belongs to the
+// right side (the left file's session is not the lead).
 std::optional<MergedBlocks> mergeIntoRawBlocks(const BaseFolderPair& baseFolder, const Blocks* stored, bool exchangeSides); // throw SysError
 }

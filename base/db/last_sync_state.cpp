@@ -290,7 +290,7 @@ std::optional<StoredStateMerge> mergeWithStoredState(const BaseFolderPair& baseF
         }
         const DbSession& sessionL = common->first->second;
         const DbSession& sessionR = common->second->second;
-        const std::optional<impl::Blocks> stored = impl::decompressCurrentStream(sessionL.isLead, sessionL.stream, sessionR.stream);
+        const std::optional<impl::Blocks> stored = impl::getCompressedBlocks(sessionL.isLead, sessionL.stream, sessionR.stream);
         if (!stored)
             return std::nullopt;
         std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(baseFolder, &*stored, !sessionL.isLead);
