@@ -182,6 +182,23 @@ TEST(FileHierarchy, RemovingEmptyItemsExpiresEveryWeakReference)
     EXPECT_TRUE(base->subfolders().empty());
 }
 
+TEST(FileHierarchy, AnItemReferenceReadsAsGoneOnceItsBaseIsGone)
+{
+    auto base = makeBaseFolderPair();
+    FolderPair& folder = base->addFolder("f", {}, "f", {});
+    FilePair& file = folder.addFile("a", fileAttr(1, 1), "a", fileAttr(1, 1));
+    const ItemRef ref(file);
+    ASSERT_EQ(ref.get(), &file);
+    {
+        const std::shared_ptr<FileSystemObject> held = ref.lock();
+        EXPECT_EQ(held.get(), &file);
+    }
+    base.reset();
+    EXPECT_TRUE(ref.expired());
+    EXPECT_EQ(ref.lock(), nullptr);
+    EXPECT_TRUE(ItemRef().expired()); // no item
+}
+
 TEST(FileHierarchy, VisitorsReachEveryItemInOrder)
 {
     auto base = makeBaseFolderPair();
