@@ -27,12 +27,12 @@ void applyPathFilterRecursive(ContainerObject& con, const PathFilter& filter, Fi
         if (strategy == FilterStrategy::overwrite || item.isActive())
             item.setActive(item.passFileFilter(filter));
     };
-    for (const std::shared_ptr<FilePair>& file : con.files())
+    for (FilePair* file : con.files())
         applyToItem(*file);
-    for (const std::shared_ptr<SymlinkPair>& link : con.symlinks())
+    for (SymlinkPair* link : con.symlinks())
         applyToItem(*link);
 
-    for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
+    for (FolderPair* folder : con.subfolders())
     {
         bool childItemMightMatch = true;
         const bool passed = folder->passDirFilter(filter, &childItemMightMatch);
@@ -56,7 +56,7 @@ void applySoftFilter(ContainerObject& con, const SoftFilter& filter)
     using Left = std::integral_constant<SelectSide, SelectSide::left>;
     using Right = std::integral_constant<SelectSide, SelectSide::right>;
 
-    for (const std::shared_ptr<FilePair>& file : con.files())
+    for (FilePair* file : con.files())
         if (file->isActive())
         {
             const bool passes = file->isEmpty<SelectSide::left>()  ? filePasses(*file, Right()) :
@@ -66,7 +66,7 @@ void applySoftFilter(ContainerObject& con, const SoftFilter& filter)
                 file->setActive(false);
         }
 
-    for (const std::shared_ptr<SymlinkPair>& link : con.symlinks())
+    for (SymlinkPair* link : con.symlinks())
         if (link->isActive())
         {
             const bool passLeft = filter.matchTime(link->getLastWriteTime<SelectSide::left>());
@@ -78,7 +78,7 @@ void applySoftFilter(ContainerObject& con, const SoftFilter& filter)
                 link->setActive(false);
         }
 
-    for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
+    for (FolderPair* folder : con.subfolders())
     {
         if (folder->isActive() && !filter.matchesFolder)
             folder->setActive(false);
@@ -178,13 +178,13 @@ std::optional<PathNesting> findUnfilteredPathNesting(const AbstractPath& pathA, 
 bool allElementsEqual(const ContainerObject& con)
 {
     auto isEqual = [](const FileSystemObject& item) { return item.getCategory() == CompareCategory::equal; };
-    for (const std::shared_ptr<FilePair>& file : con.files())
+    for (FilePair* file : con.files())
         if (!isEqual(*file))
             return false;
-    for (const std::shared_ptr<SymlinkPair>& link : con.symlinks())
+    for (SymlinkPair* link : con.symlinks())
         if (!isEqual(*link))
             return false;
-    for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
+    for (FolderPair* folder : con.subfolders())
         if (!isEqual(*folder) || !allElementsEqual(*folder))
             return false;
     return true;
@@ -204,14 +204,14 @@ public:
 
     void recurse(ContainerObject& con) const
     {
-        for (const std::shared_ptr<FilePair>& file : con.files())
+        for (FilePair* file : con.files())
             if (const std::optional<SyncDirection> leftover = getLeftoverDirection(*file))
                 file->setSyncDir(*leftover);
             else
                 processItem(*file);
-        for (const std::shared_ptr<SymlinkPair>& link : con.symlinks())
+        for (SymlinkPair* link : con.symlinks())
             processItem(*link);
-        for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
+        for (FolderPair* folder : con.subfolders())
             processFolder(*folder);
     }
 

@@ -91,11 +91,11 @@ public:
 
     void recurse(ContainerObject& con, const InSyncFolder* dbFolder) const
     {
-        for (const std::shared_ptr<FilePair>& file : con.files())
+        for (FilePair* file : con.files())
             processFile(*file, dbFolder);
-        for (const std::shared_ptr<SymlinkPair>& link : con.symlinks())
+        for (SymlinkPair* link : con.symlinks())
             processLink(*link, dbFolder);
-        for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
+        for (FolderPair* folder : con.subfolders())
             processDir(*folder, dbFolder);
     }
 
@@ -281,26 +281,26 @@ public:
 private:
     void collect(ContainerObject& con, const InSyncFolder* dbFolderLeft, const InSyncFolder* dbFolderRight)
     {
-        for (const std::shared_ptr<FilePair>& file : con.files())
+        for (FilePair* file : con.files())
         {
             if (file->getMovePartner())
                 file->setMovePartner(nullptr);
 
             if (!file->isEmpty<SelectSide::left>() && file->getFilePrint<SelectSide::left>() != 0)
-                filesLeft_.push_back(file.get());
+                filesLeft_.push_back(file);
             if (!file->isEmpty<SelectSide::right>() && file->getFilePrint<SelectSide::right>() != 0)
-                filesRight_.push_back(file.get());
+                filesRight_.push_back(file);
 
             const CompareCategory category = file->getCategory();
             if (category == CompareCategory::leftOnly && dbFolderLeft)
                 if (const InSyncFile* dbFile = lookUp(dbFolderLeft->files, file->getItemName<SelectSide::left>()))
-                    byRecordLeft_.emplace(dbFile, file.get());
+                    byRecordLeft_.emplace(dbFile, file);
             if (category == CompareCategory::rightOnly && dbFolderRight)
                 if (const InSyncFile* dbFile = lookUp(dbFolderRight->files, file->getItemName<SelectSide::right>()))
-                    byRecordRight_.emplace(dbFile, file.get());
+                    byRecordRight_.emplace(dbFile, file);
         }
 
-        for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
+        for (FolderPair* folder : con.subfolders())
         {
             const PathString& nameLeft = folder->getItemName<SelectSide::left>();
             const PathString& nameRight = folder->getItemName<SelectSide::right>();

@@ -18,11 +18,113 @@ PathString kept(PathString str)
     return str;
 }
 
-template <class List>
-void eraseEmpty(List& list)
-{
-    std::erase_if(list, [](const auto& item) { return item->isEmpty(); });
 }
+
+//--------------------------------------------------------------------------------------------------
+// the items' memory
+
+// Blocks handed out front to back and given back all at once, with the base: a tree is built once and
+// kept whole, so an item needs neither its own allocation nor a count of its holders.
+class ItemStore
+{
+public:
+    ItemStore() = default;
+    ItemStore(const ItemStore&) = delete;
+    ItemStore& operator=(const ItemStore&) = delete;
+    ~ItemStore()
+    {
+        for (void* block : blocks_)
+            ::operator delete(block);
+    }
+
+    template <class Item, class... Args>
+    Item* create(Args&&... args)
+    {
+        static_assert(alignof(Item) <= alignment);
+        void* place = allocate(sizeof(Item));
+        return new (place) Item(std::forward<Args>(args)...); // on an exception, the bytes stay unused
+    }
+
+    // Room for the next count items taken out of the tree, so that taking them out cannot fail.
+    void reserveRemoved(size_t count) { removed_.reserve(removed_.size() + count); }
+    void keepRemoved(FileSystemObject& item) noexcept { removed_.push_back(&item); }
+
+    // Before the memory goes: the removed items end their lifetime, each with its own subtree.
+    void destroyRemoved() noexcept
+    {
+        for (PathInformation* item : removed_)
+            item->~PathInformation();
+        removed_.clear();
+    }
+
+private:
+    static constexpr size_t alignment = alignof(void*);
+    static constexpr size_t firstBlockBytes = 512;  // a small tree takes little
+    static constexpr size_t largestBlockBytes = 64 * 1024; // a large one wastes little at its end
+
+    void* allocate(size_t bytes)
+    {
+        bytes = (bytes + alignment - 1) / alignment * alignment;
+        if (bytes > static_cast<size_t>(end_ - next_))
+        {
+            const size_t blockBytes = std::max(bytes, nextBlockBytes_);
+            blocks_.reserve(blocks_.size() + 1);
+            char* block = static_cast<char*>(::operator new(blockBytes));
+            blocks_.push_back(block);
+            next_ = block;
+            end_ = block + blockBytes;
+            nextBlockBytes_ = std::min(2 * nextBlockBytes_, largestBlockBytes);
+        }
+        char* place = next_;
+        next_ += bytes;
+        return place;
+    }
+
+    std::vector<void*> blocks_;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    size_t nextBlockBytes_ = firstBlockBytes;
+    std::vector<PathInformation*> removed_;
+};
+
+template <class Item, class Attributes>
+Item& ContainerObject::addItem(std::vector<Item*>& list, const PathString& itemNameLeft, const Attributes& left,
+                               const PathString& itemNameRight, const Attributes& right)
+{
+    if (list.size() == list.capacity())
+        list.reserve(2 * list.size() + 1); // the slot first: an item is never made without one
+    Item* item = base_.items_->create<Item>(itemNameLeft, left, itemNameRight, right, *this);
+    list.push_back(item);
+    return *item;
+}
+
+void ContainerObject::destroyChildren() noexcept
+{
+    for (FilePair* file : fileList_)
+        file->~FilePair();
+    for (SymlinkPair* link : linkList_)
+        link->~SymlinkPair();
+    for (FolderPair* folder : folderList_)
+        folder->~FolderPair();
+    fileList_.clear();
+    linkList_.clear();
+    folderList_.clear();
+}
+
+BaseFolderPair::~BaseFolderPair()
+{
+    destroyChildren();
+    items_->destroyRemoved();
+}
+
+ItemRef::ItemRef(FileSystemObject& item) : store_(item.base().items_), item_(&item) {}
+
+std::shared_ptr<FileSystemObject> ItemRef::lock() const
+{
+    std::shared_ptr<ItemStore> store = store_.lock();
+    if (!store || item_->isRemoved())
+        return nullptr;
+    return std::shared_ptr<FileSystemObject>(std::move(store), item_);
 }
 
 //--------------------------------------------------------------------------------------------------
@@ -137,6 +239,7 @@ BaseFolderPair::BaseFolderPair(const AbstractPath& folderPathLeft, FolderAvailab
                                const std::shared_ptr<const PathFilter>& filter, CompareVariant compareVariant,
                                int fileTimeTolerance, const std::vector<unsigned int>& ignoreTimeShiftMinutes) :
     ContainerObject(*this),
+    items_(std::make_shared<ItemStore>()),
     filter_(filter),
     compareVariant_(compareVariant),
     fileTimeTolerance_(fileTimeTolerance),
@@ -152,7 +255,7 @@ BaseFolderPair::BaseFolderPair(const AbstractPath& folderPathLeft, FolderAvailab
 FolderPair& ContainerObject::addFolder(const PathString& itemNameLeft, const FolderAttributes& left,
                                        const PathString& itemNameRight, const FolderAttributes& right)
 {
-    return *folderList_.emplace_back(std::make_shared<FolderPair>(itemNameLeft, left, itemNameRight, right, *this));
+    return addItem(folderList_, itemNameLeft, left, itemNameRight, right);
 }
 
 FolderPair& ContainerObject::addFolderLeftOnly(const PathString& itemName, const FolderAttributes& left)
@@ -168,7 +271,7 @@ FolderPair& ContainerObject::addFolderRightOnly(const PathString& itemName, cons
 FilePair& ContainerObject::addFile(const PathString& itemNameLeft, const FileAttributes& left,
                                    const PathString& itemNameRight, const FileAttributes& right)
 {
-    return *fileList_.emplace_back(std::make_shared<FilePair>(itemNameLeft, left, itemNameRight, right, *this));
+    return addItem(fileList_, itemNameLeft, left, itemNameRight, right);
 }
 
 FilePair& ContainerObject::addFileLeftOnly(const PathString& itemName, const FileAttributes& left)
@@ -184,7 +287,7 @@ FilePair& ContainerObject::addFileRightOnly(const PathString& itemName, const Fi
 SymlinkPair& ContainerObject::addSymlink(const PathString& itemNameLeft, const LinkAttributes& left,
                                          const PathString& itemNameRight, const LinkAttributes& right)
 {
-    return *linkList_.emplace_back(std::make_shared<SymlinkPair>(itemNameLeft, left, itemNameRight, right, *this));
+    return addItem(linkList_, itemNameLeft, left, itemNameRight, right);
 }
 
 SymlinkPair& ContainerObject::addSymlinkLeftOnly(const PathString& itemName, const LinkAttributes& left)
@@ -440,11 +543,11 @@ void FilePair::setMovePartner(FilePair* partner)
 
 void ContainerObject::swapSides()
 {
-    for (const std::shared_ptr<FilePair>& file : fileList_)
+    for (FilePair* file : fileList_)
         file->swapSides();
-    for (const std::shared_ptr<SymlinkPair>& link : linkList_)
+    for (SymlinkPair* link : linkList_)
         link->swapSides();
-    for (const std::shared_ptr<FolderPair>& folder : folderList_)
+    for (FolderPair* folder : folderList_)
         folder->swapSides();
     relPathLeft_.swap(relPathRight_);
 }
@@ -490,12 +593,37 @@ void ContainerObject::shrinkLists()
     folderList_.shrink_to_fit();
 }
 
+void ContainerObject::markRemoved(FileSystemObject& item)
+{
+    visitFSObjectRecursively(item, [](FolderPair& folder) { folder.removed_ = true; }, [](FilePair& file)
+    {
+        if (file.getMovePartner())
+            file.setMovePartner(nullptr);
+        file.removed_ = true;
+    }, [](SymlinkPair& link) { link.removed_ = true; });
+}
+
+template <class Item>
+void ContainerObject::takeOutEmpty(std::vector<Item*>& list)
+{
+    ItemStore& store = *base_.items_;
+    store.reserveRemoved(std::count_if(list.begin(), list.end(), [](const Item* item) { return item->isEmpty(); }));
+    std::erase_if(list, [&](Item* item)
+    {
+        if (!item->isEmpty())
+            return false;
+        markRemoved(*item);
+        store.keepRemoved(*item);
+        return true;
+    });
+}
+
 void ContainerObject::removeEmptyItems()
 {
-    eraseEmpty(fileList_);
-    eraseEmpty(linkList_);
-    eraseEmpty(folderList_);
-    for (const std::shared_ptr<FolderPair>& folder : folderList_)
+    takeOutEmpty(fileList_);
+    takeOutEmpty(linkList_);
+    takeOutEmpty(folderList_);
+    for (FolderPair* folder : folderList_)
         folder->removeEmptyItems();
 }
 

@@ -4,6 +4,9 @@
 // outcome, the active flag, the direction and the conflict text; folders cache their operation, and
 // every change of an item calls notifyChange so the folders above drop their cache. The model reports
 // no user-facing errors: an out-of-range direction or content result is a contract violation.
+// A base folder pair owns the memory of all items below it, handed out in creation order, so that each
+// folder's items lie side by side; its lists hold plain pointers. An item that removeEmptyItems takes
+// out of the tree is kept, marked removed, until its base goes: an ItemRef to it then reads as gone.
 //
 //   addFile("a", .., "a", ..)          => both names share one buffer
 //   addFileLeftOnly("a", ..)           => getItemName<right>() == "a", getRelativePath<right>() == parent/a
@@ -114,6 +117,7 @@ struct FolderAttributes
 
 class BaseFolderPair;
 class ContainerObject;
+class ItemStore;
 class FileSystemObject;
 class FolderPair;
 class FilePair;
@@ -144,9 +148,9 @@ public:
 class ContainerObject : public virtual PathInformation
 {
 public:
-    using FileList = std::vector<std::shared_ptr<FilePair>>;
-    using SymlinkList = std::vector<std::shared_ptr<SymlinkPair>>;
-    using FolderList = std::vector<std::shared_ptr<FolderPair>>;
+    using FileList = std::vector<FilePair*>;
+    using SymlinkList = std::vector<SymlinkPair*>;
+    using FolderList = std::vector<FolderPair*>;
 
     ContainerObject(const ContainerObject&) = delete;
     ContainerObject& operator=(const ContainerObject&) = delete;
@@ -183,8 +187,8 @@ public:
     // and then kept.
     void shrinkLists();
 
-    // Deletes every child item empty on both sides, recursively; a removed folder takes its
-    // subtree with it. Weak references to removed items then read as gone.
+    // Takes every child item empty on both sides out of the tree, recursively; a removed folder takes
+    // its subtree with it. ItemRefs to removed items then read as gone, move partners as none.
     void removeEmptyItems();
 
     // On a folder pair: removes the given side of every item below it, then of the folder itself.
@@ -199,7 +203,10 @@ protected:
     explicit ContainerObject(BaseFolderPair& base) : base_(base) {}
     // A folder pair below parent; relative paths from the parent's and the folder's names.
     ContainerObject(ContainerObject& parent, const FileSystemObject& folder);
-    ~ContainerObject() override = default;
+    ~ContainerObject() override { destroyChildren(); }
+
+    // Ends the lifetime of every child item; their memory stays with the base.
+    void destroyChildren() noexcept;
 
     // A child changed: the folder pair forwards notifyChange, the base folder pair ends the chain.
     virtual void notifyChildChanged() = 0;
@@ -210,6 +217,14 @@ protected:
 private:
     friend class FileSystemObject;
     friend class FolderPair;
+
+    template <class Item, class Attributes>
+    Item& addItem(std::vector<Item*>& list, const PathString& itemNameLeft, const Attributes& left, const PathString& itemNameRight,
+                  const Attributes& right);
+    template <class Item>
+    void takeOutEmpty(std::vector<Item*>& list);
+    // Out of the tree with everything below it; files drop their move partners.
+    static void markRemoved(FileSystemObject& item);
 
     FileList fileList_;
     SymlinkList linkList_;
@@ -228,7 +243,7 @@ public:
     virtual void visit(FilePair& file) = 0;
 };
 
-class FileSystemObject : public std::enable_shared_from_this<FileSystemObject>, public virtual PathInformation
+class FileSystemObject : public virtual PathInformation
 {
 public:
     FileSystemObject(const FileSystemObject&) = delete;
@@ -269,6 +284,9 @@ public:
         return nameSides_ == NameSides::none || nameSides_ == (side == SelectSide::left ? NameSides::rightOnly : NameSides::leftOnly);
     }
     bool isEmpty() const { return isEmpty<SelectSide::left>() && isEmpty<SelectSide::right>(); }
+
+    // Taken out of the tree by removeEmptyItems (or with its folder); no list holds it any more.
+    bool isRemoved() const { return removed_; }
 
     // Shared buffers, either side empty, or equal Unicode normal forms; letter case counts.
     bool hasEqualItemNames() const;
@@ -339,6 +357,8 @@ protected:
     void setStoredMovePartner(FilePair* partner);
 
 private:
+    friend class ContainerObject;
+
     // Which sides the one stored name serves. Nearly every item has one spelling on both sides or
     // exists on one side only; a right name spelled differently lives in the extras record.
     enum class NameSides : uint8_t
@@ -374,6 +394,28 @@ private:
     bool active_ = true;
     SyncDirection syncDir_ = SyncDirection::none;
     NameSides nameSides_ = NameSides::none;
+    bool removed_ = false;
+};
+
+// A reference to an item that holds nothing alive: it reads as gone once the item is removed from the
+// tree or its base folder pair is gone.
+class ItemRef
+{
+public:
+    ItemRef() = default; // no item
+    explicit ItemRef(FileSystemObject& item);
+
+    // The item while it is in its tree: valid until the model changes.
+    FileSystemObject* get() const { return !store_.expired() && !item_->isRemoved() ? item_ : nullptr; }
+    bool expired() const { return !get(); }
+    // The item with its base's memory held for the duration of one operation; null once it is gone.
+    std::shared_ptr<FileSystemObject> lock() const;
+    // For prefetching only: the address may no longer hold an item.
+    const void* address() const { return item_; }
+
+private:
+    std::weak_ptr<ItemStore> store_;
+    FileSystemObject* item_ = nullptr;
 };
 
 class BaseFolderPair : public ContainerObject
@@ -383,6 +425,7 @@ public:
                    const AbstractPath& folderPathRight, FolderAvailability availabilityRight,
                    const std::shared_ptr<const PathFilter>& filter, CompareVariant compareVariant,
                    int fileTimeTolerance, const std::vector<unsigned int>& ignoreTimeShiftMinutes);
+    ~BaseFolderPair() override;
 
     AbstractPath getAbstractPathLeft() const override { return folderPathLeft_; }
     AbstractPath getAbstractPathRight() const override { return folderPathRight_; }
@@ -407,6 +450,10 @@ protected:
     void notifyChildChanged() override {}
 
 private:
+    friend class ContainerObject;
+    friend class ItemRef;
+
+    std::shared_ptr<ItemStore> items_; // the memory of every item below, removed ones included
     std::shared_ptr<const PathFilter> filter_; // never null
     CompareVariant compareVariant_;
     int fileTimeTolerance_;
@@ -633,11 +680,11 @@ struct FSObjectLambdaVisitor : FSObjectVisitor
 template <class OnFolder, class OnFile, class OnSymlink>
 void visitBelow(ContainerObject& con, OnFolder& onFolder, OnFile& onFile, OnSymlink& onSymlink)
 {
-    for (const std::shared_ptr<FilePair>& file : con.files())
+    for (FilePair* file : con.files())
         onFile(*file);
-    for (const std::shared_ptr<SymlinkPair>& link : con.symlinks())
+    for (SymlinkPair* link : con.symlinks())
         onSymlink(*link);
-    for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
+    for (FolderPair* folder : con.subfolders())
     {
         onFolder(*folder);
         visitBelow(*folder, onFolder, onFile, onSymlink);

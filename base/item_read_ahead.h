@@ -27,7 +27,7 @@ inline void readAheadItem(const void* item)
     __builtin_prefetch(start + 100, write);
 }
 
-// fun(element) for each shared pointer of the list, in order, the items a few steps ahead asked for.
+// fun(element) for each item pointer of the list, in order, the items a few steps ahead asked for.
 template <ReadAhead mode = ReadAhead::read, class List, class Fun>
 void forEachReadingAhead(const List& list, Fun&& fun)
 {
@@ -36,7 +36,7 @@ void forEachReadingAhead(const List& list, Fun&& fun)
     for (size_t i = 0; i < count; ++i)
     {
         if (i + readAhead < count)
-            readAheadItem<mode>(list[i + readAhead].get());
+            readAheadItem<mode>(list[i + readAhead]);
         fun(*list[i]);
     }
 }

@@ -51,7 +51,7 @@ void FolderPair::onItemNameChanged(SelectSide side)
         static void run(FolderPair& folder)
         {
             folder.refreshRelativePaths(folder.FileSystemObject::parent(), folder);
-            for (const std::shared_ptr<FolderPair>& sub : folder.subfolders())
+            for (FolderPair* sub : folder.subfolders())
                 run(*sub);
         }
     };
@@ -80,11 +80,11 @@ void SymlinkPair::removeSide()
 template <SelectSide side>
 void ContainerObject::removeSideRecursively()
 {
-    for (const std::shared_ptr<FilePair>& file : fileList_)
+    for (FilePair* file : fileList_)
         file->removeSide<side>();
-    for (const std::shared_ptr<SymlinkPair>& link : linkList_)
+    for (SymlinkPair* link : linkList_)
         link->removeSide<side>();
-    for (const std::shared_ptr<FolderPair>& folder : folderList_)
+    for (FolderPair* folder : folderList_)
         folder->removeSideRecursively<side>();
 
     if (auto folder = dynamic_cast<FolderPair*>(this))

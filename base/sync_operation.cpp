@@ -49,13 +49,13 @@ SyncOperation adjustForMove(SyncOperation op, SyncOperation partnerOp)
 template <class Fun>
 bool anyChild(const ContainerObject& con, Fun fun)
 {
-    for (const std::shared_ptr<FilePair>& file : con.files())
+    for (FilePair* file : con.files())
         if (fun(*file))
             return true;
-    for (const std::shared_ptr<SymlinkPair>& link : con.symlinks())
+    for (SymlinkPair* link : con.symlinks())
         if (fun(*link))
             return true;
-    for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
+    for (FolderPair* folder : con.subfolders())
         if (fun(*folder))
             return true;
     return false;

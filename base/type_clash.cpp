@@ -59,12 +59,12 @@ bool leaves(const FileSystemObject& item)
 template <class Fun>
 void forEachChild(ContainerObject& con, Fun fun)
 {
-    for (const std::shared_ptr<FilePair>& file : con.files())
-        fun(Entry{file.get(), ItemKind::file});
-    for (const std::shared_ptr<SymlinkPair>& link : con.symlinks())
-        fun(Entry{link.get(), ItemKind::link});
-    for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
-        fun(Entry{folder.get(), ItemKind::folder});
+    for (FilePair* file : con.files())
+        fun(Entry{file, ItemKind::file});
+    for (SymlinkPair* link : con.symlinks())
+        fun(Entry{link, ItemKind::link});
+    for (FolderPair* folder : con.subfolders())
+        fun(Entry{folder, ItemKind::folder});
 }
 
 unsigned kindBit(ItemKind kind) { return 1u << static_cast<unsigned>(kind); }
@@ -171,7 +171,7 @@ void setTypeClashConflicts(ContainerObject& con)
     }
 
     // Below a folder that exists on one side only, nothing can meet an item of the other side.
-    for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
+    for (FolderPair* folder : con.subfolders())
         if (!folder->isEmpty<SelectSide::left>() && !folder->isEmpty<SelectSide::right>())
             setTypeClashConflicts(*folder);
 }

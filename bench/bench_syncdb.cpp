@@ -77,10 +77,10 @@ int runSyncDb(const std::vector<std::string>& args)
 
     // The compression step alone, on the blocks the save wrote.
     mrq::InSyncFolder state;
-    for (const std::shared_ptr<mrq::FolderPair>& folder : base.subfolders())
+    for (mrq::FolderPair* folder : base.subfolders())
     {
         mrq::InSyncFolder& level = state.folders[folder->getItemName<mrq::SelectSide::left>()];
-        for (const std::shared_ptr<mrq::FilePair>& file : folder->files())
+        for (mrq::FilePair* file : folder->files())
             level.files[file->getItemName<mrq::SelectSide::left>()] = {file->getLastWriteTime<mrq::SelectSide::left>(), 1,
                                                                        file->getLastWriteTime<mrq::SelectSide::right>(), 2,
                                                                        mrq::CompareVariant::timeAndSize, file->getFileSize<mrq::SelectSide::left>()};

@@ -3,6 +3,7 @@
 #include "kiv/i18n.h"
 #include "kiv/utf.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -98,6 +99,67 @@ std::string kiv::zlibDecompress(std::string_view input)
     if (written < size)
         throwSizeMismatch();
     return output;
+}
+
+kiv::ZlibBlockReader::ZlibBlockReader(std::string_view input)
+{
+    if (input.empty())
+        return;
+    if (input.size() < sizeFieldLength)
+        throw SysError(L"zlib error: stream size < 8");
+    std::memcpy(&size_, input.data(), sizeFieldLength);
+    if (size_ == 0)
+        throw SysError(L"zlib error: uncompressed size == 0");
+    const uint64_t compressedSize = input.size() - sizeFieldLength;
+    if (size_ / maxDeflateRatio > compressedSize || compressedSize > std::numeric_limits<uInt>::max())
+        throwSizeMismatch();
+
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data() + sizeFieldLength));
+    stream_.avail_in = static_cast<uInt>(compressedSize);
+    const int status = ::inflateInit(&stream_);
+    if (status != Z_OK)
+        throwZlibError("zlib inflateInit", status);
+    started_ = true;
+}
+
+kiv::ZlibBlockReader::~ZlibBlockReader()
+{
+    if (started_)
+        ::inflateEnd(&stream_);
+}
+
+size_t kiv::ZlibBlockReader::read(char* buffer, size_t bytesToRead)
+{
+    bytesToRead = static_cast<size_t>(std::min<uint64_t>(bytesToRead, size_ - produced_));
+    if (bytesToRead == 0)
+        return 0;
+    stream_.next_out = reinterpret_cast<Bytef*>(buffer);
+    stream_.avail_out = static_cast<uInt>(std::min<size_t>(bytesToRead, std::numeric_limits<uInt>::max()));
+    const uInt wanted = stream_.avail_out;
+    while (stream_.avail_out > 0)
+    {
+        const int status = ::inflate(&stream_, Z_NO_FLUSH);
+        if (status == Z_STREAM_END)
+        {
+            if (stream_.avail_out > 0)
+                throwSizeMismatch(); // ended before the size it announced
+            break;
+        }
+        if (status != Z_OK)
+            throwZlibError("zlib inflate", status == Z_BUF_ERROR ? Z_DATA_ERROR : status); // input cut short
+    }
+    const size_t written = wanted - stream_.avail_out;
+    produced_ += written;
+    if (produced_ == size_) // the stream must end where its size says
+    {
+        char extra = 0;
+        stream_.next_out = reinterpret_cast<Bytef*>(&extra);
+        stream_.avail_out = 1;
+        const int status = ::inflate(&stream_, Z_NO_FLUSH);
+        if (status != Z_STREAM_END || stream_.avail_out == 0)
+            throwZlibError("zlib inflate", status == Z_OK ? Z_BUF_ERROR : status);
+    }
+    return written;
 }
 
 kiv::GzipCompressor::GzipCompressor(ReadCallback read, size_t blockSize)

@@ -11,6 +11,7 @@
 #include "kiv/unbuffered_load.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,28 @@ std::string zlibCompress(std::string_view input);
 // A size field that the compressed data cannot possibly fill (deflate expands at most 1032:1) is
 // refused before anything is allocated.
 std::string zlibDecompress(std::string_view input);
+
+// A size-prefixed zlib block inflated piece by piece, for a reader that needs only a window of it at a
+// time. The same checks and errors as zlibDecompress, each when the read reaches it.
+class ZlibBlockReader
+{
+public:
+    explicit ZlibBlockReader(std::string_view input); // the input must outlive the reader
+    ~ZlibBlockReader();
+    ZlibBlockReader(const ZlibBlockReader&) = delete;
+    ZlibBlockReader& operator=(const ZlibBlockReader&) = delete;
+
+    uint64_t size() const { return size_; } // the uncompressed size
+    bool atEnd() const { return produced_ == size_; }
+    // Up to bytesToRead bytes; fewer only at the end.
+    size_t read(char* buffer, size_t bytesToRead);
+
+private:
+    uint64_t size_ = 0;
+    uint64_t produced_ = 0;
+    bool started_ = false;
+    z_stream stream_{};
+};
 
 //   Z_BUF_ERROR => L"Z_BUF_ERROR"      42 => L"zlib error 42"
 std::wstring getZlibStatusName(int status);

@@ -37,7 +37,7 @@ PathString makeExclusionPhrase(const ReadErrorMap& failedLeft, const ReadErrorMa
 bool applyHardFilterToFolders(ContainerObject& container, const PathFilter& filter)
 {
     bool anyRemoved = false;
-    for (const std::shared_ptr<FolderPair>& folder : container.subfolders())
+    for (FolderPair* folder : container.subfolders())
     {
         anyRemoved |= applyHardFilterToFolders(*folder, filter);
         if (!folder->passDirFilter(filter, nullptr))

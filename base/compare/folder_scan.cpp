@@ -350,11 +350,14 @@ public:
 
     bool callableFromReadingTask() const override { return true; }
 
-    // The folder's items are all in: its repeated names are settled on the reader's thread.
+    // The folder's items are all in: its repeated names are settled on the reader's thread, and its
+    // lists, kept until the merge, give back the room they had to grow.
     void onListingReported() override
     {
         keepLastReport(output_.files);
         keepLastReport(output_.symlinks);
+        output_.files.shrink_to_fit();
+        output_.symlinks.shrink_to_fit();
         --*context_.unsettledFolders;
     }
 

@@ -12,14 +12,20 @@
 #include "kiv/serialize.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
+#include "kiv/zlib_wrap.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace mrq::impl
 {
@@ -43,49 +49,98 @@ inline void checkLength(size_t length)
         throw kiv::SysError(L"Data too large for the database format: " + kiv::numberTo<std::wstring>(length));
 }
 
-// Reads one decompressed block; running past its end is the end-of-stream corruption.
+// Reads one block: whole in memory, or inflated from its compressed form (a size-prefixed zlib block,
+// see kiv::zlibCompress) a window at a time, whose views then hold only until the block's next read.
+// Running past its end is the end-of-stream corruption.
 class BlockReader
 {
 public:
     explicit BlockReader(std::string_view data) : data_(data) {}
+    struct Inflate {};
+    BlockReader(std::string_view compressed, Inflate) : inflater_(std::make_unique<kiv::ZlibBlockReader>(compressed)) {}
+    BlockReader(const BlockReader&) = delete;
+    BlockReader& operator=(const BlockReader&) = delete;
 
     template <class Number>
     Number read()
     {
-        if (data_.size() - pos_ < sizeof(Number))
+        const std::string_view bytes = take(sizeof(Number));
+        if (bytes.size() < sizeof(Number))
             kiv::throwUnexpectedEos();
         Number number{};
-        std::memcpy(&number, data_.data() + pos_, sizeof(Number));
-        pos_ += sizeof(Number);
+        std::memcpy(&number, bytes.data(), sizeof(Number));
         return number;
     }
 
     // Up to the next zero byte, which is consumed.
     std::string_view readNulTerminated()
     {
-        const size_t end = data_.find('\0', pos_);
-        if (end == std::string_view::npos)
-            kiv::throwUnexpectedEos();
-        const std::string_view text = data_.substr(pos_, end - pos_);
-        pos_ = end + 1;
-        return text;
+        for (size_t searchFrom = pos_;;)
+        {
+            if (const size_t end = data_.find('\0', searchFrom); end != std::string_view::npos)
+            {
+                const std::string_view text = data_.substr(pos_, end - pos_);
+                pos_ = end + 1;
+                return text;
+            }
+            const size_t searched = data_.size() - pos_;
+            if (!refill())
+                kiv::throwUnexpectedEos();
+            searchFrom = pos_ + searched;
+        }
     }
 
-    bool atEnd() const { return pos_ == data_.size(); }
+    // Up to byteCount bytes; fewer only at the block's end.
+    std::string_view take(size_t byteCount)
+    {
+        while (data_.size() - pos_ < byteCount && refill())
+            ;
+        const std::string_view bytes = data_.substr(pos_, byteCount);
+        pos_ += bytes.size();
+        return bytes;
+    }
+
+    bool atEnd() const { return pos_ == data_.size() && (!inflater_ || inflater_->atEnd()); }
 
 private:
+    static constexpr size_t windowStep = 64 * 1024;
+
+    // More of the block behind its unread part; false at its end.
+    bool refill()
+    {
+        if (!inflater_ || inflater_->atEnd())
+            return false;
+        const size_t unread = data_.size() - pos_;
+        if (unread > 0)
+            std::memmove(window_.data(), data_.data() + pos_, unread); // data_ lies in window_ here
+        if (window_.size() < unread + windowStep)
+            window_.resize(unread + windowStep);
+        const size_t added = inflater_->read(window_.data() + unread, window_.size() - unread);
+        data_ = std::string_view(window_.data(), unread + added);
+        pos_ = 0;
+        return added > 0;
+    }
+
     std::string_view data_;
     size_t pos_ = 0;
+    std::unique_ptr<kiv::ZlibBlockReader> inflater_;
+    std::string window_;
 };
 
-// Counts, names and records from the six raw blocks; with exchangeSides the first value set of each
-// record becomes the right side's.
+// Counts, names and records from the six raw blocks, or inflated from the six compressed ones; with
+// exchangeSides the first value set of each record becomes the right side's.
 class RecordReader
 {
 public:
     RecordReader(const Blocks& blocks, bool exchangeSides) :
         names_(blocks[blockNames]), modTimes_(blocks[blockModTimes]), filePrints_(blocks[blockFilePrints]),
         fileSizes_(blocks[blockFileSizes]), counts_(blocks[blockCounts]), cmpVars_(blocks[blockCmpVars]), exchangeSides_(exchangeSides)
+    {
+    }
+    RecordReader(const Blocks& compressedBlocks, bool exchangeSides, BlockReader::Inflate inflate) :
+        names_(compressedBlocks[blockNames], inflate), modTimes_(compressedBlocks[blockModTimes], inflate),
+        filePrints_(compressedBlocks[blockFilePrints], inflate), fileSizes_(compressedBlocks[blockFileSizes], inflate),
+        counts_(compressedBlocks[blockCounts], inflate), cmpVars_(compressedBlocks[blockCmpVars], inflate), exchangeSides_(exchangeSides)
     {
     }
 
@@ -97,6 +152,7 @@ public:
         return count;
     }
 
+    // Valid until the next name is read.
     std::string_view readName() { return names_.readNulTerminated(); }
 
     InSyncFile readFile()
@@ -141,16 +197,25 @@ private:
     const bool exchangeSides_;
 };
 
+// Appends to the raw blocks. Given the compressed blocks it is expected to write, it stores nothing
+// while what it is given equals them from their start, inflating them as it goes; at the first
+// difference it takes the equal part over and goes on appending, so that a write that changes nothing
+// never holds the blocks uncompressed.
 class BlockWriter
 {
 public:
     explicit BlockWriter(Blocks& raw) : raw_(raw) {}
+    BlockWriter(Blocks& raw, const Blocks& expectedCompressed) : raw_(raw), expected_(&expectedCompressed)
+    {
+        for (size_t i = 0; i < blockCount; ++i)
+            expectedReaders_[i] = std::make_unique<BlockReader>(expectedCompressed[i], BlockReader::Inflate());
+    }
 
     template <class Number>
     void write(Block block, Number number)
     {
         static_assert(std::endian::native == std::endian::little);
-        raw_[block].append(reinterpret_cast<const char*>(&number), sizeof(number));
+        append(block, std::string_view(reinterpret_cast<const char*>(&number), sizeof(number)));
     }
 
     void writeCount(size_t count)
@@ -163,8 +228,8 @@ public:
     {
         if (name.find('\0') != std::string_view::npos)
             throw std::logic_error("Unexpected null character in file name:\n" + std::string(name));
-        raw_[blockNames].append(name);
-        raw_[blockNames] += '\0';
+        append(blockNames, name);
+        append(blockNames, std::string_view("", 1));
     }
 
     void writeFile(std::string_view name, const InSyncFile& file)
@@ -189,6 +254,19 @@ public:
     // A count known only after the records it counts: its place now, its value later.
     size_t reserveCount()
     {
+        if (expected_)
+        {
+            const size_t offset = matched_[blockCounts];
+            if (const std::string_view bytes = expectedReaders_[blockCounts]->take(sizeof(int32_t)); bytes.size() == sizeof(int32_t))
+            {
+                int32_t value = 0;
+                std::memcpy(&value, bytes.data(), sizeof(value));
+                reservedExpected_.emplace_back(offset, value); // the count decides at fillCount
+                matched_[blockCounts] += sizeof(int32_t);
+                return offset;
+            }
+            takeOverExpected();
+        }
         const size_t offset = raw_[blockCounts].size();
         write<int32_t>(blockCounts, 0);
         return offset;
@@ -197,10 +275,70 @@ public:
     {
         checkLength(count);
         const auto value = static_cast<int32_t>(count);
+        if (expected_)
+        {
+            // counts are filled innermost first
+            const auto reserved = std::find_if(reservedExpected_.rbegin(), reservedExpected_.rend(), [&](const auto& r) { return r.first == offset; });
+            if (reserved != reservedExpected_.rend() && reserved->second == value)
+            {
+                reservedExpected_.erase(std::next(reserved).base());
+                return;
+            }
+            takeOverExpected();
+        }
         std::memcpy(raw_[blockCounts].data() + offset, &value, sizeof(value));
     }
 
+    // Ends the writing: true where all that was written is the expected blocks, whole (the raw blocks
+    // stayed empty); false with all of it in the raw blocks.
+    bool finish()
+    {
+        if (!expected_)
+            return false;
+        for (const std::unique_ptr<BlockReader>& reader : expectedReaders_)
+            if (!reader->atEnd())
+            {
+                takeOverExpected(); // a part of them
+                return false;
+            }
+        return true;
+    }
+
 private:
+    void append(Block block, std::string_view bytes)
+    {
+        if (expected_)
+        {
+            if (expectedReaders_[block]->take(bytes.size()) == bytes)
+            {
+                matched_[block] += bytes.size();
+                return;
+            }
+            takeOverExpected();
+        }
+        raw_[block].append(bytes);
+    }
+
+    // The equal part inflated once more; the counts reserved in it keep their expected values until filled.
+    void takeOverExpected()
+    {
+        for (size_t i = 0; i < blockCount; ++i)
+        {
+            kiv::ZlibBlockReader prefix((*expected_)[i]);
+            raw_[i].reserve(prefix.size()); // most writes change little
+            raw_[i].resize(matched_[i]);
+            if (prefix.read(raw_[i].data(), matched_[i]) != matched_[i])
+                kiv::throwUnexpectedEos();
+        }
+        expected_ = nullptr;
+        expectedReaders_ = {};
+        reservedExpected_.clear();
+    }
+
     Blocks& raw_;
+    const Blocks* expected_ = nullptr; // null: appending
+    std::array<std::unique_ptr<BlockReader>, blockCount> expectedReaders_;
+    std::array<size_t, blockCount> matched_{};
+    std::vector<std::pair<size_t, int32_t>> reservedExpected_; // offset, expected count
 };
 }

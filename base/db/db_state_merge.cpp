@@ -41,7 +41,7 @@ public:
 
 private:
     bool started_ = false;
-    std::string_view last_;
+    std::string last_; // the reader's view of a name lasts only until its next one
 };
 
 // A comparison item under its state key; a name-only difference puts one item under two keys.
@@ -56,11 +56,11 @@ struct KeyedItem
 // In key order, and among equal keys in list order: the first item of a key is the one the updater
 // maps it to, the last one in sync the one whose record it keeps.
 template <class Item>
-std::vector<KeyedItem<Item>> keyedItems(const std::vector<std::shared_ptr<Item>>& items)
+std::vector<KeyedItem<Item>> keyedItems(const std::vector<Item*>& items)
 {
     std::vector<KeyedItem<Item>> keyed;
     keyed.reserve(items.size());
-    for (const std::shared_ptr<Item>& item : items)
+    for (const Item* item : items)
     {
         if (item->isEmpty())
             continue;
@@ -68,8 +68,8 @@ std::vector<KeyedItem<Item>> keyedItems(const std::vector<std::shared_ptr<Item>>
         PathString keyL = keyOf<SelectSide::left>(*item);
         if (!inSync)
             if (PathString keyR = keyOf<SelectSide::right>(*item); keyR.view() != keyL.view())
-                keyed.push_back({std::move(keyR), item.get(), false});
-        keyed.push_back({std::move(keyL), item.get(), inSync});
+                keyed.push_back({std::move(keyR), item, false});
+        keyed.push_back({std::move(keyL), item, inSync});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& lhs, const auto& rhs) { return lhs.key.view() < rhs.key.view(); });
     return keyed;
@@ -113,8 +113,10 @@ enum class Unmatched
 class StateMerger
 {
 public:
-    StateMerger(const BaseFolderPair& baseFolder, const Blocks& stored, bool exchangeSides, Blocks& merged) :
-        filter_(*baseFolder.getFilter()), cmpVar_(baseFolder.getCompVariant()), in_(stored, exchangeSides), out_(merged)
+    // stored, expected: compressed blocks
+    StateMerger(const BaseFolderPair& baseFolder, const Blocks& stored, bool exchangeSides, Blocks& merged, const Blocks* expected) :
+        filter_(*baseFolder.getFilter()), cmpVar_(baseFolder.getCompVariant()), in_(stored, exchangeSides, BlockReader::Inflate()),
+        out_(expected ? BlockWriter(merged, *expected) : BlockWriter(merged))
     {
     }
 
@@ -129,12 +131,13 @@ public:
     }
 
     bool allRead() const { return in_.allRead(); }
+    bool finish() { return out_.finish(); }
 
 private:
     template <class Records>
     void mergeRecords(const ContainerObject& container, const PathString& relPath, bool stored)
     {
-        std::vector<std::pair<std::string_view, typename Records::Record>> storedRecords;
+        std::vector<std::pair<std::string, typename Records::Record>> storedRecords;
         if (stored)
         {
             NameOrder order;
@@ -142,7 +145,7 @@ private:
             {
                 const std::string_view name = in_.readName();
                 order.check(name);
-                storedRecords.emplace_back(name, Records::read(in_));
+                storedRecords.emplace_back(std::string(name), Records::read(in_));
             }
         }
         const std::vector<KeyedItem<typename Records::Item>> items = keyedItems(Records::items(container));
@@ -155,7 +158,7 @@ private:
             {
                 // a record without an item: kept only where the filter would not have shown the item
                 if (!passFile(kiv::appendPath(relPath, PathString(itStored->first))))
-                    merged.push_back(*itStored);
+                    merged.emplace_back(itStored->first, itStored->second);
                 ++itStored;
             }
             else
@@ -169,7 +172,7 @@ private:
                 if (lastInSync)
                     merged.emplace_back(key, Records::recordOf(*lastInSync, cmpVar_));
                 else if (hasRecord)
-                    merged.push_back(*itStored);
+                    merged.emplace_back(itStored->first, itStored->second);
                 if (hasRecord)
                     ++itStored;
             }
@@ -189,12 +192,12 @@ private:
         const int32_t storedCount = stored ? in_.readCount() : 0;
         int32_t storedRead = 0;
         NameOrder order;
-        std::optional<std::string_view> storedName;
+        std::optional<std::string> storedName; // read before the levels below it
         auto nextStoredName = [&]
         {
             if (!storedName && storedRead < storedCount)
             {
-                storedName = in_.readName();
+                storedName.emplace(in_.readName());
                 order.check(*storedName);
                 ++storedRead;
             }
@@ -276,14 +279,14 @@ private:
     void walkUnmatchedRecords(Unmatched how, const PathString& relPathPrefix)
     {
         NameOrder order;
-        std::vector<std::pair<std::string_view, typename Records::Record>> kept;
+        std::vector<std::pair<std::string, typename Records::Record>> kept;
         for (int32_t i = in_.readCount(); i > 0; --i)
         {
             const std::string_view name = in_.readName();
             order.check(name);
             const typename Records::Record record = Records::read(in_);
             if (how == Unmatched::copy || (how == Unmatched::dropInScope && !passFile(relPathPrefix + PathString(name))))
-                kept.emplace_back(name, record);
+                kept.emplace_back(std::string(name), record);
         }
         if (how == Unmatched::drop)
             return;
@@ -307,19 +310,22 @@ private:
 };
 }
 
-std::optional<Blocks> mergeIntoRawBlocks(const BaseFolderPair& baseFolder, const Blocks* stored, bool exchangeSides)
+std::optional<MergedBlocks> mergeIntoRawBlocks(const BaseFolderPair& baseFolder, const Blocks* stored, bool exchangeSides)
 {
     static const Blocks noBlocks;
-    Blocks merged;
-    if (stored)
+    // With the sides as stored, the merge first only checks that it would write the stored blocks.
+    const Blocks* expected = exchangeSides ? nullptr : stored;
+    MergedBlocks merged;
+    if (stored && !expected)
         for (size_t i = 0; i < blockCount; ++i)
-            merged[i].reserve((*stored)[i].size()); // most saves change little
+            merged.blocks[i].reserve(kiv::ZlibBlockReader((*stored)[i]).size()); // most saves change little
     try
     {
-        StateMerger merger(baseFolder, stored ? *stored : noBlocks, exchangeSides, merged);
+        StateMerger merger(baseFolder, stored ? *stored : noBlocks, exchangeSides, merged.blocks, expected);
         merger.mergeLevel(baseFolder, PathString(), stored != nullptr, 0);
         if (!merger.allRead())
             return std::nullopt; // trailing data: the long way reports it
+        merged.sameAsStored = merger.finish();
     }
     catch (const ForeignForm&)
     {

@@ -5,7 +5,7 @@
 // needs the stored blocks in the form this system writes them (each level's names sorted by bytes, in
 // normal form, each once); blocks of any other form give nothing and the save parses them the long way.
 //
-//   comparison result as recorded     => the stored blocks again
+//   comparison result as recorded     => sameAsStored, no blocks built
 //   one file now newer on the left    => the stored blocks but for that record (if not in sync: as they were)
 //   stored names out of order         => nothing
 //   damaged blocks                    => SysError, as the parser's
@@ -18,7 +18,16 @@
 
 namespace mrq::impl
 {
-// stored: nullptr where there is no previous state; exchangeSides: the stored first value set belongs to
-// the right side (the left file's session is not the lead).
-std::optional<Blocks> mergeIntoRawBlocks(const BaseFolderPair& baseFolder, const Blocks* stored, bool exchangeSides); // throw SysError
+struct MergedBlocks
+{
+    // The updated blocks are the stored ones byte for byte (and their first value set the left side's):
+    // the merge then built no copy, and blocks stays empty.
+    bool sameAsStored = false;
+    Blocks blocks;
+};
+
+// stored: the stored state's compressed blocks (see getCompressedBlocks), inflated a window at a time;
+// nullptr where there is no previous state. exchangeSides: the stored first value set belongs to the
+// right side (the left file's session is not the lead).
+std::optional<MergedBlocks> mergeIntoRawBlocks(const BaseFolderPair& baseFolder, const Blocks* stored, bool exchangeSides); // throw SysError
 }

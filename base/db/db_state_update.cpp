@@ -51,7 +51,7 @@ bool SyncStateUpdater::passFolder(const PathString& relPath, bool& childItemMigh
 void SyncStateUpdater::updateFiles(const ContainerObject& container, const PathString& relPath, InSyncFolder::ByName<InSyncFile>& records)
 {
     NameSet keep;
-    for (const std::shared_ptr<FilePair>& file : container.files())
+    for (FilePair* file : container.files())
     {
         if (file->isEmpty())
             continue;
@@ -73,7 +73,7 @@ void SyncStateUpdater::updateFiles(const ContainerObject& container, const PathS
 void SyncStateUpdater::updateSymlinks(const ContainerObject& container, const PathString& relPath, InSyncFolder::ByName<InSyncSymlink>& records)
 {
     NameSet keep;
-    for (const std::shared_ptr<SymlinkPair>& link : container.symlinks())
+    for (SymlinkPair* link : container.symlinks())
     {
         if (link->isEmpty())
             continue;
@@ -93,20 +93,20 @@ void SyncStateUpdater::updateSymlinks(const ContainerObject& container, const Pa
 void SyncStateUpdater::updateFolders(const ContainerObject& container, const PathString& relPath, InSyncFolder& level)
 {
     std::unordered_map<PathString, const FolderPair*, kiv::StringHash, kiv::StringEqual> present;
-    for (const std::shared_ptr<FolderPair>& folder : container.subfolders())
+    for (FolderPair* folder : container.subfolders())
     {
         if (folder->isEmpty())
             continue;
         if (!isInSync(*folder))
         {
             // No new record; an existing one stays and is updated below.
-            present.emplace(keyOf<SelectSide::left>(*folder), folder.get());
-            present.emplace(keyOf<SelectSide::right>(*folder), folder.get());
+            present.emplace(keyOf<SelectSide::left>(*folder), folder);
+            present.emplace(keyOf<SelectSide::right>(*folder), folder);
             continue;
         }
         const PathString key = keyOf<SelectSide::left>(*folder);
         level.folders[key];
-        present.emplace(key, folder.get());
+        present.emplace(key, folder);
     }
 
     for (auto it = level.folders.begin(); it != level.folders.end();)

@@ -123,23 +123,28 @@ private:
     RecordReader in_;
 };
 
-// The six raw blocks of the joined payload of a version-6 stream (the halves without their version).
+// The six compressed blocks of the joined payload of a version-6 stream (the halves without their version).
+Blocks splitPayload(std::string_view firstHalf, std::string_view secondHalf)
+{
+    std::string payload;
+    payload.reserve(firstHalf.size() + secondHalf.size());
+    payload.append(firstHalf);
+    payload.append(secondHalf);
+
+    Blocks compressed;
+    kiv::MemoryStreamIn in(payload);
+    for (std::string& block : compressed)
+        block = kiv::readContainer(in);
+    if (in.remaining() != 0)
+        throwCorrupted(L" (unexpected trailing data)");
+    return compressed;
+}
+
+// The six raw blocks of the joined payload.
 Blocks decompressPayload(std::string_view firstHalf, std::string_view secondHalf)
 {
-    std::vector<std::string> compressed(blockCount);
-    {
-        std::string payload;
-        payload.reserve(firstHalf.size() + secondHalf.size());
-        payload.append(firstHalf);
-        payload.append(secondHalf);
-
-        kiv::MemoryStreamIn in(payload);
-        for (std::string& block : compressed)
-            block = kiv::readContainer(in);
-        if (in.remaining() != 0)
-            throwCorrupted(L" (unexpected trailing data)");
-    } // the raw blocks are made from the compressed ones alone
-
+    const Blocks compressedBlocks = splitPayload(firstHalf, secondHalf);
+    const std::vector<std::string> compressed(compressedBlocks.begin(), compressedBlocks.end());
     std::vector<std::string> raw = kiv::parallelTransform(compressed, [](const std::string& block) { return kiv::zlibDecompress(block); },
                                                           "Decompress sync.mwr_db");
     Blocks blocks;
@@ -205,13 +210,13 @@ void splitIntoHalves(std::vector<std::string>&& compressed, std::string& streamL
 }
 }
 
-std::optional<Blocks> impl::decompressCurrentStream(bool leadStreamLeft, std::string_view streamL, std::string_view streamR)
+std::optional<Blocks> impl::getCompressedBlocks(bool leadStreamLeft, std::string_view streamL, std::string_view streamR)
 {
     const std::string_view first = leadStreamLeft ? streamL : streamR;
     const std::string_view second = leadStreamLeft ? streamR : streamL;
     if (peekVersion(first) != DB_STREAM_VERSION || peekVersion(second) != DB_STREAM_VERSION)
         return std::nullopt;
-    return decompressPayload(first.substr(sizeof(int32_t)), second.substr(sizeof(int32_t)));
+    return splitPayload(first.substr(sizeof(int32_t)), second.substr(sizeof(int32_t)));
 }
 
 PathString impl::makeInSyncKey(std::string_view name)

@@ -285,20 +285,19 @@ std::optional<StoredStateMerge> mergeWithStoredState(const BaseFolderPair& baseF
         const auto common = findCommonSession(sideL.sessions, sideR.sessions, displayPathL, displayPathR);
         if (!common) // the first save of the pair
         {
-            std::optional<impl::Blocks> merged = impl::mergeIntoRawBlocks(baseFolder, nullptr, false);
-            return merged ? std::optional(StoredStateMerge{std::nullopt, std::move(*merged), false}) : std::nullopt;
+            std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(baseFolder, nullptr, false);
+            return merged ? std::optional(StoredStateMerge{std::nullopt, std::move(merged->blocks), false}) : std::nullopt;
         }
         const DbSession& sessionL = common->first->second;
         const DbSession& sessionR = common->second->second;
-        const std::optional<impl::Blocks> stored = impl::decompressCurrentStream(sessionL.isLead, sessionL.stream, sessionR.stream);
+        const std::optional<impl::Blocks> stored = impl::getCompressedBlocks(sessionL.isLead, sessionL.stream, sessionR.stream);
         if (!stored)
             return std::nullopt;
-        std::optional<impl::Blocks> merged = impl::mergeIntoRawBlocks(baseFolder, &*stored, !sessionL.isLead);
+        std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(baseFolder, &*stored, !sessionL.isLead);
         if (!merged)
             return std::nullopt;
-        // Equal raw blocks compress to equal streams: comparing them spares the compression.
-        const bool unchanged = sessionL.isLead && *merged == *stored;
-        return StoredStateMerge{common->first->first, std::move(*merged), unchanged};
+        // Equal raw blocks compress to equal streams: knowing them equal spares the compression.
+        return StoredStateMerge{common->first->first, std::move(merged->blocks), merged->sameAsStored};
     }
     catch (const kiv::FileError&) {} // several common sessions
     catch (const kiv::SysError&) {}  // a damaged stream

@@ -44,11 +44,11 @@ void collect(const ContainerObject& con, SelectSide side, const Utf8String& pref
         key += Utf8String(std::string(1, kiv::FILE_NAME_SEPARATOR));
         return key;
     };
-    for (const std::shared_ptr<FilePair>& file : con.files())
+    for (FilePair* file : con.files())
         add(*file);
-    for (const std::shared_ptr<SymlinkPair>& link : con.symlinks())
+    for (SymlinkPair* link : con.symlinks())
         add(*link);
-    for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
+    for (FolderPair* folder : con.subfolders())
         collect(*folder, side, add(*folder), items);
 }
 
@@ -82,9 +82,9 @@ void findDependentItems(const BaseFolderPair& baseA, SelectSide sideX, const Bas
     {
         std::vector<const ContainerObject*> next;
         for (const ContainerObject* con : containers)
-            for (const std::shared_ptr<FolderPair>& folder : con->subfolders())
+            for (FolderPair* folder : con->subfolders())
                 if (kiv::equalNoCase(nameOn(*folder, sideX).view(), partsB[i]))
-                    next.push_back(folder.get());
+                    next.push_back(folder);
         containers.swap(next);
     }
 

@@ -650,9 +650,9 @@ void FolderPairSyncer::prepareFileMoveInt(FilePair& file)
         const PathString& name = file.getItemName<sideTrg>();
         const auto clashes = [&](const FileSystemObject& item) { return kiv::equalNoCase(item.getItemName<sideTrg>().view(), name.view()); };
         bool clash = false;
-        for (const std::shared_ptr<FolderPair>& folder : file.parent().subfolders())
+        for (FolderPair* folder : file.parent().subfolders())
             clash = clash || clashes(*folder);
-        for (const std::shared_ptr<SymlinkPair>& link : file.parent().symlinks())
+        for (SymlinkPair* link : file.parent().symlinks())
             clash = clash || clashes(*link);
         if (clash)
             fallbackReason = moveErrorMessage() + L"\n\n" +

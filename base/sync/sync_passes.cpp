@@ -128,13 +128,13 @@ namespace
 {
 bool containsMoveTarget(const ContainerObject& con)
 {
-    for (const std::shared_ptr<FilePair>& file : con.files())
+    for (FilePair* file : con.files())
     {
         const SyncOperation op = file->getSyncOperation();
         if (op == SyncOperation::moveLeftTo || op == SyncOperation::moveRightTo)
             return true;
     }
-    for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
+    for (FolderPair* folder : con.subfolders())
         if (containsMoveTarget(*folder))
             return true;
     return false;
@@ -149,10 +149,10 @@ bool nameTakenInParent(const FolderPair& folder, SelectSide side)
     };
     const PathString& folderName = nameOn(folder);
     const ContainerObject& parent = folder.parent();
-    for (const std::shared_ptr<FilePair>& file : parent.files())
+    for (FilePair* file : parent.files())
         if (kiv::equalNoCase(nameOn(*file).view(), folderName.view()))
             return true;
-    for (const std::shared_ptr<SymlinkPair>& link : parent.symlinks())
+    for (SymlinkPair* link : parent.symlinks())
         if (kiv::equalNoCase(nameOn(*link).view(), folderName.view()))
             return true;
     return false;
@@ -182,7 +182,7 @@ std::vector<std::vector<WorkItem>> FolderPairSyncer::getFolderLevelWorkItems(Pas
 
         if (pass == PassNo::zero)
         {
-            for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
+            for (FolderPair* folder : con.subfolders())
             {
                 const SyncOperation op = folder->getSyncOperation();
                 const bool create = op == SyncOperation::createNewLeft || op == SyncOperation::createNewRight;
@@ -190,9 +190,9 @@ std::vector<std::vector<WorkItem>> FolderPairSyncer::getFolderLevelWorkItems(Pas
                     !nameTakenInParent(*folder, op == SyncOperation::createNewLeft ? SelectSide::left : SelectSide::right))
                     addFolderItem(*folder);
                 else
-                    walkQueue.push_back(folder.get());
+                    walkQueue.push_back(folder);
             }
-            for (const std::shared_ptr<FilePair>& file : con.files())
+            for (FilePair* file : con.files())
             {
                 const SyncOperation op = file->getSyncOperation();
                 if (op == SyncOperation::moveLeftTo || op == SyncOperation::moveRightTo)
@@ -201,15 +201,15 @@ std::vector<std::vector<WorkItem>> FolderPairSyncer::getFolderLevelWorkItems(Pas
         }
         else
         {
-            for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
+            for (FolderPair* folder : con.subfolders())
                 if (getPass(*folder) == pass)
                     addFolderItem(*folder);
                 else
-                    walkQueue.push_back(folder.get());
-            for (const std::shared_ptr<FilePair>& file : con.files())
+                    walkQueue.push_back(folder);
+            for (FilePair* file : con.files())
                 if (getPass(*file) == pass)
                     level.push_back([this, &file = *file] { runWithErrorRetry([&] { synchronizeFile(file); }, acb_); });
-            for (const std::shared_ptr<SymlinkPair>& link : con.symlinks())
+            for (SymlinkPair* link : con.symlinks())
                 if (getPass(*link) == pass)
                     level.push_back([this, &link = *link] { runWithErrorRetry([&] { synchronizeLink(link); }, acb_); });
         }

@@ -176,7 +176,7 @@ namespace
 {
 void addSpaceRequirements(const ContainerObject& container, int64_t& spaceLeft, int64_t& spaceRight)
 {
-    for (const std::shared_ptr<FilePair>& file : container.files())
+    for (FilePair* file : container.files())
     {
         const auto sizeL = static_cast<int64_t>(file->getFileSize<SelectSide::left>());
         const auto sizeR = static_cast<int64_t>(file->getFileSize<SelectSide::right>());
@@ -208,7 +208,7 @@ void addSpaceRequirements(const ContainerObject& container, int64_t& spaceLeft, 
         }
     }
 
-    for (const std::shared_ptr<FolderPair>& folder : container.subfolders())
+    for (FolderPair* folder : container.subfolders())
     {
         const SyncOperation op = folder->getSyncOperation();
         if ((op == SyncOperation::deleteLeft && folder->isFollowedSymlink<SelectSide::left>()) ||

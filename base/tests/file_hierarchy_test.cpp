@@ -170,16 +170,33 @@ TEST(FileHierarchy, RemovingEmptyItemsExpiresEveryWeakReference)
     FilePair& child = emptyFolder.addFileLeftOnly("c", fileAttr(1, 1)); // goes with its folder
     kept.setMovePartner(&child);
 
-    std::weak_ptr<FileSystemObject> weakGone = gone.weak_from_this();
-    std::weak_ptr<FileSystemObject> weakChild = child.weak_from_this();
+    const ItemRef weakGone(gone);
+    const ItemRef weakChild(child);
     base->removeEmptyItems();
 
     EXPECT_TRUE(weakGone.expired());
     EXPECT_TRUE(weakChild.expired());
     EXPECT_EQ(kept.getMovePartner(), nullptr);
     ASSERT_EQ(base->files().size(), 1u);
-    EXPECT_EQ(base->files()[0].get(), &kept);
+    EXPECT_EQ(base->files()[0], &kept);
     EXPECT_TRUE(base->subfolders().empty());
+}
+
+TEST(FileHierarchy, AnItemReferenceReadsAsGoneOnceItsBaseIsGone)
+{
+    auto base = makeBaseFolderPair();
+    FolderPair& folder = base->addFolder("f", {}, "f", {});
+    FilePair& file = folder.addFile("a", fileAttr(1, 1), "a", fileAttr(1, 1));
+    const ItemRef ref(file);
+    ASSERT_EQ(ref.get(), &file);
+    {
+        const std::shared_ptr<FileSystemObject> held = ref.lock();
+        EXPECT_EQ(held.get(), &file);
+    }
+    base.reset();
+    EXPECT_TRUE(ref.expired());
+    EXPECT_EQ(ref.lock(), nullptr);
+    EXPECT_TRUE(ItemRef().expired()); // no item
 }
 
 TEST(FileHierarchy, VisitorsReachEveryItemInOrder)

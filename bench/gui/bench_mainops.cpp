@@ -218,11 +218,11 @@ std::shared_ptr<BaseFolderPair> makeComparison(size_t rows)
 // The peer of select all + set direction: every item of the tree gets the direction, in one walk.
 void setDirectionOfTree(ContainerObject& container, SyncDirection direction)
 {
-    for (const std::shared_ptr<FilePair>& file : container.files())
+    for (FilePair* file : container.files())
         file->setSyncDir(direction);
-    for (const std::shared_ptr<SymlinkPair>& link : container.symlinks())
+    for (SymlinkPair* link : container.symlinks())
         link->setSyncDir(direction);
-    for (const std::shared_ptr<FolderPair>& folder : container.subfolders())
+    for (FolderPair* folder : container.subfolders())
     {
         folder->setSyncDir(direction);
         setDirectionOfTree(*folder, direction);

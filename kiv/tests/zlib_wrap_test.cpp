@@ -119,6 +119,42 @@ TEST(ZlibBlock, CorruptBlocksFailCleanly)
         EXPECT_EQ(errorText(c.input), c.error) << c.input.size();
 }
 
+// The whole block through the reader in pieces of the given size.
+std::string readInPieces(const std::string& block, size_t pieceSize)
+{
+    kiv::ZlibBlockReader reader(block);
+    std::string data;
+    std::string piece(pieceSize, '\0');
+    for (size_t n; (n = reader.read(piece.data(), piece.size())) > 0;)
+        data.append(piece, 0, n);
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_EQ(data.size(), reader.size());
+    return data;
+}
+
+TEST(ZlibBlock, ReadInPiecesGivesTheBlockAndFailsWhereTheWholeReadFails)
+{
+    for (size_t size : {size_t{1}, size_t{1000}, size_t{300'000}})
+        for (size_t pieceSize : {size_t{1}, size_t{7}, size_t{65'536}, size_t{1} << 20})
+        {
+            if (size > 1000 && pieceSize < 7)
+                continue; // a byte at a time through 300 KB says nothing new
+            const std::string data = sampleData(size, static_cast<unsigned>(size));
+            EXPECT_EQ(readInPieces(kiv::zlibCompress(data), pieceSize), data) << size << " " << pieceSize;
+        }
+    EXPECT_EQ(readInPieces("", 10), "");
+
+    const std::string data = sampleData(5000, 1);
+    const std::string stream = kiv::zlibCompress(data).substr(8);
+    std::string damaged = stream;
+    damaged[damaged.size() / 2] ^= 0x55;
+    damaged[2] ^= 0x7f;
+    for (const std::string& input : {std::string("\x01"), std::string(8, '\0'), withSizeField(data.size() + 1, stream),
+                                     withSizeField(data.size() - 1, stream), withSizeField(data.size(), stream.substr(0, stream.size() / 2)),
+                                     withSizeField(data.size(), damaged), withSizeField(UINT64_MAX, stream)})
+        EXPECT_THROW(readInPieces(input, 4096), kiv::SysError) << input.size();
+}
+
 TEST(ZlibBlock, StatusNames)
 {
     EXPECT_EQ(kiv::getZlibStatusName(Z_OK), L"Z_OK");

@@ -21,12 +21,12 @@ constexpr std::chrono::milliseconds showExclusionDelay{400};
 
 void appendContainerChildren(const ContainerObject& container, std::vector<FileSystemObject*>& out)
 {
-    for (const std::shared_ptr<FolderPair>& folder : container.subfolders())
-        out.push_back(folder.get());
-    for (const std::shared_ptr<FilePair>& file : container.files())
-        out.push_back(file.get());
-    for (const std::shared_ptr<SymlinkPair>& link : container.symlinks())
-        out.push_back(link.get());
+    for (FolderPair* folder : container.subfolders())
+        out.push_back(folder);
+    for (FilePair* file : container.files())
+        out.push_back(file);
+    for (SymlinkPair* link : container.symlinks())
+        out.push_back(link);
 }
 }
 

@@ -15,18 +15,18 @@ uint64_t rebuildCounter = 0;
 size_t countRowsOf(const ContainerObject& container)
 {
     size_t rows = container.files().size() + container.symlinks().size() + container.subfolders().size();
-    for (const std::shared_ptr<FolderPair>& folder : container.subfolders())
+    for (FolderPair* folder : container.subfolders())
         rows += countRowsOf(*folder);
     return rows;
 }
 
 void appendRowsOf(ContainerObject& container, std::vector<FileView::RowRef>& rows)
 {
-    for (const std::shared_ptr<FilePair>& file : container.files())
+    for (FilePair* file : container.files())
         rows.emplace_back(*file);
-    for (const std::shared_ptr<SymlinkPair>& link : container.symlinks())
+    for (SymlinkPair* link : container.symlinks())
         rows.emplace_back(*link);
-    for (const std::shared_ptr<FolderPair>& folder : container.subfolders())
+    for (FolderPair* folder : container.subfolders())
     {
         rows.emplace_back(*folder);
         appendRowsOf(*folder, rows);
@@ -149,7 +149,7 @@ void FileView::appendObjectsOfRowRange(size_t first, size_t end, std::vector<Fil
     for (size_t row = first; row < end; ++row)
     {
         if (row + readAhead < end)
-            __builtin_prefetch(static_cast<const char*>(viewRows_[row + readAhead].object.address()) - 16);
+            __builtin_prefetch(viewRows_[row + readAhead].object.address());
         if (FileSystemObject* item = viewRows_[row].object.get())
             items.push_back(item);
     }
@@ -164,12 +164,12 @@ std::optional<std::vector<FileSystemObject*>> FileView::getTopLevelItemsOfFullVi
     for (const FolderPairEntry& pair : folderPairs_)
     {
         const ContainerObject& base = *pair.baseFolder;
-        for (const std::shared_ptr<FilePair>& file : base.files())
-            items.push_back(file.get());
-        for (const std::shared_ptr<SymlinkPair>& link : base.symlinks())
-            items.push_back(link.get());
-        for (const std::shared_ptr<FolderPair>& folder : base.subfolders())
-            items.push_back(folder.get());
+        for (FilePair* file : base.files())
+            items.push_back(file);
+        for (SymlinkPair* link : base.symlinks())
+            items.push_back(link);
+        for (FolderPair* folder : base.subfolders())
+            items.push_back(folder);
     }
     return items;
 }

@@ -25,26 +25,26 @@ namespace mrq
 class FileView
 {
 public:
-    // The item's address with its weak self-reference: it resolves only while the model keeps the item,
+    // The item's address with its light reference: it resolves only while the model keeps the item,
     // and holds nothing that keeps it alive.
     class RowRef
     {
     public:
         RowRef() = default; // no item
-        explicit RowRef(FileSystemObject& item) : item_(&item), ref_(item.weak_from_this()) {}
+        explicit RowRef(FileSystemObject& item) : ref_(item) {}
 
         // The item while it exists, without taking a hold on it: valid until the model changes. The
-        // test is a plain read of the use count, so a pass over many rows keeps the memory busy in parallel.
-        FileSystemObject* get() const { return ref_.expired() ? nullptr : item_; }
+        // test reads the base's use count and the item's own removed mark, so a pass over many rows
+        // keeps the memory busy in parallel.
+        FileSystemObject* get() const { return ref_.get(); }
         // A strong reference for the duration of one operation; null once the item is gone.
         std::shared_ptr<FileSystemObject> lock() const { return ref_.lock(); }
         bool expired() const { return ref_.expired(); }
         // For prefetching only: the address may no longer hold an item.
-        const void* address() const { return item_; }
+        const void* address() const { return ref_.address(); }
 
     private:
-        FileSystemObject* item_ = nullptr;
-        std::weak_ptr<FileSystemObject> ref_;
+        ItemRef ref_;
     };
 
     struct ViewRow

@@ -40,7 +40,7 @@ SelectionOnlyInclusion::SelectionOnlyInclusion(const FolderComparison& result, c
         const auto remember = [&](FileSystemObject& item)
         {
             if (!item.isActive())
-                excludedBefore_.push_back(item.weak_from_this());
+                excludedBefore_.emplace_back(item);
         };
         visitContainerRecursively(*base, remember, remember, remember);
         setActiveStatusRecursive(false, *base);
@@ -54,8 +54,8 @@ SelectionOnlyInclusion::~SelectionOnlyInclusion()
     for (const std::weak_ptr<BaseFolderPair>& weakBase : result_)
         if (const std::shared_ptr<BaseFolderPair> base = weakBase.lock())
             setActiveStatusRecursive(true, *base);
-    for (const std::weak_ptr<FileSystemObject>& weakItem : excludedBefore_)
-        if (const std::shared_ptr<FileSystemObject> item = weakItem.lock())
+    for (const ItemRef& ref : excludedBefore_)
+        if (FileSystemObject* item = ref.get())
             item->setActive(false);
 }
 }

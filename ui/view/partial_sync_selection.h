@@ -35,6 +35,6 @@ public:
 
 private:
     std::vector<std::weak_ptr<BaseFolderPair>> result_;
-    std::vector<std::weak_ptr<FileSystemObject>> excludedBefore_;
+    std::vector<ItemRef> excludedBefore_;
 };
 }

@@ -113,11 +113,11 @@ private:
             {
                 const ContainerObject& container = *whole_[base_];
                 if (list_ == 0 && index_ < container.files().size())
-                    return container.files()[index_].get();
+                    return container.files()[index_];
                 if (list_ == 1 && index_ < container.symlinks().size())
-                    return container.symlinks()[index_].get();
+                    return container.symlinks()[index_];
                 if (list_ == 2 && index_ < container.subfolders().size())
-                    return container.subfolders()[index_].get();
+                    return container.subfolders()[index_];
             }
         return nullptr;
     }
@@ -179,13 +179,13 @@ private:
 
 bool containsNonEqualItem(ContainerObject& container)
 {
-    for (const std::shared_ptr<FilePair>& file : container.files())
+    for (FilePair* file : container.files())
         if (file->getSyncOperation() != SyncOperation::equal)
             return true;
-    for (const std::shared_ptr<SymlinkPair>& link : container.symlinks())
+    for (SymlinkPair* link : container.symlinks())
         if (link->getSyncOperation() != SyncOperation::equal)
             return true;
-    for (const std::shared_ptr<FolderPair>& folder : container.subfolders())
+    for (FolderPair* folder : container.subfolders())
         if (isOrHoldsNonEqualItem(*folder))
             return true;
     return false;

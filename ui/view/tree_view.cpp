@@ -67,7 +67,7 @@ void aggregate(const ContainerObject& container, Stats& stats, const Pass& pass,
 
         if (folderPasses || !child.subFolders.empty() || child.hasFilesRow)
         {
-            child.source = TreeView::ContainerRef(folder);
+            child.source = TreeView::ContainerRef(*folder);
             // A folder that only holds files shows their counts in its own row.
             if (child.subFolders.empty())
                 child.hasFilesRow = false;
@@ -433,12 +433,12 @@ std::unique_ptr<TreeView::Node> TreeView::getNodeOfRow(size_t row) const
         {
             auto node = std::make_unique<FilesNode>();
             fill(*node, r.stats->bytesDirect, r.stats->itemsDirect, RowState::empty);
-            for (const auto& file : container->files())
+            for (FilePair* file : container->files())
                 if (viewFilter_(*file))
-                    node->fileItems.push_back(file.get());
-            for (const auto& link : container->symlinks())
+                    node->fileItems.push_back(file);
+            for (SymlinkPair* link : container->symlinks())
                 if (viewFilter_(*link))
-                    node->fileItems.push_back(link.get());
+                    node->fileItems.push_back(link);
             return node;
         }
     }

@@ -53,18 +53,18 @@ public:
     {
     public:
         ContainerRef() = default;
-        template <class Owner> // FolderPair or BaseFolderPair
-        explicit ContainerRef(const std::shared_ptr<Owner>& owner) : container_(owner.get()), owner_(owner.get()), life_(owner) {}
-        ContainerObject* get() const { return life_.expired() ? nullptr : container_; }
+        explicit ContainerRef(FolderPair& folder) : container_(&folder), folder_(folder) {}
+        explicit ContainerRef(const std::shared_ptr<BaseFolderPair>& base) : container_(base.get()), base_(base) {}
+        ContainerObject* get() const { return (folder_.address() ? folder_.expired() : base_.expired()) ? nullptr : container_; }
         // For a lookup only: the address may no longer hold the folder.
         const ContainerObject* address() const { return container_; }
-        // For read-ahead only: the object whose life this follows, its shared count in front of it.
-        const void* ownerAddress() const { return owner_; }
+        // For read-ahead only: the object whose state get() reads.
+        const void* ownerAddress() const { return folder_.address() ? folder_.address() : container_; }
 
     private:
         ContainerObject* container_ = nullptr;
-        const void* owner_ = nullptr;
-        std::weak_ptr<const void> life_;
+        ItemRef folder_;                     // a folder pair
+        std::weak_ptr<BaseFolderPair> base_; // a base folder pair
     };
 
     struct FolderStats

@@ -42,7 +42,7 @@ const FilePair* findFile(const ContainerObject& c, const char* name)
 {
     for (const auto& f : c.files())
         if (f->getItemName<SelectSide::left>() == PathString(name))
-            return f.get();
+            return f;
     return nullptr;
 }
 
@@ -50,7 +50,7 @@ const FolderPair* findFolder(const ContainerObject& c, const char* name)
 {
     for (const auto& f : c.subfolders())
         if (f->getItemName<SelectSide::left>() == PathString(name))
-            return f.get();
+            return f;
     return nullptr;
 }
 

@@ -35,7 +35,7 @@ size_t heapInUse()
 size_t countItems(const ContainerObject& con)
 {
     size_t count = con.files().size() + con.symlinks().size() + con.subfolders().size();
-    for (const std::shared_ptr<FolderPair>& folder : con.subfolders())
+    for (FolderPair* folder : con.subfolders())
         count += countItems(*folder);
     return count;
 }

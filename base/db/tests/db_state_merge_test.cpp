@@ -6,9 +6,12 @@
 #include "base/db/tests/db_testutil.h"
 #include "base/path_filter.h"
 #include "base/tests/model_testutil.h"
+#include "kiv/zlib_wrap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 
 namespace mrq
@@ -118,6 +121,13 @@ std::pair<std::string, std::string> saveTheLongWay(const BaseFolderPair& base, b
     return halves;
 }
 
+impl::Blocks raw(const impl::Blocks& compressedBlocks)
+{
+    impl::Blocks blocks;
+    std::transform(compressedBlocks.begin(), compressedBlocks.end(), blocks.begin(), [](const std::string& block) { return kiv::zlibDecompress(block); });
+    return blocks;
+}
+
 TEST(StateMerge, givesTheBytesOfParsingUpdatingAndSerialisingForManyStates)
 {
     int unchangedCases = 0;
@@ -140,23 +150,69 @@ TEST(StateMerge, givesTheBytesOfParsingUpdatingAndSerialisingForManyStates)
         const std::string& streamL = leadStreamLeft ? leadHalf : otherHalf;
         const std::string& streamR = leadStreamLeft ? otherHalf : leadHalf;
 
-        const std::optional<impl::Blocks> storedBlocks = impl::decompressCurrentStream(leadStreamLeft, streamL, streamR);
+        const std::optional<impl::Blocks> storedBlocks = impl::getCompressedBlocks(leadStreamLeft, streamL, streamR);
         ASSERT_TRUE(storedBlocks);
-        const std::optional<impl::Blocks> merged = impl::mergeIntoRawBlocks(*base, &*storedBlocks, !leadStreamLeft);
+        const std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(*base, &*storedBlocks, !leadStreamLeft);
         ASSERT_TRUE(merged);
+        // the same as the stored blocks: told, and no copy made
+        if (merged->sameAsStored)
+        {
+            EXPECT_TRUE(std::all_of(merged->blocks.begin(), merged->blocks.end(), [](const std::string& block) { return block.empty(); }));
+        }
+        const impl::Blocks mergedBlocks = merged->sameAsStored ? raw(*storedBlocks) : merged->blocks;
 
         const std::pair<std::string, std::string> longWay = saveTheLongWay(*base, leadStreamLeft, streamL, streamR);
         std::string mergedL, mergedR;
-        StreamGenerator::generateHalves(*merged, PATH_L, PATH_R, mergedL, mergedR);
+        StreamGenerator::generateHalves(mergedBlocks, PATH_L, PATH_R, mergedL, mergedR);
         EXPECT_EQ(test::toHex(mergedL), test::toHex(longWay.first));
         EXPECT_EQ(test::toHex(mergedR), test::toHex(longWay.second));
 
         // unchanged exactly where the long way would find its halves stored already
         const bool unchangedTheLongWay = leadStreamLeft && longWay.first == streamL && longWay.second == streamR;
-        EXPECT_EQ(leadStreamLeft && *merged == *storedBlocks, unchangedTheLongWay);
+        EXPECT_EQ(merged->sameAsStored, unchangedTheLongWay);
         unchangedCases += unchangedTheLongWay;
     }
     EXPECT_GT(unchangedCases, 50); // the table reaches both outcomes
+}
+
+// Blocks of several of the readers' windows, names and records across their edges: unchanged, then
+// with one change each near the start, in the middle and at the end of a folder.
+TEST(StateMerge, aStateOfManyWindowsMergesAsTheLongWay)
+{
+    const std::shared_ptr<BaseFolderPair> base = makePair(std::make_shared<NullFilter>());
+    std::vector<FilePair*> files;
+    for (FolderPair* folder : {&base->addFolder("first", {}, "first", {}), &base->addFolder("second", {}, "second", {})})
+        for (int i = 0; i < 9000; ++i)
+        {
+            const PathString name(("file " + std::string(i % 23, 'x') + std::to_string(i)).c_str()); // of many lengths
+            FilePair& file = folder->addFile(name, fileAttr(i, i + 1), name, fileAttr(i, i + 1));
+            file.setContentResult(ContentResult::equal);
+            files.push_back(&file);
+        }
+    InSyncFolder stored;
+    SyncStateUpdater::execute(*base, stored);
+    std::string streamL, streamR;
+    StreamGenerator::generateHalves(stored, PATH_L, PATH_R, streamL, streamR);
+    const std::optional<impl::Blocks> storedBlocks = impl::getCompressedBlocks(true, streamL, streamR);
+    ASSERT_TRUE(storedBlocks);
+    ASSERT_GT(kiv::zlibDecompress((*storedBlocks)[impl::blockNames]).size(), 3 * 64 * 1024u);
+
+    for (const size_t changed : {size_t(0), size_t(3), files.size() / 2 + 1, files.size() - 1})
+    {
+        SCOPED_TRACE(changed);
+        if (changed > 0)
+            files[changed]->setContentResult(ContentResult::leftNewer); // no longer in sync: its record stays as stored
+        if (changed > 3)
+            files[changed]->removeLeftSide(); // and gone on the left: the record goes
+        const std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(*base, &*storedBlocks, false);
+        ASSERT_TRUE(merged);
+        const std::pair<std::string, std::string> longWay = saveTheLongWay(*base, true, streamL, streamR);
+        EXPECT_EQ(merged->sameAsStored, longWay.first == streamL && longWay.second == streamR);
+        std::string mergedL, mergedR;
+        StreamGenerator::generateHalves(merged->sameAsStored ? raw(*storedBlocks) : merged->blocks, PATH_L, PATH_R, mergedL, mergedR);
+        EXPECT_EQ(mergedL, longWay.first);
+        EXPECT_EQ(mergedR, longWay.second);
+    }
 }
 
 TEST(StateMerge, firstSaveGivesTheBytesOfUpdatingAnEmptyState)
@@ -170,15 +226,24 @@ TEST(StateMerge, firstSaveGivesTheBytesOfUpdatingAnEmptyState)
 
         InSyncFolder state;
         SyncStateUpdater::execute(*base, state);
-        const std::optional<impl::Blocks> merged = impl::mergeIntoRawBlocks(*base, nullptr, false);
+        const std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(*base, nullptr, false);
         ASSERT_TRUE(merged);
+        EXPECT_FALSE(merged->sameAsStored);
         const std::vector<std::string> longWay = impl::makeRawBlocks(state);
-        EXPECT_EQ(std::vector<std::string>(merged->begin(), merged->end()), longWay);
+        EXPECT_EQ(std::vector<std::string>(merged->blocks.begin(), merged->blocks.end()), longWay);
     }
 }
 
-// Raw blocks of one level holding the given file names in this order, in no other form checked.
-impl::Blocks blocksWithFiles(std::initializer_list<std::string_view> names)
+impl::Blocks compressed(const impl::Blocks& raw)
+{
+    impl::Blocks blocks;
+    std::transform(raw.begin(), raw.end(), blocks.begin(), [](const std::string& block) { return kiv::zlibCompress(block); });
+    return blocks;
+}
+
+// The compressed blocks of one level holding the given file names in this order, in no other form
+// checked; with a change to the raw blocks before they are compressed.
+impl::Blocks blocksWithFiles(std::initializer_list<std::string_view> names, const std::function<void(impl::Blocks&)>& change = {})
 {
     impl::Blocks blocks;
     impl::BlockWriter out(blocks);
@@ -187,7 +252,57 @@ impl::Blocks blocksWithFiles(std::initializer_list<std::string_view> names)
         out.writeFile(name, syncFile(1, 1, 1));
     out.writeCount(0);
     out.writeCount(0);
-    return blocks;
+    if (change)
+        change(blocks);
+    return compressed(blocks);
+}
+
+// One level as the writer sees it: a reserved folder count filled after the files.
+void writeLevel(impl::BlockWriter& out, std::initializer_list<std::string_view> names, size_t folderCount)
+{
+    const size_t offset = out.reserveCount();
+    out.writeCount(names.size());
+    for (std::string_view name : names)
+        out.writeFile(name, syncFile(1, 1, 1));
+    out.fillCount(offset, folderCount);
+}
+
+TEST(StateMerge, aWriterGivenTheExpectedBlocksHoldsThemOnlyWhereItWritesOthers)
+{
+    impl::Blocks expected;
+    {
+        impl::BlockWriter out(expected);
+        writeLevel(out, {"a", "b"}, 2);
+    }
+    const impl::Blocks expectedCompressed = compressed(expected);
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<std::string_view> names;
+        size_t folderCount;
+    };
+    for (const Case& c : {Case{"the same", {"a", "b"}, 2}, Case{"another name", {"a", "c"}, 2}, Case{"a shorter name", {"a", ""}, 2},
+                          Case{"fewer records", {"a"}, 2}, Case{"more records", {"a", "b", "c"}, 2}, Case{"another late count", {"a", "b"}, 3}})
+    {
+        SCOPED_TRACE(c.what);
+        impl::Blocks plain;
+        impl::BlockWriter plainOut(plain);
+        writeLevel(plainOut, c.names, c.folderCount);
+
+        impl::Blocks raw;
+        impl::BlockWriter out(raw, expectedCompressed);
+        writeLevel(out, c.names, c.folderCount);
+        const bool same = plain == expected;
+        EXPECT_EQ(out.finish(), same);
+        EXPECT_EQ(raw, same ? impl::Blocks() : plain);
+    }
+
+    // written only a part of them: that part is what the blocks hold
+    impl::Blocks raw;
+    impl::BlockWriter out(raw, expectedCompressed);
+    (void)out.reserveCount();
+    EXPECT_FALSE(out.finish());
+    EXPECT_EQ(raw[impl::blockCounts], expected[impl::blockCounts].substr(0, 4));
 }
 
 TEST(StateMerge, blocksInAnotherWritersFormAreLeftToTheLongWay)
@@ -203,16 +318,14 @@ TEST(StateMerge, blocksInAnotherWritersFormAreLeftToTheLongWay)
         EXPECT_FALSE(impl::mergeIntoRawBlocks(*base, &foreign, false));
     }
 
-    impl::Blocks trailing = blocksWithFiles({"a"});
-    trailing[impl::blockCounts] += std::string(4, '\0');
+    const impl::Blocks trailing = blocksWithFiles({"a"}, [](impl::Blocks& raw) { raw[impl::blockCounts] += std::string(4, '\0'); });
     EXPECT_FALSE(impl::mergeIntoRawBlocks(*base, &trailing, false));
 }
 
 TEST(StateMerge, damagedBlocksFailAsTheParserDoes)
 {
     const std::shared_ptr<BaseFolderPair> base = makePair(std::make_shared<NullFilter>());
-    impl::Blocks cut = blocksWithFiles({"a"});
-    cut[impl::blockModTimes].pop_back();
+    const impl::Blocks cut = blocksWithFiles({"a"}, [](impl::Blocks& raw) { raw[impl::blockModTimes].pop_back(); });
     try
     {
         (void)impl::mergeIntoRawBlocks(*base, &cut, false);

@@ -27,7 +27,7 @@ TEST_P(DeleteItemsTest, deletesFilesFoldersAndLinksPermanentlyAndUpdatesTheTree)
     folders.putSymlink(L, "link", "a.txt", false);
     SymlinkPair& link = base.addSymlinkLeftOnly("link", {});
     FilePair& b = folders.fileRightOnly(base, "b.txt", "b");
-    const std::weak_ptr<FileSystemObject> subAlive = sub.shared_from_this();
+    const ItemRef subAlive(sub);
 
     deleteFiles({&a, &sub, &link}, {&b}, directions(SyncVariant::mirror), false, warnRecyclerMissing, callback);
 
@@ -40,7 +40,7 @@ TEST_P(DeleteItemsTest, deletesFilesFoldersAndLinksPermanentlyAndUpdatesTheTree)
 
     // a.txt lives on as a right-only file with the mirror's direction; everything else is gone
     ASSERT_EQ(base.files().size(), 1u);
-    EXPECT_EQ(base.files()[0].get(), &a);
+    EXPECT_EQ(base.files()[0], &a);
     EXPECT_TRUE(a.isEmpty<L>());
     EXPECT_EQ(a.getItemName<R>(), "a.txt");
     EXPECT_EQ(a.getCategory(), CompareCategory::rightOnly);
@@ -276,7 +276,7 @@ TEST_F(DeleteItemsMemTest, cancelKeepsRowsDoneAndRemovesTheirLeftovers)
     EXPECT_FALSE(folders.exists(L, "first"));
     EXPECT_TRUE(folders.exists(L, "second"));
     ASSERT_EQ(folders.base().files().size(), 1u);
-    EXPECT_EQ(folders.base().files()[0].get(), &second);
+    EXPECT_EQ(folders.base().files()[0], &second);
     EXPECT_EQ(second.getItemName<L>(), "second");
 }
 

@@ -30,7 +30,7 @@ const FilePair* findFile(const ContainerObject& con, const PathString& relPath)
 {
     for (const auto& file : con.files())
         if (file->getRelativePath<SelectSide::left>() == relPath)
-            return file.get();
+            return file;
     for (const auto& folder : con.subfolders())
         if (const FilePair* found = findFile(*folder, relPath))
             return found;

@@ -110,7 +110,7 @@ TEST(SyncPasses, SlowCopiesOverlapAndEveryModelUpdateLands)
     EXPECT_GE(maxInside.load(), 2) << "copies of different workers ran at the same time";
     ASSERT_EQ(f.base->files().size(), 16u);
     std::set<std::string> names;
-    for (const std::shared_ptr<FilePair>& file : f.base->files())
+    for (FilePair* file : f.base->files())
     {
         EXPECT_EQ(file->getSyncOperation(), SyncOperation::equal);
         EXPECT_EQ(file->getCategory(), CompareCategory::equal);
@@ -240,7 +240,7 @@ TEST(SyncPasses, StressTenThousandItemsOnEightWorkers)
     EXPECT_EQ(f.callback.processed.items, 10'000);
     EXPECT_EQ(describe(f.right).size(), 10'000u);
     f.base->removeEmptyItems();
-    for (const std::shared_ptr<FolderPair>& folder : f.base->subfolders())
+    for (FolderPair* folder : f.base->subfolders())
         ASSERT_EQ(folder->getSyncOperation(), SyncOperation::equal);
 }
 

@@ -196,9 +196,9 @@ private:
 FileSystemObject* findRightFile(const FolderComparison& result, const char* name)
 {
     for (const std::shared_ptr<BaseFolderPair>& baseFolder : result)
-        for (const std::shared_ptr<FilePair>& file : baseFolder->files())
+        for (FilePair* file : baseFolder->files())
             if (file->getItemName<SelectSide::right>() == native(name))
-                return file.get();
+                return file;
     return nullptr;
 }
 
@@ -215,9 +215,9 @@ std::vector<std::string> lockFilesIn(const std::vector<std::string>& folders)
 FileSystemObject* findFile(const FolderComparison& result, const char* name)
 {
     for (const std::shared_ptr<BaseFolderPair>& baseFolder : result)
-        for (const std::shared_ptr<FilePair>& file : baseFolder->files())
+        for (FilePair* file : baseFolder->files())
             if (file->getItemName<SelectSide::left>() == native(name))
-                return file.get();
+                return file;
     return nullptr;
 }
 
@@ -510,7 +510,7 @@ TEST(MainWindowSyncSelection, aSelectedFolderToDeleteThatHoldsExcludedItemsKeeps
     ASSERT_EQ(result[0]->subfolders().size(), 1u);
     FolderPair& folder = *result[0]->subfolders().front();
     setActiveStatus(false, *folder.subfolders().front()); // d/sub and what it holds
-    for (const std::shared_ptr<FilePair>& file : folder.files())
+    for (FilePair* file : folder.files())
         if (file->getItemName<SelectSide::right>() == native("x.txt"))
             file->setActive(false);
 
@@ -522,7 +522,7 @@ TEST(MainWindowSyncSelection, aSelectedFolderToDeleteThatHoldsExcludedItemsKeeps
 
     ASSERT_EQ(result[0]->subfolders().size(), 1u);
     EXPECT_FALSE(folder.subfolders().front()->isActive());
-    for (const std::shared_ptr<FilePair>& file : folder.files())
+    for (FilePair* file : folder.files())
         EXPECT_EQ(file->isActive(), file->getItemName<SelectSide::right>() != native("x.txt"));
     EXPECT_TRUE(result[0]->files().front()->isActive()); // other.txt
 }

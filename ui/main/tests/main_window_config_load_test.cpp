@@ -338,7 +338,7 @@ TEST_F(ConfigLoadTest, newDropsTheResultAndSynchronizeTouchesNoFolderOfIt)
 TEST_F(ConfigLoadTest, aResultThatLostItsPairCountIsNeitherSynchronizedNorIndexedPast)
 {
     MainDialog& window = openAndCompare(2, 1);
-    FileSystemObject* const selected = Access::result(window)[1]->files().front().get();
+    FileSystemObject* const selected = Access::result(window)[1]->files().front();
     Access::dropLastPairKeepingResult(window); // the result has an entry more than there are pairs
     Access::syncSelection(window, {selected});
     EXPECT_TRUE(shown2.untouched()) << "a selection of a result that no longer fits runs nothing";

@@ -63,7 +63,7 @@ TEST(PartialSyncSelection, itemsTheRunRemovedAreSkipped)
 {
     const test::Tree tree = sampleTree();
     tree["gone/out"].setActive(false);
-    std::weak_ptr<FileSystemObject> removed = tree["gone/out"].weak_from_this();
+    const ItemRef removed(tree["gone/out"]);
     {
         const SelectionOnlyInclusion scope({tree.base}, expandSelectionForPartialSync({&tree["gone"]}));
         test::destroyItem(tree["gone"]); // the run deleted the folder with the excluded file in it
