@@ -13,10 +13,11 @@ is missed.
 
 The tree: --files files (100,000) of 0 to --max-size bytes (16 KiB) in --folders folders (3,450 at
 100,000 files, as many per file at other counts) on three levels, the same for every run (seeded).
-A million small files: --files 1000000 --max-size 64. Everything is written below --work (default:
-a new folder in $TMPDIR), which is removed at the end unless --keep is given; a kept tree is used
-again by the next run with the same --work and tree options. Needs five copies of the tree on disk
-(about 4.5 GB by default).
+A million small files: --files 1000000 --max-size 0 --only nochange (empty files take no data
+block; one of up to 64 bytes takes 4 KiB). Everything is written below --work (default: a new folder
+in $TMPDIR), which is removed at the end unless --keep is given; a kept tree is used again by the
+next run with the same --work and tree options. Needs five copies of the tree on disk (about 5.5 GB
+by default), the no-change scenario alone two.
 
 The jobs read and write with --parallel-ops operations at a time on each side (default 8, as a user
 sets it for local disks; 1 is what a job does when it says nothing). The rounds of each scenario

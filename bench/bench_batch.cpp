@@ -2,7 +2,7 @@
 // generated tree, each against its peer in the same run (bench/batch_vs_peers.py, whose options it
 // passes on; --build is this build). The program must be built (target Mirrorwright_x64).
 //   mwbench batch --files 100000 --repeat 5 --work /var/tmp/mw-batch --keep
-//   mwbench batch --files 1000000 --max-size 64 --only nochange
+//   mwbench batch --files 1000000 --max-size 0 --only nochange
 #include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 
