@@ -279,6 +279,14 @@ public:
     }
 
 private:
+    // A file with its print on one side, and whether it exists on that side only.
+    struct PrintedFile
+    {
+        uint64_t print;
+        FilePair* file;
+        bool oneSided;
+    };
+
     void collect(ContainerObject& con, const InSyncFolder* dbFolderLeft, const InSyncFolder* dbFolderRight)
     {
         for (FilePair* file : con.files())
@@ -286,12 +294,12 @@ private:
             if (file->getMovePartner())
                 file->setMovePartner(nullptr);
 
-            if (!file->isEmpty<SelectSide::left>() && file->getFilePrint<SelectSide::left>() != 0)
-                filesLeft_.push_back(file);
-            if (!file->isEmpty<SelectSide::right>() && file->getFilePrint<SelectSide::right>() != 0)
-                filesRight_.push_back(file);
-
             const CompareCategory category = file->getCategory();
+            if (!file->isEmpty<SelectSide::left>() && file->getFilePrint<SelectSide::left>() != 0)
+                filesLeft_.push_back({file->getFilePrint<SelectSide::left>(), file, category == CompareCategory::leftOnly});
+            if (!file->isEmpty<SelectSide::right>() && file->getFilePrint<SelectSide::right>() != 0)
+                filesRight_.push_back({file->getFilePrint<SelectSide::right>(), file, category == CompareCategory::rightOnly});
+
             if (category == CompareCategory::leftOnly && dbFolderLeft)
                 if (const InSyncFile* dbFile = lookUp(dbFolderLeft->files, file->getItemName<SelectSide::left>()))
                     byRecordLeft_.emplace(dbFile, file);
@@ -311,27 +319,22 @@ private:
         }
     }
 
-    // A print held by more than one file (hard links) identifies none of them.
+    // A print held by more than one file (hard links) identifies none of them. The files are sorted by
+    // the prints read while they were collected, so none is visited again but to clear its print.
     template <SelectSide side>
-    static void indexByPrint(std::vector<FilePair*>& files, std::unordered_map<uint64_t, FilePair*>& byPrint)
+    static void indexByPrint(std::vector<PrintedFile>& files, std::unordered_map<uint64_t, FilePair*>& byPrint)
     {
-        std::sort(files.begin(), files.end(), [](const FilePair* lhs, const FilePair* rhs)
-        {
-            return lhs->getFilePrint<side>() < rhs->getFilePrint<side>();
-        });
+        std::sort(files.begin(), files.end(), [](const PrintedFile& lhs, const PrintedFile& rhs) { return lhs.print < rhs.print; });
         for (auto it = files.begin(); it != files.end();)
         {
-            const uint64_t print = (*it)->getFilePrint<side>();
-            auto runEnd = std::find_if(it + 1, files.end(), [&](const FilePair* file) { return file->getFilePrint<side>() != print; });
+            const uint64_t print = it->print;
+            const auto runEnd = std::find_if(it + 1, files.end(), [&](const PrintedFile& entry) { return entry.print != print; });
             if (runEnd - it > 1)
-                std::for_each(it, runEnd, [](FilePair* file) { file->clearFilePrint<side>(); });
+                std::for_each(it, runEnd, [](const PrintedFile& entry) { entry.file->clearFilePrint<side>(); });
+            else if (it->oneSided)
+                byPrint.emplace(print, it->file);
             it = runEnd;
         }
-
-        constexpr CompareCategory oneSided = side == SelectSide::left ? CompareCategory::leftOnly : CompareCategory::rightOnly;
-        for (FilePair* file : files)
-            if (file->getFilePrint<side>() != 0 && file->getCategory() == oneSided)
-                byPrint.emplace(file->getFilePrint<side>(), file);
     }
 
     template <SelectSide side>
@@ -398,8 +401,8 @@ private:
     const int fileTimeTolerance_;
     const std::vector<unsigned int> ignoreTimeShiftMinutes_;
 
-    std::vector<FilePair*> filesLeft_;
-    std::vector<FilePair*> filesRight_;
+    std::vector<PrintedFile> filesLeft_;
+    std::vector<PrintedFile> filesRight_;
     std::unordered_map<const InSyncFile*, FilePair*> byRecordLeft_;
     std::unordered_map<const InSyncFile*, FilePair*> byRecordRight_;
     std::unordered_map<uint64_t, FilePair*> byPrintLeft_;

@@ -6,6 +6,7 @@
 #include "kiv/unicode_compare.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace mrq::impl
@@ -17,14 +18,23 @@ struct ForeignForm {};
 
 bool isInSync(const FileSystemObject& item) { return item.getCategory() == CompareCategory::equal; }
 
-template <SelectSide side>
-PathString keyOf(const FileSystemObject& item) { return kiv::getUnicodeNormalForm(item.getItemName<side>()); }
-
-bool isNormalForm(std::string_view name)
+bool isAscii(std::string_view name)
 {
-    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return true;
-    return kiv::getUnicodeNormalFormNonAscii(PathString(name), false).view() == name;
+    return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isNormalForm(std::string_view name) { return isAscii(name) || kiv::getUnicodeNormalFormNonAscii(PathString(name), false).view() == name; }
+
+// The item's name itself where it is its own normal form, as every ASCII name is: no copy of it is
+// touched for each item of the tree. Other normal forms are kept in normalForms.
+template <SelectSide side>
+std::string_view keyOf(const FileSystemObject& item, std::vector<PathString>& normalForms)
+{
+    const PathString& name = item.getItemName<side>();
+    if (isAscii(name.view()))
+        return name.view();
+    normalForms.push_back(kiv::getUnicodeNormalFormNonAscii(name, false));
+    return normalForms.back().view(); // the text stays where it is when the list grows
 }
 
 // What the long way reads as the same names: sorted by bytes, each once, in normal form.
@@ -48,30 +58,40 @@ private:
 template <class Item>
 struct KeyedItem
 {
-    PathString key;
+    std::string_view key;
     const Item* item;
     bool inSync;
+};
+
+template <class Item>
+struct KeyedItems
+{
+    std::vector<KeyedItem<Item>> items;
+    std::vector<PathString> normalForms; // the keys that are not the items' names
 };
 
 // In key order, and among equal keys in list order: the first item of a key is the one the updater
 // maps it to, the last one in sync the one whose record it keeps.
 template <class Item>
-std::vector<KeyedItem<Item>> keyedItems(const std::vector<Item*>& items)
+KeyedItems<Item> keyedItems(const std::vector<Item*>& items)
 {
-    std::vector<KeyedItem<Item>> keyed;
-    keyed.reserve(items.size());
+    KeyedItems<Item> keyed;
+    keyed.items.reserve(items.size());
     for (const Item* item : items)
     {
         if (item->isEmpty())
             continue;
         const bool inSync = isInSync(*item);
-        PathString keyL = keyOf<SelectSide::left>(*item);
+        const std::string_view keyL = keyOf<SelectSide::left>(*item, keyed.normalForms);
         if (!inSync)
-            if (PathString keyR = keyOf<SelectSide::right>(*item); keyR.view() != keyL.view())
-                keyed.push_back({std::move(keyR), item, false});
-        keyed.push_back({std::move(keyL), item, inSync});
+            if (const std::string_view keyR = keyOf<SelectSide::right>(*item, keyed.normalForms); keyR != keyL)
+                keyed.items.push_back({keyR, item, false});
+        keyed.items.push_back({keyL, item, inSync});
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& lhs, const auto& rhs) { return lhs.key.view() < rhs.key.view(); });
+    // The comparison lists most folders' items in this order already: checking it spares the sort.
+    const auto byKey = [](const auto& lhs, const auto& rhs) { return lhs.key < rhs.key; };
+    if (!std::is_sorted(keyed.items.begin(), keyed.items.end(), byKey))
+        std::stable_sort(keyed.items.begin(), keyed.items.end(), byKey);
     return keyed;
 }
 
@@ -100,6 +120,34 @@ struct SymlinkRecords
     {
         return {link.getLastWriteTime<SelectSide::left>(), link.getLastWriteTime<SelectSide::right>(), cmpVar};
     }
+};
+
+// The stored records of one kind of one level, read one at a time as the merge reaches them.
+template <class Records>
+class StoredRecords
+{
+public:
+    // stored: the level has a record to read.
+    StoredRecords(RecordReader& in, bool stored) : in_(in), unread_(stored ? in.readCount() : 0) { next(); }
+
+    const std::pair<std::string_view, typename Records::Record>* current() const { return current_ ? &*current_ : nullptr; }
+
+    void next()
+    {
+        current_.reset();
+        if (unread_ == 0) // a damaged count fails at the end of the block, not here
+            return;
+        --unread_;
+        const std::string_view name = in_.readName();
+        order_.check(name);
+        current_.emplace(name, Records::read(in_));
+    }
+
+private:
+    RecordReader& in_;
+    int32_t unread_;
+    NameOrder order_;
+    std::optional<std::pair<std::string_view, typename Records::Record>> current_;
 };
 
 // How a stored level below a folder without a comparison item goes on.
@@ -137,54 +185,51 @@ private:
     template <class Records>
     void mergeRecords(const ContainerObject& container, const PathString& relPath, bool stored)
     {
-        std::vector<std::pair<std::string, typename Records::Record>> storedRecords;
-        if (stored)
-        {
-            NameOrder order;
-            for (int32_t i = in_.readCount(); i > 0; --i) // a damaged count fails at the end of the block, not here
-            {
-                const std::string_view name = in_.readName();
-                order.check(name);
-                storedRecords.emplace_back(std::string(name), Records::read(in_));
-            }
-        }
-        const std::vector<KeyedItem<typename Records::Item>> items = keyedItems(Records::items(container));
+        StoredRecords<Records> storedRecords(in_, stored);
+        const KeyedItems<typename Records::Item> keyed = keyedItems(Records::items(container));
+        const std::vector<KeyedItem<typename Records::Item>>& items = keyed.items;
 
-        std::vector<std::pair<std::string_view, typename Records::Record>> merged;
-        merged.reserve(std::max(storedRecords.size(), items.size()));
-        auto itStored = storedRecords.begin();
-        for (auto itItem = items.begin(); itStored != storedRecords.end() || itItem != items.end();)
-            if (itItem == items.end() || (itStored != storedRecords.end() && itStored->first < itItem->key.view()))
+        // Written as they are merged: the level's count comes first in its block, but only its value waits.
+        const size_t countOffset = out_.reserveCount();
+        size_t count = 0;
+        const auto write = [&](std::string_view name, const typename Records::Record& record)
+        {
+            Records::write(out_, name, record);
+            ++count;
+        };
+        for (auto itItem = items.begin(); storedRecords.current() || itItem != items.end();)
+        {
+            const auto* storedRecord = storedRecords.current();
+            if (itItem == items.end() || (storedRecord && storedRecord->first < itItem->key))
             {
                 // a record without an item: kept only where the filter would not have shown the item
-                if (!passFile(kiv::appendPath(relPath, PathString(itStored->first))))
-                    merged.emplace_back(itStored->first, itStored->second);
-                ++itStored;
+                if (!passFile(kiv::appendPath(relPath, PathString(storedRecord->first))))
+                    write(storedRecord->first, storedRecord->second);
+                storedRecords.next();
             }
             else
             {
-                const std::string_view key = itItem->key.view();
+                const std::string_view key = itItem->key;
                 const typename Records::Item* lastInSync = nullptr;
-                for (; itItem != items.end() && itItem->key.view() == key; ++itItem)
+                for (; itItem != items.end() && itItem->key == key; ++itItem)
                     if (itItem->inSync)
                         lastInSync = itItem->item;
-                const bool hasRecord = itStored != storedRecords.end() && itStored->first == key;
+                const bool hasRecord = storedRecord && storedRecord->first == key;
                 if (lastInSync)
-                    merged.emplace_back(key, Records::recordOf(*lastInSync, cmpVar_));
+                    write(key, Records::recordOf(*lastInSync, cmpVar_));
                 else if (hasRecord)
-                    merged.emplace_back(itStored->first, itStored->second);
+                    write(storedRecord->first, storedRecord->second);
                 if (hasRecord)
-                    ++itStored;
+                    storedRecords.next();
             }
-
-        out_.writeCount(merged.size());
-        for (const auto& [name, record] : merged)
-            Records::write(out_, name, record);
+        }
+        out_.fillCount(countOffset, count);
     }
 
     void mergeFolders(const ContainerObject& container, const PathString& relPath, bool stored, int depth)
     {
-        const std::vector<KeyedItem<FolderPair>> items = keyedItems(container.subfolders());
+        const KeyedItems<FolderPair> keyed = keyedItems(container.subfolders());
+        const std::vector<KeyedItem<FolderPair>>& items = keyed.items;
         const size_t countOffset = out_.reserveCount();
         size_t count = 0;
 
@@ -208,7 +253,7 @@ private:
             nextStoredName();
             if (!storedName && itItem == items.end())
                 break;
-            if (itItem == items.end() || (storedName && *storedName < itItem->key.view()))
+            if (itItem == items.end() || (storedName && *storedName < itItem->key))
             {
                 const PathString subRelPath = kiv::appendPath(relPath, PathString(*storedName));
                 bool childItemMightMatch = true;
@@ -224,17 +269,17 @@ private:
                 continue;
             }
 
-            const PathString& key = itItem->key;
+            const std::string_view key = itItem->key;
             const FolderPair& mapped = *itItem->item;
             bool needsRecord = false;
-            for (; itItem != items.end() && itItem->key.view() == key.view(); ++itItem)
+            for (; itItem != items.end() && itItem->key == key; ++itItem)
                 needsRecord |= itItem->inSync;
-            const bool hasRecord = storedName && *storedName == key.view();
+            const bool hasRecord = storedName && *storedName == key;
             if (hasRecord || needsRecord) // a folder not in sync gets no new record
             {
-                out_.writeName(key.view());
+                out_.writeName(key);
                 ++count;
-                mergeLevel(mapped, kiv::appendPath(relPath, key), hasRecord, depth + 1);
+                mergeLevel(mapped, kiv::appendPath(relPath, PathString(key)), hasRecord, depth + 1);
             }
             if (hasRecord)
                 storedName.reset();
