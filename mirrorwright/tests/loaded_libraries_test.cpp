@@ -15,7 +15,7 @@ using namespace mrq::test;
 
 namespace
 {
-const std::vector<std::string> lazyLibraries{"libcurl.so.4", "libssh2.so.1", "libmtp.so.9"};
+const std::vector<std::string> lazyLibraries{"libcurl.so.4", "libssh2.so.1", "libmtp.so.9", "libssl.so.3", "libcrypto.so.3"};
 // Name beginnings: every version of a library counts.
 const std::vector<std::string> desktopLibraries{"libmirrorwright_windows.so", "libgtk-", "libgdk-", "libwx_gtk", "libX11."};
 
