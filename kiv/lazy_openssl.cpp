@@ -24,8 +24,9 @@ namespace
 {
 // Without its clean-up at exit: registered by the first use, it would run before the end of the
 // session pools registered earlier (their sessions still talk TLS or SSH as they end), and it costs
-// about 1 MB at exit. Configuration files stay unread, as with initOpenSsl. Only resolved functions
-// here: a function of the stubs below may be the one whose first call opens the library.
+// about 1 MB at exit. Configuration files stay unread, as with initOpenSsl. It resolves what it calls
+// itself: the stub whose first call opens the library is still in its own first call (the one stub used,
+// inside formatOpenSslError, is never the first OpenSSL call of a process).
 void startLibcrypto();
 
 constinit kiv::LazyLibrary libcrypto("libcrypto.so.3", startLibcrypto);
@@ -38,7 +39,8 @@ void startLibcrypto()
         return;
     const unsigned long errorCode = libcrypto.resolve<decltype(ERR_peek_last_error)>("ERR_peek_last_error")();
     libcrypto.resolve<decltype(ERR_clear_error)>("ERR_clear_error")();
-    kiv::logExtraError(kiv::translate(L"Error during process initialization.") + L"\n\n" + kiv::formatOpenSslError("OPENSSL_init_crypto", errorCode));
+    kiv::logExtraError(kiv::translate(L"Error during process initialization.") + L"\n\n" +
+                       kiv::formatOpenSslError("OPENSSL_init_crypto", errorCode));
 }
 }
 
@@ -129,7 +131,8 @@ EVP_PKEY* EVP_PKEY_new_raw_private_key(int type, ENGINE* e, const unsigned char*
     KIV_LAZY_CALL(libcrypto, EVP_PKEY_new_raw_private_key, type, e, priv, len);
 }
 void EVP_PKEY_free(EVP_PKEY* pkey) { KIV_LAZY_CALL(libcrypto, EVP_PKEY_free, pkey); }
-int PEM_write_bio_PrivateKey(BIO* out, const EVP_PKEY* x, const EVP_CIPHER* enc, const unsigned char* kstr, int klen, pem_password_cb* cb, void* u)
+int PEM_write_bio_PrivateKey(BIO* out, const EVP_PKEY* x, const EVP_CIPHER* enc, const unsigned char* kstr, int klen, pem_password_cb* cb,
+                             void* u)
 {
     KIV_LAZY_CALL(libcrypto, PEM_write_bio_PrivateKey, out, x, enc, kstr, klen, cb, u);
 }

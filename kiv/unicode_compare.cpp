@@ -173,7 +173,8 @@ Utf8String normalize(View str, const UNormalizer2* normalizer)
             UErrorCode status = U_ZERO_ERROR;
             const auto normalizeInto = [&]
             {
-                return callIcu([&] { return unorm2_normalize(normalizer, text.data(), icuLength(text.size()), normalized.data(), icuLength(normalized.size()), &status); });
+                return callIcu(
+                    [&] { return unorm2_normalize(normalizer, text.data(), icuLength(text.size()), normalized.data(), icuLength(normalized.size()), &status); });
             };
             int32_t length = normalizeInto();
             if (status == U_BUFFER_OVERFLOW_ERROR)
