@@ -20,18 +20,11 @@ using namespace kiv;
 
 namespace
 {
-std::string toHex(const std::string& bytes)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (const char c : bytes)
-        (hex += digits[static_cast<unsigned char>(c) >> 4]) += digits[static_cast<unsigned char>(c) & 0xF];
-    return hex;
-}
-
 bool libcryptoMapped() { return ::dlopen("libcrypto.so.3", RTLD_LAZY | RTLD_NOLOAD) != nullptr; }
 
-const std::string sha256OfAbc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+const std::string sha256OfAbc("\xba\x78\x16\xbf\x8f\x01\xcf\xea\x41\x41\x40\xde\x5d\xae\x22\x23"
+                              "\xb0\x03\x61\xa3\x96\x17\x7a\x9c\xb4\x10\xff\x61\xf2\x00\x15\xad",
+                              32);
 }
 
 TEST(LazyOpenSsl, FirstUseFromManyThreadsAtOnceLeavesOpenSslWorkingToTheEnd)
@@ -44,7 +37,8 @@ TEST(LazyOpenSsl, FirstUseFromManyThreadsAtOnceLeavesOpenSslWorkingToTheEnd)
                 std::cout << "libcrypto mapped before its first use";
                 return 1;
             }
-            std::atexit([] { std::cout << "at exit: " << toHex(computeDigest("abc", EVP_sha256())) << std::flush; });
+            std::atexit(
+                [] { std::cout << (computeDigest("abc", EVP_sha256()) == sha256OfAbc ? "at exit: right digest" : "at exit: wrong digest") << std::flush; });
 
             std::atomic<int> waiting{8};
             std::vector<std::string> digests(8);
@@ -55,16 +49,16 @@ TEST(LazyOpenSsl, FirstUseFromManyThreadsAtOnceLeavesOpenSslWorkingToTheEnd)
                     {
                         for (--waiting; waiting > 0;) // all start their first call together
                             std::this_thread::yield();
-                        digest = toHex(computeDigest("abc", EVP_sha256()));
+                        digest = computeDigest("abc", EVP_sha256());
                     });
             for (std::thread& thread : threads)
                 thread.join();
             for (const std::string& digest : digests)
                 if (digest != sha256OfAbc)
-                    std::cout << "a thread got " << digest << '\n';
+                    std::cout << "a thread got a wrong digest\n";
             return 0;
         });
     EXPECT_TRUE(r.exitedNormally) << r.output;
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.output, "at exit: " + sha256OfAbc);
+    EXPECT_EQ(r.output, "at exit: right digest");
 }
