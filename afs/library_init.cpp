@@ -3,7 +3,6 @@
 #include "kiv/extra_log.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
-#include "kiv/openssl_wrap.h"
 #include "kiv/sys_error.h"
 #include "libcurl/curl_wrap.h"
 
@@ -108,13 +107,10 @@ UniInitializer::UniInitializer(kiv::Global<UniSessionCounter>& counterHolder) : 
 {
     KIV_CHECK_CONTRACT(counter_); // the back end creates its counter before this object
 
-    bool first = false;
     {
         std::lock_guard guard(initializerCountLock);
-        first = initializerCount++ == 0;
+        ++initializerCount;
     }
-    if (first) // static initialisation, before the session pools register their end
-        kiv::initOpenSslWithoutExitCleanup();
 
     std::lock_guard guard(counter_->lock);
     counter_->active = true;

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace kiv
 {
@@ -35,24 +36,59 @@ std::string getPathInProgramFolder(const char* fileName)
         throw SysError(e.toString());
     }
 }
+
+// The library whose set-up runs on this thread, with its handle not yet published: its own functions
+// resolve from here. A set-up may open another library, so each restores the one it found.
+thread_local const LazyLibrary* librarySettingUp = nullptr;
+thread_local void* handleSettingUp = nullptr;
+
+class SettingUpScope
+{
+public:
+    SettingUpScope(const LazyLibrary* library, void* handle)
+        : outerLibrary_(std::exchange(librarySettingUp, library)), outerHandle_(std::exchange(handleSettingUp, handle))
+    {
+    }
+    ~SettingUpScope()
+    {
+        librarySettingUp = outerLibrary_;
+        handleSettingUp = outerHandle_;
+    }
+    SettingUpScope(const SettingUpScope&) = delete;
+    SettingUpScope& operator=(const SettingUpScope&) = delete;
+
+private:
+    const LazyLibrary* const outerLibrary_;
+    void* const outerHandle_;
+};
+}
+
+void* LazyLibrary::open()
+{
+    if (librarySettingUp == this)
+        return handleSettingUp;
+    std::lock_guard guard(openLock_);
+    void* handle = handle_.load(std::memory_order_relaxed);
+    if (handle)
+        return handle;
+    const std::string fileToOpen = inProgramFolder_ ? getPathInProgramFolder(soname_) : soname_;
+    handle = ::dlopen(fileToOpen.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        throw SysError(formatSystemErrorText("dlopen(" + fileToOpen + ")", L"", lastDlError()));
+    if (setUp_)
+    {
+        const SettingUpScope scope(this, handle);
+        setUp_();
+    }
+    handle_.store(handle, std::memory_order_release);
+    return handle;
 }
 
 void* LazyLibrary::getSymbol(const char* symbolName)
 {
     void* handle = handle_.load(std::memory_order_acquire);
     if (!handle)
-    {
-        std::lock_guard guard(openLock_);
-        handle = handle_.load(std::memory_order_relaxed);
-        if (!handle)
-        {
-            const std::string fileToOpen = inProgramFolder_ ? getPathInProgramFolder(soname_) : soname_;
-            handle = ::dlopen(fileToOpen.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (!handle)
-                throw SysError(formatSystemErrorText("dlopen(" + fileToOpen + ")", L"", lastDlError()));
-            handle_.store(handle, std::memory_order_release);
-        }
-    }
+        handle = open();
     ::dlerror(); // the text below is this call's
     void* const symbol = ::dlsym(handle, symbolName);
     if (!symbol)

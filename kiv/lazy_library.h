@@ -3,6 +3,8 @@
 // its file name in the folder of the program's file (its windows). The library is opened once for the
 // process (dlopen with RTLD_NOW | RTLD_LOCAL, thread-safe) and never closed. Errors: kiv::SysError with
 // dlerror()'s text and the failed call; a library that cannot be opened is tried again at the next call.
+// A library may have a set-up, which runs once, on the thread that opens it, before any of its functions
+// is handed out to any thread: it may resolve the library's own functions (other threads wait for it).
 //
 //   library missing => "libmtp.so.9: cannot open shared object file: No such file or directory [dlopen(libmtp.so.9)]"
 //   symbol missing  => "<dlerror() text> [dlsym(libcurl.so.4, curl_url)]"
@@ -19,6 +21,8 @@ class LazyLibrary
 {
 public:
     constexpr explicit LazyLibrary(const char* soname) : soname_(soname) {}
+    // setUp may throw kiv::SysError: the library then counts as not opened.
+    constexpr LazyLibrary(const char* soname, void (*setUp)()) : soname_(soname), setUp_(setUp) {}
     // By the full path, which no search path (LD_LIBRARY_PATH, a sanitizer's dlopen in between) changes.
     struct InProgramFolder
     {
@@ -36,9 +40,11 @@ public:
 
 private:
     void* getSymbol(const char* symbolName);
+    void* open();
 
     const char* const soname_;
     const bool inProgramFolder_ = false;
+    void (*const setUp_)() = nullptr;
     std::mutex openLock_;
     std::atomic<void*> handle_{nullptr};
 };

@@ -31,13 +31,6 @@ void initOpenSsl()
                       formatLastOpenSslError("OPENSSL_init_ssl"));
 }
 
-void initOpenSslWithoutExitCleanup()
-{
-    if (OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT | OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) != 1)
-        logExtraError(translate(L"Error during process initialization.") + L"\n\n" +
-                      formatLastOpenSslError("OPENSSL_init_crypto"));
-}
-
 std::wstring formatOpenSslError(std::string_view functionName, unsigned long errorCode)
 {
     char buffer[256] = {};

@@ -15,11 +15,10 @@ namespace kiv
 // Never throws: a failure goes to the extra log and start-up goes on.
 void initOpenSsl();
 
-// OpenSSL's first start, for static initialisation, before anything else uses it: without its clean-up
-// at exit, which, registered by a later first use, would run before the end of session pools registered
-// earlier (their sessions still talk TLS or SSH as they end), and which costs about 1 MB at exit.
-// Configuration files stay unread, as with initOpenSsl. Never throws.
-void initOpenSslWithoutExitCleanup();
+// Opens libcrypto, which starts as it opens (once for the process, before any of its functions is used
+// on any thread). A library that uses OpenSSL on its own (libcurl, libssh2) has it called as it opens,
+// so OpenSSL's first start is always this one. Throws SysError where libcrypto cannot be opened.
+void setUpOpenSsl();
 
 // "Error code 33554536: error:02000068:rsa routines::bad signature [RSA_verify]" (code in decimal)
 std::wstring formatOpenSslError(std::string_view functionName, unsigned long errorCode);

@@ -4,12 +4,12 @@
 #include "kiv/sys_error.h"
 #include "kiv/utf.h"
 
-#include <unicode/bytestream.h>
-#include <unicode/normalizer2.h>
 #include <unicode/ucol.h>
 #include <unicode/uchar.h>
 #include <unicode/uloc.h>
+#include <unicode/unorm2.h>
 #include <unicode/uset.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -91,62 +91,58 @@ void forEachUtf8Run(View str, OnValid onValid, OnInvalid onInvalid)
         onValid(str.substr(runStart));
 }
 
-// ICU writes through a ByteSink; an allocation failure is carried past ICU's frames and rethrown after.
-class Utf8Sink : public icu::ByteSink
+int32_t icuLength(size_t length)
 {
-public:
-    explicit Utf8Sink(Utf8String& target) : target_(target) {}
-
-    void Append(const char* bytes, int32_t n) override
-    {
-        if (failure_)
-            return;
-        try
-        {
-            target_.append(bytes, static_cast<size_t>(n));
-        }
-        catch (...)
-        {
-            failure_ = std::current_exception();
-        }
-    }
-
-    void rethrowFailure() const
-    {
-        if (failure_)
-            std::rethrow_exception(failure_);
-    }
-
-private:
-    Utf8String& target_;
-    std::exception_ptr failure_;
-};
-
-icu::StringPiece toStringPiece(View str)
-{
-    if (str.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    if (length > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         throw std::length_error("text too long for Unicode processing");
-    return icu::StringPiece(str.data(), static_cast<int32_t>(str.size()));
+    return static_cast<int32_t>(length);
 }
 
-const icu::Normalizer2& getNormalizer(bool formD)
+// ICU's normaliser reads and writes UTF-16; a run is well-formed UTF-8.
+std::u16string toUtf16(View run)
+{
+    std::u16string text;
+    text.reserve(run.size());
+    const auto bytes = reinterpret_cast<const uint8_t*>(run.data());
+    for (size_t i = 0; i < run.size();)
+    {
+        UChar32 cp;
+        U8_NEXT_UNSAFE(bytes, i, cp);
+        if (U_IS_BMP(cp))
+            text.push_back(static_cast<char16_t>(cp));
+        else
+            (text += static_cast<char16_t>(U16_LEAD(cp))) += static_cast<char16_t>(U16_TRAIL(cp));
+    }
+    return text;
+}
+
+void appendUtf8(std::u16string_view text, Utf8String& target)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        UChar32 cp;
+        U16_NEXT_UNSAFE(text.data(), i, cp);
+        codePointToUtf8(static_cast<CodePoint>(cp), target);
+    }
+}
+
+const UNormalizer2* getNormalizer(bool formD)
 {
     const auto load = [](bool d)
     {
         UErrorCode status = U_ZERO_ERROR;
-        const icu::Normalizer2* normalizer =
-            callIcu([&] { return d ? icu::Normalizer2::getNFDInstance(status) : icu::Normalizer2::getNFCInstance(status); });
+        const UNormalizer2* normalizer = callIcu([&] { return d ? unorm2_getNFDInstance(&status) : unorm2_getNFCInstance(&status); });
         if (U_FAILURE(status) || !normalizer)
-            KIV_THROW_UNICODE_FAULT("Error normalizing string", {}, icuError(d ? "Normalizer2::getNFDInstance" : "Normalizer2::getNFCInstance", status));
+            KIV_THROW_UNICODE_FAULT("Error normalizing string", {}, icuError(d ? "unorm2_getNFDInstance" : "unorm2_getNFCInstance", status));
         return normalizer;
     };
-    static const icu::Normalizer2* const nfc = load(false);
-    static const icu::Normalizer2* const nfd = load(true);
-    return formD ? *nfd : *nfc;
+    static const UNormalizer2* const nfc = load(false);
+    static const UNormalizer2* const nfd = load(true);
+    return formD ? nfd : nfc;
 }
 
 // Whether every well-formed run of str is in the normal form already.
-bool isNormalized(View str, const icu::Normalizer2& normalizer)
+bool isNormalized(View str, const UNormalizer2* normalizer)
 {
     bool normalized = true;
     forEachUtf8Run(
@@ -155,28 +151,41 @@ bool isNormalized(View str, const icu::Normalizer2& normalizer)
         {
             if (!normalized || isAscii(run))
                 return;
+            const std::u16string text = toUtf16(run);
             UErrorCode status = U_ZERO_ERROR;
-            normalized = callIcu([&] { return normalizer.isNormalizedUTF8(toStringPiece(run), status); });
+            normalized = callIcu([&] { return unorm2_isNormalized(normalizer, text.data(), icuLength(text.size()), &status); });
             if (U_FAILURE(status))
-                KIV_THROW_UNICODE_FAULT("Error normalizing string", {str}, icuError("Normalizer2::isNormalizedUTF8", status));
+                KIV_THROW_UNICODE_FAULT("Error normalizing string", {str}, icuError("unorm2_isNormalized", status));
         },
         [](View) {});
     return normalized;
 }
 
-Utf8String normalize(View str, const icu::Normalizer2& normalizer)
+Utf8String normalize(View str, const UNormalizer2* normalizer)
 {
     Utf8String result;
-    Utf8Sink sink(result);
     forEachUtf8Run(
         str,
         [&](View run)
         {
+            const std::u16string text = toUtf16(run);
+            std::u16string normalized(text.size() * 2 + 4, u'\0'); // mostly enough; else asked again with the size needed
             UErrorCode status = U_ZERO_ERROR;
-            callIcu([&] { normalizer.normalizeUTF8(0, toStringPiece(run), sink, nullptr, status); });
-            sink.rethrowFailure();
+            const auto normalizeInto = [&]
+            {
+                return callIcu(
+                    [&] { return unorm2_normalize(normalizer, text.data(), icuLength(text.size()), normalized.data(), icuLength(normalized.size()), &status); });
+            };
+            int32_t length = normalizeInto();
+            if (status == U_BUFFER_OVERFLOW_ERROR)
+            {
+                normalized.resize(static_cast<size_t>(length));
+                status = U_ZERO_ERROR;
+                length = normalizeInto();
+            }
             if (U_FAILURE(status))
-                KIV_THROW_UNICODE_FAULT("Error normalizing string", {str}, icuError("Normalizer2::normalizeUTF8", status));
+                KIV_THROW_UNICODE_FAULT("Error normalizing string", {str}, icuError("unorm2_normalize", status));
+            appendUtf8(std::u16string_view(normalized).substr(0, static_cast<size_t>(length)), result);
         },
         [&](View invalid) { result.append(invalid); });
     return result;
@@ -217,9 +226,7 @@ public:
         const UCollationResult result = callIcu(
             [&]
             {
-                const icu::StringPiece l = toStringPiece(lhs);
-                const icu::StringPiece r = toStringPiece(rhs);
-                return ucol_strcollUTF8(collator_.get(), l.data(), l.length(), r.data(), r.length(), &status);
+                return ucol_strcollUTF8(collator_.get(), lhs.data(), icuLength(lhs.size()), rhs.data(), icuLength(rhs.size()), &status);
             });
         if (U_FAILURE(status))
             KIV_THROW_UNICODE_FAULT("Error comparing strings", {lhs, rhs}, icuError("ucol_strcollUTF8", status));
@@ -387,7 +394,7 @@ Utf8String getUnicodeNormalForm(const Utf8String& str, bool formD)
 
 Utf8String getUnicodeNormalFormNonAscii(const Utf8String& str, bool formD)
 {
-    const icu::Normalizer2& normalizer = getNormalizer(formD);
+    const UNormalizer2* const normalizer = getNormalizer(formD);
     if (isNormalized(str, normalizer))
         return str;
     return normalize(str, normalizer);
@@ -396,7 +403,7 @@ Utf8String getUnicodeNormalFormNonAscii(const Utf8String& str, bool formD)
 std::optional<CodePoint> composeCanonically(CodePoint first, CodePoint next)
 {
     const UChar32 composite =
-        callIcu([&] { return getNormalizer(false).composePair(static_cast<UChar32>(first), static_cast<UChar32>(next)); });
+        callIcu([&] { return unorm2_composePair(getNormalizer(false), static_cast<UChar32>(first), static_cast<UChar32>(next)); });
     return composite < 0 ? std::nullopt : std::optional<CodePoint>(static_cast<CodePoint>(composite));
 }
 
@@ -429,7 +436,7 @@ Utf8String getUpperCase(const Utf8String& str)
 
 Utf8String getUpperCaseUnicode(std::string_view str)
 {
-    const icu::Normalizer2& nfc = getNormalizer(false);
+    const UNormalizer2* const nfc = getNormalizer(false);
     Utf8String composed;
     if (!isNormalized(str, nfc))
     {

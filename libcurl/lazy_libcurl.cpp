@@ -5,12 +5,13 @@
 #include <curl/curl.h>
 
 #include "kiv/lazy_library.h"
+#include "kiv/openssl_wrap.h"
 
 #include <cstdarg>
 
 namespace
 {
-constinit kiv::LazyLibrary libcurl("libcurl.so.4");
+constinit kiv::LazyLibrary libcurl("libcurl.so.4", kiv::setUpOpenSsl); // its TLS is OpenSSL
 
 using AnyFunction = void (*)();
 }

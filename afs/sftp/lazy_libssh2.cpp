@@ -6,10 +6,11 @@
 #include <libssh2_sftp.h>
 
 #include "kiv/lazy_library.h"
+#include "kiv/openssl_wrap.h"
 
 namespace
 {
-constinit kiv::LazyLibrary libssh2("libssh2.so.1");
+constinit kiv::LazyLibrary libssh2("libssh2.so.1", kiv::setUpOpenSsl); // its crypto is OpenSSL
 }
 
 #pragma GCC visibility push(hidden)

@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -42,6 +43,49 @@ TEST(LazyLibrary, ResolvesAFunctionOnceFromEveryThread)
     for (auto* function : found)
         EXPECT_EQ(function, found[0]);
     EXPECT_STREQ(found[0](), zlibVersion()); // the library the program already maps: the same function
+}
+
+// The set-up may use the library's own functions; no thread gets one before the set-up has ended.
+TEST(LazyLibrary, SetUpRunsOnceBeforeAnyThreadGetsAFunction)
+{
+    static std::atomic<int> setUps{0};
+    static std::atomic<bool> setUpEnded{false};
+    constinit static LazyLibrary zlib("libz.so.1",
+                                      []
+                                      {
+                                          ++setUps;
+                                          EXPECT_STREQ(zlib.resolve<decltype(zlibVersion)>("zlibVersion")(), zlibVersion());
+                                          setUpEnded = true;
+                                      });
+    std::vector<int> endedBeforeResolved(8);
+    std::vector<std::thread> threads;
+    for (int& ended : endedBeforeResolved)
+        threads.emplace_back(
+            [&ended]
+            {
+                zlib.resolve<decltype(zlibVersion)>("zlibVersion");
+                ended = setUpEnded;
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(setUps, 1);
+    EXPECT_EQ(endedBeforeResolved, std::vector<int>(8, 1));
+}
+
+// A set-up that fails leaves the library unopened: the next call opens it and sets it up again.
+TEST(LazyLibrary, FailedSetUpIsTriedAgainAtTheNextCall)
+{
+    static int setUps = 0;
+    constinit static LazyLibrary zlib("libz.so.1",
+                                      []
+                                      {
+                                          if (++setUps == 1)
+                                              throw SysError(L"not yet");
+                                      });
+    EXPECT_EQ(resolveError(zlib, "zlibVersion"), L"not yet");
+    EXPECT_EQ(resolveError(zlib, "zlibVersion"), L"");
+    EXPECT_EQ(resolveError(zlib, "zlibVersion"), L"");
+    EXPECT_EQ(setUps, 2);
 }
 
 TEST(LazyLibrary, MissingLibraryAndSymbolNameTheCall)

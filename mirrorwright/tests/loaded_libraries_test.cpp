@@ -1,7 +1,8 @@
 // The program maps what a run needs and nothing more: the dynamic loader's own account of every
 // library it loads (LD_DEBUG=files on standard error). Without a display no run maps a library of the
 // desktop (GTK, GDK, wxWidgets' GUI part, X11, the program's window library); on one the window
-// library brings them. The network and device libraries come only with a job that uses them.
+// library brings them. The network and device libraries come only with a job that uses them, ICU only
+// with a name that is not ASCII.
 #include "mirrorwright/tests/installation_testutil.h"
 
 #include "wx+/private_display.h"
@@ -15,8 +16,10 @@ using namespace mrq::test;
 
 namespace
 {
-const std::vector<std::string> lazyLibraries{"libcurl.so.4", "libssh2.so.1", "libmtp.so.9"};
+const std::vector<std::string> lazyLibraries{"libcurl.so.4", "libssh2.so.1", "libmtp.so.9", "libssl.so.3", "libcrypto.so.3"};
 // Name beginnings: every version of a library counts.
+// ICU: only a name that is not ASCII needs it.
+const std::vector<std::string> unicodeLibraries{"libicuuc.so.", "libicui18n.so."};
 const std::vector<std::string> desktopLibraries{"libmirrorwright_windows.so", "libgtk-", "libgdk-", "libwx_gtk", "libX11."};
 
 // The loader's line for each library it maps: "file=libcurl.so.4 [0];  dynamically loaded by ...", or
@@ -44,7 +47,7 @@ std::string makeJob(const TestInstallation& inst, const std::string& right)
 }
 }
 
-TEST(LoadedLibraries, HelpAndALocalJobLoadNoNetworkOrDeviceLibrary)
+TEST(LoadedLibraries, HelpAndALocalJobLoadNoNetworkDeviceOrUnicodeLibrary)
 {
     TestInstallation inst;
     const ProcessResult help = runTracingLibraries(inst, {"-h"});
@@ -55,6 +58,11 @@ TEST(LoadedLibraries, HelpAndALocalJobLoadNoNetworkOrDeviceLibrary)
     {
         EXPECT_FALSE(loaded(help, soname)) << soname << " loaded by -h";
         EXPECT_FALSE(loaded(local, soname)) << soname << " loaded by a local job";
+    }
+    for (const std::string& nameStart : unicodeLibraries)
+    {
+        EXPECT_FALSE(loadedAnyNamed(help, nameStart)) << nameStart << " loaded by -h";
+        EXPECT_FALSE(loadedAnyNamed(local, nameStart)) << nameStart << " loaded by a local job of ASCII names";
     }
 }
 
