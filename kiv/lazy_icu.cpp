@@ -43,6 +43,11 @@ int32_t unorm2_normalize(const UNormalizer2* norm2, const UChar* src, int32_t le
     KIV_LAZY_ICU_CALL(libicuuc, unorm2_normalize, norm2, src, length, dest, capacity, pErrorCode);
 }
 UChar32 unorm2_composePair(const UNormalizer2* norm2, UChar32 a, UChar32 b) { KIV_LAZY_ICU_CALL(libicuuc, unorm2_composePair, norm2, a, b); }
+UBool unorm2_hasBoundaryAfter(const UNormalizer2* norm2, UChar32 c) { KIV_LAZY_ICU_CALL(libicuuc, unorm2_hasBoundaryAfter, norm2, c); }
+int32_t unorm2_getRawDecomposition(const UNormalizer2* norm2, UChar32 c, UChar* decomposition, int32_t capacity, UErrorCode* pErrorCode)
+{
+    KIV_LAZY_ICU_CALL(libicuuc, unorm2_getRawDecomposition, norm2, c, decomposition, capacity, pErrorCode);
+}
 
 USet* uset_openEmpty(void) { KIV_LAZY_ICU_CALL(libicuuc, uset_openEmpty); }
 void uset_close(USet* set) { KIV_LAZY_ICU_CALL(libicuuc, uset_close, set); }
