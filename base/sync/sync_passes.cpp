@@ -285,13 +285,8 @@ void FolderPairSyncer::runPass(PassNo pass, const SyncCtx& syncCtx, BaseFolderPa
             SyncWorker worker(singleThread, acb); // ends after the loop: applies what is pending, also on a stop
             for (;;)
             {
-                WorkItem workItem = workload.getNext(threadIdx, [&worker] { worker.applyPendingNow(); });
-                acb.addActiveThread(0);
-                struct RemoveActive
-                {
-                    AsyncCallback& acb;
-                    ~RemoveActive() { acb.removeActiveThread(); }
-                } removeActive{acb};
+                WorkItem workItem = workload.getNext(threadIdx, [&worker] { worker.beforeWait(); });
+                worker.beforeItem();
                 try
                 {
                     workItem(worker);

@@ -6,7 +6,7 @@ SyncWorker::~SyncWorker()
 {
     try
     {
-        applyPendingNow();
+        beforeWait();
     }
     catch (...) // out of memory while the tree takes the names: for the driver, as any worker failure
     {
@@ -28,6 +28,21 @@ void SyncWorker::applyPendingNow()
         return;
     std::lock_guard lock(singleThread_);
     applyPending();
+}
+
+void SyncWorker::beforeItem()
+{
+    if (!shownActive_)
+        acb_.addActiveThread(0);
+    shownActive_ = true;
+}
+
+void SyncWorker::beforeWait()
+{
+    if (shownActive_)
+        acb_.removeActiveThread();
+    shownActive_ = false;
+    applyPendingNow();
 }
 
 void SyncWorker::applyPending()

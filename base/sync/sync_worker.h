@@ -3,7 +3,8 @@
 // here, and the worker applies its updates together the next time it holds the lock: when a batch is
 // full, before an item that needs the lock, before it waits for work (so that a pass ends with every
 // update applied), and when it ends, by a stop too. An item error is asked holding the lock, as
-// before: the other workers' model changes wait for the answer.
+// before: the other workers' model changes wait for the answer. The worker keeps its status row from
+// its first item until it waits for work again, not item by item.
 //
 //   64 creates on one worker           => their updates applied under one taking of the lock
 //   stop with updates still pending    => applied before the worker's thread ends
@@ -47,8 +48,13 @@ public:
     // The file now exists on sideTrg as the copy made it (markSyncedTo of a create).
     void addCreatedFile(FilePair& file, SelectSide sideTrg, const AbstractFileSystem::FileCopyResult& result);
 
-    // Before the worker waits: takes the lock only when something is pending.
+    // Takes the lock only when something is pending.
     void applyPendingNow();
+
+    // Before each item: the worker shows in the status rows (row 0).
+    void beforeItem();
+    // Before the worker waits for work: its updates applied, its status row gone.
+    void beforeWait();
 
     static constexpr size_t BATCH_SIZE = 64;
 
@@ -69,5 +75,6 @@ private:
     std::mutex& singleThread_;
     AsyncCallback& acb_;
     std::vector<CreatedFile> pending_;
+    bool shownActive_ = false;
 };
 }
