@@ -1,7 +1,9 @@
 // Carries out the planned operations of one folder pair in three passes on worker threads: moves,
 // then deletions and shrinking overwrites, then everything else. The comparison tree is changed only
 // by the worker that holds the pass's single-thread lock; every storage call releases it, so the
-// workers wait for storage side by side. Item failures (kiv::FileError) go to the caller's callback
+// workers wait for storage side by side. A file create, the bulk of a first run, runs without the
+// lock altogether and leaves its model update to its worker (SyncWorker), which applies a batch of
+// them at once. Item failures (kiv::FileError) go to the caller's callback
 // as retry or ignore through the relay; an ignored item keeps its operation. The callback's cancel
 // stops and joins every worker and leaves runSync; a worker's unexpected exception reaches the caller.
 //
