@@ -183,7 +183,7 @@ WorkItem FolderPairSyncer::makeFileItem(FilePair& file)
         case SyncOperation::createNewRight:
             return [this, &file](SyncWorker& worker) { runWithErrorRetry([&] { createFile<SelectSide::right>(file, worker); }, worker); };
         default:
-            return [this, &file](SyncWorker& worker) { worker.runLocked([&] { runWithErrorRetry([&] { synchronizeFile(file); }, acb_); }); };
+            return [this, &file](SyncWorker& worker) { worker.runItemLocked([&] { runWithErrorRetry([&] { synchronizeFile(file); }, acb_); }); };
     }
 }
 
@@ -202,7 +202,7 @@ std::vector<std::vector<WorkItem>> FolderPairSyncer::getFolderLevelWorkItems(Pas
         {
             level.push_back([this, &folder, &workload, pass](SyncWorker& worker)
             {
-                worker.runLocked([&]
+                worker.runItemLocked([&]
                 {
                     runWithErrorRetry([&] { synchronizeFolder(folder); }, acb_);
                     // also after an ignored failure: the children decide for themselves
@@ -227,7 +227,7 @@ std::vector<std::vector<WorkItem>> FolderPairSyncer::getFolderLevelWorkItems(Pas
             {
                 const SyncOperation op = file->getSyncOperation();
                 if (op == SyncOperation::moveLeftTo || op == SyncOperation::moveRightTo)
-                    level.push_back([this, &file = *file](SyncWorker& worker) { worker.runLocked([&] { prepareFileMove(file); }); });
+                    level.push_back([this, &file = *file](SyncWorker& worker) { worker.runItemLocked([&] { prepareFileMove(file); }); });
             }
         }
         else
@@ -244,7 +244,7 @@ std::vector<std::vector<WorkItem>> FolderPairSyncer::getFolderLevelWorkItems(Pas
                 if (getPass(*link) == pass)
                     level.push_back([this, &link = *link](SyncWorker& worker)
                     {
-                        worker.runLocked([&] { runWithErrorRetry([&] { synchronizeLink(link); }, acb_); });
+                        worker.runItemLocked([&] { runWithErrorRetry([&] { synchronizeLink(link); }, acb_); });
                     });
         }
 

@@ -29,14 +29,24 @@ public:
     SyncWorker(const SyncWorker&) = delete;
     SyncWorker& operator=(const SyncWorker&) = delete;
 
-    // A stop that came while the worker waited for the lock ends it before the function runs.
     template <class Function>
     auto runLocked(Function&& fun)
     {
         std::lock_guard lock(singleThread_);
         applyPending();
-        kiv::interruptionPoint();
         return fun();
+    }
+
+    // A work item that needs the lock: a stop that came while the worker waited for the lock ends it
+    // before it starts.
+    template <class Function>
+    void runItemLocked(Function&& fun)
+    {
+        runLocked([&]
+        {
+            kiv::interruptionPoint();
+            fun();
+        });
     }
 
     // For runWithErrorRetry.
