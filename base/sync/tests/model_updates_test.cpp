@@ -24,7 +24,7 @@ void expectModelMatchesStorage(const SyncFixture& f)
 {
     const std::vector<std::string> right = describe(f.right);
     const std::set<std::string> onRight(right.begin(), right.end());
-    for (const std::shared_ptr<FilePair>& file : f.base->files())
+    for (const auto& file : f.base->files()) // the tree's own handle of each item
     {
         const bool copied = onRight.contains(nameOf(*file) + "=x");
         EXPECT_EQ(file->getSyncOperation(), copied ? SyncOperation::equal : SyncOperation::createNewRight) << nameOf(*file);
