@@ -5,12 +5,14 @@
 //   mwbench sync --create L [FILES]  a source tree of 100,000 files of 1,000 bytes, 100 per folder
 //   mwbench sync --once L R [OPS]    one mirror of L into R with 8 (or OPS) parallel operations, for
 //       a profiler
-//   mwbench sync L WORK              against rsync -a in the same run, fastest of three alternating:
-//       the first mirror of L into WORK, comparison included, with 8 parallel operations (limit 0.8;
-//       1 operation reported); the re-run that finds nothing to do (limit 0.5); the run after every
-//       source file got a new time, which overwrites them all (reported: each overwrite asks the storage
-//       about the source and the old target once more); then one 1 GiB file made in WORK against cp
-//       (limit 1.05). WORK is emptied afterwards.
+//   mwbench sync L WORK              against its peers in the same run: the first mirror of L into
+//       WORK, comparison included, with 1, 4 and 8 parallel operations, medians of five rounds that
+//       alternate with rsync -a and cp -a (limits with 8 operations: 0.40x rsync -a, 0.60x cp -a; and
+//       1 operation at least 5x the time of 8); then, fastest of three alternating with rsync -a, the
+//       re-run that finds nothing to do (limit 0.5) and the run after every source file got a new time,
+//       which overwrites them all (reported: each overwrite asks the storage about the source and the
+//       old target once more); then one 1 GiB file made in WORK against cp (limit 1.05). WORK is
+//       emptied afterwards.
 #include "bench/bench_callback.h"
 #include "bench/bench_mirror.h"
 #include "bench/bench_registry.h"
@@ -29,9 +31,11 @@
 #include <ctime>
 #include <fcntl.h>
 #include <ftw.h>
+#include <iterator>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -72,6 +76,7 @@ int runSyncLatency(const std::vector<std::string>& args)
 }
 
 using mwbench::MirrorRun;
+using mwbench::median;
 using mwbench::mirrorOnce;
 using mwbench::runProgram;
 using mwbench::secondsOf;
@@ -127,6 +132,12 @@ double rsyncOnce(const std::string& left, const std::string& right)
     return secondsOf([&] { runProgram({"rsync", "-a", "--", left + "/", right + "/"}); });
 }
 
+// Into a target that does not exist yet, as a first mirror finds it.
+double cpArchiveOnce(const std::string& source, const std::string& target)
+{
+    return secondsOf([&] { runProgram({"cp", "-a", "--", source, target}); });
+}
+
 bool reportRatio(const char* what, double ours, double peer, const char* peerName, double limit)
 {
     std::printf("%-28s %8.3f s, %s %8.3f s, ratio %.2f (limit %.2f)\n", what, ours, peerName, peer, ours / peer, limit);
@@ -156,25 +167,49 @@ int runSyncLocal(const std::string& source, const std::string& work)
         return std::perror(work.c_str()), 1;
     const std::string oursTarget = work + "/mirror";
     const std::string rsyncTarget = work + "/rsync";
+    const std::string cpTarget = work + "/cp";
     bool withinLimits = true;
 
     runProgram({"find", source}, true); // warm
-    double best8 = 1e9, best1 = 1e9, bestRsync = 1e9;
-    int work8 = 0;
-    for (int i = 0; i < 3; ++i)
+    constexpr size_t opsCounts[] = {1, 4, 8};
+    std::vector<double> firstOurs[std::size(opsCounts)], firstRsync, firstCp;
+    int firstWork = 0;
+    for (int round = 0; round < 5; ++round)
     {
-        removeTree(oursTarget);
-        const MirrorRun run8 = mirrorOnce(source, oursTarget, 8);
-        best8 = std::min(best8, run8.seconds);
-        work8 = run8.work;
+        for (size_t k = 0; k < std::size(opsCounts); ++k)
+        {
+            removeTree(oursTarget);
+            ::sync(); // the write-back of the last run is not charged to this one
+            const MirrorRun run = mirrorOnce(source, oursTarget, opsCounts[k]);
+            firstOurs[k].push_back(run.seconds);
+            firstWork = run.work;
+        }
         removeTree(rsyncTarget);
-        bestRsync = std::min(bestRsync, rsyncOnce(source, rsyncTarget));
-        removeTree(oursTarget);
-        best1 = std::min(best1, mirrorOnce(source, oursTarget, 1).seconds);
+        ::sync();
+        firstRsync.push_back(rsyncOnce(source, rsyncTarget));
+        removeTree(cpTarget);
+        ::sync();
+        firstCp.push_back(cpArchiveOnce(source, cpTarget));
     }
-    std::printf("first mirror: %d items to create\n", work8);
-    withinLimits &= reportRatio("first mirror, 8 operations", best8, bestRsync, "rsync -a", 0.8);
-    std::printf("%-28s %8.3f s, ratio %.2f\n", "first mirror, 1 operation", best1, best1 / bestRsync);
+    removeTree(cpTarget);
+    const double medianRsync = median(firstRsync);
+    const double medianCp = median(firstCp);
+    std::printf("first mirror: %d items to create, medians of %zu rounds\n", firstWork, firstRsync.size());
+    for (size_t k = 0; k < std::size(opsCounts); ++k)
+    {
+        const std::string what = "first mirror, " + std::to_string(opsCounts[k]) + (opsCounts[k] == 1 ? " operation" : " operations");
+        const double ours = median(firstOurs[k]);
+        if (opsCounts[k] == 8)
+        {
+            withinLimits &= reportRatio(what.c_str(), ours, medianRsync, "rsync -a", 0.40);
+            withinLimits &= reportRatio(what.c_str(), ours, medianCp, "cp -a", 0.60);
+        }
+        else
+            std::printf("%-28s %8.3f s, ratio %.2f to rsync -a, %.2f to cp -a\n", what.c_str(), ours, ours / medianRsync, ours / medianCp);
+    }
+    const double scaling = median(firstOurs[0]) / median(firstOurs[2]);
+    std::printf("%-28s %8.2fx (limit at least 5.00x)\n", "first mirror, 1 to 8 ops", scaling);
+    withinLimits &= scaling >= 5.0;
 
     double bestAgain = 1e9, bestRsyncAgain = 1e9;
     for (int i = 0; i < 3; ++i)

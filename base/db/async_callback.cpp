@@ -17,14 +17,14 @@ uint32_t currentThreadId()
 }
 }
 
-void AsyncCallback::logInfo(const std::wstring& msg, PhaseCallback::MsgType type)
+void AsyncCallback::logInfo(std::wstring msg, PhaseCallback::MsgType type)
 {
     bool wasIdle = false;
     {
         std::unique_lock lock(requestLock_);
         kiv::interruptibleWait(conditionReadyForNewRequest_, lock, [this] { return logRequests_.size() < MAX_PENDING_LOG_MESSAGES; });
         wasIdle = logRequests_.empty();
-        logRequests_.push_back(LogRequest{msg, type});
+        logRequests_.push_back(LogRequest{std::move(msg), type}); // made before the lock: a move inside it
     }
     // A message behind others needs no wake-up of its own: the starting thread forwards the whole queue.
     if (wasIdle)

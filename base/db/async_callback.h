@@ -41,7 +41,7 @@ public:
     // Queued in order behind the messages of every worker, not shown yet; waits only while the queue
     // is full (a main thread that falls behind holds the workers back).
     static constexpr size_t MAX_PENDING_LOG_MESSAGES = 1000;
-    void logInfo(const std::wstring& msg, PhaseCallback::MsgType type = PhaseCallback::MsgType::info);
+    void logInfo(std::wstring msg, PhaseCallback::MsgType type = PhaseCallback::MsgType::info);
     void reportWarning(const std::wstring& msg, bool& warningActive);
     PhaseCallback::Response reportError(const PhaseCallback::ErrorInfo& errorInfo);
 

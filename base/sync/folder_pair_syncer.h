@@ -1,7 +1,9 @@
 // Carries out the planned operations of one folder pair in three passes on worker threads: moves,
 // then deletions and shrinking overwrites, then everything else. The comparison tree is changed only
 // by the worker that holds the pass's single-thread lock; every storage call releases it, so the
-// workers wait for storage side by side. Item failures (kiv::FileError) go to the caller's callback
+// workers wait for storage side by side. A file create, the bulk of a first run, runs without the
+// lock altogether and leaves its model update to its worker (SyncWorker), which applies a batch of
+// them at once. Item failures (kiv::FileError) go to the caller's callback
 // as retry or ignore through the relay; an ignored item keeps its operation. The callback's cancel
 // stops and joins every worker and leaves runSync; a worker's unexpected exception reaches the caller.
 //
@@ -14,6 +16,7 @@
 #include "base/file_hierarchy.h"
 #include "base/item_progress.h"
 #include "base/sync/deletion_handler.h"
+#include "base/sync/unlocked_calls.h"
 
 #include <chrono>
 #include <functional>
@@ -49,7 +52,8 @@ PassNo getPass(const SymlinkPair& link);
 PassNo getPass(const FolderPair& folder);
 
 class Workload;
-using WorkItem = std::function<void()>;
+class SyncWorker;
+using WorkItem = std::function<void(SyncWorker& worker)>;
 
 class FolderPairSyncer
 {
@@ -66,15 +70,18 @@ private:
 
     // The folder levels of a pass below start, breadth first; each level: folders, files, links.
     std::vector<std::vector<WorkItem>> getFolderLevelWorkItems(PassNo pass, ContainerObject& start, Workload& workload);
+    WorkItem makeFileItem(FilePair& file);
 
-    void reportInfo(const std::wstring& rawText, const AbstractPath& itemPath);
+    // Returns the text, for the status of the copy that follows.
+    std::wstring reportInfo(const std::wstring& rawText, const AbstractPath& itemPath);
     void reportInfo(const std::wstring& rawText, const std::wstring& textX, const std::wstring& textY);
 
     void synchronizeFile(FilePair& file);
     template <SelectSide sideTrg>
     void synchronizeFileInt(FilePair& file, SyncOperation syncOp);
+    // Without the single-thread lock (see makeFileItem).
     template <SelectSide sideTrg>
-    void createFile(FilePair& file);
+    void createFile(FilePair& file, SyncWorker& worker);
     template <SelectSide sideTrg>
     void deleteFile(FilePair& file);
     template <SelectSide sideTrg>
@@ -100,11 +107,12 @@ private:
     template <SelectSide sideTrg>
     void prepareFileMoveInt(FilePair& file);
 
+    // lockHeld: the caller holds the single-thread lock, which the storage calls then release.
     // tempOfTarget: the target is the temporary of a one-step replacement of that file, written
     // directly and shown to the user as that file.
     AbstractFileSystem::FileCopyResult copyFileWithCallback(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                             const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                            SyncStatReporter& statReporter, const std::wstring& statusText,
+                                                            SyncStatReporter& statReporter, const std::wstring& statusText, bool lockHeld,
                                                             const AbstractPath* tempOfTarget = nullptr);
 
     template <SelectSide side>
@@ -114,8 +122,14 @@ private:
     // percentage after the status text.
     AbstractFileSystem::FileCopyResult copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                     const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                    SyncStatReporter& statReporter, const std::wstring& statusText,
+                                                    SyncStatReporter& statReporter, const std::wstring& statusText, bool lockHeld,
                                                     const AbstractPath* tempOfTarget);
+    // A storage call of a copy: the single-thread lock released for it where the caller holds it.
+    template <class Function>
+    auto storageCall(Function&& fun, bool lockHeld)
+    {
+        return lockHeld ? parallelScope(std::forward<Function>(fun), singleThread_) : fun();
+    }
     // The new data goes to a temporary beside the target; keepOldFile sets aside what the policy keeps
     // of the old file while it stays in place; then the temporary replaces it in one step, so the name
     // never stands empty. Any failure removes the temporary.

@@ -5,6 +5,7 @@
 #include "base/sync/shadow_copy.h"
 #include "base/sync/folder_pair_syncer.h"
 #include "base/sync/sync_statistics.h"
+#include "base/sync/sync_worker.h"
 #include "base/sync/unchanged_items.h"
 #include "base/sync/unlocked_calls.h"
 #include "base/item_progress.h"
@@ -53,11 +54,12 @@ FolderPairSyncer::FolderPairSyncer(const SyncCtx& syncCtx, std::mutex& singleThr
 {
 }
 
-void FolderPairSyncer::reportInfo(const std::wstring& rawText, const AbstractPath& itemPath)
+std::wstring FolderPairSyncer::reportInfo(const std::wstring& rawText, const AbstractPath& itemPath)
 {
-    const std::wstring msg = kiv::replaceCopy(rawText, L"%x", quotedDisplayPath(itemPath));
+    std::wstring msg = kiv::replaceCopy(rawText, L"%x", quotedDisplayPath(itemPath));
     acb_.logInfo(msg);
     acb_.setCurrentThreadStatus(msg);
+    return msg;
 }
 
 void FolderPairSyncer::reportInfo(const std::wstring& rawText, const std::wstring& textX, const std::wstring& textY)
@@ -70,12 +72,12 @@ void FolderPairSyncer::reportInfo(const std::wstring& rawText, const std::wstrin
 
 AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                            const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                           SyncStatReporter& statReporter, const std::wstring& statusText,
+                                                           SyncStatReporter& statReporter, const std::wstring& statusText, bool lockHeld,
                                                            const AbstractPath* tempOfTarget)
 {
     try
     {
-        return copyFileOnce(sourcePath, sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, tempOfTarget);
+        return copyFileOnce(sourcePath, sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, lockHeld, tempOfTarget);
     }
     catch (const kiv::ErrorFileLocked&)
     {
@@ -87,14 +89,15 @@ AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& s
         ShadowCopy& shadowCopy = *shadowCopyHandler_;
         const std::wstring txtCreating = translate(L"Creating a Volume Shadow Copy for %x...");
         AsyncCallback& acb = acb_;
-        const PathString shadowPath = parallelScope([&shadowCopy, nativePath, txtCreating, &acb]
+        const PathString shadowPath = storageCall([&shadowCopy, nativePath, txtCreating, &acb]
         {
             return shadowCopy.makeShadowCopy(nativePath, [&](const PathString& volumePath)
             {
                 acb.setCurrentThreadStatus(kiv::replaceCopy(txtCreating, L"%x", kiv::quotePath(volumePath)));
             });
-        }, singleThread_);
-        return copyFileOnce(createLocalPath(shadowPath), sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, tempOfTarget);
+        }, lockHeld);
+        return copyFileOnce(createLocalPath(shadowPath), sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, lockHeld,
+                            tempOfTarget);
     }
 }
 
@@ -107,7 +110,7 @@ AFS::FileCopyResult FolderPairSyncer::overwriteReplacing(const AbstractPath& sou
     AFS::FileCopyResult result;
     AFS::nameTargetInErrors(tempPath, targetPath, [&]
     {
-        result = copyFileWithCallback(sourcePath, sourceAttr, tempPath, nullptr, statReporter, statusText, &targetPath);
+        result = copyFileWithCallback(sourcePath, sourceAttr, tempPath, nullptr, statReporter, statusText, true, &targetPath);
     });
     const auto removeTemp = [tempPath]
     {
@@ -136,7 +139,7 @@ AFS::FileCopyResult FolderPairSyncer::overwriteReplacing(const AbstractPath& sou
 
 AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                    const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                   SyncStatReporter& statReporter, const std::wstring& statusText,
+                                                   SyncStatReporter& statReporter, const std::wstring& statusText, bool lockHeld,
                                                    const AbstractPath* tempOfTarget)
 {
     const bool failSafeFileCopy = failSafeFileCopy_ && !tempOfTarget;
@@ -151,7 +154,7 @@ AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePat
         };
     const bool copyFilePermissions = copyFilePermissions_;
 
-    const AFS::FileCopyResult result = parallelScope([&]
+    const AFS::FileCopyResult result = storageCall([&]
     {
         return AFS::copyFileViaTemp(sourcePath, attr, targetPath, copyFilePermissions, failSafeFileCopy, onDeleteLocked,
                                     [this, &percentReporter](int64_t bytesDelta)
@@ -159,25 +162,25 @@ AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePat
             percentReporter.addBytes(bytesDelta);
             acb_.atBlockEnd();
         });
-    }, singleThread_);
+    }, lockHeld);
 
     if (verifyCopiedFiles_)
     {
         reportInfo(txtVerifyingFile_, tempOfTarget ? *tempOfTarget : targetPath);
         try
         {
-            parallelScope([&] { verifyCopiedFile(sourcePath, targetPath, [this](int64_t) { acb_.atBlockEnd(); }); }, singleThread_);
+            storageCall([&] { verifyCopiedFile(sourcePath, targetPath, [this](int64_t) { acb_.atBlockEnd(); }); }, lockHeld);
         }
         catch (...)
         {
             // a target that failed its check must not pass for a good copy
             try
             {
-                parallelScope([&]
+                storageCall([&]
                 {
                     const kiv::InterruptionHeldOff finishCleanUp; // also when a stop brought us here
                     AFS::removeFilePlain(targetPath);
-                }, singleThread_);
+                }, lockHeld);
             }
             catch (const kiv::FileError& e)
             {
@@ -210,10 +213,7 @@ void FolderPairSyncer::synchronizeFileInt(FilePair& file, SyncOperation syncOp)
     constexpr SelectSide sideSrc = getOtherSide<sideTrg>;
     switch (syncOp)
     {
-        case SyncOperation::createNewLeft:
-        case SyncOperation::createNewRight:
-            createFile<sideTrg>(file);
-            break;
+        // creates run without the lock: makeFileItem
         case SyncOperation::deleteLeft:
         case SyncOperation::deleteRight:
             deleteFile<sideTrg>(file);
@@ -238,29 +238,29 @@ void FolderPairSyncer::synchronizeFileInt(FilePair& file, SyncOperation syncOp)
     }
 }
 
+// Reads the item and its folders only; the tree changes through the worker, under the lock.
 template <SelectSide sideTrg>
-void FolderPairSyncer::createFile(FilePair& file)
+void FolderPairSyncer::createFile(FilePair& file, SyncWorker& worker)
 {
     constexpr SelectSide sideSrc = getOtherSide<sideTrg>;
     if (parentMissingOn<sideTrg>(file))
         return;
     const AbstractPath targetPath = file.getAbstractPath<sideTrg>();
     const AbstractPath sourcePath = file.getAbstractPath<sideSrc>();
-    reportInfo(txtCreatingFile_, targetPath);
+    const std::wstring statusText = reportInfo(txtCreatingFile_, targetPath);
 
     SyncStatReporter statReporter(1, static_cast<int64_t>(file.getFileSize<sideSrc>()), acb_);
     const FileAttributes sourceAttr = file.getAttributes<sideSrc>();
     std::optional<AFS::FileCopyResult> result;
-    if (parallelScope([sourcePath, sourceAttr] { return checkFileUnchanged(sourcePath, sourceAttr); }, singleThread_))
+    if (checkFileUnchanged(sourcePath, sourceAttr))
     {
         try
         {
-            result = copyFileWithCallback(sourcePath, sourceAttr, targetPath, nullptr, statReporter,
-                                          kiv::replaceCopy(txtCreatingFile_, L"%x", quotedDisplayPath(targetPath)));
+            result = copyFileWithCallback(sourcePath, sourceAttr, targetPath, nullptr, statReporter, statusText, false);
         }
         catch (const kiv::FileError&)
         {
-            if (parallelScope([sourcePath] { return AFS::getItemTypeIfExists(sourcePath).has_value(); }, singleThread_))
+            if (AFS::getItemTypeIfExists(sourcePath).has_value())
                 throw;
         }
     }
@@ -268,12 +268,11 @@ void FolderPairSyncer::createFile(FilePair& file)
     {
         reportInfo(txtSourceItemNotExist_, sourcePath);
         statReporter.addProgress(1, 0);
-        file.removeSide<sideSrc>();
+        worker.runLocked([&] { file.removeSide<sideSrc>(); });
         return;
     }
     statReporter.addProgress(1, 0);
-    file.markSyncedTo<sideTrg>(result->fileSize, result->modTime, result->modTime, result->targetFilePrint, result->sourceFilePrint,
-                               false, file.isFollowedSymlink<sideSrc>());
+    worker.addCreatedFile(file, sideTrg, *result);
     reportModTimeError(file, *result);
 }
 
@@ -349,7 +348,7 @@ void FolderPairSyncer::overwriteFile(FilePair& file)
         {
             checkOldTarget();
             delHandlerTrg.removeFileWithCallback({targetPathResolvedOld, attrTrg}, relPathTrg, true, statReporter, singleThread_);
-        }, statReporter, statusText);
+        }, statReporter, statusText, true);
     }();
     statReporter.addProgress(1, 0);
     file.markSyncedTo<sideTrg>(result.fileSize, result.modTime, result.modTime, result.targetFilePrint, result.sourceFilePrint,
@@ -695,4 +694,8 @@ void FolderPairSyncer::prepareFileMoveInt(FilePair& file)
     const std::pair<int, int64_t> statsAfter = getCUD(file, *partner);
     acb_.updateDataTotal(statsAfter.first - statsBefore.first, statsAfter.second - statsBefore.second);
 }
+
+// the work items that run them are made with the passes
+template void FolderPairSyncer::createFile<SelectSide::left>(FilePair& file, SyncWorker& worker);
+template void FolderPairSyncer::createFile<SelectSide::right>(FilePair& file, SyncWorker& worker);
 }

@@ -1,6 +1,7 @@
 // The three passes of a folder pair: which operation runs in which pass, the folder levels of work
 // items, the workers that share them and steal from each other, and the pump on the calling thread.
 #include "base/sync/folder_pair_syncer.h"
+#include "base/sync/sync_worker.h"
 #include "base/sync/work_stealing.h"
 
 #include "kiv/thread.h"
@@ -73,12 +74,15 @@ public:
         conditionNewWork_.notify_all();
     }
 
-    WorkItem getNext(size_t threadIdx)
+    // beforeIdle runs without the workload's lock whenever the worker finds no work, before it counts
+    // itself idle: once every worker is idle the pass may end.
+    template <class BeforeIdle>
+    WorkItem getNext(size_t threadIdx, BeforeIdle beforeIdle)
     {
         kiv::interruptionPoint();
         std::unique_lock lock(lock_);
         FolderLevel& ownQueue = workers_[threadIdx];
-        while (ownQueue.empty())
+        for (bool idleWorkDone = false; ownQueue.empty();)
         {
             if (!pending_.empty())
             {
@@ -97,6 +101,15 @@ public:
                 continue;
             }
 
+            if (!idleWorkDone)
+            {
+                lock.unlock();
+                beforeIdle();
+                lock.lock();
+                idleWorkDone = true;
+                continue; // work may have come meanwhile
+            }
+            idleWorkDone = false;
             if (++idleCount_ == workers_.size())
                 acb_.notifyAllDone();
             kiv::interruptibleWait(conditionNewWork_, lock, [this]
@@ -159,6 +172,21 @@ bool nameTakenInParent(const FolderPair& folder, SelectSide side)
 }
 }
 
+// A create reads only the item and the folders above it, which no other item changes meanwhile, so
+// it runs without the lock and hands its model update to the worker; everything else runs under it.
+WorkItem FolderPairSyncer::makeFileItem(FilePair& file)
+{
+    switch (file.getSyncOperation())
+    {
+        case SyncOperation::createNewLeft:
+            return [this, &file](SyncWorker& worker) { runWithErrorRetry([&] { createFile<SelectSide::left>(file, worker); }, worker); };
+        case SyncOperation::createNewRight:
+            return [this, &file](SyncWorker& worker) { runWithErrorRetry([&] { createFile<SelectSide::right>(file, worker); }, worker); };
+        default:
+            return [this, &file](SyncWorker& worker) { worker.runItemLocked([&] { runWithErrorRetry([&] { synchronizeFile(file); }, acb_); }); };
+    }
+}
+
 std::vector<std::vector<WorkItem>> FolderPairSyncer::getFolderLevelWorkItems(PassNo pass, ContainerObject& start, Workload& workload)
 {
     std::vector<std::vector<WorkItem>> levels;
@@ -172,11 +200,14 @@ std::vector<std::vector<WorkItem>> FolderPairSyncer::getFolderLevelWorkItems(Pas
 
         const auto addFolderItem = [&](FolderPair& folder)
         {
-            level.push_back([this, &folder, &workload, pass]
+            level.push_back([this, &folder, &workload, pass](SyncWorker& worker)
             {
-                runWithErrorRetry([&] { synchronizeFolder(folder); }, acb_);
-                // also after an ignored failure: the children decide for themselves
-                workload.addWorkItems(getFolderLevelWorkItems(pass, folder, workload));
+                worker.runItemLocked([&]
+                {
+                    runWithErrorRetry([&] { synchronizeFolder(folder); }, acb_);
+                    // also after an ignored failure: the children decide for themselves
+                    workload.addWorkItems(getFolderLevelWorkItems(pass, folder, workload));
+                });
             });
         };
 
@@ -196,7 +227,7 @@ std::vector<std::vector<WorkItem>> FolderPairSyncer::getFolderLevelWorkItems(Pas
             {
                 const SyncOperation op = file->getSyncOperation();
                 if (op == SyncOperation::moveLeftTo || op == SyncOperation::moveRightTo)
-                    level.push_back([this, &file = *file] { prepareFileMove(file); });
+                    level.push_back([this, &file = *file](SyncWorker& worker) { worker.runItemLocked([&] { prepareFileMove(file); }); });
             }
         }
         else
@@ -208,10 +239,13 @@ std::vector<std::vector<WorkItem>> FolderPairSyncer::getFolderLevelWorkItems(Pas
                     walkQueue.push_back(folder);
             for (FilePair* file : con.files())
                 if (getPass(*file) == pass)
-                    level.push_back([this, &file = *file] { runWithErrorRetry([&] { synchronizeFile(file); }, acb_); });
+                    level.push_back(makeFileItem(*file));
             for (SymlinkPair* link : con.symlinks())
                 if (getPass(*link) == pass)
-                    level.push_back([this, &link = *link] { runWithErrorRetry([&] { synchronizeLink(link); }, acb_); });
+                    level.push_back([this, &link = *link](SyncWorker& worker)
+                    {
+                        worker.runItemLocked([&] { runWithErrorRetry([&] { synchronizeLink(link); }, acb_); });
+                    });
         }
 
         if (!level.empty())
@@ -232,8 +266,8 @@ void FolderPairSyncer::runPass(PassNo pass, const SyncCtx& syncCtx, BaseFolderPa
 
     // declared last: stopped and joined first, whatever leaves this function
     std::vector<kiv::InterruptibleThread> workers;
-    // Every worker is asked to stop before the first is joined: one waiting for the item lock gets it
-    // only once its holder (perhaps waiting for the answer to an error) has seen its own stop.
+    // Every worker is asked to stop before the first is joined: one waiting for the single-thread lock
+    // gets it only once its holder (perhaps waiting for the answer to an error) has seen its own stop.
     struct StopAllBeforeJoin
     {
         std::vector<kiv::InterruptibleThread>& workers;
@@ -248,20 +282,14 @@ void FolderPairSyncer::runPass(PassNo pass, const SyncCtx& syncCtx, BaseFolderPa
         workers.emplace_back([threadIdx, threadCount, &workload, &acb, &singleThread]
         {
             kiv::setCurrentThreadName(PathString("Sync[" + std::to_string(threadIdx + 1) + "/" + std::to_string(threadCount) + "]"));
+            SyncWorker worker(singleThread, acb); // ends after the loop: applies what is pending, also on a stop
             for (;;)
             {
-                WorkItem workItem = workload.getNext(threadIdx);
-                acb.addActiveThread(0);
-                struct RemoveActive
-                {
-                    AsyncCallback& acb;
-                    ~RemoveActive() { acb.removeActiveThread(); }
-                } removeActive{acb};
+                WorkItem workItem = workload.getNext(threadIdx, [&worker] { worker.beforeWait(); });
+                worker.beforeItem();
                 try
                 {
-                    std::lock_guard lock(singleThread);
-                    kiv::interruptionPoint(); // the stop may have come while this worker waited for the lock
-                    workItem();
+                    workItem(worker);
                 }
                 catch (const kiv::ThreadStopRequest&)
                 {

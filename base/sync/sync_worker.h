@@ -1,0 +1,90 @@
+// What one synchronisation worker carries from one work item to the next. The comparison tree is
+// changed only under the pass's single-thread lock; a file created without it hands its model update
+// here, and the worker applies its updates together the next time it holds the lock: when a batch is
+// full, before an item that needs the lock, before it waits for work (so that a pass ends with every
+// update applied), and when it ends, by a stop too. An item error is asked holding the lock, as
+// before: the other workers' model changes wait for the answer. The worker keeps its status row from
+// its first item until it waits for work again, not item by item.
+//
+//   64 creates on one worker           => their updates applied under one taking of the lock
+//   stop with updates still pending    => applied before the worker's thread ends
+#pragma once
+
+#include "afs/abstract.h"
+#include "base/db/async_callback.h"
+#include "base/file_hierarchy.h"
+#include "kiv/thread.h"
+
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace mrq
+{
+class SyncWorker
+{
+public:
+    SyncWorker(std::mutex& singleThread, AsyncCallback& acb) : singleThread_(singleThread), acb_(acb) {}
+    ~SyncWorker();
+    SyncWorker(const SyncWorker&) = delete;
+    SyncWorker& operator=(const SyncWorker&) = delete;
+
+    template <class Function>
+    auto runLocked(Function&& fun)
+    {
+        std::lock_guard lock(singleThread_);
+        applyPending();
+        return fun();
+    }
+
+    // A work item that needs the lock: a stop that came while the worker waited for the lock ends it
+    // before it starts.
+    template <class Function>
+    void runItemLocked(Function&& fun)
+    {
+        runLocked([&]
+        {
+            kiv::interruptionPoint();
+            fun();
+        });
+    }
+
+    // For runWithErrorRetry.
+    PhaseCallback::Response reportError(const PhaseCallback::ErrorInfo& errorInfo)
+    {
+        return runLocked([&] { return acb_.reportError(errorInfo); });
+    }
+
+    // The file now exists on sideTrg as the copy made it (markSyncedTo of a create).
+    void addCreatedFile(FilePair& file, SelectSide sideTrg, const AbstractFileSystem::FileCopyResult& result);
+
+    // Takes the lock only when something is pending.
+    void applyPendingNow();
+
+    // Before each item: the worker shows in the status rows (row 0).
+    void beforeItem();
+    // Before the worker waits for work: its updates applied, its status row gone.
+    void beforeWait();
+
+    static constexpr size_t BATCH_SIZE = 64;
+
+private:
+    struct CreatedFile
+    {
+        FilePair* file;
+        SelectSide sideTrg;
+        bool followedSrc;
+        uint64_t fileSize;
+        int64_t modTime;
+        AbstractFileSystem::FingerPrint targetFilePrint;
+        AbstractFileSystem::FingerPrint sourceFilePrint;
+    };
+
+    void applyPending(); // lock held
+
+    std::mutex& singleThread_;
+    AsyncCallback& acb_;
+    std::vector<CreatedFile> pending_;
+    bool shownActive_ = false;
+};
+}
