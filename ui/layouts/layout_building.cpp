@@ -40,7 +40,11 @@ wxStaticBitmap* makeBitmap(wxWindow* parent)
 
 wxBitmapButton* makeBitmapButton(wxWindow* parent, wxWindowID id, long style)
 {
-    return new wxBitmapButton(parent, id, wxNullBitmap, wxDefaultPosition, wxDefaultSize, style);
+    // Made at a stand-in size: what the toolkit would measure for it without its image is never used,
+    // since the image comes before the first layout, which measures the button again.
+    auto* button = new wxBitmapButton(parent, id, wxNullBitmap, wxDefaultPosition, wxSize(1, 1), style);
+    button->SetMinSize(wxDefaultSize);
+    return button;
 }
 
 wxFlexGridSizer* makeFlexGrid(int rows, int cols, int vgap, int hgap)
