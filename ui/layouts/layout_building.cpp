@@ -15,8 +15,11 @@ wxString tr(const wchar_t* text)
 wxStaticText* makeText(wxWindow* parent, const wchar_t* label, long style)
 {
     // Not Wrap(-1): that only sets the same label again, after measuring each line in a new drawing
-    // context, and was a good part of the time a window took to build.
-    return new wxStaticText(parent, wxID_ANY, tr(label), wxDefaultPosition, wxDefaultSize, style);
+    // context, and was a good part of the time a window took to build. At a stand-in size: a text is
+    // measured at the first layout, with the label and font it has by then (many get both after this).
+    auto* text = new wxStaticText(parent, wxID_ANY, tr(label), wxDefaultPosition, wxSize(1, 1), style);
+    text->SetMinSize(wxDefaultSize);
+    return text;
 }
 
 wxStaticText* makeBoldText(wxWindow* parent, const wchar_t* label, long style)
