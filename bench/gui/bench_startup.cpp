@@ -1,7 +1,7 @@
 // mwbench-gui startup [nightwatcher] [BUILD]: Mirrorwright started from a temporary installation, with
 // an empty configuration (a new home and XDG folders for every start), to its main window's first
 // idle, against a minimal wxGTK program that shows one frame, measured the same way on the same
-// private X server (at most 3x): fastest of five alternating starts each. "nightwatcher" measures
+// private X server (at most 3x): fastest and median of nine alternating starts each. "nightwatcher" measures
 // Nightwatcher's start instead, from an installation made the same way. BUILD: the build folder whose
 // Bin/ and Resources/ are installed (this benchmark's own by default).
 #include "bench/bench_registry.h"
@@ -24,7 +24,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr int rounds = 5;
+constexpr int rounds = 9;
 
 mwbench::ProgramLaunch makeLaunch(const fs::path& program, const fs::path& runFolder)
 {
@@ -65,8 +65,8 @@ int runStartup(const std::vector<std::string>& args)
     const mwbench::TempInstallation installation(nightwatcher ? "Nightwatcher_x64" : "Mirrorwright_x64", buildFolder);
     mwbench::StartWatch watch(display->displayName());
 
-    double peer = 1e9;
-    double product = 1e9;
+    std::vector<double> peer;
+    std::vector<double> product;
     std::string productWindow;
     int runNo = 0;
     const auto measure = [&](const fs::path& executable)
@@ -83,14 +83,22 @@ int runStartup(const std::vector<std::string>& args)
     };
     for (int i = 0; i < rounds; ++i)
     {
-        peer = std::min(peer, measure(MW_PEER_FRAME_PATH).seconds);
+        peer.push_back(measure(MW_PEER_FRAME_PATH).seconds);
         const mwbench::StartWatch::FirstIdle started = measure(installation.program());
-        product = std::min(product, started.seconds);
+        product.push_back(started.seconds);
         productWindow = started.windowTitle;
     }
+    std::sort(peer.begin(), peer.end());
+    std::sort(product.begin(), product.end());
+    // The median beside the fastest: on a busy machine the fastest start is the one least disturbed,
+    // the median the one a user sees.
+    const double peerMedian = peer[rounds / 2];
+    const double productMedian = product[rounds / 2];
 
-    std::printf("minimal wxGTK frame program to its first idle (peer)   %8.2f ms (fastest of %d)\n", peer * 1e3, rounds);
-    std::printf("%-12s from an installation to its first idle   %8.2f ms  %6.2fx peer (limit 3x)\n", label, product * 1e3, product / peer);
+    std::printf("minimal wxGTK frame program to its first idle (peer)   %8.2f ms (fastest of %d), median %8.2f ms\n", peer[0] * 1e3, rounds,
+                peerMedian * 1e3);
+    std::printf("%-12s from an installation to its first idle   %8.2f ms  %6.2fx peer (limit 3x), median %8.2f ms  %6.2fx peer\n", label,
+                product[0] * 1e3, product[0] / peer[0], productMedian * 1e3, productMedian / peerMedian);
     std::printf("  the window: \"%s\"\n", productWindow.c_str());
     return 0;
 }

@@ -22,10 +22,7 @@ wxButton* makeBrowseButton(wxWindow* parent)
 
 wxBitmapButton* makeTippedButton(wxWindow* parent, const wchar_t* tooltip)
 {
-    // Made at a stand-in size: what the toolkit would measure for it without its image is never used,
-    // since the image comes before the first layout, which measures the button again.
-    auto* button = new wxBitmapButton(parent, wxID_ANY, wxNullBitmap, wxDefaultPosition, wxSize(1, 1), wxBU_AUTODRAW);
-    button->SetMinSize(wxDefaultSize);
+    wxBitmapButton* button = makeBitmapButton(parent);
     button->SetToolTip(tr(tooltip));
     return button;
 }

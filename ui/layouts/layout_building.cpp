@@ -15,8 +15,11 @@ wxString tr(const wchar_t* text)
 wxStaticText* makeText(wxWindow* parent, const wchar_t* label, long style)
 {
     // Not Wrap(-1): that only sets the same label again, after measuring each line in a new drawing
-    // context, and was a good part of the time a window took to build.
-    return new wxStaticText(parent, wxID_ANY, tr(label), wxDefaultPosition, wxDefaultSize, style);
+    // context, and was a good part of the time a window took to build. At a stand-in size: a text is
+    // measured at the first layout, with the label and font it has by then (many get both after this).
+    auto* text = new wxStaticText(parent, wxID_ANY, tr(label), wxDefaultPosition, wxSize(1, 1), style);
+    text->SetMinSize(wxDefaultSize);
+    return text;
 }
 
 wxStaticText* makeBoldText(wxWindow* parent, const wchar_t* label, long style)
@@ -40,7 +43,11 @@ wxStaticBitmap* makeBitmap(wxWindow* parent)
 
 wxBitmapButton* makeBitmapButton(wxWindow* parent, wxWindowID id, long style)
 {
-    return new wxBitmapButton(parent, id, wxNullBitmap, wxDefaultPosition, wxDefaultSize, style);
+    // Made at a stand-in size: what the toolkit would measure for it without its image is never used,
+    // since the image comes before the first layout, which measures the button again.
+    auto* button = new wxBitmapButton(parent, id, wxNullBitmap, wxDefaultPosition, wxSize(1, 1), style);
+    button->SetMinSize(wxDefaultSize);
+    return button;
 }
 
 wxFlexGridSizer* makeFlexGrid(int rows, int cols, int vgap, int hgap)

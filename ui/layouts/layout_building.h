@@ -31,6 +31,7 @@ wxStaticText* makeBoldText(wxWindow* parent, const wchar_t* label, long style = 
 // Foreground: the grey text colour through the system-colour lookup.
 wxStaticText* makeGreyText(wxWindow* parent, const wchar_t* label);
 wxStaticBitmap* makeBitmap(wxWindow* parent);
+// Without an image yet: its size is measured at the first layout, which comes after the image.
 wxBitmapButton* makeBitmapButton(wxWindow* parent, wxWindowID id = wxID_ANY, long style = wxBU_AUTODRAW);
 
 // Gaps 5 by 5 unless given; flexible both ways, no growable cells.

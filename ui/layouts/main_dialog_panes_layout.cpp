@@ -58,7 +58,10 @@ wxBitmapButton* makeConfigButton(wxWindow* parent)
 
 kiv::ToggleButton* makeToggle(wxWindow* parent)
 {
-    return new kiv::ToggleButton(parent, wxID_ANY, wxNullBitmap, wxDefaultPosition, wxSize(-1, -1), wxBU_AUTODRAW);
+    // At a stand-in size, as an image button of the layouts: its images come before the first layout.
+    auto* toggle = new kiv::ToggleButton(parent, wxID_ANY, wxNullBitmap, wxDefaultPosition, wxSize(1, 1), wxBU_AUTODRAW);
+    toggle->SetMinSize(wxDefaultSize);
+    return toggle;
 }
 
 // A statistics column: the icon over the count, both with the column's tooltip, the count at the

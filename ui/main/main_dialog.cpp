@@ -89,6 +89,19 @@ LogPanel& MainDialog::logView()
     return *logPanel;
 }
 
+CompareProgressPanel& MainDialog::getCompareProgressPanel()
+{
+    if (!compareProgressPanel)
+    {
+        compareProgressPanel.emplace(*this);
+        // Between the top buttons and the folder pairs; a stored layout has nothing to say about it.
+        wxWindow* const progressWindow = compareProgressPanel->getAsWindow();
+        auiManager.AddPane(progressWindow, wxAuiPaneInfo().Name(L"ProgressPanel").Top().Layer(2).Row(2).CaptionVisible(false).PaneBorder(false)
+                                               .Hide().MinSize(-1, progressWindow->GetSize().y));
+    }
+    return *compareProgressPanel;
+}
+
 MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>& referenceFiles, const GlobalConfig& globalCfg,
                        const PathString& globalCfgFilePath) :
     SteadyAttributesWindow(nullptr),
@@ -254,8 +267,6 @@ void MainDialog::addPanes()
     auiManager.SetArtProvider(new kiv::GripperCachingDockArt);
     auiManager.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_LIVE_RESIZE);
 
-    compareProgressPanel.emplace(*this);
-
     const auto dip = [](int size) { return kiv::dipToPixels(size); };
     setBitmapButtonColour(*compareButton, kiv::loadImage("compare"), getCompVariantName(CompareVariant::timeAndSize), "cmp_time", "",
                           wxNullColour);
@@ -273,10 +284,6 @@ void MainDialog::addPanes()
     auiManager.AddPane(topButtonsPanel, wxAuiPaneInfo().Name(L"TopPanel").Caption(kiv::translate(L"Main Bar")).Top().Layer(2).Row(1)
                                             .CaptionVisible(false).PaneBorder(false).Gripper()
                                             .MinSize(dip(170), topButtonsPanel->GetSize().y));
-
-    wxWindow* const progressWindow = compareProgressPanel->getAsWindow();
-    auiManager.AddPane(progressWindow, wxAuiPaneInfo().Name(L"ProgressPanel").Top().Layer(2).Row(2).CaptionVisible(false).PaneBorder(false)
-                                           .Hide().MinSize(-1, progressWindow->GetSize().y));
 
     auiManager.AddPane(folderPairsPanel, wxAuiPaneInfo().Name(L"FoldersPanel").Caption(kiv::translate(L"Folder Pairs")).Top().Layer(2).Row(3)
                                              .CaptionVisible(false).PaneBorder(false).Gripper().CloseButton(false)

@@ -78,7 +78,8 @@ public:
     wxAuiManager& getAuiManager() override { return auiManager; }
     wxWindow& getTopButtonPanel() override { return *topButtonsPanel; }
     wxButton& getCancelButton() override { return *cancelButton; }
-    CompareProgressPanel& getCompareProgressPanel() override { return *compareProgressPanel; }
+    // Made when an operation first asks: its pane is hidden until then, and a start needs none.
+    CompareProgressPanel& getCompareProgressPanel() override;
 
 private:
     MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>& referenceFiles, const GlobalConfig& globalCfg,
@@ -155,7 +156,7 @@ private:
     std::vector<FolderPairPanel*> spareFolderPairPanels; // hidden, kept for reuse; destroyed with the window
     std::vector<wxString> statusTexts;
     bool statusTextHighlighted = false;
-    std::optional<CompareProgressPanel> compareProgressPanel;
+    std::optional<CompareProgressPanel> compareProgressPanel; // made by getCompareProgressPanel()
     LogPanel* logPanel = nullptr; // owned by its parent window; made by logView() when first needed
     wxAuiManager auiManager;
     wxString defaultPerspective;

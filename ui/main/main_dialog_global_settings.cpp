@@ -98,7 +98,8 @@ void MainDialog::applyStoredPaneLayout(const std::wstring& panelLayout)
     for (const auto& [name, sizes] : builtInSizes)
         auiManager.GetPane(name).BestSize(sizes.best).MinSize(sizes.min);
     for (const wchar_t* name : panesStartingHidden)
-        auiManager.GetPane(name).Hide();
+        if (wxAuiPaneInfo& pane = auiManager.GetPane(name); pane.IsOk())
+            pane.Hide();
     auiManager.Update();
 }
 

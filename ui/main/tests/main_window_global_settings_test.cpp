@@ -169,6 +169,7 @@ TEST(MainWindowGlobalSettings, storedPanesTakeTheCurrentCaptionsAndStartWithoutS
     EXPECT_EQ(Access::pane(window, L"TopPanel").caption, kiv::translate(L"Main Bar"));
     EXPECT_FALSE(Access::pane(window, L"SearchPanel").IsShown());
     EXPECT_FALSE(Access::pane(window, L"LogPanel").IsShown());
+    window.getCompareProgressPanel(); // its pane is made when an operation first asks
     EXPECT_FALSE(Access::pane(window, L"ProgressPanel").IsShown());
     EXPECT_TRUE(Access::pane(window, L"TopPanel").IsShown());
 

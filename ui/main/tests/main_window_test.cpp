@@ -115,6 +115,10 @@ TEST(MainWindowConstruction, NinePanesAsTheLayoutNamesThem)
 {
     test::MainWindowFixture fixture;
     MainDialogTestAccess access{fixture.window()};
+    // The progress pane is made when an operation first asks for it, and joins the others then.
+    EXPECT_FALSE(access.panes().GetPane(L"ProgressPanel").IsOk());
+    EXPECT_EQ(access.panes().GetAllPanes().size(), 8u);
+    fixture.window().getCompareProgressPanel();
 
     struct Expected
     {
@@ -128,13 +132,13 @@ TEST(MainWindowConstruction, NinePanesAsTheLayoutNamesThem)
     const Expected expected[] = {
         {"CenterPanel", wxAUI_DOCK_CENTER, 0, 0, L"", true},
         {"TopPanel", wxAUI_DOCK_TOP, 2, 1, L"Main Bar", true},
-        {"ProgressPanel", wxAUI_DOCK_TOP, 2, 2, L"", false},
         {"FoldersPanel", wxAUI_DOCK_TOP, 2, 3, L"Folder Pairs", true},
         {"SearchPanel", wxAUI_DOCK_BOTTOM, 2, 3, L"Find", false},
         {"LogPanel", wxAUI_DOCK_BOTTOM, 2, 2, L"Log", false},
         {"ViewFilterPanel", wxAUI_DOCK_BOTTOM, 2, 1, L"View Settings", true},
         {"ConfigPanel", wxAUI_DOCK_LEFT, 3, 1, L"Configuration", true},
         {"OverviewPanel", wxAUI_DOCK_LEFT, 3, 2, L"Overview", true},
+        {"ProgressPanel", wxAUI_DOCK_TOP, 2, 2, L"", false}, // between the main bar and the folder pairs
     };
     wxAuiPaneInfoArray& panes = access.panes().GetAllPanes();
     ASSERT_EQ(panes.size(), std::size(expected));
@@ -153,12 +157,12 @@ TEST(MainWindowConstruction, NinePanesAsTheLayoutNamesThem)
         EXPECT_EQ(pane.IsShown(), e.shown) << e.name;
     }
     EXPECT_EQ(panes[0].window, fixture.window().centerPanel);
-    EXPECT_FALSE(panes[3].HasCloseButton()); // the folder pairs stay
-    EXPECT_TRUE(panes[5].HasMaximizeButton());
-    EXPECT_TRUE(panes[7].HasCaption());
+    EXPECT_FALSE(panes[2].HasCloseButton()); // the folder pairs stay
+    EXPECT_TRUE(panes[4].HasMaximizeButton());
+    EXPECT_TRUE(panes[6].HasCaption());
     EXPECT_FALSE(panes[1].HasCaption());
-    EXPECT_LT(panes[7].dock_pos, panes[8].dock_pos) << "the configuration above the overview";
-    EXPECT_EQ(panes[7].dock_row, panes[8].dock_row);
+    EXPECT_LT(panes[6].dock_pos, panes[7].dock_pos) << "the configuration above the overview";
+    EXPECT_EQ(panes[6].dock_row, panes[7].dock_row);
     EXPECT_GE(fixture.window().GetMinSize().y, kiv::dipToPixels(400));
 }
 
