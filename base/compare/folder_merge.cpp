@@ -298,14 +298,15 @@ private:
     }
 
     // The scan was made on other threads: its memory goes back only when the arenas are trimmed, and a
-    // trim walks every free chunk. A trim each time a quarter as much again has been released keeps all
-    // but a fifth of the released scan returned, while all the trims together cost a few of the last one
-    // (a trim every so many items would make the merge grow with the square of the tree).
+    // trim walks every free chunk. Until then the tree grows in pages of its own, so what waits for a
+    // trim adds to the peak: a trim each time a sixteenth as much again has been released keeps all but
+    // a seventeenth of the released scan returned, while all the trims together cost about sixteen of
+    // the last one (a trim every so many items would make the merge grow with the square of the tree).
     void release(ScannedFolder& folder)
     {
         releasedSinceTrim_ += folder.files.size() + folder.symlinks.size() + folder.folders.size();
         folder = ScannedFolder();
-        if (releasedSinceTrim_ >= std::max(minTrimItems, releasedBeforeTrim_ / 4))
+        if (releasedSinceTrim_ >= std::max(minTrimItems, releasedBeforeTrim_ / 16))
         {
             releasedBeforeTrim_ += releasedSinceTrim_;
             releasedSinceTrim_ = 0;
