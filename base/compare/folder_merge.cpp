@@ -138,6 +138,24 @@ void mergeByName(Items& left, Items& right, OnBoth onBoth, OnOneSide onOneSide, 
     }
 }
 
+struct ScannedCount
+{
+    size_t files = 0;
+    size_t symlinks = 0;
+};
+
+ScannedCount countScanned(const ScannedFolder& folder)
+{
+    ScannedCount count{folder.files.size(), folder.symlinks.size()};
+    for (const auto& [name, sub] : folder.folders)
+    {
+        const ScannedCount below = countScanned(sub.content);
+        count.files += below.files;
+        count.symlinks += below.symlinks;
+    }
+    return count;
+}
+
 class LevelMerger
 {
 public:
@@ -314,7 +332,7 @@ private:
         }
     }
 
-    static constexpr size_t minTrimItems = 20'000;
+    static constexpr size_t minTrimItems = 5000;
 
     const MergeInput& input_;
     ItemsToCompare& toCompare_;
@@ -331,6 +349,13 @@ Utf8String matchKey(const PathString& itemName) { return matchKeyOf(itemName.vie
 void mergeFolderLevel(ScannedFolder& left, ScannedFolder& right, const MergeInput& input, const Utf8String* inheritedError,
                       ContainerObject& output, ItemsToCompare& toCompare, ScanRelease release)
 {
+    // A pair takes an item of each side, so the smaller side bounds the lists: they are made once,
+    // not doubled while the tree grows (at a million pairs a doubling holds 12 MB for a moment).
+    const ScannedCount countLeft = countScanned(left);
+    const ScannedCount countRight = &left == &right ? countLeft : countScanned(right);
+    toCompare.files.reserve(toCompare.files.size() + std::min(countLeft.files, countRight.files));
+    toCompare.symlinks.reserve(toCompare.symlinks.size() + std::min(countLeft.symlinks, countRight.symlinks));
+
     LevelMerger(input, toCompare, release.left, release.right, &left == &right).mergeLevel(left, right, inheritedError, output);
     if (release.left || release.right)
         kiv::releaseFreedMemory();
