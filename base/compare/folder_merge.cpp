@@ -8,6 +8,8 @@
 #include "kiv/utf.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace mrq
 {
@@ -15,35 +17,62 @@ namespace
 {
 bool isTrimmedSpace(char c) { return c == ' ' || (9 <= c && c <= 13); }
 
-Utf8String normalName(const PathString& itemName) { return kiv::getUnicodeNormalForm(itemName); }
+Utf8String normalName(std::string_view itemName) { return kiv::getUnicodeNormalForm(Utf8String(itemName)); }
+
+// The trimmed name's key, built without a copy of the name for ASCII.
+Utf8String matchKeyOf(std::string_view name)
+{
+    while (!name.empty() && isTrimmedSpace(name.front()))
+        name.remove_prefix(1);
+    while (!name.empty() && isTrimmedSpace(name.back()))
+        name.remove_suffix(1);
+    Utf8String key;
+    kiv::appendUpperCase(key, name);
+    return key;
+}
+
+// The tree's own copy of a scanned name: the scan goes once it is merged.
+PathString treeName(std::string_view name) { return PathString::keptCopy(name); }
 
 template <class Value>
 struct MergeEntry
 {
     Utf8String key;
-    const PathString* name;
+    std::string_view name;
     Value* value;
     SelectSide side;
 };
 
-Utf8String clashText(const PathString& itemName)
+Utf8String clashText(std::string_view itemName)
 {
     return kiv::utfConvert<Utf8String>(kiv::replaceCopy(kiv::translate(L"The name %x is used by more than one item in the folder."),
-                                                        L"%x", kiv::quotePath(itemName)));
+                                                        L"%x", kiv::quotePath(PathString(itemName))));
+}
+
+// add(name, value*) for each item, in the scan's order.
+template <class Attributes, class Add>
+void forEachScanned(const ScannedItems<Attributes>& items, Add add)
+{
+    for (const auto& [name, attributes] : items)
+        add(name, &attributes);
+}
+template <class Add>
+void forEachScanned(NameMap<ScannedFolder::Subfolder>& folders, Add add)
+{
+    for (auto& [name, sub] : folders)
+        add(name.view(), &sub);
 }
 
 // Matches one kind of item of one folder level. onBoth(leftEntry, rightEntry), onOneSide(entry),
 // onClash(entry, description).
-template <class Items, class OnBoth, class OnOneSide, class OnClash>
+template <class Value, class Items, class OnBoth, class OnOneSide, class OnClash>
 void mergeByName(Items& left, Items& right, OnBoth onBoth, OnOneSide onOneSide, OnClash onClash)
 {
-    using Entry = MergeEntry<typename Items::value_type::second_type>;
+    using Entry = MergeEntry<Value>;
     std::vector<Entry> entries;
     entries.reserve(left.size() + right.size());
-    for (auto& [name, value] : left)
-        entries.push_back({matchKey(name), &name, &value, SelectSide::left});
-    for (auto& [name, value] : right)
-        entries.push_back({matchKey(name), &name, &value, SelectSide::right});
+    forEachScanned(left, [&](std::string_view name, Value* value) { entries.push_back({matchKeyOf(name), name, value, SelectSide::left}); });
+    forEachScanned(right, [&](std::string_view name, Value* value) { entries.push_back({matchKeyOf(name), name, value, SelectSide::right}); });
 
     std::sort(entries.begin(), entries.end(), [](const Entry& lhs, const Entry& rhs) { return lhs.key < rhs.key; });
 
@@ -78,11 +107,11 @@ void mergeByName(Items& left, Items& right, OnBoth onBoth, OnOneSide onOneSide, 
         // Only names equal in their normal form clash; case variants on one side stay apart.
         std::vector<std::pair<Utf8String, const Entry*>> run;
         for (auto it = first; it != last; ++it)
-            run.emplace_back(normalName(*it->name), &*it);
+            run.emplace_back(normalName(it->name), &*it);
         // Ties by the stored bytes, so which name a clash text quotes does not depend on hash order.
         std::sort(run.begin(), run.end(), [](const auto& lhs, const auto& rhs)
         {
-            return lhs.first != rhs.first ? lhs.first < rhs.first : *lhs.second->name < *rhs.second->name;
+            return lhs.first != rhs.first ? lhs.first < rhs.first : lhs.second->name < rhs.second->name;
         });
 
         for (auto sub = run.begin(); sub != run.end();)
@@ -93,7 +122,7 @@ void mergeByName(Items& left, Items& right, OnBoth onBoth, OnOneSide onOneSide, 
                 subRun.push_back(*it->second);
             resolveRun(subRun.begin(), subRun.end(), [&](auto clashFirst, auto clashLast)
             {
-                const Utf8String description = clashText(*clashFirst->name);
+                const Utf8String description = clashText(clashFirst->name);
                 for (auto it = clashFirst; it != clashLast; ++it)
                     onClash(*it, description);
             });
@@ -109,6 +138,24 @@ void mergeByName(Items& left, Items& right, OnBoth onBoth, OnOneSide onOneSide, 
     }
 }
 
+struct ScannedCount
+{
+    size_t files = 0;
+    size_t symlinks = 0;
+};
+
+ScannedCount countScanned(const ScannedFolder& folder)
+{
+    ScannedCount count{folder.files.size(), folder.symlinks.size()};
+    for (const auto& [name, sub] : folder.folders)
+    {
+        const ScannedCount below = countScanned(sub.content);
+        count.files += below.files;
+        count.symlinks += below.symlinks;
+    }
+    return count;
+}
+
 class LevelMerger
 {
 public:
@@ -119,30 +166,33 @@ public:
 
     void mergeLevel(ScannedFolder& left, ScannedFolder& right, const Utf8String* inheritedError, ContainerObject& output)
     {
-        mergeByName(left.files, right.files,
+        mergeByName<const FileAttributes>(left.files, right.files,
                     [&](const auto& l, const auto& r)
                     {
-                        FilePair& file = output.addFile(*l.name, *l.value, *r.name, *r.value);
+                        const auto [nameLeft, nameRight] = treeNames(l, r);
+                        FilePair& file = output.addFile(nameLeft, *l.value, nameRight, *r.value);
                         if (!applyError(file, inheritedError))
                             toCompare_.files.push_back(&file);
                     },
                     [&](const auto& e) { applyError(addFile(output, e), inheritedError); },
                     [&](const auto& e, const Utf8String& description) { markInactiveConflict(addFile(output, e), description); });
 
-        mergeByName(left.symlinks, right.symlinks,
+        mergeByName<const LinkAttributes>(left.symlinks, right.symlinks,
                     [&](const auto& l, const auto& r)
                     {
-                        SymlinkPair& link = output.addSymlink(*l.name, *l.value, *r.name, *r.value);
+                        const auto [nameLeft, nameRight] = treeNames(l, r);
+                        SymlinkPair& link = output.addSymlink(nameLeft, *l.value, nameRight, *r.value);
                         if (!applyError(link, inheritedError))
                             toCompare_.symlinks.push_back(&link);
                     },
                     [&](const auto& e) { applyError(addSymlink(output, e), inheritedError); },
                     [&](const auto& e, const Utf8String& description) { markInactiveConflict(addSymlink(output, e), description); });
 
-        mergeByName(left.folders, right.folders,
+        mergeByName<ScannedFolder::Subfolder>(left.folders, right.folders,
                     [&](const auto& l, const auto& r)
                     {
-                        FolderPair& folder = output.addFolder(*l.name, FolderAttributes{l.value->followedLink}, *r.name,
+                        const auto [nameLeft, nameRight] = treeNames(l, r);
+                        FolderPair& folder = output.addFolder(nameLeft, FolderAttributes{l.value->followedLink}, nameRight,
                                                               FolderAttributes{r.value->followedLink});
                         const Utf8String* error = applyError(folder, inheritedError);
                         mergeLevel(l.value->content, r.value->content, error, folder);
@@ -168,21 +218,30 @@ public:
     }
 
 private:
+    // A name spelled alike on both sides is one buffer of the tree's.
+    template <class Entry>
+    static std::pair<PathString, PathString> treeNames(const Entry& l, const Entry& r)
+    {
+        PathString nameLeft = treeName(l.name);
+        PathString nameRight = r.name == l.name ? nameLeft : treeName(r.name);
+        return {std::move(nameLeft), std::move(nameRight)};
+    }
+
     template <class Entry>
     static FilePair& addFile(ContainerObject& output, const Entry& e)
     {
-        return e.side == SelectSide::left ? output.addFileLeftOnly(*e.name, *e.value) : output.addFileRightOnly(*e.name, *e.value);
+        return e.side == SelectSide::left ? output.addFileLeftOnly(treeName(e.name), *e.value) : output.addFileRightOnly(treeName(e.name), *e.value);
     }
     template <class Entry>
     static SymlinkPair& addSymlink(ContainerObject& output, const Entry& e)
     {
-        return e.side == SelectSide::left ? output.addSymlinkLeftOnly(*e.name, *e.value) : output.addSymlinkRightOnly(*e.name, *e.value);
+        return e.side == SelectSide::left ? output.addSymlinkLeftOnly(treeName(e.name), *e.value) : output.addSymlinkRightOnly(treeName(e.name), *e.value);
     }
     template <class Entry>
     static FolderPair& addFolder(ContainerObject& output, const Entry& e)
     {
         const FolderAttributes attr{e.value->followedLink};
-        return e.side == SelectSide::left ? output.addFolderLeftOnly(*e.name, attr) : output.addFolderRightOnly(*e.name, attr);
+        return e.side == SelectSide::left ? output.addFolderLeftOnly(treeName(e.name), attr) : output.addFolderRightOnly(treeName(e.name), attr);
     }
 
     static void markInactiveConflict(FileSystemObject& item, const Utf8String& description)
@@ -221,14 +280,13 @@ private:
         return it != errors.end() ? &it->second : nullptr;
     }
 
-    template <class Items>
+    template <class Value, class Items>
     static auto sortedNoCase(Items& items)
     {
-        std::vector<std::pair<const PathString*, typename Items::value_type::second_type*>> sorted;
+        std::vector<std::pair<std::string_view, Value*>> sorted;
         sorted.reserve(items.size());
-        for (auto& [name, value] : items)
-            sorted.emplace_back(&name, &value);
-        std::sort(sorted.begin(), sorted.end(), [](const auto& lhs, const auto& rhs) { return kiv::compareNoCase(lhs.first->view(), rhs.first->view()) < 0; });
+        forEachScanned(items, [&](std::string_view name, Value* value) { sorted.emplace_back(name, value); });
+        std::sort(sorted.begin(), sorted.end(), [](const auto& lhs, const auto& rhs) { return kiv::compareNoCase(lhs.first, rhs.first) < 0; });
         return sorted;
     }
 
@@ -241,14 +299,14 @@ private:
                 markInactiveConflict(item, *error);
             return error;
         };
-        for (const auto& [name, attr] : sortedNoCase(folder.files))
-            applyOneSided(side == SelectSide::left ? output.addFileLeftOnly(*name, *attr) : output.addFileRightOnly(*name, *attr));
-        for (const auto& [name, attr] : sortedNoCase(folder.symlinks))
-            applyOneSided(side == SelectSide::left ? output.addSymlinkLeftOnly(*name, *attr) : output.addSymlinkRightOnly(*name, *attr));
-        for (const auto& [name, sub] : sortedNoCase(folder.folders))
+        for (const auto& [name, attr] : sortedNoCase<const FileAttributes>(folder.files))
+            applyOneSided(side == SelectSide::left ? output.addFileLeftOnly(treeName(name), *attr) : output.addFileRightOnly(treeName(name), *attr));
+        for (const auto& [name, attr] : sortedNoCase<const LinkAttributes>(folder.symlinks))
+            applyOneSided(side == SelectSide::left ? output.addSymlinkLeftOnly(treeName(name), *attr) : output.addSymlinkRightOnly(treeName(name), *attr));
+        for (const auto& [name, sub] : sortedNoCase<ScannedFolder::Subfolder>(folder.folders))
         {
             const FolderAttributes attr{sub->followedLink};
-            FolderPair& child = side == SelectSide::left ? output.addFolderLeftOnly(*name, attr) : output.addFolderRightOnly(*name, attr);
+            FolderPair& child = side == SelectSide::left ? output.addFolderLeftOnly(treeName(name), attr) : output.addFolderRightOnly(treeName(name), attr);
             addOneSided(side, sub->content, applyOneSided(child), child);
         }
         output.shrinkLists();
@@ -258,14 +316,15 @@ private:
     }
 
     // The scan was made on other threads: its memory goes back only when the arenas are trimmed, and a
-    // trim walks every free chunk. A trim each time a quarter as much again has been released keeps all
-    // but a fifth of the released scan returned, while all the trims together cost a few of the last one
-    // (a trim every so many items would make the merge grow with the square of the tree).
+    // trim walks every free chunk. Until then the tree grows in pages of its own, so what waits for a
+    // trim adds to the peak: a trim each time a sixteenth as much again has been released keeps all but
+    // a seventeenth of the released scan returned, while all the trims together cost about sixteen of
+    // the last one (a trim every so many items would make the merge grow with the square of the tree).
     void release(ScannedFolder& folder)
     {
         releasedSinceTrim_ += folder.files.size() + folder.symlinks.size() + folder.folders.size();
         folder = ScannedFolder();
-        if (releasedSinceTrim_ >= std::max(minTrimItems, releasedBeforeTrim_ / 4))
+        if (releasedSinceTrim_ >= std::max(minTrimItems, releasedBeforeTrim_ / 16))
         {
             releasedBeforeTrim_ += releasedSinceTrim_;
             releasedSinceTrim_ = 0;
@@ -273,7 +332,7 @@ private:
         }
     }
 
-    static constexpr size_t minTrimItems = 20'000;
+    static constexpr size_t minTrimItems = 5000;
 
     const MergeInput& input_;
     ItemsToCompare& toCompare_;
@@ -285,19 +344,18 @@ private:
 };
 }
 
-Utf8String matchKey(const PathString& itemName)
-{
-    std::string_view name = itemName.view();
-    while (!name.empty() && isTrimmedSpace(name.front()))
-        name.remove_prefix(1);
-    while (!name.empty() && isTrimmedSpace(name.back()))
-        name.remove_suffix(1);
-    return name.size() == itemName.length() ? kiv::getUpperCase(itemName) : kiv::getUpperCase(Utf8String(name));
-}
+Utf8String matchKey(const PathString& itemName) { return matchKeyOf(itemName.view()); }
 
 void mergeFolderLevel(ScannedFolder& left, ScannedFolder& right, const MergeInput& input, const Utf8String* inheritedError,
                       ContainerObject& output, ItemsToCompare& toCompare, ScanRelease release)
 {
+    // A pair takes an item of each side, so the smaller side bounds the lists: they are made once,
+    // not doubled while the tree grows (at a million pairs a doubling holds 12 MB for a moment).
+    const ScannedCount countLeft = countScanned(left);
+    const ScannedCount countRight = &left == &right ? countLeft : countScanned(right);
+    toCompare.files.reserve(toCompare.files.size() + std::min(countLeft.files, countRight.files));
+    toCompare.symlinks.reserve(toCompare.symlinks.size() + std::min(countLeft.symlinks, countRight.symlinks));
+
     LevelMerger(input, toCompare, release.left, release.right, &left == &right).mergeLevel(left, right, inheritedError, output);
     if (release.left || release.right)
         kiv::releaseFreedMemory();

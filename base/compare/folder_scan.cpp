@@ -199,36 +199,10 @@ struct ScanContext
     std::atomic<int64_t>* lastReportTimeNs;
 };
 
-// A device may list a name twice (MTP allows it, a server's listing may repeat a line): its last
-// report stands, as if each had replaced the one before.
-template <class Attributes>
-void keepLastReport(ScannedItems<Attributes>& items)
-{
-    std::vector<size_t> order(items.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t lhs, size_t rhs)
-    {
-        return items[lhs].first != items[rhs].first ? items[lhs].first < items[rhs].first : lhs < rhs;
-    });
-    std::vector<bool> replaced(items.size(), false);
-    bool anyReplaced = false;
-    for (size_t i = 0; i + 1 < order.size(); ++i)
-        if (items[order[i]].first == items[order[i + 1]].first)
-            anyReplaced = replaced[order[i]] = true;
-    if (!anyReplaced)
-        return;
-    ScannedItems<Attributes> kept;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (!replaced[i])
-            kept.push_back(std::move(items[i]));
-    items.swap(kept);
-}
-
 void keepLastReportOfEachName(ScannedFolder& folder)
 {
-    keepLastReport(folder.files);
-    keepLastReport(folder.symlinks);
+    folder.files.keepLastReport();
+    folder.symlinks.keepLastReport();
     for (auto& [name, sub] : folder.folders)
         keepLastReportOfEachName(sub.content);
 }
@@ -252,7 +226,7 @@ public:
         reportCurrentItem(fi.itemName);
         if (context_.filter->isNull() || context_.filter->passFileFilter(filterKey(fi.itemName)))
         {
-            output_.files.emplace_back(fi.itemName, FileAttributes{fi.modTime, fi.fileSize, fi.filePrint, fi.isFollowedSymlink});
+            output_.files.add(fi.itemName.view(), FileAttributes{fi.modTime, fi.fileSize, fi.filePrint, fi.isFollowedSymlink});
             context_.coordinator->countItem();
         }
     }
@@ -266,7 +240,7 @@ public:
             case SymlinkHandling::direct:
                 if (context_.filter->isNull() || context_.filter->passFileFilter(filterKey(si.itemName)))
                 {
-                    output_.symlinks.emplace_back(si.itemName, LinkAttributes{si.modTime});
+                    output_.symlinks.add(si.itemName.view(), LinkAttributes{si.modTime});
                     context_.coordinator->countItem();
                 }
                 return HandleLink::skip;
@@ -354,10 +328,10 @@ public:
     // lists, kept until the merge, give back the room they had to grow.
     void onListingReported() override
     {
-        keepLastReport(output_.files);
-        keepLastReport(output_.symlinks);
-        output_.files.shrink_to_fit();
-        output_.symlinks.shrink_to_fit();
+        output_.files.keepLastReport();
+        output_.symlinks.keepLastReport();
+        output_.files.shrinkToFit();
+        output_.symlinks.shrinkToFit();
         --*context_.unsettledFolders;
     }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "afs/abstract.h"
+#include "base/compare/scanned_items.h"
 #include "base/device_parallel_ops.h"
 #include "base/file_hierarchy.h"
 #include "base/path_filter.h"
@@ -32,15 +33,11 @@ namespace mrq
 template <class Value>
 using NameMap = std::unordered_map<PathString, Value, kiv::StringHash, kiv::StringEqual>;
 
-// Files and links of one folder in the order the device reported them, each exact name once (a name
-// reported again replaced its entry). A list, not a map: a large scan takes half the memory.
-template <class Attributes>
-using ScannedItems = std::vector<std::pair<PathString, Attributes>>;
-
 struct ScannedFolder
 {
     struct Subfolder;
 
+    // Each exact name once: a name reported again replaced its entry.
     ScannedItems<FileAttributes> files;
     ScannedItems<LinkAttributes> symlinks;
     NameMap<Subfolder> folders; // nodes stay put: a subfolder's listing fills its entry while siblings are added

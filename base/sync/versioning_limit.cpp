@@ -86,9 +86,9 @@ void findFileVersions(const ScannedFolder& content, const AbstractPath& folder, 
         }
     };
     for (const auto& [name, attr] : content.files)
-        addItem(name, false);
+        addItem(PathString(name), false);
     for (const auto& [name, attr] : content.symlinks)
-        addItem(name, true);
+        addItem(PathString(name), true);
     for (const auto& [name, sub] : content.folders)
     {
         const AbstractPath child = AFS::appendRelPath(folder, name);

@@ -36,7 +36,7 @@ ScannedFolder filesNamed(std::initializer_list<const char*> names)
 {
     ScannedFolder f;
     for (const char* n : names)
-        f.files.emplace_back(PathString(n), FileAttributes{10, 1, 0, false});
+        f.files.add(n, FileAttributes{10, 1, 0, false});
     return f;
 }
 
@@ -71,9 +71,9 @@ TEST(FolderMerge, NameMatchingTable)
         SCOPED_TRACE(c.what);
         ScannedFolder left, right;
         for (const std::string& n : c.left)
-            left.files.emplace_back(PathString(n), FileAttributes{10, 1, 0, false});
+            left.files.add(n, FileAttributes{10, 1, 0, false});
         for (const std::string& n : c.right)
-            right.files.emplace_back(PathString(n), FileAttributes{10, 1, 0, false});
+            right.files.add(n, FileAttributes{10, 1, 0, false});
         auto base = test::makeBaseFolderPair();
         ItemsToCompare toCompare;
         const ReadErrorMap none;
@@ -121,9 +121,9 @@ TEST(FolderMerge, ClashingFolderTakesItsSubtreeWithIt)
 TEST(FolderMerge, FailedReadsMakeInactiveConflicts)
 {
     ScannedFolder left, right;
-    left.files.emplace_back(PathString("both.txt"), FileAttributes{});
-    right.files.emplace_back(PathString("both.txt"), FileAttributes{});
-    left.files.emplace_back(PathString("lonly.txt"), FileAttributes{});
+    left.files.add("both.txt", FileAttributes{});
+    right.files.add("both.txt", FileAttributes{});
+    left.files.add("lonly.txt", FileAttributes{});
     left.folders[PathString("bad")].content = filesNamed({"inner"});
     left.folders[PathString("bad")].content.folders[PathString("deeper")].content = filesNamed({"x"});
     right.folders[PathString("bad")];
@@ -191,7 +191,7 @@ TEST(FolderMerge, ReleasingMergeBuildsTheSameTreeAndEmptiesOnlyReleasedScans)
         f.folders[PathString("sub")].content.folders[PathString("deep")].content = filesNamed({"z"});
         f.folders[PathString(NFC)].content = filesNamed({"n"});
         f.folders[PathString(NFD)];
-        f.symlinks.emplace_back(PathString("link"), LinkAttributes{5});
+        f.symlinks.add("link", LinkAttributes{5});
         return f;
     };
     const auto makeRight = []

@@ -33,16 +33,16 @@ using test::MemVolume;
 template <class Attributes>
 size_t countScanned(const ScannedItems<Attributes>& items, const char* name)
 {
-    return static_cast<size_t>(std::count_if(items.begin(), items.end(), [&](const auto& item) { return item.first == PathString(name); }));
+    return static_cast<size_t>(std::count_if(items.begin(), items.end(), [&](const auto& item) { return item.name == name; }));
 }
 
 template <class Attributes>
 const Attributes& scanned(const ScannedItems<Attributes>& items, const char* name)
 {
-    const auto it = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.first == PathString(name); });
+    const auto it = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.name == name; });
     if (it == items.end())
         throw std::out_of_range(std::string("not scanned: ") + name);
-    return it->second;
+    return (*it).attributes;
 }
 
 struct ScanRecorder
@@ -397,9 +397,9 @@ TEST(FolderScan, UnexpectedWorkerExceptionReachesTheCaller)
 void listScanned(const ScannedFolder& folder, const std::string& prefix, std::set<std::string>& lines)
 {
     for (const auto& [name, attr] : folder.files)
-        lines.insert("file " + prefix + std::string(name.view()) + (attr.isFollowedSymlink ? " (followed)" : ""));
+        lines.insert("file " + prefix + std::string(name) + (attr.isFollowedSymlink ? " (followed)" : ""));
     for (const auto& [name, attr] : folder.symlinks)
-        lines.insert("link " + prefix + std::string(name.view()));
+        lines.insert("link " + prefix + std::string(name));
     for (const auto& [name, sub] : folder.folders)
     {
         lines.insert("folder " + prefix + std::string(name.view()) + (sub.followedLink ? " (followed)" : ""));
