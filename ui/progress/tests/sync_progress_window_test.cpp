@@ -9,6 +9,7 @@
 #include "wx+/tests/gui_testutil.h"
 #include "wx+/window_stacking.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <wx/display.h>
 #include <wx/frame.h>
@@ -237,9 +238,14 @@ TEST_F(SyncProgressWindowTest, aBatchRunsWindowWithASavedSizeOpensCentredOnTheDi
     auto window = makeWindow(nullptr, PostSyncAction::none, false, kiv::WindowLayout::Rect{600, 420, std::nullopt, false});
     ASSERT_TRUE(top);
     ASSERT_TRUE(kiv::test::waitUntilSettled(*top));
+    // Centred as a whole: whether the window manager centres the frame with its title bar or the window
+    // without it moves the client area by half the decorations at most.
+    constexpr int halfDecorations = 30;
     const wxRect area = wxDisplay(0u).GetClientArea();
-    const wxPoint centred(area.x + (area.width - top->GetSize().x) / 2, area.y + (area.height - top->GetSize().y) / 2);
-    EXPECT_TRUE(kiv::test::waitUntilPlacedAt(*top, centred)) << top->ClientToScreen(wxPoint(0, 0)).x << "," << top->ClientToScreen(wxPoint(0, 0)).y;
+    const wxRect client(top->ClientToScreen(wxPoint(0, 0)), top->GetClientSize());
+    const wxPoint offCentre = (client.GetTopLeft() + client.GetSize() / 2) - (area.GetTopLeft() + area.GetSize() / 2);
+    EXPECT_LE(std::abs(offCentre.x), halfDecorations) << client.x << "," << client.y << " " << client.width << "x" << client.height;
+    EXPECT_LE(std::abs(offCentre.y), halfDecorations) << client.x << "," << client.y << " " << client.width << "x" << client.height;
     window->close(true, true, SyncResult::finishedSuccess, log());
 }
 
