@@ -60,6 +60,8 @@ struct FindWindow : testing::Test
 
     void focusAt(kiv::Grid& grid, size_t row)
     {
+        // Keys typed at a window not yet on screen reach no widget: the X server's focus must be ours.
+        EXPECT_TRUE(kiv::test::waitUntilSettled(grid.getCellArea()));
         grid.setGridCursor(row, kiv::SelectEventMode::silent);
         grid.SetFocus();
         EXPECT_TRUE(kiv::test::waitForFocus(grid.getCellArea()));
@@ -115,6 +117,7 @@ TEST_F(FindWindow, ctrlFFromTheRightGridThenEnterSearchesTheRightGridFirstAndAMi
     access.left().setGridCursor(leftCursor, kiv::SelectEventMode::silent);
     focusAt(access.right(), 0);
     kiv::test::simulateKey('F', wxMOD_CONTROL);
+    ASSERT_TRUE(kiv::test::waitUntilSettled(access.searchField()));
     ASSERT_TRUE(kiv::test::waitForFocus(access.searchField()));
     for (const char key : std::string("equal"))
         kiv::test::simulateKey(key);
