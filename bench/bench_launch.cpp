@@ -5,6 +5,7 @@
 // mwbench jpgbmp [WIDTH HEIGHT]: the launcher's JPEG to BMP mode on a WIDTHxHEIGHT picture (6000x4000)
 // against djpeg -bmp of the same picture, alternating, three times each; the fastest time counts.
 #include "bench/bench_registry.h"
+#include "bench/bench_timing.h"
 
 #include "kiv/file_access.h"
 
@@ -55,12 +56,6 @@ double timedRun(const std::vector<std::string>& argv, char* const* env)
     return seconds;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 std::string makeTempFolder(const char* name)
 {
     std::string pattern = std::string(kiv::getTempFolderPath().view()) + "/mwbench-" + name + "-XXXXXX";
@@ -106,8 +101,8 @@ int runLaunch(const std::vector<std::string>& args)
     if (ownLayout)
         std::filesystem::remove_all(folder);
 
-    const double medianLauncher = median(viaLauncher);
-    const double medianDirect = median(direct);
+    const double medianLauncher = mwbench::median(viaLauncher);
+    const double medianDirect = mwbench::median(direct);
     std::printf("%s: %zu starts of --help each%s\n", folder.c_str(), starts, ownLayout ? " (the test stand-in as the build)" : "");
     std::printf("  through the launcher: %.3f ms median\n", medianLauncher * 1000);
     std::printf("  build directly:       %.3f ms median\n", medianDirect * 1000);

@@ -125,13 +125,6 @@ fs::path writeTwoWayJob(const fs::path& folder, const fs::path& left, const fs::
     return jobFile;
 }
 
-template <class T>
-T median(std::vector<T> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 bool report(const char* what, double value, const char* unit, double limit)
 {
     const bool met = value <= limit;
@@ -172,14 +165,14 @@ int measure(const fs::path& trees, int repeat)
         std::vector<long> values;
         for (const RunFigures& figures : runs)
             values.push_back(figures.peakKib);
-        return median(values);
+        return mwbench::median(values);
     };
     const auto seconds = [](const std::vector<RunFigures>& runs)
     {
         std::vector<double> values;
         for (const RunFigures& figures : runs)
             values.push_back(figures.seconds);
-        return median(values);
+        return mwbench::median(values);
     };
 
     const double smallSeconds = seconds(smallRuns);

@@ -122,12 +122,6 @@ int createTree(const std::string& root, int folders, int filesPerFolder)
     return 0;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 int runFolderScan(const std::vector<std::string>& folders, size_t threads, int repeat, const std::string& excludePhrase)
 {
     const mrq::FilterRef filter = excludePhrase.empty() ? mrq::FilterRef(std::make_shared<mrq::NullFilter>())
@@ -158,8 +152,8 @@ int runFolderScan(const std::vector<std::string>& folders, size_t threads, int r
         items = static_cast<size_t>(counted);
         findSeconds.push_back(mwbench::secondsOf([&] { mwbench::runProgram(findArgs, true); }));
     }
-    const double scan = median(scanSeconds);
-    const double find = median(findSeconds);
+    const double scan = mwbench::median(scanSeconds);
+    const double find = mwbench::median(findSeconds);
     std::printf("mode    comparison scan, %zu parallel operation(s) per device%s\n", threads, excludePhrase.empty() ? "" : ", name filter");
     std::printf("items   %zu\n", items);
     std::printf("scan    %.3f s (median of %d)\n", scan, repeat);

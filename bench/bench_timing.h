@@ -19,7 +19,8 @@ inline double secondsOf(const std::function<void()>& operation)
 }
 
 // The middle value; of an even count, the upper one of the two in the middle. At least one value.
-inline double median(std::vector<double> values)
+template <class T>
+T median(std::vector<T> values)
 {
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];

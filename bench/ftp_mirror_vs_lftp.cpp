@@ -172,12 +172,6 @@ std::string loadAverage()
     return load;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void printFigure(const char* what, const std::vector<Measured>& ours, const std::vector<Measured>& lftp, int filesPerCount)
 {
     std::vector<double> oursSeconds, lftpSeconds;
