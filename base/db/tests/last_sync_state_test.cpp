@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
@@ -658,6 +659,28 @@ TEST(LastSyncState, fileChangedBetweenLoadAndSaveIsReadAgainAndKeepsTheOtherSess
         EXPECT_TRUE(callback.errors.empty());
         EXPECT_TRUE(callback.fatalErrors.empty());
     }
+}
+
+TEST(LastSyncState, fileCreatedBetweenALoadThatFoundNoneAndTheSaveIsReadAndKeepsItsSession)
+{
+    const LocalFolders folders{"a", "b", "c", "elsewhere"};
+    const auto pairAB = folders.pair("a", "b");
+    addEqualFile(*pairAB, "f", 1, 1);
+    RecordingCallback callback;
+    EXPECT_FALSE(loadOne(*pairAB, callback));
+
+    const auto pairC = folders.pair("elsewhere", "c");
+    addEqualFile(*pairC, "g", 2, 2);
+    saveLastSynchronousState(*pairC, true, {}, callback);
+    ASSERT_EQ(std::rename(folders.dbFile("elsewhere").c_str(), folders.dbFile("a").c_str()), 0); // as another run saving a-c
+
+    saveLastSynchronousState(*pairAB, true, {}, callback);
+    const std::shared_ptr<const InSyncFolder> stateAC = loadOne(*folders.pair("a", "c"), callback);
+    ASSERT_TRUE(stateAC) << "the other run's session survives the save";
+    EXPECT_EQ(stateAC->files.at("g"), syncFile(2, 2, 10));
+    EXPECT_EQ(loadOne(*pairAB, callback)->files.at("f"), syncFile(1, 1, 10));
+    EXPECT_TRUE(callback.errors.empty());
+    EXPECT_TRUE(callback.fatalErrors.empty());
 }
 
 static_assert(std::is_convertible_v<decltype(&loadLastSynchronousState), LastSyncStateLoader>);
