@@ -7,6 +7,7 @@
 
 #include "afs/native/native.h"
 #include "base/db/db_stream.h"
+#include "base/db/kept_db_reads.h"
 #include "base/db/last_sync_state.h"
 #include "base/path_filter.h"
 #include "kiv/file_access.h"
@@ -18,6 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -65,7 +69,26 @@ int runSyncDb(const std::vector<std::string>& args)
     const double loadSeconds = secondsSince(start);
     const bool loaded = states.size() == 1;
 
-    // What a run that found nothing to do spends on the database.
+    // A run with changes saves right after its load: the files as the load read them, or read again
+    // where they changed since (here only their change time, by a chmod to the same mode).
+    double keptReadSeconds = 1e9;
+    double readAgainSeconds = 1e9;
+    for (int i = 0; i < 3; ++i)
+        for (const bool touched : {false, true})
+        {
+            // The load keeps a file only once the clock that stamped its last change has moved on.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            (void)mrq::loadLastSynchronousState({&base}, {}, callback);
+            if (touched)
+                for (const mrq::PathString& folder : {folderL, folderR})
+                    (void)::chmod((folder + "/sync.mwr_db").c_str(), 0644);
+            start = Clock::now();
+            mrq::saveLastSynchronousState(base, true, {}, callback);
+            (touched ? readAgainSeconds : keptReadSeconds) = std::min(touched ? readAgainSeconds : keptReadSeconds, secondsSince(start));
+        }
+
+    // What a run that found nothing to do spends on the database: it loads nothing before.
+    mrq::forgetKeptDbReads();
     double unchangedSeconds = 1e9;
     for (int i = 0; i < 3; ++i)
     {
@@ -101,6 +124,8 @@ int runSyncDb(const std::vector<std::string>& args)
     std::printf("%-40s %10d\n", "items", items);
     std::printf("%-40s %10.3f s\n", "save (both files, fail-safe)", saveSeconds);
     std::printf("%-40s %10.3f s\n", "load (both files)", loadSeconds);
+    std::printf("%-40s %10.3f s\n", "save after its load (as read)", keptReadSeconds);
+    std::printf("%-40s %10.3f s\n", "save after its load (files read again)", readAgainSeconds);
     std::printf("%-40s %10.3f s\n", "save of the unchanged state", unchangedSeconds);
     std::printf("%-40s %10.1f MB\n", "database files", static_cast<double>(fileSize) / 1e6);
     std::printf("%-40s %10.3f s\n", "six blocks compressed one after another", sequentialSeconds);

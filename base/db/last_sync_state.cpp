@@ -4,6 +4,7 @@
 #include "base/db/db_state_merge.h"
 #include "base/db/db_state_update.h"
 #include "base/db/db_stream.h"
+#include "base/db/kept_db_reads.h"
 #include "base/db/parallel_execute.h"
 #include "base/item_progress.h"
 #include "kiv/extra_log.h"
@@ -99,8 +100,10 @@ LastSyncStates loadLastSynchronousState(const std::vector<const BaseFolderPair*>
             dbPaths.insert(makeDatabaseFilePath<R>(*baseFolder));
         }
 
+    forgetKeptDbReads();
     std::mutex lockSessions;
     std::map<AbstractPath, DbSessionMap> sessionsByPath;
+    std::map<AbstractPath, DbFileIdentity> identityBeforeRead;
     std::vector<ParallelWorkItem> workload;
     for (const AbstractPath& dbPath : dbPaths)
         workload.emplace_back(dbPath, [&](ParallelContext& ctx)
@@ -108,19 +111,26 @@ LastSyncStates loadLastSynchronousState(const std::vector<const BaseFolderPair*>
             StreamStatusNotifier notifier(L"Loading file %x...", ctx.itemPath, ctx.acb);
             runWithErrorRetry([&]
             {
+                // Before the read: a change during it then shows at the save's check.
+                const std::optional<DbFileIdentity> identity = identifyDbFileForKeeping(ctx.itemPath);
                 try
                 {
                     DbSessionMap sessions = parseSyncDbContainer(ctx.itemPath, std::ref(notifier));
                     std::lock_guard guard(lockSessions);
                     sessionsByPath.emplace(ctx.itemPath, std::move(sessions));
+                    if (identity)
+                        identityBeforeRead.emplace(ctx.itemPath, *identity);
                 }
-                catch (const FileErrorDatabaseNotExisting&) {} // the first synchronisation
+                catch (const FileErrorDatabaseNotExisting&) // the first synchronisation
+                {
+                    if (identity && !identity->exists)
+                        keepDbRead(ctx.itemPath, *identity, {});
+                }
             }, ctx.acb);
         });
     massParallelExecute(workload, deviceParallelOps, "Load sync.mwr_db", callback);
 
-    // A file's sessions go as soon as no later pair reads them: the bytes of one pair's files are
-    // not kept while the next pair's tree is built.
+    // A file's sessions pass to the save as soon as no later pair of the load reads them.
     std::map<AbstractPath, int> pairsLeft;
     for (const BaseFolderPair* baseFolder : baseFolders)
         if (bothFoldersExist(*baseFolder))
@@ -154,7 +164,12 @@ LastSyncStates loadLastSynchronousState(const std::vector<const BaseFolderPair*>
             }
             for (const AbstractPath* dbPath : {&dbPathL, &dbPathR})
                 if (--pairsLeft[*dbPath] == 0)
-                    sessionsByPath.erase(*dbPath);
+                    if (const auto it = sessionsByPath.find(*dbPath); it != sessionsByPath.end())
+                    {
+                        if (const auto itIdentity = identityBeforeRead.find(*dbPath); itIdentity != identityBeforeRead.end())
+                            keepDbRead(*dbPath, itIdentity->second, std::move(it->second));
+                        sessionsByPath.erase(it);
+                    }
         }
     return states;
 }
@@ -203,6 +218,12 @@ bool loadBothSides(SaveSide& sideL, SaveSide& sideR, const DeviceParallelOps& de
     {
         return [&side](ParallelContext& ctx)
         {
+            if (std::optional<DbSessionMap> kept = takeKeptDbRead(ctx.itemPath))
+            {
+                side.sessions = std::move(*kept);
+                side.loaded = true;
+                return;
+            }
             StreamStatusNotifier notifier(L"Loading file %x...", ctx.itemPath, ctx.acb);
             side.loaded = runWithErrorRetry([&]
             {

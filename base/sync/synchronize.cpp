@@ -2,6 +2,7 @@
 
 #include "afs/device_factory.h"
 #include "base/algorithm.h"
+#include "base/db/kept_db_reads.h"
 #include "base/db/last_sync_state.h"
 #include "base/item_progress.h"
 #include "base/sync/deletion_handler.h"
@@ -251,6 +252,8 @@ void synchronize(std::chrono::system_clock::time_point syncStartTime, const Sync
 {
     if (syncConfigs.size() != folderCmp.size())
         throw std::logic_error("Contract violation! base/sync/synchronize: one sync configuration per folder pair");
+    // What the comparison kept of the database files serves this run's saves only.
+    const OnExit forgetKeptReads([] { forgetKeptDbReads(); });
 
     const time_t startTimeSec = std::chrono::duration_cast<std::chrono::seconds>(syncStartTime.time_since_epoch()).count();
     const std::vector<SyncStatistics> statistics = startSyncPhase(folderCmp, callback);

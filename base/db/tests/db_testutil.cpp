@@ -1,11 +1,21 @@
 #include "base/db/tests/db_testutil.h"
 
+#include "base/db/db_container.h"
+#include "base/db/last_sync_state.h"
+#include "kiv/tests/polling_testutil.h"
+#include "kiv/tests/sandbox_testutil.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,4 +104,70 @@ InSyncFile syncFile(int64_t modTimeLeft, int64_t modTimeRight, uint64_t fileSize
     return {modTimeLeft, printLeft, modTimeRight, printRight, cmpVar, fileSize};
 }
 
+ReadCounter::ReadCounter(const std::vector<std::string>& folders, const std::string& fileName) :
+    fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), fileName_(fileName)
+{
+    if (fd_ < 0)
+        throw std::runtime_error("inotify_init1 failed");
+    for (const std::string& folder : folders)
+        if (::inotify_add_watch(fd_, folder.c_str(), IN_CLOSE_NOWRITE) < 0)
+        {
+            ::close(fd_);
+            throw std::runtime_error("cannot watch " + folder);
+        }
+}
+
+ReadCounter::~ReadCounter() { ::close(fd_); }
+
+int ReadCounter::reads()
+{
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t bytes; (bytes = ::read(fd_, buffer, sizeof(buffer))) > 0;)
+        for (ssize_t pos = 0; pos < bytes;)
+        {
+            inotify_event event;
+            std::memcpy(&event, buffer + pos, sizeof(event));
+            if (event.len > 0 && std::strcmp(buffer + pos + sizeof(event), fileName_.c_str()) == 0)
+                ++reads_;
+            pos += static_cast<ssize_t>(sizeof(event) + event.len);
+        }
+    return reads_;
+}
+
+void waitForChangeTimeToPass(const std::string& filePath)
+{
+    struct stat info{};
+    if (::stat(filePath.c_str(), &info) != 0)
+        throw std::runtime_error("cannot stat " + filePath);
+    const bool passed = kiv::test::eventually([&]
+    {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return now.tv_sec != info.st_ctim.tv_sec ? now.tv_sec > info.st_ctim.tv_sec : now.tv_nsec > info.st_ctim.tv_nsec;
+    });
+    if (!passed)
+        throw std::runtime_error("the clock stays before the change time of " + filePath);
+}
+
+void renewCommonSession(const std::string& dbFileL, const std::string& dbFileR)
+{
+    DbSessionMap sessionsL = parseSyncDbContainerBytes(kiv::test::readFile(dbFileL));
+    DbSessionMap sessionsR = parseSyncDbContainerBytes(kiv::test::readFile(dbFileR));
+    const auto common = findCommonSession(sessionsL, sessionsR, L"left", L"right");
+    if (!common)
+        throw std::runtime_error("no common session in " + dbFileL + " and " + dbFileR);
+    const std::string newId = common->first->first == "renewed session" ? "renewed again" : "renewed session";
+    DbSession sessionL = std::move(common->first->second);
+    DbSession sessionR = std::move(common->second->second);
+    sessionsL.erase(common->first);
+    sessionsR.erase(common->second);
+    sessionsL.emplace(newId, std::move(sessionL));
+    sessionsR.emplace(newId, std::move(sessionR));
+    for (const auto& [dbFile, sessions] : {std::pair(dbFileL, &sessionsL), std::pair(dbFileR, &sessionsR)})
+    {
+        kiv::test::writeFile(dbFile + ".new", serializeSyncDbContainer(*sessions));
+        if (std::rename((dbFile + ".new").c_str(), dbFile.c_str()) != 0)
+            throw std::runtime_error("cannot replace " + dbFile);
+    }
+}
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mrq::test
 {
@@ -31,6 +32,33 @@ public:
 private:
     int pid_ = -1;
 };
+
+// The reads of files of one name in the given folders, as the kernel reports them: each time such a
+// file opened only for reading is closed. A stat is no read.
+class ReadCounter
+{
+public:
+    ReadCounter(const std::vector<std::string>& folders, const std::string& fileName);
+    ~ReadCounter();
+    ReadCounter(const ReadCounter&) = delete;
+    ReadCounter& operator=(const ReadCounter&) = delete;
+
+    int reads(); // since the counter was made
+
+private:
+    int fd_ = -1;
+    std::string fileName_;
+    int reads_ = 0;
+};
+
+// Returns once the coarse clock that stamps file changes has passed the file's change time: a file
+// changed within the clock's current tick is read again at the save, so a test of the kept read
+// waits for the tick to end.
+void waitForChangeTimeToPass(const std::string& filePath);
+
+// What another run's save of a pair does to its two database files: their common session under a new
+// id (its streams as they were, the other sessions kept), each file replaced by a new one.
+void renewCommonSession(const std::string& dbFileL, const std::string& dbFileR);
 
 // A file record with both sides given.
 InSyncFile syncFile(int64_t modTimeLeft, int64_t modTimeRight, uint64_t fileSize, uint64_t printLeft = 0,

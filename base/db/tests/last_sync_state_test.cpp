@@ -11,11 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
 #include <random>
 #include <regex>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace mrq
@@ -559,6 +563,124 @@ TEST(LastSyncState, localSaveKilledAnywhereLeavesACompleteDatabaseOrNone)
         EXPECT_TRUE(callback.errors.empty());
         EXPECT_TRUE(callback.fatalErrors.empty());
     }
+}
+
+// Folders below a temporary one, each its own base folder.
+struct LocalFolders
+{
+    explicit LocalFolders(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            if (::mkdir(path(name).c_str(), 0755) != 0)
+                throw std::runtime_error("cannot create " + path(name));
+    }
+    std::string path(const char* name) const { return root / name; }
+    std::string dbFile(const char* name) const { return path(name) + "/sync.mwr_db"; }
+    std::shared_ptr<BaseFolderPair> pair(const char* left, const char* right) const
+    {
+        return test::makeFolderPair(createNativeItemPath(kiv::test::native(path(left))), createNativeItemPath(kiv::test::native(path(right))));
+    }
+
+    const kiv::test::TempFolder root;
+};
+
+TEST(LastSyncState, saveAfterTheLoadReadsNeitherFileAgain)
+{
+    const LocalFolders folders{"left", "right"};
+    saveFirstState(*folders.pair("left", "right"));
+    for (const char* side : {"left", "right"})
+        test::waitForChangeTimeToPass(folders.dbFile(side));
+
+    const auto base = folders.pair("left", "right");
+    addEqualFile(*base, "f", 1, 1);
+    addEqualFile(*base, "g", 2, 2);
+    RecordingCallback callback;
+    ASSERT_TRUE(loadOne(*base, callback));
+    test::ReadCounter counter({folders.path("left"), folders.path("right")}, "sync.mwr_db");
+    saveLastSynchronousState(*base, true, {}, callback);
+    EXPECT_EQ(counter.reads(), 0);
+
+    ASSERT_TRUE(loadOne(*base, callback));
+    EXPECT_EQ(loadOne(*base, callback)->files.size(), 2u);
+    EXPECT_EQ(counter.reads(), 4) << "the loads that follow read both files each";
+    EXPECT_TRUE(callback.errors.empty());
+    EXPECT_TRUE(callback.fatalErrors.empty());
+}
+
+TEST(LastSyncState, fileChangedBetweenLoadAndSaveIsReadAgainAndKeepsTheOtherSession)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const LocalFolders& folders)> change; // of "a" only
+    };
+    const Case cases[] = {
+        {"saved by the pair of another run", [](const LocalFolders& folders)
+         { test::renewCommonSession(folders.dbFile("a"), folders.dbFile("c")); }},
+        {"rewritten in place with its modification time restored", [](const LocalFolders& folders)
+         {
+             struct stat info{};
+             ASSERT_EQ(::stat(folders.dbFile("a").c_str(), &info), 0);
+             kiv::test::writeFile(folders.dbFile("a"), kiv::test::readFile(folders.dbFile("a")));
+             const timespec times[2] = {info.st_atim, info.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, folders.dbFile("a").c_str(), times, 0), 0);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const LocalFolders folders{"a", "b", "c"};
+        const auto firstAB = folders.pair("a", "b");
+        const auto firstAC = folders.pair("a", "c");
+        addEqualFile(*firstAB, "f", 1, 1);
+        addEqualFile(*firstAC, "g", 2, 2);
+        RecordingCallback callback;
+        saveLastSynchronousState(*firstAB, true, {}, callback);
+        saveLastSynchronousState(*firstAC, true, {}, callback);
+        for (const char* name : {"a", "b", "c"})
+            test::waitForChangeTimeToPass(folders.dbFile(name));
+
+        const auto pairAB = folders.pair("a", "b");
+        addEqualFile(*pairAB, "f", 1, 1);
+        addEqualFile(*pairAB, "f2", 4, 4);
+        ASSERT_TRUE(loadOne(*pairAB, callback));
+        c.change(folders);
+
+        test::ReadCounter readsA({folders.path("a")}, "sync.mwr_db");
+        test::ReadCounter readsB({folders.path("b")}, "sync.mwr_db");
+        saveLastSynchronousState(*pairAB, true, {}, callback);
+        EXPECT_EQ(readsA.reads(), 1);
+        EXPECT_EQ(readsB.reads(), 0);
+
+        const std::shared_ptr<const InSyncFolder> laterAC = loadOne(*folders.pair("a", "c"), callback);
+        ASSERT_TRUE(laterAC) << "the other pair's session survives the save";
+        EXPECT_EQ(laterAC->files.at("g"), syncFile(2, 2, 10));
+        EXPECT_EQ(loadOne(*folders.pair("a", "b"), callback)->files.size(), 2u);
+        EXPECT_TRUE(callback.errors.empty());
+        EXPECT_TRUE(callback.fatalErrors.empty());
+    }
+}
+
+TEST(LastSyncState, fileCreatedBetweenALoadThatFoundNoneAndTheSaveIsReadAndKeepsItsSession)
+{
+    const LocalFolders folders{"a", "b", "c", "elsewhere"};
+    const auto pairAB = folders.pair("a", "b");
+    addEqualFile(*pairAB, "f", 1, 1);
+    RecordingCallback callback;
+    EXPECT_FALSE(loadOne(*pairAB, callback));
+
+    const auto pairC = folders.pair("elsewhere", "c");
+    addEqualFile(*pairC, "g", 2, 2);
+    saveLastSynchronousState(*pairC, true, {}, callback);
+    ASSERT_EQ(std::rename(folders.dbFile("elsewhere").c_str(), folders.dbFile("a").c_str()), 0); // as another run saving a-c
+
+    saveLastSynchronousState(*pairAB, true, {}, callback);
+    const std::shared_ptr<const InSyncFolder> stateAC = loadOne(*folders.pair("a", "c"), callback);
+    ASSERT_TRUE(stateAC) << "the other run's session survives the save";
+    EXPECT_EQ(stateAC->files.at("g"), syncFile(2, 2, 10));
+    EXPECT_EQ(loadOne(*pairAB, callback)->files.at("f"), syncFile(1, 1, 10));
+    EXPECT_TRUE(callback.errors.empty());
+    EXPECT_TRUE(callback.fatalErrors.empty());
 }
 
 static_assert(std::is_convertible_v<decltype(&loadLastSynchronousState), LastSyncStateLoader>);

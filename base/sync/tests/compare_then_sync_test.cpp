@@ -2,6 +2,9 @@
 // two-way with the database of the last synchronous state.
 #include "base/sync/tests/local_run_testutil.h"
 
+#include "base/db/db_container.h"
+#include "base/db/last_sync_state.h"
+#include "base/db/tests/db_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +33,15 @@ std::vector<std::string> temporaries(const std::string& folder)
         if (name.ends_with(".mwr_tmp"))
             out.push_back(folder + "/" + name);
     return out;
+}
+
+std::string dbFileIn(const kiv::test::TempFolder& folder) { return folder / "sync.mwr_db"; }
+
+bool haveCommonSession(const kiv::test::TempFolder& left, const kiv::test::TempFolder& right)
+{
+    DbSessionMap sessionsL = parseSyncDbContainerBytes(kiv::test::readFile(dbFileIn(left)));
+    DbSessionMap sessionsR = parseSyncDbContainerBytes(kiv::test::readFile(dbFileIn(right)));
+    return findCommonSession(sessionsL, sessionsR, L"left", L"right").has_value();
 }
 }
 
@@ -76,4 +88,59 @@ TEST(CompareThenSync, TwoWayCarriesChangesOfBothSidesAndPropagatesADeletionAndAM
 
     EXPECT_EQ(LocalRun(left.path(), right.path(), getDefaultDirections(SyncVariant::twoWay)).pendingWork(), 0)
         << "a new comparison finds both sides equal";
+}
+
+TEST(CompareThenSync, TwoWayRunWithChangesReadsEachDatabaseFileOnce)
+{
+    kiv::test::TempFolder left;
+    kiv::test::TempFolder right;
+    writeFileAt(left / "a", "a first", T1);
+    LocalRun(left.path(), right.path(), getDefaultDirections(SyncVariant::twoWay)).compareAndSync();
+    for (const kiv::test::TempFolder* folder : {&left, &right})
+        test::waitForChangeTimeToPass(dbFileIn(*folder));
+
+    writeFileAt(left / "a", "a changed", T2);
+    test::ReadCounter counter({left.path(), right.path()}, "sync.mwr_db");
+    LocalRun second(left.path(), right.path(), getDefaultDirections(SyncVariant::twoWay));
+    second.compareAndSync();
+    EXPECT_TRUE(second.callback.rec.errors.empty());
+    EXPECT_TRUE(second.callback.rec.fatalErrors.empty());
+    EXPECT_EQ(kiv::test::readFile(right / "a"), "a changed");
+    EXPECT_EQ(counter.reads(), 2) << "the comparison's reads, none for the save";
+    EXPECT_TRUE(haveCommonSession(left, right));
+}
+
+TEST(CompareThenSync, PairsSharingAFolderKeepEverySessionWhenAnotherRunSavesItBetweenComparisonAndSync)
+{
+    kiv::test::TempFolder a, b, c, d;
+    const auto twoPairs = [&]
+    {
+        LocalRun run(a.path(), b.path(), getDefaultDirections(SyncVariant::twoWay));
+        run.cfg.additionalPairs.push_back({kiv::test::native(a.path()), kiv::test::native(c.path())});
+        return run;
+    };
+    writeFileAt(a / "x", "x first", T1);
+    twoPairs().compareAndSync();
+    LocalRun(a.path(), d.path(), getDefaultDirections(SyncVariant::twoWay)).compareAndSync();
+    for (const kiv::test::TempFolder* folder : {&a, &b, &c, &d})
+        test::waitForChangeTimeToPass(dbFileIn(*folder));
+
+    writeFileAt(a / "y", "y new", T2);
+    LocalRun second = twoPairs();
+    FolderComparison folderCmp = second.compare();
+    test::renewCommonSession(dbFileIn(a), dbFileIn(d));
+    test::ReadCounter readsA({a.path()}, "sync.mwr_db");
+    test::ReadCounter readsBC({b.path(), c.path()}, "sync.mwr_db");
+    second.synchronize(folderCmp);
+    EXPECT_TRUE(second.callback.rec.errors.empty());
+    EXPECT_TRUE(second.callback.rec.fatalErrors.empty());
+    EXPECT_EQ(kiv::test::readFile(b / "y"), "y new");
+    EXPECT_EQ(kiv::test::readFile(c / "y"), "y new");
+
+    EXPECT_EQ(readsA.reads(), 2) << "read again for each save: changed by the other run, then by the first save";
+    EXPECT_EQ(readsBC.reads(), 0);
+
+    EXPECT_TRUE(haveCommonSession(a, d)) << "the other run's session survives both saves";
+    EXPECT_TRUE(haveCommonSession(a, b));
+    EXPECT_TRUE(haveCommonSession(a, c));
 }
