@@ -31,6 +31,18 @@ MainDialogGenerated::MainDialogGenerated(wxWindow* parent, wxWindowID id, const 
                                          long style) :
     wxFrame(parent, id, title, pos, size, style, wxASCII_STR(wxFrameNameStr))
 {
+    build(true);
+}
+
+MainDialogGenerated::MainDialogGenerated(wxWindow* parent, EmptyLogPanel) :
+    wxFrame(parent, wxID_ANY, defaultTitle(), wxDefaultPosition, wxSize(-1, -1), wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL,
+            wxASCII_STR(wxFrameNameStr))
+{
+    build(false);
+}
+
+void MainDialogGenerated::build(bool logPanelContent)
+{
     SetSizeHints(wxDefaultSize, wxDefaultSize);
     buildMenus();
 
@@ -46,6 +58,8 @@ MainDialogGenerated::MainDialogGenerated(wxWindow* parent, wxWindowID id, const 
     buildSearchPanel();
     frameSizer->Add(searchPanel, 0, 0, 5);
     buildLogPanel();
+    if (logPanelContent)
+        buildLogPanelContent();
     frameSizer->Add(logPanel, 0, 0, 5);
     buildConfigPanel();
     frameSizer->Add(configPanel, 0, 0, 5);

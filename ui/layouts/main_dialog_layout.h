@@ -3,7 +3,8 @@
 // configuration and view settings), every control inside them, and 39 hooks whose defaults let the
 // event continue. Only the centre panel takes the frame's spare height; the frame starts at the size
 // its sizer asks for. The main window derives from it, fills in images, texts and data, hands the
-// eight windows to its pane manager and overrides the hooks. GUI thread only; nothing fails.
+// eight windows to its pane manager and overrides the hooks; it starts with the log panel empty and
+// has its content made when first needed (buildLogPanelContent). GUI thread only; nothing fails.
 #pragma once
 
 #include "ui/widgets/folder_history_box.h"
@@ -132,22 +133,23 @@ public:
     wxTextCtrl* searchEdit;
     wxCheckBox* matchCaseCheck;
 
-    // Log panel: the header of the last run's result; the window appends the message list.
+    // Log panel: the header of the last run's result; the window appends the message list. All but the
+    // panel are null while it is left empty (EmptyLogPanel).
     wxPanel* logPanel;
-    wxBoxSizer* logSizer;
-    wxStaticBitmap* resultIcon;
-    wxStaticText* resultLabel;
-    wxStaticText* processedLabel;
-    wxStaticText* remainingLabel;
-    wxPanel* itemStatsPanel;
-    wxStaticBitmap* itemStatsIcon;
-    wxStaticText* itemsProcessedLabel;
-    wxStaticText* bytesProcessedLabel;
-    wxStaticText* itemsRemainingLabel;
-    wxStaticText* bytesRemainingLabel;
-    wxPanel* timeStatsPanel;
-    wxStaticBitmap* timeIcon;
-    wxStaticText* timeElapsedLabel;
+    wxBoxSizer* logSizer = nullptr;
+    wxStaticBitmap* resultIcon = nullptr;
+    wxStaticText* resultLabel = nullptr;
+    wxStaticText* processedLabel = nullptr;
+    wxStaticText* remainingLabel = nullptr;
+    wxPanel* itemStatsPanel = nullptr;
+    wxStaticBitmap* itemStatsIcon = nullptr;
+    wxStaticText* itemsProcessedLabel = nullptr;
+    wxStaticText* bytesProcessedLabel = nullptr;
+    wxStaticText* itemsRemainingLabel = nullptr;
+    wxStaticText* bytesRemainingLabel = nullptr;
+    wxPanel* timeStatsPanel = nullptr;
+    wxStaticBitmap* timeIcon = nullptr;
+    wxStaticText* timeElapsedLabel = nullptr;
 
     // Configuration panel.
     wxPanel* configPanel;
@@ -207,6 +209,14 @@ public:
     wxBitmapButton* localSyncButton;
 
 protected:
+    // The log panel left empty, with neither its content nor logSizer: the window that derives makes
+    // them with buildLogPanelContent, which it must do before it reads any of them.
+    struct EmptyLogPanel
+    {
+    };
+    MainDialogGenerated(wxWindow* parent, EmptyLogPanel);
+    void buildLogPanelContent();
+
     virtual void onClose(wxCloseEvent& event) { event.Skip(); }
     virtual void onNewConfig(wxCommandEvent& event) { event.Skip(); }
     virtual void onOpenConfig(wxCommandEvent& event) { event.Skip(); }
@@ -271,6 +281,8 @@ protected:
 private:
     // Scrolling 5 pixels a step; empty until the window gives it data and columns.
     static kiv::Grid* makeGrid(wxWindow* parent);
+
+    void build(bool logPanelContent);
 
     void buildMenus();
     void buildTopButtonsPanel();

@@ -85,6 +85,10 @@ void MainDialogGenerated::buildLogPanel()
 {
     logPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     kiv::setSysBackground(*logPanel, wxSYS_COLOUR_WINDOW);
+}
+
+void MainDialogGenerated::buildLogPanelContent()
+{
     logSizer = new wxBoxSizer(wxVERTICAL);
 
     auto* header = new wxBoxSizer(wxHORIZONTAL);

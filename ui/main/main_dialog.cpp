@@ -80,13 +80,20 @@ const wxImage& MainDialog::fileManagerMenuIcon()
 
 LogPanel& MainDialog::logView()
 {
-    if (!logPanel)
-    {
-        logPanel = new LogPanel(&logPane());
-        logSizer->Add(logPanel, 1, wxEXPAND);
-        logPane().Layout();
-    }
+    logPaneContent.ensureMade();
     return *logPanel;
+}
+
+void MainDialog::makeLogPaneContent()
+{
+    buildLogPanelContent();
+    kiv::setRelativeFontSize(*resultLabel, 1.5);
+    const wxImage fileIcon = IconBuffer::genericFileIcon(IconSize::small);
+    kiv::setImage(*itemStatsIcon, fileIcon);
+    kiv::setImage(*timeIcon, kiv::loadImage("time", fileIcon.GetHeight()));
+    logPanel = new LogPanel(&logPane());
+    logSizer->Add(logPanel, 1, wxEXPAND);
+    fillLogPane();
 }
 
 CompareProgressPanel& MainDialog::getCompareProgressPanel()
@@ -104,7 +111,7 @@ CompareProgressPanel& MainDialog::getCompareProgressPanel()
 
 MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>& referenceFiles, const GlobalConfig& globalCfg,
                        const PathString& globalCfgFilePath) :
-    SteadyAttributesWindow(nullptr),
+    SteadyAttributesWindow(nullptr, EmptyLogPanel{}),
     globalConfig(globalCfg),
     globalConfigFilePath(globalCfgFilePath),
     currentConfig(),
@@ -141,7 +148,7 @@ MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>
     setViewFilterTooltips();
     setStatisticsImages();
 
-    setLastOperationLog(ProcessSummary{.result = SyncResult::aborted}, nullptr);
+    setLogToggleImage();
 
     preferencesItem->SetItemLabel(kiv::translate(L"&Options"));
 
@@ -242,11 +249,8 @@ void MainDialog::setViewFilterTooltips()
 
 void MainDialog::setStatisticsImages()
 {
-    kiv::setRelativeFontSize(*resultLabel, 1.5);
     const wxImage fileIcon = IconBuffer::genericFileIcon(IconSize::small);
     const wxImage folderIcon = IconBuffer::genericDirIcon(IconSize::small);
-    kiv::setImage(*itemStatsIcon, fileIcon);
-    kiv::setImage(*timeIcon, kiv::loadImage("time", fileIcon.GetHeight()));
     kiv::setImage(*leftFoldersIcon, folderIcon);
     kiv::setImage(*rightFoldersIcon, folderIcon);
     kiv::setImage(*leftFilesIcon, fileIcon);

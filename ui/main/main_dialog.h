@@ -24,6 +24,7 @@
 #include "ui/widgets/folder_history.h"
 #include "wx+/grid_data.h"
 #include "wx+/grid_layout.h"
+#include "wx+/made_on_first_show.h"
 #include "wx+/steady_attributes.h"
 
 #include <wx/aui/framemanager.h>
@@ -128,9 +129,10 @@ private:
 
     // The log pane's panel of the layout; the member logPanel below is the log view inside it.
     wxPanel& logPane() const { return *MainDialogGenerated::logPanel; }
-    // The log view, made when a log is first given or the pane first shown: the pane starts hidden,
-    // and until then the view would show no log.
+    // The log view, made with the rest of the log pane's content when the pane is first shown or a
+    // first operation reports: the pane starts hidden, and a start that never shows it makes none of it.
     LogPanel& logView();
+    void makeLogPaneContent();
 
     // The log of the last comparison and of the synchronisations run on its result.
     struct CombinedRunLog
@@ -157,7 +159,15 @@ private:
     std::vector<wxString> statusTexts;
     bool statusTextHighlighted = false;
     std::optional<CompareProgressPanel> compareProgressPanel; // made by getCompareProgressPanel()
-    LogPanel* logPanel = nullptr; // owned by its parent window; made by logView() when first needed
+    LogPanel* logPanel = nullptr; // owned by its parent window; made with the log pane's content
+    // What the log pane reports: the start's state until an operation ends.
+    struct LastOperation
+    {
+        ProcessSummary summary;
+        std::shared_ptr<const std::vector<kiv::LogEntry>> errorLog;
+    };
+    LastOperation lastOperation{ProcessSummary{.result = SyncResult::aborted}, nullptr};
+    kiv::MadeOnFirstShow logPaneContent{logPane(), [this] { makeLogPaneContent(); }};
     wxAuiManager auiManager;
     wxString defaultPerspective;
     time_t timeSpanFrom = 0;
@@ -260,6 +270,8 @@ private:
     void showFindPanel(bool show);
     void setSearchPaneShown(bool show); // the pane only: the focus stays
     void setLastOperationLog(const ProcessSummary& summary, const std::shared_ptr<const std::vector<kiv::LogEntry>>& errorLog);
+    void fillLogPane(); // the header and the view from lastOperation
+    void setLogToggleImage(); // marked for the errors or warnings of lastOperation, shown where it has a log
     void setIconSize(GridIconSize iconSize, bool showIcons);
     void updateGui(const SyncStatistics* statisticsOfResult = nullptr); // none: counted from the result
     // After directions were set through a selection: no more of the refresh than the change can alter.

@@ -14,7 +14,18 @@ namespace mrq
 {
 void MainDialog::setLastOperationLog(const ProcessSummary& summary, const std::shared_ptr<const std::vector<kiv::LogEntry>>& errorLog)
 {
-    const ResultAreaTexts texts = getResultAreaTexts(summary, errorLog.get());
+    const bool paneMade = logPaneContent.isMade();
+    lastOperation = {summary, errorLog};
+    if (paneMade)
+        fillLogPane();
+    else
+        logPaneContent.ensureMade(); // what an operation reports stays readable in the pane's labels
+    setLogToggleImage();
+}
+
+void MainDialog::fillLogPane()
+{
+    const ResultAreaTexts texts = getResultAreaTexts(lastOperation.summary, lastOperation.errorLog.get());
     kiv::setImage(*resultIcon, texts.resultImage ? kiv::loadImage(texts.resultImage) : wxNullImage);
     resultLabel->SetLabelText(texts.statusText);
     itemsProcessedLabel->SetLabelText(texts.processedItems);
@@ -27,11 +38,13 @@ void MainDialog::setLastOperationLog(const ProcessSummary& summary, const std::s
         bytesRemainingLabel->SetLabelText(texts.remainingBytes);
     }
     timeElapsedLabel->SetLabelText(texts.totalTime);
-
-    if (errorLog || logPanel)
-        logView().setLog(errorLog);
+    logView().setLog(lastOperation.errorLog);
     logPane().Layout();
+}
 
+void MainDialog::setLogToggleImage()
+{
+    const ResultAreaTexts texts = getResultAreaTexts(lastOperation.summary, lastOperation.errorLog.get());
     wxImage logImage = kiv::loadImage("log_file");
     if (texts.messageMarker)
     {
@@ -39,6 +52,6 @@ void MainDialog::setLastOperationLog(const ProcessSummary& summary, const std::s
         logImage = kiv::overlayImage(logImage, kiv::loadImage(texts.messageMarker, markerSize, markerSize), wxALIGN_RIGHT | wxALIGN_BOTTOM);
     }
     showLogToggle->init(makeFramedImage(logImage, kiv::dipToPixels(10), getViewTypeImageHeight()), logImage, toggleImagePadding());
-    showLogToggle->Show(errorLog != nullptr);
+    showLogToggle->Show(lastOperation.errorLog != nullptr);
 }
 }

@@ -18,7 +18,7 @@ void MainDialog::onStartupUpdateCheck(wxIdleEvent& event)
     Unbind(wxEVT_IDLE, &MainDialog::onStartupUpdateCheck, this);
     event.Skip();
 
-    switch (getStartupUpdateStep(hasUpdateService(), globalConfig.lastUpdateCheck, updateCheckClock(), getVersionTextUtf8(), getMachineNumberOrZero()))
+    switch (getStartupUpdateStep(hasUpdateService(), globalConfig.lastUpdateCheck, updateCheckClock(), getVersionTextUtf8(), getMachineNumberOrZero))
     {
         case StartupUpdateStep::nothing: return;
         case StartupUpdateStep::reminderOnly: return showNewVersionMenu();

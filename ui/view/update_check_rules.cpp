@@ -89,11 +89,12 @@ bool isUpdateCheckDue(int64_t lastOnlineCheck, int64_t now, std::string_view ver
     return distance >= UPDATE_CHECK_INTERVAL_SEC;
 }
 
-StartupUpdateStep getStartupUpdateStep(bool serviceNamed, int64_t lastOnlineCheck, int64_t now, std::string_view version, uint32_t machineNumber)
+StartupUpdateStep getStartupUpdateStep(bool serviceNamed, int64_t lastOnlineCheck, int64_t now, std::string_view version,
+                                       const std::function<uint32_t()>& machineNumber)
 {
     if (!serviceNamed)
         return StartupUpdateStep::nothing;
-    return isUpdateCheckDue(lastOnlineCheck, now, version, machineNumber) ? StartupUpdateStep::query : StartupUpdateStep::reminderOnly;
+    return isUpdateCheckDue(lastOnlineCheck, now, version, machineNumber()) ? StartupUpdateStep::query : StartupUpdateStep::reminderOnly;
 }
 
 bool shouldShowNewVersionMenu(std::string_view currentVersion, std::string_view lastOnlineVersion)

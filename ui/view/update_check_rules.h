@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,13 +43,16 @@ bool isUpdateCheckDue(int64_t lastOnlineCheck, int64_t now, std::string_view ver
 
 // What the main window's first idle moment does. A build that names no update service neither asks
 // nor reminds: a query could only fail, and the reminder's check could not reach anything either.
+// machineNumber is asked only where a service is named: its hash loads the cryptographic library,
+// which a start without a check has no use for.
 enum class StartupUpdateStep
 {
     nothing,
     reminderOnly,
     query,
 };
-StartupUpdateStep getStartupUpdateStep(bool serviceNamed, int64_t lastOnlineCheck, int64_t now, std::string_view version, uint32_t machineNumber);
+StartupUpdateStep getStartupUpdateStep(bool serviceNamed, int64_t lastOnlineCheck, int64_t now, std::string_view version,
+                                       const std::function<uint32_t()>& machineNumber);
 
 // The reminder in the main window's menu bar: for a stored version newer than the running one. An
 // empty stored version (no check has found one yet) gives none, so that no title "Mirrorwright  is

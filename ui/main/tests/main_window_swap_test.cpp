@@ -30,7 +30,8 @@ struct MainDialogTestAccess
     GlobalConfig& globalConfig() { return w.globalConfig; }
     bool& busy() { return w.operationInProgress; }
     std::wstring statusText() const { return w.statusCenterLabel->GetLabelText().ToStdWstring(); }
-    std::wstring resultText() const { return w.resultLabel->GetLabelText().ToStdWstring(); }
+    // Empty while no operation has reported: the log pane's header is made by the first report.
+    std::wstring resultText() const { return w.resultLabel ? w.resultLabel->GetLabelText().ToStdWstring() : std::wstring(); }
 
     // left only, right only, left newer, right newer
     std::vector<bool> sideButtons() const

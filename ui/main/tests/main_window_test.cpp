@@ -15,6 +15,7 @@
 #include "base/config/merge_config.h"
 #include "base/config/program_folders.h"
 #include "base/log/error_log.h"
+#include "base/log/log_text.h"
 #include "base/tests/model_testutil.h"
 #include "kiv/dpi_scale.h"
 #include "kiv/extra_log.h"
@@ -63,6 +64,7 @@ struct MainDialogTestAccess
     void clearResult() { w.clearComparisonResult(false); }
     void showFindPanel() { w.showFindPanel(true); }
     void showLogPanel() { w.showLogPanel(true); }
+    wxString resultText() const { return w.resultLabel ? w.resultLabel->GetLabelText() : wxString(); }
     void setLastLog(const std::shared_ptr<const std::vector<kiv::LogEntry>>& log)
     {
         w.setLastOperationLog(ProcessSummary{.result = SyncResult::finishedWarning}, log);
@@ -239,7 +241,7 @@ size_t logRows(LogPanel& view)
     return grid ? grid->getRowCount() : 0;
 }
 
-TEST(MainWindowConstruction, TheLogViewIsMadeByItsFirstUseAndShowsWhatItWasGiven)
+TEST(MainWindowConstruction, TheLogPaneIsMadeByItsFirstUseAndShowsWhatItWasGiven)
 {
     auto twoEntries = std::make_shared<std::vector<kiv::LogEntry>>();
     twoEntries->push_back({1'700'000'000, kiv::MessageType::warning, kiv::Utf8String("low disk space")});
@@ -248,21 +250,31 @@ TEST(MainWindowConstruction, TheLogViewIsMadeByItsFirstUseAndShowsWhatItWasGiven
     {
         const char* firstUse;
         std::shared_ptr<const std::vector<kiv::LogEntry>> log; // given before the pane is shown; null: none
+        bool byDockingLayout; // the pane shown by the layout manager, as a stored layout would, not the window's own call
         size_t rows;
+        SyncResult result;
     };
-    for (const Case& c : {Case{"showing the pane", nullptr, 1}, Case{"a log", twoEntries, 2}})
+    for (const Case& c : {Case{"showing the pane", nullptr, false, 1, SyncResult::aborted}, Case{"a log", twoEntries, false, 2, SyncResult::finishedWarning},
+                          Case{"the layout manager", nullptr, true, 1, SyncResult::aborted}})
     {
         SCOPED_TRACE(c.firstUse);
         test::MainWindowFixture fixture;
         MainDialogTestAccess access{fixture.window()};
-        EXPECT_EQ(findLogView(access.logPane()), nullptr) << "nothing of it is built for the start";
+        EXPECT_TRUE(access.logPane().GetChildren().empty()) << "nothing of the pane is built for the start, its header neither";
 
         if (c.log)
             access.setLastLog(c.log);
-        access.showLogPanel();
+        if (c.byDockingLayout)
+        {
+            access.panes().GetPane(L"LogPanel").Show();
+            access.panes().Update();
+        }
+        else
+            access.showLogPanel();
         LogPanel* view = findLogView(access.logPane());
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(logRows(*view), c.rows); // without a log: the one line "No log entries"
+        EXPECT_EQ(access.resultText(), getSyncResultLabel(c.result)) << "the header reports what the pane was last given";
         EXPECT_TRUE(access.panes().GetPane(L"LogPanel").IsShown());
         EXPECT_TRUE(kiv::pumpEventsUntil([&] { return view->GetSize().y > 0 && view->GetSize().x > 0; })) << "laid out in the pane";
     }

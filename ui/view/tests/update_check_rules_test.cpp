@@ -138,7 +138,13 @@ TEST(UpdateCheckRules, ABuildWithoutAServiceNeitherAsksNorReminds)
         {"no service, checked two days ago", false, stampUpdateCheckTime(now - 2 * day, "1.2", 42), StartupUpdateStep::nothing},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(getStartupUpdateStep(c.serviceNamed, c.stored, now, "1.2", 42), c.step) << c.what;
+    {
+        int machineNumberReads = 0;
+        const auto machineNumber = [&machineNumberReads] { ++machineNumberReads; return uint32_t{42}; };
+        EXPECT_EQ(getStartupUpdateStep(c.serviceNamed, c.stored, now, "1.2", machineNumber), c.step) << c.what;
+        // Its hash loads the cryptographic library: a start that checks nothing leaves it alone.
+        EXPECT_EQ(machineNumberReads, c.serviceNamed ? 1 : 0) << c.what;
+    }
 }
 
 TEST(UpdateCheckRules, NewVersionReminder)
