@@ -5,8 +5,8 @@
 //   mwbench pairmemory [--repeat N] DIR   a first run writes each pair's database, then N (5) no-change
 //       runs of each size in turn: the median peak RSS per item pair (limits 300 bytes at 100,000
 //       pairs, 200 at 1,000,000), the median peak RSS of a run over two empty folders (the fixed
-//       part, limit 15 MiB) and the median time of 1,000,000 pairs against ten times that of 100,000
-//       (limit 1.05: at most 10.5 times the time of 100,000 pairs)
+//       part, limit 15 MB: 15,000,000 bytes) and the median time of 1,000,000 pairs against ten
+//       times that of 100,000 (limit 1.05: at most 10.5 times the time of 100,000 pairs)
 // Peak RSS is the kernel's maximum resident set of the child (wait4), the figure /usr/bin/time -f %M
 // reports.
 #include "bench/bench_registry.h"
@@ -181,7 +181,7 @@ int measure(const fs::path& trees, int repeat)
     std::printf("%-44s %10.3f s   peak %8ld KiB\n", "100,000 pairs", smallSeconds, peaks(smallRuns));
     std::printf("%-44s %10.3f s   peak %8ld KiB\n", "1,000,000 pairs", largeSeconds, peaks(largeRuns));
     bool met = true;
-    met &= report("fixed peak RSS (two empty folders)", static_cast<double>(peaks(emptyRuns)) / 1024, "MiB", 15);
+    met &= report("fixed peak RSS (two empty folders)", static_cast<double>(peaks(emptyRuns)), "KiB", 15'000'000 / 1024.0);
     met &= report("peak RSS per pair at 100,000 pairs", static_cast<double>(peaks(smallRuns)) * 1024 / smallPairs, "bytes", 300);
     met &= report("peak RSS per pair at 1,000,000 pairs", static_cast<double>(peaks(largeRuns)) * 1024 / largePairs, "bytes", 200);
     std::printf("%-44s %10.1f %-5s (peer 10 x 100,000: %.3f s)\n", "time of 1,000,000 pairs", largeSeconds, "s", 10 * smallSeconds);

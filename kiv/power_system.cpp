@@ -1,13 +1,12 @@
 #include "kiv/power_system.h"
 
-#include "kiv/sd_bus_call.h"
+#include "kiv/logind_inhibitor.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 
 #include <atomic>
 #include <cerrno>
 #include <dirent.h>
-#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -27,19 +26,7 @@ class LinuxPowerSystem final : public PowerSystem
 public:
     int takeInhibitorLock(const std::string& what, const std::string& who, const std::string& why) override
     {
-        const SdBusPtr bus(openSystemBus());
-        const SdBusMessagePtr reply = callSdBusMethod(bus.get(), "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                                                      "Inhibit", "org.freedesktop.login1.Manager.Inhibit", "ssss", what.c_str(),
-                                                      who.c_str(), why.c_str(), "block");
-
-        int fd = -1;
-        if (const int rv = sd_bus_message_read(reply.get(), "h", &fd); rv < 0)
-            throw SysError(describeSystemError("sd_bus_message_read", -rv));
-        // The descriptor belongs to the reply message: keep a copy of our own.
-        const int ownFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-        if (ownFd < 0)
-            KIV_THROW_LAST_SYS_ERROR("fcntl(F_DUPFD_CLOEXEC)");
-        return ownFd;
+        return takeLogindInhibitorLock(what, who, why);
     }
 
     void releaseInhibitorLock(int fd) noexcept override { ::close(fd); }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace kiv
@@ -22,13 +23,15 @@ template <class Function>
 std::string unbufferedLoad(Function read, size_t blockSize, const IoCallback& notifyUnbufferedIO = nullptr)
 {
     KIV_CHECK_CONTRACT(blockSize > 0);
+    // The block is never zeroed: only what the source delivers touches its memory. Grown in place, the
+    // string zeroed a whole block per read, and a source that delivers a page at a time (a /proc file)
+    // then touched a block's worth of memory for a few kilobytes.
+    const std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(blockSize);
     std::string result;
     for (;;)
     {
-        const size_t oldSize = result.size();
-        result.resize(oldSize + blockSize);
-        const size_t bytesRead = read(result.data() + oldSize, blockSize);
-        result.resize(oldSize + bytesRead);
+        const size_t bytesRead = read(block.get(), blockSize);
+        result.append(block.get(), bytesRead);
         if (notifyUnbufferedIO)
             notifyUnbufferedIO(static_cast<int64_t>(bytesRead));
         if (bytesRead == 0)

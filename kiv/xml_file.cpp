@@ -6,7 +6,10 @@
 #include "kiv/format_unit.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
+#include "kiv/unbuffered_load.h"
 #include "kiv/xml.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -23,28 +26,20 @@ bool startsWithXmlDeclaration(std::string_view header)
 std::string kiv::readFileCheckedAsXml(const PathString& filePath)
 {
     FileInput input(filePath);
-    std::string content;
-    bool headerChecked = false;
-    for (;;)
-    {
-        const size_t oldSize = content.size();
-        content.resize(oldSize + FILE_IO_BLOCK_SIZE);
-        const size_t bytesRead = input.tryRead(content.data() + oldSize, FILE_IO_BLOCK_SIZE);
-        content.resize(oldSize + bytesRead);
-        if (bytesRead == 0)
-            break;
-
-        if (!headerChecked && content.size() >= headerCheckLength)
+    std::string header; // the first bytes, until there are enough of them to decide
+    return unbufferedLoad(
+        [&](void* buffer, size_t bytesToRead)
         {
-            if (!startsWithXmlDeclaration(std::string_view(content).substr(0, headerCheckLength)))
-                throw FileError(replaceCopy(translate(L"File %x does not contain a valid configuration."), L"%x",
-                                            quotePath(filePath)));
-            headerChecked = true;
-        }
-    }
-    if (content.capacity() > content.size() + content.size() / 2)
-        content.shrink_to_fit();
-    return content;
+            const size_t bytesRead = input.tryRead(buffer, bytesToRead);
+            if (header.size() < headerCheckLength)
+            {
+                header.append(static_cast<const char*>(buffer), std::min(bytesRead, headerCheckLength - header.size()));
+                if (header.size() == headerCheckLength && !startsWithXmlDeclaration(header))
+                    throw FileError(replaceCopy(translate(L"File %x does not contain a valid configuration."), L"%x", quotePath(filePath)));
+            }
+            return bytesRead;
+        },
+        FILE_IO_BLOCK_SIZE);
 }
 
 kiv::XmlDoc kiv::loadXml(const PathString& filePath)

@@ -4,6 +4,7 @@
 #include "kiv/i18n.h"
 #include "kiv/serialize.h"
 #include "kiv/string_tools.h"
+#include "kiv/unbuffered_load.h"
 
 #include <algorithm>
 #include <limits>
@@ -113,17 +114,8 @@ DbSessionMap parseSyncDbContainer(const AbstractPath& dbPath, const kiv::IoCallb
     try
     {
         const std::unique_ptr<AFS::InputStream> stream = AFS::openInputStream(dbPath);
-        const size_t blockSize = stream->getBlockSize();
-        KIV_CHECK_CONTRACT(blockSize > 0);
-        for (;;)
-        {
-            const size_t pos = bytes.size();
-            bytes.resize(pos + blockSize);
-            const size_t bytesRead = stream->tryRead(bytes.data() + pos, blockSize, notifyUnbufferedIO);
-            bytes.resize(pos + bytesRead);
-            if (bytesRead == 0)
-                break;
-        }
+        bytes = kiv::unbufferedLoad([&](void* buffer, size_t bytesToRead) { return stream->tryRead(buffer, bytesToRead, notifyUnbufferedIO); },
+                                    stream->getBlockSize());
     }
     catch (const kiv::FileError&)
     {

@@ -81,6 +81,12 @@ sd_bus* FakeLogind::openClient()
     return client;
 }
 
+void FakeLogind::failInhibitWith(std::string name, std::string message)
+{
+    inhibitErrorName_ = std::move(name);
+    inhibitErrorMessage_ = std::move(message);
+}
+
 bool FakeLogind::startPrivateBus()
 {
     int addressPipe[2];
@@ -145,9 +151,11 @@ bool FakeLogind::released(const Lock& lock)
     return ::poll(&pfd, 1, 30'000) == 1 && (pfd.revents & POLLHUP); // generous: the bus daemon may hold a copy for a moment
 }
 
-int FakeLogind::onInhibit(sd_bus_message* message, void* self, sd_bus_error*)
+int FakeLogind::onInhibit(sd_bus_message* message, void* self, sd_bus_error* error)
 {
     auto& fake = *static_cast<FakeLogind*>(self);
+    if (!fake.inhibitErrorName_.empty())
+        return sd_bus_error_set(error, fake.inhibitErrorName_.c_str(), fake.inhibitErrorMessage_.c_str());
     const char *what, *who, *why, *mode;
     if (const int rv = sd_bus_message_read(message, "ssss", &what, &who, &why, &mode); rv < 0)
         return rv;

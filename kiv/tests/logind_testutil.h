@@ -27,6 +27,8 @@ public:
 
     // An error every power call is answered with; set before the first call.
     void failWith(std::string name, std::string message);
+    // The error Inhibit is answered with; set before the first call.
+    void failInhibitWith(std::string name, std::string message);
 
     // The client end of a new direct connection; throws SysError.
     sd_bus* openClient();
@@ -60,6 +62,8 @@ private:
     const bool withFlagMethods_;
     std::string errorName_;
     std::string errorMessage_;
+    std::string inhibitErrorName_;
+    std::string inhibitErrorMessage_;
     pid_t daemon_ = 0;
     std::optional<ChildWatchdog> daemonTie_; // the daemon ends with a test process that is killed
     std::string busAddress_;

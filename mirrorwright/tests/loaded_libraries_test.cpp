@@ -2,7 +2,8 @@
 // library it loads (LD_DEBUG=files on standard error). Without a display no run maps a library of the
 // desktop (GTK, GDK, wxWidgets' GUI part, X11, the program's window library); on one the window
 // library brings them. The network and device libraries come only with a job that uses them, ICU only
-// with a name that is not ASCII.
+// with a name that is not ASCII, libsystemd only with a bus service other than logind's sleep lock,
+// libblkid only with a volume named by its label.
 #include "mirrorwright/tests/installation_testutil.h"
 
 #include "wx+/private_display.h"
@@ -16,7 +17,8 @@ using namespace mrq::test;
 
 namespace
 {
-const std::vector<std::string> lazyLibraries{"libcurl.so.4", "libssh2.so.1", "libmtp.so.9", "libssl.so.3", "libcrypto.so.3"};
+const std::vector<std::string> lazyLibraries{"libcurl.so.4", "libssh2.so.1", "libmtp.so.9", "libssl.so.3", "libcrypto.so.3", "libsystemd.so.0",
+                                             "libblkid.so.1"};
 // Name beginnings: every version of a library counts.
 // ICU: only a name that is not ASCII needs it.
 const std::vector<std::string> unicodeLibraries{"libicuuc.so.", "libicui18n.so."};
