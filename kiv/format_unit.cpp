@@ -87,10 +87,10 @@ std::unique_ptr<const IntegerFormat> readIntegerFormat(const char* localeName)
     return format;
 }
 
-std::wstring formatInteger(int64_t number, const IntegerFormat& format)
+void formatIntegerInto(int64_t number, const IntegerFormat& format, std::wstring& text)
 {
-    // Sizes fill every cell of a file list: the text is made in one allocation and filled from the
-    // right, the digits cut into groups in place.
+    // Sizes fill every cell of a file list: the text is sized once and filled from the right, the
+    // digits cut into groups in place.
     wchar_t digits[20]; // least significant first
     size_t digitCount = 0;
     uint64_t magnitude = number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
@@ -110,7 +110,7 @@ std::wstring formatInteger(int64_t number, const IntegerFormat& format)
     for (size_t taken = 0; taken < digitCount; ++groupCount)
         taken += sizeOfGroup(groupCount, digitCount - taken);
 
-    std::wstring text((number < 0 ? 1 : 0) + digitCount + (groupCount - 1) * separator.size(), L'-');
+    text.assign((number < 0 ? 1 : 0) + digitCount + (groupCount - 1) * separator.size(), L'-'); // a minus sign stays in front
     auto out = text.end();
     size_t taken = 0;
     for (size_t group = 0; group < groupCount; ++group)
@@ -120,7 +120,13 @@ std::wstring formatInteger(int64_t number, const IntegerFormat& format)
         for (const size_t end = taken + sizeOfGroup(group, digitCount - taken); taken < end; ++taken)
             *--out = digits[taken];
     }
-    return text; // a minus sign stays in front
+}
+
+std::wstring formatInteger(int64_t number, const IntegerFormat& format)
+{
+    std::wstring text;
+    formatIntegerInto(number, format, text);
+    return text;
 }
 }
 
@@ -150,9 +156,19 @@ std::shared_ptr<const impl::IntegerFormat> getIntegerFormat()
 
 std::wstring formatNumber(int64_t number)
 {
-    if (const std::shared_ptr<const impl::IntegerFormat> format = getIntegerFormat())
-        return impl::formatInteger(number, *format);
-    return numberTo<std::wstring>(number) + L" (Error)";
+    std::wstring text;
+    NumberFormatter().format(number, text);
+    return text;
+}
+
+NumberFormatter::NumberFormatter() : format_(getIntegerFormat()) {}
+
+void NumberFormatter::format(int64_t number, std::wstring& text) const
+{
+    if (format_)
+        impl::formatIntegerInto(number, *format_, text);
+    else
+        text = numberTo<std::wstring>(number) + L" (Error)";
 }
 }
 
