@@ -110,7 +110,10 @@ void formatIntegerInto(int64_t number, const IntegerFormat& format, std::wstring
     for (size_t taken = 0; taken < digitCount; ++groupCount)
         taken += sizeOfGroup(groupCount, digitCount - taken);
 
-    text.assign((number < 0 ? 1 : 0) + digitCount + (groupCount - 1) * separator.size(), L'-'); // a minus sign stays in front
+    // Resized, not filled: a string that held a number before mostly keeps its length.
+    text.resize((number < 0 ? 1 : 0) + digitCount + (groupCount - 1) * separator.size());
+    if (number < 0)
+        text[0] = L'-';
     auto out = text.end();
     size_t taken = 0;
     for (size_t group = 0; group < groupCount; ++group)
