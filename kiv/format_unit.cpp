@@ -354,13 +354,15 @@ std::wstring formatRemainingTime(double seconds)
 
 std::wstring utcToLocalTimeString(time_t utc)
 {
-    const TimeComp local = getLocalTime(utc);
-    if (isValid(local))
-    {
-        std::wstring text = formatTime(L"%x  %X", local);
-        if (!text.empty())
-            return text;
-    }
+    std::wstring text;
+    utcToLocalTimeString(utc, text);
+    return text;
+}
+
+void utcToLocalTimeString(time_t utc, std::wstring& text)
+{
+    if (formatLocalTime(L"%x  %X", utc, text) && !text.empty())
+        return;
 
     const TimeComp tc = getUtcTime(utc);
     if (isValid(tc))
@@ -370,9 +372,12 @@ std::wstring utcToLocalTimeString(time_t utc)
         const int length = impl::printInto(buffer, bufferSize, L"%d-%02d-%02d  %02d:%02d:%02d GMT", tc.year, tc.month,
                                            tc.day, tc.hour, tc.minute, tc.second);
         if (length > 0 && static_cast<size_t>(length) < bufferSize)
-            return std::wstring(buffer, static_cast<size_t>(length));
+        {
+            text.assign(buffer, static_cast<size_t>(length));
+            return;
+        }
     }
-    return L"time_t = " + numberTo<std::wstring>(static_cast<int64_t>(utc));
+    text = L"time_t = " + numberTo<std::wstring>(static_cast<int64_t>(utc));
 }
 
 std::optional<time_t> localVariantTimeToTimeT(double variantTime)

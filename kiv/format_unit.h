@@ -45,6 +45,8 @@ std::wstring formatRemainingTime(double seconds);
 //   0 (TZ=UTC, C locale) => 01/01/70  00:00:00
 //   (local conversion fails) => 2024-03-01  17:05:09 GMT      (both fail) => time_t = <number>
 std::wstring utcToLocalTimeString(time_t utc);
+// The same text written into text, which keeps its capacity: for a caller that formats many in a row.
+void utcToLocalTimeString(time_t utc, std::wstring& text);
 
 // An automation date (days since 1899-12-30 00:00 local time; the fraction, taken without its sign, is
 // the time of day) to seconds since 1970 UTC; none outside the years 100 to 9999.

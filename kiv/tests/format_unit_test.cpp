@@ -354,10 +354,13 @@ TEST(TimeTexts, localTimeFollowsTheTimeZone)
         {"UTC", -12000000000, "09/26/89  02:40:00"},       // 1589: before file times began
         {"UTC", INT64_MAX, "time_t = 9223372036854775807"},
     };
+    std::wstring reused = L"a text held before";
     for (const auto& c : cases)
     {
         const ScopedTimeZone zone(c.zone);
         EXPECT_EQ(utcToLocalTimeString(c.utc), utfConvert<std::wstring>(std::string(c.expected))) << c.zone << " " << c.utc;
+        utcToLocalTimeString(c.utc, reused); // each case in the string of the one before
+        EXPECT_EQ(reused, utfConvert<std::wstring>(std::string(c.expected))) << c.zone << " " << c.utc;
     }
 }
 
@@ -367,6 +370,9 @@ TEST(TimeTexts, timeBeyondTheLocalCalendarFallsBackToUtc)
     const std::optional<time_t> lastHour = utcToTimeT({INT32_MAX, 12, 31, 23, 0, 0});
     ASSERT_TRUE(lastHour);
     EXPECT_EQ(utcToLocalTimeString(*lastHour), L"2147483647-12-31  23:00:00 GMT");
+    std::wstring reused = L"held before";
+    utcToLocalTimeString(*lastHour, reused);
+    EXPECT_EQ(reused, L"2147483647-12-31  23:00:00 GMT");
 }
 
 TEST_F(LocaleNumbers, localTimeTextUsesTheLocalesFormats)

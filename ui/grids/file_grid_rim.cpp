@@ -195,10 +195,13 @@ void GridDataRim<side>::writeValue(size_t row, kiv::ColumnType colType, std::wst
                     if (size)
                         numberFormatter_.format(static_cast<int64_t>(file.getFileSize<side>()), text);
                     else
-                        text = kiv::utcToLocalTimeString(file.getLastWriteTime<side>());
+                        kiv::utcToLocalTimeString(file.getLastWriteTime<side>(), text);
                 },
                 [&](const SymlinkPair& link) {
-                    text = size ? L"<" + kiv::translate(L"Symlink") + L">" : kiv::utcToLocalTimeString(link.getLastWriteTime<side>());
+                    if (size)
+                        text = L"<" + kiv::translate(L"Symlink") + L">";
+                    else
+                        kiv::utcToLocalTimeString(link.getLastWriteTime<side>(), text);
                 });
             return;
         }
