@@ -23,6 +23,22 @@ bool isAsciiRun(const unsigned char* first)
     return (bytes & 0x8080'8080'8080'8080) == 0;
 }
 
+bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// 2 or 3 for a sequence that no check of the general step can refuse: a lead byte C2 to DF, or E0 to EF
+// with its continuation bytes neither overlong (E0 below A0) nor a surrogate (ED from A0 on); 0 for any
+// other.
+size_t commonSequenceLength(const unsigned char* it, const unsigned char* end)
+{
+    const size_t rest = static_cast<size_t>(end - it);
+    if (rest >= 2 && 0xC2 <= it[0] && it[0] <= 0xDF && isContinuation(it[1]))
+        return 2;
+    if (rest >= 3 && (it[0] & 0xF0) == 0xE0 && isContinuation(it[1]) && isContinuation(it[2]) && (it[0] != 0xE0 || it[1] >= 0xA0) &&
+        (it[0] != 0xED || it[1] < 0xA0))
+        return 3;
+    return 0;
+}
+
 // Zero-extended in registers where the processor has the instructions: the compiler makes a vector
 // conversion of bytes into single lanes through memory.
 void widenRun(const unsigned char* first, wchar_t* target)
@@ -62,7 +78,18 @@ wchar_t* widenUtf8(std::string_view utf8, wchar_t* out)
             out += rest;
             break;
         }
-        *out++ = static_cast<wchar_t>(impl::decodeUtf8Step(it, end));
+        // The sequences of two and three bytes that are valid whenever their continuation bytes are there
+        // (the letters of the alphabets and the CJK ideographs), then the ASCII up to the next run.
+        while (const size_t length = commonSequenceLength(it, end))
+        {
+            *out++ = static_cast<wchar_t>(length == 2 ? ((it[0] & 0x1F) << 6) | (it[1] & 0x3F)
+                                                      : ((it[0] & 0x0F) << 12) | ((it[1] & 0x3F) << 6) | (it[2] & 0x3F));
+            it += length;
+            while (it != end && *it < 0x80 && (static_cast<size_t>(end - it) < RUN || !isAsciiRun(it)))
+                *out++ = *it++;
+        }
+        if (it != end)
+            *out++ = static_cast<wchar_t>(impl::decodeUtf8Step(it, end));
     }
     return out;
 }
