@@ -87,10 +87,10 @@ std::unique_ptr<const IntegerFormat> readIntegerFormat(const char* localeName)
     return format;
 }
 
-std::wstring formatInteger(int64_t number, const IntegerFormat& format)
+void formatIntegerInto(int64_t number, const IntegerFormat& format, std::wstring& text)
 {
-    // Sizes fill every cell of a file list: the text is made in one allocation and filled from the
-    // right, the digits cut into groups in place.
+    // Sizes fill every cell of a file list: the text is sized once and filled from the right, the
+    // digits cut into groups in place.
     wchar_t digits[20]; // least significant first
     size_t digitCount = 0;
     uint64_t magnitude = number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
@@ -110,7 +110,10 @@ std::wstring formatInteger(int64_t number, const IntegerFormat& format)
     for (size_t taken = 0; taken < digitCount; ++groupCount)
         taken += sizeOfGroup(groupCount, digitCount - taken);
 
-    std::wstring text((number < 0 ? 1 : 0) + digitCount + (groupCount - 1) * separator.size(), L'-');
+    // Resized, not filled: a string that held a number before mostly keeps its length.
+    text.resize((number < 0 ? 1 : 0) + digitCount + (groupCount - 1) * separator.size());
+    if (number < 0)
+        text[0] = L'-';
     auto out = text.end();
     size_t taken = 0;
     for (size_t group = 0; group < groupCount; ++group)
@@ -120,7 +123,13 @@ std::wstring formatInteger(int64_t number, const IntegerFormat& format)
         for (const size_t end = taken + sizeOfGroup(group, digitCount - taken); taken < end; ++taken)
             *--out = digits[taken];
     }
-    return text; // a minus sign stays in front
+}
+
+std::wstring formatInteger(int64_t number, const IntegerFormat& format)
+{
+    std::wstring text;
+    formatIntegerInto(number, format, text);
+    return text;
 }
 }
 
@@ -150,9 +159,19 @@ std::shared_ptr<const impl::IntegerFormat> getIntegerFormat()
 
 std::wstring formatNumber(int64_t number)
 {
-    if (const std::shared_ptr<const impl::IntegerFormat> format = getIntegerFormat())
-        return impl::formatInteger(number, *format);
-    return numberTo<std::wstring>(number) + L" (Error)";
+    std::wstring text;
+    NumberFormatter().format(number, text);
+    return text;
+}
+
+NumberFormatter::NumberFormatter() : format_(getIntegerFormat()) {}
+
+void NumberFormatter::format(int64_t number, std::wstring& text) const
+{
+    if (format_)
+        impl::formatIntegerInto(number, *format_, text);
+    else
+        text = numberTo<std::wstring>(number) + L" (Error)";
 }
 }
 
@@ -335,13 +354,15 @@ std::wstring formatRemainingTime(double seconds)
 
 std::wstring utcToLocalTimeString(time_t utc)
 {
-    const TimeComp local = getLocalTime(utc);
-    if (isValid(local))
-    {
-        std::wstring text = formatTime(L"%x  %X", local);
-        if (!text.empty())
-            return text;
-    }
+    std::wstring text;
+    utcToLocalTimeString(utc, text);
+    return text;
+}
+
+void utcToLocalTimeString(time_t utc, std::wstring& text)
+{
+    if (formatLocalTime(L"%x  %X", utc, text) && !text.empty())
+        return;
 
     const TimeComp tc = getUtcTime(utc);
     if (isValid(tc))
@@ -351,9 +372,12 @@ std::wstring utcToLocalTimeString(time_t utc)
         const int length = impl::printInto(buffer, bufferSize, L"%d-%02d-%02d  %02d:%02d:%02d GMT", tc.year, tc.month,
                                            tc.day, tc.hour, tc.minute, tc.second);
         if (length > 0 && static_cast<size_t>(length) < bufferSize)
-            return std::wstring(buffer, static_cast<size_t>(length));
+        {
+            text.assign(buffer, static_cast<size_t>(length));
+            return;
+        }
     }
-    return L"time_t = " + numberTo<std::wstring>(static_cast<int64_t>(utc));
+    text = L"time_t = " + numberTo<std::wstring>(static_cast<int64_t>(utc));
 }
 
 std::optional<time_t> localVariantTimeToTimeT(double variantTime)

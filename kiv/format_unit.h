@@ -45,6 +45,8 @@ std::wstring formatRemainingTime(double seconds);
 //   0 (TZ=UTC, C locale) => 01/01/70  00:00:00
 //   (local conversion fails) => 2024-03-01  17:05:09 GMT      (both fail) => time_t = <number>
 std::wstring utcToLocalTimeString(time_t utc);
+// The same text written into text, which keeps its capacity: for a caller that formats many in a row.
+void utcToLocalTimeString(time_t utc, std::wstring& text);
 
 // An automation date (days since 1899-12-30 00:00 local time; the fraction, taken without its sign, is
 // the time of day) to seconds since 1970 UTC; none outside the years 100 to 9999.
@@ -69,6 +71,8 @@ struct IntegerFormat
 std::unique_ptr<const IntegerFormat> readIntegerFormat(const char* localeName);
 
 std::wstring formatInteger(int64_t number, const IntegerFormat& format);
+// The same text written into `text`, which keeps its capacity.
+void formatIntegerInto(int64_t number, const IntegerFormat& format, std::wstring& text);
 
 enum class TimeUnit
 {
@@ -85,4 +89,18 @@ std::wstring formatTimeUnit(int64_t count, TimeUnit unit);
 // errno set) when the locale is not available.
 std::optional<int> readFirstDayOfWeek(const char* localeName);
 }
+
+// formatNumber for a caller that formats many numbers in a row (the cells of a grid): the locale's
+// settings are taken once, when the formatter is made, and each text is written into the caller's
+// string, so that a string kept from number to number allocates nothing.
+class NumberFormatter
+{
+public:
+    NumberFormatter();
+    // formatNumber(number), in place of text's earlier content.
+    void format(int64_t number, std::wstring& text) const;
+
+private:
+    std::shared_ptr<const impl::IntegerFormat> format_; // none: the locale could not be read
+};
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cwchar>
+#include <optional>
 
 namespace kiv
 {
@@ -13,10 +14,18 @@ int64_t floorDiv(int64_t numerator, int64_t denominator)
     return (numerator % denominator != 0 && (numerator < 0) != (denominator < 0)) ? q - 1 : q;
 }
 
-// Converts t by shifting it into [0, one cycle) first, so the C library only ever sees years from
-// 1970 to 2370.
+// The fields of a time as the C library gives them (weekday and day of year too), with the full year
+// beside them: the C library saw the time shifted into [0, one cycle), so that it only ever meets years
+// from 1970 to 2370, and tm_year is of that time.
+struct ShiftedFields
+{
+    std::tm fields;
+    int32_t year;
+};
+
+// None when the conversion fails or the year leaves 32 bits.
 template <class Convert>
-TimeComp cycleShiftedTime(time_t t, Convert convert)
+std::optional<ShiftedFields> cycleShiftedFields(time_t t, Convert convert)
 {
     // No product of cycles and cycle length: it would overflow near the ends of the time_t range.
     const int64_t cycles = floorDiv(t, SECONDS_PER_400_YEARS);
@@ -27,12 +36,27 @@ TimeComp cycleShiftedTime(time_t t, Convert convert)
 
     std::tm fields{};
     if (!convert(&rest, &fields))
-        return TimeComp();
+        return std::nullopt;
 
     const int64_t year = cycles * 400 + fields.tm_year + 1900;
     if (year < INT32_MIN || year > INT32_MAX)
+        return std::nullopt;
+    return ShiftedFields{fields, static_cast<int32_t>(year)};
+}
+
+template <class Convert>
+TimeComp cycleShiftedTime(time_t t, Convert convert)
+{
+    const std::optional<ShiftedFields> shifted = cycleShiftedFields(t, convert);
+    if (!shifted)
         return TimeComp();
-    return {static_cast<int32_t>(year), fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec};
+    const std::tm& fields = shifted->fields;
+    return {shifted->year, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec};
+}
+
+bool toLocalTm(const time_t* t, std::tm* fields)
+{
+    return ::localtime_r(t, fields) != nullptr;
 }
 
 // The calendar structure of tc with its year moved into 1971 to 2370 by whole cycles; cycles receives
@@ -80,7 +104,7 @@ constexpr size_t formatBufferSize = 256;
 
 TimeComp getLocalTime(time_t utc)
 {
-    return cycleShiftedTime(utc, [](const time_t* t, std::tm* fields) { return ::localtime_r(t, fields) != nullptr; });
+    return cycleShiftedTime(utc, toLocalTm);
 }
 
 TimeComp getLocalTime()
@@ -114,6 +138,21 @@ std::wstring formatTime(const wchar_t* format, const TimeComp& tc)
     wchar_t buffer[formatBufferSize];
     const size_t length = std::wcsftime(buffer, formatBufferSize, format, &fields);
     return std::wstring(buffer, length);
+}
+
+bool formatLocalTime(const wchar_t* format, time_t utc, std::wstring& text)
+{
+    text.clear();
+    const std::optional<ShiftedFields> shifted = cycleShiftedFields(utc, toLocalTm);
+    if (!shifted)
+        return false;
+    // The C library's fields are normalised already: formatTime's normalisation through mktime, which
+    // reads the time zone again on every call, would give the same.
+    std::tm fields = shifted->fields;
+    fields.tm_year = static_cast<int>(int64_t{shifted->year} - 1900);
+    wchar_t buffer[formatBufferSize];
+    text.assign(buffer, std::wcsftime(buffer, formatBufferSize, format, &fields));
+    return true;
 }
 
 std::string formatTime(const char* format, const TimeComp& tc)

@@ -49,6 +49,10 @@ std::optional<time_t> utcToTimeT(const TimeComp& utcTime);
 //   formatTime(L"%Y-%m-%d %H%M%S", {2026, 12, 17, 17, 52, 0}) => L"2026-12-17 175200"
 std::wstring formatTime(const wchar_t* format, const TimeComp& tc);
 std::string formatTime(const char* format, const TimeComp& tc);
+// formatTime of getLocalTime(utc), written into text (which keeps its capacity) without a normalisation
+// of its own: for a caller that formats many times in a row. False, text empty, when there is no local
+// time; true with text empty when the text does not fit.
+bool formatLocalTime(const wchar_t* format, time_t utc, std::wstring& text);
 
 // 100-nanosecond units since 1601-01-01 UTC; fractions of a second are cut off.
 time_t fileTimeToTimeT(uint64_t fileTime);

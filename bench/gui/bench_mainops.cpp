@@ -22,16 +22,15 @@
 #include "bench/bench_callback.h"
 #include "bench/bench_timing.h"
 
+#include "bench/gui/bench_comparison.h"
 #include "bench/gui/bench_gui_start.h"
 #include "bench/gui/bench_installation.h"
-#include "afs/native/native.h"
 #include "base/build_info.h"
 #include "base/compare/lock_holder.h"
 #include "base/compare/pair_settings.h"
 #include "base/compare/run_comparison.h"
 #include "base/config/job_config.h"
 #include "base/config/program_folders.h"
-#include "base/path_filter.h"
 #include "ui/grids/file_grid.h"
 #include "ui/grids/tree_grid.h"
 #include "ui/main/main_dialog.h"
@@ -180,40 +179,6 @@ using namespace mrq;
 namespace fs = std::filesystem;
 
 constexpr int rounds = 5;
-
-// Folders of 20 files: equal, left only, right only, newer on either side and different, in turn.
-std::shared_ptr<BaseFolderPair> makeComparison(size_t rows)
-{
-    auto base = std::make_shared<BaseFolderPair>(createNativeItemPath("/home/user/Archive"), FolderAvailability::available,
-                                                 createNativeItemPath("/media/backup/Archive"), FolderAvailability::available,
-                                                 std::make_shared<NullFilter>(), CompareVariant::timeAndSize, 2, std::vector<unsigned int>());
-    for (size_t folderNo = 0; folderNo * 21 < rows; ++folderNo)
-    {
-        const PathString folderName(("folder " + std::to_string(folderNo)).c_str());
-        FolderPair& folder = base->addFolder(folderName, {}, folderName, {});
-        for (int i = 0; i < 20; ++i)
-        {
-            const PathString name(("file " + std::to_string(folderNo * 20 + i) + ".dat").c_str());
-            const FileAttributes older{1'700'000'000, 1000u + static_cast<uint64_t>(i), 0, false};
-            const FileAttributes newer{1'700'100'000, 2000u + static_cast<uint64_t>(i), 0, false};
-            switch (i % 5)
-            {
-                case 0: folder.addFile(name, older, name, older).setContentResult(ContentResult::equal); break;
-                case 1: folder.addFileLeftOnly(name, older).setSyncDir(SyncDirection::right); break;
-                case 2: folder.addFileRightOnly(name, older).setSyncDir(SyncDirection::left); break;
-                case 3:
-                {
-                    FilePair& file = folder.addFile(name, newer, name, older);
-                    file.setContentResult(ContentResult::leftNewer);
-                    file.setSyncDir(SyncDirection::right);
-                    break;
-                }
-                default: folder.addFile(name, older, name, newer).setContentResult(ContentResult::different); break;
-            }
-        }
-    }
-    return base;
-}
 
 // The peer of select all + set direction: every item of the tree gets the direction, in one walk.
 void setDirectionOfTree(ContainerObject& container, SyncDirection direction)
@@ -395,7 +360,7 @@ void removeExports(const MainDialog& window)
 void measureInMemory(MainDialog& window)
 {
     constexpr size_t rowCount = 1'000'000;
-    const std::shared_ptr<BaseFolderPair> base = makeComparison(rowCount);
+    const std::shared_ptr<BaseFolderPair> base = mwbench::makeComparison(rowCount);
     MainDialogOpsBench::showResult(window, base);
 
     double refresh = 1e9;

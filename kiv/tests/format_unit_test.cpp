@@ -104,8 +104,14 @@ TEST(IntegerFormat, groupsOfAnyFormat)
         {{}, L",", -1234567, L"-1234567"},
         {{2}, L"'", INT64_MIN, L"-9'22'33'72'03'68'54'77'58'08"},
     };
+    std::wstring reused = L"a text longer than the numbers, held before";
     for (const auto& c : cases)
-        EXPECT_EQ(impl::formatInteger(c.number, impl::IntegerFormat{c.grouping, c.separator}), c.expected) << c.number;
+    {
+        const impl::IntegerFormat format{c.grouping, c.separator};
+        EXPECT_EQ(impl::formatInteger(c.number, format), c.expected) << c.number;
+        impl::formatIntegerInto(c.number, format, reused); // each case in the string of the one before
+        EXPECT_EQ(reused, c.expected) << c.number;
+    }
 }
 
 TEST_F(LocaleNumbers, unavailableLocaleIsNoFormat)
@@ -134,12 +140,22 @@ TEST_F(LocaleNumbers, formatNumberUsesTheUsersLocale)
             for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LC_CTYPE", "LANG"})
                 ::unsetenv(variable);
             ::setenv(c.localeVariable, c.locale, 1);
-            const std::wstring text = formatNumber(1234567) + L"|" + formatNumber(-12345) + L"|" + formatNumber(0);
+            std::wstring text = formatNumber(1234567) + L"|" + formatNumber(-12345) + L"|" + formatNumber(0);
+            const NumberFormatter formatter; // the same texts, each written into the string of the one before
+            std::wstring reused = L"held before";
+            for (const int64_t number : {1234567, -12345, 0})
+            {
+                formatter.format(number, reused);
+                text += L"#" + reused;
+            }
             std::printf("%s", utfConvert<std::string>(text).c_str());
             return 0;
         });
         EXPECT_EQ(child.exitCode, 0);
-        EXPECT_EQ(child.output, c.expected) << c.localeVariable << "=" << c.locale;
+        std::string expected = c.expected;
+        for (char& ch : expected)
+            ch = ch == '|' ? '#' : ch;
+        EXPECT_EQ(child.output, c.expected + ("#" + expected)) << c.localeVariable << "=" << c.locale;
     }
 }
 
@@ -338,10 +354,13 @@ TEST(TimeTexts, localTimeFollowsTheTimeZone)
         {"UTC", -12000000000, "09/26/89  02:40:00"},       // 1589: before file times began
         {"UTC", INT64_MAX, "time_t = 9223372036854775807"},
     };
+    std::wstring reused = L"a text held before";
     for (const auto& c : cases)
     {
         const ScopedTimeZone zone(c.zone);
         EXPECT_EQ(utcToLocalTimeString(c.utc), utfConvert<std::wstring>(std::string(c.expected))) << c.zone << " " << c.utc;
+        utcToLocalTimeString(c.utc, reused); // each case in the string of the one before
+        EXPECT_EQ(reused, utfConvert<std::wstring>(std::string(c.expected))) << c.zone << " " << c.utc;
     }
 }
 
@@ -351,6 +370,9 @@ TEST(TimeTexts, timeBeyondTheLocalCalendarFallsBackToUtc)
     const std::optional<time_t> lastHour = utcToTimeT({INT32_MAX, 12, 31, 23, 0, 0});
     ASSERT_TRUE(lastHour);
     EXPECT_EQ(utcToLocalTimeString(*lastHour), L"2147483647-12-31  23:00:00 GMT");
+    std::wstring reused = L"held before";
+    utcToLocalTimeString(*lastHour, reused);
+    EXPECT_EQ(reused, L"2147483647-12-31  23:00:00 GMT");
 }
 
 TEST_F(LocaleNumbers, localTimeTextUsesTheLocalesFormats)

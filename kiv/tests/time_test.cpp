@@ -124,6 +124,44 @@ TEST(CalendarTime, FormatTime)
     EXPECT_EQ(formatTime("%Y", TimeComp()), "");
 }
 
+// The local time of an instant formatted straight from the C library's fields reads as formatTime of
+// getLocalTime: weekdays and days of the year of far years too, around the summer time switches, and
+// into a string that held a longer text before. Only the zone name of the hour that the end of summer
+// time repeats differs: the instant knows which of the two it is, its calendar fields do not.
+TEST(CalendarTime, FormatLocalTimeReadsAsFormatTimeOfTheLocalTime)
+{
+    const time_t times[] = {0, -1, 1782907200, 253418068800, -12622780800 + 3600, 1774746000 - 1, 1774746000, 1792890000 - 1,
+                            1792890000, 1792890000 + 3599, 951782400, -62135596800, 4102444800};
+    const std::wstring formats[] = {L"%x  %X", L"%a %Y-%m-%d %j %H:%M:%S %V %w", L"", std::wstring(256, L'x')};
+    for (const char* zone : {berlin, newYork, "UTC0"})
+    {
+        ScopedTimeZone tz(zone);
+        for (const time_t t : times)
+            for (const std::wstring& format : formats)
+            {
+                std::wstring text = L"a longer text than any of the formats gives, held before";
+                EXPECT_TRUE(formatLocalTime(format.c_str(), t, text));
+                EXPECT_EQ(text, formatTime(format.c_str(), getLocalTime(t))) << zone << " " << t << " " << format.size();
+            }
+    }
+    {
+        ScopedTimeZone tz(berlin);
+        std::wstring text;
+        for (const auto& [t, expected] : {std::pair<time_t, const wchar_t*>{1792890000 - 1, L"02:59:59 CEST"}, {1792890000, L"02:00:00 CET"},
+                                          {253418068800, L"10000-07-01 14:00:00 CEST"}})
+        {
+            EXPECT_TRUE(formatLocalTime(t > 1792890000 ? L"%Y-%m-%d %H:%M:%S %Z" : L"%H:%M:%S %Z", t, text));
+            EXPECT_EQ(text, expected) << t;
+        }
+    }
+    ScopedTimeZone tz("XXX-14"); // the local year would not fit 32 bits
+    const std::optional<time_t> lastHour = utcToTimeT({INT32_MAX, 12, 31, 23, 0, 0});
+    ASSERT_TRUE(lastHour);
+    std::wstring text = L"held before";
+    EXPECT_FALSE(formatLocalTime(L"%Y", *lastHour, text));
+    EXPECT_EQ(text, L"");
+}
+
 TEST(CalendarTime, ParseTime)
 {
     const struct { const char* format; const char* text; TimeComp expected; } cases[] = {

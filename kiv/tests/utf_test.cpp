@@ -1,5 +1,6 @@
 #include "kiv/path_string.h"
 #include "kiv/utf.h"
+#include "kiv/utf8_to_wide.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +112,31 @@ TEST(Utf, EveryCodePointRoundTrips)
     EXPECT_EQ(utfConvert<std::u16string>(utf32), utf16);
     EXPECT_TRUE(isValidUtf8(withoutReplacement));
     EXPECT_FALSE(isValidUtf8(utf8));
+}
+
+// Appended in place, a text reads as the whole conversion gives it: every kind of sequence, valid and
+// malformed, at every place of a text, before, inside and after runs of ASCII of every length.
+TEST(Utf, AppendedUtf8ReadsAsTheConversionAnywhereInAText)
+{
+    const std::string pieces[] = {
+        "", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC3", "\x80", "\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80",
+        "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xFF", "\xE2\x82", "\xE2\x82" "A", "\xF0\x9F\x98", "\xEF\xBF\xBD",
+        "\xE0\xA4\xB9\xE0\xA4\xBF", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xE2\x82\xAC\xE2\x82\xAC", "\\/.", "\xE1\x80\x80",
+        "\xEE\x80\x80", "\xEF\xBF\xBF", "\xED\x9F\xBF", "\xE0\xA0\x80", "\xE0\x9F\xBF", "\xDF\xBF", "\xC2\x80", "\xC2" "a",
+        "\xE6\x96\x87\xE4\xBB\xB6 \xC3\xA9t\xC3\xA9",
+    };
+    for (const std::string& piece : pieces)
+        for (size_t before = 0; before <= 17; ++before)
+            for (size_t after = 0; after <= 17; ++after)
+            {
+                const std::string text = std::string(before, 'a') + piece + std::string(after, 'b');
+                std::wstring target = L"kept ";
+                appendUtf8AsWide(text, target);
+                EXPECT_EQ(target, L"kept " + utfConvert<std::wstring>(text)) << before << " " << after;
+            }
+
+    std::wstring target(40, L'x');
+    target.resize(3);
+    appendUtf8AsWide("", target);
+    EXPECT_EQ(target, L"xxx");
 }

@@ -50,6 +50,12 @@ GridDataCenter::GridDataCenter(kiv::Grid& grid, const std::shared_ptr<SharedComp
 
 std::wstring GridDataCenter::getValue(size_t row, kiv::ColumnType colType) const
 {
+    std::wstring unused;
+    return std::wstring(viewValue(row, colType, unused));
+}
+
+std::wstring_view GridDataCenter::viewValue(size_t row, kiv::ColumnType colType, std::wstring& /*storage*/) const
+{
     const FileSystemObject* item = getDataView().getObject(row);
     if (!item)
         return {};
@@ -58,9 +64,9 @@ std::wstring GridDataCenter::getValue(size_t row, kiv::ColumnType colType) const
         case ColumnTypeCenter::checkbox:
             break;
         case ColumnTypeCenter::category:
-            return std::wstring(getCategoryCellText(item->getCategory()));
+            return getCategoryCellText(item->getCategory());
         case ColumnTypeCenter::action:
-            return std::wstring(getSyncOpCellText(item->getSyncOperation()));
+            return getSyncOpCellText(item->getSyncOperation());
     }
     return {};
 }

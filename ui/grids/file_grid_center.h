@@ -54,6 +54,8 @@ public:
     GridDataCenter(kiv::Grid& grid, const std::shared_ptr<SharedComponents>& sharedComp);
 
     std::wstring getValue(size_t row, kiv::ColumnType colType) const override;
+    // The texts of the category and action cells are the tables' own: the search reads them in place.
+    std::wstring_view viewValue(size_t row, kiv::ColumnType colType, std::wstring& storage) const override;
     void renderRowBackground(wxDC& dc, const wxRect& rect, size_t row, bool enabled, bool selected, kiv::HoverArea rowHover) override;
     void renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv::ColumnType colType, bool enabled, bool selected,
                     kiv::HoverArea rowHover) override;

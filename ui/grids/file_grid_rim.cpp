@@ -5,6 +5,7 @@
 #include "kiv/format_unit.h"
 #include "kiv/i18n.h"
 #include "kiv/utf.h"
+#include "kiv/utf8_to_wide.h"
 #include "ui/grids/cell_drawing.h"
 #include "ui/view/item_kind.h"
 #include "ui/view/visible_control_chars.h"
@@ -53,16 +54,39 @@ bool existsHere(const FileSystemObject& item)
     return !item.isEmpty<side>();
 }
 
-// The extension of the name on this side (the other side's where missing): after the last full stop
-// of the last path component; empty without one.
+// The item's relative path as getRelativePath puts it together, appended in place: a file's or link's
+// parent path and name go in one after the other, without a path made of them first. UTF-8 decodes
+// the same in parts split at a separator as in one piece: an ASCII byte ends every sequence.
 template <SelectSide side>
-std::wstring getExtension(const FileSystemObject& item)
+void appendRelativePath(const FileSystemObject& item, std::wstring& text)
 {
-    std::wstring name = getDisplayName<side>(item);
-    if (const size_t slash = name.rfind(L'\\'); slash != std::wstring::npos)
-        name.erase(0, slash + 1);
-    const size_t dot = name.rfind(L'.');
-    return dot == std::wstring::npos ? std::wstring() : name.substr(dot + 1);
+    const auto appendBelowParent = [&](const FileSystemObject& child) {
+        const std::string_view parentPath = child.parent().getContainerRelPath<side>().view();
+        const std::string_view name = child.getItemName<side>().view();
+        const size_t start = text.size();
+        text.resize(start + parentPath.size() + 1 + name.size());
+        wchar_t* out = kiv::widenUtf8(parentPath, text.data() + start);
+        if (!parentPath.empty() && !name.empty() && parentPath.back() != kiv::FILE_NAME_SEPARATOR)
+            *out++ = static_cast<wchar_t>(kiv::FILE_NAME_SEPARATOR);
+        out = kiv::widenUtf8(name, out);
+        text.resize(static_cast<size_t>(out - text.data()));
+    };
+    visitFSObject(
+        item, [&](const FolderPair& folder) { kiv::appendUtf8AsWide(folder.getContainerRelPath<side>().view(), text); },
+        appendBelowParent, appendBelowParent);
+}
+
+// The extension of the item's name on this side: after the last full stop of what follows the last
+// backslash; nothing without one. Found in the UTF-8 name: a full stop or backslash byte is always
+// that character.
+template <SelectSide side>
+void appendExtension(const FileSystemObject& item, std::wstring& text)
+{
+    std::string_view name = item.getItemName<side>().view();
+    if (const size_t slash = name.rfind('\\'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    if (const size_t dot = name.rfind('.'); dot != std::string_view::npos)
+        kiv::appendUtf8AsWide(name.substr(dot + 1), text);
 }
 
 template <SelectSide side>
@@ -128,42 +152,64 @@ typename GridDataRim<side>::DisplayType GridDataRim<side>::getObjectDisplayType(
 template <SelectSide side>
 std::wstring GridDataRim<side>::getValue(size_t row, kiv::ColumnType colType) const
 {
+    std::wstring text;
+    writeValue(row, colType, text);
+    return text;
+}
+
+template <SelectSide side>
+std::wstring_view GridDataRim<side>::viewValue(size_t row, kiv::ColumnType colType, std::wstring& storage) const
+{
+    writeValue(row, colType, storage);
+    return storage;
+}
+
+template <SelectSide side>
+void GridDataRim<side>::writeValue(size_t row, kiv::ColumnType colType, std::wstring& text) const
+{
+    text.clear();
     const FileSystemObject* item = getDataView().getObject(row);
     if (!item || !existsHere<side>(*item))
-        return {};
+        return;
     switch (static_cast<ColumnTypeRim>(colType))
     {
         case ColumnTypeRim::path:
             switch (itemPathFormat_)
             {
                 case ItemPathFormat::itemName:
-                    return toWide(item->getItemName<side>());
+                    return kiv::appendUtf8AsWide(item->getItemName<side>().view(), text);
                 case ItemPathFormat::relativePath:
-                    return getRelativePath<side>(*item);
+                    return appendRelativePath<side>(*item, text);
                 case ItemPathFormat::fullPath:
-                    return AFS::getDisplayPath(item->getAbstractPath<side>());
+                    text = AFS::getDisplayPath(item->getAbstractPath<side>());
+                    return;
             }
-            return {};
+            return;
         case ColumnTypeRim::size:
         case ColumnTypeRim::date:
         {
             const bool size = static_cast<ColumnTypeRim>(colType) == ColumnTypeRim::size;
-            std::wstring text;
             visitFSObject(
                 *item, [](const FolderPair&) {},
                 [&](const FilePair& file) {
-                    text = size ? kiv::formatNumber(static_cast<int64_t>(file.getFileSize<side>()))
-                                : kiv::utcToLocalTimeString(file.getLastWriteTime<side>());
+                    if (size)
+                        numberFormatter_.format(static_cast<int64_t>(file.getFileSize<side>()), text);
+                    else
+                        kiv::utcToLocalTimeString(file.getLastWriteTime<side>(), text);
                 },
                 [&](const SymlinkPair& link) {
-                    text = size ? L"<" + kiv::translate(L"Symlink") + L">" : kiv::utcToLocalTimeString(link.getLastWriteTime<side>());
+                    if (size)
+                        text = L"<" + kiv::translate(L"Symlink") + L">";
+                    else
+                        kiv::utcToLocalTimeString(link.getLastWriteTime<side>(), text);
                 });
-            return text;
+            return;
         }
         case ColumnTypeRim::extension:
-            return getItemKind(*item) == ItemKind::folder ? std::wstring() : getExtension<side>(*item);
+            if (getItemKind(*item) != ItemKind::folder)
+                appendExtension<side>(*item, text);
+            return;
     }
-    return {};
 }
 
 template <SelectSide side>

@@ -9,6 +9,7 @@
 //   symbolic link              => size "<Symlink>", background (238,201,0)
 #pragma once
 
+#include "kiv/format_unit.h"
 #include "ui/grids/file_grid_shared.h"
 
 #include <optional>
@@ -54,6 +55,8 @@ public:
     GridDataRim(kiv::Grid& grid, const std::shared_ptr<SharedComponents>& sharedComp);
 
     std::wstring getValue(size_t row, kiv::ColumnType colType) const override;
+    // The search's reading of the cells: each text is written into the storage, which keeps its capacity.
+    std::wstring_view viewValue(size_t row, kiv::ColumnType colType, std::wstring& storage) const override;
     void renderRowBackground(wxDC& dc, const wxRect& rect, size_t row, bool enabled, bool selected, kiv::HoverArea rowHover) override;
     void renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv::ColumnType colType, bool enabled, bool selected,
                     kiv::HoverArea rowHover) override;
@@ -84,6 +87,8 @@ public:
 
 private:
     struct CellState;
+    // getValue's text, in place of text's earlier content.
+    void writeValue(size_t row, kiv::ColumnType colType, std::wstring& text) const;
     void renderPathCell(wxDC& dc, const wxRect& rect, size_t row, const FileView::GroupInfo& group, bool enabled, bool selected,
                         kiv::HoverArea rowHover, CellState& cell);
     void renderIcon(wxDC& dc, const wxRect& rect, size_t row, const FileSystemObject& item, bool enabled);
@@ -101,5 +106,6 @@ private:
     const std::wstring backslashBidi_;
     const std::wstring continuationArrow_;
     ItemNameWidthCache itemNameWidthCache_;
+    const kiv::NumberFormatter numberFormatter_;
 };
 }

@@ -1,7 +1,9 @@
 // ctest-labels: gui
 #include "ui/grids/file_grid.h"
 
+#include "ui/view/item_kind.h"
 #include "ui/view/tests/file_view_testutil.h"
+#include "ui/widgets/grid_search.h"
 #include "wx+/color_theme.h"
 #include "wx+/color_tools.h"
 #include "wx+/image_resources.h"
@@ -200,6 +202,104 @@ TEST_F(FileGrids, sideColumnsShowTheItemAsItExistsOnTheirSide)
     EXPECT_EQ(leftData().getValue(rowOf("noext"), rim(ColumnTypeRim::path)), L"noext");
     EXPECT_EQ(leftData().getColumnLabel(rim(ColumnTypeRim::path)), L"Item name");
     EXPECT_EQ(rightData().getColumnLabel(rim(ColumnTypeRim::path)), L"Full path"); // each side its own form
+}
+
+// The search reads the cells through viewValue, which writes each text into the storage it is given:
+// every cell of both sides, in every path form, reads as getValue gives it and as the model spells it
+// (names of any script, a malformed UTF-8 byte, backslashes, differently named sides), whatever the
+// storage held before; and the search finds the rows whose cells show the text.
+TEST_F(FileGrids, theSearchReadsEveryCellOfBothSidesAsTheCellShowsIt)
+{
+    TreeItem renamed{'f', "D\xC3\xA9j\xC3\xA0/sub\\dir/caf\xC3\xA9.TXT", 'B', 1234567, 1'700'000'000};
+    renamed.rightName = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 long name of a file.tar.gz";
+    show({{'d', "D\xC3\xA9j\xC3\xA0"}, {'d', "D\xC3\xA9j\xC3\xA0/sub\\dir"}, renamed,
+          {'f', "D\xC3\xA9j\xC3\xA0/sub\\dir/bad\xC3.x", 'L', 5, 1'600'000'000}, {'f', "D\xC3\xA9j\xC3\xA0/a\\b.c", 'R', 0, 0},
+          {'f', "\xF0\x9F\x8E\x89 party.\xE6\x96\x87\xE4\xBB\xB6", 'B', 999, 86'400}, {'l', "D\xC3\xA9j\xC3\xA0/link.lnk"},
+          {'d', "D\xC3\xA9j\xC3\xA0/folder.ext"}, {'f', "plain ascii name of some length.txt"}, {'f', "x"}});
+    const FileView& view = filegrid::getDataView(*middle_);
+    const auto modelText = [&]<SelectSide side>(const FileSystemObject& item, ColumnTypeRim column, ItemPathFormat form) -> std::wstring {
+        if (item.isEmpty<side>())
+            return L"";
+        std::wstring size, date;
+        visitFSObject(
+            item, [](const FolderPair&) {},
+            [&](const FilePair& file) {
+                size = kiv::formatNumber(static_cast<int64_t>(file.getFileSize<side>()));
+                date = kiv::utcToLocalTimeString(file.getLastWriteTime<side>());
+            },
+            [&](const SymlinkPair& link) {
+                size = L"<Symlink>";
+                date = kiv::utcToLocalTimeString(link.getLastWriteTime<side>());
+            });
+        switch (column)
+        {
+            case ColumnTypeRim::path:
+                return form == ItemPathFormat::itemName       ? kiv::utfConvert<std::wstring>(item.getItemName<side>())
+                       : form == ItemPathFormat::relativePath ? kiv::utfConvert<std::wstring>(item.getRelativePath<side>())
+                                                              : AFS::getDisplayPath(item.getAbstractPath<side>());
+            case ColumnTypeRim::size:
+                return size;
+            case ColumnTypeRim::date:
+                return date;
+            case ColumnTypeRim::extension:
+                break;
+        }
+        if (getItemKind(item) == ItemKind::folder)
+            return L"";
+        std::wstring name = kiv::utfConvert<std::wstring>(item.getItemName<side>());
+        name.erase(0, name.rfind(L'\\') + 1);
+        const size_t dot = name.rfind(L'.');
+        return dot == std::wstring::npos ? L"" : name.substr(dot + 1);
+    };
+    const ColumnTypeRim columns[] = {ColumnTypeRim::path, ColumnTypeRim::size, ColumnTypeRim::date, ColumnTypeRim::extension};
+    for (const ItemPathFormat form : {ItemPathFormat::itemName, ItemPathFormat::relativePath, ItemPathFormat::fullPath})
+    {
+        filegrid::setItemPathForm(*left_, form);
+        filegrid::setItemPathForm(*right_, form);
+        for (size_t row = 0; row < view.rowsOnView(); ++row)
+        {
+            const FileSystemObject& item = *view.getObject(row);
+            for (const ColumnTypeRim column : columns)
+            {
+                const std::wstring left = modelText.operator()<SelectSide::left>(item, column, form);
+                const std::wstring right = modelText.operator()<SelectSide::right>(item, column, form);
+                std::wstring storage = L"what the storage held before, longer than a cell";
+                EXPECT_EQ(leftData().viewValue(row, rim(column), storage), left) << row << " " << static_cast<int>(column);
+                EXPECT_EQ(leftData().getValue(row, rim(column)), left) << row << " " << static_cast<int>(column);
+                EXPECT_EQ(rightData().viewValue(row, rim(column), storage), right) << row << " " << static_cast<int>(column);
+                EXPECT_EQ(rightData().getValue(row, rim(column)), right) << row << " " << static_cast<int>(column);
+            }
+            std::wstring storage = L"stale";
+            EXPECT_EQ(leftData().viewValue(row, static_cast<kiv::ColumnType>(4), storage), L"");
+        }
+    }
+
+    const std::wstring gone = L"what the storage held before";
+    std::wstring storage = gone;
+    EXPECT_EQ(leftData().viewValue(view.rowsOnView(), rim(ColumnTypeRim::path), storage), L""); // a row out of range
+    EXPECT_EQ(centerData().viewValue(view.rowsOnView(), center(ColumnTypeCenter::category), storage), L"");
+    for (size_t row = 0; row < view.rowsOnView(); ++row)
+        for (const ColumnTypeCenter column : {ColumnTypeCenter::checkbox, ColumnTypeCenter::category, ColumnTypeCenter::action})
+            EXPECT_EQ(centerData().viewValue(row, center(column), storage), centerData().getValue(row, center(column)));
+
+    filegrid::setItemPathForm(*left_, ItemPathFormat::relativePath);
+    left_->setColumnConfig({{rim(ColumnTypeRim::path), -100, 1, true}, {rim(ColumnTypeRim::size), 60, 0, true},
+                            {rim(ColumnTypeRim::date), 40, 0, false}, {rim(ColumnTypeRim::extension), 40, 0, true}});
+    const auto rowOf = [&](const std::string& path) { return view.getRowOfObject(&tree_[path]); };
+    const std::pair<std::wstring, int64_t> searches[] = {
+        {L"d\u00C9J\u00C0\\SUB\\DIR\\CAF\u00C9.txt", rowOf(renamed.path)},
+        {kiv::formatNumber(1234567), rowOf(renamed.path)},
+        {L"bad\uFFFD", rowOf("D\xC3\xA9j\xC3\xA0/sub\\dir/bad\xC3.x")},
+        {L"\U0001F389 PARTY", rowOf("\xF0\x9F\x8E\x89 party.\xE6\x96\x87\xE4\xBB\xB6")},
+        {L"\u6587\u4EF6", rowOf("\xF0\x9F\x8E\x89 party.\xE6\x96\x87\xE4\xBB\xB6")}, // the extension column
+        {L"LNK", rowOf("D\xC3\xA9j\xC3\xA0/link.lnk")},
+        {L"a\\b.c", -1}, // only on the right
+        {L"\u041C\u043E\u0441\u043A\u0432\u0430", -1}, // the right name
+    };
+    for (const auto& [needle, row] : searches)
+        EXPECT_EQ(searchGridText(*left_, needle, true, 0, view.rowsOnView(), SearchCase::ignored), row) << kiv::utfConvert<std::string>(needle);
+    EXPECT_EQ(searchGridText(*right_, L"\u041C\u043E\u0441\u043A\u0432\u0430", true, 0, view.rowsOnView(), SearchCase::respected),
+              rowOf(renamed.path));
 }
 
 TEST_F(FileGrids, excludedItemsAreGreyOnlyWhereTheyExist)
