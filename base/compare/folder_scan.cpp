@@ -278,7 +278,7 @@ public:
                 return nullptr;
         }
 
-        ScannedFolder::Subfolder& entry = output_.folders[fi.itemName];
+        ScannedFolder::Subfolder& entry = output_.folders[ScanString(fi.itemName.view())];
         entry.followedLink = fi.isFollowedSymlink;
         if (passed)
             context_.coordinator->countItem();
@@ -325,13 +325,14 @@ public:
     bool callableFromReadingTask() const override { return true; }
 
     // The folder's items are all in: its repeated names are settled on the reader's thread, and its
-    // lists, kept until the merge, give back the room they had to grow.
+    // lists, kept until the merge, move into scan memory that goes back the moment the merge is done
+    // with them.
     void onListingReported() override
     {
         output_.files.keepLastReport();
         output_.symlinks.keepLastReport();
-        output_.files.shrinkToFit();
-        output_.symlinks.shrinkToFit();
+        output_.files.seal();
+        output_.symlinks.seal();
         --*context_.unsettledFolders;
     }
 

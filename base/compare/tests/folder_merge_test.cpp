@@ -91,8 +91,8 @@ TEST(FolderMerge, AsciiNamesMakeNoIcuCall)
 {
     ScannedFolder left = filesNamed({"alpha.txt", "Beta.TXT", " gamma "});
     ScannedFolder right = filesNamed({"ALPHA.txt", "beta.txt"});
-    left.folders[PathString("Sub")].content = filesNamed({"x"});
-    right.folders[PathString("sub")].content = filesNamed({"X"});
+    left.folders[ScanString("Sub")].content = filesNamed({"x"});
+    right.folders[ScanString("sub")].content = filesNamed({"X"});
     auto base = test::makeBaseFolderPair();
     ItemsToCompare toCompare;
     const ReadErrorMap none;
@@ -105,8 +105,8 @@ TEST(FolderMerge, AsciiNamesMakeNoIcuCall)
 TEST(FolderMerge, ClashingFolderTakesItsSubtreeWithIt)
 {
     ScannedFolder left;
-    left.folders[PathString(NFC)].content.folders[PathString("deep")].content = filesNamed({"f"});
-    left.folders[PathString(NFD)];
+    left.folders[ScanString(NFC)].content.folders[ScanString("deep")].content = filesNamed({"f"});
+    left.folders[ScanString(NFD)];
     auto base = test::makeBaseFolderPair();
     ItemsToCompare toCompare;
     const ReadErrorMap none;
@@ -124,11 +124,11 @@ TEST(FolderMerge, FailedReadsMakeInactiveConflicts)
     left.files.add("both.txt", FileAttributes{});
     right.files.add("both.txt", FileAttributes{});
     left.files.add("lonly.txt", FileAttributes{});
-    left.folders[PathString("bad")].content = filesNamed({"inner"});
-    left.folders[PathString("bad")].content.folders[PathString("deeper")].content = filesNamed({"x"});
-    right.folders[PathString("bad")];
-    left.folders[PathString("fine")].content = filesNamed({"ok"});
-    right.folders[PathString("fine")].content = filesNamed({"ok"});
+    left.folders[ScanString("bad")].content = filesNamed({"inner"});
+    left.folders[ScanString("bad")].content.folders[ScanString("deeper")].content = filesNamed({"x"});
+    right.folders[ScanString("bad")];
+    left.folders[ScanString("fine")].content = filesNamed({"ok"});
+    right.folders[ScanString("fine")].content = filesNamed({"ok"});
 
     ReadErrorMap failedLeft{{PathString("both.txt"), Utf8String("left read failed")}, {PathString("bad"), Utf8String("folder failed")}};
     ReadErrorMap failedRight{{PathString("lonly.txt"), Utf8String("right read failed")}};
@@ -154,7 +154,7 @@ TEST(FolderMerge, FailedReadsMakeInactiveConflicts)
 TEST(FolderMerge, BaseErrorMakesEveryItemAnInactiveConflict)
 {
     ScannedFolder left = filesNamed({"a"});
-    left.folders[PathString("d")].content = filesNamed({"b"});
+    left.folders[ScanString("d")].content = filesNamed({"b"});
     ScannedFolder right = filesNamed({"a", "c"});
     const Utf8String baseError("cannot read base");
     auto base = test::makeBaseFolderPair();
@@ -169,10 +169,10 @@ TEST(FolderMerge, BaseErrorMakesEveryItemAnInactiveConflict)
 TEST(FolderMerge, OneSidedSubtreeIsOrderedWithoutCaseAndEmptyFolderPairStaysEmpty)
 {
     ScannedFolder left;
-    left.folders[PathString("one")].content = filesNamed({"b", "A", "c"});
+    left.folders[ScanString("one")].content = filesNamed({"b", "A", "c"});
     ScannedFolder right;
-    right.folders[PathString("empty")];
-    left.folders[PathString("empty")];
+    right.folders[ScanString("empty")];
+    left.folders[ScanString("empty")];
     auto base = test::makeBaseFolderPair();
     ItemsToCompare toCompare;
     const ReadErrorMap none;
@@ -187,18 +187,18 @@ TEST(FolderMerge, ReleasingMergeBuildsTheSameTreeAndEmptiesOnlyReleasedScans)
     const auto makeLeft = []
     {
         ScannedFolder f = filesNamed({"both", "left only"});
-        f.folders[PathString("sub")].content = filesNamed({"x", "y"});
-        f.folders[PathString("sub")].content.folders[PathString("deep")].content = filesNamed({"z"});
-        f.folders[PathString(NFC)].content = filesNamed({"n"});
-        f.folders[PathString(NFD)];
+        f.folders[ScanString("sub")].content = filesNamed({"x", "y"});
+        f.folders[ScanString("sub")].content.folders[ScanString("deep")].content = filesNamed({"z"});
+        f.folders[ScanString(NFC)].content = filesNamed({"n"});
+        f.folders[ScanString(NFD)];
         f.symlinks.add("link", LinkAttributes{5});
         return f;
     };
     const auto makeRight = []
     {
         ScannedFolder f = filesNamed({"BOTH", "right only"});
-        f.folders[PathString("SUB")].content = filesNamed({"x"});
-        f.folders[PathString("right tree")].content = filesNamed({"r"});
+        f.folders[ScanString("SUB")].content = filesNamed({"x"});
+        f.folders[ScanString("right tree")].content = filesNamed({"r"});
         return f;
     };
     const ReadErrorMap none;
@@ -220,7 +220,7 @@ TEST(FolderMerge, ReleasingMergeBuildsTheSameTreeAndEmptiesOnlyReleasedScans)
               expected);
     EXPECT_TRUE(left.files.empty() && left.symlinks.empty() && left.folders.empty());
     EXPECT_EQ(right.files.size(), 2u);
-    EXPECT_EQ(right.folders.at(PathString("right tree")).content.files.size(), 1u);
+    EXPECT_EQ(right.folders.at(ScanString("right tree")).content.files.size(), 1u);
 
     ScannedFolder keptSame = makeLeft();
     const auto expectedSame =

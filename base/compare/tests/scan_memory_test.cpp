@@ -1,0 +1,140 @@
+#include "base/compare/scan_memory.h"
+#include "base/compare/scanned_items.h"
+
+#include "base/file_hierarchy.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace mrq
+{
+namespace
+{
+const size_t pageSize = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+
+char* pageOf(const char* at) { return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(at) & ~(pageSize - 1)); }
+
+// Whether the system holds the page of the address: what is given back is no longer resident (or no
+// longer mapped at all).
+bool resident(const char* at)
+{
+    unsigned char state = 0;
+    if (::mincore(pageOf(at), pageSize, &state) != 0)
+    {
+        EXPECT_EQ(errno, ENOMEM);
+        return false;
+    }
+    return state & 1;
+}
+
+ScanBlock filledBlock(size_t bytes, char fill)
+{
+    ScanBlock block(bytes);
+    std::memset(block.data(), fill, bytes);
+    return block;
+}
+
+TEST(ScanMemory, AFreedBlocksWholePagesGoBackAtOnce)
+{
+    ScanBlock block = filledBlock(5 * pageSize, 'x');
+    const char* middle = block.data() + 2 * pageSize;
+    ASSERT_TRUE(resident(middle));
+    block = ScanBlock();
+    EXPECT_FALSE(resident(middle)) << "no trim needed: the page is returned as the block goes";
+}
+
+TEST(ScanMemory, APageSharedByBlocksStaysUntilTheLastOfThemGoes)
+{
+    // Small blocks one after the other until two lie on one page (not a chunk's first: its header
+    // keeps that one).
+    std::vector<ScanBlock> blocks;
+    blocks.push_back(filledBlock(100, 'a'));
+    for (;;)
+    {
+        blocks.push_back(filledBlock(100, static_cast<char>('a' + blocks.size() % 26)));
+        const char* page = pageOf(blocks.back().data());
+        if (page == pageOf(blocks[blocks.size() - 2].data()) && reinterpret_cast<uintptr_t>(page) % (1 << 20) != 0)
+            break;
+    }
+    const size_t later = blocks.size() - 1;
+    const char laterFill = blocks[later].data()[0];
+    // Several pages on, so that the fill position no longer holds the page.
+    for (size_t bytes = 0; bytes < 4 * pageSize; bytes += 1000)
+        blocks.push_back(filledBlock(1000, 'z'));
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (i != later)
+            blocks[i] = ScanBlock();
+    ASSERT_TRUE(resident(blocks[later].data()));
+    EXPECT_EQ(blocks[later].data()[99], laterFill) << "the last block on the page keeps its bytes";
+    const char* page = blocks[later].data();
+    blocks[later] = ScanBlock();
+    EXPECT_FALSE(resident(page));
+}
+
+TEST(ScanMemory, BlocksOutliveTheThreadThatMadeThemAndGoOnAnother)
+{
+    std::vector<ScanBlock> blocks;
+    std::thread([&]
+    {
+        for (int i = 0; i < 3000; ++i) // a few chunks
+            blocks.push_back(filledBlock(1000 + static_cast<size_t>(i % 7), static_cast<char>('a' + i % 26)));
+    }).join();
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        ASSERT_EQ(blocks[i].data()[blocks[i].size() - 1], static_cast<char>('a' + i % 26)) << i;
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(blocks[i].data()) % 16, 0u);
+    }
+    blocks.clear();
+}
+
+TEST(ScanMemory, ALargeBlockHasAMappingOfItsOwn)
+{
+    ScanBlock block = filledBlock(3 << 20, 'q');
+    EXPECT_EQ(block.data()[(3 << 20) - 1], 'q');
+    const char* inside = block.data() + (2 << 20);
+    block = ScanBlock();
+    EXPECT_FALSE(resident(inside)); // unmapped: mincore fails, and no page is reported resident
+}
+
+TEST(ScanMemory, ContainersKeepTheirNodesInIt)
+{
+    std::vector<std::basic_string<char, std::char_traits<char>, ScanAllocator<char>>, ScanAllocator<std::basic_string<char, std::char_traits<char>, ScanAllocator<char>>>> names;
+    for (int i = 0; i < 1000; ++i)
+        names.emplace_back("a name longer than the string's own room " + std::to_string(i));
+    EXPECT_EQ(names[999], "a name longer than the string's own room 999");
+}
+
+TEST(ScannedItems, ASealedListingReadsAsBeforeAndTakesNoMore)
+{
+    ScannedItems<FileAttributes> items;
+    for (const char* name : {"b", "", "a long name of a file.txt", "a"})
+        items.add(name, FileAttributes{static_cast<int64_t>(std::strlen(name)), 7, 0, false});
+    const ScannedItems<FileAttributes> unsealed = items;
+    items.seal();
+    ASSERT_EQ(items.size(), unsealed.size());
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        EXPECT_EQ(items[i].name, unsealed[i].name);
+        EXPECT_EQ(items[i].attributes.modTime, unsealed[i].attributes.modTime);
+    }
+    const ScannedItems<FileAttributes> copy = items;
+    items = ScannedItems<FileAttributes>();
+    EXPECT_EQ(copy[2].name, "a long name of a file.txt") << "a copy of a sealed listing has its own block";
+    ScannedItems<FileAttributes> sealed = copy;
+    EXPECT_THROW(sealed.add("c", {}), std::logic_error);
+
+    ScannedItems<FileAttributes> empty;
+    empty.seal();
+    EXPECT_TRUE(empty.empty());
+}
+}
+}
