@@ -5,6 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <dlfcn.h>
+#include <string>
+
+namespace mrq
+{
+namespace
+{
+std::atomic<int> heapTrims{0};
+}
+}
+
+// Counts the heap trims of the test process, each passed on to the allocator.
+extern "C" int malloc_trim(size_t pad)
+{
+    ++mrq::heapTrims;
+    static const auto next = reinterpret_cast<int (*)(size_t)>(::dlsym(RTLD_NEXT, "malloc_trim"));
+    return next ? next(pad) : 0;
+}
+
 namespace mrq
 {
 namespace
@@ -38,6 +58,15 @@ ScannedFolder filesNamed(std::initializer_list<const char*> names)
     for (const char* n : names)
         f.files.add(n, FileAttributes{10, 1, 0, false});
     return f;
+}
+
+// As the scan leaves a folder whose listing is complete.
+void sealAll(ScannedFolder& folder)
+{
+    folder.files.seal();
+    folder.symlinks.seal();
+    for (auto& [name, sub] : folder.folders)
+        sealAll(sub.content);
 }
 
 const std::string NFC = "\xC3\xA9.txt";  // é precomposed
@@ -214,13 +243,22 @@ TEST(FolderMerge, ReleasingMergeBuildsTheSameTreeAndEmptiesOnlyReleasedScans)
     const auto expected = merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevel(keptLeft, keptRight, {none, none}, nullptr, out, tc); });
     ASSERT_GT(expected.first.size(), 10u);
 
-    ScannedFolder left = makeLeft();
-    ScannedFolder right = makeRight();
-    EXPECT_EQ(merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevel(left, right, {none, none}, nullptr, out, tc, {true, false}); }),
-              expected);
-    EXPECT_TRUE(left.files.empty() && left.symlinks.empty() && left.folders.empty());
-    EXPECT_EQ(right.files.size(), 2u);
-    EXPECT_EQ(right.folders.at(ScanString("right tree")).content.files.size(), 1u);
+    for (const bool sealed : {false, true})
+    {
+        SCOPED_TRACE(sealed ? "sealed listings" : "listings still open");
+        ScannedFolder left = makeLeft();
+        ScannedFolder right = makeRight();
+        if (sealed)
+        {
+            sealAll(left);
+            sealAll(right);
+        }
+        EXPECT_EQ(merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevel(left, right, {none, none}, nullptr, out, tc, {true, false}); }),
+                  expected);
+        EXPECT_TRUE(left.files.empty() && left.symlinks.empty() && left.folders.empty());
+        EXPECT_EQ(right.files.size(), 2u);
+        EXPECT_EQ(right.folders.at(ScanString("right tree")).content.files.size(), 1u);
+    }
 
     ScannedFolder keptSame = makeLeft();
     const auto expectedSame =
@@ -229,6 +267,33 @@ TEST(FolderMerge, ReleasingMergeBuildsTheSameTreeAndEmptiesOnlyReleasedScans)
     EXPECT_EQ(merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevel(same, same, {none, none}, nullptr, out, tc, {true, true}); }),
               expectedSame);
     EXPECT_TRUE(same.files.empty() && same.folders.empty());
+}
+// The released scan goes back to the system as the merge lets go of it: no trim of the heap, which
+// walks every free chunk, however large the scan.
+TEST(FolderMerge, AReleasingMergeNeverTrimsTheHeap)
+{
+    const auto scanOf = [](const char* sidePrefix)
+    {
+        ScannedFolder root;
+        for (int folder = 0; folder < 200; ++folder)
+        {
+            ScannedFolder& content = root.folders[ScanString(("folder" + std::to_string(folder)).c_str())].content;
+            for (int file = 0; file < 100; ++file)
+                content.files.add(sidePrefix + std::to_string(file), FileAttributes{10, 1, 0, false});
+        }
+        sealAll(root);
+        return root;
+    };
+    ScannedFolder left = scanOf("file");
+    ScannedFolder right = scanOf("FILE");
+    const ReadErrorMap none;
+    auto base = test::makeBaseFolderPair();
+    ItemsToCompare toCompare;
+    heapTrims = 0;
+    mergeFolderLevel(left, right, {none, none}, nullptr, *base, toCompare, {true, true});
+    EXPECT_EQ(toCompare.files.size(), 20'000u);
+    EXPECT_EQ(heapTrims, 0);
+    EXPECT_TRUE(left.folders.empty() && right.folders.empty());
 }
 }
 }
