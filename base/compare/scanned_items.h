@@ -5,7 +5,7 @@
 //
 //   add("b", x); add("a", y)              => items "b" x, "a" y, in that order
 //   add("a", x); add("b", y); add("a", z) then keepLastReport() => "b" y, "a" z
-//   seal() then add(...)                  => std::logic_error
+//   seal() then add("c", w)               => the same items and "c" w, open again until the next seal()
 #pragma once
 
 #include "base/compare/scan_memory.h"
@@ -84,7 +84,7 @@ public:
     void add(std::string_view name, const Attributes& attributes)
     {
         if (sealed_.data())
-            throw std::logic_error("a sealed listing is complete");
+            reopen(); // a device that lists a folder twice fills one entry from both listings
         if (name.size() > std::numeric_limits<uint32_t>::max() - names_.size())
             throw std::length_error("too many name bytes in one folder");
         entries_.push_back({static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size()), attributes});
@@ -159,6 +159,15 @@ private:
     static_assert(std::is_trivially_copyable_v<Entry> && alignof(Entry) <= 16, "entries are copied into a block as bytes");
 
     const Entry* sealedEntries() const { return reinterpret_cast<const Entry*>(sealed_.data()); }
+
+    void reopen()
+    {
+        entries_.assign(sealedEntries(), sealedEntries() + sealedCount_);
+        const char* names = sealed_.data() + sealedCount_ * sizeof(Entry);
+        names_.assign(names, static_cast<const char*>(sealed_.data() + sealed_.size()));
+        sealed_ = ScanBlock();
+        sealedCount_ = 0;
+    }
 
     std::vector<Entry> entries_;
     std::vector<char> names_;

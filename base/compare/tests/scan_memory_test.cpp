@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <sys/mman.h>
 #include <thread>
@@ -113,7 +112,7 @@ TEST(ScanMemory, ContainersKeepTheirNodesInIt)
     EXPECT_EQ(names[999], "a name longer than the string's own room 999");
 }
 
-TEST(ScannedItems, ASealedListingReadsAsBeforeAndTakesNoMore)
+TEST(ScannedItems, ASealedListingReadsAsBeforeAndOpensAgainForMore)
 {
     ScannedItems<FileAttributes> items;
     for (const char* name : {"b", "", "a long name of a file.txt", "a"})
@@ -129,8 +128,13 @@ TEST(ScannedItems, ASealedListingReadsAsBeforeAndTakesNoMore)
     const ScannedItems<FileAttributes> copy = items;
     items = ScannedItems<FileAttributes>();
     EXPECT_EQ(copy[2].name, "a long name of a file.txt") << "a copy of a sealed listing has its own block";
-    ScannedItems<FileAttributes> sealed = copy;
-    EXPECT_THROW(sealed.add("c", {}), std::logic_error);
+    ScannedItems<FileAttributes> reopened = copy;
+    reopened.add("c", FileAttributes{1, 2, 0, false});
+    ASSERT_EQ(reopened.size(), 5u);
+    EXPECT_EQ(reopened[2].name, "a long name of a file.txt");
+    EXPECT_EQ(reopened[4].name, "c");
+    reopened.seal();
+    EXPECT_EQ(reopened[4].attributes.fileSize, 2u);
 
     ScannedItems<FileAttributes> empty;
     empty.seal();
