@@ -1,9 +1,13 @@
+// ctest-labels: tsan
 #include "base/compare/scan_memory.h"
 #include "base/compare/scanned_items.h"
 
 #include "base/file_hierarchy.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
 
 #include <cerrno>
 #include <cstdint>
@@ -93,6 +97,45 @@ TEST(ScanMemory, BlocksOutliveTheThreadThatMadeThemAndGoOnAnother)
         ASSERT_EQ(reinterpret_cast<uintptr_t>(blocks[i].data()) % 16, 0u);
     }
     blocks.clear();
+}
+
+// The scan's readers fill their chunks while the merge frees blocks of the same chunks.
+TEST(ScanMemory, ThreadsFreeEachOthersBlocksWhileTheyFill)
+{
+    std::mutex lock;
+    std::vector<ScanBlock> handedOver;
+    std::atomic<int> checked{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t]
+        {
+            for (int i = 0; i < 2000; ++i)
+            {
+                ScanBlock block = filledBlock(50 + static_cast<size_t>((i * 37 + t) % 900), static_cast<char>('a' + t));
+                std::lock_guard guard(lock);
+                handedOver.push_back(std::move(block));
+                // Another thread's block, most likely: checked and freed here.
+                const size_t other = (static_cast<size_t>(i) * 7919) % handedOver.size();
+                if (handedOver[other].data())
+                {
+                    const ScanBlock& taken = handedOver[other];
+                    const char fill = taken.data()[0];
+                    if (taken.data()[taken.size() - 1] == fill && fill >= 'a' && fill < 'a' + 4)
+                        ++checked;
+                    handedOver[other] = ScanBlock();
+                }
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_GT(checked.load(), 1000);
+    for (const ScanBlock& block : handedOver)
+    {
+        if (block.data())
+        {
+            EXPECT_EQ(block.data()[block.size() - 1], block.data()[0]);
+        }
+    }
 }
 
 TEST(ScanMemory, ALargeBlockHasAMappingOfItsOwn)
