@@ -3,6 +3,7 @@
 #include "base/algorithm.h"
 #include "base/time_compare.h"
 #include "kiv/i18n.h"
+#include "kiv/memory_release.h"
 #include "kiv/utf.h"
 
 #include <algorithm>
@@ -101,6 +102,9 @@ FolderComparison ComparisonBuffer::execute(const ComparisonWorkload& workload)
         },
         25ms);
 
+    // Once, with the readers gone: their arenas keep the room of the listings' passing blocks (the
+    // pending folders' callbacks and buffers), which the tree, built on this thread, cannot reuse.
+    kiv::releaseFreedMemory();
     const int64_t elapsedSec = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - startTime).count();
     callback_.logMessage(kiv::translatePlural(L"1 item found", L"%x items found", itemsReported) + L" | " + kiv::translate(L"Time elapsed:") + L" " +
                              formatTimeSpan(elapsedSec, true),

@@ -2,7 +2,6 @@
 
 #include "kiv/file_error.h"
 #include "kiv/i18n.h"
-#include "kiv/memory_release.h"
 #include "kiv/string_tools.h"
 #include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
@@ -57,10 +56,10 @@ void forEachScanned(const ScannedItems<Attributes>& items, Add add)
         add(name, &attributes);
 }
 template <class Add>
-void forEachScanned(NameMap<ScannedFolder::Subfolder>& folders, Add add)
+void forEachScanned(decltype(ScannedFolder::folders)& folders, Add add)
 {
     for (auto& [name, sub] : folders)
-        add(name.view(), &sub);
+        add(std::string_view(name), &sub);
 }
 
 // Matches one kind of item of one folder level. onBoth(leftEntry, rightEntry), onOneSide(entry),
@@ -315,32 +314,14 @@ private:
             release(folder);
     }
 
-    // The scan was made on other threads: its memory goes back only when the arenas are trimmed, and a
-    // trim walks every free chunk. Until then the tree grows in pages of its own, so what waits for a
-    // trim adds to the peak: a trim each time a sixteenth as much again has been released keeps all but
-    // a seventeenth of the released scan returned, while all the trims together cost about sixteen of
-    // the last one (a trim every so many items would make the merge grow with the square of the tree).
-    void release(ScannedFolder& folder)
-    {
-        releasedSinceTrim_ += folder.files.size() + folder.symlinks.size() + folder.folders.size();
-        folder = ScannedFolder();
-        if (releasedSinceTrim_ >= std::max(minTrimItems, releasedBeforeTrim_ / 16))
-        {
-            releasedBeforeTrim_ += releasedSinceTrim_;
-            releasedSinceTrim_ = 0;
-            kiv::releaseFreedMemory();
-        }
-    }
-
-    static constexpr size_t minTrimItems = 5000;
+    // The scan's listings are in scan memory, which goes back to the system as they go.
+    static void release(ScannedFolder& folder) { folder = ScannedFolder(); }
 
     const MergeInput& input_;
     ItemsToCompare& toCompare_;
     const bool releaseLeft_;
     const bool releaseRight_;
     const bool sameScan_;
-    size_t releasedBeforeTrim_ = 0;
-    size_t releasedSinceTrim_ = 0;
 };
 }
 
@@ -357,7 +338,5 @@ void mergeFolderLevel(ScannedFolder& left, ScannedFolder& right, const MergeInpu
     toCompare.symlinks.reserve(toCompare.symlinks.size() + std::min(countLeft.symlinks, countRight.symlinks));
 
     LevelMerger(input, toCompare, release.left, release.right, &left == &right).mergeLevel(left, right, inheritedError, output);
-    if (release.left || release.right)
-        kiv::releaseFreedMemory();
 }
 }

@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -278,7 +279,7 @@ public:
                 return nullptr;
         }
 
-        ScannedFolder::Subfolder& entry = output_.folders[fi.itemName];
+        ScannedFolder::Subfolder& entry = output_.folders[ScanString(fi.itemName.view())];
         entry.followedLink = fi.isFollowedSymlink;
         if (passed)
             context_.coordinator->countItem();
@@ -324,15 +325,25 @@ public:
 
     bool callableFromReadingTask() const override { return true; }
 
-    // The folder's items are all in: its repeated names are settled on the reader's thread, and its
-    // lists, kept until the merge, give back the room they had to grow.
+    // The folder's items are all in: it is settled on the reader's thread.
     void onListingReported() override
     {
-        output_.files.keepLastReport();
-        output_.symlinks.keepLastReport();
-        output_.files.shrinkToFit();
-        output_.symlinks.shrinkToFit();
+        settleListing();
         --*context_.unsettledFolders;
+    }
+
+    // Nothing calls a callback that goes, on any device: a device that does not report the end of a
+    // listing has its folder settled here, on the traversal's thread. What this cannot do for want of
+    // memory, the pass over the tree after the traversal does.
+    ~DirCallback() override
+    {
+        try
+        {
+            settleListing();
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
     }
 
 protected:
@@ -347,6 +358,16 @@ protected:
     }
 
 private:
+    // Repeated names settled, the lists, kept until the merge, move into scan memory that goes back the
+    // moment the merge is done with them.
+    void settleListing()
+    {
+        output_.files.keepLastReport();
+        output_.symlinks.keepLastReport();
+        output_.files.seal();
+        output_.symlinks.seal();
+    }
+
     // The filter's key of the item's relative path, in a buffer of this folder's that every item reuses.
     const PathString& filterKey(const PathString& itemName)
     {
@@ -388,8 +409,8 @@ public:
         reportCurrentItem(PathString());
     }
 
-    // After the traversal: each folder's repeated names settled where it was read, or the device does
-    // not do it and they are settled now.
+    // After the traversal: each folder's repeated names settled where it was read, or else when its
+    // callback went, or (memory ran short there) they are settled now; a settled folder passes as it is.
     void settleTree()
     {
         if (unsettledFolders_ != 0)

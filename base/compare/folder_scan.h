@@ -12,6 +12,7 @@
 #pragma once
 
 #include "afs/abstract.h"
+#include "base/compare/scan_memory.h"
 #include "base/compare/scanned_items.h"
 #include "base/device_parallel_ops.h"
 #include "base/file_hierarchy.h"
@@ -23,15 +24,15 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace mrq
 {
-// Keyed by the exact name the device reports.
-template <class Value>
-using NameMap = std::unordered_map<PathString, Value, kiv::StringHash, kiv::StringEqual>;
+// A subfolder's name in scan memory, like its entry (short names stay in the string itself).
+using ScanString = std::basic_string<char, std::char_traits<char>, ScanAllocator<char>>;
 
 struct ScannedFolder
 {
@@ -40,7 +41,9 @@ struct ScannedFolder
     // Each exact name once: a name reported again replaced its entry.
     ScannedItems<FileAttributes> files;
     ScannedItems<LinkAttributes> symlinks;
-    NameMap<Subfolder> folders; // nodes stay put: a subfolder's listing fills its entry while siblings are added
+    // Keyed by the exact name the device reports. Nodes stay put: a subfolder's listing fills its entry
+    // while siblings are added.
+    std::unordered_map<ScanString, Subfolder, kiv::StringHash, kiv::StringEqual, ScanAllocator<std::pair<const ScanString, Subfolder>>> folders;
 };
 
 struct ScannedFolder::Subfolder

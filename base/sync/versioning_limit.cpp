@@ -89,8 +89,9 @@ void findFileVersions(const ScannedFolder& content, const AbstractPath& folder, 
         addItem(PathString(name), false);
     for (const auto& [name, attr] : content.symlinks)
         addItem(PathString(name), true);
-    for (const auto& [name, sub] : content.folders)
+    for (const auto& [scannedName, sub] : content.folders)
     {
+        const PathString name{std::string_view(scannedName)};
         const AbstractPath child = AFS::appendRelPath(folder, name);
         if (isTop && !stampTime)
             if (const std::optional<time_t> t = parseTimeStampFolderName(name))

@@ -5,6 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <dlfcn.h>
+#include <string>
+
+namespace mrq
+{
+namespace
+{
+std::atomic<int> heapTrims{0};
+}
+}
+
+// Counts the heap trims of the test process, each passed on to the allocator.
+extern "C" int malloc_trim(size_t pad)
+{
+    ++mrq::heapTrims;
+    static const auto next = reinterpret_cast<int (*)(size_t)>(::dlsym(RTLD_NEXT, "malloc_trim"));
+    return next ? next(pad) : 0;
+}
+
 namespace mrq
 {
 namespace
@@ -38,6 +58,15 @@ ScannedFolder filesNamed(std::initializer_list<const char*> names)
     for (const char* n : names)
         f.files.add(n, FileAttributes{10, 1, 0, false});
     return f;
+}
+
+// As the scan leaves a folder whose listing is complete.
+void sealAll(ScannedFolder& folder)
+{
+    folder.files.seal();
+    folder.symlinks.seal();
+    for (auto& [name, sub] : folder.folders)
+        sealAll(sub.content);
 }
 
 const std::string NFC = "\xC3\xA9.txt";  // é precomposed
@@ -91,8 +120,8 @@ TEST(FolderMerge, AsciiNamesMakeNoIcuCall)
 {
     ScannedFolder left = filesNamed({"alpha.txt", "Beta.TXT", " gamma "});
     ScannedFolder right = filesNamed({"ALPHA.txt", "beta.txt"});
-    left.folders[PathString("Sub")].content = filesNamed({"x"});
-    right.folders[PathString("sub")].content = filesNamed({"X"});
+    left.folders[ScanString("Sub")].content = filesNamed({"x"});
+    right.folders[ScanString("sub")].content = filesNamed({"X"});
     auto base = test::makeBaseFolderPair();
     ItemsToCompare toCompare;
     const ReadErrorMap none;
@@ -105,8 +134,8 @@ TEST(FolderMerge, AsciiNamesMakeNoIcuCall)
 TEST(FolderMerge, ClashingFolderTakesItsSubtreeWithIt)
 {
     ScannedFolder left;
-    left.folders[PathString(NFC)].content.folders[PathString("deep")].content = filesNamed({"f"});
-    left.folders[PathString(NFD)];
+    left.folders[ScanString(NFC)].content.folders[ScanString("deep")].content = filesNamed({"f"});
+    left.folders[ScanString(NFD)];
     auto base = test::makeBaseFolderPair();
     ItemsToCompare toCompare;
     const ReadErrorMap none;
@@ -124,11 +153,11 @@ TEST(FolderMerge, FailedReadsMakeInactiveConflicts)
     left.files.add("both.txt", FileAttributes{});
     right.files.add("both.txt", FileAttributes{});
     left.files.add("lonly.txt", FileAttributes{});
-    left.folders[PathString("bad")].content = filesNamed({"inner"});
-    left.folders[PathString("bad")].content.folders[PathString("deeper")].content = filesNamed({"x"});
-    right.folders[PathString("bad")];
-    left.folders[PathString("fine")].content = filesNamed({"ok"});
-    right.folders[PathString("fine")].content = filesNamed({"ok"});
+    left.folders[ScanString("bad")].content = filesNamed({"inner"});
+    left.folders[ScanString("bad")].content.folders[ScanString("deeper")].content = filesNamed({"x"});
+    right.folders[ScanString("bad")];
+    left.folders[ScanString("fine")].content = filesNamed({"ok"});
+    right.folders[ScanString("fine")].content = filesNamed({"ok"});
 
     ReadErrorMap failedLeft{{PathString("both.txt"), Utf8String("left read failed")}, {PathString("bad"), Utf8String("folder failed")}};
     ReadErrorMap failedRight{{PathString("lonly.txt"), Utf8String("right read failed")}};
@@ -154,7 +183,7 @@ TEST(FolderMerge, FailedReadsMakeInactiveConflicts)
 TEST(FolderMerge, BaseErrorMakesEveryItemAnInactiveConflict)
 {
     ScannedFolder left = filesNamed({"a"});
-    left.folders[PathString("d")].content = filesNamed({"b"});
+    left.folders[ScanString("d")].content = filesNamed({"b"});
     ScannedFolder right = filesNamed({"a", "c"});
     const Utf8String baseError("cannot read base");
     auto base = test::makeBaseFolderPair();
@@ -169,10 +198,10 @@ TEST(FolderMerge, BaseErrorMakesEveryItemAnInactiveConflict)
 TEST(FolderMerge, OneSidedSubtreeIsOrderedWithoutCaseAndEmptyFolderPairStaysEmpty)
 {
     ScannedFolder left;
-    left.folders[PathString("one")].content = filesNamed({"b", "A", "c"});
+    left.folders[ScanString("one")].content = filesNamed({"b", "A", "c"});
     ScannedFolder right;
-    right.folders[PathString("empty")];
-    left.folders[PathString("empty")];
+    right.folders[ScanString("empty")];
+    left.folders[ScanString("empty")];
     auto base = test::makeBaseFolderPair();
     ItemsToCompare toCompare;
     const ReadErrorMap none;
@@ -187,18 +216,18 @@ TEST(FolderMerge, ReleasingMergeBuildsTheSameTreeAndEmptiesOnlyReleasedScans)
     const auto makeLeft = []
     {
         ScannedFolder f = filesNamed({"both", "left only"});
-        f.folders[PathString("sub")].content = filesNamed({"x", "y"});
-        f.folders[PathString("sub")].content.folders[PathString("deep")].content = filesNamed({"z"});
-        f.folders[PathString(NFC)].content = filesNamed({"n"});
-        f.folders[PathString(NFD)];
+        f.folders[ScanString("sub")].content = filesNamed({"x", "y"});
+        f.folders[ScanString("sub")].content.folders[ScanString("deep")].content = filesNamed({"z"});
+        f.folders[ScanString(NFC)].content = filesNamed({"n"});
+        f.folders[ScanString(NFD)];
         f.symlinks.add("link", LinkAttributes{5});
         return f;
     };
     const auto makeRight = []
     {
         ScannedFolder f = filesNamed({"BOTH", "right only"});
-        f.folders[PathString("SUB")].content = filesNamed({"x"});
-        f.folders[PathString("right tree")].content = filesNamed({"r"});
+        f.folders[ScanString("SUB")].content = filesNamed({"x"});
+        f.folders[ScanString("right tree")].content = filesNamed({"r"});
         return f;
     };
     const ReadErrorMap none;
@@ -214,13 +243,22 @@ TEST(FolderMerge, ReleasingMergeBuildsTheSameTreeAndEmptiesOnlyReleasedScans)
     const auto expected = merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevel(keptLeft, keptRight, {none, none}, nullptr, out, tc); });
     ASSERT_GT(expected.first.size(), 10u);
 
-    ScannedFolder left = makeLeft();
-    ScannedFolder right = makeRight();
-    EXPECT_EQ(merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevel(left, right, {none, none}, nullptr, out, tc, {true, false}); }),
-              expected);
-    EXPECT_TRUE(left.files.empty() && left.symlinks.empty() && left.folders.empty());
-    EXPECT_EQ(right.files.size(), 2u);
-    EXPECT_EQ(right.folders.at(PathString("right tree")).content.files.size(), 1u);
+    for (const bool sealed : {false, true})
+    {
+        SCOPED_TRACE(sealed ? "sealed listings" : "listings still open");
+        ScannedFolder left = makeLeft();
+        ScannedFolder right = makeRight();
+        if (sealed)
+        {
+            sealAll(left);
+            sealAll(right);
+        }
+        EXPECT_EQ(merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevel(left, right, {none, none}, nullptr, out, tc, {true, false}); }),
+                  expected);
+        EXPECT_TRUE(left.files.empty() && left.symlinks.empty() && left.folders.empty());
+        EXPECT_EQ(right.files.size(), 2u);
+        EXPECT_EQ(right.folders.at(ScanString("right tree")).content.files.size(), 1u);
+    }
 
     ScannedFolder keptSame = makeLeft();
     const auto expectedSame =
@@ -229,6 +267,33 @@ TEST(FolderMerge, ReleasingMergeBuildsTheSameTreeAndEmptiesOnlyReleasedScans)
     EXPECT_EQ(merged([&](ContainerObject& out, ItemsToCompare& tc) { mergeFolderLevel(same, same, {none, none}, nullptr, out, tc, {true, true}); }),
               expectedSame);
     EXPECT_TRUE(same.files.empty() && same.folders.empty());
+}
+// The released scan goes back to the system as the merge lets go of it: no trim of the heap, which
+// walks every free chunk, however large the scan.
+TEST(FolderMerge, AReleasingMergeNeverTrimsTheHeap)
+{
+    const auto scanOf = [](const char* sidePrefix)
+    {
+        ScannedFolder root;
+        for (int folder = 0; folder < 200; ++folder)
+        {
+            ScannedFolder& content = root.folders[ScanString(("folder" + std::to_string(folder)).c_str())].content;
+            for (int file = 0; file < 100; ++file)
+                content.files.add(sidePrefix + std::to_string(file), FileAttributes{10, 1, 0, false});
+        }
+        sealAll(root);
+        return root;
+    };
+    ScannedFolder left = scanOf("file");
+    ScannedFolder right = scanOf("FILE");
+    const ReadErrorMap none;
+    auto base = test::makeBaseFolderPair();
+    ItemsToCompare toCompare;
+    heapTrims = 0;
+    mergeFolderLevel(left, right, {none, none}, nullptr, *base, toCompare, {true, true});
+    EXPECT_EQ(toCompare.files.size(), 20'000u);
+    EXPECT_EQ(heapTrims, 0);
+    EXPECT_TRUE(left.folders.empty() && right.folders.empty());
 }
 }
 }

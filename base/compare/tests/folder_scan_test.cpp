@@ -155,7 +155,7 @@ TEST(FolderScan, NameListedTwiceKeepsItsLastReport)
     EXPECT_EQ(countScanned(root.files, "a.txt"), 1u);
     EXPECT_EQ(scanned(root.files, "a.txt").fileSize, 0u) << "the listed name came last";
     EXPECT_EQ(scanned(root.files, "b.txt").fileSize, 1u);
-    EXPECT_EQ(countScanned(root.folders.at(PathString("sub")).content.files, "c.txt"), 1u);
+    EXPECT_EQ(countScanned(root.folders.at(ScanString("sub")).content.files, "c.txt"), 1u);
 }
 
 TEST(FolderScan, FilterDecidesWhatIsRecordedCountedAndRead)
@@ -171,11 +171,11 @@ TEST(FolderScan, FilterDecidesWhatIsRecordedCountedAndRead)
     const FolderScanResults r = rec.scan({key(v.root, test::nameFilter("/keep/deep/*.txt|/top.txt", ""))});
     const ScannedFolder& root = r.begin()->second.content;
     EXPECT_EQ(countScanned(root.files, "top.txt"), 1u);
-    ASSERT_EQ(root.folders.count(PathString("keep")), 1u);
-    EXPECT_EQ(root.folders.count(PathString("drop")), 0u);
-    const ScannedFolder& keep = root.folders.at(PathString("keep")).content;
+    ASSERT_EQ(root.folders.count(ScanString("keep")), 1u);
+    EXPECT_EQ(root.folders.count(ScanString("drop")), 0u);
+    const ScannedFolder& keep = root.folders.at(ScanString("keep")).content;
     EXPECT_EQ(countScanned(keep.files, "b.dat"), 0u);
-    EXPECT_EQ(countScanned(keep.folders.at(PathString("deep")).content.files, "a.txt"), 1u);
+    EXPECT_EQ(countScanned(keep.folders.at(ScanString("deep")).content.files, "a.txt"), 1u);
     EXPECT_EQ(rec.statuses.back().second, 2) << "top.txt and a.txt; the folders fail the filter";
     for (const std::string& line : v.device.getCallLog("traverseFolders"))
         EXPECT_EQ(line.find("drop"), std::string::npos) << "a folder without passing content is not read";
@@ -210,11 +210,11 @@ TEST(FolderScan, SymlinkHandlingTable)
             EXPECT_TRUE(scanned(root.files, "lf").isFollowedSymlink);
             EXPECT_EQ(scanned(root.files, "lf").fileSize, 5u);
         }
-        ASSERT_EQ(root.folders.count(PathString("ld")) == 1, c.followedFolder);
+        ASSERT_EQ(root.folders.count(ScanString("ld")) == 1, c.followedFolder);
         if (c.followedFolder)
         {
-            EXPECT_TRUE(root.folders.at(PathString("ld")).followedLink);
-            EXPECT_EQ(root.folders.at(PathString("ld")).content.folders.count(PathString("inner")), 1u);
+            EXPECT_TRUE(root.folders.at(ScanString("ld")).followedLink);
+            EXPECT_EQ(root.folders.at(ScanString("ld")).content.folders.count(ScanString("inner")), 1u);
         }
     }
 }
@@ -243,7 +243,7 @@ TEST(FolderScan, IgnoredErrorsAreRecordedRetriedOnesAreNot)
         ASSERT_EQ(rec.errors.size(), 2u);
         EXPECT_EQ(rec.errors[1].retryNumber, 1u);
         EXPECT_TRUE(r.folderReadErrors.empty());
-        EXPECT_EQ(countScanned(r.content.folders.at(PathString("sub")).content.files, "f"), 1u);
+        EXPECT_EQ(countScanned(r.content.folders.at(ScanString("sub")).content.files, "f"), 1u);
     }
     {
         v.device.clearFailures();
@@ -251,7 +251,7 @@ TEST(FolderScan, IgnoredErrorsAreRecordedRetriedOnesAreNot)
         ScanRecorder rec;
         const FolderScanResult r = std::move(rec.scan({key(v.root)}).begin()->second);
         EXPECT_EQ(r.folderReadErrors.count(PathString("sub")), 1u);
-        EXPECT_EQ(r.content.folders.count(PathString("sub")), 1u) << "the folder stays recorded, empty";
+        EXPECT_EQ(r.content.folders.count(ScanString("sub")), 1u) << "the folder stays recorded, empty";
     }
 }
 
@@ -303,7 +303,7 @@ TEST(FolderScan, EndlessRecursionIsCutBelowLevel101)
 
     const ScannedFolder* f = &r.content;
     for (int i = 1; i <= 102; ++i)
-        f = &f->folders.at(PathString("d")).content;
+        f = &f->folders.at(ScanString("d")).content;
     EXPECT_TRUE(f->folders.empty()) << "level 102 recorded, empty";
 }
 
@@ -402,8 +402,8 @@ void listScanned(const ScannedFolder& folder, const std::string& prefix, std::se
         lines.insert("link " + prefix + std::string(name));
     for (const auto& [name, sub] : folder.folders)
     {
-        lines.insert("folder " + prefix + std::string(name.view()) + (sub.followedLink ? " (followed)" : ""));
-        listScanned(sub.content, prefix + std::string(name.view()) + '/', lines);
+        lines.insert("folder " + prefix + std::string(std::string_view(name)) + (sub.followedLink ? " (followed)" : ""));
+        listScanned(sub.content, prefix + std::string(std::string_view(name)) + '/', lines);
     }
 }
 
