@@ -975,14 +975,17 @@ TEST_F(FtpFaults, UploadsAskOnlyWhatTheyNeed)
     EXPECT_NE(missing.find("\"none\" does not exist."), std::string::npos) << missing;
 }
 
-// Whether an overwrite's target is there is asked for the one item, not read from its folder's listing.
+// Whether an overwrite's target is there is asked for the one item, not read from its folder's listing,
+// and only by the check before the rename: a server has no flush that the question could spare.
 TEST_F(FtpFaults, OverwritesListNoFolder)
 {
     const auto path = [&](const std::string& name) { return pathAs("good", name); };
     uploadTen(root_.path(), path);
     const int listingsBefore = listingCount(path(""));
+    const int itemChecksBefore = commandCount(path(""), "MLST");
     uploadTen(root_.path(), path, "newer data ", true /*overwrite*/);
     EXPECT_EQ(listingCount(path("")), listingsBefore);
+    EXPECT_EQ(commandCount(path(""), "MLST"), itemChecksBefore + 10);
 
     // Below a file, and below a missing folder, as the folder listings tell it.
     EXPECT_THROW(AFS::getItemTypeIfExists(path("f0/x")), kiv::FileError);
