@@ -79,6 +79,8 @@ inline constexpr size_t deviceKindCount = 6;
 //   hardLinks    false => createHardLink: ErrorMoveUnsupported (callers copy instead)
 //   itemStates   false => getItemStateIfExists: "Operation not supported by device." (callers cannot
 //                         tell whether an item changed since it was listed)
+//   fileFlush    false => copyFileViaTemp neither flushes the temporary nor asks whether it replaces
+//                         an existing target
 struct DeviceCapabilities
 {
     bool symlinks = false;            // links are listed as links, copied, compared and resolved
@@ -92,6 +94,7 @@ struct DeviceCapabilities
     bool replacingFileRename = false; // renameFileReplacing: a file takes another file's name in one step
     bool hardLinks = false;           // one file may have several names
     bool itemStates = false;          // getItemStateIfExists answers from one request to the storage
+    bool fileFlush = false;           // flushFile waits for a file's data to reach the storage
 
     bool operator==(const DeviceCapabilities&) const = default;
 };

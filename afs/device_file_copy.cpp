@@ -220,7 +220,9 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const Abs
     {
         if (onDeleteTargetFile)
         {
-            if (mayExist(targetPath))
+            // Where a flush waits for nothing, the question what it would protect is a wasted request
+            // to a server per overwritten file.
+            if (getCapabilities(tempFilePath).fileFlush && mayExist(targetPath))
                 nameTargetInErrors(tempFilePath, targetPath, [&] { flushFile(tempFilePath); });
             onDeleteTargetFile();
         }

@@ -1,10 +1,10 @@
-// mwbench ftp [--mirror-only] [--big] [--files N] [--tls] [--log LOG] PORT USER HOME CAFILE [NOMLST_PORT NOMLST_HOME]:
+// mwbench ftp [--mirror-only] [--big] [--files N] [--ops N] [--tls] [--log LOG] PORT USER HOME CAFILE [NOMLST_PORT NOMLST_HOME]:
 // the FTP back end against lftp and curl on the same local server (bench/net-bench starts the tests'
 // ProFTPD and passes its details; the password comes in MW_FTP_PASSWORD; LOG is the server's timed
 // command log; the optional pair names the tests' scripted server and its folder, whose user "nomlst"
 // has no MLST). With LOG given, first the mirror of a tree of N small files (default 5,000), or with
 // --big of N files of 50 MiB (default 20), against lftp mirror -R (bench/ftp_mirror_vs_lftp.h), over
-// TLS with --tls; --mirror-only ends there.
+// TLS with --tls, with N parallel operations only by --ops (else 1 and 8); --mirror-only ends there.
 // Then, best of several interleaved rounds each:
 //   traversal of 200 folders / 10,000 files: curl lists every folder with MLSD on one connection;
 //                                            ours with 1 and with 4 connections
@@ -90,6 +90,8 @@ int runFtp(const std::vector<std::string>& allArgs)
             mirror.useTls = true;
         else if (allArgs[i] == "--big")
             mirror.bigFiles = true;
+        else if (allArgs[i] == "--ops" && i + 1 < allArgs.size())
+            mirror.parallelOps = {std::stoi(allArgs[++i])};
         else if (allArgs[i] == "--files" && i + 1 < allArgs.size())
             files = std::stoi(allArgs[++i]);
         else if (allArgs[i] == "--log" && i + 1 < allArgs.size())
@@ -98,7 +100,7 @@ int runFtp(const std::vector<std::string>& allArgs)
             args.push_back(allArgs[i]);
     if ((args.size() != 4 && args.size() != 6) || !password || (mirrorOnly && mirror.timedCommandLog.empty()))
     {
-        std::cerr << "usage: MW_FTP_PASSWORD=... mwbench ftp [--mirror-only] [--big] [--files N] [--tls] [--log LOG] PORT USER HOME CAFILE "
+        std::cerr << "usage: MW_FTP_PASSWORD=... mwbench ftp [--mirror-only] [--big] [--files N] [--ops N] [--tls] [--log LOG] PORT USER HOME CAFILE "
                      "[NOMLST_PORT NOMLST_HOME]\n";
         return 2;
     }
@@ -326,6 +328,6 @@ int runFtp(const std::vector<std::string>& allArgs)
     return 0;
 }
 
-const mwbench::BenchCommand ftpCommand{"ftp", "[--mirror-only] [--big] [--files N] [--tls] [--log LOG] PORT USER HOME CAFILE: the FTP back end "
+const mwbench::BenchCommand ftpCommand{"ftp", "[--mirror-only] [--big] [--files N] [--ops N] [--tls] [--log LOG] PORT USER HOME CAFILE: the FTP back end "
                                              "against lftp and curl on a local server", runFtp};
 }

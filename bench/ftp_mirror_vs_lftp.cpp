@@ -233,7 +233,7 @@ void runFtpMirrorVsLftp(const FtpMirrorBench& bench)
 
     std::printf("mirror of %d files of %s onto ProFTPD%s, median of 3 (load average %s)\n", bench.files,
                 bench.bigFiles ? "50 MiB in one folder" : "0-16 KiB in 210 folders", bench.useTls ? " over TLS" : "", loadAverage().c_str());
-    for (const int parallelOps : {1, 8})
+    for (const int parallelOps : bench.parallelOps)
     {
         writeLftpScript(parallelOps);
         const std::string suffix = parallelOps == 1 ? ", 1 op" : ", 8 ops";

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace mwbench
 {
@@ -23,6 +24,7 @@ struct FtpMirrorBench
     bool useTls = false;
     bool bigFiles = false; // files of 50 MiB in one folder instead of 0-16 KiB in 210 folders
     int files = 5000;
+    std::vector<int> parallelOps{1, 8}; // the counts to run, each as above
 };
 
 void runFtpMirrorVsLftp(const FtpMirrorBench& bench);

@@ -129,7 +129,7 @@ public:
         }
     }
 
-    size_t getBlockSize() override { return FTP_STREAM_BLOCK_SIZE; }
+    size_t getBlockSize() override { return FTP_UPLOAD_BLOCK_SIZE; }
 
     // Returns once libcurl has taken every byte.
     size_t tryWrite(const void* buffer, size_t bytesToWrite, const kiv::IoCallback& notifyUnbufferedIO) override
@@ -164,7 +164,8 @@ private:
             {
                 started_ = true;
                 session.beginRequest(afsPath_, false /*isDirectory*/, CURLFTPMETHOD_NOCWD,
-                                     {{CURLOPT_UPLOAD, 1L}, {CURLOPT_READDATA, static_cast<const void*>(this)}, {CURLOPT_READFUNCTION, onRead}},
+                                     {{CURLOPT_UPLOAD, 1L}, {CURLOPT_READDATA, static_cast<const void*>(this)}, {CURLOPT_READFUNCTION, onRead},
+                                      {CURLOPT_UPLOAD_BUFFERSIZE, static_cast<long>(FTP_UPLOAD_BLOCK_SIZE)}},
                                      true /*requestUtf8*/);
             }
             else if (paused_)

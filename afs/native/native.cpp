@@ -249,7 +249,8 @@ DeviceCapabilities NativeFileSystem::getCapabilities() const
             .freeSpace = true,
             .replacingFileRename = true,
             .hardLinks = true,
-            .itemStates = true};
+            .itemStates = true,
+            .fileFlush = true};
 }
 
 bool NativeFileSystem::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const

@@ -179,23 +179,26 @@ TEST(FailSafeCopy, FlushesTheTemporaryOnlyBeforeItReplacesAnExistingTarget)
         const char* label;
         bool targetExists;
         bool withBeforeReplace;
+        bool fileFlush;
         std::vector<std::string> expected;
     } cases[] = {
-        {"replacement", true, true, {"flushFile <temp>", "before replace", "moveAndRenameItem <temp>"}},
-        {"new target, deletion offered", false, true, {"before replace", "moveAndRenameItem <temp>"}},
-        {"new target", false, false, {"moveAndRenameItem <temp>"}},
+        {"replacement", true, true, true, {"getItemTypeIfExists target", "flushFile <temp>", "before replace", "moveAndRenameItem <temp>"}},
+        {"new target, deletion offered", false, true, true, {"getItemTypeIfExists target", "before replace", "moveAndRenameItem <temp>"}},
+        {"new target", false, false, true, {"moveAndRenameItem <temp>"}},
+        // A server's device: nothing to flush, and so no question about the target.
+        {"replacement without flush", true, true, false, {"before replace", "moveAndRenameItem <temp>"}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
-        MemVolume v("flush");
+        MemVolume v(c.fileFlush ? "flush" : "noFlush", withCapability(&DeviceCapabilities::fileFlush, c.fileFlush));
         v.device.addFile("source", "new");
         if (c.targetExists)
             v.device.addFile("target", "old");
 
         std::vector<std::string> order;
         v.device.setHook([&](const std::string& operation, const AfsPath& afsPath) {
-            if (operation == "flushFile" || operation == "moveAndRenameItem")
+            if (operation == "flushFile" || operation == "moveAndRenameItem" || operation == "getItemTypeIfExists")
                 order.push_back(operation + (afsPath.value.view().ends_with(".mwr_tmp") ? " <temp>" : " " + std::string(afsPath.value.view())));
         });
         const std::function<void()> beforeReplace = [&] {

@@ -25,7 +25,8 @@ struct MemFsOptions
 {
     // What the device promises; the interface refuses a missing capability before MemFs is asked. With
     // atomicWrites a file being written stays invisible until finalised.
-    DeviceCapabilities capabilities{.symlinks = true, .recycleBin = true, .moves = true, .modTimes = true, .itemStates = true};
+    DeviceCapabilities capabilities{.symlinks = true, .recycleBin = true, .moves = true, .modTimes = true, .itemStates = true,
+                                    .fileFlush = true};
     size_t inputBlockSize = 4096;
     size_t outputBlockSize = 4096;
     size_t maxReadPerCall = 0; // tryRead hands out at most this many bytes (0: as many as asked)

@@ -266,8 +266,8 @@ TEST_F(FtpLive, StreamsAreByteExactBothWays)
 {
     const std::string name = uniqueName();
     const std::string disk = makeDiskFolder(ServerSetup::a, name);
-    for (const size_t size : {size_t(0), size_t(1), size_t(65'535), size_t(65'536), size_t(65'537), size_t(1'048'575), size_t(1'048'577),
-                              size_t(50 * 1024 * 1024)})
+    for (const size_t size : {size_t(0), size_t(1), size_t(65'535), size_t(65'536), size_t(65'537), size_t(262'143), size_t(262'145),
+                              size_t(1'048'575), size_t(1'048'577), size_t(50 * 1024 * 1024)})
     {
         std::string content(size, '\0');
         for (size_t i = 0; i < size; ++i)
@@ -348,7 +348,8 @@ TEST_F(FtpLive, UploadsOfAnyWriteSizeAreByteExact)
     {
         size_t fileSize;
         size_t writeSize;
-    } cases[] = {{70'001, 1}, {3'145'745, 4'093}, {3'145'745, 65'536}, {3'145'745, 65'537}, {3'145'745, 1'000'003}, {3'145'745, 3'145'745}};
+    } cases[] = {{70'001, 1}, {3'145'745, 4'093}, {3'145'745, 65'536}, {3'145'745, 65'537},
+                 {3'145'745, 262'144}, {3'145'745, 262'145}, {3'145'745, 1'000'003}, {3'145'745, 3'145'745}};
     for (const auto& c : cases)
     {
         const std::string content = patterned(c.fileSize, static_cast<unsigned>(c.writeSize));
@@ -974,14 +975,17 @@ TEST_F(FtpFaults, UploadsAskOnlyWhatTheyNeed)
     EXPECT_NE(missing.find("\"none\" does not exist."), std::string::npos) << missing;
 }
 
-// Whether an overwrite's target is there is asked for the one item, not read from its folder's listing.
+// Whether an overwrite's target is there is asked for the one item, not read from its folder's listing,
+// and only by the check before the rename: a server has no flush that the question could spare.
 TEST_F(FtpFaults, OverwritesListNoFolder)
 {
     const auto path = [&](const std::string& name) { return pathAs("good", name); };
     uploadTen(root_.path(), path);
     const int listingsBefore = listingCount(path(""));
+    const int itemChecksBefore = commandCount(path(""), "MLST");
     uploadTen(root_.path(), path, "newer data ", true /*overwrite*/);
     EXPECT_EQ(listingCount(path("")), listingsBefore);
+    EXPECT_EQ(commandCount(path(""), "MLST"), itemChecksBefore + 10);
 
     // Below a file, and below a missing folder, as the folder listings tell it.
     EXPECT_THROW(AFS::getItemTypeIfExists(path("f0/x")), kiv::FileError);
