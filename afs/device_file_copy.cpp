@@ -10,6 +10,7 @@
 #include "kiv/thread.h"
 
 #include <cstring>
+#include <optional>
 #include <typeinfo>
 
 namespace mrq
@@ -218,11 +219,15 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const Abs
     });
     try
     {
+        // Once the old target has gone, the temporary is the only copy of the data: a stop then waits
+        // for the rename rather than take the temporary away with it.
+        std::optional<kiv::InterruptionHeldOff> finishReplacement;
         if (onDeleteTargetFile)
         {
             if (mayExist(targetPath))
                 nameTargetInErrors(tempFilePath, targetPath, [&] { flushFile(tempFilePath); });
             onDeleteTargetFile();
+            finishReplacement.emplace();
         }
         moveAndRenameItem(tempFilePath, targetPath);
     }
