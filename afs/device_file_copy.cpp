@@ -10,6 +10,7 @@
 #include "kiv/thread.h"
 
 #include <cstring>
+#include <optional>
 #include <typeinfo>
 
 namespace mrq
@@ -218,6 +219,9 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const Abs
     });
     try
     {
+        // Once the old target has gone, the temporary is the only copy of the data: a stop then waits
+        // for the rename rather than take the temporary away with it.
+        std::optional<kiv::InterruptionHeldOff> finishReplacement;
         if (onDeleteTargetFile)
         {
             // Where a flush waits for nothing, the question what it would protect is a wasted request
@@ -225,6 +229,7 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const Abs
             if (getCapabilities(tempFilePath).fileFlush && mayExist(targetPath))
                 nameTargetInErrors(tempFilePath, targetPath, [&] { flushFile(tempFilePath); });
             onDeleteTargetFile();
+            finishReplacement.emplace();
         }
         moveAndRenameItem(tempFilePath, targetPath);
     }

@@ -5,14 +5,16 @@
 //   mwbench sync --create L [FILES]  a source tree of 100,000 files of 1,000 bytes, 100 per folder
 //   mwbench sync --once L R [OPS]    one mirror of L into R with 8 (or OPS) parallel operations, for
 //       a profiler
+//   mwbench sync --update L WORK     the update of every file below (with 1 and 8 operations) alone
 //   mwbench sync L WORK              against its peers in the same run: the first mirror of L into
 //       WORK, comparison included, with 1, 4 and 8 parallel operations, medians of five rounds that
 //       alternate with rsync -a and cp -a (limits with 8 operations: 0.40x rsync -a, 0.60x cp -a; and
 //       1 operation at least 5x the time of 8); then, fastest of three alternating with rsync -a, the
-//       re-run that finds nothing to do (limit 0.5) and the run after every source file got a new time,
-//       which overwrites them all (reported: each overwrite asks the storage about the source and the
-//       old target once more); then one 1 GiB file made in WORK against cp (limit 1.05). WORK is
-//       emptied afterwards.
+//       re-run that finds nothing to do (limit 0.5); then, medians of five rounds with 1 and 8
+//       operations alternating with rsync -a, the run after every source file got a new time, which
+//       overwrites them all (reported: each overwrite asks the storage about the source and the old
+//       target once more); then one 1 GiB file made in WORK against cp (limit 1.05). WORK is emptied
+//       afterwards.
 #include "bench/bench_callback.h"
 #include "bench/bench_mirror.h"
 #include "bench/bench_registry.h"
@@ -161,6 +163,53 @@ int writeBigFile(const std::string& path, int mebibytes)
     return 0;
 }
 
+// Medians of five rounds: each worker count in turn mirrors after every source file got a new time,
+// which overwrites them all, and rsync -a does the same to its own copy after each. Both targets hold
+// a mirror of the source already.
+void updateEveryFile(const std::string& source, const std::string& oursTarget, const std::string& rsyncTarget)
+{
+    constexpr size_t opsCounts[] = {1, 8};
+    std::vector<double> ours[std::size(opsCounts)], rsync;
+    int updates = 0;
+    time_t step = 0;
+    for (int round = 0; round < 5; ++round)
+        for (size_t k = 0; k < std::size(opsCounts); ++k)
+        {
+            setFileTimes(source, std::time(nullptr) + 100 * ++step); // steps beyond the comparison's tolerance
+            ::sync();
+            const MirrorRun update = mirrorOnce(source, oursTarget, opsCounts[k]);
+            updates = update.work;
+            ours[k].push_back(update.seconds);
+            ::sync();
+            rsync.push_back(rsyncOnce(source, rsyncTarget));
+        }
+    const double medianRsync = median(rsync);
+    std::printf("update: %d items to overwrite, medians of %zu rounds\n", updates, ours[0].size());
+    for (size_t k = 0; k < std::size(opsCounts); ++k)
+    {
+        const std::string what = "update, " + std::to_string(opsCounts[k]) + (opsCounts[k] == 1 ? " operation" : " operations");
+        std::printf("%-28s %8.3f s, %s %8.3f s, ratio %.2f\n", what.c_str(), median(ours[k]), "rsync -a", medianRsync,
+                    median(ours[k]) / medianRsync);
+    }
+}
+
+// Mirrors of the source made for the update alone, by us and by rsync -a, emptied afterwards.
+int runSyncUpdate(const std::string& source, const std::string& work)
+{
+    if (::mkdir(work.c_str(), 0755) != 0 && errno != EEXIST)
+        return std::perror(work.c_str()), 1;
+    const std::string oursTarget = work + "/mirror";
+    const std::string rsyncTarget = work + "/rsync";
+    removeTree(oursTarget);
+    removeTree(rsyncTarget);
+    mirrorOnce(source, oursTarget, 8);
+    rsyncOnce(source, rsyncTarget);
+    updateEveryFile(source, oursTarget, rsyncTarget);
+    removeTree(oursTarget);
+    removeTree(rsyncTarget);
+    return 0;
+}
+
 int runSyncLocal(const std::string& source, const std::string& work)
 {
     if (::mkdir(work.c_str(), 0755) != 0 && errno != EEXIST)
@@ -222,19 +271,7 @@ int runSyncLocal(const std::string& source, const std::string& work)
     }
     withinLimits &= reportRatio("re-run, nothing to do", bestAgain, bestRsyncAgain, "rsync -a", 0.5);
 
-    double bestUpdate = 1e9, bestRsyncUpdate = 1e9;
-    int updates = 0;
-    for (int i = 0; i < 3; ++i)
-    {
-        setFileTimes(source, std::time(nullptr) + 100 * (i + 1)); // steps beyond the comparison's tolerance
-        const MirrorRun update = mirrorOnce(source, oursTarget, 8);
-        updates = update.work;
-        bestUpdate = std::min(bestUpdate, update.seconds);
-        bestRsyncUpdate = std::min(bestRsyncUpdate, rsyncOnce(source, rsyncTarget));
-    }
-    std::printf("update: %d items to overwrite\n", updates);
-    std::printf("%-28s %8.3f s, %s %8.3f s, ratio %.2f\n", "update, 8 operations", bestUpdate, "rsync -a", bestRsyncUpdate,
-                bestUpdate / bestRsyncUpdate);
+    updateEveryFile(source, oursTarget, rsyncTarget);
     removeTree(oursTarget);
     removeTree(rsyncTarget);
 
@@ -269,13 +306,15 @@ int runSync(const std::vector<std::string>& args)
         std::printf("one mirror: %d items, %.3f s\n", run.work, run.seconds);
         return 0;
     }
+    if (args.size() == 3 && args[0] == "--update")
+        return runSyncUpdate(args[1], args[2]);
     if (args.size() == 2 && !args[0].starts_with("--"))
         return runSyncLocal(args[0], args[1]);
-    std::fprintf(stderr, "usage: mwbench sync --latency [FILES] | --create L [FILES] | --once L R [OPS] | L WORK\n");
+    std::fprintf(stderr, "usage: mwbench sync --latency [FILES] | --create L [FILES] | --once L R [OPS] | --update L WORK | L WORK\n");
     return 2;
 }
 
-const mwbench::BenchCommand syncCommand{"sync", "--latency [FILES] | --create L [FILES] | --once L R [OPS] | L WORK: the synchronisation "
+const mwbench::BenchCommand syncCommand{"sync", "--latency [FILES] | --create L [FILES] | --once L R [OPS] | --update L WORK | L WORK: the synchronisation "
                                                 "against the ideal overlap, rsync -a and cp",
                                         runSync};
 }

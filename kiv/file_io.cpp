@@ -125,7 +125,7 @@ void FileBase::close()
 }
 
 FileInput::FileInput(const PathString& path) : FileBase([&] {
-    // Non-blocking only while opening: a named pipe without a writer must not hang the caller.
+    // Non-blocking while opening: a named pipe without a writer must not hang the caller.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
     {
@@ -134,17 +134,27 @@ FileInput::FileInput(const PathString& path) : FileBase([&] {
             throw ErrorFileLocked(formatFileMessage(L"Cannot open file %x.", path), describeLockedFile(path, true, describeSystemError("open", ec)));
         throwFileError(L"Cannot open file %x.", path, "open", ec);
     }
-    // Of the flags F_SETFL changes, the open set only O_NONBLOCK: clearing them all clears just that.
-    if (::fcntl(fd, F_SETFL, 0) != 0)
-    {
-        const int ec = errno;
-        ::close(fd);
-        throwFileError(L"Cannot open file %x.", path, "fcntl", ec);
-    }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); // a hint only: its result does not matter
     return fd;
 }(), path)
 {
+    // O_NONBLOCK changes nothing for a regular file, whose attributes a copy reads anyway; for any
+    // other kind it goes again. Of the flags F_SETFL changes, the open set only O_NONBLOCK:
+    // clearing them all clears just that.
+    if (!S_ISREG(getStatBuffered().st_mode) && ::fcntl(getHandle(), F_SETFL, 0) != 0)
+        throwFileError(L"Cannot open file %x.", path, "fcntl", errno);
+    ::posix_fadvise(getHandle(), 0, 0, POSIX_FADV_SEQUENTIAL); // a hint only: its result does not matter
+}
+
+const struct stat& FileInput::getStatBuffered()
+{
+    if (!stat_)
+    {
+        struct stat st{};
+        if (::fstat(getHandle(), &st) != 0)
+            throwFileError(L"Cannot read file attributes of %x.", getFilePath(), "fstat", errno);
+        stat_ = st;
+    }
+    return *stat_;
 }
 
 size_t FileInput::tryRead(void* buffer, size_t bytesToRead)

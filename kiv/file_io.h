@@ -13,6 +13,7 @@
 #include "kiv/file_access.h"
 #include "kiv/path_string.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -70,6 +71,12 @@ public:
 
     // Returns 0 only at the end of the file; a short count does not mean the end.
     size_t tryRead(void* buffer, size_t bytesToRead); // throw FileError
+
+    // The file's whole fstat record, from the open on (the path constructor reads it there).
+    const struct stat& getStatBuffered(); // throw FileError
+
+private:
+    std::optional<struct stat> stat_;
 };
 
 class FileOutput : public FileBase

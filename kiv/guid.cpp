@@ -28,9 +28,11 @@ constexpr std::array<uint16_t, 256> makeCrc16Table()
 constexpr std::array<uint16_t, 256> crc16Table = makeCrc16Table();
 }
 
-std::string generateGuid()
+namespace
 {
-    std::string bytes(16, '\0');
+std::string generateRandomBytes(size_t count)
+{
+    std::string bytes(count, '\0');
     size_t filled = 0;
     while (filled < bytes.size())
     {
@@ -48,6 +50,9 @@ std::string generateGuid()
     }
     return bytes;
 }
+}
+
+std::string generateGuid() { return generateRandomBytes(16); }
 
 uint16_t getCrc16(std::string_view bytes)
 {
@@ -59,8 +64,20 @@ uint16_t getCrc16(std::string_view bytes)
 
 std::string generateTempNameTag()
 {
+    // A copy makes a temporary name per file: the thread draws the bytes of 16 tags from the kernel
+    // at once instead of asking it for each.
+    constexpr size_t bytesPerTag = 16;
+    thread_local std::string pool;
+    thread_local size_t used = 0;
+    if (used == pool.size())
+    {
+        pool = generateRandomBytes(16 * bytesPerTag);
+        used = 0;
+    }
+    const std::string_view bytes(pool.data() + used, bytesPerTag);
+    used += bytesPerTag;
     char buffer[8];
-    std::snprintf(buffer, sizeof(buffer), "%04x", static_cast<unsigned>(getCrc16(generateGuid())));
+    std::snprintf(buffer, sizeof(buffer), "%04x", static_cast<unsigned>(getCrc16(bytes)));
     return buffer;
 }
 }

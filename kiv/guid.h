@@ -18,6 +18,7 @@ std::string generateGuid(); // throw std::runtime_error
 //   "123456789" => 0xBB3D
 uint16_t getCrc16(std::string_view bytes);
 
-// The CRC-16 of 16 fresh random bytes, as "%04x".
+// The CRC-16 of 16 fresh random bytes, as "%04x"; the thread draws them from the kernel 16 tags at a
+// time.
 std::string generateTempNameTag(); // throw std::runtime_error
 }

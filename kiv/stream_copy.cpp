@@ -108,9 +108,7 @@ namespace
 {
 struct stat readSourceInfo(FileInput& input)
 {
-    struct stat sourceInfo{};
-    if (::fstat(input.getHandle(), &sourceInfo) != 0)
-        throwFileError(L"Cannot read file attributes of %x.", input.getFilePath(), "fstat", errno);
+    const struct stat& sourceInfo = input.getStatBuffered();
     // A pipe or device has no end to copy up to, and would be read forever.
     if (!S_ISREG(sourceInfo.st_mode))
         throw FileError(formatFileMessage(L"Cannot read file %x.", input.getFilePath()), L"Not a regular file.");

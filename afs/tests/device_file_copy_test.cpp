@@ -5,10 +5,13 @@
 #include "kiv/item_name_limit.h"
 #include "kiv/tests/long_names_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
+#include "kiv/thread.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <regex>
 
 #include <unistd.h>
@@ -170,6 +173,57 @@ TEST(FailSafeCopy, TheOldTargetSurvivesAFailedRename)
                                       [] { throw kiv::FileError(L"versioning failed"); }, nullptr),
                  kiv::FileError);
     EXPECT_EQ(v.device.listAll(), (std::vector<PathString>{"dir", "dir/report.final.txt", "dir/source"}));
+}
+
+// Once the old target has given way, the temporary holds the only copy of the data: a stop that comes
+// then waits for the rename instead of taking the temporary away with it.
+TEST(FailSafeCopy, AStopAfterTheOldTargetWentStillPutsTheNewOneInPlace)
+{
+    MemVolume v("failsafe-stop");
+    v.device.addFile("dir/source", "new data");
+    v.device.addFile("dir/target", "old data");
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool atRename = false;
+    bool stopRequested = false;
+    v.device.setHook([&](const std::string& operation, const AfsPath&) {
+        if (operation != "moveAndRenameItem")
+            return;
+        std::unique_lock guard(lock);
+        atRename = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return stopRequested; });
+        kiv::interruptionPoint();
+    });
+    bool stopped = false;
+    kiv::InterruptibleThread copier([&] {
+        try
+        {
+            AFS::copyFileViaTemp(v.at("dir/source"), attributesOf(v.device, "dir/source"), v.at("dir/target"), false, true,
+                                 [&] { v.device.remove("dir/target"); }, nullptr);
+            kiv::interruptionPoint();
+        }
+        catch (const kiv::ThreadStopRequest&)
+        {
+            stopped = true;
+        }
+    });
+    {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&] { return atRename; });
+    }
+    copier.requestStop();
+    {
+        std::lock_guard guard(lock);
+        stopRequested = true;
+    }
+    changed.notify_all();
+    copier.join();
+
+    EXPECT_TRUE(stopped) << "the stop is seen after the rename";
+    ASSERT_EQ(v.device.listAll(), (std::vector<PathString>{"dir", "dir/source", "dir/target"}));
+    EXPECT_EQ(v.device.getContent("dir/target"), "new data");
 }
 
 TEST(FailSafeCopy, FlushesTheTemporaryOnlyBeforeItReplacesAnExistingTarget)

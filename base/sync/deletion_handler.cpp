@@ -80,14 +80,14 @@ AbstractFileSystem::RecycleSession& DeletionHandler::getRecyclerSession(const Ab
     return *recyclerSession_;
 }
 
-void DeletionHandler::moveToRecycleBin(const AbstractPath& itemPath, const PathString& relativePath, std::mutex& singleThread)
+void DeletionHandler::moveToRecycleBin(const AbstractPath& itemPath, const PathString& relativePath, SingleThreadLock singleThread)
 {
-    AbstractFileSystem::RecycleSession& session = getRecyclerSession(itemPath);
-    parallelScope([&session, itemPath, relativePath, this]
+    AbstractFileSystem::RecycleSession& session = *singleThread.sharedState([&] { return &getRecyclerSession(itemPath); });
+    singleThread.storageCall([&session, itemPath, relativePath, this]
     {
         std::lock_guard sessionLock(recyclerSessionLock_);
         session.recycleItemIfExists(itemPath, relativePath);
-    }, singleThread);
+    });
 }
 
 void DeletionHandler::onRecyclerUnavailable(const kiv::RecycleBinUnavailable& e, ItemKind kind, const AbstractPath& itemPath,
@@ -115,11 +115,11 @@ const FileVersioner& DeletionHandler::getVersioner()
 }
 
 void DeletionHandler::removeFileWithCallback(const FileDescriptor& file, const PathString& relativePath, bool beforeOverwrite,
-                                             SyncStatReporter& statReporter, std::mutex& singleThread)
+                                             SyncStatReporter& statReporter, SingleThreadLock singleThread)
 {
     AsyncCallback& acb = statReporter.callback();
     const AbstractPath filePath = file.path;
-    const auto removePermanently = [&] { parallelScope([filePath] { AbstractFileSystem::removeFileIfExists(filePath); }, singleThread); };
+    const auto removePermanently = [&] { singleThread.storageCall([filePath] { AbstractFileSystem::removeFileIfExists(filePath); }); };
 
     if (policy_ == DeletionPolicy::permanent || isTemporaryFilePath(relativePath))
     {
@@ -137,7 +137,7 @@ void DeletionHandler::removeFileWithCallback(const FileDescriptor& file, const P
         }
         catch (const kiv::RecycleBinUnavailable& e)
         {
-            onRecyclerUnavailable(e, ItemKind::file, filePath, beforeOverwrite, acb);
+            singleThread.sharedState([&] { onRecyclerUnavailable(e, ItemKind::file, filePath, beforeOverwrite, acb); });
             removePermanently();
         }
     }
@@ -146,17 +146,17 @@ void DeletionHandler::removeFileWithCallback(const FileDescriptor& file, const P
         const std::wstring statusText = replacePathPlaceholder(txtRemovingFileByPolicy_, filePath);
         if (!beforeOverwrite)
             reportInfo(txtRemovingFileByPolicy_, filePath, acb);
-        const FileVersioner& versioner = getVersioner();
+        const FileVersioner& versioner = *singleThread.sharedState([&] { return &getVersioner(); });
         // A copy to another device takes as long as any copy: it shows its percentage as they do.
         ItemPercentReporter<AsyncCallback> percentReporter(statusText, static_cast<int64_t>(file.attr.fileSize), statReporter, clock_);
-        parallelScope([&versioner, file, relativePath, &percentReporter, &acb]
+        singleThread.storageCall([&versioner, file, relativePath, &percentReporter, &acb]
         {
             versioner.revisionFile(file, relativePath, [&percentReporter, &acb](int64_t bytesDelta)
             {
                 percentReporter.addBytes(bytesDelta);
                 acb.atBlockEnd();
             });
-        }, singleThread);
+        });
     }
 
     if (!beforeOverwrite)
@@ -164,7 +164,7 @@ void DeletionHandler::removeFileWithCallback(const FileDescriptor& file, const P
 }
 
 void DeletionHandler::keepBeforeReplace(const FileDescriptor& file, const PathString& relativePath, SyncStatReporter& statReporter,
-                                        std::mutex& singleThread)
+                                        SingleThreadLock singleThread)
 {
     if (policy_ == DeletionPolicy::permanent || isTemporaryFilePath(relativePath))
         return;
@@ -172,35 +172,36 @@ void DeletionHandler::keepBeforeReplace(const FileDescriptor& file, const PathSt
     {
         try
         {
-            AbstractFileSystem::RecycleSession& session = getRecyclerSession(file.path);
-            parallelScope([&session, filePath = file.path, relativePath, this]
+            AbstractFileSystem::RecycleSession& session = *singleThread.sharedState([&] { return &getRecyclerSession(file.path); });
+            singleThread.storageCall([&session, filePath = file.path, relativePath, this]
             {
                 std::lock_guard sessionLock(recyclerSessionLock_);
                 session.recycleFileCopyIfExists(filePath, relativePath);
-            }, singleThread);
+            });
         }
         catch (const kiv::RecycleBinUnavailable& e)
         {
-            onRecyclerUnavailable(e, ItemKind::file, file.path, true, statReporter.callback()); // permanent: nothing to keep
+            // permanent: nothing to keep
+            singleThread.sharedState([&] { onRecyclerUnavailable(e, ItemKind::file, file.path, true, statReporter.callback()); });
         }
         return;
     }
-    const FileVersioner& versioner = getVersioner();
-    parallelScope([&versioner, file, relativePath, &statReporter]
+    const FileVersioner& versioner = *singleThread.sharedState([&] { return &getVersioner(); });
+    singleThread.storageCall([&versioner, file, relativePath, &statReporter]
     {
         versioner.keepVersionOfFile(file, relativePath, [&statReporter](int64_t bytesDelta)
         {
             statReporter.addProgress(0, bytesDelta);
             statReporter.callback().atBlockEnd();
         });
-    }, singleThread);
+    });
 }
 
 void DeletionHandler::removeSymlinkWithCallback(const AbstractPath& linkPath, const PathString& relativePath, bool beforeOverwrite,
-                                                SyncStatReporter& statReporter, std::mutex& singleThread)
+                                                SyncStatReporter& statReporter, SingleThreadLock singleThread)
 {
     AsyncCallback& acb = statReporter.callback();
-    const auto removePermanently = [&] { parallelScope([linkPath] { AbstractFileSystem::removeSymlinkPlainAt(linkPath); }, singleThread); };
+    const auto removePermanently = [&] { singleThread.storageCall([linkPath] { AbstractFileSystem::removeSymlinkPlainAt(linkPath); }); };
 
     if (!beforeOverwrite)
         reportInfo(txtRemovingSymlinkByPolicy_, linkPath, acb);
@@ -208,7 +209,7 @@ void DeletionHandler::removeSymlinkWithCallback(const AbstractPath& linkPath, co
     switch (policy_)
     {
         case DeletionPolicy::permanent:
-            if (parallelScope([linkPath] { return AbstractFileSystem::getItemTypeIfExists(linkPath).has_value(); }, singleThread))
+            if (singleThread.storageCall([linkPath] { return AbstractFileSystem::getItemTypeIfExists(linkPath).has_value(); }))
                 removePermanently();
             break;
         case DeletionPolicy::recycleBin:
@@ -218,15 +219,15 @@ void DeletionHandler::removeSymlinkWithCallback(const AbstractPath& linkPath, co
             }
             catch (const kiv::RecycleBinUnavailable& e)
             {
-                onRecyclerUnavailable(e, ItemKind::link, linkPath, beforeOverwrite, acb);
-                if (parallelScope([linkPath] { return AbstractFileSystem::getItemTypeIfExists(linkPath).has_value(); }, singleThread))
+                singleThread.sharedState([&] { onRecyclerUnavailable(e, ItemKind::link, linkPath, beforeOverwrite, acb); });
+                if (singleThread.storageCall([linkPath] { return AbstractFileSystem::getItemTypeIfExists(linkPath).has_value(); }))
                     removePermanently();
             }
             break;
         case DeletionPolicy::versioning:
         {
-            const FileVersioner& versioner = getVersioner();
-            parallelScope([&versioner, linkPath, relativePath] { versioner.revisionSymlink(linkPath, relativePath); }, singleThread);
+            const FileVersioner& versioner = *singleThread.sharedState([&] { return &getVersioner(); });
+            singleThread.storageCall([&versioner, linkPath, relativePath] { versioner.revisionSymlink(linkPath, relativePath); });
             break;
         }
     }
@@ -235,7 +236,7 @@ void DeletionHandler::removeSymlinkWithCallback(const AbstractPath& linkPath, co
         statReporter.addProgress(1, 0);
 }
 
-void DeletionHandler::removeFolderPermanently(const AbstractPath& folderPath, SyncStatReporter& statReporter, std::mutex& singleThread)
+void DeletionHandler::removeFolderPermanently(const AbstractPath& folderPath, SyncStatReporter& statReporter, SingleThreadLock singleThread)
 {
     AsyncCallback& acb = statReporter.callback();
     const auto onBefore = [&acb, &statReporter](const std::wstring& text)
@@ -246,14 +247,14 @@ void DeletionHandler::removeFolderPermanently(const AbstractPath& folderPath, Sy
             statReporter.addProgress(1, 0);
         };
     };
-    parallelScope([folderPath, onFile = onBefore(txtRemovingFile_), onLink = onBefore(txtRemovingSymlink_), onFolder = onBefore(txtRemovingFolder_)]
+    singleThread.storageCall([folderPath, onFile = onBefore(txtRemovingFile_), onLink = onBefore(txtRemovingSymlink_), onFolder = onBefore(txtRemovingFolder_)]
     {
         AbstractFileSystem::removeFolderIfExistsRecursion(folderPath, onFile, onLink, onFolder);
-    }, singleThread);
+    });
 }
 
 void DeletionHandler::removeDirWithCallback(const AbstractPath& folderPath, const PathString& relativePath,
-                                            SyncStatReporter& statReporter, std::mutex& singleThread)
+                                            SyncStatReporter& statReporter, SingleThreadLock singleThread)
 {
     AsyncCallback& acb = statReporter.callback();
     switch (policy_)
@@ -271,14 +272,14 @@ void DeletionHandler::removeDirWithCallback(const AbstractPath& folderPath, cons
             }
             catch (const kiv::RecycleBinUnavailable& e)
             {
-                onRecyclerUnavailable(e, ItemKind::folder, folderPath, false, acb);
+                singleThread.sharedState([&] { onRecyclerUnavailable(e, ItemKind::folder, folderPath, false, acb); });
                 removeFolderPermanently(folderPath, statReporter, singleThread);
             }
             break;
         case DeletionPolicy::versioning:
         {
             reportInfo(txtRemovingFolderByPolicy_, folderPath, acb);
-            const FileVersioner& versioner = getVersioner();
+            const FileVersioner& versioner = *singleThread.sharedState([&] { return &getVersioner(); });
             const auto onBeforeMove = [&acb, &statReporter](const std::wstring& text)
             {
                 return [&acb, &statReporter, text](const std::wstring& fromDisplayPath, const std::wstring& toDisplayPath)
@@ -289,7 +290,7 @@ void DeletionHandler::removeDirWithCallback(const AbstractPath& folderPath, cons
                     statReporter.addProgress(1, 0);
                 };
             };
-            parallelScope([&versioner, folderPath, relativePath, &statReporter, onFile = onBeforeMove(txtMovingFileXtoY_),
+            singleThread.storageCall([&versioner, folderPath, relativePath, &statReporter, onFile = onBeforeMove(txtMovingFileXtoY_),
                            onFolder = onBeforeMove(txtMovingFolderXtoY_)]
             {
                 versioner.revisionFolder(folderPath, relativePath, onFile, onFolder, [&statReporter](int64_t bytesDelta)
@@ -297,7 +298,7 @@ void DeletionHandler::removeDirWithCallback(const AbstractPath& folderPath, cons
                     statReporter.addProgress(0, bytesDelta);
                     statReporter.callback().atBlockEnd();
                 });
-            }, singleThread);
+            });
             break;
         }
     }

@@ -1,11 +1,12 @@
 // Carries out the planned operations of one folder pair in three passes on worker threads: moves,
 // then deletions and shrinking overwrites, then everything else. The comparison tree is changed only
 // by the worker that holds the pass's single-thread lock; every storage call releases it, so the
-// workers wait for storage side by side. A file create, the bulk of a first run, runs without the
-// lock altogether and leaves its model update to its worker (SyncWorker), which applies a batch of
-// them at once. Item failures (kiv::FileError) go to the caller's callback
-// as retry or ignore through the relay; an ignored item keeps its operation. The callback's cancel
-// stops and joins every worker and leaves runSync; a worker's unexpected exception reaches the caller.
+// workers wait for storage side by side. A file's create, overwrite, rename or deletion, the bulk of
+// any run, runs without the lock altogether and leaves its model update to its worker (SyncWorker),
+// which applies a batch of them at once; folders, links and moves run under it. Item failures
+// (kiv::FileError) go to the caller's callback as retry or ignore through the relay; an ignored item
+// keeps its operation. The callback's cancel stops and joins every worker and leaves runSync; a
+// worker's unexpected exception reaches the caller.
 //
 //   threadCount 0                 => one worker
 //   overwrite with a smaller file => pass 1; equal or larger => pass 2
@@ -76,23 +77,23 @@ private:
     std::wstring reportInfo(const std::wstring& rawText, const AbstractPath& itemPath);
     void reportInfo(const std::wstring& rawText, const std::wstring& textX, const std::wstring& textY);
 
-    void synchronizeFile(FilePair& file);
-    template <SelectSide sideTrg>
-    void synchronizeFileInt(FilePair& file, SyncOperation syncOp);
     // Without the single-thread lock (see makeFileItem).
     template <SelectSide sideTrg>
     void createFile(FilePair& file, SyncWorker& worker);
     template <SelectSide sideTrg>
-    void deleteFile(FilePair& file);
+    void deleteFile(FilePair& file, SyncWorker& worker);
     template <SelectSide sideTrg>
-    void overwriteFile(FilePair& file);
+    void overwriteFile(FilePair& file, SyncWorker& worker);
+    template <SelectSide sideTrg>
+    void renameFile(FilePair& file, SyncWorker& worker);
+    // Under the lock: it changes two items.
     template <SelectSide sideTrg>
     void moveFile(FilePair& file);
     bool replacesInOneStep(const FilePair& file, bool followedTrg, const AbstractPath& targetPath, DeletionPolicy policy) const;
     void reportModTimeError(const FilePair& file, const AbstractFileSystem::FileCopyResult& result);
 
     template <SelectSide sideTrg, class Item>
-    void renameItem(Item& item, const std::wstring& txtRenamingXtoY);
+    void renameItem(Item& item, const std::wstring& txtRenamingXtoY, SingleThreadLock singleThread);
 
     void synchronizeLink(SymlinkPair& link);
     template <SelectSide sideTrg>
@@ -107,12 +108,11 @@ private:
     template <SelectSide sideTrg>
     void prepareFileMoveInt(FilePair& file);
 
-    // lockHeld: the caller holds the single-thread lock, which the storage calls then release.
-    // tempOfTarget: the target is the temporary of a one-step replacement of that file, written
-    // directly and shown to the user as that file.
+    // Without the single-thread lock. tempOfTarget: the target is the temporary of a one-step
+    // replacement of that file, written directly and shown to the user as that file.
     AbstractFileSystem::FileCopyResult copyFileWithCallback(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                             const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                            SyncStatReporter& statReporter, const std::wstring& statusText, bool lockHeld,
+                                                            SyncStatReporter& statReporter, const std::wstring& statusText,
                                                             const AbstractPath* tempOfTarget = nullptr);
 
     template <SelectSide side>
@@ -122,14 +122,8 @@ private:
     // percentage after the status text.
     AbstractFileSystem::FileCopyResult copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                     const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                    SyncStatReporter& statReporter, const std::wstring& statusText, bool lockHeld,
+                                                    SyncStatReporter& statReporter, const std::wstring& statusText,
                                                     const AbstractPath* tempOfTarget);
-    // A storage call of a copy: the single-thread lock released for it where the caller holds it.
-    template <class Function>
-    auto storageCall(Function&& fun, bool lockHeld)
-    {
-        return lockHeld ? parallelScope(std::forward<Function>(fun), singleThread_) : fun();
-    }
     // The new data goes to a temporary beside the target; keepOldFile sets aside what the policy keeps
     // of the old file while it stays in place; then the temporary replaces it in one step, so the name
     // never stands empty. Any failure removes the temporary.

@@ -72,12 +72,12 @@ void FolderPairSyncer::reportInfo(const std::wstring& rawText, const std::wstrin
 
 AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                            const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                           SyncStatReporter& statReporter, const std::wstring& statusText, bool lockHeld,
+                                                           SyncStatReporter& statReporter, const std::wstring& statusText,
                                                            const AbstractPath* tempOfTarget)
 {
     try
     {
-        return copyFileOnce(sourcePath, sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, lockHeld, tempOfTarget);
+        return copyFileOnce(sourcePath, sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, tempOfTarget);
     }
     catch (const kiv::ErrorFileLocked&)
     {
@@ -86,18 +86,12 @@ AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& s
         const PathString nativePath = getLocalPath(sourcePath);
         if (nativePath.empty())
             throw;
-        ShadowCopy& shadowCopy = *shadowCopyHandler_;
         const std::wstring txtCreating = translate(L"Creating a Volume Shadow Copy for %x...");
-        AsyncCallback& acb = acb_;
-        const PathString shadowPath = storageCall([&shadowCopy, nativePath, txtCreating, &acb]
+        const PathString shadowPath = shadowCopyHandler_->makeShadowCopy(nativePath, [&](const PathString& volumePath)
         {
-            return shadowCopy.makeShadowCopy(nativePath, [&](const PathString& volumePath)
-            {
-                acb.setCurrentThreadStatus(kiv::replaceCopy(txtCreating, L"%x", kiv::quotePath(volumePath)));
-            });
-        }, lockHeld);
-        return copyFileOnce(createLocalPath(shadowPath), sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, lockHeld,
-                            tempOfTarget);
+            acb_.setCurrentThreadStatus(kiv::replaceCopy(txtCreating, L"%x", kiv::quotePath(volumePath)));
+        });
+        return copyFileOnce(createLocalPath(shadowPath), sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, tempOfTarget);
     }
 }
 
@@ -110,9 +104,15 @@ AFS::FileCopyResult FolderPairSyncer::overwriteReplacing(const AbstractPath& sou
     AFS::FileCopyResult result;
     AFS::nameTargetInErrors(tempPath, targetPath, [&]
     {
-        result = copyFileWithCallback(sourcePath, sourceAttr, tempPath, nullptr, statReporter, statusText, true, &targetPath);
+        result = copyFileWithCallback(sourcePath, sourceAttr, tempPath, nullptr, statReporter, statusText, &targetPath);
     });
-    const auto removeTemp = [tempPath]
+    try
+    {
+        keepOldFile();
+        // the replacing rename puts the new data on the storage before the old content gives way
+        AFS::renameFileReplacing(tempPath, targetPath);
+    }
+    catch (...)
     {
         try
         {
@@ -122,16 +122,6 @@ AFS::FileCopyResult FolderPairSyncer::overwriteReplacing(const AbstractPath& sou
         catch (const kiv::FileError&)
         {
         }
-    };
-    try
-    {
-        keepOldFile();
-        // the replacing rename puts the new data on the storage before the old content gives way
-        parallelScope([tempPath, targetPath] { AFS::renameFileReplacing(tempPath, targetPath); }, singleThread_);
-    }
-    catch (...)
-    {
-        parallelScope(removeTemp, singleThread_);
         throw;
     }
     return result;
@@ -139,48 +129,34 @@ AFS::FileCopyResult FolderPairSyncer::overwriteReplacing(const AbstractPath& sou
 
 AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                    const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
-                                                   SyncStatReporter& statReporter, const std::wstring& statusText, bool lockHeld,
+                                                   SyncStatReporter& statReporter, const std::wstring& statusText,
                                                    const AbstractPath* tempOfTarget)
 {
     const bool failSafeFileCopy = failSafeFileCopy_ && !tempOfTarget;
     ItemPercentReporter<AsyncCallback> percentReporter(statusText, static_cast<int64_t>(sourceAttr.fileSize), statReporter, clock_);
     const AFS::StreamAttributes attr{sourceAttr.modTime, sourceAttr.fileSize, sourceAttr.filePrint};
-    std::function<void()> onDeleteLocked;
-    if (onDeleteTargetFile)
-        onDeleteLocked = [this, &onDeleteTargetFile]
-        {
-            std::lock_guard lock(singleThread_);
-            onDeleteTargetFile();
-        };
-    const bool copyFilePermissions = copyFilePermissions_;
 
-    const AFS::FileCopyResult result = storageCall([&]
+    const AFS::FileCopyResult result = AFS::copyFileViaTemp(sourcePath, attr, targetPath, copyFilePermissions_, failSafeFileCopy,
+                                                            onDeleteTargetFile, [this, &percentReporter](int64_t bytesDelta)
     {
-        return AFS::copyFileViaTemp(sourcePath, attr, targetPath, copyFilePermissions, failSafeFileCopy, onDeleteLocked,
-                                    [this, &percentReporter](int64_t bytesDelta)
-        {
-            percentReporter.addBytes(bytesDelta);
-            acb_.atBlockEnd();
-        });
-    }, lockHeld);
+        percentReporter.addBytes(bytesDelta);
+        acb_.atBlockEnd();
+    });
 
     if (verifyCopiedFiles_)
     {
         reportInfo(txtVerifyingFile_, tempOfTarget ? *tempOfTarget : targetPath);
         try
         {
-            storageCall([&] { verifyCopiedFile(sourcePath, targetPath, [this](int64_t) { acb_.atBlockEnd(); }); }, lockHeld);
+            verifyCopiedFile(sourcePath, targetPath, [this](int64_t) { acb_.atBlockEnd(); });
         }
         catch (...)
         {
             // a target that failed its check must not pass for a good copy
             try
             {
-                storageCall([&]
-                {
-                    const kiv::InterruptionHeldOff finishCleanUp; // also when a stop brought us here
-                    AFS::removeFilePlain(targetPath);
-                }, lockHeld);
+                const kiv::InterruptionHeldOff finishCleanUp; // also when a stop brought us here
+                AFS::removeFilePlain(targetPath);
             }
             catch (const kiv::FileError& e)
             {
@@ -193,52 +169,8 @@ AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePat
 }
 
 //------------------------------------------------------------------------------------------------
-// files
+// files: each reads only the item and the folders above it and changes the tree through its worker
 
-void FolderPairSyncer::synchronizeFile(FilePair& file)
-{
-    const SyncOperation syncOp = file.getSyncOperation();
-    if (const std::optional<SelectSide> sideTrg = getWrittenSide(syncOp))
-    {
-        if (*sideTrg == SelectSide::left)
-            synchronizeFileInt<SelectSide::left>(file, syncOp);
-        else
-            synchronizeFileInt<SelectSide::right>(file, syncOp);
-    }
-}
-
-template <SelectSide sideTrg>
-void FolderPairSyncer::synchronizeFileInt(FilePair& file, SyncOperation syncOp)
-{
-    constexpr SelectSide sideSrc = getOtherSide<sideTrg>;
-    switch (syncOp)
-    {
-        // creates run without the lock: makeFileItem
-        case SyncOperation::deleteLeft:
-        case SyncOperation::deleteRight:
-            deleteFile<sideTrg>(file);
-            break;
-        case SyncOperation::overwriteLeft:
-        case SyncOperation::overwriteRight:
-            overwriteFile<sideTrg>(file);
-            break;
-        case SyncOperation::moveLeftTo:
-        case SyncOperation::moveRightTo:
-            moveFile<sideTrg>(file);
-            break;
-        case SyncOperation::renameLeft:
-        case SyncOperation::renameRight:
-            renameItem<sideTrg>(file, txtRenamingFileXtoY_);
-            file.markSyncedTo<sideTrg>(file.getFileSize<sideSrc>(), file.getLastWriteTime<sideTrg>(), file.getLastWriteTime<sideSrc>(),
-                                       file.getFilePrint<sideTrg>(), file.getFilePrint<sideSrc>(), file.isFollowedSymlink<sideTrg>(),
-                                       file.isFollowedSymlink<sideSrc>());
-            break;
-        default:
-            break;
-    }
-}
-
-// Reads the item and its folders only; the tree changes through the worker, under the lock.
 template <SelectSide sideTrg>
 void FolderPairSyncer::createFile(FilePair& file, SyncWorker& worker)
 {
@@ -256,7 +188,7 @@ void FolderPairSyncer::createFile(FilePair& file, SyncWorker& worker)
     {
         try
         {
-            result = copyFileWithCallback(sourcePath, sourceAttr, targetPath, nullptr, statReporter, statusText, false);
+            result = copyFileWithCallback(sourcePath, sourceAttr, targetPath, nullptr, statReporter, statusText);
         }
         catch (const kiv::FileError&)
         {
@@ -268,34 +200,34 @@ void FolderPairSyncer::createFile(FilePair& file, SyncWorker& worker)
     {
         reportInfo(txtSourceItemNotExist_, sourcePath);
         statReporter.addProgress(1, 0);
-        worker.runLocked([&] { file.removeSide<sideSrc>(); });
+        worker.addRemovedSide(file, sideSrc);
         return;
     }
     statReporter.addProgress(1, 0);
-    worker.addCreatedFile(file, sideTrg, *result);
+    worker.addSyncedFile(file, sideTrg, {result->fileSize, result->modTime, result->modTime, result->targetFilePrint, result->sourceFilePrint,
+                                         false, file.isFollowedSymlink<sideSrc>()});
     reportModTimeError(file, *result);
 }
 
 template <SelectSide sideTrg>
-void FolderPairSyncer::deleteFile(FilePair& file)
+void FolderPairSyncer::deleteFile(FilePair& file, SyncWorker& worker)
 {
     DeletionHandler& delHandlerTrg = getDelHandler<sideTrg>();
     SyncStatReporter statReporter(1, 0, acb_);
     // already gone: the removal finds nothing, which is no error
     const AbstractPath targetPath = file.getAbstractPath<sideTrg>();
     const FileAttributes targetAttr = file.getAttributes<sideTrg>();
-    parallelScope([targetPath, targetAttr] { checkFileUnchanged(targetPath, targetAttr); }, singleThread_);
-    if (file.isFollowedSymlink<sideTrg>())
-        delHandlerTrg.removeSymlinkWithCallback(file.getAbstractPath<sideTrg>(), file.getRelativePath<sideTrg>(), false, statReporter,
-                                                singleThread_);
+    checkFileUnchanged(targetPath, targetAttr);
+    const SingleThreadLock notHeld = SingleThreadLock::notHeld(singleThread_);
+    if (targetAttr.isFollowedSymlink)
+        delHandlerTrg.removeSymlinkWithCallback(targetPath, file.getRelativePath<sideTrg>(), false, statReporter, notHeld);
     else
-        delHandlerTrg.removeFileWithCallback({file.getAbstractPath<sideTrg>(), file.getAttributes<sideTrg>()},
-                                             file.getRelativePath<sideTrg>(), false, statReporter, singleThread_);
-    file.removeSide<sideTrg>();
+        delHandlerTrg.removeFileWithCallback({targetPath, targetAttr}, file.getRelativePath<sideTrg>(), false, statReporter, notHeld);
+    worker.addRemovedSide(file, sideTrg);
 }
 
 template <SelectSide sideTrg>
-void FolderPairSyncer::overwriteFile(FilePair& file)
+void FolderPairSyncer::overwriteFile(FilePair& file, SyncWorker& worker)
 {
     constexpr SelectSide sideSrc = getOtherSide<sideTrg>;
     DeletionHandler& delHandlerTrg = getDelHandler<sideTrg>();
@@ -304,56 +236,60 @@ void FolderPairSyncer::overwriteFile(FilePair& file)
     AbstractPath targetPathResolvedNew = targetPathLogical;
     const bool followedTrg = file.isFollowedSymlink<sideTrg>();
     if (followedTrg) // the data goes through the link into the file it points to
-    {
-        const AbstractPath linkPath = file.getAbstractPath<sideTrg>();
-        targetPathResolvedOld = targetPathResolvedNew =
-            parallelScope([linkPath] { return AFS::getSymlinkTargetPath(linkPath); }, singleThread_);
-    }
-    reportInfo(txtUpdatingFile_, targetPathResolvedOld);
+        targetPathResolvedOld = targetPathResolvedNew = AFS::getSymlinkTargetPath(file.getAbstractPath<sideTrg>());
+    const std::wstring statusText = reportInfo(txtUpdatingFile_, targetPathResolvedOld);
 
     SyncStatReporter statReporter(1, static_cast<int64_t>(file.getFileSize<sideSrc>()), acb_);
 
     const AbstractPath sourcePath = file.getAbstractPath<sideSrc>();
     const FileAttributes sourceAttr = file.getAttributes<sideSrc>();
-    parallelScope([sourcePath, sourceAttr] { checkFileUnchanged(sourcePath, sourceAttr); }, singleThread_);
+    checkFileUnchanged(sourcePath, sourceAttr);
 
     if (followedTrg && !file.hasEqualItemNames())
-    {
-        const AbstractPath linkPath = file.getAbstractPath<sideTrg>();
-        parallelScope([linkPath, targetPathLogical] { AFS::moveAndRenameItem(linkPath, targetPathLogical); }, singleThread_);
-    }
+        AFS::moveAndRenameItem(file.getAbstractPath<sideTrg>(), targetPathLogical);
 
     FileAttributes attrTrg = file.getAttributes<sideTrg>();
     attrTrg.isFollowedSymlink = false;
     const PathString relPathTrg = file.getRelativePath<sideTrg>();
+    const SingleThreadLock notHeld = SingleThreadLock::notHeld(singleThread_);
     // The last moment before the old content gives way: an edit made since the comparison (also
     // while the new data was copied) keeps it, and a file removed meanwhile is not put back.
     const auto checkOldTarget = [&]
     {
-        if (!parallelScope([&] { return checkFileUnchanged(targetPathResolvedOld, attrTrg); }, singleThread_))
+        if (!checkFileUnchanged(targetPathResolvedOld, attrTrg))
             throw ErrorChangedAfterComparison(targetPathResolvedOld);
     };
-    const std::wstring statusText = kiv::replaceCopy(txtUpdatingFile_, L"%x", quotedDisplayPath(targetPathResolvedOld));
     const AFS::FileCopyResult result = [&]
     {
         if (replacesInOneStep(file, followedTrg, targetPathResolvedNew, delHandlerTrg.getDeletionPolicy()))
             return overwriteReplacing(sourcePath, sourceAttr, targetPathResolvedNew, [&]
             {
                 checkOldTarget();
-                delHandlerTrg.keepBeforeReplace({targetPathResolvedOld, attrTrg}, relPathTrg, statReporter, singleThread_);
+                delHandlerTrg.keepBeforeReplace({targetPathResolvedOld, attrTrg}, relPathTrg, statReporter, notHeld);
             }, statReporter, statusText);
         // Through a followed link the old content is the file the link points to: it goes as a file
         // (asked to remove it as a link, the storage would refuse a file).
         return copyFileWithCallback(sourcePath, sourceAttr, targetPathResolvedNew, [&]
         {
             checkOldTarget();
-            delHandlerTrg.removeFileWithCallback({targetPathResolvedOld, attrTrg}, relPathTrg, true, statReporter, singleThread_);
-        }, statReporter, statusText, true);
+            delHandlerTrg.removeFileWithCallback({targetPathResolvedOld, attrTrg}, relPathTrg, true, statReporter, notHeld);
+        }, statReporter, statusText);
     }();
     statReporter.addProgress(1, 0);
-    file.markSyncedTo<sideTrg>(result.fileSize, result.modTime, result.modTime, result.targetFilePrint, result.sourceFilePrint,
-                               followedTrg, file.isFollowedSymlink<sideSrc>());
+    worker.addSyncedFile(file, sideTrg, {result.fileSize, result.modTime, result.modTime, result.targetFilePrint, result.sourceFilePrint,
+                                         followedTrg, file.isFollowedSymlink<sideSrc>()});
     reportModTimeError(file, result);
+}
+
+// Only the name's case or Unicode form differs: the content and times stay as they are.
+template <SelectSide sideTrg>
+void FolderPairSyncer::renameFile(FilePair& file, SyncWorker& worker)
+{
+    constexpr SelectSide sideSrc = getOtherSide<sideTrg>;
+    renameItem<sideTrg>(file, txtRenamingFileXtoY_, SingleThreadLock::notHeld(singleThread_));
+    worker.addSyncedFile(file, sideTrg, {file.getFileSize<sideSrc>(), file.getLastWriteTime<sideTrg>(), file.getLastWriteTime<sideSrc>(),
+                                         file.getFilePrint<sideTrg>(), file.getFilePrint<sideSrc>(), file.isFollowedSymlink<sideTrg>(),
+                                         file.isFollowedSymlink<sideSrc>()});
 }
 
 // The old file is replaced in one step, so its name never stands empty: what the policy keeps of it
@@ -404,7 +340,7 @@ void FolderPairSyncer::moveFile(FilePair& file)
 
 // The item takes the other side's name; marking it synced is the caller's, as it differs by kind.
 template <SelectSide sideTrg, class Item>
-void FolderPairSyncer::renameItem(Item& item, const std::wstring& txtRenamingXtoY)
+void FolderPairSyncer::renameItem(Item& item, const std::wstring& txtRenamingXtoY, SingleThreadLock singleThread)
 {
     constexpr SelectSide sideSrc = getOtherSide<sideTrg>;
     const AbstractPath targetPath = item.template getAbstractPath<sideTrg>();
@@ -413,7 +349,7 @@ void FolderPairSyncer::renameItem(Item& item, const std::wstring& txtRenamingXto
     if (!item.hasEqualItemNames())
     {
         const AbstractPath newPath = AFS::appendRelPath(item.parent().template getAbstractPath<sideTrg>(), item.template getItemName<sideSrc>());
-        parallelScope([targetPath, newPath] { AFS::moveAndRenameItem(targetPath, newPath); }, singleThread_);
+        singleThread.storageCall([targetPath, newPath] { AFS::moveAndRenameItem(targetPath, newPath); });
     }
     statReporter.addProgress(1, 0);
 }
@@ -508,7 +444,7 @@ void FolderPairSyncer::synchronizeLinkInt(SymlinkPair& link, SyncOperation syncO
 
         case SyncOperation::renameLeft:
         case SyncOperation::renameRight:
-            renameItem<sideTrg>(link, txtRenamingLinkXtoY_);
+            renameItem<sideTrg>(link, txtRenamingLinkXtoY_, singleThread_);
             link.markSyncedTo<sideTrg>(link.getLastWriteTime<sideTrg>(), link.getLastWriteTime<sideSrc>());
             break;
 
@@ -601,7 +537,7 @@ void FolderPairSyncer::synchronizeFolderInt(FolderPair& folder, SyncOperation sy
 
         case SyncOperation::renameLeft:
         case SyncOperation::renameRight:
-            renameItem<sideTrg>(folder, txtRenamingFolderXtoY_);
+            renameItem<sideTrg>(folder, txtRenamingFolderXtoY_, singleThread_);
             folder.markSyncedTo<sideTrg>(folder.isFollowedSymlink<sideTrg>(), folder.isFollowedSymlink<sideSrc>());
             break;
 
@@ -670,7 +606,7 @@ void FolderPairSyncer::prepareFileMoveInt(FilePair& file)
         {
             try
             {
-                synchronizeFile(file);
+                moveFile<sideTrg>(file);
             }
             catch (const kiv::ErrorMoveUnsupported& e)
             {
@@ -698,4 +634,12 @@ void FolderPairSyncer::prepareFileMoveInt(FilePair& file)
 // the work items that run them are made with the passes
 template void FolderPairSyncer::createFile<SelectSide::left>(FilePair& file, SyncWorker& worker);
 template void FolderPairSyncer::createFile<SelectSide::right>(FilePair& file, SyncWorker& worker);
+template void FolderPairSyncer::deleteFile<SelectSide::left>(FilePair& file, SyncWorker& worker);
+template void FolderPairSyncer::deleteFile<SelectSide::right>(FilePair& file, SyncWorker& worker);
+template void FolderPairSyncer::overwriteFile<SelectSide::left>(FilePair& file, SyncWorker& worker);
+template void FolderPairSyncer::overwriteFile<SelectSide::right>(FilePair& file, SyncWorker& worker);
+template void FolderPairSyncer::renameFile<SelectSide::left>(FilePair& file, SyncWorker& worker);
+template void FolderPairSyncer::renameFile<SelectSide::right>(FilePair& file, SyncWorker& worker);
+template void FolderPairSyncer::moveFile<SelectSide::left>(FilePair& file);
+template void FolderPairSyncer::moveFile<SelectSide::right>(FilePair& file);
 }

@@ -172,18 +172,46 @@ bool nameTakenInParent(const FolderPair& folder, SelectSide side)
 }
 }
 
-// A create reads only the item and the folders above it, which no other item changes meanwhile, so
-// it runs without the lock and hands its model update to the worker; everything else runs under it.
+// A file's own work reads only the item and the folders above it, which no other item changes
+// meanwhile, so it runs without the lock and hands its model update to the worker; a move changes
+// two items and runs under it.
 WorkItem FolderPairSyncer::makeFileItem(FilePair& file)
 {
+    const auto unlocked = [this, &file](void (FolderPairSyncer::*fileWork)(FilePair&, SyncWorker&)) -> WorkItem
+    {
+        return [this, &file, fileWork](SyncWorker& worker) { runWithErrorRetry([&] { (this->*fileWork)(file, worker); }, worker); };
+    };
+    const auto locked = [this, &file](void (FolderPairSyncer::*fileWork)(FilePair&)) -> WorkItem
+    {
+        return [this, &file, fileWork](SyncWorker& worker)
+        {
+            worker.runItemLocked([&] { runWithErrorRetry([&] { (this->*fileWork)(file); }, acb_); });
+        };
+    };
     switch (file.getSyncOperation())
     {
         case SyncOperation::createNewLeft:
-            return [this, &file](SyncWorker& worker) { runWithErrorRetry([&] { createFile<SelectSide::left>(file, worker); }, worker); };
+            return unlocked(&FolderPairSyncer::createFile<SelectSide::left>);
         case SyncOperation::createNewRight:
-            return [this, &file](SyncWorker& worker) { runWithErrorRetry([&] { createFile<SelectSide::right>(file, worker); }, worker); };
-        default:
-            return [this, &file](SyncWorker& worker) { worker.runItemLocked([&] { runWithErrorRetry([&] { synchronizeFile(file); }, acb_); }); };
+            return unlocked(&FolderPairSyncer::createFile<SelectSide::right>);
+        case SyncOperation::deleteLeft:
+            return unlocked(&FolderPairSyncer::deleteFile<SelectSide::left>);
+        case SyncOperation::deleteRight:
+            return unlocked(&FolderPairSyncer::deleteFile<SelectSide::right>);
+        case SyncOperation::overwriteLeft:
+            return unlocked(&FolderPairSyncer::overwriteFile<SelectSide::left>);
+        case SyncOperation::overwriteRight:
+            return unlocked(&FolderPairSyncer::overwriteFile<SelectSide::right>);
+        case SyncOperation::renameLeft:
+            return unlocked(&FolderPairSyncer::renameFile<SelectSide::left>);
+        case SyncOperation::renameRight:
+            return unlocked(&FolderPairSyncer::renameFile<SelectSide::right>);
+        case SyncOperation::moveLeftTo:
+            return locked(&FolderPairSyncer::moveFile<SelectSide::left>);
+        case SyncOperation::moveRightTo:
+            return locked(&FolderPairSyncer::moveFile<SelectSide::right>);
+        default: // no pass runs the others
+            return [](SyncWorker&) {};
     }
 }
 

@@ -14,10 +14,13 @@ SyncWorker::~SyncWorker()
     }
 }
 
-void SyncWorker::addCreatedFile(FilePair& file, SelectSide sideTrg, const AbstractFileSystem::FileCopyResult& result)
+void SyncWorker::addSyncedFile(FilePair& file, SelectSide sideTrg, const SyncedFile& synced) { addUpdate({&file, sideTrg, synced}); }
+
+void SyncWorker::addRemovedSide(FilePair& file, SelectSide side) { addUpdate({&file, side, std::nullopt}); }
+
+void SyncWorker::addUpdate(FileUpdate&& update)
 {
-    const bool followedSrc = sideTrg == SelectSide::left ? file.isFollowedSymlink<SelectSide::right>() : file.isFollowedSymlink<SelectSide::left>();
-    pending_.push_back({&file, sideTrg, followedSrc, result.fileSize, result.modTime, result.targetFilePrint, result.sourceFilePrint});
+    pending_.push_back(std::move(update));
     if (pending_.size() >= BATCH_SIZE)
         applyPendingNow();
 }
@@ -47,13 +50,21 @@ void SyncWorker::beforeWait()
 
 void SyncWorker::applyPending()
 {
-    for (const CreatedFile& created : pending_)
-        if (created.sideTrg == SelectSide::left)
-            created.file->markSyncedTo<SelectSide::left>(created.fileSize, created.modTime, created.modTime, created.targetFilePrint,
-                                                         created.sourceFilePrint, false, created.followedSrc);
+    for (const FileUpdate& update : pending_)
+    {
+        FilePair& file = *update.file;
+        const std::optional<SyncedFile>& synced = update.synced;
+        if (!synced && update.side == SelectSide::left)
+            file.removeSide<SelectSide::left>();
+        else if (!synced)
+            file.removeSide<SelectSide::right>();
+        else if (update.side == SelectSide::left)
+            file.markSyncedTo<SelectSide::left>(synced->fileSize, synced->modTimeTrg, synced->modTimeSrc, synced->filePrintTrg,
+                                                synced->filePrintSrc, synced->followedTrg, synced->followedSrc);
         else
-            created.file->markSyncedTo<SelectSide::right>(created.fileSize, created.modTime, created.modTime, created.targetFilePrint,
-                                                          created.sourceFilePrint, false, created.followedSrc);
+            file.markSyncedTo<SelectSide::right>(synced->fileSize, synced->modTimeTrg, synced->modTimeSrc, synced->filePrintTrg,
+                                                 synced->filePrintSrc, synced->followedTrg, synced->followedSrc);
+    }
     pending_.clear();
 }
 }

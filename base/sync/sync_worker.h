@@ -1,12 +1,13 @@
 // What one synchronisation worker carries from one work item to the next. The comparison tree is
-// changed only under the pass's single-thread lock; a file created without it hands its model update
-// here, and the worker applies its updates together the next time it holds the lock: when a batch is
-// full, before an item that needs the lock, before it waits for work (so that a pass ends with every
-// update applied), and when it ends, by a stop too. An item error is asked holding the lock, as
-// before: the other workers' model changes wait for the answer. The worker keeps its status row from
-// its first item until it waits for work again, not item by item.
+// changed only under the pass's single-thread lock; a file created, overwritten, renamed or deleted
+// without it hands its model update here, and the worker applies its updates together the next time
+// it holds the lock: when a batch is full, before an item that needs the lock, before it waits for
+// work (so that a pass ends with every update applied), and when it ends, by a stop too. An item
+// error is asked holding the lock, as before: the other workers' model changes wait for the answer.
+// The worker keeps its status row from its first item until it waits for work again, not item by
+// item.
 //
-//   64 creates on one worker           => their updates applied under one taking of the lock
+//   64 file items on one worker        => their updates applied under one taking of the lock
 //   stop with updates still pending    => applied before the worker's thread ends
 #pragma once
 
@@ -17,6 +18,7 @@
 
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace mrq
@@ -55,8 +57,20 @@ public:
         return runLocked([&] { return acb_.reportError(errorInfo); });
     }
 
-    // The file now exists on sideTrg as the copy made it (markSyncedTo of a create).
-    void addCreatedFile(FilePair& file, SelectSide sideTrg, const AbstractFileSystem::FileCopyResult& result);
+    // Both sides of the file as they are once it is synced to sideTrg (FilePair::markSyncedTo).
+    struct SyncedFile
+    {
+        uint64_t fileSize;
+        int64_t modTimeTrg;
+        int64_t modTimeSrc;
+        AbstractFileSystem::FingerPrint filePrintTrg;
+        AbstractFileSystem::FingerPrint filePrintSrc;
+        bool followedTrg;
+        bool followedSrc;
+    };
+    void addSyncedFile(FilePair& file, SelectSide sideTrg, const SyncedFile& synced);
+    // The file is gone from that side (FilePair::removeSide).
+    void addRemovedSide(FilePair& file, SelectSide side);
 
     // Takes the lock only when something is pending.
     void applyPendingNow();
@@ -69,22 +83,19 @@ public:
     static constexpr size_t BATCH_SIZE = 64;
 
 private:
-    struct CreatedFile
+    struct FileUpdate
     {
         FilePair* file;
-        SelectSide sideTrg;
-        bool followedSrc;
-        uint64_t fileSize;
-        int64_t modTime;
-        AbstractFileSystem::FingerPrint targetFilePrint;
-        AbstractFileSystem::FingerPrint sourceFilePrint;
+        SelectSide side;                  // synced to, or removed
+        std::optional<SyncedFile> synced; // none: the side removed
     };
 
+    void addUpdate(FileUpdate&& update);
     void applyPending(); // lock held
 
     std::mutex& singleThread_;
     AsyncCallback& acb_;
-    std::vector<CreatedFile> pending_;
+    std::vector<FileUpdate> pending_;
     bool shownActive_ = false;
 };
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -255,4 +257,10 @@ TEST(Guid, freshRandomBytesAndTags)
     const std::string tag = generateTempNameTag();
     ASSERT_EQ(tag.size(), 4u);
     EXPECT_EQ(tag.find_first_not_of("0123456789abcdef"), std::string::npos);
+
+    // many draws in a row, beyond what one request to the kernel gives: still all but a few distinct
+    std::set<std::string> tags;
+    for (int i = 0; i < 200; ++i)
+        tags.insert(generateTempNameTag());
+    EXPECT_GE(tags.size(), 190u);
 }

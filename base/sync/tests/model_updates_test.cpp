@@ -1,13 +1,14 @@
 // ctest-labels: tsan
-// A created file's model update waits with its worker until the worker next holds the pass's lock.
-// Whatever ends a batch early (a failing file, a retry, a stop) the tree must end saying exactly what
-// the storage holds, and the log must keep its order.
+// A file's model update (its create, overwrite or deletion) waits with its worker until the worker
+// next holds the pass's lock. Whatever ends a batch early (a failing file, a retry, a stop) the tree
+// must end saying exactly what the storage holds, and the log must keep its order.
 #include "base/sync/tests/sync_testutil.h"
 
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace mrq;
@@ -15,20 +16,74 @@ using namespace mrq::test;
 
 namespace
 {
-std::string nameOf(const FilePair& file) { return toStdString(file.getItemName<SelectSide::left>()); }
-
 PathString fileName(int i) { return PathString("f" + std::to_string(i)); }
 
-// Every file is marked equal exactly where the right side holds it; the others still wait for their copy.
-void expectModelMatchesStorage(const SyncFixture& f)
+enum class Work
+{
+    create,    // "x" on the left only
+    overwrite, // "y" on the left over "x" on the right
+    remove,    // "x" on the right only
+};
+
+// What the storage call of each kind of work that writes the right side is called.
+const char* writingCall(Work work) { return work == Work::remove ? "removeFilePlain" : "tryWrite"; }
+
+void addFiles(SyncFixture& f, Work work, int count)
+{
+    for (int i = 0; i < count; ++i)
+        switch (work)
+        {
+            case Work::create:
+                f.fileLeftOnly(fileName(i), "x");
+                break;
+            case Work::overwrite:
+                f.fileBoth(fileName(i), "y", fileName(i), "x");
+                break;
+            case Work::remove:
+                f.fileRightOnly(fileName(i), "x");
+                break;
+        }
+}
+
+// Every file is marked equal (or gone) exactly where the right side holds what the left has; the
+// others keep their operation and the right side its old state.
+void expectModelMatchesStorage(const SyncFixture& f, Work work)
 {
     const std::vector<std::string> right = describe(f.right);
     const std::set<std::string> onRight(right.begin(), right.end());
+    ASSERT_FALSE(f.base->files().empty());
     for (const auto& file : f.base->files()) // the tree's own handle of each item
     {
-        const bool copied = onRight.contains(nameOf(*file) + "=x");
-        EXPECT_EQ(file->getSyncOperation(), copied ? SyncOperation::equal : SyncOperation::createNewRight) << nameOf(*file);
-        EXPECT_EQ(file->isEmpty<SelectSide::right>(), !copied) << nameOf(*file);
+        const std::string name = toStdString(file->getItemName<SelectSide::left>());
+        switch (work)
+        {
+            case Work::create:
+            {
+                const bool copied = onRight.contains(name + "=x");
+                EXPECT_EQ(file->getSyncOperation(), copied ? SyncOperation::equal : SyncOperation::createNewRight) << name;
+                EXPECT_EQ(file->isEmpty<SelectSide::right>(), !copied) << name;
+                break;
+            }
+            case Work::overwrite:
+            {
+                const bool copied = onRight.contains(name + "=y");
+                EXPECT_TRUE(copied || onRight.contains(name + "=x")) << name;
+                EXPECT_EQ(file->getSyncOperation(), copied ? SyncOperation::equal : SyncOperation::overwriteRight) << name;
+                EXPECT_EQ(file->getFileSize<SelectSide::right>(), 1u) << name;
+                EXPECT_EQ(file->getLastWriteTime<SelectSide::right>(), copied ? 2000 : 1000) << name;
+                break;
+            }
+            case Work::remove:
+            {
+                const bool removed = !onRight.contains(name + "=x");
+                EXPECT_EQ(file->isEmpty<SelectSide::right>(), removed) << name;
+                if (!removed)
+                {
+                    EXPECT_EQ(file->getSyncOperation(), SyncOperation::deleteRight) << name;
+                }
+                break;
+            }
+        }
     }
 }
 }
@@ -38,30 +93,42 @@ TEST(ModelUpdates, AFailingFileOfABatchKeepsItsOperationAndTheOthersLand)
     struct Case
     {
         const char* name;
+        Work work;
         size_t threads;
         std::set<std::string> failing; // fail at every try
-        size_t retries;                // answered before the ignores
+        size_t retries;                // answered before the ignores: one per failOnce
         std::set<std::string> failOnce; // fail at the first try only
+        DeletionPolicy policy = DeletionPolicy::permanent;
     };
     const Case cases[] = {
-        {"one worker, one failure ignored", 1, {"f3"}, 0, {}},
-        {"one worker, retried into success", 1, {}, 1, {"f3"}},
-        {"eight workers, failures in several batches", 8, {"f7", "f150", "f299"}, 0, {}},
-        {"eight workers, retries", 8, {}, 2, {"f10", "f200"}},
+        {"create, one worker, one failure ignored", Work::create, 1, {"f3"}, 0, {}},
+        {"create, one worker, retried into success", Work::create, 1, {}, 1, {"f3"}},
+        {"create, eight workers, failures in several batches", Work::create, 8, {"f7", "f150", "f299"}, 0, {}},
+        {"create, eight workers, retries", Work::create, 8, {}, 2, {"f10", "f200"}},
+        {"overwrite, one worker, one failure ignored", Work::overwrite, 1, {"f3"}, 0, {}},
+        {"overwrite, one worker, retried into success", Work::overwrite, 1, {}, 1, {"f3"}},
+        {"overwrite, eight workers, failures in several batches", Work::overwrite, 8, {"f7", "f150", "f299"}, 0, {}},
+        {"overwrite, eight workers, retries", Work::overwrite, 8, {}, 2, {"f10", "f200"}},
+        {"overwrite, eight workers, old files versioned", Work::overwrite, 8, {"f7", "f150"}, 0, {}, DeletionPolicy::versioning},
+        {"overwrite, eight workers, old files versioned, retries", Work::overwrite, 8, {}, 2, {"f10", "f200"}, DeletionPolicy::versioning},
+        {"overwrite, eight workers, old files recycled", Work::overwrite, 8, {"f7", "f150"}, 0, {}, DeletionPolicy::recycleBin},
+        {"deletion, one worker, one failure ignored", Work::remove, 1, {"f3"}, 0, {}},
+        {"deletion, eight workers, failures in several batches", Work::remove, 8, {"f7", "f150", "f299"}, 0, {}},
+        {"deletion, eight workers, retries", Work::remove, 8, {}, 2, {"f10", "f200"}},
+        {"deletion, eight workers, versioned", Work::remove, 8, {}, 0, {}, DeletionPolicy::versioning},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        SyncFixture f;
-        for (int i = 0; i < 300; ++i)
-            f.fileLeftOnly(fileName(i), "x");
+        SyncFixture f(c.policy);
+        addFiles(f, c.work, 300);
         f.callback.retryErrors(c.retries);
         f.callback.total.items = 300;
         std::mutex failedLock;
         std::set<std::string> failedOnce;
         f.right.device.setHook([&](const std::string& op, const AfsPath& afsPath)
         {
-            if (op != "tryWrite")
+            if (op != writingCall(c.work))
                 return;
             std::string name = toStdString(afsPath.value);
             name = name.substr(0, name.find_first_of(".-")); // a temporary's name starts with the target's
@@ -71,12 +138,22 @@ TEST(ModelUpdates, AFailingFileOfABatchKeepsItsOperationAndTheOthersLand)
         });
         f.run(c.threads);
 
+        const size_t done = 300 - c.failing.size();
         EXPECT_EQ(f.callback.errors.size(), c.failing.size() + c.failOnce.size());
-        expectModelMatchesStorage(f);
-        EXPECT_EQ(describe(f.right).size(), 300 - c.failing.size());
-        EXPECT_EQ(f.callback.processed.items, static_cast<int>(300 - c.failing.size()));
+        expectModelMatchesStorage(f, c.work);
+        EXPECT_EQ(describe(f.right).size(), c.work == Work::create ? done : c.work == Work::overwrite ? 300 : c.failing.size());
+        EXPECT_EQ(f.callback.processed.items, static_cast<int>(done));
         EXPECT_EQ(f.callback.total.items, f.callback.processed.items + static_cast<int>(c.failing.size()))
             << "an ignored file stays counted as work to do";
+        if (c.policy == DeletionPolicy::versioning)
+        {
+            EXPECT_EQ(describe(f.versions).size(), done) << "each old file once in its own place";
+        }
+        if (c.policy == DeletionPolicy::recycleBin)
+        {
+            EXPECT_EQ(f.right.device.getRecycled().size(), done);
+            EXPECT_EQ(f.right.device.getCallCount("createRecyclerSession"), 1u);
+        }
     }
 }
 
@@ -105,23 +182,49 @@ TEST(ModelUpdates, TheErrorOfAFileFollowsItsOwnLogEntry)
                                                 creating("f5")}));
 }
 
-// Stopped after a few copies, far fewer than a batch: the copies made are in the tree all the same.
+// Stopped after a few files, far fewer than a batch: the work done is in the tree all the same.
 TEST(ModelUpdates, AStopBeforeTheBatchIsFullStillAppliesIt)
 {
-    for (const size_t threads : {1, 4})
-    {
-        SCOPED_TRACE(threads);
-        MemFsOptions slow;
-        slow.latency = std::chrono::milliseconds(1);
-        SyncFixture f(DeletionPolicy::permanent, VersioningStyle::replace, CompareVariant::timeAndSize, slow);
-        for (int i = 0; i < 300; ++i)
-            f.fileLeftOnly(fileName(i), "x");
-        f.callback.cancelAtCall = 12;
+    for (const Work work : {Work::create, Work::overwrite, Work::remove})
+        for (const size_t threads : {1, 4, 8})
+        {
+            SCOPED_TRACE(std::to_string(static_cast<int>(work)) + " on " + std::to_string(threads));
+            MemFsOptions slow;
+            slow.latency = std::chrono::milliseconds(1);
+            SyncFixture f(DeletionPolicy::permanent, VersioningStyle::replace, CompareVariant::timeAndSize, slow);
+            addFiles(f, work, 300);
+            f.callback.cancelAtCall = 12;
 
-        EXPECT_THROW(f.run(threads), CancelProcess);
-        const size_t copied = describe(f.right).size();
-        EXPECT_GT(copied, 0u);
-        EXPECT_LT(copied, 300u);
-        expectModelMatchesStorage(f);
-    }
+            EXPECT_THROW(f.run(threads), CancelProcess);
+            const std::vector<std::string> right = describe(f.right);
+            const size_t done = work == Work::overwrite ? std::count_if(right.begin(), right.end(), [](const std::string& item) { return item.ends_with("=y"); })
+                                : work == Work::create  ? right.size()
+                                                        : 300 - right.size();
+            EXPECT_GT(done, 0u);
+            EXPECT_LT(done, 300u);
+            expectModelMatchesStorage(f, work);
+        }
+}
+
+// A missing recycle bin is asked about once, whichever of the workers overwriting or deleting
+// without the lock meets it first; every old file then goes for good.
+TEST(ModelUpdates, WorkersWithoutTheLockWarnOnceOfAMissingRecycleBin)
+{
+    MemFsOptions noTrash;
+    noTrash.capabilities.recycleBin = false;
+    noTrash.latency = std::chrono::milliseconds(1);
+    SyncFixture f(DeletionPolicy::recycleBin, VersioningStyle::replace, CompareVariant::timeAndSize, noTrash);
+    for (int i = 0; i < 40; ++i)
+        f.fileBoth(PathString("o" + std::to_string(i)), "new", PathString("o" + std::to_string(i)), "old");
+    for (int i = 0; i < 40; ++i)
+        f.fileRightOnly(PathString("d" + std::to_string(i)), "x");
+    f.run(8);
+
+    const std::vector<std::string> right = describe(f.right);
+    std::set<std::string> expected;
+    for (int i = 0; i < 40; ++i)
+        expected.insert("o" + std::to_string(i) + "=new");
+    EXPECT_EQ(std::set<std::string>(right.begin(), right.end()), expected);
+    EXPECT_EQ(std::count(f.callback.callOrder.begin(), f.callback.callOrder.end(), "warning"), 1);
+    EXPECT_EQ(f.logs(PhaseCallback::MsgType::warning).size(), 40u) << "one line per deleted file, none for an overwrite";
 }
