@@ -41,6 +41,16 @@ enum Block : size_t
 };
 
 using Blocks = std::array<std::string, blockCount>;
+using BlockViews = std::array<std::string_view, blockCount>;
+
+// The compressed blocks of a stored state where they lie in the session's two halves, which must outlive
+// them; only a block cut by the border between the halves is joined, in a copy of its own (on the heap,
+// so that the views stay valid when the whole is moved).
+struct CompressedBlocks
+{
+    BlockViews views;
+    std::unique_ptr<std::string> joined;
+};
 
 // 32-bit lengths and counts: a cut one would write a stream that reads back as something else.
 inline void checkLength(size_t length)
@@ -103,7 +113,8 @@ public:
     bool atEnd() const { return pos_ == data_.size() && (!inflater_ || inflater_->atEnd()); }
 
 private:
-    static constexpr size_t windowStep = 64 * 1024;
+    // Twelve readers are open at once while a save checks the stored state: the window stays small.
+    static constexpr size_t windowSize = 16 * 1024;
 
     // More of the block behind its unread part; false at its end.
     bool refill()
@@ -113,8 +124,9 @@ private:
         const size_t unread = data_.size() - pos_;
         if (unread > 0)
             std::memmove(window_.data(), data_.data() + pos_, unread); // data_ lies in window_ here
-        if (window_.size() < unread + windowStep)
-            window_.resize(unread + windowStep);
+        // Grown only for a name longer than half the window; a read then still adds half a window.
+        if (const size_t needed = std::max(windowSize, unread + windowSize / 2); window_.size() < needed)
+            window_.resize(needed);
         const size_t added = inflater_->read(window_.data() + unread, window_.size() - unread);
         data_ = std::string_view(window_.data(), unread + added);
         pos_ = 0;
@@ -137,7 +149,7 @@ public:
         fileSizes_(blocks[blockFileSizes]), counts_(blocks[blockCounts]), cmpVars_(blocks[blockCmpVars]), exchangeSides_(exchangeSides)
     {
     }
-    RecordReader(const Blocks& compressedBlocks, bool exchangeSides, BlockReader::Inflate inflate) :
+    RecordReader(const BlockViews& compressedBlocks, bool exchangeSides, BlockReader::Inflate inflate) :
         names_(compressedBlocks[blockNames], inflate), modTimes_(compressedBlocks[blockModTimes], inflate),
         filePrints_(compressedBlocks[blockFilePrints], inflate), fileSizes_(compressedBlocks[blockFileSizes], inflate),
         counts_(compressedBlocks[blockCounts], inflate), cmpVars_(compressedBlocks[blockCmpVars], inflate), exchangeSides_(exchangeSides)
@@ -205,7 +217,7 @@ class BlockWriter
 {
 public:
     explicit BlockWriter(Blocks& raw) : raw_(raw) {}
-    BlockWriter(Blocks& raw, const Blocks& expectedCompressed) : raw_(raw), expected_(&expectedCompressed)
+    BlockWriter(Blocks& raw, const BlockViews& expectedCompressed) : raw_(raw), expected_(&expectedCompressed)
     {
         for (size_t i = 0; i < blockCount; ++i)
             expectedReaders_[i] = std::make_unique<BlockReader>(expectedCompressed[i], BlockReader::Inflate());
@@ -336,7 +348,7 @@ private:
     }
 
     Blocks& raw_;
-    const Blocks* expected_ = nullptr; // null: appending
+    const BlockViews* expected_ = nullptr; // null: appending
     std::array<std::unique_ptr<BlockReader>, blockCount> expectedReaders_;
     std::array<size_t, blockCount> matched_{};
     std::vector<std::pair<size_t, int32_t>> reservedExpected_; // offset, expected count

@@ -162,7 +162,7 @@ class StateMerger
 {
 public:
     // stored, expected: compressed blocks
-    StateMerger(const BaseFolderPair& baseFolder, const Blocks& stored, bool exchangeSides, Blocks& merged, const Blocks* expected) :
+    StateMerger(const BaseFolderPair& baseFolder, const BlockViews& stored, bool exchangeSides, Blocks& merged, const BlockViews* expected) :
         filter_(*baseFolder.getFilter()), cmpVar_(baseFolder.getCompVariant()), in_(stored, exchangeSides, BlockReader::Inflate()),
         out_(expected ? BlockWriter(merged, *expected) : BlockWriter(merged))
     {
@@ -355,11 +355,11 @@ private:
 };
 }
 
-std::optional<MergedBlocks> mergeIntoRawBlocks(const BaseFolderPair& baseFolder, const Blocks* stored, bool exchangeSides)
+std::optional<MergedBlocks> mergeIntoRawBlocks(const BaseFolderPair& baseFolder, const BlockViews* stored, bool exchangeSides)
 {
-    static const Blocks noBlocks;
+    static const BlockViews noBlocks;
     // With the sides as stored, the merge first only checks that it would write the stored blocks.
-    const Blocks* expected = exchangeSides ? nullptr : stored;
+    const BlockViews* expected = exchangeSides ? nullptr : stored;
     MergedBlocks merged;
     if (stored && !expected)
         for (size_t i = 0; i < blockCount; ++i)

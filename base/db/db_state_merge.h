@@ -29,5 +29,5 @@ struct MergedBlocks
 // stored: the stored state's compressed blocks (see getCompressedBlocks), inflated a window at a time;
 // nullptr where there is no previous state. exchangeSides: the stored first value set belongs to the
 // right side (the left file's session is not the lead).
-std::optional<MergedBlocks> mergeIntoRawBlocks(const BaseFolderPair& baseFolder, const Blocks* stored, bool exchangeSides); // throw SysError
+std::optional<MergedBlocks> mergeIntoRawBlocks(const BaseFolderPair& baseFolder, const BlockViews* stored, bool exchangeSides); // throw SysError
 }

@@ -123,29 +123,55 @@ private:
     RecordReader in_;
 };
 
-// The six compressed blocks of the joined payload of a version-6 stream (the halves without their version).
-Blocks splitPayload(std::string_view firstHalf, std::string_view secondHalf)
+// The six compressed blocks of the payload of a version-6 stream (the halves without their version),
+// which runs on from the first half into the second: the payload is never joined.
+CompressedBlocks splitPayload(std::string_view firstHalf, std::string_view secondHalf)
 {
-    std::string payload;
-    payload.reserve(firstHalf.size() + secondHalf.size());
-    payload.append(firstHalf);
-    payload.append(secondHalf);
-
-    Blocks compressed;
-    kiv::MemoryStreamIn in(payload);
-    for (std::string& block : compressed)
-        block = kiv::readContainer(in);
-    if (in.remaining() != 0)
+    CompressedBlocks compressed;
+    const size_t payloadSize = firstHalf.size() + secondHalf.size();
+    size_t pos = 0;
+    // Where the bytes cross the border the ones behind it are appended to a copy of the ones before it.
+    const auto take = [&](size_t length, auto&& joinInto) -> std::string_view
+    {
+        if (length > payloadSize - pos)
+            kiv::throwUnexpectedEos();
+        const size_t offset = pos;
+        pos += length;
+        if (offset + length <= firstHalf.size())
+            return firstHalf.substr(offset, length);
+        if (offset >= firstHalf.size())
+            return secondHalf.substr(offset - firstHalf.size(), length);
+        std::string& joined = joinInto();
+        joined.reserve(length);
+        joined.assign(firstHalf.substr(offset));
+        joined.append(secondHalf.substr(0, length - joined.size()));
+        return joined;
+    };
+    for (std::string_view& block : compressed.views)
+    {
+        std::string lengthBytes;
+        const std::string_view lengthField = take(sizeof(int32_t), [&]() -> std::string& { return lengthBytes; });
+        int32_t length = 0;
+        std::memcpy(&length, lengthField.data(), sizeof(length));
+        if (length < 0)
+            kiv::throwUnexpectedEos();
+        block = take(static_cast<size_t>(length), [&]() -> std::string&
+        {
+            compressed.joined = std::make_unique<std::string>();
+            return *compressed.joined;
+        });
+    }
+    if (pos != payloadSize)
         throwCorrupted(L" (unexpected trailing data)");
     return compressed;
 }
 
-// The six raw blocks of the joined payload.
+// The six raw blocks of the payload.
 Blocks decompressPayload(std::string_view firstHalf, std::string_view secondHalf)
 {
-    const Blocks compressedBlocks = splitPayload(firstHalf, secondHalf);
-    const std::vector<std::string> compressed(compressedBlocks.begin(), compressedBlocks.end());
-    std::vector<std::string> raw = kiv::parallelTransform(compressed, [](const std::string& block) { return kiv::zlibDecompress(block); },
+    const CompressedBlocks compressed = splitPayload(firstHalf, secondHalf);
+    const std::vector<std::string_view> views(compressed.views.begin(), compressed.views.end());
+    std::vector<std::string> raw = kiv::parallelTransform(views, [](std::string_view block) { return kiv::zlibDecompress(block); },
                                                           "Decompress sync.mwr_db");
     Blocks blocks;
     std::move(raw.begin(), raw.end(), blocks.begin());
@@ -210,7 +236,7 @@ void splitIntoHalves(std::vector<std::string>&& compressed, std::string& streamL
 }
 }
 
-std::optional<Blocks> impl::getCompressedBlocks(bool leadStreamLeft, std::string_view streamL, std::string_view streamR)
+std::optional<CompressedBlocks> impl::getCompressedBlocks(bool leadStreamLeft, std::string_view streamL, std::string_view streamR)
 {
     const std::string_view first = leadStreamLeft ? streamL : streamR;
     const std::string_view second = leadStreamLeft ? streamR : streamL;

@@ -56,8 +56,9 @@ std::vector<std::string> makeRawBlocks(const InSyncFolder& root); // throw SysEr
 std::vector<std::string> compressBlocks(std::vector<std::string>&& rawBlocks); // throw SysError
 
 // The compressed blocks (each a size-prefixed zlib block) of a session whose halves are both of
-// version 6; nothing for the other versions. leadStreamLeft: the left file's session holds the first half.
-std::optional<Blocks> getCompressedBlocks(bool leadStreamLeft, std::string_view streamL, std::string_view streamR); // throw SysError
+// version 6, viewed in the halves, which must outlive them; nothing for the other versions.
+// leadStreamLeft: the left file's session holds the first half.
+std::optional<CompressedBlocks> getCompressedBlocks(bool leadStreamLeft, std::string_view streamL, std::string_view streamR); // throw SysError
 
 // The names' key form in every level of the tree.
 PathString makeInSyncKey(std::string_view name);

@@ -311,10 +311,10 @@ std::optional<StoredStateMerge> mergeWithStoredState(const BaseFolderPair& baseF
         }
         const DbSession& sessionL = common->first->second;
         const DbSession& sessionR = common->second->second;
-        const std::optional<impl::Blocks> stored = impl::getCompressedBlocks(sessionL.isLead, sessionL.stream, sessionR.stream);
+        const std::optional<impl::CompressedBlocks> stored = impl::getCompressedBlocks(sessionL.isLead, sessionL.stream, sessionR.stream);
         if (!stored)
             return std::nullopt;
-        std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(baseFolder, &*stored, !sessionL.isLead);
+        std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(baseFolder, &stored->views, !sessionL.isLead);
         if (!merged)
             return std::nullopt;
         // Equal raw blocks compress to equal streams: knowing them equal spares the compression.

@@ -121,11 +121,18 @@ std::pair<std::string, std::string> saveTheLongWay(const BaseFolderPair& base, b
     return halves;
 }
 
-impl::Blocks raw(const impl::Blocks& compressedBlocks)
+impl::Blocks raw(const impl::BlockViews& compressedBlocks)
 {
     impl::Blocks blocks;
-    std::transform(compressedBlocks.begin(), compressedBlocks.end(), blocks.begin(), [](const std::string& block) { return kiv::zlibDecompress(block); });
+    std::transform(compressedBlocks.begin(), compressedBlocks.end(), blocks.begin(), [](std::string_view block) { return kiv::zlibDecompress(block); });
     return blocks;
+}
+
+impl::BlockViews views(const impl::Blocks& blocks)
+{
+    impl::BlockViews viewed;
+    std::copy(blocks.begin(), blocks.end(), viewed.begin());
+    return viewed;
 }
 
 TEST(StateMerge, givesTheBytesOfParsingUpdatingAndSerialisingForManyStates)
@@ -150,16 +157,16 @@ TEST(StateMerge, givesTheBytesOfParsingUpdatingAndSerialisingForManyStates)
         const std::string& streamL = leadStreamLeft ? leadHalf : otherHalf;
         const std::string& streamR = leadStreamLeft ? otherHalf : leadHalf;
 
-        const std::optional<impl::Blocks> storedBlocks = impl::getCompressedBlocks(leadStreamLeft, streamL, streamR);
+        const std::optional<impl::CompressedBlocks> storedBlocks = impl::getCompressedBlocks(leadStreamLeft, streamL, streamR);
         ASSERT_TRUE(storedBlocks);
-        const std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(*base, &*storedBlocks, !leadStreamLeft);
+        const std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(*base, &storedBlocks->views, !leadStreamLeft);
         ASSERT_TRUE(merged);
         // the same as the stored blocks: told, and no copy made
         if (merged->sameAsStored)
         {
             EXPECT_TRUE(std::all_of(merged->blocks.begin(), merged->blocks.end(), [](const std::string& block) { return block.empty(); }));
         }
-        const impl::Blocks mergedBlocks = merged->sameAsStored ? raw(*storedBlocks) : merged->blocks;
+        const impl::Blocks mergedBlocks = merged->sameAsStored ? raw(storedBlocks->views) : merged->blocks;
 
         const std::pair<std::string, std::string> longWay = saveTheLongWay(*base, leadStreamLeft, streamL, streamR);
         std::string mergedL, mergedR;
@@ -193,9 +200,9 @@ TEST(StateMerge, aStateOfManyWindowsMergesAsTheLongWay)
     SyncStateUpdater::execute(*base, stored);
     std::string streamL, streamR;
     StreamGenerator::generateHalves(stored, PATH_L, PATH_R, streamL, streamR);
-    const std::optional<impl::Blocks> storedBlocks = impl::getCompressedBlocks(true, streamL, streamR);
+    const std::optional<impl::CompressedBlocks> storedBlocks = impl::getCompressedBlocks(true, streamL, streamR);
     ASSERT_TRUE(storedBlocks);
-    ASSERT_GT(kiv::zlibDecompress((*storedBlocks)[impl::blockNames]).size(), 3 * 64 * 1024u);
+    ASSERT_GT(kiv::zlibDecompress(storedBlocks->views[impl::blockNames]).size(), 3 * 64 * 1024u);
 
     for (const size_t changed : {size_t(0), size_t(3), files.size() / 2 + 1, files.size() - 1})
     {
@@ -204,12 +211,12 @@ TEST(StateMerge, aStateOfManyWindowsMergesAsTheLongWay)
             files[changed]->setContentResult(ContentResult::leftNewer); // no longer in sync: its record stays as stored
         if (changed > 3)
             files[changed]->removeLeftSide(); // and gone on the left: the record goes
-        const std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(*base, &*storedBlocks, false);
+        const std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(*base, &storedBlocks->views, false);
         ASSERT_TRUE(merged);
         const std::pair<std::string, std::string> longWay = saveTheLongWay(*base, true, streamL, streamR);
         EXPECT_EQ(merged->sameAsStored, longWay.first == streamL && longWay.second == streamR);
         std::string mergedL, mergedR;
-        StreamGenerator::generateHalves(merged->sameAsStored ? raw(*storedBlocks) : merged->blocks, PATH_L, PATH_R, mergedL, mergedR);
+        StreamGenerator::generateHalves(merged->sameAsStored ? raw(storedBlocks->views) : merged->blocks, PATH_L, PATH_R, mergedL, mergedR);
         EXPECT_EQ(mergedL, longWay.first);
         EXPECT_EQ(mergedR, longWay.second);
     }
@@ -275,6 +282,7 @@ TEST(StateMerge, aWriterGivenTheExpectedBlocksHoldsThemOnlyWhereItWritesOthers)
         writeLevel(out, {"a", "b"}, 2);
     }
     const impl::Blocks expectedCompressed = compressed(expected);
+    const impl::BlockViews expectedViews = views(expectedCompressed);
     struct Case
     {
         const char* what;
@@ -290,7 +298,7 @@ TEST(StateMerge, aWriterGivenTheExpectedBlocksHoldsThemOnlyWhereItWritesOthers)
         writeLevel(plainOut, c.names, c.folderCount);
 
         impl::Blocks raw;
-        impl::BlockWriter out(raw, expectedCompressed);
+        impl::BlockWriter out(raw, expectedViews);
         writeLevel(out, c.names, c.folderCount);
         const bool same = plain == expected;
         EXPECT_EQ(out.finish(), same);
@@ -299,7 +307,7 @@ TEST(StateMerge, aWriterGivenTheExpectedBlocksHoldsThemOnlyWhereItWritesOthers)
 
     // written only a part of them: that part is what the blocks hold
     impl::Blocks raw;
-    impl::BlockWriter out(raw, expectedCompressed);
+    impl::BlockWriter out(raw, expectedViews);
     (void)out.reserveCount();
     EXPECT_FALSE(out.finish());
     EXPECT_EQ(raw[impl::blockCounts], expected[impl::blockCounts].substr(0, 4));
@@ -309,26 +317,30 @@ TEST(StateMerge, blocksInAnotherWritersFormAreLeftToTheLongWay)
 {
     const std::shared_ptr<BaseFolderPair> base = makePair(std::make_shared<NullFilter>());
     const impl::Blocks sorted = blocksWithFiles({"a", "b"});
-    EXPECT_TRUE(impl::mergeIntoRawBlocks(*base, &sorted, false));
+    const impl::BlockViews sortedViews = views(sorted);
+    EXPECT_TRUE(impl::mergeIntoRawBlocks(*base, &sortedViews, false));
     for (const auto& names : {std::initializer_list<std::string_view>{"b", "a"}, // not sorted
                               std::initializer_list<std::string_view>{"a", "a"}, // one name twice
                               std::initializer_list<std::string_view>{"e\xcc\x81"}}) // not in normal form
     {
         const impl::Blocks foreign = blocksWithFiles(names);
-        EXPECT_FALSE(impl::mergeIntoRawBlocks(*base, &foreign, false));
+        const impl::BlockViews foreignViews = views(foreign);
+        EXPECT_FALSE(impl::mergeIntoRawBlocks(*base, &foreignViews, false));
     }
 
     const impl::Blocks trailing = blocksWithFiles({"a"}, [](impl::Blocks& raw) { raw[impl::blockCounts] += std::string(4, '\0'); });
-    EXPECT_FALSE(impl::mergeIntoRawBlocks(*base, &trailing, false));
+    const impl::BlockViews trailingViews = views(trailing);
+    EXPECT_FALSE(impl::mergeIntoRawBlocks(*base, &trailingViews, false));
 }
 
 TEST(StateMerge, damagedBlocksFailAsTheParserDoes)
 {
     const std::shared_ptr<BaseFolderPair> base = makePair(std::make_shared<NullFilter>());
     const impl::Blocks cut = blocksWithFiles({"a"}, [](impl::Blocks& raw) { raw[impl::blockModTimes].pop_back(); });
+    const impl::BlockViews cutViews = views(cut);
     try
     {
-        (void)impl::mergeIntoRawBlocks(*base, &cut, false);
+        (void)impl::mergeIntoRawBlocks(*base, &cutViews, false);
         ADD_FAILURE() << "no error";
     }
     catch (const kiv::SysError& e)
