@@ -72,7 +72,17 @@ void writeSyncDbContainer(const DbSessionMap& sessions, const AbstractPath& dbPa
     // Linux has no hidden attribute; the file keeps its plain name.
 }
 
-DbSessionMap parseSyncDbContainerBytes(std::string_view bytes)
+namespace
+{
+// The sessions of the file's bytes, the last one's stream left empty: lastStream tells where it lies.
+struct LastStream
+{
+    DbSession* session = nullptr;
+    size_t offset = 0;
+    size_t length = 0;
+};
+
+DbSessionMap parseSessions(std::string_view bytes, LastStream& lastStream)
 {
     if (bytes.size() < DB_FILE_MAGIC.size())
         kiv::throwUnexpectedEos();
@@ -96,15 +106,49 @@ DbSessionMap parseSyncDbContainerBytes(std::string_view bytes)
     if (sessionCount < 0)
         kiv::throwUnexpectedEos();
 
+    const size_t inOffset = DB_FILE_MAGIC.size() + sizeof(int32_t);
     DbSessionMap sessions;
     for (int32_t i = 0; i < sessionCount; ++i)
     {
         std::string sessionId = kiv::readContainer(in);
         DbSession session;
         session.isLead = kiv::readNumber<int8_t>(in) != 0;
-        session.stream = kiv::readContainer(in);
-        sessions[std::move(sessionId)] = std::move(session);
+        DbSession& stored = sessions[std::move(sessionId)] = std::move(session);
+        if (i + 1 < sessionCount)
+            stored.stream = kiv::readContainer(in);
+        else
+        {
+            const auto length = kiv::readNumber<int32_t>(in);
+            if (length < 0 || static_cast<size_t>(length) > in.remaining())
+                kiv::throwUnexpectedEos();
+            lastStream = {&stored, inOffset + in.position(), static_cast<size_t>(length)};
+        }
     }
+    return sessions;
+}
+
+DbSessionMap parseTakingBytes(std::string&& bytes)
+{
+    LastStream last;
+    DbSessionMap sessions = parseSessions(bytes, last);
+    if (last.session)
+    {
+        // The file's largest part is as a rule its only session's stream: cut out of the file's bytes
+        // in place, it is never held twice.
+        bytes.resize(last.offset + last.length);
+        bytes.erase(0, last.offset);
+        last.session->stream = std::move(bytes);
+    }
+    return sessions;
+}
+}
+
+DbSessionMap parseSyncDbContainerBytes(std::string_view bytes)
+{
+    LastStream last;
+    DbSessionMap sessions = parseSessions(bytes, last);
+    if (last.session)
+        last.session->stream.assign(bytes.substr(last.offset, last.length));
     return sessions;
 }
 
@@ -114,8 +158,10 @@ DbSessionMap parseSyncDbContainer(const AbstractPath& dbPath, const kiv::IoCallb
     try
     {
         const std::unique_ptr<AFS::InputStream> stream = AFS::openInputStream(dbPath);
+        // Sized up front where the size is known: grown by doubling, the bytes would take up to twice their size.
+        const std::optional<AFS::StreamAttributes> attributes = stream->tryGetAttributesFast();
         bytes = kiv::unbufferedLoad([&](void* buffer, size_t bytesToRead) { return stream->tryRead(buffer, bytesToRead, notifyUnbufferedIO); },
-                                    stream->getBlockSize());
+                                    stream->getBlockSize(), nullptr, attributes ? attributes->fileSize : 0);
     }
     catch (const kiv::FileError&)
     {
@@ -126,7 +172,7 @@ DbSessionMap parseSyncDbContainer(const AbstractPath& dbPath, const kiv::IoCallb
 
     try
     {
-        return parseSyncDbContainerBytes(bytes);
+        return parseTakingBytes(std::move(bytes));
     }
     catch (const kiv::SysError& e)
     {
