@@ -114,7 +114,7 @@ public:
 
 private:
     // Twelve readers are open at once while a save checks the stored state: the window stays small.
-    static constexpr size_t windowSize = 16 * 1024;
+    static constexpr size_t windowSize = 4 * 1024;
 
     // More of the block behind its unread part; false at its end.
     bool refill()

@@ -405,5 +405,39 @@ TEST(SyncDbLegacyStream, halfShorterThanItsCountIsCutShort)
         EXPECT_EQ(e.toString(), READ_ERROR + L"File content is corrupted. (unexpected end of stream)");
     }
 }
+
+// Wherever the border between the halves falls (in a length field, in a block, on an edge), the stored
+// blocks read are the ones written; a payload cut short or with bytes behind it is refused.
+TEST(SyncDbStream, compressedBlocksAreReadWhereverTheHalvesAreCut)
+{
+    RawBlocks raw;
+    raw.count(2);
+    raw.file("a.txt", 100, 200, 5, 11, 22);
+    raw.file("b.txt", 300, 400, 6);
+    raw.count(0);
+    raw.count(0);
+    std::string payload;
+    std::vector<std::string> written;
+    for (const kiv::MemoryStreamOut* block : {&raw.names, &raw.modTimes, &raw.prints, &raw.sizes, &raw.counts, &raw.cmpVars})
+    {
+        written.push_back(kiv::zlibCompress(block->ref()));
+        kiv::MemoryStreamOut out;
+        kiv::writeContainer(out, written.back());
+        payload += out.ref();
+    }
+    const std::string version("\x06\0\0\0", 4);
+    for (size_t cut = 0; cut <= payload.size(); ++cut)
+    {
+        SCOPED_TRACE(cut);
+        const std::string lead = version + payload.substr(0, cut);
+        const std::string other = version + payload.substr(cut);
+        const std::optional<impl::CompressedBlocks> blocks = impl::getCompressedBlocks(false, other, lead);
+        ASSERT_TRUE(blocks);
+        EXPECT_EQ(std::vector<std::string>(blocks->views.begin(), blocks->views.end()), written);
+    }
+    EXPECT_THROW(impl::getCompressedBlocks(true, version + payload.substr(0, 10), version + payload.substr(10, payload.size() - 11)),
+                 kiv::SysError);
+    EXPECT_THROW(impl::getCompressedBlocks(true, version + payload, version + "x"), kiv::SysError);
+}
 }
 }
