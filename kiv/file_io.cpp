@@ -94,16 +94,31 @@ FileBase::~FileBase()
         }
 }
 
+const struct stat& FileBase::getStatBuffered()
+{
+    return statOnce(L"getStatBuffered()");
+}
+
+const struct stat& FileBase::statOnce(const wchar_t* asker)
+{
+    if (!stat_)
+    {
+        if (!isOpen())
+            throw FileError(formatFileMessage(L"Cannot read file attributes of %x.", filePath_),
+                            std::wstring(L"Contract error: ") + asker + L" called after close().");
+        struct stat st{};
+        if (::fstat(fd_, &st) != 0)
+            throwFileError(L"Cannot read file attributes of %x.", filePath_, "fstat", errno);
+        stat_ = st;
+    }
+    return *stat_;
+}
+
 const OpenFileInfo& FileBase::getFileInfoBuffered()
 {
     if (!info_)
     {
-        if (!isOpen())
-            throw FileError(formatFileMessage(L"Cannot read file attributes of %x.", filePath_),
-                            L"Contract error: getFileInfoBuffered() called after close().");
-        struct stat st{};
-        if (::fstat(fd_, &st) != 0)
-            throwFileError(L"Cannot read file attributes of %x.", filePath_, "fstat", errno);
+        const struct stat& st = statOnce(L"getFileInfoBuffered()");
         info_ = OpenFileInfo{.lastWriteTime = st.st_mtim,
                              .fileSize = static_cast<uint64_t>(st.st_size),
                              .fileIndex = st.st_ino,
@@ -143,18 +158,6 @@ FileInput::FileInput(const PathString& path) : FileBase([&] {
     if (!S_ISREG(getStatBuffered().st_mode) && ::fcntl(getHandle(), F_SETFL, 0) != 0)
         throwFileError(L"Cannot open file %x.", path, "fcntl", errno);
     ::posix_fadvise(getHandle(), 0, 0, POSIX_FADV_SEQUENTIAL); // a hint only: its result does not matter
-}
-
-const struct stat& FileInput::getStatBuffered()
-{
-    if (!stat_)
-    {
-        struct stat st{};
-        if (::fstat(getHandle(), &st) != 0)
-            throwFileError(L"Cannot read file attributes of %x.", getFilePath(), "fstat", errno);
-        stat_ = st;
-    }
-    return *stat_;
 }
 
 size_t FileInput::tryRead(void* buffer, size_t bytesToRead)

@@ -46,8 +46,9 @@ public:
     const PathString& getFilePath() const { return filePath_; }
     int getHandle() const { return fd_; }
 
-    // Asks the system once; the answer stays available after close().
+    // Both ask the system once, from one fstat; the answers stay available after close().
     const OpenFileInfo& getFileInfoBuffered(); // throw FileError
+    const struct stat& getStatBuffered(); // throw FileError
 
     void close(); // throw FileError
 
@@ -58,8 +59,11 @@ protected:
     bool isOpen() const { return fd_ >= 0; }
 
 private:
+    const struct stat& statOnce(const wchar_t* asker); // throw FileError
+
     int fd_;
     PathString filePath_;
+    std::optional<struct stat> stat_;
     std::optional<OpenFileInfo> info_;
 };
 
@@ -71,12 +75,6 @@ public:
 
     // Returns 0 only at the end of the file; a short count does not mean the end.
     size_t tryRead(void* buffer, size_t bytesToRead); // throw FileError
-
-    // The file's whole fstat record, from the open on (the path constructor reads it there).
-    const struct stat& getStatBuffered(); // throw FileError
-
-private:
-    std::optional<struct stat> stat_;
 };
 
 class FileOutput : public FileBase

@@ -6,6 +6,7 @@
 
 #include "kiv/file_error.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,7 +34,7 @@ std::string unbufferedLoad(Function read, size_t blockSize, const IoCallback& no
     std::string result(expectedSize, '\0');
     for (size_t filled = 0; filled < expectedSize;)
     {
-        const size_t bytesRead = read(result.data() + filled, expectedSize - filled);
+        const size_t bytesRead = read(result.data() + filled, std::min(blockSize, expectedSize - filled)); // progress per block
         notify(bytesRead);
         if (bytesRead == 0)
         {

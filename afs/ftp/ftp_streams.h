@@ -13,6 +13,7 @@
 
 #include "afs/abstract.h"
 #include "afs/ftp/ftp_session.h"
+#include "kiv/file_io.h"
 
 #include <functional>
 #include <span>
@@ -24,7 +25,7 @@ inline constexpr size_t FTP_STREAM_BUFFER_SIZE = 1024 * 1024;
 // An upload takes its caller's writes in blocks of a local file's read, and libcurl's upload buffer
 // holds one: each write is one call of the read callback and one send, where blocks of 64 KiB took four
 // of each (over TLS, a big file of one operation took about a third longer).
-inline constexpr size_t FTP_UPLOAD_BLOCK_SIZE = 256 * 1024;
+inline constexpr size_t FTP_UPLOAD_BLOCK_SIZE = kiv::FILE_IO_BLOCK_SIZE;
 
 void ftpFileDownload(const FtpLogin& login, const AfsPath& afsPath, const std::function<void(std::span<const char> block)>& writeBlock);
 

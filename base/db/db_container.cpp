@@ -137,6 +137,8 @@ DbSessionMap parseTakingBytes(std::string&& bytes)
         // in place, it is never held twice.
         bytes.resize(last.offset + last.length);
         bytes.erase(0, last.offset);
+        if (bytes.capacity() > bytes.size() + bytes.size() / 2) // the other sessions' bytes went into copies of their own
+            bytes.shrink_to_fit();
         last.session->stream = std::move(bytes);
     }
     return sessions;

@@ -419,7 +419,7 @@ void FolderPairSyncer::synchronizeLinkInt(SymlinkPair& link, SyncOperation syncO
             const AbstractPath linkPath = link.getAbstractPath<sideTrg>();
             const int64_t seenModTime = link.getLastWriteTime<sideTrg>();
             parallelScope([linkPath, seenModTime] { checkLinkUnchanged(linkPath, seenModTime); }, singleThread_);
-            delHandlerTrg.removeSymlinkWithCallback(linkPath, link.getRelativePath<sideTrg>(), false, statReporter, singleThread_);
+            delHandlerTrg.removeSymlinkWithCallback(linkPath, link.getRelativePath<sideTrg>(), false, statReporter, SingleThreadLock::held(singleThread_));
             link.removeSide<sideTrg>();
             break;
         }
@@ -433,7 +433,7 @@ void FolderPairSyncer::synchronizeLinkInt(SymlinkPair& link, SyncOperation syncO
             const int64_t seenModTime = link.getLastWriteTime<sideTrg>();
             if (!parallelScope([oldLinkPath, seenModTime] { return checkLinkUnchanged(oldLinkPath, seenModTime); }, singleThread_))
                 throw ErrorChangedAfterComparison(oldLinkPath);
-            delHandlerTrg.removeSymlinkWithCallback(oldLinkPath, link.getRelativePath<sideTrg>(), true, statReporter, singleThread_);
+            delHandlerTrg.removeSymlinkWithCallback(oldLinkPath, link.getRelativePath<sideTrg>(), true, statReporter, SingleThreadLock::held(singleThread_));
             const AbstractPath sourcePath = link.getAbstractPath<sideSrc>();
             const AbstractPath targetPath = AFS::appendRelPath(link.parent().getAbstractPath<sideTrg>(), link.getItemName<sideSrc>());
             parallelScope([=] { AFS::copySymlink(sourcePath, targetPath, copyFilePermissions); }, singleThread_);
@@ -444,7 +444,7 @@ void FolderPairSyncer::synchronizeLinkInt(SymlinkPair& link, SyncOperation syncO
 
         case SyncOperation::renameLeft:
         case SyncOperation::renameRight:
-            renameItem<sideTrg>(link, txtRenamingLinkXtoY_, singleThread_);
+            renameItem<sideTrg>(link, txtRenamingLinkXtoY_, SingleThreadLock::held(singleThread_));
             link.markSyncedTo<sideTrg>(link.getLastWriteTime<sideTrg>(), link.getLastWriteTime<sideSrc>());
             break;
 
@@ -527,17 +527,17 @@ void FolderPairSyncer::synchronizeFolderInt(FolderPair& folder, SyncOperation sy
             parallelScope([folderPath, followedLink] { checkFolderUnchanged(folderPath, followedLink); }, singleThread_);
             if (folder.isFollowedSymlink<sideTrg>())
                 delHandlerTrg.removeSymlinkWithCallback(folder.getAbstractPath<sideTrg>(), folder.getRelativePath<sideTrg>(), false,
-                                                        statReporter, singleThread_);
+                                                        statReporter, SingleThreadLock::held(singleThread_));
             else
                 delHandlerTrg.removeDirWithCallback(folder.getAbstractPath<sideTrg>(), folder.getRelativePath<sideTrg>(), statReporter,
-                                                    singleThread_);
+                                                    SingleThreadLock::held(singleThread_));
             folder.removeSideRecursively<sideTrg>();
             break;
         }
 
         case SyncOperation::renameLeft:
         case SyncOperation::renameRight:
-            renameItem<sideTrg>(folder, txtRenamingFolderXtoY_, singleThread_);
+            renameItem<sideTrg>(folder, txtRenamingFolderXtoY_, SingleThreadLock::held(singleThread_));
             folder.markSyncedTo<sideTrg>(folder.isFollowedSymlink<sideTrg>(), folder.isFollowedSymlink<sideSrc>());
             break;
 

@@ -33,8 +33,8 @@ auto parallelScope(Function&& fun, std::mutex& singleThread)
 class SingleThreadLock
 {
 public:
-    // Held: what every work item under the lock hands on.
-    SingleThreadLock(std::mutex& singleThread) : singleThread_(singleThread), held_(true) {}
+    // Named at each use: a lock taken for held would be released by a thread that does not own it.
+    static SingleThreadLock held(std::mutex& singleThread) { return SingleThreadLock(singleThread, true); }
     static SingleThreadLock notHeld(std::mutex& singleThread) { return SingleThreadLock(singleThread, false); }
 
     template <class Function>
