@@ -112,6 +112,10 @@ void MainDialogGenerated::buildCenterPanel()
 void MainDialogGenerated::buildSearchPanel()
 {
     searchPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+}
+
+void MainDialogGenerated::buildSearchPanelContent()
+{
     auto* searchSizer = new wxBoxSizer(wxHORIZONTAL);
     closeSearchButton = makeBitmapButton(searchPanel);
     closeSearchButton->SetToolTip(tr(L"Close search bar"));

@@ -34,14 +34,14 @@ MainDialogGenerated::MainDialogGenerated(wxWindow* parent, wxWindowID id, const 
     build(true);
 }
 
-MainDialogGenerated::MainDialogGenerated(wxWindow* parent, EmptyLogPanel) :
+MainDialogGenerated::MainDialogGenerated(wxWindow* parent, EmptyHiddenPanels) :
     wxFrame(parent, wxID_ANY, defaultTitle(), wxDefaultPosition, wxSize(-1, -1), wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL,
             wxASCII_STR(wxFrameNameStr))
 {
     build(false);
 }
 
-void MainDialogGenerated::build(bool logPanelContent)
+void MainDialogGenerated::build(bool hiddenPanelsContent)
 {
     SetSizeHints(wxDefaultSize, wxDefaultSize);
     buildMenus();
@@ -56,9 +56,11 @@ void MainDialogGenerated::build(bool logPanelContent)
     buildCenterPanel();
     frameSizer->Add(centerPanel, 1, wxEXPAND, 5);
     buildSearchPanel();
+    if (hiddenPanelsContent)
+        buildSearchPanelContent();
     frameSizer->Add(searchPanel, 0, 0, 5);
     buildLogPanel();
-    if (logPanelContent)
+    if (hiddenPanelsContent)
         buildLogPanelContent();
     frameSizer->Add(logPanel, 0, 0, 5);
     buildConfigPanel();
@@ -182,8 +184,10 @@ std::vector<MainDialogGenerated::ControlHook> MainDialogGenerated::controlHooks(
         button(localCompareButton, wxCommandEventHandler(MainDialogGenerated::onLocalCompareSettings)),
         button(localFilterButton, wxCommandEventHandler(MainDialogGenerated::onLocalFilterSettings)),
         button(localSyncButton, wxCommandEventHandler(MainDialogGenerated::onLocalSyncSettings)),
-        button(closeSearchButton, wxCommandEventHandler(MainDialogGenerated::onCloseSearch)),
-        {searchEdit, wxEVT_TEXT_ENTER, wxCommandEventHandler(MainDialogGenerated::onSearchEnter)},
+    };
+    const std::vector<ControlHook> search = searchHooks();
+    hooks.insert(hooks.end(), search.begin(), search.end());
+    hooks.insert(hooks.end(), {
         button(newConfigButton, wxCommandEventHandler(MainDialogGenerated::onNewConfig)),
         button(openConfigButton, wxCommandEventHandler(MainDialogGenerated::onOpenConfig)),
         button(saveConfigButton, wxCommandEventHandler(MainDialogGenerated::onSaveConfig)),
@@ -192,7 +196,7 @@ std::vector<MainDialogGenerated::ControlHook> MainDialogGenerated::controlHooks(
         button(showLogToggle, wxCommandEventHandler(MainDialogGenerated::onShowLog)),
         button(viewTypeToggle, wxCommandEventHandler(MainDialogGenerated::onToggleViewType)),
         rightDown(viewTypeToggle, wxMouseEventHandler(MainDialogGenerated::onViewTypeContextMouse)),
-    };
+    });
     for (kiv::ToggleButton* toggle : viewFilterToggles())
     {
         hooks.push_back(button(toggle, wxCommandEventHandler(MainDialogGenerated::onToggleViewFilter)));
@@ -203,13 +207,34 @@ std::vector<MainDialogGenerated::ControlHook> MainDialogGenerated::controlHooks(
     return hooks;
 }
 
+std::vector<MainDialogGenerated::ControlHook> MainDialogGenerated::searchHooks()
+{
+    if (!closeSearchButton)
+        return {}; // left empty: makeSearchPanelContent connects them
+    return {
+        {closeSearchButton, wxEVT_BUTTON, wxCommandEventHandler(MainDialogGenerated::onCloseSearch)},
+        {searchEdit, wxEVT_TEXT_ENTER, wxCommandEventHandler(MainDialogGenerated::onSearchEnter)},
+    };
+}
+
 // Every connection dispatches through the hook's virtual slot, so the most derived override runs.
 void MainDialogGenerated::connectHooks()
 {
     Connect(wxEVT_CLOSE_WINDOW, wxCloseEventHandler(MainDialogGenerated::onClose));
     for (const MenuHook& menuHook : menuHooks())
         menuHook.menu->Bind(wxEVT_MENU, menuHook.hook, this, menuHook.item->GetId());
-    for (const ControlHook& controlHook : controlHooks())
+    connectControlHooks(controlHooks());
+}
+
+void MainDialogGenerated::connectControlHooks(const std::vector<ControlHook>& hooks)
+{
+    for (const ControlHook& controlHook : hooks)
         controlHook.control->Connect(controlHook.type, controlHook.hook, nullptr, this);
+}
+
+void MainDialogGenerated::makeSearchPanelContent()
+{
+    buildSearchPanelContent();
+    connectControlHooks(searchHooks());
 }
 }

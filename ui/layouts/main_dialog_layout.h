@@ -3,8 +3,9 @@
 // configuration and view settings), every control inside them, and 39 hooks whose defaults let the
 // event continue. Only the centre panel takes the frame's spare height; the frame starts at the size
 // its sizer asks for. The main window derives from it, fills in images, texts and data, hands the
-// eight windows to its pane manager and overrides the hooks; it starts with the log panel empty and
-// has its content made when first needed (buildLogPanelContent). GUI thread only; nothing fails.
+// eight windows to its pane manager and overrides the hooks; it starts with the log panel and the
+// search bar empty and has their content made when first needed (buildLogPanelContent,
+// makeSearchPanelContent). GUI thread only; nothing fails.
 #pragma once
 
 #include "ui/widgets/folder_history_box.h"
@@ -128,13 +129,14 @@ public:
     wxStaticBitmap* rightFilesIcon;
     wxStaticText* rightFilesLabel;
     wxStaticText* rightDataLabel;
+    // Search bar: all but the panel are null while it is left empty (EmptyHiddenPanels).
     wxPanel* searchPanel;
-    wxBitmapButton* closeSearchButton;
-    wxTextCtrl* searchEdit;
-    wxCheckBox* matchCaseCheck;
+    wxBitmapButton* closeSearchButton = nullptr;
+    wxTextCtrl* searchEdit = nullptr;
+    wxCheckBox* matchCaseCheck = nullptr;
 
     // Log panel: the header of the last run's result; the window appends the message list. All but the
-    // panel are null while it is left empty (EmptyLogPanel).
+    // panel are null while it is left empty (EmptyHiddenPanels).
     wxPanel* logPanel;
     wxBoxSizer* logSizer = nullptr;
     wxStaticBitmap* resultIcon = nullptr;
@@ -209,13 +211,15 @@ public:
     wxBitmapButton* localSyncButton;
 
 protected:
-    // The log panel left empty, with neither its content nor logSizer: the window that derives makes
-    // them with buildLogPanelContent, which it must do before it reads any of them.
-    struct EmptyLogPanel
+    // The log panel and the search bar, which start hidden, left empty: the window that derives makes
+    // their content with buildLogPanelContent and makeSearchPanelContent (which also connects the
+    // search bar's hooks), each before it reads any of it.
+    struct EmptyHiddenPanels
     {
     };
-    MainDialogGenerated(wxWindow* parent, EmptyLogPanel);
+    MainDialogGenerated(wxWindow* parent, EmptyHiddenPanels);
     void buildLogPanelContent();
+    void makeSearchPanelContent();
 
     virtual void onClose(wxCloseEvent& event) { event.Skip(); }
     virtual void onNewConfig(wxCommandEvent& event) { event.Skip(); }
@@ -274,6 +278,7 @@ protected:
     };
     std::vector<MenuHook> menuHooks();
     std::vector<ControlHook> controlHooks();
+    std::vector<ControlHook> searchHooks(); // none while the search bar is left empty
 
     // The fifteen category and action toggles, in the order of creation.
     std::vector<kiv::ToggleButton*> viewFilterToggles() const;
@@ -282,7 +287,7 @@ private:
     // Scrolling 5 pixels a step; empty until the window gives it data and columns.
     static kiv::Grid* makeGrid(wxWindow* parent);
 
-    void build(bool logPanelContent);
+    void build(bool hiddenPanelsContent);
 
     void buildMenus();
     void buildTopButtonsPanel();
@@ -290,9 +295,11 @@ private:
     void buildOverviewGrid();
     void buildCenterPanel();
     void buildSearchPanel();
+    void buildSearchPanelContent();
     void buildLogPanel();
     void buildConfigPanel();
     void buildViewSettingsPanel();
     void connectHooks();
+    void connectControlHooks(const std::vector<ControlHook>& hooks);
 };
 }

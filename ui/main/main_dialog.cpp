@@ -96,6 +96,28 @@ void MainDialog::makeLogPaneContent()
     fillLogPane();
 }
 
+void MainDialog::makeSearchPaneContent()
+{
+    makeSearchPanelContent();
+    kiv::setButtonImage(*closeSearchButton, kiv::loadImage("close_panel"));
+    searchEdit->SetMinSize({kiv::dipToPixels(220), -1});
+    matchCaseCheck->SetValue(globalConfig.mainDlg.searchCaseSensitive);
+    setFittedMinHeight(*searchPanel);
+    fitSearchPane();
+}
+
+void MainDialog::fitSearchPane()
+{
+    searchPaneContent.ensureMade();
+    // As the manager sizes a pane it is given: at least its minimum, else the panel's fitted size
+    // (the panel's own minimum is the manager's to change once the pane was shown).
+    const wxSize fitted = searchPanel->GetSizer()->GetMinSize();
+    const wxSize minSize(kiv::dipToPixels(100), fitted.y);
+    wxSize bestSize = fitted;
+    bestSize.IncTo(minSize);
+    auiManager.GetPane(searchPanel).MinSize(minSize).BestSize(bestSize);
+}
+
 CompareProgressPanel& MainDialog::getCompareProgressPanel()
 {
     if (!compareProgressPanel)
@@ -111,7 +133,7 @@ CompareProgressPanel& MainDialog::getCompareProgressPanel()
 
 MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>& referenceFiles, const GlobalConfig& globalCfg,
                        const PathString& globalCfgFilePath) :
-    SteadyAttributesWindow(nullptr, EmptyLogPanel{}),
+    SteadyAttributesWindow(nullptr, EmptyHiddenPanels{}),
     globalConfig(globalCfg),
     globalConfigFilePath(globalCfgFilePath),
     currentConfig(),
@@ -143,7 +165,6 @@ MainDialog::MainDialog(const MwrGuiConfig& guiCfg, const std::vector<PathString>
     SetIcons(getAppIconBundle());
 
     setButtonImages();
-    searchEdit->SetMinSize({kiv::dipToPixels(220), -1});
     setViewTypeToggleImages();
     setViewFilterTooltips();
     setStatisticsImages();
@@ -212,7 +233,6 @@ void MainDialog::setButtonImages()
     kiv::setButtonImage(*saveAsConfigButton, makeSaveAsImage("start_sync"), kiv::dipToPixels(3));
     kiv::setButtonImage(*saveAsBatchButton, makeSaveAsImage("cfg_batch"), kiv::dipToPixels(3));
     kiv::setButtonImage(*addPairButton, kiv::loadImage("item_add"));
-    kiv::setButtonImage(*closeSearchButton, kiv::loadImage("close_panel"));
 }
 
 void MainDialog::setViewTypeToggleImages()
@@ -279,7 +299,7 @@ void MainDialog::addPanes()
     cancelButton->SetMinSize({std::max(cancelSize.x, dip(170)), std::max(cancelSize.y, compareButton->GetEffectiveMinSize().y)});
 
     // Fitted after the Compare button has its face: the panes' heights are their panels' fitted ones.
-    for (wxWindow* panel : {static_cast<wxWindow*>(topButtonsPanel), static_cast<wxWindow*>(folderPairsPanel), static_cast<wxWindow*>(searchPanel),
+    for (wxWindow* panel : {static_cast<wxWindow*>(topButtonsPanel), static_cast<wxWindow*>(folderPairsPanel),
                             static_cast<wxWindow*>(viewSettingsPanel), static_cast<wxWindow*>(configPanel)})
         setFittedMinHeight(*panel);
 
@@ -293,9 +313,9 @@ void MainDialog::addPanes()
                                              .CaptionVisible(false).PaneBorder(false).Gripper().CloseButton(false)
                                              .MinSize(dip(100), folderPairsPanel->GetSize().y));
 
+    // Its sizes come with its content (fitSearchPane).
     auiManager.AddPane(searchPanel, wxAuiPaneInfo().Name(L"SearchPanel").Caption(kiv::translate(L"Find")).Bottom().Layer(2).Row(3)
-                                        .CaptionVisible(false).PaneBorder(false).Gripper().Hide()
-                                        .MinSize(dip(100), searchPanel->GetSize().y));
+                                        .CaptionVisible(false).PaneBorder(false).Gripper().Hide());
 
     auiManager.AddPane(&logPane(), wxAuiPaneInfo().Name(L"LogPanel").Caption(kiv::translate(L"Log")).Bottom().Layer(2).Row(2)
                                        .MaximizeButton().Hide().MinSize(dip(100), dip(100)).BestSize(dip(600), dip(300)));

@@ -133,6 +133,12 @@ private:
     // first operation reports: the pane starts hidden, and a start that never shows it makes none of it.
     LogPanel& logView();
     void makeLogPaneContent();
+    // The search bar's controls, made when the bar is first shown or its layout saved; nothing is
+    // typed into a bar that was never shown.
+    void makeSearchPaneContent();
+    // The pane's minimum and best sizes are its fitted content's, whatever layout was loaded since:
+    // made if need be, before the pane shows or its layout is saved.
+    void fitSearchPane();
 
     // The log of the last comparison and of the synchronisations run on its result.
     struct CombinedRunLog
@@ -168,6 +174,7 @@ private:
     };
     LastOperation lastOperation{ProcessSummary{.result = SyncResult::aborted}, nullptr};
     kiv::MadeOnFirstShow logPaneContent{logPane(), [this] { makeLogPaneContent(); }};
+    kiv::MadeOnFirstShow searchPaneContent{*searchPanel, [this] { makeSearchPaneContent(); }};
     wxAuiManager auiManager;
     wxString defaultPerspective;
     time_t timeSpanFrom = 0;

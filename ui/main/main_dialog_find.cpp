@@ -30,7 +30,7 @@ int64_t fileGridIdOf(wxWindow* window, const kiv::Grid& leftGrid, const kiv::Gri
 
 void MainDialog::findNext(bool searchAscending)
 {
-    const std::wstring searchText = searchEdit->GetValue().ToStdWstring();
+    const std::wstring searchText = searchPaneContent.isMade() ? searchEdit->GetValue().ToStdWstring() : std::wstring();
     if (searchText.empty())
         return showFindPanel(true);
 

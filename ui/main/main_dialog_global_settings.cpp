@@ -67,8 +67,6 @@ void MainDialog::setGlobalCfgOnInit(const GlobalConfig& globalCfg)
     filegrid::setItemPathForm(*leftGrid, globalCfg.itemPathFormatLeftGrid);
     filegrid::setItemPathForm(*rightGrid, globalCfg.itemPathFormatRightGrid);
 
-    matchCaseCheck->SetValue(globalCfg.mainDlg.searchCaseSensitive);
-
     applyStoredPaneLayout(layout.panelLayout);
 }
 
@@ -135,6 +133,7 @@ GlobalConfig MainDialog::collectGlobalConfig()
     globalCfg.mainDlg.lastUsedCfgFiles = activeConfigFiles;
     globalCfg.mainDlg.folderHistoryLeft = folderHistoryLeft->getList();
     globalCfg.mainDlg.folderHistoryRight = folderHistoryRight->getList();
+    fitSearchPane(); // its sizes are part of the layout
     globalCfg.mainDlg.searchCaseSensitive = matchCaseCheck->GetValue();
 
     if (wxAuiPaneInfo& logPaneInfo = auiManager.GetPane(L"LogPanel"); logPaneInfo.IsOk() && logPaneInfo.IsShown())

@@ -166,6 +166,8 @@ void MainDialog::setSearchPaneShown(bool show)
     wxAuiPaneInfo& pane = auiManager.GetPane(searchPanel);
     if (pane.IsShown() != show)
     {
+        if (show)
+            fitSearchPane();
         pane.Show(show);
         auiManager.Update();
     }

@@ -27,8 +27,10 @@ struct MainDialogTestAccess
     size_t rowOf(const FileSystemObject& item) { return filegrid::getDataView(*w.centerGrid).getRowOfObject(&item); }
     kiv::Grid& left() { return *w.leftGrid; }
     kiv::Grid& right() { return *w.rightGrid; }
+    // Typed into the bar, which is there once it was first shown.
     void find(const wchar_t* text, bool forward = true)
     {
+        w.searchPaneContent.ensureMade();
         w.searchEdit->ChangeValue(text);
         w.findNext(forward);
     }
@@ -42,7 +44,11 @@ struct MainDialogTestAccess
         find(text);
     }
     int64_t lastHitGrid() const { return w.focusIdBeforeSearchPane; }
-    wxTextCtrl& searchField() { return *w.searchEdit; }
+    wxTextCtrl& searchField()
+    {
+        w.searchPaneContent.ensureMade();
+        return *w.searchEdit;
+    }
     bool searchPaneShown() { return w.auiManager.GetPane(w.searchPanel).IsShown(); }
 };
 }

@@ -63,6 +63,12 @@ struct MainDialogTestAccess
     void shutdownCallback() { (*w.shutdownCallback)(); }
     void clearResult() { w.clearComparisonResult(false); }
     void showFindPanel() { w.showFindPanel(true); }
+    void findNext() { w.findNext(true); }
+    wxPanel& searchPanel() { return *w.searchPanel; }
+    wxTextCtrl* searchField() { return w.searchEdit; }
+    wxCheckBox* matchCase() { return w.matchCaseCheck; }
+    wxBitmapButton* closeSearchButton() { return w.closeSearchButton; }
+    GlobalConfig collect() { return w.collectGlobalConfig(); }
     void showLogPanel() { w.showLogPanel(true); }
     wxString resultText() const { return w.resultLabel ? w.resultLabel->GetLabelText() : wxString(); }
     void setLastLog(const std::shared_ptr<const std::vector<kiv::LogEntry>>& log)
@@ -277,6 +283,99 @@ TEST(MainWindowConstruction, TheLogPaneIsMadeByItsFirstUseAndShowsWhatItWasGiven
         EXPECT_EQ(access.resultText(), getSyncResultLabel(c.result)) << "the header reports what the pane was last given";
         EXPECT_TRUE(access.panes().GetPane(L"LogPanel").IsShown());
         EXPECT_TRUE(kiv::pumpEventsUntil([&] { return view->GetSize().y > 0 && view->GetSize().x > 0; })) << "laid out in the pane";
+    }
+}
+
+TEST(MainWindowConstruction, TheSearchBarIsMadeByItsFirstUseWithTheStoredCaseAndItsContentsSizes)
+{
+    // The pane's entry of the saved layout: its sizes among them.
+    const auto searchPaneLayout = [](const GlobalConfig& cfg)
+    {
+        const std::wstring& layout = cfg.dpiLayouts.at(kiv::getDpiScalePercent()).panelLayout;
+        const size_t begin = layout.find(L"name=SearchPanel;");
+        return begin == std::wstring::npos ? std::wstring() : layout.substr(begin, layout.find(L'|', begin) - begin);
+    };
+    std::wstring layoutOfAShownBar;
+    enum class FirstUse
+    {
+        ctrlF,
+        findNextWithNothingTyped,
+        layoutManager, // as a stored layout would show it, not the window's own call
+        none,          // only the saved layout needs it; last: held against the layout the others saved
+    };
+    struct Case
+    {
+        const char* name;
+        FirstUse firstUse;
+    };
+    for (const Case& c : {Case{"Ctrl+F", FirstUse::ctrlF}, Case{"F3 with nothing typed", FirstUse::findNextWithNothingTyped},
+                          Case{"the layout manager", FirstUse::layoutManager}, Case{"never shown", FirstUse::none}})
+    {
+        SCOPED_TRACE(c.name);
+        GlobalConfig globalCfg = test::makeTestGlobalConfig();
+        globalCfg.mainDlg.searchCaseSensitive = true;
+        test::MainWindowFixture fixture({.globalConfig = globalCfg});
+        MainDialog& window = fixture.window();
+        MainDialogTestAccess access{window};
+        EXPECT_TRUE(access.searchPanel().GetChildren().empty()) << "nothing of the bar is built for the start";
+        EXPECT_EQ(access.searchField(), nullptr);
+
+        switch (c.firstUse)
+        {
+            case FirstUse::ctrlF:
+                ASSERT_TRUE(kiv::test::waitUntilSettled(window.leftGrid->getCellArea()));
+                window.leftGrid->SetFocus();
+                ASSERT_TRUE(kiv::test::waitForFocus(window.leftGrid->getCellArea()));
+                kiv::test::simulateKey('F', wxMOD_CONTROL);
+                break;
+            case FirstUse::findNextWithNothingTyped:
+                access.findNext();
+                break;
+            case FirstUse::layoutManager:
+                access.panes().GetPane(L"SearchPanel").Show();
+                access.panes().Update();
+                break;
+            case FirstUse::none:
+                break;
+        }
+        if (c.firstUse == FirstUse::none)
+        {
+            EXPECT_EQ(access.searchField(), nullptr);
+            const GlobalConfig saved = access.collect();
+            EXPECT_TRUE(saved.mainDlg.searchCaseSensitive);
+            EXPECT_EQ(searchPaneLayout(saved), layoutOfAShownBar) << "the layout saved as a window that showed the bar saves it";
+            continue;
+        }
+
+        ASSERT_NE(access.searchField(), nullptr);
+        EXPECT_TRUE(access.panes().GetPane(L"SearchPanel").IsShown());
+        EXPECT_TRUE(access.matchCase()->GetValue()) << "the stored case";
+        EXPECT_TRUE(access.closeSearchButton()->GetBitmapLabel().IsOk());
+        EXPECT_EQ(access.searchField()->GetMinSize().x, kiv::dipToPixels(220));
+        if (c.firstUse != FirstUse::layoutManager)
+        {
+            EXPECT_TRUE(kiv::test::waitForFocus(*access.searchField()));
+        }
+
+        const wxSize fitted = access.searchPanel().GetSizer()->GetMinSize();
+        EXPECT_GT(fitted.y, 0);
+        const wxAuiPaneInfo& pane = access.panes().GetPane(L"SearchPanel");
+        EXPECT_EQ(pane.min_size, wxSize(kiv::dipToPixels(100), fitted.y));
+        EXPECT_EQ(pane.best_size, wxSize(std::max(fitted.x, kiv::dipToPixels(100)), fitted.y));
+
+        // Its hooks are connected: the close button hides the pane.
+        wxCommandEvent click(wxEVT_BUTTON, access.closeSearchButton()->GetId());
+        click.SetEventObject(access.closeSearchButton());
+        access.closeSearchButton()->ProcessWindowEvent(click);
+        EXPECT_FALSE(access.panes().GetPane(L"SearchPanel").IsShown());
+
+        const GlobalConfig saved = access.collect();
+        EXPECT_TRUE(saved.mainDlg.searchCaseSensitive);
+        const std::wstring layout = searchPaneLayout(saved);
+        EXPECT_FALSE(layout.empty());
+        if (layoutOfAShownBar.empty())
+            layoutOfAShownBar = layout;
+        EXPECT_EQ(layout, layoutOfAShownBar);
     }
 }
 
