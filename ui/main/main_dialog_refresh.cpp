@@ -54,18 +54,23 @@ void setButtonFace(wxBitmapButton& button, const char* iconName, const ButtonFac
 }
 
 // A statistic whose text stays is left alone; one whose count changes but stays zero or non-zero keeps
-// its font and picture: each new font or picture asks the window for a new layout.
+// its font and picture: each new font or picture asks the window for a new layout. A label without a
+// font of its own (the first zero) asks the toolkit for its default font on every query.
 void setStatisticsValue(wxStaticText& label, bool isZero, const wxString& text, wxStaticBitmap& icon, const char* imageName)
 {
     if (label.GetLabelText() == text)
         return;
     const wxFontWeight weight = isZero ? wxFONTWEIGHT_NORMAL : wxFONTWEIGHT_BOLD;
-    // the picture is first drawn with the first count
-    if (label.GetFont().GetWeight() != weight || !icon.GetBitmap().IsOk())
+    wxFont font = label.GetFont();
+    const bool weightChanges = font.GetWeight() != weight;
+    if (weightChanges)
     {
-        wxFont font = label.GetFont();
         font.SetWeight(weight);
         kiv::setFontNow(label, font);
+    }
+    // the picture is first drawn with the first count
+    if (weightChanges || !icon.GetBitmap().IsOk())
+    {
         const wxImage image = mirroredForLayout(kiv::loadImage(imageName));
         kiv::setImage(icon, isZero ? kiv::toGreyScale(image) : image);
     }
