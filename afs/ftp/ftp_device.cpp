@@ -361,7 +361,8 @@ ItemType FtpFileSystem::getItemType(const AfsPath& afsPath) const
 }
 
 void FtpFileSystem::runCommand(const char* commandWord, const AfsPath& afsPath, const wchar_t* errorText,
-                               const std::function<void(FtpFolderMemo& memo)>& noteSuccess) const
+                               const std::function<void(FtpFolderMemo& memo)>& noteSuccess,
+                               const std::function<void(FtpSession& session)>& noteOnSession) const
 {
     try
     {
@@ -370,6 +371,8 @@ void FtpFileSystem::runCommand(const char* commandWord, const AfsPath& afsPath, 
             accessFtpSession(login_, [&](FtpSession& session)
             {
                 session.runSingleFtpCommand(commandWord + session.getServerPathBytes(afsPath), true /*requestUtf8*/);
+                if (noteOnSession)
+                    noteOnSession(session);
             });
         }, noteSuccess);
     }
@@ -381,22 +384,26 @@ void FtpFileSystem::runCommand(const char* commandWord, const AfsPath& afsPath, 
 
 void FtpFileSystem::createFolderPlain(const AfsPath& afsPath) const
 {
-    runCommand("MKD ", afsPath, L"Cannot create directory %x.", [&](FtpFolderMemo& memo) { memo.noteCreated(afsPath, ItemType::folder); });
+    // The uploads that follow into the new folder need not ask whether it exists: the pool lends the
+    // session that made it first.
+    runCommand("MKD ", afsPath, L"Cannot create directory %x.", [&](FtpFolderMemo& memo) { memo.noteCreated(afsPath, ItemType::folder); },
+               [&](FtpSession& session) { session.noteKnownFolder(afsPath); });
 }
 
 void FtpFileSystem::removeFilePlain(const AfsPath& afsPath) const
 {
-    runCommand("DELE ", afsPath, L"Cannot delete file %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); });
+    runCommand("DELE ", afsPath, L"Cannot delete file %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); }, nullptr);
 }
 
 void FtpFileSystem::removeSymlinkPlain(const AfsPath& afsPath) const
 {
-    runCommand("DELE ", afsPath, L"Cannot delete symbolic link %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); });
+    runCommand("DELE ", afsPath, L"Cannot delete symbolic link %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); }, nullptr);
 }
 
 void FtpFileSystem::removeFolderPlain(const AfsPath& afsPath) const
 {
-    runCommand("RMD ", afsPath, L"Cannot delete directory %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); });
+    runCommand("RMD ", afsPath, L"Cannot delete directory %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); },
+               [](FtpSession& session) { session.forgetKnownFolders(); });
 }
 
 std::unique_ptr<AbstractFileSystem::InputStream> FtpFileSystem::openInputStream(const AfsPath& afsPath) const

@@ -142,9 +142,11 @@ public:
 
     std::optional<curl_socket_t>& binaryModeSocket() { return binaryModeSocket_; }
     std::optional<AfsPath>& homePathCache() { return homePath_; }
-    // Folders this session found to exist, for the check before an upload into them; forgotten when a
-    // request fails.
-    std::set<AfsPath>& knownFolders() { return knownFolders_; }
+    // Folders this session found to exist or made, for the check before an upload into them; forgotten
+    // when a request fails. A long run's memory of them stays small.
+    bool isKnownFolder(const AfsPath& folderPath) const { return knownFolders_.contains(folderPath); }
+    void noteKnownFolder(const AfsPath& folderPath);
+    void forgetKnownFolders() { knownFolders_.clear(); }
     // libcurl's entry path of the current connection (the folder the login starts in), when known.
     std::optional<std::string> getEntryPath();
     // The next request connects anew.

@@ -235,8 +235,6 @@ private:
 
 namespace
 {
-constexpr size_t FOLDERS_KNOWN_MAX = 1000;
-
 // "213 <size>" when the file exists; a refusal (no file, a folder) is no failure here.
 std::string askFileSize(FtpSession& session, const AfsPath& afsPath)
 {
@@ -310,13 +308,11 @@ std::unique_ptr<AbstractFileSystem::OutputStreamImpl> makeFtpOutputStream(const 
         // that listing show this folder.
         if (!exists)
             if (const std::optional<AfsPath> parent = getParentAfsPath(afsPath);
-                parent && !parent->value.empty() && !session.knownFolders().contains(*parent))
+                parent && !parent->value.empty() && !session.isKnownFolder(*parent))
                 try
                 {
                     session.perform(*parent, true /*isDirectory*/, CURLFTPMETHOD_SINGLECWD, {{CURLOPT_NOBODY, 1L}}, true /*requestUtf8*/);
-                    if (session.knownFolders().size() >= FOLDERS_KNOWN_MAX) // a long run's memory stays small
-                        session.knownFolders().clear();
-                    session.knownFolders().insert(*parent);
+                    session.noteKnownFolder(*parent);
                 }
                 catch (const SysErrorFtpProtocol& e)
                 {
