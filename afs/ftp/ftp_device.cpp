@@ -361,8 +361,7 @@ ItemType FtpFileSystem::getItemType(const AfsPath& afsPath) const
 }
 
 void FtpFileSystem::runCommand(const char* commandWord, const AfsPath& afsPath, const wchar_t* errorText,
-                               const std::function<void(FtpFolderMemo& memo)>& noteSuccess,
-                               const std::function<void(FtpSession& session)>& noteOnSession) const
+                               const std::function<void(FtpFolderMemo& memo)>& noteSuccess) const
 {
     try
     {
@@ -371,8 +370,6 @@ void FtpFileSystem::runCommand(const char* commandWord, const AfsPath& afsPath, 
             accessFtpSession(login_, [&](FtpSession& session)
             {
                 session.runSingleFtpCommand(commandWord + session.getServerPathBytes(afsPath), true /*requestUtf8*/);
-                if (noteOnSession)
-                    noteOnSession(session);
             });
         }, noteSuccess);
     }
@@ -384,26 +381,26 @@ void FtpFileSystem::runCommand(const char* commandWord, const AfsPath& afsPath, 
 
 void FtpFileSystem::createFolderPlain(const AfsPath& afsPath) const
 {
-    // The uploads that follow into the new folder need not ask whether it exists: the pool lends the
-    // session that made it first.
-    runCommand("MKD ", afsPath, L"Cannot create directory %x.", [&](FtpFolderMemo& memo) { memo.noteCreated(afsPath, ItemType::folder); },
-               [&](FtpSession& session) { session.noteKnownFolder(afsPath); });
+    runCommand("MKD ", afsPath, L"Cannot create directory %x.", [&](FtpFolderMemo& memo)
+    {
+        memo.noteCreated(afsPath, ItemType::folder);
+        memo.noteFolderExists(afsPath); // the uploads into it need not ask
+    });
 }
 
 void FtpFileSystem::removeFilePlain(const AfsPath& afsPath) const
 {
-    runCommand("DELE ", afsPath, L"Cannot delete file %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); }, nullptr);
+    runCommand("DELE ", afsPath, L"Cannot delete file %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); });
 }
 
 void FtpFileSystem::removeSymlinkPlain(const AfsPath& afsPath) const
 {
-    runCommand("DELE ", afsPath, L"Cannot delete symbolic link %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); }, nullptr);
+    runCommand("DELE ", afsPath, L"Cannot delete symbolic link %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); });
 }
 
 void FtpFileSystem::removeFolderPlain(const AfsPath& afsPath) const
 {
-    runCommand("RMD ", afsPath, L"Cannot delete directory %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); },
-               [](FtpSession& session) { session.forgetKnownFolders(); });
+    runCommand("RMD ", afsPath, L"Cannot delete directory %x.", [&](FtpFolderMemo& memo) { memo.noteRemoved(afsPath); });
 }
 
 std::unique_ptr<AbstractFileSystem::InputStream> FtpFileSystem::openInputStream(const AfsPath& afsPath) const

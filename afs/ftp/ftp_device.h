@@ -58,11 +58,9 @@ protected:
 private:
     // Connection test for the root, else the parent's listing; none when the item or a parent is missing.
     std::optional<ItemType> getItemTypeIfExistsImpl(const AfsPath& afsPath) const; // throws SysError
-    // The pass's memo of folders learns of the change when it succeeds (afs/ftp/ftp_folder_memo.h), and
-    // so does the session that made it, where noteOnSession is given.
+    // The pass's memo of folders learns of the change when it succeeds (afs/ftp/ftp_folder_memo.h).
     void runCommand(const char* commandWord, const AfsPath& afsPath, const wchar_t* errorText,
-                    const std::function<void(FtpFolderMemo& memo)>& noteSuccess,
-                    const std::function<void(FtpSession& session)>& noteOnSession) const;
+                    const std::function<void(FtpFolderMemo& memo)>& noteSuccess) const;
 
     const FtpLogin login_;
 };

@@ -36,8 +36,6 @@ std::string_view lastNonEmptyLine(std::string_view text)
 constexpr int SOCKET_WAIT_MS = 1000;
 constexpr int NO_SOCKET_WAIT_MS = 1;
 
-constexpr size_t KNOWN_FOLDERS_MAX = 1000;
-
 size_t appendReplyBytes(const char* data, size_t size, size_t count, void* userData)
 {
     static_cast<std::string*>(userData)->append(data, size * count);
@@ -117,16 +115,8 @@ void FtpSession::leaveMultiHandle()
     inMultiHandle_ = false;
 }
 
-void FtpSession::noteKnownFolder(const AfsPath& folderPath)
-{
-    if (knownFolders_.size() >= KNOWN_FOLDERS_MAX)
-        knownFolders_.clear();
-    knownFolders_.insert(folderPath);
-}
-
 void FtpSession::dropHandle()
 {
-    forgetKnownFolders();
     controlSocket_.reset();
     leaveMultiHandle();
     if (easyHandle_)

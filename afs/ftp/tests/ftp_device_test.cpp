@@ -434,9 +434,10 @@ std::vector<std::string> commandsSince(ServerSetup setup, const AbstractPath& an
 size_t logSize(ServerSetup setup) { return timedLogText(setup).size(); }
 }
 
-// A first copy through a temporary, file by file into a folder the pass made, as a run sends it: per
-// file one data connection, the upload, its time, the check that its name is still free and the rename;
-// no question whether the folder exists, and "TYPE I" once per connection.
+// A first copy through a temporary, file by file, as a run sends it: per file one data connection, the
+// upload, its time, the check that its name is still free and the rename, and "TYPE I" once per
+// connection. Whether the folder exists is asked once, and only of a folder that neither the pass's
+// scan listed nor the pass made.
 TEST_F(FtpLive, FailSafeCopiesSendWhatEachFileNeeds)
 {
     kiv::test::TempFolder local;
@@ -456,11 +457,19 @@ TEST_F(FtpLive, FailSafeCopiesSendWhatEachFileNeeds)
                                                                 false /*copyFilePermissions*/, true /*failSafeFileCopy*/, nullptr, nullptr);
         EXPECT_FALSE(result.errorModTime);
     }
+    makeDiskFolder(ServerSetup::a, name + "/unlisted");
+    for (const char* relPath : {"/listed", "/unlisted/f", "/unlisted/g"})
+        AFS::copyFileViaTemp(source, {1'600'000'000, 7, 0}, pathOn(ServerSetup::a, name + relPath), false /*copyFilePermissions*/,
+                             true /*failSafeFileCopy*/, nullptr, nullptr);
     std::vector<std::string> commands = commandsSince(ServerSetup::a, pathOn(ServerSetup::a, name), offset);
     EXPECT_LE(std::erase(commands, "TYPE"), 1);
+    const std::vector<std::string> perFile{"EPSV", "STOR", "MFMT", "MLST", "RNFR", "RNTO"};
     std::vector<std::string> expected{"MKD"};
-    for (int i = 0; i < files; ++i)
-        expected.insert(expected.end(), {"EPSV", "STOR", "MFMT", "MLST", "RNFR", "RNTO"});
+    for (int i = 0; i < files + 1; ++i)
+        expected.insert(expected.end(), perFile.begin(), perFile.end());
+    expected.push_back("CWD");
+    for (int i = 0; i < 2; ++i)
+        expected.insert(expected.end(), perFile.begin(), perFile.end());
     EXPECT_EQ(commands, expected);
 
     std::vector<std::string> names;
@@ -474,6 +483,20 @@ TEST_F(FtpLive, FailSafeCopiesSendWhatEachFileNeeds)
     std::vector<std::string> listed = kiv::test::listFolderNames(disk + "/new");
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, names);
+
+    // A folder the session made and removed again is no longer taken for existing.
+    AFS::createFolderPlain(pathOn(ServerSetup::a, name + "/gone"));
+    AFS::removeFolderPlainAt(pathOn(ServerSetup::a, name + "/gone"));
+    std::string missing;
+    try
+    {
+        AFS::openOutputStream(pathOn(ServerSetup::a, name + "/gone/f"), std::nullopt, std::nullopt);
+    }
+    catch (const kiv::FileError& e)
+    {
+        missing = text(e.toString());
+    }
+    EXPECT_NE(missing.find("\"gone\" does not exist."), std::string::npos) << missing;
 }
 
 // A name that a user took after the comparison saw it free, in a folder the scan listed or in one the
@@ -1076,7 +1099,7 @@ TEST_F(FtpFaults, UploadsIntoOneFolderListItOnce)
 }
 
 // An upload sends what the fail-safe copy needs: no question whether its fresh temporary exists, one
-// check per folder and session that the folder does.
+// check per folder and pass that the folder does.
 TEST_F(FtpFaults, UploadsAskOnlyWhatTheyNeed)
 {
     // Files of two folders in turn, as parallel operations of a pass interleave them on one session.
