@@ -5,6 +5,16 @@
 
 namespace mrq
 {
+namespace
+{
+constexpr size_t EXISTING_FOLDERS_MAX = 100'000;
+
+bool isAtOrBelow(std::string_view path, std::string_view folder)
+{
+    return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+}
+
 std::optional<std::optional<FtpFolderMemo::ItemType>> FtpFolderMemo::find(const AfsPath& itemPath) const
 {
     const std::optional<AfsPath> parent = getParentAfsPath(itemPath);
@@ -80,13 +90,9 @@ void FtpFolderMemo::noteRemoved(const AfsPath& itemPath)
     noteInPendingListings(parent->value, getAfsItemName(itemPath), std::nullopt);
     if (const auto folder = folders_.find(parent->value); folder != folders_.end())
         folder->second.erase(getAfsItemName(itemPath));
-    const std::string_view removed = itemPath.value.view();
-    const auto isBelowRemoved = [&](const PathString& folderPath)
-    {
-        const std::string_view path = folderPath.view();
-        return path.starts_with(removed) && (path.size() == removed.size() || path[removed.size()] == '/');
-    };
+    const auto isBelowRemoved = [&](const PathString& folderPath) { return isAtOrBelow(folderPath.view(), itemPath.value.view()); };
     std::erase_if(folders_, [&](const auto& entry) { return isBelowRemoved(entry.first); });
+    std::erase_if(existingFolders_, isBelowRemoved);
     for (auto& [listing, pending] : pending_)
         pending.dropped |= isBelowRemoved(pending.folderPath);
 }
@@ -95,8 +101,23 @@ void FtpFolderMemo::clear()
 {
     std::lock_guard guard(lock_);
     folders_.clear();
+    existingFolders_.clear();
     for (auto& [listing, pending] : pending_)
         pending.dropped = true;
+}
+
+bool FtpFolderMemo::isKnownFolder(const AfsPath& folderPath) const
+{
+    std::lock_guard guard(lock_);
+    return existingFolders_.contains(folderPath.value);
+}
+
+void FtpFolderMemo::noteFolderExists(const AfsPath& folderPath)
+{
+    std::lock_guard guard(lock_);
+    if (existingFolders_.size() >= EXISTING_FOLDERS_MAX)
+        existingFolders_.clear();
+    existingFolders_.insert(folderPath.value);
 }
 
 std::shared_ptr<FtpFolderMemo> findFtpFolderMemo(const FtpLogin& login)

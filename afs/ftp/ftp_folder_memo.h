@@ -1,8 +1,10 @@
-// What a pass knows of the folders it renames into on one FTP server (login key): the listing of a
-// folder taken for the check before a rename serves the checks of the later renames into it, since
-// the pass itself is what changes that folder; the device's own creations, uploads, renames and
-// deletions keep it current. Any failed change drops it all, and so does the scan that starts the
-// next pass, so a name made behind the program's back between passes is seen again.
+// What a pass knows of the folders it uploads and renames into on one FTP server (login key): the
+// listing of a folder taken for the check before a rename serves the checks of the later renames into
+// it, since the pass itself is what changes that folder; the device's own creations, uploads, renames
+// and deletions keep it current. Which folders exist (the scan listed them, the device made them or
+// the check before an upload found them) spares the uploads into them that check, on every session.
+// Any failed change drops it all, and so does the scan that starts the next pass, so a name made
+// behind the program's back between passes is seen again.
 // Used from several threads at once; no errors of its own.
 #pragma once
 
@@ -15,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace mrq
@@ -36,6 +39,10 @@ public:
     void noteRemoved(const AfsPath& itemPath);
     void clear();
 
+    // A long run's memory of existing folders stays small: past a limit it starts afresh.
+    bool isKnownFolder(const AfsPath& folderPath) const;
+    void noteFolderExists(const AfsPath& folderPath);
+
 private:
     struct PendingListing
     {
@@ -48,6 +55,7 @@ private:
     mutable std::mutex lock_;
     std::map<PathString, std::map<PathString, ItemType>> folders_; // by folder path: name (exact) to type
     std::map<uint64_t, PendingListing> pending_;
+    std::set<PathString> existingFolders_;
     uint64_t nextListing_ = 0;
 };
 

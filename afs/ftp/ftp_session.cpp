@@ -117,7 +117,6 @@ void FtpSession::leaveMultiHandle()
 
 void FtpSession::dropHandle()
 {
-    knownFolders_.clear();
     controlSocket_.reset();
     leaveMultiHandle();
     if (easyHandle_)

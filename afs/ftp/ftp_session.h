@@ -27,7 +27,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -142,9 +141,6 @@ public:
 
     std::optional<curl_socket_t>& binaryModeSocket() { return binaryModeSocket_; }
     std::optional<AfsPath>& homePathCache() { return homePath_; }
-    // Folders this session found to exist, for the check before an upload into them; forgotten when a
-    // request fails.
-    std::set<AfsPath>& knownFolders() { return knownFolders_; }
     // libcurl's entry path of the current connection (the folder the login starts in), when known.
     std::optional<std::string> getEntryPath();
     // The next request connects anew.
@@ -183,7 +179,6 @@ private:
     ServerEncoding encoding_ = ServerEncoding::unknown;
     std::optional<Features> features_;
     std::optional<AfsPath> homePath_;
-    std::set<AfsPath> knownFolders_;
     const std::shared_ptr<UniCounterCookie> libCookie_;
     std::chrono::steady_clock::time_point lastSuccessfulUse_;
     std::weak_ptr<const int> timeoutSec_;

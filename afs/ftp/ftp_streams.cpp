@@ -235,8 +235,6 @@ private:
 
 namespace
 {
-constexpr size_t FOLDERS_KNOWN_MAX = 1000;
-
 // "213 <size>" when the file exists; a refusal (no file, a folder) is no failure here.
 std::string askFileSize(FtpSession& session, const AfsPath& afsPath)
 {
@@ -305,18 +303,18 @@ std::unique_ptr<AbstractFileSystem::OutputStreamImpl> makeFtpOutputStream(const 
         FtpSession& session = lease->session();
         exists = !ownTemporary && hasReply(askFileSize(session, afsPath), "213 ");
         // A missing parent folder fails here rather than at the end of the upload, once per folder and
-        // session. libcurl changes into it itself: it remembers each connection's working folder and
-        // skips the CWD of a listing of the folder it was in last, so a CWD sent past it would make
-        // that listing show this folder.
+        // pass (a folder the pass listed or made needs no question). libcurl changes into it itself: it remembers
+        // each connection's working folder and skips the CWD of a listing of the folder it was in
+        // last, so a CWD sent past it would make that listing show this folder.
+        const std::shared_ptr<FtpFolderMemo> memo = findFtpFolderMemo(login);
         if (!exists)
             if (const std::optional<AfsPath> parent = getParentAfsPath(afsPath);
-                parent && !parent->value.empty() && !session.knownFolders().contains(*parent))
+                parent && !parent->value.empty() && !(memo && memo->isKnownFolder(*parent)))
                 try
                 {
                     session.perform(*parent, true /*isDirectory*/, CURLFTPMETHOD_SINGLECWD, {{CURLOPT_NOBODY, 1L}}, true /*requestUtf8*/);
-                    if (session.knownFolders().size() >= FOLDERS_KNOWN_MAX) // a long run's memory stays small
-                        session.knownFolders().clear();
-                    session.knownFolders().insert(*parent);
+                    if (memo)
+                        memo->noteFolderExists(*parent);
                 }
                 catch (const SysErrorFtpProtocol& e)
                 {

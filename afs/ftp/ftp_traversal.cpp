@@ -161,7 +161,11 @@ struct GetDirDetails
     {
         try
         {
-            return readFtpFolder(login, folderPath);
+            std::vector<FtpItem> items = readFtpFolder(login, folderPath);
+            // The uploads of the pass into a folder its scan listed need not ask whether it exists.
+            if (const std::shared_ptr<FtpFolderMemo> memo = findFtpFolderMemo(login))
+                memo->noteFolderExists(folderPath);
+            return items;
         }
         catch (const kiv::SysError& e)
         {

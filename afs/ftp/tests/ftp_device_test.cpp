@@ -23,11 +23,14 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 namespace mrq::test
@@ -391,6 +394,153 @@ TEST_F(FtpLive, BigFailSafeCopiesAreByteExact)
         EXPECT_EQ(reported, static_cast<int64_t>(content.size())) << static_cast<int>(setup);
         EXPECT_TRUE(kiv::test::readFile(disk + "/big") == content) << static_cast<int>(setup);
         EXPECT_EQ(kiv::test::listFolderNames(disk), std::vector<std::string>{"big"}) << static_cast<int>(setup);
+    }
+}
+
+namespace
+{
+// The server's timed log as far as it has written it: it makes the file with its first command.
+std::string timedLogText(ServerSetup setup)
+{
+    std::ifstream in(server(setup).timedCommandLog(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The commands the server logged after offset (the bytes of its timed log), up to the first NOOP sent
+// now: the server logs a command once it has ended it, and one connection's commands in order.
+std::vector<std::string> commandsSince(ServerSetup setup, const AbstractPath& anyPath, size_t offset)
+{
+    accessFtpSession(getFtpLoginOfDevice(anyPath.afsDevice), [](FtpSession& s) { s.runSingleFtpCommand("NOOP", false /*requestUtf8*/); });
+    std::vector<std::string> commands;
+    EXPECT_TRUE(kiv::test::eventually([&]
+    {
+        commands.clear();
+        std::istringstream lines(timedLogText(setup).substr(offset));
+        for (std::string line; std::getline(lines, line);)
+        {
+            std::istringstream fields(line);
+            std::string process, seconds, micros, command;
+            fields >> process >> seconds >> micros >> command;
+            if (command == "NOOP")
+                return true;
+            if (!command.starts_with("OPTS_")) // the option of an OPTS is logged as a command of its own too
+                commands.push_back(command);
+        }
+        return false;
+    }));
+    return commands;
+}
+
+size_t logSize(ServerSetup setup) { return timedLogText(setup).size(); }
+}
+
+// A first copy through a temporary, file by file, as a run sends it: per file one data connection, the
+// upload, its time, the check that its name is still free and the rename, and "TYPE I" once per
+// connection. Whether the folder exists is asked once, and only of a folder that neither the pass's
+// scan listed nor the pass made.
+TEST_F(FtpLive, FailSafeCopiesSendWhatEachFileNeeds)
+{
+    kiv::test::TempFolder local;
+    kiv::test::writeFile(local / "src", "content");
+    const timespec sourceTimes[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (local / "src").c_str(), sourceTimes, 0), 0);
+    const AbstractPath source = createNativeItemPath(kiv::test::native(local / "src"));
+    const std::string name = uniqueName();
+    const std::string disk = makeDiskFolder(ServerSetup::a, name);
+    AFS::traverseFolderFlat(pathOn(ServerSetup::a, name), nullptr, nullptr, nullptr); // the comparison's scan, and the login
+    const size_t offset = logSize(ServerSetup::a);
+    AFS::createFolderPlain(pathOn(ServerSetup::a, name + "/new"));
+    constexpr int files = 4;
+    for (int i = 0; i < files; ++i)
+    {
+        const AFS::FileCopyResult result = AFS::copyFileViaTemp(source, {1'600'000'000, 7, 0}, pathOn(ServerSetup::a, name + "/new/f" + std::to_string(i)),
+                                                                false /*copyFilePermissions*/, true /*failSafeFileCopy*/, nullptr, nullptr);
+        EXPECT_FALSE(result.errorModTime);
+    }
+    makeDiskFolder(ServerSetup::a, name + "/unlisted");
+    for (const char* relPath : {"/listed", "/unlisted/f", "/unlisted/g"})
+        AFS::copyFileViaTemp(source, {1'600'000'000, 7, 0}, pathOn(ServerSetup::a, name + relPath), false /*copyFilePermissions*/,
+                             true /*failSafeFileCopy*/, nullptr, nullptr);
+    std::vector<std::string> commands = commandsSince(ServerSetup::a, pathOn(ServerSetup::a, name), offset);
+    EXPECT_LE(std::erase(commands, "TYPE"), 1);
+    const std::vector<std::string> perFile{"EPSV", "STOR", "MFMT", "MLST", "RNFR", "RNTO"};
+    std::vector<std::string> expected{"MKD"};
+    for (int i = 0; i < files + 1; ++i)
+        expected.insert(expected.end(), perFile.begin(), perFile.end());
+    expected.push_back("CWD");
+    for (int i = 0; i < 2; ++i)
+        expected.insert(expected.end(), perFile.begin(), perFile.end());
+    EXPECT_EQ(commands, expected);
+
+    std::vector<std::string> names;
+    for (int i = 0; i < files; ++i)
+    {
+        names.push_back("f" + std::to_string(i));
+        struct stat st{};
+        ASSERT_EQ(::stat((disk + "/new/f" + std::to_string(i)).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtime, 1'600'000'000);
+    }
+    std::vector<std::string> listed = kiv::test::listFolderNames(disk + "/new");
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, names);
+
+    // A folder the session made and removed again is no longer taken for existing.
+    AFS::createFolderPlain(pathOn(ServerSetup::a, name + "/gone"));
+    AFS::removeFolderPlainAt(pathOn(ServerSetup::a, name + "/gone"));
+    std::string missing;
+    try
+    {
+        AFS::openOutputStream(pathOn(ServerSetup::a, name + "/gone/f"), std::nullopt, std::nullopt);
+    }
+    catch (const kiv::FileError& e)
+    {
+        missing = text(e.toString());
+    }
+    EXPECT_NE(missing.find("\"gone\" does not exist."), std::string::npos) << missing;
+}
+
+// A name that a user took after the comparison saw it free, in a folder the scan listed or in one the
+// pass made: the check before the rename refuses the copy, the user's file stays as it is and the
+// temporary goes. A server without MFMT keeps the upload's time and says so, and sends no MFMT.
+TEST_F(FtpLive, FailSafeCopiesOntoNamesTakenMeanwhileAndWithoutMfmt)
+{
+    kiv::test::TempFolder local;
+    kiv::test::writeFile(local / "src", "mine");
+    const AbstractPath source = createNativeItemPath(kiv::test::native(local / "src"));
+    const auto copyNew = [&](const AbstractPath& target)
+    {
+        return AFS::copyFileViaTemp(source, {1'600'000'000, 4, 0}, target, false /*copyFilePermissions*/, true /*failSafeFileCopy*/, nullptr, nullptr);
+    };
+    for (const ServerSetup setup : {ServerSetup::a, ServerSetup::b})
+    {
+        SCOPED_TRACE(static_cast<int>(setup));
+        const std::string name = uniqueName();
+        const std::string disk = makeDiskFolder(setup, name);
+        const AbstractPath folder = pathOn(setup, name);
+        AFS::traverseFolderFlat(folder, nullptr, nullptr, nullptr); // the comparison's scan
+        AFS::createFolderPlain(pathOn(setup, name + "/made"));
+        for (const std::string& relPath : {std::string("taken"), std::string("made/taken")})
+        {
+            putFile(disk + "/" + relPath, "theirs");
+            EXPECT_THROW(copyNew(pathOn(setup, name + "/" + relPath)), kiv::ErrorTargetExisting);
+            EXPECT_EQ(kiv::test::readFile(disk + "/" + relPath), "theirs");
+        }
+        const auto sortedNames = [](const std::string& diskFolder)
+        {
+            std::vector<std::string> names = kiv::test::listFolderNames(diskFolder);
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        EXPECT_EQ(sortedNames(disk), (std::vector<std::string>{"made", "taken"}));
+        EXPECT_EQ(kiv::test::listFolderNames(disk + "/made"), std::vector<std::string>{"taken"});
+
+        const size_t offset = logSize(setup);
+        const AFS::FileCopyResult result = copyNew(pathOn(setup, name + "/free"));
+        const std::vector<std::string> commands = commandsSince(setup, folder, offset);
+        EXPECT_EQ(kiv::test::readFile(disk + "/free"), "mine");
+        EXPECT_EQ(result.errorModTime.has_value(), setup == ServerSetup::b);
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), "MFMT"), setup == ServerSetup::a);
+        EXPECT_EQ(sortedNames(disk), (std::vector<std::string>{"free", "made", "taken"}));
     }
 }
 
@@ -949,7 +1099,7 @@ TEST_F(FtpFaults, UploadsIntoOneFolderListItOnce)
 }
 
 // An upload sends what the fail-safe copy needs: no question whether its fresh temporary exists, one
-// check per folder and session that the folder does.
+// check per folder and pass that the folder does.
 TEST_F(FtpFaults, UploadsAskOnlyWhatTheyNeed)
 {
     // Files of two folders in turn, as parallel operations of a pass interleave them on one session.
@@ -1019,6 +1169,21 @@ TEST_F(FtpFaults, UploadsWithoutMlstListTheFolderOncePerPass)
     EXPECT_THROW(AFS::moveAndRenameItem(path("f4"), path("taken")), kiv::ErrorTargetExisting);
     EXPECT_EQ(kiv::test::readFile(root_ / "taken"), "theirs");
     EXPECT_EQ(kiv::test::readFile(root_ / "f4"), "data f4");
+}
+
+// A rename the server refuses fails the copy under the target's name, and takes the temporary away.
+TEST_F(FtpFaults, RefusedRenameLeavesNothing)
+{
+    kiv::test::TempFolder local;
+    kiv::test::writeFile(local / "src", "data");
+    const std::string error = fileErrorOf([&]
+    {
+        AFS::copyFileViaTemp(createNativeItemPath(kiv::test::native(local / "src")), {1'600'000'000, 4, 0}, pathAs("nornto", "f"),
+                             false /*copyFilePermissions*/, true /*failSafeFileCopy*/, nullptr, nullptr);
+    });
+    EXPECT_TRUE(error.starts_with("Cannot rename \"ftp://nornto@127.0.0.1/f-")) << error;
+    EXPECT_NE(error.find(" to \"f\".\n\nCURLE_QUOTE_ERROR: QUOT command failed with 550\n550 Rename refused."), std::string::npos) << error;
+    EXPECT_EQ(kiv::test::listFolderNames(root_.path()), std::vector<std::string>{});
 }
 }
 namespace mrq::test

@@ -14,6 +14,7 @@ and prints ("PORT <n>") once it listens. Every user's password is "pw" (any othe
   pasv2      EPSV refused, PASV names 127.0.0.2 (where nothing listens)
   nosize     SIZE refused with 500, as by servers without it
   nomlst     no MLST in FEAT, MLST and MLSD refused with 500: folders are listed by LIST
+  nornto     RNTO refused with 550
 NOOP answers, for any user, how often this connection was sent "OPTS UTF8 ON" and how often the
 server (all connections) was sent each command so far: "200 utf8-here=1 MLSD=2 LIST=0 ...".
 Runs until its standard input closes."""
@@ -27,7 +28,7 @@ from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.log import config_logging
 from pyftpdlib.servers import FTPServer
 
-USERS = ("good", "nofeat", "feat550", "feat502", "feat211", "dos", "quotedpwd", "hostile", "endless", "cut", "stall", "pasv2", "nosize", "nomlst")
+USERS = ("good", "nofeat", "feat550", "feat502", "feat211", "dos", "quotedpwd", "hostile", "endless", "cut", "stall", "pasv2", "nosize", "nomlst", "nornto")
 
 
 class SlowDTP(ThrottledDTPHandler):
@@ -142,6 +143,12 @@ class ScriptedHandler(FTPHandler):
             self.respond('500 Command "SIZE" not understood.')
         else:
             FTPHandler.ftp_SIZE(self, path)
+
+    def ftp_RNTO(self, path):
+        if self.mode() == "nornto":
+            self.respond("550 Rename refused.")
+        else:
+            FTPHandler.ftp_RNTO(self, path)
 
     def ftp_EPSV(self, line):
         if self.mode() == "pasv2":

@@ -59,5 +59,22 @@ TEST(FtpFolderMemo, ChangesNotedDuringAListingAreLaidOverIt)
     memo.rememberListing(abandoned, {item("late")});
     EXPECT_EQ(memo.find(AfsPath("d/late")), std::nullopt); // a failed listing leaves the folder unknown
 }
+
+// A folder known to exist stays known until it, a folder above it or the whole memo goes; a name that
+// merely begins like it is another folder.
+TEST(FtpFolderMemo, FoldersKnownToExistGoWithTheirFolder)
+{
+    FtpFolderMemo memo;
+    for (const char* path : {"a", "a/b", "a/b/c", "ab", "x"})
+        memo.noteFolderExists(AfsPath(path));
+    memo.noteRemoved(AfsPath("a/b"));
+    EXPECT_TRUE(memo.isKnownFolder(AfsPath("a")));
+    EXPECT_FALSE(memo.isKnownFolder(AfsPath("a/b")));
+    EXPECT_FALSE(memo.isKnownFolder(AfsPath("a/b/c")));
+    EXPECT_TRUE(memo.isKnownFolder(AfsPath("ab")));
+    EXPECT_FALSE(memo.isKnownFolder(AfsPath("y")));
+    memo.clear();
+    EXPECT_FALSE(memo.isKnownFolder(AfsPath("x")));
+}
 }
 }
