@@ -18,16 +18,14 @@ bool isTrimmedSpace(char c) { return c == ' ' || (9 <= c && c <= 13); }
 
 Utf8String normalName(std::string_view itemName) { return kiv::getUnicodeNormalForm(Utf8String(itemName)); }
 
-// The trimmed name's key, built without a copy of the name for ASCII.
-Utf8String matchKeyOf(std::string_view name)
+// Appends the trimmed name's key, without a copy of the name for ASCII.
+void appendMatchKey(Utf8String& keys, std::string_view name)
 {
     while (!name.empty() && isTrimmedSpace(name.front()))
         name.remove_prefix(1);
     while (!name.empty() && isTrimmedSpace(name.back()))
         name.remove_suffix(1);
-    Utf8String key;
-    kiv::appendUpperCase(key, name);
-    return key;
+    kiv::appendUpperCase(keys, name);
 }
 
 // The tree's own copy of a scanned name: the scan goes once it is merged.
@@ -36,10 +34,11 @@ PathString treeName(std::string_view name) { return PathString::keptCopy(name); 
 template <class Value>
 struct MergeEntry
 {
-    Utf8String key;
+    std::string_view key; // in the level's key buffer
     std::string_view name;
     Value* value;
     SelectSide side;
+    size_t keyEnd = 0; // where the key ends in the buffer, until the buffer is complete
 };
 
 Utf8String clashText(std::string_view itemName)
@@ -63,15 +62,32 @@ void forEachScanned(decltype(ScannedFolder::folders)& folders, Add add)
 }
 
 // Matches one kind of item of one folder level. onBoth(leftEntry, rightEntry), onOneSide(entry),
-// onClash(entry, description).
+// onClash(entry, description). keys: the buffer that holds the level's keys, one after another, while
+// the match runs: a key is not a heap block of its own, and a buffer kept for the next level is
+// seldom grown again.
 template <class Value, class Items, class OnBoth, class OnOneSide, class OnClash>
-void mergeByName(Items& left, Items& right, OnBoth onBoth, OnOneSide onOneSide, OnClash onClash)
+void mergeByName(Items& left, Items& right, Utf8String& keys, OnBoth onBoth, OnOneSide onOneSide, OnClash onClash)
 {
     using Entry = MergeEntry<Value>;
     std::vector<Entry> entries;
     entries.reserve(left.size() + right.size());
-    forEachScanned(left, [&](std::string_view name, Value* value) { entries.push_back({matchKeyOf(name), name, value, SelectSide::left}); });
-    forEachScanned(right, [&](std::string_view name, Value* value) { entries.push_back({matchKeyOf(name), name, value, SelectSide::right}); });
+    keys.clear();
+    const auto addEntry = [&](SelectSide side)
+    {
+        return [&entries, &keys, side](std::string_view name, Value* value)
+        {
+            appendMatchKey(keys, name);
+            entries.push_back({{}, name, value, side, keys.size()});
+        };
+    };
+    forEachScanned(left, addEntry(SelectSide::left));
+    forEachScanned(right, addEntry(SelectSide::right));
+    size_t keyBegin = 0; // the buffer has stopped moving
+    for (Entry& entry : entries)
+    {
+        entry.key = std::string_view(keys.data() + keyBegin, entry.keyEnd - keyBegin);
+        keyBegin = entry.keyEnd;
+    }
 
     std::sort(entries.begin(), entries.end(), [](const Entry& lhs, const Entry& rhs) { return lhs.key < rhs.key; });
 
@@ -165,7 +181,7 @@ public:
 
     void mergeLevel(ScannedFolder& left, ScannedFolder& right, const Utf8String* inheritedError, ContainerObject& output)
     {
-        mergeByName<const FileAttributes>(left.files, right.files,
+        mergeByName<const FileAttributes>(left.files, right.files, itemKeys_,
                     [&](const auto& l, const auto& r)
                     {
                         const auto [nameLeft, nameRight] = treeNames(l, r);
@@ -176,7 +192,7 @@ public:
                     [&](const auto& e) { applyError(addFile(output, e), inheritedError); },
                     [&](const auto& e, const Utf8String& description) { markInactiveConflict(addFile(output, e), description); });
 
-        mergeByName<const LinkAttributes>(left.symlinks, right.symlinks,
+        mergeByName<const LinkAttributes>(left.symlinks, right.symlinks, itemKeys_,
                     [&](const auto& l, const auto& r)
                     {
                         const auto [nameLeft, nameRight] = treeNames(l, r);
@@ -187,7 +203,8 @@ public:
                     [&](const auto& e) { applyError(addSymlink(output, e), inheritedError); },
                     [&](const auto& e, const Utf8String& description) { markInactiveConflict(addSymlink(output, e), description); });
 
-        mergeByName<ScannedFolder::Subfolder>(left.folders, right.folders,
+        Utf8String folderKeys; // alive while the levels below are merged
+        mergeByName<ScannedFolder::Subfolder>(left.folders, right.folders, folderKeys,
                     [&](const auto& l, const auto& r)
                     {
                         const auto [nameLeft, nameRight] = treeNames(l, r);
@@ -319,13 +336,19 @@ private:
 
     const MergeInput& input_;
     ItemsToCompare& toCompare_;
+    Utf8String itemKeys_; // the files' and links' keys of the level being merged
     const bool releaseLeft_;
     const bool releaseRight_;
     const bool sameScan_;
 };
 }
 
-Utf8String matchKey(const PathString& itemName) { return matchKeyOf(itemName.view()); }
+Utf8String matchKey(const PathString& itemName)
+{
+    Utf8String key;
+    appendMatchKey(key, itemName.view());
+    return key;
+}
 
 void mergeFolderLevel(ScannedFolder& left, ScannedFolder& right, const MergeInput& input, const Utf8String* inheritedError,
                       ContainerObject& output, ItemsToCompare& toCompare, ScanRelease release)
