@@ -180,8 +180,11 @@ private:
     // its place in the block (the views it was handed stay valid until its next read).
     void keepFollowerNear()
     {
-        if (!followPos_ || data_.size() - std::min(pos_, *followPos_) <= followerReach)
-            return;
+        if (followPos_ && data_.size() - std::min(pos_, *followPos_) > followerReach)
+            followAlone();
+    }
+    void followAlone()
+    {
         auto own = std::make_unique<BlockReader>(compressed_, Inflate());
         for (uint64_t toSkip = windowStart_ + *followPos_; toSkip > 0;)
         {
@@ -406,7 +409,7 @@ private:
     {
         if (expected_)
         {
-            if (takeExpected(block, bytes.size()) == bytes)
+            if (equalBytes(takeExpected(block, bytes.size()), bytes))
             {
                 matched_[block] += bytes.size();
                 return;
@@ -414,6 +417,17 @@ private:
             takeOverExpected();
         }
         raw_[block].append(bytes);
+    }
+
+    // A record's parts are a few bytes each: a call of memcmp would cost more than the compare.
+    static bool equalBytes(std::string_view lhs, std::string_view rhs)
+    {
+        if (lhs.size() != rhs.size())
+            return false;
+        for (size_t i = 0; i < lhs.size(); ++i)
+            if (lhs[i] != rhs[i])
+                return false;
+        return true;
     }
 
     std::string_view takeExpected(Block block, size_t byteCount)
