@@ -7,6 +7,7 @@
 #include "kiv/utf.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -39,7 +40,22 @@ struct MergeEntry
     Value* value;
     SelectSide side;
     size_t keyEnd = 0; // where the key ends in the buffer, until the buffer is complete
+    uint64_t keyHead = 0; // the key's first bytes as a number that orders as they do
+
+    // Most keys of a level differ in their first bytes: a compare of numbers then decides.
+    bool operator<(const MergeEntry& other) const { return keyHead != other.keyHead ? keyHead < other.keyHead : key < other.key; }
+    bool sameKey(const MergeEntry& other) const { return keyHead == other.keyHead && key == other.key; }
 };
+
+// The first eight bytes, the first one highest, zeros after a shorter key: equal heads leave the order
+// to the whole keys.
+uint64_t keyHeadOf(std::string_view key)
+{
+    uint64_t head = 0;
+    for (size_t i = 0; i < sizeof(head); ++i)
+        head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0);
+    return head;
+}
 
 Utf8String clashText(std::string_view itemName)
 {
@@ -86,10 +102,11 @@ void mergeByName(Items& left, Items& right, Utf8String& keys, OnBoth onBoth, OnO
     for (Entry& entry : entries)
     {
         entry.key = std::string_view(keys.data() + keyBegin, entry.keyEnd - keyBegin);
+        entry.keyHead = keyHeadOf(entry.key);
         keyBegin = entry.keyEnd;
     }
 
-    std::sort(entries.begin(), entries.end(), [](const Entry& lhs, const Entry& rhs) { return lhs.key < rhs.key; });
+    std::sort(entries.begin(), entries.end());
 
     // Applies the one-to-one, one-to-none and none-to-one rules; anything else is handed to onRest.
     const auto resolveRun = [&](auto first, auto last, auto onRest)
@@ -147,7 +164,7 @@ void mergeByName(Items& left, Items& right, Utf8String& keys, OnBoth onBoth, OnO
 
     for (auto run = entries.begin(); run != entries.end();)
     {
-        const auto runEnd = std::find_if(run + 1, entries.end(), [&](const Entry& e) { return e.key != run->key; });
+        const auto runEnd = std::find_if(run + 1, entries.end(), [&](const Entry& e) { return !e.sameKey(*run); });
         resolveRun(run, runEnd, byNormalForm);
         run = runEnd;
     }
@@ -181,6 +198,9 @@ public:
 
     void mergeLevel(ScannedFolder& left, ScannedFolder& right, const Utf8String* inheritedError, ContainerObject& output)
     {
+        // Most items are on both sides: the larger side is what most levels need, made once.
+        output.reserveLists(std::max(left.files.size(), right.files.size()), std::max(left.symlinks.size(), right.symlinks.size()),
+                            std::max(left.folders.size(), right.folders.size()));
         mergeByName<const FileAttributes>(left.files, right.files, itemKeys_,
                     [&](const auto& l, const auto& r)
                     {
