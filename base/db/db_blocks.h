@@ -97,23 +97,17 @@ public:
             {
                 const std::string_view text = data_.substr(pos_, end - pos_);
                 pos_ = end + 1;
-                keepFollowerNear();
                 return text;
             }
             const size_t searched = data_.size() - pos_;
-            if (!refill())
+            if (!refill(false))
                 kiv::throwUnexpectedEos();
             searchFrom = pos_ + searched;
         }
     }
 
     // Up to byteCount bytes; fewer only at the block's end.
-    std::string_view take(size_t byteCount)
-    {
-        const std::string_view bytes = takeAt(pos_, byteCount);
-        keepFollowerNear();
-        return bytes;
-    }
+    std::string_view take(size_t byteCount) { return takeAt(pos_, byteCount, false); }
 
     bool atEnd() const { return pos_ == data_.size() && (!inflater_ || inflater_->atEnd()); }
 
@@ -129,8 +123,9 @@ public:
     {
         if (ownFollower_)
             return ownFollower_->take(byteCount);
-        const std::string_view bytes = takeAt(*followPos_, byteCount);
-        keepFollowerNear();
+        const std::string_view bytes = takeAt(*followPos_, byteCount, true);
+        if (followerFar_)
+            followAlone(); // the views it was handed stay valid until the next read
         return bytes;
     }
     bool followerAtEnd() const { return ownFollower_ ? ownFollower_->atEnd() : *followPos_ == data_.size() && inflater_->atEnd(); }
@@ -138,6 +133,7 @@ public:
     {
         followPos_.reset();
         ownFollower_.reset();
+        followerFar_ = false;
     }
 
 private:
@@ -146,20 +142,28 @@ private:
     // How far the two readers of one window may be apart before the follower goes on alone.
     static constexpr size_t followerReach = 16 * windowSize;
 
-    std::string_view takeAt(size_t& pos, size_t byteCount)
+    std::string_view takeAt(size_t& pos, size_t byteCount, bool byFollower)
     {
-        while (data_.size() - pos < byteCount && refill())
+        while (data_.size() - pos < byteCount && refill(byFollower))
             ;
         const std::string_view bytes = data_.substr(pos, byteCount);
         pos += bytes.size();
         return bytes;
     }
 
-    // More of the block behind its unread part; false at its end.
-    bool refill()
+    // More of the block behind its unread part; false at its end. A follower too far from the first
+    // reader goes on alone: at once where the first reader asks for more, after its own read where it does.
+    bool refill(bool byFollower)
     {
         if (!inflater_ || inflater_->atEnd())
             return false;
+        if (followPos_ && data_.size() - std::min(pos_, *followPos_) > followerReach)
+        {
+            if (byFollower)
+                followerFar_ = true;
+            else
+                followAlone();
+        }
         const size_t keptFrom = followPos_ ? std::min(pos_, *followPos_) : pos_;
         const size_t unread = data_.size() - keptFrom;
         if (unread > 0)
@@ -176,13 +180,7 @@ private:
         return added > 0;
     }
 
-    // A follower the window would have to keep too much for goes on with an inflater of its own, from
-    // its place in the block (the views it was handed stay valid until its next read).
-    void keepFollowerNear()
-    {
-        if (followPos_ && data_.size() - std::min(pos_, *followPos_) > followerReach)
-            followAlone();
-    }
+    // The follower goes on with an inflater of its own, from its place in the block.
     void followAlone()
     {
         auto own = std::make_unique<BlockReader>(compressed_, Inflate());
@@ -194,6 +192,7 @@ private:
             toSkip -= skipped;
         }
         followPos_.reset();
+        followerFar_ = false;
         ownFollower_ = std::move(own);
     }
 
@@ -204,6 +203,7 @@ private:
     std::string window_;
     uint64_t windowStart_ = 0; // the block offset of data_'s first byte
     std::optional<size_t> followPos_; // in data_, while the follower shares the window
+    bool followerFar_ = false; // goes on alone after its present read
     std::unique_ptr<BlockReader> ownFollower_;
 };
 
