@@ -586,6 +586,13 @@ void SymlinkPair::swapSides()
 
 //--------------------------------------------------------------------------------------------------
 
+void ContainerObject::reserveLists(size_t files, size_t symlinks, size_t folders)
+{
+    fileList_.reserve(files);
+    linkList_.reserve(symlinks);
+    folderList_.reserve(folders);
+}
+
 void ContainerObject::shrinkLists()
 {
     fileList_.shrink_to_fit();

@@ -183,6 +183,8 @@ public:
 
     virtual void swapSides();
 
+    // Room for at least that many children of each kind, so that a list built at once grows once.
+    void reserveLists(size_t files, size_t symlinks, size_t folders);
     // Gives the three child lists no more room than their items need; for a tree that is built once
     // and then kept.
     void shrinkLists();

@@ -7,6 +7,7 @@
 #include "kiv/utf.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -18,16 +19,14 @@ bool isTrimmedSpace(char c) { return c == ' ' || (9 <= c && c <= 13); }
 
 Utf8String normalName(std::string_view itemName) { return kiv::getUnicodeNormalForm(Utf8String(itemName)); }
 
-// The trimmed name's key, built without a copy of the name for ASCII.
-Utf8String matchKeyOf(std::string_view name)
+// Appends the trimmed name's key, without a copy of the name for ASCII.
+void appendMatchKey(Utf8String& keys, std::string_view name)
 {
     while (!name.empty() && isTrimmedSpace(name.front()))
         name.remove_prefix(1);
     while (!name.empty() && isTrimmedSpace(name.back()))
         name.remove_suffix(1);
-    Utf8String key;
-    kiv::appendUpperCase(key, name);
-    return key;
+    kiv::appendUpperCase(keys, name);
 }
 
 // The tree's own copy of a scanned name: the scan goes once it is merged.
@@ -36,11 +35,27 @@ PathString treeName(std::string_view name) { return PathString::keptCopy(name); 
 template <class Value>
 struct MergeEntry
 {
-    Utf8String key;
+    std::string_view key; // in the level's key buffer
     std::string_view name;
     Value* value;
     SelectSide side;
+    size_t keyEnd = 0; // where the key ends in the buffer, until the buffer is complete
+    uint64_t keyHead = 0; // the key's first bytes as a number that orders as they do
+
+    // Most keys of a level differ in their first bytes: a compare of numbers then decides.
+    bool operator<(const MergeEntry& other) const { return keyHead != other.keyHead ? keyHead < other.keyHead : key < other.key; }
+    bool sameKey(const MergeEntry& other) const { return keyHead == other.keyHead && key == other.key; }
 };
+
+// The first eight bytes, the first one highest, zeros after a shorter key: equal heads leave the order
+// to the whole keys.
+uint64_t keyHeadOf(std::string_view key)
+{
+    uint64_t head = 0;
+    for (size_t i = 0; i < sizeof(head); ++i)
+        head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0);
+    return head;
+}
 
 Utf8String clashText(std::string_view itemName)
 {
@@ -63,17 +78,35 @@ void forEachScanned(decltype(ScannedFolder::folders)& folders, Add add)
 }
 
 // Matches one kind of item of one folder level. onBoth(leftEntry, rightEntry), onOneSide(entry),
-// onClash(entry, description).
+// onClash(entry, description). keys: the buffer that holds the level's keys, one after another, while
+// the match runs: a key is not a heap block of its own, and a buffer kept for the next level is
+// seldom grown again.
 template <class Value, class Items, class OnBoth, class OnOneSide, class OnClash>
-void mergeByName(Items& left, Items& right, OnBoth onBoth, OnOneSide onOneSide, OnClash onClash)
+void mergeByName(Items& left, Items& right, Utf8String& keys, OnBoth onBoth, OnOneSide onOneSide, OnClash onClash)
 {
     using Entry = MergeEntry<Value>;
     std::vector<Entry> entries;
     entries.reserve(left.size() + right.size());
-    forEachScanned(left, [&](std::string_view name, Value* value) { entries.push_back({matchKeyOf(name), name, value, SelectSide::left}); });
-    forEachScanned(right, [&](std::string_view name, Value* value) { entries.push_back({matchKeyOf(name), name, value, SelectSide::right}); });
+    keys.clear();
+    const auto addEntry = [&](SelectSide side)
+    {
+        return [&entries, &keys, side](std::string_view name, Value* value)
+        {
+            appendMatchKey(keys, name);
+            entries.push_back({{}, name, value, side, keys.size()});
+        };
+    };
+    forEachScanned(left, addEntry(SelectSide::left));
+    forEachScanned(right, addEntry(SelectSide::right));
+    size_t keyBegin = 0; // the buffer has stopped moving
+    for (Entry& entry : entries)
+    {
+        entry.key = std::string_view(keys.data() + keyBegin, entry.keyEnd - keyBegin);
+        entry.keyHead = keyHeadOf(entry.key);
+        keyBegin = entry.keyEnd;
+    }
 
-    std::sort(entries.begin(), entries.end(), [](const Entry& lhs, const Entry& rhs) { return lhs.key < rhs.key; });
+    std::sort(entries.begin(), entries.end());
 
     // Applies the one-to-one, one-to-none and none-to-one rules; anything else is handed to onRest.
     const auto resolveRun = [&](auto first, auto last, auto onRest)
@@ -131,7 +164,7 @@ void mergeByName(Items& left, Items& right, OnBoth onBoth, OnOneSide onOneSide, 
 
     for (auto run = entries.begin(); run != entries.end();)
     {
-        const auto runEnd = std::find_if(run + 1, entries.end(), [&](const Entry& e) { return e.key != run->key; });
+        const auto runEnd = std::find_if(run + 1, entries.end(), [&](const Entry& e) { return !e.sameKey(*run); });
         resolveRun(run, runEnd, byNormalForm);
         run = runEnd;
     }
@@ -165,7 +198,10 @@ public:
 
     void mergeLevel(ScannedFolder& left, ScannedFolder& right, const Utf8String* inheritedError, ContainerObject& output)
     {
-        mergeByName<const FileAttributes>(left.files, right.files,
+        // Most items are on both sides: the larger side is what most levels need, made once.
+        output.reserveLists(std::max(left.files.size(), right.files.size()), std::max(left.symlinks.size(), right.symlinks.size()),
+                            std::max(left.folders.size(), right.folders.size()));
+        mergeByName<const FileAttributes>(left.files, right.files, itemKeys_,
                     [&](const auto& l, const auto& r)
                     {
                         const auto [nameLeft, nameRight] = treeNames(l, r);
@@ -176,7 +212,7 @@ public:
                     [&](const auto& e) { applyError(addFile(output, e), inheritedError); },
                     [&](const auto& e, const Utf8String& description) { markInactiveConflict(addFile(output, e), description); });
 
-        mergeByName<const LinkAttributes>(left.symlinks, right.symlinks,
+        mergeByName<const LinkAttributes>(left.symlinks, right.symlinks, itemKeys_,
                     [&](const auto& l, const auto& r)
                     {
                         const auto [nameLeft, nameRight] = treeNames(l, r);
@@ -187,7 +223,8 @@ public:
                     [&](const auto& e) { applyError(addSymlink(output, e), inheritedError); },
                     [&](const auto& e, const Utf8String& description) { markInactiveConflict(addSymlink(output, e), description); });
 
-        mergeByName<ScannedFolder::Subfolder>(left.folders, right.folders,
+        Utf8String folderKeys; // alive while the levels below are merged
+        mergeByName<ScannedFolder::Subfolder>(left.folders, right.folders, folderKeys,
                     [&](const auto& l, const auto& r)
                     {
                         const auto [nameLeft, nameRight] = treeNames(l, r);
@@ -319,13 +356,19 @@ private:
 
     const MergeInput& input_;
     ItemsToCompare& toCompare_;
+    Utf8String itemKeys_; // the files' and links' keys of the level being merged
     const bool releaseLeft_;
     const bool releaseRight_;
     const bool sameScan_;
 };
 }
 
-Utf8String matchKey(const PathString& itemName) { return matchKeyOf(itemName.view()); }
+Utf8String matchKey(const PathString& itemName)
+{
+    Utf8String key;
+    appendMatchKey(key, itemName.view());
+    return key;
+}
 
 void mergeFolderLevel(ScannedFolder& left, ScannedFolder& right, const MergeInput& input, const Utf8String* inheritedError,
                       ContainerObject& output, ItemsToCompare& toCompare, ScanRelease release)

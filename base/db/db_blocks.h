@@ -21,6 +21,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -62,12 +63,17 @@ inline void checkLength(size_t length)
 // Reads one block: whole in memory, or inflated from its compressed form (a size-prefixed zlib block,
 // see kiv::zlibCompress) a window at a time, whose views then hold only until the block's next read.
 // Running past its end is the end-of-stream corruption.
+//
+// An inflated block may have a follower, a second reader of it from its start that keeps near the
+// first one (the check of a save that writes what it reads): the window then also keeps what the
+// follower has yet to take, so the block is inflated once for both. A follower that falls far behind,
+// or runs far ahead, goes on with an inflater of its own, and the window stays small.
 class BlockReader
 {
 public:
     explicit BlockReader(std::string_view data) : data_(data) {}
     struct Inflate {};
-    BlockReader(std::string_view compressed, Inflate) : inflater_(std::make_unique<kiv::ZlibBlockReader>(compressed)) {}
+    BlockReader(std::string_view compressed, Inflate) : compressed_(compressed), inflater_(std::make_unique<kiv::ZlibBlockReader>(compressed)) {}
     BlockReader(const BlockReader&) = delete;
     BlockReader& operator=(const BlockReader&) = delete;
 
@@ -94,49 +100,111 @@ public:
                 return text;
             }
             const size_t searched = data_.size() - pos_;
-            if (!refill())
+            if (!refill(false))
                 kiv::throwUnexpectedEos();
             searchFrom = pos_ + searched;
         }
     }
 
     // Up to byteCount bytes; fewer only at the block's end.
-    std::string_view take(size_t byteCount)
-    {
-        while (data_.size() - pos_ < byteCount && refill())
-            ;
-        const std::string_view bytes = data_.substr(pos_, byteCount);
-        pos_ += bytes.size();
-        return bytes;
-    }
+    std::string_view take(size_t byteCount) { return takeAt(pos_, byteCount, false); }
 
     bool atEnd() const { return pos_ == data_.size() && (!inflater_ || inflater_->atEnd()); }
+
+    // The follower starts at the block's start: an inflated block not yet read.
+    void follow()
+    {
+        if (!inflater_ || windowStart_ != 0 || pos_ != 0)
+            throw std::logic_error("a follower starts at the start of an inflated block");
+        followPos_ = 0;
+    }
+    // The follower's next bytes, up to byteCount; fewer only at the block's end.
+    std::string_view takeFollowing(size_t byteCount)
+    {
+        if (ownFollower_)
+            return ownFollower_->take(byteCount);
+        const std::string_view bytes = takeAt(*followPos_, byteCount, true);
+        if (followerFar_)
+            followAlone(); // the views it was handed stay valid until the next read
+        return bytes;
+    }
+    bool followerAtEnd() const { return ownFollower_ ? ownFollower_->atEnd() : *followPos_ == data_.size() && inflater_->atEnd(); }
+    void unfollow()
+    {
+        followPos_.reset();
+        ownFollower_.reset();
+        followerFar_ = false;
+    }
 
 private:
     // Twelve readers are open at once while a save checks the stored state: the window stays small.
     static constexpr size_t windowSize = 4 * 1024;
+    // How far the two readers of one window may be apart before the follower goes on alone.
+    static constexpr size_t followerReach = 16 * windowSize;
 
-    // More of the block behind its unread part; false at its end.
-    bool refill()
+    std::string_view takeAt(size_t& pos, size_t byteCount, bool byFollower)
+    {
+        while (data_.size() - pos < byteCount && refill(byFollower))
+            ;
+        const std::string_view bytes = data_.substr(pos, byteCount);
+        pos += bytes.size();
+        return bytes;
+    }
+
+    // More of the block behind its unread part; false at its end. A follower too far from the first
+    // reader goes on alone: at once where the first reader asks for more, after its own read where it does.
+    bool refill(bool byFollower)
     {
         if (!inflater_ || inflater_->atEnd())
             return false;
-        const size_t unread = data_.size() - pos_;
+        if (followPos_ && data_.size() - std::min(pos_, *followPos_) > followerReach)
+        {
+            if (byFollower)
+                followerFar_ = true;
+            else
+                followAlone();
+        }
+        const size_t keptFrom = followPos_ ? std::min(pos_, *followPos_) : pos_;
+        const size_t unread = data_.size() - keptFrom;
         if (unread > 0)
-            std::memmove(window_.data(), data_.data() + pos_, unread); // data_ lies in window_ here
+            std::memmove(window_.data(), data_.data() + keptFrom, unread); // data_ lies in window_ here
         // Grown only for a name longer than half the window; a read then still adds half a window.
         if (const size_t needed = std::max(windowSize, unread + windowSize / 2); window_.size() < needed)
             window_.resize(needed);
         const size_t added = inflater_->read(window_.data() + unread, window_.size() - unread);
         data_ = std::string_view(window_.data(), unread + added);
-        pos_ = 0;
+        windowStart_ += keptFrom;
+        pos_ -= keptFrom;
+        if (followPos_)
+            *followPos_ -= keptFrom;
         return added > 0;
+    }
+
+    // The follower goes on with an inflater of its own, from its place in the block.
+    void followAlone()
+    {
+        auto own = std::make_unique<BlockReader>(compressed_, Inflate());
+        for (uint64_t toSkip = windowStart_ + *followPos_; toSkip > 0;)
+        {
+            const size_t skipped = own->take(static_cast<size_t>(std::min<uint64_t>(toSkip, windowSize))).size();
+            if (skipped == 0)
+                kiv::throwUnexpectedEos();
+            toSkip -= skipped;
+        }
+        followPos_.reset();
+        followerFar_ = false;
+        ownFollower_ = std::move(own);
     }
 
     std::string_view data_;
     size_t pos_ = 0;
+    std::string_view compressed_;
     std::unique_ptr<kiv::ZlibBlockReader> inflater_;
     std::string window_;
+    uint64_t windowStart_ = 0; // the block offset of data_'s first byte
+    std::optional<size_t> followPos_; // in data_, while the follower shares the window
+    bool followerFar_ = false; // goes on alone after its present read
+    std::unique_ptr<BlockReader> ownFollower_;
 };
 
 // Counts, names and records from the six raw blocks, or inflated from the six compressed ones; with
@@ -194,6 +262,13 @@ public:
         return link;
     }
 
+    // The reader of one block, which a follower may join.
+    BlockReader& blockReader(Block block)
+    {
+        BlockReader* const readers[blockCount] = {&names_, &modTimes_, &filePrints_, &fileSizes_, &counts_, &cmpVars_};
+        return *readers[block];
+    }
+
     bool allRead() const
     {
         return names_.atEnd() && modTimes_.atEnd() && filePrints_.atEnd() && fileSizes_.atEnd() && counts_.atEnd() && cmpVars_.atEnd();
@@ -212,7 +287,8 @@ private:
 // Appends to the raw blocks. Given the compressed blocks it is expected to write, it stores nothing
 // while what it is given equals them from their start, inflating them as it goes; at the first
 // difference it takes the equal part over and goes on appending, so that a write that changes nothing
-// never holds the blocks uncompressed.
+// never holds the blocks uncompressed. Where a record reader reads those very blocks (a save that
+// writes much of what it reads), the writer follows its readers and inflates nothing of its own.
 class BlockWriter
 {
 public:
@@ -220,7 +296,19 @@ public:
     BlockWriter(Blocks& raw, const BlockViews& expectedCompressed) : raw_(raw), expected_(&expectedCompressed)
     {
         for (size_t i = 0; i < blockCount; ++i)
-            expectedReaders_[i] = std::make_unique<BlockReader>(expectedCompressed[i], BlockReader::Inflate());
+            ownReaders_[i] = std::make_unique<BlockReader>(expectedCompressed[i], BlockReader::Inflate());
+        for (size_t i = 0; i < blockCount; ++i)
+            expectedReaders_[i] = ownReaders_[i].get();
+    }
+    // reader: inflates expectedCompressed, and has read nothing yet.
+    BlockWriter(Blocks& raw, const BlockViews& expectedCompressed, RecordReader& reader) : raw_(raw), expected_(&expectedCompressed)
+    {
+        for (size_t i = 0; i < blockCount; ++i)
+        {
+            expectedReaders_[i] = &reader.blockReader(static_cast<Block>(i));
+            expectedReaders_[i]->follow();
+        }
+        following_ = true;
     }
 
     template <class Number>
@@ -269,7 +357,7 @@ public:
         if (expected_)
         {
             const size_t offset = matched_[blockCounts];
-            if (const std::string_view bytes = expectedReaders_[blockCounts]->take(sizeof(int32_t)); bytes.size() == sizeof(int32_t))
+            if (const std::string_view bytes = takeExpected(blockCounts, sizeof(int32_t)); bytes.size() == sizeof(int32_t))
             {
                 int32_t value = 0;
                 std::memcpy(&value, bytes.data(), sizeof(value));
@@ -307,8 +395,8 @@ public:
     {
         if (!expected_)
             return false;
-        for (const std::unique_ptr<BlockReader>& reader : expectedReaders_)
-            if (!reader->atEnd())
+        for (BlockReader* reader : expectedReaders_)
+            if (!(following_ ? reader->followerAtEnd() : reader->atEnd()))
             {
                 takeOverExpected(); // a part of them
                 return false;
@@ -321,7 +409,7 @@ private:
     {
         if (expected_)
         {
-            if (expectedReaders_[block]->take(bytes.size()) == bytes)
+            if (equalBytes(takeExpected(block, bytes.size()), bytes))
             {
                 matched_[block] += bytes.size();
                 return;
@@ -331,9 +419,28 @@ private:
         raw_[block].append(bytes);
     }
 
+    // A record's parts are a few bytes each: a call of memcmp would cost more than the compare.
+    static bool equalBytes(std::string_view lhs, std::string_view rhs)
+    {
+        if (lhs.size() != rhs.size())
+            return false;
+        for (size_t i = 0; i < lhs.size(); ++i)
+            if (lhs[i] != rhs[i])
+                return false;
+        return true;
+    }
+
+    std::string_view takeExpected(Block block, size_t byteCount)
+    {
+        return following_ ? expectedReaders_[block]->takeFollowing(byteCount) : expectedReaders_[block]->take(byteCount);
+    }
+
     // The equal part inflated once more; the counts reserved in it keep their expected values until filled.
     void takeOverExpected()
     {
+        if (following_)
+            for (BlockReader* reader : expectedReaders_)
+                reader->unfollow();
         for (size_t i = 0; i < blockCount; ++i)
         {
             kiv::ZlibBlockReader prefix((*expected_)[i]);
@@ -344,12 +451,16 @@ private:
         }
         expected_ = nullptr;
         expectedReaders_ = {};
+        ownReaders_ = {};
+        following_ = false;
         reservedExpected_.clear();
     }
 
     Blocks& raw_;
     const BlockViews* expected_ = nullptr; // null: appending
-    std::array<std::unique_ptr<BlockReader>, blockCount> expectedReaders_;
+    std::array<BlockReader*, blockCount> expectedReaders_{}; // its own, or a record reader's that it follows
+    std::array<std::unique_ptr<BlockReader>, blockCount> ownReaders_;
+    bool following_ = false;
     std::array<size_t, blockCount> matched_{};
     std::vector<std::pair<size_t, int32_t>> reservedExpected_; // offset, expected count
 };

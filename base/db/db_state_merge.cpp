@@ -161,10 +161,11 @@ enum class Unmatched
 class StateMerger
 {
 public:
-    // stored, expected: compressed blocks
-    StateMerger(const BaseFolderPair& baseFolder, const BlockViews& stored, bool exchangeSides, Blocks& merged, const BlockViews* expected) :
+    // stored: compressed blocks. checkUnchanged: the merge first only checks that it would write the
+    // stored blocks, reading them once for both.
+    StateMerger(const BaseFolderPair& baseFolder, const BlockViews& stored, bool exchangeSides, Blocks& merged, bool checkUnchanged) :
         filter_(*baseFolder.getFilter()), cmpVar_(baseFolder.getCompVariant()), in_(stored, exchangeSides, BlockReader::Inflate()),
-        out_(expected ? BlockWriter(merged, *expected) : BlockWriter(merged))
+        out_(checkUnchanged ? BlockWriter(merged, stored, in_) : BlockWriter(merged))
     {
     }
 
@@ -359,14 +360,14 @@ std::optional<MergedBlocks> mergeIntoRawBlocks(const BaseFolderPair& baseFolder,
 {
     static const BlockViews noBlocks;
     // With the sides as stored, the merge first only checks that it would write the stored blocks.
-    const BlockViews* expected = exchangeSides ? nullptr : stored;
+    const bool checkUnchanged = stored && !exchangeSides;
     MergedBlocks merged;
-    if (stored && !expected)
+    if (stored && !checkUnchanged)
         for (size_t i = 0; i < blockCount; ++i)
             merged.blocks[i].reserve(kiv::ZlibBlockReader((*stored)[i]).size()); // most saves change little
     try
     {
-        StateMerger merger(baseFolder, stored ? *stored : noBlocks, exchangeSides, merged.blocks, expected);
+        StateMerger merger(baseFolder, stored ? *stored : noBlocks, exchangeSides, merged.blocks, checkUnchanged);
         merger.mergeLevel(baseFolder, PathString(), stored != nullptr, 0);
         if (!merger.allRead())
             return std::nullopt; // trailing data: the long way reports it

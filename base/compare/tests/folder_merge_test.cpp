@@ -116,6 +116,37 @@ TEST(FolderMerge, NameMatchingTable)
     }
 }
 
+// A level's items are listed in the byte order of their keys, wherever two keys first differ: in
+// their first bytes, past the eighth, in bytes above 0x7F, or where one key is the other's start.
+TEST(FolderMerge, ItemsAreListedInTheByteOrderOfTheirKeys)
+{
+    const std::vector<std::string> names = {"report-2024-10.txt", "Report-2024-1.txt", "report-2024-", "b", "B2", "a\xFF", "a\x7F", "a\xC3\xA9",
+                                            "ab", " zebra", "zebra2", "report-2024-10.txt.bak", "0", "~", "abcdefgh", "abcdefg", "abcdefghi"};
+    ScannedFolder left, right;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        left.files.add(names[(i * 7) % names.size()], FileAttributes{10, 1, 0, false}); // in an order of their own on each side
+        right.files.add(names[(i * 5 + 3) % names.size()], FileAttributes{10, 1, 0, false});
+    }
+    auto base = test::makeBaseFolderPair();
+    ItemsToCompare toCompare;
+    const ReadErrorMap none;
+    mergeFolderLevel(left, right, {none, none}, nullptr, *base, toCompare);
+
+    std::vector<std::string> byKey = names;
+    std::sort(byKey.begin(), byKey.end(), [](const std::string& lhs, const std::string& rhs)
+    {
+        return matchKey(PathString(lhs.c_str())).view() < matchKey(PathString(rhs.c_str())).view();
+    });
+    std::vector<std::string> listed;
+    for (const FilePair* file : base->files())
+        listed.push_back(kiv::toStdString(file->getItemName<SelectSide::left>()));
+    EXPECT_EQ(listed, byKey);
+    ASSERT_EQ(toCompare.files.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(toCompare.files[i], base->files()[i]);
+}
+
 TEST(FolderMerge, AsciiNamesMakeNoIcuCall)
 {
     ScannedFolder left = filesNamed({"alpha.txt", "Beta.TXT", " gamma "});

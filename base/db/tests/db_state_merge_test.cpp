@@ -222,6 +222,86 @@ TEST(StateMerge, aStateOfManyWindowsMergesAsTheLongWay)
     }
 }
 
+// Stored records below a folder the filter excludes are read whole before any is written again: the
+// check of an unchanged state then has its writer far behind the reader, and it still finds the state
+// unchanged; with a change behind them, the bytes are the long way's.
+TEST(StateMerge, recordsKeptBelowAnExcludedFolderAreCheckedWhenTheWriterFallsFarBehind)
+{
+    const std::shared_ptr<BaseFolderPair> base = makePair(std::make_shared<NameFilter>("*", "/kept/"));
+    FolderPair& shown = base->addFolder("shown", {}, "shown", {});
+    for (int i = 0; i < 50; ++i)
+    {
+        const PathString name(("file" + std::to_string(i)).c_str());
+        shown.addFile(name, fileAttr(i, i + 1), name, fileAttr(i, i + 1)).setContentResult(ContentResult::equal);
+    }
+    InSyncFolder stored;
+    for (int i = 0; i < 9000; ++i) // far more names than the readers' windows hold
+        stored.folders[impl::makeInSyncKey("kept")].files[impl::makeInSyncKey(("old file " + std::string(i % 23, 'x') + std::to_string(i)).c_str())] =
+            syncFile(i, i, 1);
+    SyncStateUpdater::execute(*base, stored);
+    std::string streamL, streamR;
+    StreamGenerator::generateHalves(stored, PATH_L, PATH_R, streamL, streamR);
+    const std::optional<impl::CompressedBlocks> storedBlocks = impl::getCompressedBlocks(true, streamL, streamR);
+    ASSERT_TRUE(storedBlocks);
+    ASSERT_GT(kiv::zlibDecompress(storedBlocks->views[impl::blockNames]).size(), 3 * 64 * 1024u);
+
+    for (const bool changed : {false, true})
+    {
+        SCOPED_TRACE(changed);
+        if (changed) // a file now in sync: a record more
+            shown.addFile("new", fileAttr(1, 1), "new", fileAttr(1, 1)).setContentResult(ContentResult::equal);
+        const std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(*base, &storedBlocks->views, false);
+        ASSERT_TRUE(merged);
+        const std::pair<std::string, std::string> longWay = saveTheLongWay(*base, true, streamL, streamR);
+        EXPECT_EQ(merged->sameAsStored, !changed);
+        EXPECT_EQ(merged->sameAsStored, longWay.first == streamL && longWay.second == streamR);
+        std::string mergedL, mergedR;
+        StreamGenerator::generateHalves(merged->sameAsStored ? raw(storedBlocks->views) : merged->blocks, PATH_L, PATH_R, mergedL, mergedR);
+        EXPECT_EQ(mergedL, longWay.first);
+        EXPECT_EQ(mergedR, longWay.second);
+    }
+}
+
+// A follower takes the block's bytes from the reader's window, however far the two are apart.
+TEST(StateMerge, aFollowerReadsTheWholeBlockAsTheReaderDoes)
+{
+    std::string block;
+    for (int i = 0; block.size() < 300 * 1024; ++i)
+        block += std::to_string(i * 7919 % 100003) + (i % 5 == 0 ? std::string(1, '\0') : " ");
+    const std::string compressedBlock = kiv::zlibCompress(block);
+
+    struct Case
+    {
+        const char* what;
+        size_t readerStep;   // bytes the reader takes in one turn
+        size_t followerStep; // and the follower
+        size_t readerHead;   // the reader takes this much before the follower's first turn
+        size_t followerHead;
+    };
+    for (const Case& c : {Case{"in step", 13, 13, 0, 0}, Case{"at different paces", 4096, 97, 0, 0},
+                          Case{"the follower far behind", 1000, 1000, 200 * 1024, 0},
+                          Case{"the follower far ahead", 1000, 1000, 0, 200 * 1024}, Case{"one after the other", 7, 7, block.size(), 0}})
+    {
+        SCOPED_TRACE(c.what);
+        impl::BlockReader reader(compressedBlock, impl::BlockReader::Inflate());
+        reader.follow();
+        std::string readByReader, readByFollower;
+        const auto readerTurn = [&](size_t bytes) { readByReader += reader.take(bytes); };
+        const auto followerTurn = [&](size_t bytes) { readByFollower += reader.takeFollowing(bytes); };
+        for (size_t head = 0; head < c.readerHead && !reader.atEnd(); head += c.readerStep)
+            readerTurn(c.readerStep);
+        for (size_t head = 0; head < c.followerHead && !reader.followerAtEnd(); head += c.followerStep)
+            followerTurn(c.followerStep);
+        while (!reader.atEnd() || !reader.followerAtEnd())
+        {
+            readerTurn(c.readerStep);
+            followerTurn(c.followerStep);
+        }
+        EXPECT_TRUE(readByReader == block);
+        EXPECT_TRUE(readByFollower == block);
+    }
+}
+
 TEST(StateMerge, firstSaveGivesTheBytesOfUpdatingAnEmptyState)
 {
     for (unsigned seed = 0; seed < 100; ++seed)
