@@ -329,7 +329,10 @@ TEST_F(FileGrids, theSearchFindsTheRowTheShownTextsGive)
     show({{'d', "Dir A"}, {'f', "Dir A/report 1234.txt", 'B', 1234567}, {'f', "Dir A/b", 'L', 5}, {'l', "Dir A/link"},
           {'d', "Dir A/Sub"}, {'f', "Dir A/Sub/\xC3\x84rger.TXT", 'B', 1000}, {'f', "Dir A/Sub/Cafe\xCC\x81 menu", 'B', 77},
           {'f', "Dir A/Sub/\xCC\x81x", 'B', 2024}, {'f', "Dir A/Sub/back\\slash", 'R', 3}, {'d', "Stra\xC3\x9F" "e"},
-          {'f', "Stra\xC3\x9F" "e/\xD0\x94\xD0\xBE\xD0\xBC", 'B', 12}, {'f', "top 2024"}});
+          {'f', "Stra\xC3\x9F" "e/\xD0\x94\xD0\xBE\xD0\xBC", 'B', 12}, {'f', "top 2024"},
+          // letters outside ASCII that fold into it, and a name that is no valid UTF-8
+          {'f', "Dir A/Sub/f\xC4\xB1le", 'L', 1}, {'f', "Dir A/Sub/\xC5\xBFun", 'L', 1}, {'f', "Dir A/\xE2\x84\xAA" "elvin", 'L', 1},
+          {'f', "Dir A/bad\xC3.x", 'L', 1}});
     const FileView& view = filegrid::getDataView(*middle_);
     for (kiv::Grid* grid : {left_, right_})
         filegrid::setItemPathForm(*grid, ItemPathFormat::relativePath);
@@ -356,6 +359,10 @@ TEST_F(FileGrids, theSearchFindsTheRowTheShownTextsGive)
         {L"link>", rowOf("Dir A/link")},
         {L"1234.txt" + number, -1}, // from one cell into the next
         {L"report 1234.txt", rowOf("Dir A/report 1234.txt")},
+        {L"SUB/FILE", rowOf("Dir A/Sub/f\xC4\xB1le")}, // dotless i
+        {L"sun", rowOf("Dir A/Sub/\xC5\xBFun")},       // long s
+        {L"a/kelvin", rowOf("Dir A/\xE2\x84\xAA" "elvin")}, // the Kelvin sign, K in normal form C
+        {L"bad\uFFFD.X", rowOf("Dir A/bad\xC3.x")},
         {L"nowhere", -1},
     };
     for (const auto& c : cases)
