@@ -173,6 +173,12 @@ void NumberFormatter::format(int64_t number, std::wstring& text) const
     else
         text = numberTo<std::wstring>(number) + L" (Error)";
 }
+
+std::wstring NumberFormatter::getCharacters() const
+{
+    const std::wstring digitsAndSign = L"0123456789-";
+    return digitsAndSign + (format_ ? format_->thousandsSeparator : L" (Error)");
+}
 }
 
 namespace kiv

@@ -99,6 +99,8 @@ public:
     NumberFormatter();
     // formatNumber(number), in place of text's earlier content.
     void format(int64_t number, std::wstring& text) const;
+    // Every character that format may write, for a reader that asks whether a text can be in a number.
+    std::wstring getCharacters() const;
 
 private:
     std::shared_ptr<const impl::IntegerFormat> format_; // none: the locale could not be read

@@ -60,6 +60,31 @@ public:
         return storage;
     }
 
+    // viewValue's text in two parts, for the same reader: a head that neighbouring rows share, named by
+    // a key that is the same exactly where the head is, and the row's own rest. The head ends with a path
+    // separator ('/' or '\'); it is written into headStorage only when its key is not knownHeadKey. A null
+    // key: no head, the rest is the whole text (the default).
+    struct TextParts
+    {
+        const void* headKey = nullptr;
+        std::wstring_view rest;
+    };
+    virtual TextParts viewValueParts(size_t row, ColumnType colType, const void* /*knownHeadKey*/, std::wstring& /*headStorage*/,
+                                     std::wstring& restStorage) const
+    {
+        return {nullptr, viewValue(row, colType, restStorage)};
+    }
+
+    // What every text of a column is, for the same reader: empty, one of the texts, or made of the
+    // characters only, none of which combines with a neighbour (digits and separators). None by
+    // default: any text.
+    struct ColumnTextForms
+    {
+        std::wstring characters;
+        std::vector<std::wstring> texts;
+    };
+    virtual std::optional<ColumnTextForms> getColumnTextForms(ColumnType /*colType*/) const { return std::nullopt; }
+
     // The paint DC arrives with the cell area's font, window-text colour and a clip to the rectangle;
     // an implementation that changes the text colour restores it.
     virtual void renderRowBackground(wxDC& dc, const wxRect& rect, size_t row, bool enabled, bool selected, HoverArea rowHover);

@@ -147,6 +147,8 @@ TEST_F(LocaleNumbers, formatNumberUsesTheUsersLocale)
             {
                 formatter.format(number, reused);
                 text += L"#" + reused;
+                if (reused.find_first_not_of(formatter.getCharacters()) != std::wstring::npos)
+                    return 3; // a search would pass over this number
             }
             std::printf("%s", utfConvert<std::string>(text).c_str());
             return 0;

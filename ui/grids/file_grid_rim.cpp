@@ -54,26 +54,46 @@ bool existsHere(const FileSystemObject& item)
     return !item.isEmpty<side>();
 }
 
-// The item's relative path as getRelativePath puts it together, appended in place: a file's or link's
-// parent path and name go in one after the other, without a path made of them first. UTF-8 decodes
-// the same in parts split at a separator as in one piece: an ASCII byte ends every sequence.
-template <SelectSide side>
-void appendRelativePath(const FileSystemObject& item, std::wstring& text)
+// The item's relative path as getRelativePath puts it together: a file's or link's parent path and name,
+// with a separator between them unless the parent path ends with one; a folder's own path, with no name.
+struct RelativePathParts
 {
-    const auto appendBelowParent = [&](const FileSystemObject& child) {
-        const std::string_view parentPath = child.parent().getContainerRelPath<side>().view();
-        const std::string_view name = child.getItemName<side>().view();
-        const size_t start = text.size();
-        text.resize(start + parentPath.size() + 1 + name.size());
-        wchar_t* out = kiv::widenUtf8(parentPath, text.data() + start);
-        if (!parentPath.empty() && !name.empty() && parentPath.back() != kiv::FILE_NAME_SEPARATOR)
-            *out++ = static_cast<wchar_t>(kiv::FILE_NAME_SEPARATOR);
-        out = kiv::widenUtf8(name, out);
-        text.resize(static_cast<size_t>(out - text.data()));
+    std::string_view parentPath;
+    std::string_view name;
+
+    // Both parts are there: the text up to the name ends with a separator.
+    bool hasBoth() const { return !parentPath.empty() && !name.empty(); }
+    bool addsSeparator() const { return hasBoth() && parentPath.back() != kiv::FILE_NAME_SEPARATOR; }
+};
+
+template <SelectSide side>
+RelativePathParts getRelativePathParts(const FileSystemObject& item)
+{
+    RelativePathParts parts;
+    const auto belowParent = [&](const FileSystemObject& child) {
+        parts = {child.parent().getContainerRelPath<side>().view(), child.getItemName<side>().view()};
     };
     visitFSObject(
-        item, [&](const FolderPair& folder) { kiv::appendUtf8AsWide(folder.getContainerRelPath<side>().view(), text); },
-        appendBelowParent, appendBelowParent);
+        item, [&](const FolderPair& folder) { parts.parentPath = folder.getContainerRelPath<side>().view(); }, belowParent, belowParent);
+    return parts;
+}
+
+// Appended in place, the parts one after the other, without a path made of them first. UTF-8 decodes
+// the same in parts split at a separator as in one piece: an ASCII byte ends every sequence.
+void appendParentPath(const RelativePathParts& parts, std::wstring& text)
+{
+    const size_t start = text.size();
+    text.resize(start + parts.parentPath.size() + 1);
+    wchar_t* out = kiv::widenUtf8(parts.parentPath, text.data() + start);
+    if (parts.addsSeparator())
+        *out++ = static_cast<wchar_t>(kiv::FILE_NAME_SEPARATOR);
+    text.resize(static_cast<size_t>(out - text.data()));
+}
+
+void appendRelativePath(const RelativePathParts& parts, std::wstring& text)
+{
+    appendParentPath(parts, text);
+    kiv::appendUtf8AsWide(parts.name, text);
 }
 
 // The extension of the item's name on this side: after the last full stop of what follows the last
@@ -93,6 +113,12 @@ template <SelectSide side>
 bool hasLinkName(const FileSystemObject& item)
 {
     return hasLinkExtension(item.isEmpty<side>() ? item.getItemName<getOtherSide<side>>() : item.getItemName<side>());
+}
+
+// What a symbolic link shows in place of a size.
+std::wstring symlinkText()
+{
+    return L"<" + kiv::translate(L"Symlink") + L">";
 }
 
 wxImage greyed(const wxImage& image)
@@ -165,6 +191,41 @@ std::wstring_view GridDataRim<side>::viewValue(size_t row, kiv::ColumnType colTy
 }
 
 template <SelectSide side>
+kiv::GridData::TextParts GridDataRim<side>::viewValueParts(size_t row, kiv::ColumnType colType, const void* knownHeadKey,
+                                                           std::wstring& headStorage, std::wstring& restStorage) const
+{
+    if (static_cast<ColumnTypeRim>(colType) != ColumnTypeRim::path || itemPathFormat_ != ItemPathFormat::relativePath)
+        return {nullptr, viewValue(row, colType, restStorage)};
+    restStorage.clear();
+    const FileSystemObject* item = getDataView().getObject(row);
+    if (!item || !existsHere<side>(*item))
+        return {nullptr, restStorage};
+    // The rows of a folder's files follow each other: their parent path is written once for them all.
+    const RelativePathParts parts = getRelativePathParts<side>(*item);
+    if (!parts.hasBoth())
+    {
+        appendRelativePath(parts, restStorage);
+        return {nullptr, restStorage};
+    }
+    const void* headKey = &item->parent();
+    if (headKey != knownHeadKey)
+    {
+        headStorage.clear();
+        appendParentPath(parts, headStorage);
+    }
+    kiv::appendUtf8AsWide(parts.name, restStorage);
+    return {headKey, restStorage};
+}
+
+template <SelectSide side>
+std::optional<kiv::GridData::ColumnTextForms> GridDataRim<side>::getColumnTextForms(kiv::ColumnType colType) const
+{
+    if (static_cast<ColumnTypeRim>(colType) != ColumnTypeRim::size)
+        return std::nullopt;
+    return ColumnTextForms{numberFormatter_.getCharacters(), {symlinkText()}};
+}
+
+template <SelectSide side>
 void GridDataRim<side>::writeValue(size_t row, kiv::ColumnType colType, std::wstring& text) const
 {
     text.clear();
@@ -179,7 +240,7 @@ void GridDataRim<side>::writeValue(size_t row, kiv::ColumnType colType, std::wst
                 case ItemPathFormat::itemName:
                     return kiv::appendUtf8AsWide(item->getItemName<side>().view(), text);
                 case ItemPathFormat::relativePath:
-                    return appendRelativePath<side>(*item, text);
+                    return appendRelativePath(getRelativePathParts<side>(*item), text);
                 case ItemPathFormat::fullPath:
                     text = AFS::getDisplayPath(item->getAbstractPath<side>());
                     return;
@@ -199,7 +260,7 @@ void GridDataRim<side>::writeValue(size_t row, kiv::ColumnType colType, std::wst
                 },
                 [&](const SymlinkPair& link) {
                     if (size)
-                        text = L"<" + kiv::translate(L"Symlink") + L">";
+                        text = symlinkText();
                     else
                         kiv::utcToLocalTimeString(link.getLastWriteTime<side>(), text);
                 });
@@ -333,7 +394,7 @@ std::wstring GridDataRim<side>::getToolTip(size_t row, kiv::ColumnType, kiv::Hov
                 text += detail + kiv::translate(L"Date:") + L" " + kiv::utcToLocalTimeString(file.getLastWriteTime<side>());
             },
             [&](const SymlinkPair& link) {
-                text += detail + L"<" + kiv::translate(L"Symlink") + L">";
+                text += detail + symlinkText();
                 text += detail + kiv::translate(L"Date:") + L" " + kiv::utcToLocalTimeString(link.getLastWriteTime<side>());
             });
     return text;

@@ -57,6 +57,11 @@ public:
     std::wstring getValue(size_t row, kiv::ColumnType colType) const override;
     // The search's reading of the cells: each text is written into the storage, which keeps its capacity.
     std::wstring_view viewValue(size_t row, kiv::ColumnType colType, std::wstring& storage) const override;
+    // A relative path's head is the parent's path: the rows of a folder's files share it.
+    TextParts viewValueParts(size_t row, kiv::ColumnType colType, const void* knownHeadKey, std::wstring& headStorage,
+                             std::wstring& restStorage) const override;
+    // The size column shows numbers, "<Symlink>" or nothing.
+    std::optional<ColumnTextForms> getColumnTextForms(kiv::ColumnType colType) const override;
     void renderRowBackground(wxDC& dc, const wxRect& rect, size_t row, bool enabled, bool selected, kiv::HoverArea rowHover) override;
     void renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv::ColumnType colType, bool enabled, bool selected,
                     kiv::HoverArea rowHover) override;

@@ -116,6 +116,12 @@ class NormalizedRows
 public:
     explicit NormalizedRows(SearchCase searchCase) : searchCase_(searchCase) {}
 
+    // Text already normalised, the start of the next cell.
+    void addNormalized(std::wstring_view text)
+    {
+        std::copy(text.begin(), text.end(), roomFor(text.size()));
+        used_ += text.size();
+    }
     void addCell(std::wstring_view text)
     {
         if (normalizePlain(text, roomFor(text.size() + 1), searchCase_))
@@ -169,13 +175,25 @@ private:
 constexpr size_t BATCH_SIZE = 4096;
 }
 
+namespace
+{
+// normalizeForSearch's text in place of target's earlier content: target keeps its capacity.
+void normalizeInto(std::wstring_view text, std::wstring& target, SearchCase searchCase)
+{
+    target.resize(text.size());
+    if (!normalizePlain(text, target.data(), searchCase))
+    {
+        target.assign(text);
+        impl::normalizeForSearchUnicode(target, searchCase);
+    }
+}
+}
+
 void normalizeForSearch(std::wstring& text, SearchCase searchCase)
 {
-    std::wstring normalized(text.size(), L'\0');
-    if (normalizePlain(text, normalized.data(), searchCase))
-        text.swap(normalized);
-    else
-        impl::normalizeForSearchUnicode(text, searchCase);
+    std::wstring normalized;
+    normalizeInto(text, normalized, searchCase);
+    text.swap(normalized);
 }
 
 namespace impl
@@ -191,33 +209,103 @@ void normalizeForSearchUnicode(std::wstring& text, SearchCase searchCase)
 }
 }
 
+namespace
+{
+// Whether a column whose texts take these forms may show the normalised needle: a needle with a
+// character that no text of the column holds need not be looked for there.
+bool mayShow(const kiv::GridData::ColumnTextForms& forms, std::wstring_view needle, SearchCase searchCase)
+{
+    std::wstring characters;
+    for (const wchar_t c : forms.characters)
+    {
+        std::wstring normalized(1, c);
+        normalizeForSearch(normalized, searchCase);
+        characters += normalized;
+    }
+    if (needle.find_first_not_of(characters) == std::wstring_view::npos)
+        return true;
+    return std::any_of(forms.texts.begin(), forms.texts.end(), [&](std::wstring text) {
+        normalizeForSearch(text, searchCase);
+        return text.find(needle) != std::wstring::npos;
+    });
+}
+
+// One column as the search reads it: the head its rows share (see viewValueParts) is normalised once,
+// and each row adds what of the head a match could begin in before its own part. Normal form C and
+// the upper case of a text that ends in a separator are those of its parts: a separator is a character
+// of its own, which combines with nothing.
+class ColumnReader
+{
+public:
+    ColumnReader(kiv::ColumnType colType, std::wstring_view needle, SearchCase searchCase) :
+        colType_(colType), needle_(needle), searchCase_(searchCase)
+    {
+    }
+
+    void addCell(const kiv::GridData& data, size_t row, NormalizedRows& batch)
+    {
+        const kiv::GridData::TextParts parts = data.viewValueParts(row, colType_, headKey_, headStorage_, restStorage_);
+        if (parts.headKey != headKey_)
+        {
+            headKey_ = parts.headKey;
+            if (headKey_)
+                takeHead();
+        }
+        if (headKey_)
+            batch.addNormalized(std::wstring_view(head_).substr(headShownFrom_));
+        batch.addCell(parts.rest);
+    }
+
+private:
+    void takeHead()
+    {
+        normalizeInto(headStorage_, head_, searchCase_);
+        // A match within the head is found in its first row; a match that runs into the rest begins
+        // fewer characters than the needle's before it.
+        headShownFrom_ = 0;
+        if (head_.find(needle_) == std::wstring::npos)
+            headShownFrom_ = head_.size() - std::min(head_.size(), std::max<size_t>(needle_.size(), 1) - 1);
+    }
+
+    const kiv::ColumnType colType_;
+    const std::wstring_view needle_;
+    const SearchCase searchCase_;
+    const void* headKey_ = nullptr; // of the head in head_
+    std::wstring headStorage_;
+    std::wstring head_;
+    size_t headShownFrom_ = 0; // what of head_ each row adds
+    std::wstring restStorage_; // of the cell's own part, for a data source that holds none
+};
+}
+
 int64_t searchGridText(const kiv::Grid& grid, const std::wstring& searchText, bool forward, size_t rowFirst, size_t rowEnd,
                        SearchCase searchCase)
 {
     const std::shared_ptr<kiv::GridData>& data = grid.getDataSource();
     if (!data)
         return -1;
-    std::vector<kiv::ColumnType> columns;
-    for (const kiv::ColumnAttribute& attribute : grid.getColumnConfig())
-        if (attribute.visible)
-            columns.push_back(attribute.type);
-    if (columns.empty() || rowFirst >= rowEnd)
-        return -1;
-
     std::wstring needle = searchText;
     normalizeForSearch(needle, searchCase);
+
+    std::vector<ColumnReader> columns;
+    for (const kiv::ColumnAttribute& attribute : grid.getColumnConfig())
+        if (attribute.visible)
+            if (const std::optional<kiv::GridData::ColumnTextForms> forms = data->getColumnTextForms(attribute.type);
+                !forms || mayShow(*forms, needle, searchCase))
+                columns.emplace_back(attribute.type, needle, searchCase);
+    if (columns.empty() || rowFirst >= rowEnd)
+        return -1;
 
     // Rows are counted in search order from here on.
     const auto rowAt = [&](size_t index) { return forward ? rowFirst + index : rowEnd - 1 - index; };
     NormalizedRows batch(searchCase);
-    std::wstring storage; // of the cell's text, for a data source that holds none
     for (size_t batchFirst = 0, next = 0; batchFirst != rowEnd - rowFirst; batchFirst = next)
     {
         batch.clear();
         for (; next != rowEnd - rowFirst && batch.size() < BATCH_SIZE; ++next)
         {
-            for (const kiv::ColumnType colType : columns)
-                batch.addCell(data->viewValue(rowAt(next), colType, storage));
+            for (ColumnReader& column : columns)
+                column.addCell(*data, rowAt(next), batch);
             batch.endRow();
         }
         if (const std::optional<size_t> found = batch.findRow(needle))

@@ -2,7 +2,9 @@
 // row in the range, in the chosen direction, with letter case respected or ignored. '\' and '/' match
 // each other, and composed and decomposed forms of a letter match. Each cell is read once, through the
 // data source's view of its text where it has one; texts already in normal form C take a fast path
-// without a Unicode call, a conversion or an allocation. Nothing here fails.
+// without a Unicode call, a conversion or an allocation. A column whose texts cannot hold the search
+// text is not read, and a head that a column's rows share is read and normalised once for them all.
+// Nothing here fails.
 //
 //   search "\dir" in "C:/dir/file"     => found, both modes
 //   search "DIR"  in "C:/dir/file"     => found only with case ignored

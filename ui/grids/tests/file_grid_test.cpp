@@ -268,6 +268,24 @@ TEST_F(FileGrids, theSearchReadsEveryCellOfBothSidesAsTheCellShowsIt)
                 EXPECT_EQ(leftData().getValue(row, rim(column)), left) << row << " " << static_cast<int>(column);
                 EXPECT_EQ(rightData().viewValue(row, rim(column), storage), right) << row << " " << static_cast<int>(column);
                 EXPECT_EQ(rightData().getValue(row, rim(column)), right) << row << " " << static_cast<int>(column);
+                for (const bool headKnown : {false, true})
+                {
+                    std::wstring head = L"stale head", rest = L"stale rest";
+                    const kiv::GridData::TextParts parts = leftData().viewValueParts(row, rim(column), nullptr, head, rest);
+                    if (!parts.headKey)
+                    {
+                        EXPECT_EQ(parts.rest, left) << row << " " << static_cast<int>(column);
+                        break;
+                    }
+                    EXPECT_TRUE(head.ends_with(L'/')) << row;
+                    EXPECT_EQ(head + std::wstring(parts.rest), left) << row << " " << static_cast<int>(column);
+                    if (headKnown) // its head is not written again
+                    {
+                        head = L"kept";
+                        EXPECT_EQ(leftData().viewValueParts(row, rim(column), parts.headKey, head, rest).headKey, parts.headKey);
+                        EXPECT_EQ(head, L"kept");
+                    }
+                }
             }
             std::wstring storage = L"stale";
             EXPECT_EQ(leftData().viewValue(row, static_cast<kiv::ColumnType>(4), storage), L"");
@@ -300,6 +318,89 @@ TEST_F(FileGrids, theSearchReadsEveryCellOfBothSidesAsTheCellShowsIt)
         EXPECT_EQ(searchGridText(*left_, needle, true, 0, view.rowsOnView(), SearchCase::ignored), row) << kiv::utfConvert<std::string>(needle);
     EXPECT_EQ(searchGridText(*right_, L"\u041C\u043E\u0441\u043A\u0432\u0430", true, 0, view.rowsOnView(), SearchCase::respected),
               rowOf(renamed.path));
+}
+
+// The search reads a folder's path once for its files and skips the size column where no number or
+// "<Symlink>" can hold the text: it finds the row that the cells' whole texts give, for matches that run
+// from the folder's path across the separator into the name, digits of a size, the link's text,
+// backslashes and letters of any script in either case, over every range in both directions.
+TEST_F(FileGrids, theSearchFindsTheRowTheShownTextsGive)
+{
+    show({{'d', "Dir A"}, {'f', "Dir A/report 1234.txt", 'B', 1234567}, {'f', "Dir A/b", 'L', 5}, {'l', "Dir A/link"},
+          {'d', "Dir A/Sub"}, {'f', "Dir A/Sub/\xC3\x84rger.TXT", 'B', 1000}, {'f', "Dir A/Sub/Cafe\xCC\x81 menu", 'B', 77},
+          {'f', "Dir A/Sub/\xCC\x81x", 'B', 2024}, {'f', "Dir A/Sub/back\\slash", 'R', 3}, {'d', "Stra\xC3\x9F" "e"},
+          {'f', "Stra\xC3\x9F" "e/\xD0\x94\xD0\xBE\xD0\xBC", 'B', 12}, {'f', "top 2024"},
+          // letters outside ASCII that fold into it, and a name that is no valid UTF-8
+          {'f', "Dir A/Sub/f\xC4\xB1le", 'L', 1}, {'f', "Dir A/Sub/\xC5\xBFun", 'L', 1}, {'f', "Dir A/\xE2\x84\xAA" "elvin", 'L', 1},
+          {'f', "Dir A/bad\xC3.x", 'L', 1}});
+    const FileView& view = filegrid::getDataView(*middle_);
+    for (kiv::Grid* grid : {left_, right_})
+        filegrid::setItemPathForm(*grid, ItemPathFormat::relativePath);
+    const auto rowOf = [&](const std::string& path) { return view.getRowOfObject(&tree_[path]); };
+    const size_t rowCount = view.rowsOnView();
+
+    const std::wstring number = kiv::formatNumber(1234567);
+    const struct
+    {
+        std::wstring needle;
+        int64_t leftRow; // the first row forward, case ignored, in the left grid
+    } cases[] = {
+        {L"a/report", rowOf("Dir A/report 1234.txt")}, // from the folder's path into the name
+        {L"DIR A\\SUB\\\u00E4R", rowOf("Dir A/Sub/\xC3\x84rger.TXT")},
+        {L"sub/caf\u00C9 M", rowOf("Dir A/Sub/Cafe\xCC\x81 menu")}, // a composed needle, a decomposed name
+        {L"SUB/\u0301X", rowOf("Dir A/Sub/\xCC\x81x")},           // a name that begins with a mark
+        {L"\\back\\slash", -1},                                    // only on the right
+        {L"stra\u00DFe/\u0434\u043E\u043C", rowOf("Stra\xC3\x9F" "e/\xD0\x94\xD0\xBE\xD0\xBC")},
+        {L"dir a/", rowOf("Dir A/report 1234.txt")}, // the folder's path alone: its own row shows no '/'
+        {number, rowOf("Dir A/report 1234.txt")},    // a size
+        {number.substr(1), rowOf("Dir A/report 1234.txt")},
+        {L"2024", rowOf("top 2024")}, // a name, and a size further on
+        {L"<symlink>", rowOf("Dir A/link")},
+        {L"link>", rowOf("Dir A/link")},
+        {L"1234.txt" + number, -1}, // from one cell into the next
+        {L"report 1234.txt", rowOf("Dir A/report 1234.txt")},
+        {L"SUB/FILE", rowOf("Dir A/Sub/f\xC4\xB1le")}, // dotless i
+        {L"sun", rowOf("Dir A/Sub/\xC5\xBFun")},       // long s
+        {L"a/kelvin", rowOf("Dir A/\xE2\x84\xAA" "elvin")}, // the Kelvin sign, K in normal form C
+        {L"bad\uFFFD.X", rowOf("Dir A/bad\xC3.x")},
+        {L"nowhere", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(searchGridText(*left_, c.needle, true, 0, rowCount, SearchCase::ignored), c.leftRow) << kiv::utfConvert<std::string>(c.needle);
+
+    for (kiv::Grid* grid : {left_, right_})
+    {
+        const kiv::GridData& data = *grid->getDataSource();
+        for (const auto& c : cases)
+            for (const SearchCase searchCase : {SearchCase::respected, SearchCase::ignored})
+            {
+                std::wstring key = c.needle;
+                impl::normalizeForSearchUnicode(key, searchCase);
+                const auto holds = [&](size_t row) {
+                    for (const kiv::ColumnAttribute& column : grid->getColumnConfig())
+                    {
+                        std::wstring cell = data.getValue(row, column.type);
+                        impl::normalizeForSearchUnicode(cell, searchCase);
+                        if (column.visible && cell.find(key) != std::wstring::npos)
+                            return true;
+                    }
+                    return false;
+                };
+                for (size_t first = 0; first < rowCount; ++first)
+                    for (size_t end = first + 1; end <= rowCount; ++end)
+                        for (const bool forward : {true, false})
+                        {
+                            int64_t expected = -1;
+                            for (size_t i = 0; i < end - first && expected == -1; ++i)
+                                if (const size_t row = forward ? first + i : end - 1 - i; holds(row))
+                                    expected = static_cast<int64_t>(row);
+                            EXPECT_EQ(searchGridText(*grid, c.needle, forward, first, end, searchCase), expected)
+                                << kiv::utfConvert<std::string>(c.needle) << (grid == left_ ? ", left" : ", right")
+                                << (searchCase == SearchCase::ignored ? ", case ignored" : "") << " in [" << first << ", " << end
+                                << ")" << (forward ? ", forward" : ", backward");
+                        }
+            }
+    }
 }
 
 TEST_F(FileGrids, excludedItemsAreGreyOnlyWhereTheyExist)

@@ -218,6 +218,138 @@ TEST_F(GridSearch, findsTheFirstRowInSearchOrderAmongThousands)
     }
 }
 
+// Paths whose rows share a folder's head, beside a column of counts that shows only digits, a comma or
+// "<none>"; the count column says so, and the path column hands out its head once per folder.
+class FolderPathData : public kiv::GridData
+{
+public:
+    struct Row
+    {
+        size_t folder; // index into the folders; SIZE_MAX: the path has no head
+        std::wstring name;
+        std::wstring count;
+    };
+    FolderPathData(std::vector<std::wstring> folders, std::vector<Row> rows) : folders_(std::move(folders)), rows_(std::move(rows)) {}
+
+    size_t getRowCount() const override { return rows_.size(); }
+    std::wstring getValue(size_t row, kiv::ColumnType colType) const override
+    {
+        const Row& r = rows_[row];
+        if (colType == kiv::ColumnType{1})
+            return r.count;
+        return r.folder == SIZE_MAX ? r.name : folders_[r.folder] + r.name;
+    }
+    TextParts viewValueParts(size_t row, kiv::ColumnType colType, const void* knownHeadKey, std::wstring& headStorage,
+                             std::wstring& restStorage) const override
+    {
+        ++cellReads[static_cast<int>(colType)];
+        const Row& r = rows_[row];
+        if (colType != kiv::ColumnType{0} || r.folder == SIZE_MAX)
+            return {nullptr, restStorage = getValue(row, colType)};
+        const void* key = &folders_[r.folder];
+        if (key != knownHeadKey)
+        {
+            headStorage = folders_[r.folder];
+            ++headWrites;
+        }
+        return {key, r.name};
+    }
+    std::optional<ColumnTextForms> getColumnTextForms(kiv::ColumnType colType) const override
+    {
+        if (colType != kiv::ColumnType{1})
+            return std::nullopt;
+        return ColumnTextForms{L"0123456789,", {L"<none>"}};
+    }
+    std::wstring getColumnLabel(kiv::ColumnType) const override { return L""; }
+
+    mutable std::map<int, size_t> cellReads;
+    mutable size_t headWrites = 0;
+
+private:
+    const std::vector<std::wstring> folders_;
+    const std::vector<Row> rows_;
+};
+
+// The search over heads and rests finds the row that the whole texts give: matches within a head, across
+// the separator from head into name, within a name or a count, in any range and direction; a column
+// that cannot show the needle is not read, and each head is written once per run of its rows.
+TEST_F(GridSearch, findsAcrossTheSharedHeadAndSkipsColumnsThatCannotShowTheText)
+{
+    const std::vector<std::wstring> folders = {L"C:\\Data\\", L"C:/Data/Sub/", L"Caf\u00E9\\", L"Cafe\u0301/x/"};
+    const size_t none = SIZE_MAX;
+    auto data = std::make_shared<FolderPathData>(folders, std::vector<FolderPathData::Row>{
+        {none, L"C:\\Data", L""},
+        {0, L"a.txt", L"1,234"},
+        {0, L"b.txt", L"<none>"},
+        {1, L"report 2024.pdf", L"2,024"},
+        {1, L"\u0301x", L"5"},
+        {2, L"menu", L"77"},
+        {3, L"\u00C4rger.TXT", L"1,000,000"},
+        {0, L"late.txt", L"12"},
+    });
+    auto* grid = new kiv::Grid(frame);
+    grid->setDataSource(data);
+    grid->setColumnConfig({{kiv::ColumnType{0}, 100, 0, true}, {kiv::ColumnType{1}, 100, 0, true}});
+    const size_t rowCount = data->getRowCount();
+
+    const std::vector<std::wstring> needles = {
+        L"c:/data/",     L"DATA\\SUB\\REP", L"a/sub", L"/a.", L"SUB/\u0301X", L"b/\u0301",  L"CAF\u00C9/M",     L"\u00E9/MEN",
+        L"x/\u00E4RGER", L"\u00E9/x/\u00C4", L"2024", L"2,02", L"1,000,0",    L"<NONE>",   L"one>",           L"e>",
+        L"txt",          L"TXT",             L"12",   L",",    L"",           L"nowhere",  L"Data/late.txt1", L"data/",
+    };
+    for (const std::wstring& needle : needles)
+        for (const SearchCase searchCase : {SearchCase::respected, SearchCase::ignored})
+        {
+            std::wstring key = needle;
+            impl::normalizeForSearchUnicode(key, searchCase);
+            const auto holds = [&](size_t row) {
+                for (const int col : {0, 1})
+                {
+                    std::wstring cell = data->getValue(row, kiv::ColumnType{col});
+                    impl::normalizeForSearchUnicode(cell, searchCase);
+                    if (cell.find(key) != std::wstring::npos)
+                        return true;
+                }
+                return false;
+            };
+            for (size_t first = 0; first < rowCount; ++first)
+                for (size_t end = first + 1; end <= rowCount; ++end)
+                    for (const bool forward : {true, false})
+                    {
+                        int64_t expected = -1;
+                        for (size_t i = 0; i < end - first && expected == -1; ++i)
+                            if (const size_t row = forward ? first + i : end - 1 - i; holds(row))
+                                expected = static_cast<int64_t>(row);
+                        EXPECT_EQ(searchGridText(*grid, needle, forward, first, end, searchCase), expected)
+                            << kiv::utfConvert<std::string>(needle) << (searchCase == SearchCase::ignored ? ", case ignored" : "")
+                            << " in [" << first << ", " << end << ")" << (forward ? ", forward" : ", backward");
+                    }
+        }
+
+    const struct
+    {
+        std::wstring needle;
+        int64_t row;
+        bool countsRead; // each row's count, or none
+    } readings[] = {
+        {L"DATA/SUB/REPORT", 3, false},
+        {L"12", 7, true},
+        {L"rger", 6, false}, // letters that no count holds
+        {L"<none", 2, true}, // the fixed text
+        {L"1,000", 6, true}, // digits and the comma
+        {L"1.000", -1, false},
+    };
+    for (const auto& r : readings)
+    {
+        data->cellReads.clear();
+        data->headWrites = 0;
+        EXPECT_EQ(searchGridText(*grid, r.needle, true, 0, rowCount, SearchCase::ignored), r.row) << kiv::utfConvert<std::string>(r.needle);
+        EXPECT_EQ(data->cellReads[1], r.countsRead ? rowCount : 0) << kiv::utfConvert<std::string>(r.needle);
+    }
+    // rows 1-2, 3-4, 5, 6 and 7 are runs of a head: five writes over the whole range
+    EXPECT_EQ(data->headWrites, 5u);
+}
+
 using ShellItemDrop = FrameFixture;
 
 bool dropFiles(wxWindow& window, const wxArrayString& files)
