@@ -369,6 +369,9 @@ protected:
 
     // The target must not exist; a target on another device of this kind gives ErrorMoveUnsupported.
     virtual void moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const = 0;
+    // The same move, whose outcome may come later: the returned step waits for it and throws what the
+    // move would; empty when the move is complete already. Default: the move at once.
+    virtual std::function<void()> startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const;
     // Default: the stream copy; with copyFilePermissions "Cannot write permissions of %x." before anything.
     virtual FileCopyResult copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& attrSource,
                                                   const AbstractPath& targetPath, bool copyFilePermissions,
@@ -480,6 +483,9 @@ public:
 
     // On one device; between kinds ErrorMoveUnsupported before any device call.
     static void moveAndRenameItem(const AbstractPath& pathFrom, const AbstractPath& pathTo);
+    // The move, on a device that can learn its outcome later (startMoveAndRenameForSameAfsType), left
+    // under way: the returned step (empty when there is nothing left to wait for) waits for it.
+    static std::function<void()> startMoveAndRenameItem(const AbstractPath& pathFrom, const AbstractPath& pathTo);
 
     static void copySymlink(const AbstractPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions);
 
@@ -502,6 +508,20 @@ public:
     static FileCopyResult copyFileViaTemp(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
                                           const AbstractPath& targetPath, bool copyFilePermissions, bool failSafeFileCopy,
                                           const std::function<void()>& onDeleteTargetFile, const IoCallback& notifyUnbufferedIO);
+
+    // The same copy with the naming of a new target's complete temporary left under way where the
+    // device learns a move's outcome later: the next requests go out before that answer came back.
+    // awaitName (empty when the copy is complete) waits for it and throws what copyFileViaTemp would,
+    // the temporary removed; until then the target's name may still be missing, never half written.
+    struct FileCopyNamedLater
+    {
+        FileCopyResult result;
+        std::function<void()> awaitName;
+    };
+    static FileCopyNamedLater copyFileViaTempNamedLater(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
+                                                        const AbstractPath& targetPath, bool copyFilePermissions, bool failSafeFileCopy,
+                                                        const std::function<void()>& onDeleteTargetFile,
+                                                        const IoCallback& notifyUnbufferedIO);
 
     // Runs a step on the temporary file of a copy to targetPath; the user knows the item, not its
     // temporary, so the step's file errors name the target instead (subclasses pass unchanged).

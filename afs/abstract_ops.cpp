@@ -251,13 +251,25 @@ void AbstractFileSystem::removeFileIfExists(const AbstractPath& filePath)
 
 void AbstractFileSystem::moveAndRenameItem(const AbstractPath& pathFrom, const AbstractPath& pathTo)
 {
+    if (const std::function<void()> awaitMove = startMoveAndRenameItem(pathFrom, pathTo))
+        awaitMove();
+}
+
+std::function<void()> AbstractFileSystem::startMoveAndRenameItem(const AbstractPath& pathFrom, const AbstractPath& pathTo)
+{
     if (!sameAfsType(pathFrom.afsDevice.ref(), pathTo.afsDevice.ref()))
         throw kiv::ErrorMoveUnsupported(generateMoveErrorMessage(pathFrom.afsDevice.ref(), pathFrom.afsPath, pathTo),
                                         notSupportedBetweenDevices());
     if (!getCapabilities(pathFrom).moves)
         throw kiv::ErrorMoveUnsupported(generateMoveErrorMessage(pathFrom.afsDevice.ref(), pathFrom.afsPath, pathTo),
                                         kiv::translate(L"Operation not supported by device."));
-    pathFrom.afsDevice.ref().moveAndRenameItemForSameAfsType(pathFrom.afsPath, pathTo);
+    return pathFrom.afsDevice.ref().startMoveAndRenameForSameAfsType(pathFrom.afsPath, pathTo);
+}
+
+std::function<void()> AbstractFileSystem::startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
+{
+    moveAndRenameItemForSameAfsType(pathFrom, pathTo);
+    return nullptr;
 }
 
 void AbstractFileSystem::renameFileReplacing(const AfsPath& pathFrom, const AfsPath& pathTo) const

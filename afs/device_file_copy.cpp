@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <typeinfo>
+#include <utility>
 
 namespace mrq
 {
@@ -192,11 +193,24 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const Abs
                                                                        bool failSafeFileCopy, const std::function<void()>& onDeleteTargetFile,
                                                                        const IoCallback& notifyUnbufferedIO)
 {
+    FileCopyNamedLater copy = copyFileViaTempNamedLater(sourcePath, attrSource, targetPath, copyFilePermissions, failSafeFileCopy,
+                                                        onDeleteTargetFile, notifyUnbufferedIO);
+    if (copy.awaitName)
+        copy.awaitName();
+    return std::move(copy.result);
+}
+
+AbstractFileSystem::FileCopyNamedLater AbstractFileSystem::copyFileViaTempNamedLater(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
+                                                                                     const AbstractPath& targetPath, bool copyFilePermissions,
+                                                                                     bool failSafeFileCopy,
+                                                                                     const std::function<void()>& onDeleteTargetFile,
+                                                                                     const IoCallback& notifyUnbufferedIO)
+{
     if (!failSafeFileCopy || copiesFilesAtomically(targetPath))
     {
         if (onDeleteTargetFile)
             onDeleteTargetFile();
-        return copyFileToTarget(sourcePath, attrSource, targetPath, copyFilePermissions, notifyUnbufferedIO);
+        return {copyFileToTarget(sourcePath, attrSource, targetPath, copyFilePermissions, notifyUnbufferedIO), nullptr};
     }
 
     const std::optional<AbstractPath> parentPath = getParentPath(targetPath);
@@ -208,7 +222,7 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const Abs
     const AbstractFileSystem& sourceDevice = sourcePath.afsDevice.ref();
     if (!onDeleteTargetFile && !copyFilePermissions && sameAfsType(sourceDevice, targetPath.afsDevice.ref()))
         if (std::optional<FileCopyResult> result = sourceDevice.copyNewFileWholeForSameAfsType(sourcePath.afsPath, targetPath, notifyUnbufferedIO))
-            return std::move(*result);
+            return {std::move(*result), nullptr};
 
     const AbstractPath tempFilePath = appendRelPath(*parentPath, makeFailSafeTempName(getItemName(targetPath)));
 
@@ -217,6 +231,7 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const Abs
     {
         result = copyFileToTarget(sourcePath, attrSource, tempFilePath, copyFilePermissions, notifyUnbufferedIO);
     });
+    std::function<void()> awaitMove;
     try
     {
         // Once the old target has gone, the temporary is the only copy of the data: a stop then waits
@@ -231,13 +246,29 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const Abs
             onDeleteTargetFile();
             finishReplacement.emplace();
         }
-        moveAndRenameItem(tempFilePath, targetPath);
+        awaitMove = startMoveAndRenameItem(tempFilePath, targetPath);
+        // a replaced target is done only with its new content named
+        if (onDeleteTargetFile && awaitMove)
+            std::exchange(awaitMove, nullptr)();
     }
     catch (...)
     {
         tryRemoveFile(tempFilePath);
         throw;
     }
-    return result;
+    if (!awaitMove)
+        return {std::move(result), nullptr};
+    return {std::move(result), [awaitMove = std::move(awaitMove), tempFilePath]
+    {
+        try
+        {
+            awaitMove();
+        }
+        catch (...)
+        {
+            tryRemoveFile(tempFilePath);
+            throw;
+        }
+    }};
 }
 }

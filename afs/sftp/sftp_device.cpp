@@ -2,6 +2,7 @@
 
 #include "afs/device_factory.h"
 #include "afs/path_aliases.h"
+#include "afs/sftp/sftp_answer_later.h"
 #include "afs/sftp/sftp_phrase.h"
 #include "afs/sftp/sftp_session_pool.h"
 #include "afs/sftp/sftp_streams.h"
@@ -422,29 +423,48 @@ bool SftpFileSystem::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL,
 
 void SftpFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
 {
-    const std::wstring msg = generateMoveErrorMessage(*this, pathFrom, pathTo);
+    if (const std::function<void()> awaitMove = startMoveAndRenameForSameAfsType(pathFrom, pathTo))
+        awaitMove();
+}
+
+// The rename goes out and the requests after it follow at once; its answer is taken by the step.
+std::function<void()> SftpFileSystem::startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
+{
+    std::wstring msg = generateMoveErrorMessage(*this, pathFrom, pathTo);
     if (compareDeviceSameType(pathTo.afsDevice.ref()) != std::weak_ordering::equivalent)
         throw kiv::ErrorMoveUnsupported(msg, kiv::translate(L"Operation not supported between different devices."));
-    const std::string from = serverPathOf(pathFrom);
-    const std::string to = serverPathOf(pathTo.afsPath);
+    // the request's command runs again on later steps: it owns its arguments
+    SftpRequest rename{"libssh2_sftp_rename", [from = serverPathOf(pathFrom), to = serverPathOf(pathTo.afsPath)](const SshSession::Details& sd)
+    {
+        return ::libssh2_sftp_rename_ex(sd.sftpChannel, from.c_str(), lengthOf(from), to.c_str(), lengthOf(to), LIBSSH2_SFTP_RENAME_ATOMIC);
+    }, {}};
+    std::function<void()> awaitAnswer;
     try
     {
-        runOnSharedSession(login_, "libssh2_sftp_rename", [&](const SshSession::Details& sd)
-        {
-            return ::libssh2_sftp_rename_ex(sd.sftpChannel, from.c_str(), lengthOf(from), to.c_str(), lengthOf(to), LIBSSH2_SFTP_RENAME_ATOMIC);
-        });
-    }
-    catch (const SysErrorSftpProtocol& e)
-    {
-        // The server keeps an existing target; the caller must be able to tell that case apart.
-        if (existsOnServer(login_, pathTo.afsPath))
-            throw kiv::ErrorTargetExisting(msg, e.toString());
-        throw kiv::FileError(msg, e.toString());
+        awaitAnswer = sendAnsweredLater(getSharedSftpSession(login_), std::move(rename));
     }
     catch (const kiv::SysError& e)
     {
         throw kiv::FileError(msg, e.toString());
     }
+    return [awaitAnswer = std::move(awaitAnswer), msg = std::move(msg), login = login_, to = pathTo.afsPath]
+    {
+        try
+        {
+            awaitAnswer();
+        }
+        catch (const SysErrorSftpProtocol& e)
+        {
+            // The server keeps an existing target; the caller must be able to tell that case apart.
+            if (existsOnServer(login, to))
+                throw kiv::ErrorTargetExisting(msg, e.toString());
+            throw kiv::FileError(msg, e.toString());
+        }
+        catch (const kiv::SysError& e)
+        {
+            throw kiv::FileError(msg, e.toString());
+        }
+    };
 }
 
 void SftpFileSystem::copySymlinkForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool /*copyFilePermissions*/) const

@@ -3,14 +3,17 @@
 #include <libssh2.h>
 #include <libssh2_sftp.h>
 
+#include <span>
+#include <vector>
+
 namespace mrq
 {
-void runSftpRequestTrain(SshSessionShared& shared, std::vector<SftpRequest>& requests)
+namespace
 {
-    if (requests.empty())
-        return;
+// Steps the requests until every answer is in, or with sendOnly until every request is wholly out.
+void runTrain(SshSessionShared& shared, std::span<SftpRequest> requests, bool sendOnly, std::vector<bool>& answeredAlready)
+{
     SshSession& session = shared.getSession();
-    std::vector<bool> answeredAlready(requests.size(), false);
     size_t sending = 0;   // the first request not yet on its way
     size_t blockedOn = 0; // the request the last step would block on
     int lastResult = 0;
@@ -49,6 +52,8 @@ void runSftpRequestTrain(SshSessionShared& shared, std::vector<SftpRequest>& req
                 (failure || (::libssh2_session_block_directions(sd.sshSession) & LIBSSH2_SESSION_BLOCK_OUTBOUND) ||
                  ::libssh2_channel_window_write_ex(::libssh2_sftp_get_channel(sd.sftpChannel), nullptr) == 0))
                 return lastResult;
+        if (sendOnly)
+            return 0;
         for (size_t i = 0; i < requests.size(); ++i)
             if (!answeredAlready[i] && !advance(i, sd))
                 return lastResult;
@@ -70,5 +75,21 @@ void runSftpRequestTrain(SshSessionShared& shared, std::vector<SftpRequest>& req
             throw kiv::SysError(formatSshTimeoutText(requests[blockedOn].functionName, shared.getTimeoutSec()));
         throw;
     }
+}
+}
+
+void runSftpRequestTrain(SshSessionShared& shared, std::span<SftpRequest> requests)
+{
+    if (requests.empty())
+        return;
+    std::vector<bool> answeredAlready(requests.size(), false);
+    runTrain(shared, requests, false, answeredAlready);
+}
+
+bool sendSftpRequest(SshSessionShared& shared, SftpRequest& request)
+{
+    std::vector<bool> answeredAlready{false};
+    runTrain(shared, std::span(&request, 1), true, answeredAlready);
+    return answeredAlready.front();
 }
 }

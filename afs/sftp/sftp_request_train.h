@@ -14,7 +14,7 @@
 #include "afs/sftp/sftp_session_pool.h"
 
 #include <optional>
-#include <vector>
+#include <span>
 
 namespace mrq
 {
@@ -27,5 +27,9 @@ struct SftpRequest
     std::optional<SysErrorSftpProtocol> refusal; // the server's status, when it refused
 };
 
-void runSftpRequestTrain(SshSessionShared& session, std::vector<SftpRequest>& requests);
+void runSftpRequestTrain(SshSessionShared& session, std::span<SftpRequest> requests);
+
+// Only until the request is wholly out, or answered already (then true); its later steps take the
+// answer.
+bool sendSftpRequest(SshSessionShared& session, SftpRequest& request);
 }

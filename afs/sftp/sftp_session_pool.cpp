@@ -42,7 +42,12 @@ SftpSessionManager::SshSessionShared::SshSessionShared(std::unique_ptr<SshSessio
 {
 }
 
-SftpSessionManager::SshSessionShared::~SshSessionShared() { returnSshSession(std::move(session_)); }
+SftpSessionManager::SshSessionShared::~SshSessionShared()
+{
+    if (untakenAnswer_)
+        session_->markAsCorrupted();
+    returnSshSession(std::move(session_));
+}
 
 void SftpSessionManager::SshSessionShared::executeBlocking(const char* functionName, const SshSession::Command& command)
 {

@@ -16,12 +16,14 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace mrq
 {
@@ -49,8 +51,19 @@ public:
         SshSession& getSession() { return *session_; }
         int getTimeoutSec() const { return timeoutSec_; }
 
+        // The step that takes the answer of a request sent without waiting for it (sftp_answer_later.h);
+        // one at a time. A session given back with such an answer untaken is not used again: libssh2
+        // still waits for it.
+        void setUntakenAnswer(std::function<void()> takeAnswer) { untakenAnswer_ = std::move(takeAnswer); }
+        void takeUntakenAnswer()
+        {
+            if (untakenAnswer_)
+                std::exchange(untakenAnswer_, nullptr)();
+        }
+
     private:
         std::unique_ptr<SshSession> session_;
+        std::function<void()> untakenAnswer_;
         const pid_t ownerThreadId_;
         const int timeoutSec_;
     };

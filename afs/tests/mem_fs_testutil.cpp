@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <deque>
 #include <variant>
 
@@ -940,6 +941,26 @@ bool MemFs::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const Ab
     const Node lhs = readLink(*this, linkPathL);
     const Node rhs = readLink(of(linkPathR), linkPathR.afsPath);
     return lhs.linkTarget == rhs.linkTarget && lhs.linkToFolder == rhs.linkToFolder;
+}
+
+std::function<void()> MemFs::startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
+{
+    if (!getOptions().movesAnsweredLater)
+        return AbstractFileSystem::startMoveAndRenameForSameAfsType(pathFrom, pathTo);
+    std::exception_ptr failure;
+    try
+    {
+        moveAndRenameItemForSameAfsType(pathFrom, pathTo);
+    }
+    catch (const FileError&)
+    {
+        failure = std::current_exception();
+    }
+    return [failure]
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+    };
 }
 
 void MemFs::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const

@@ -33,6 +33,9 @@ struct MemFsOptions
     bool attributesFast = true; // input streams answer tryGetAttributesFast
     std::chrono::milliseconds latency{0}; // slept at the start of every counted operation
     int64_t freeDiskSpace = 0; // the figure when capabilities.freeSpace
+    // A move's failure comes out of the step startMoveAndRenameForSameAfsType returns, as the answer of
+    // a server taken after the next requests went out; the move itself happens at its start.
+    bool movesAnsweredLater = false;
     // Non-empty: the log-in asks the password function for this password ("Password for <root>:")
     // and fails with "Login failed." without a function or on another answer.
     PathString loginPassword;
@@ -147,6 +150,7 @@ public:
 protected:
     bool equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const override;
     void moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const override;
+    std::function<void()> startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const override;
     void copySymlinkForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const override;
 
 private:

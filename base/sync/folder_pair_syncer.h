@@ -17,6 +17,7 @@
 #include "base/file_hierarchy.h"
 #include "base/item_progress.h"
 #include "base/sync/deletion_handler.h"
+#include "base/sync/sync_worker.h"
 #include "base/sync/unlocked_calls.h"
 
 #include <chrono>
@@ -53,7 +54,6 @@ PassNo getPass(const SymlinkPair& link);
 PassNo getPass(const FolderPair& folder);
 
 class Workload;
-class SyncWorker;
 using WorkItem = std::function<void(SyncWorker& worker)>;
 
 class FolderPairSyncer
@@ -80,6 +80,12 @@ private:
     // Without the single-thread lock (see makeFileItem).
     template <SelectSide sideTrg>
     void createFile(FilePair& file, SyncWorker& worker);
+    // The end of a created file whose name was still under way: the file counts once named. A failure
+    // is that file's error, retried by creating the file again; a worker ending by a stop asks
+    // nothing (mayAsk false): the failure is logged.
+    template <SelectSide sideTrg>
+    void finishCreatedFile(FilePair& file, SyncWorker& worker, const SyncWorker::SyncedFile& synced,
+                           const AbstractFileSystem::FileCopyResult& result, const std::function<void()>& awaitName, bool mayAsk);
     template <SelectSide sideTrg>
     void deleteFile(FilePair& file, SyncWorker& worker);
     template <SelectSide sideTrg>
@@ -109,11 +115,14 @@ private:
     void prepareFileMoveInt(FilePair& file);
 
     // Without the single-thread lock. tempOfTarget: the target is the temporary of a one-step
-    // replacement of that file, written directly and shown to the user as that file.
+    // replacement of that file, written directly and shown to the user as that file. awaitName, where
+    // given: a device that learns a move's outcome later may leave the new file's naming under way and
+    // hand out the step that waits for it (copyFileViaTempNamedLater); never with a verification.
     AbstractFileSystem::FileCopyResult copyFileWithCallback(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                             const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
                                                             SyncStatReporter& statReporter, const std::wstring& statusText,
-                                                            const AbstractPath* tempOfTarget = nullptr);
+                                                            const AbstractPath* tempOfTarget = nullptr,
+                                                            std::function<void()>* awaitName = nullptr);
 
     template <SelectSide side>
     DeletionHandler& getDelHandler() { return side == SelectSide::left ? delHandlerLeft_ : delHandlerRight_; }
@@ -123,7 +132,7 @@ private:
     AbstractFileSystem::FileCopyResult copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                     const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
                                                     SyncStatReporter& statReporter, const std::wstring& statusText,
-                                                    const AbstractPath* tempOfTarget);
+                                                    const AbstractPath* tempOfTarget, std::function<void()>* awaitName);
     // The new data goes to a temporary beside the target; keepOldFile sets aside what the policy keeps
     // of the old file while it stays in place; then the temporary replaces it in one step, so the name
     // never stands empty. Any failure removes the temporary.

@@ -73,11 +73,11 @@ void FolderPairSyncer::reportInfo(const std::wstring& rawText, const std::wstrin
 AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                            const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
                                                            SyncStatReporter& statReporter, const std::wstring& statusText,
-                                                           const AbstractPath* tempOfTarget)
+                                                           const AbstractPath* tempOfTarget, std::function<void()>* awaitName)
 {
     try
     {
-        return copyFileOnce(sourcePath, sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, tempOfTarget);
+        return copyFileOnce(sourcePath, sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, tempOfTarget, awaitName);
     }
     catch (const kiv::ErrorFileLocked&)
     {
@@ -91,7 +91,8 @@ AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& s
         {
             acb_.setCurrentThreadStatus(kiv::replaceCopy(txtCreating, L"%x", kiv::quotePath(volumePath)));
         });
-        return copyFileOnce(createLocalPath(shadowPath), sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, tempOfTarget);
+        return copyFileOnce(createLocalPath(shadowPath), sourceAttr, targetPath, onDeleteTargetFile, statReporter, statusText, tempOfTarget,
+                            awaitName);
     }
 }
 
@@ -130,18 +131,24 @@ AFS::FileCopyResult FolderPairSyncer::overwriteReplacing(const AbstractPath& sou
 AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                    const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
                                                    SyncStatReporter& statReporter, const std::wstring& statusText,
-                                                   const AbstractPath* tempOfTarget)
+                                                   const AbstractPath* tempOfTarget, std::function<void()>* awaitName)
 {
     const bool failSafeFileCopy = failSafeFileCopy_ && !tempOfTarget;
     ItemPercentReporter<AsyncCallback> percentReporter(statusText, static_cast<int64_t>(sourceAttr.fileSize), statReporter, clock_);
     const AFS::StreamAttributes attr{sourceAttr.modTime, sourceAttr.fileSize, sourceAttr.filePrint};
 
-    const AFS::FileCopyResult result = AFS::copyFileViaTemp(sourcePath, attr, targetPath, copyFilePermissions_, failSafeFileCopy,
-                                                            onDeleteTargetFile, [this, &percentReporter](int64_t bytesDelta)
+    AFS::FileCopyNamedLater copy = AFS::copyFileViaTempNamedLater(sourcePath, attr, targetPath, copyFilePermissions_, failSafeFileCopy,
+                                                                  onDeleteTargetFile, [this, &percentReporter](int64_t bytesDelta)
     {
         percentReporter.addBytes(bytesDelta);
         acb_.atBlockEnd();
     });
+    // a verification reads the target by its name
+    if (copy.awaitName && (!awaitName || verifyCopiedFiles_))
+        std::exchange(copy.awaitName, nullptr)();
+    if (awaitName)
+        *awaitName = std::move(copy.awaitName);
+    const AFS::FileCopyResult& result = copy.result;
 
     if (verifyCopiedFiles_)
     {
@@ -184,11 +191,12 @@ void FolderPairSyncer::createFile(FilePair& file, SyncWorker& worker)
     SyncStatReporter statReporter(1, static_cast<int64_t>(file.getFileSize<sideSrc>()), acb_);
     const FileAttributes sourceAttr = file.getAttributes<sideSrc>();
     std::optional<AFS::FileCopyResult> result;
+    std::function<void()> awaitName;
     if (checkFileUnchanged(sourcePath, sourceAttr))
     {
         try
         {
-            result = copyFileWithCallback(sourcePath, sourceAttr, targetPath, nullptr, statReporter, statusText);
+            result = copyFileWithCallback(sourcePath, sourceAttr, targetPath, nullptr, statReporter, statusText, nullptr, &awaitName);
         }
         catch (const kiv::FileError&)
         {
@@ -203,10 +211,57 @@ void FolderPairSyncer::createFile(FilePair& file, SyncWorker& worker)
         worker.addRemovedSide(file, sideSrc);
         return;
     }
-    statReporter.addProgress(1, 0);
-    worker.addSyncedFile(file, sideTrg, {result->fileSize, result->modTime, result->modTime, result->targetFilePrint, result->sourceFilePrint,
-                                         false, file.isFollowedSymlink<sideSrc>()});
-    reportModTimeError(file, *result);
+    const SyncWorker::SyncedFile synced{result->fileSize, result->modTime, result->modTime, result->targetFilePrint, result->sourceFilePrint,
+                                        false, file.isFollowedSymlink<sideSrc>()};
+    if (!awaitName)
+    {
+        statReporter.addProgress(1, 0);
+        worker.addSyncedFile(file, sideTrg, synced);
+        reportModTimeError(file, *result);
+        return;
+    }
+    // The next item's requests go out before this name's answer came back. Until then the file is not
+    // done: the reporter takes it out of the totals at its end, its finish puts it back.
+    worker.finishLater([this, &file, &worker, synced, result = *result, awaitName = std::move(awaitName)](bool mayAsk)
+    {
+        finishCreatedFile<sideTrg>(file, worker, synced, result, awaitName, mayAsk);
+    });
+}
+
+template <SelectSide sideTrg>
+void FolderPairSyncer::finishCreatedFile(FilePair& file, SyncWorker& worker, const SyncWorker::SyncedFile& synced,
+                                         const AFS::FileCopyResult& result, const std::function<void()>& awaitName, bool mayAsk)
+{
+    std::exception_ptr nameFailure;
+    try
+    {
+        awaitName();
+    }
+    catch (const kiv::FileError& e)
+    {
+        // as after any failed attempt: the item stays to do, and the bytes it moved count on both sides
+        acb_.updateDataTotal(1, static_cast<int64_t>(result.fileSize));
+        if (!mayAsk)
+        {
+            acb_.logInfo(e.toString(), PhaseCallback::MsgType::error);
+            return;
+        }
+        nameFailure = std::current_exception();
+    }
+    if (!nameFailure)
+    {
+        acb_.updateDataTotal(1, 0);
+        acb_.updateDataProcessed(1, 0);
+        worker.addSyncedFile(file, sideTrg, synced);
+        reportModTimeError(file, result);
+        return;
+    }
+    runWithErrorRetry([&]
+    {
+        if (nameFailure)
+            std::rethrow_exception(std::exchange(nameFailure, nullptr));
+        createFile<sideTrg>(file, worker);
+    }, worker);
 }
 
 template <SelectSide sideTrg>

@@ -6,6 +6,7 @@ SyncWorker::~SyncWorker()
 {
     try
     {
+        finishUnfinished(0, false);
         beforeWait();
     }
     catch (...) // out of memory while the tree takes the names: for the driver, as any worker failure
@@ -40,8 +41,25 @@ void SyncWorker::beforeItem()
     shownActive_ = true;
 }
 
+void SyncWorker::finishLater(UnfinishedEnd end)
+{
+    unfinished_.push_back(std::move(end));
+    finishUnfinished(1);
+}
+
+void SyncWorker::finishUnfinished(size_t keepLast, bool mayAsk)
+{
+    while (unfinished_.size() > keepLast)
+    {
+        const UnfinishedEnd end = std::move(unfinished_.front());
+        unfinished_.pop_front();
+        end(mayAsk);
+    }
+}
+
 void SyncWorker::beforeWait()
 {
+    finishUnfinished();
     if (shownActive_)
         acb_.removeActiveThread();
     shownActive_ = false;

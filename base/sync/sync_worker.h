@@ -5,10 +5,13 @@
 // work (so that a pass ends with every update applied), and when it ends, by a stop too. An item
 // error is asked holding the lock, as before: the other workers' model changes wait for the answer.
 // The worker keeps its status row from its first item until it waits for work again, not item by
-// item.
+// item. An item may leave its end to be finished later (a new file whose naming answer is still on
+// its way while the next file's requests go out): that end runs, without the lock, when the next
+// such end is handed over, before an item that needs the lock and before the worker waits or ends.
 //
 //   64 file items on one worker        => their updates applied under one taking of the lock
 //   stop with updates still pending    => applied before the worker's thread ends
+//   stop with an end still unfinished  => finished before them, asking nothing (mayAsk false)
 #pragma once
 
 #include "afs/abstract.h"
@@ -17,6 +20,8 @@
 #include "kiv/thread.h"
 
 #include <cstddef>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -44,6 +49,7 @@ public:
     template <class Function>
     void runItemLocked(Function&& fun)
     {
+        finishUnfinished();
         runLocked([&]
         {
             kiv::interruptionPoint();
@@ -75,6 +81,13 @@ public:
     // Takes the lock only when something is pending.
     void applyPendingNow();
 
+    // The end of an item, finished later on this worker's thread without the lock; the one handed over
+    // before it is finished now. mayAsk: whether a failure may be asked about (not at a stop).
+    using UnfinishedEnd = std::function<void(bool mayAsk)>;
+    void finishLater(UnfinishedEnd end);
+    // The ends handed over, oldest first, all but the keepLast newest.
+    void finishUnfinished(size_t keepLast = 0, bool mayAsk = true);
+
     // Before each item: the worker shows in the status rows (row 0).
     void beforeItem();
     // Before the worker waits for work: its updates applied, its status row gone.
@@ -96,6 +109,7 @@ private:
     std::mutex& singleThread_;
     AsyncCallback& acb_;
     std::vector<FileUpdate> pending_;
+    std::deque<UnfinishedEnd> unfinished_; // oldest first; a retry's end may join while one runs
     bool shownActive_ = false;
 };
 }

@@ -14,6 +14,7 @@ the behaviour; every user logs in with the password "pw" unless the mode says ot
   slowfour   the user logs in four times only; every login after the first takes a second
   refuse     by file name: writes to "nowrite..." and the close of "noclose..." are refused, and so is
              a rename onto "norename..."
+  gone       a rename onto "gone..." ends the connection unanswered
   (other)    a plain server
 The files: /data/listed (3 bytes), /data/sub/ (empty folder), /data/file.bin (5 bytes), and /tree with
 six folders d0...d5 of one file each.
@@ -141,6 +142,9 @@ class Sftp(SFTPServerInterface):
             return SFTP_FAILURE
         if self.mode == "refuse" and newpath.rsplit("/", 1)[-1].startswith("norename"):
             return SFTP_PERMISSION_DENIED
+        if self.mode == "gone" and newpath.rsplit("/", 1)[-1].startswith("gone"):
+            self.server.transport.close()
+            return SFTP_FAILURE
         FILES[newpath] = FILES.pop(oldpath)
         return SFTP_OK
 

@@ -12,6 +12,7 @@
 #include <latch>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -346,6 +347,97 @@ TEST_F(SftpFaults, aRefusedWriteCloseOrRenameIsTheErrorOfItsOwnFile)
         expected.insert(copied.begin(), copied.end());
         EXPECT_EQ(namesIn(at("data")), expected) << "after " << c.target;
     }
+}
+
+// The rename that names a finished upload is answered while the next file goes out on the same
+// connection: a refused rename is the error of its own file when its answer is taken, the next
+// file's refused write stays that file's error, and neither a half file nor a temporary stays.
+TEST_F(SftpFaults, aNameAnsweredLaterIsTheErrorOfItsOwnFile)
+{
+    const AfsDevice device = makeSftpDevice(login("refuse"));
+    const auto at = [&](const std::string& rel) { return AbstractPath(device, AfsPath(PathString("data/" + rel))); };
+    const std::set<std::string> before = namesIn(at(""));
+    const struct
+    {
+        const char* first;
+        const char* second;
+        const char* firstError;  // empty: named
+        const char* secondError; // empty: named
+    } cases[] = {
+        {"norename-a", "later-a", "SSH_FX_PERMISSION_DENIED [libssh2_sftp_rename]", ""},
+        {"named-b", "nowrite-b", "", "[libssh2_sftp_write]"},
+        {"named-c", "norename-c", "", "SSH_FX_PERMISSION_DENIED [libssh2_sftp_rename]"},
+        {"noclose-d", "later-d", "[libssh2_sftp_close]", ""},
+    };
+    std::set<std::string> named = before;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        const auto start = [&](const char* name)
+        {
+            return AFS::copyFileViaTempNamedLater(at("file.bin"), {1'600'000'000, 5, 0}, at(name), false /*copyFilePermissions*/,
+                                                  true /*failSafeFileCopy*/, nullptr, nullptr).awaitName;
+        };
+        std::function<void()> awaitFirst;
+        std::function<void()> awaitSecond;
+        const std::string firstStartError = errorOf([&] { awaitFirst = start(c.first); });
+        const std::string secondStartError = errorOf([&] { awaitSecond = start(c.second); });
+        const std::string firstError = firstStartError + errorOf([&] { if (awaitFirst) awaitFirst(); });
+        const std::string secondError = secondStartError + errorOf([&] { if (awaitSecond) awaitSecond(); });
+
+        for (const auto& [name, error, expected] : {std::tuple{c.first, firstError, c.firstError}, std::tuple{c.second, secondError, c.secondError}})
+            if (*expected == '\0')
+            {
+                EXPECT_EQ(error, "") << name;
+                EXPECT_EQ(readAll(at(name)), "12345") << name;
+                named.insert(name);
+            }
+            else
+            {
+                EXPECT_NE(error.find(expected), std::string::npos) << name << ": " << error;
+                EXPECT_NE(error.find(name + std::string("\"")), std::string::npos) << "names its own file: " << error;
+            }
+        EXPECT_EQ(namesIn(at("")), named);
+    }
+}
+
+// A rename whose answer nobody takes leaves libssh2 waiting for it: that connection serves nothing
+// more, the next copy gets another, and the rename the server got still named its file.
+TEST_F(SftpFaults, aNameNobodyAwaitsRetiresItsConnection)
+{
+    const AfsDevice device = makeSftpDevice(login("plain"));
+    const auto at = [&](const std::string& rel) { return AbstractPath(device, AfsPath(PathString("data/" + rel))); };
+    // (a second rename on the same connection would be taken for the first one's answer and never go out)
+    AFS::copyFileViaTempNamedLater(at("file.bin"), {1'600'000'000, 5, 0}, at("unawaited"), false, true, nullptr, nullptr);
+    AFS::copyFileViaTemp(at("file.bin"), {1'600'000'000, 5, 0}, at("after-unawaited"), false, true, nullptr, nullptr);
+    EXPECT_EQ(readAll(at("unawaited")), "12345");
+    EXPECT_EQ(readAll(at("after-unawaited")), "12345");
+}
+
+// The server goes away while a rename waits for its answer: the next copy fails on its own (here at
+// its source, on the same server), the awaited name fails as its own file's error, the final name
+// never shows, and a new connection serves the copy after.
+TEST_F(SftpFaults, aServerGoneWhileANameIsAnsweredLaterFailsBothFilesByName)
+{
+    const AfsDevice device = makeSftpDevice(login("gone", 3));
+    const auto at = [&](const std::string& rel) { return AbstractPath(device, AfsPath(PathString("data/" + rel))); };
+    const AFS::StreamAttributes attr{1'600'000'000, 5, 0};
+    std::function<void()> awaitGone;
+    const std::string startError = errorOf([&]
+    {
+        awaitGone = AFS::copyFileViaTempNamedLater(at("file.bin"), attr, at("gone-first"), false, true, nullptr, nullptr).awaitName;
+    });
+    const std::string nextError = errorOf([&] { AFS::copyFileViaTemp(at("file.bin"), attr, at("next-while-gone"), false, true, nullptr, nullptr); });
+    const std::string goneError = startError + errorOf([&] { if (awaitGone) std::exchange(awaitGone, nullptr)(); });
+
+    EXPECT_NE(nextError, "");
+    EXPECT_EQ(nextError.find("gone-first"), std::string::npos) << nextError;
+    EXPECT_NE(goneError.find("\"gone-first\""), std::string::npos) << goneError;
+    AFS::copyFileViaTemp(at("file.bin"), attr, at("after-gone"), false, true, nullptr, nullptr);
+    const std::set<std::string> names = namesIn(at(""));
+    EXPECT_FALSE(names.contains("gone-first"));
+    EXPECT_FALSE(names.contains("next-while-gone"));
+    EXPECT_TRUE(names.contains("after-gone"));
 }
 
 // A stop while writes are still on their way: the stream answers them and closes before it deletes

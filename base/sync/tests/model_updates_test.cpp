@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 using namespace mrq;
 using namespace mrq::test;
@@ -23,10 +24,23 @@ enum class Work
     create,    // "x" on the left only
     overwrite, // "y" on the left over "x" on the right
     remove,    // "x" on the right only
+    // a create on a device whose moves are answered later: a file's naming is finished while the next
+    // file is copied, and it is the naming that fails
+    createNamedLater,
 };
 
 // What the storage call of each kind of work that writes the right side is called.
-const char* writingCall(Work work) { return work == Work::remove ? "removeFilePlain" : "tryWrite"; }
+const char* writingCall(Work work)
+{
+    return work == Work::remove ? "removeFilePlain" : work == Work::createNamedLater ? "moveAndRenameItem" : "tryWrite";
+}
+
+MemFsOptions optionsFor(Work work)
+{
+    MemFsOptions options;
+    options.movesAnsweredLater = work == Work::createNamedLater;
+    return options;
+}
 
 void addFiles(SyncFixture& f, Work work, int count)
 {
@@ -34,6 +48,7 @@ void addFiles(SyncFixture& f, Work work, int count)
         switch (work)
         {
             case Work::create:
+            case Work::createNamedLater:
                 f.fileLeftOnly(fileName(i), "x");
                 break;
             case Work::overwrite:
@@ -58,6 +73,7 @@ void expectModelMatchesStorage(const SyncFixture& f, Work work)
         switch (work)
         {
             case Work::create:
+            case Work::createNamedLater:
             {
                 const bool copied = onRight.contains(name + "=x");
                 EXPECT_EQ(file->getSyncOperation(), copied ? SyncOperation::equal : SyncOperation::createNewRight) << name;
@@ -105,6 +121,11 @@ TEST(ModelUpdates, AFailingFileOfABatchKeepsItsOperationAndTheOthersLand)
         {"create, one worker, retried into success", Work::create, 1, {}, 1, {"f3"}},
         {"create, eight workers, failures in several batches", Work::create, 8, {"f7", "f150", "f299"}, 0, {}},
         {"create, eight workers, retries", Work::create, 8, {}, 2, {"f10", "f200"}},
+        {"create named later, one worker, one failure ignored", Work::createNamedLater, 1, {"f3"}, 0, {}},
+        {"create named later, one worker, retried into success", Work::createNamedLater, 1, {}, 1, {"f3"}},
+        {"create named later, one worker, the last file fails", Work::createNamedLater, 1, {"f299"}, 0, {}},
+        {"create named later, eight workers, failures in several batches", Work::createNamedLater, 8, {"f7", "f150", "f299"}, 0, {}},
+        {"create named later, eight workers, retries", Work::createNamedLater, 8, {}, 2, {"f10", "f200"}},
         {"overwrite, one worker, one failure ignored", Work::overwrite, 1, {"f3"}, 0, {}},
         {"overwrite, one worker, retried into success", Work::overwrite, 1, {}, 1, {"f3"}},
         {"overwrite, eight workers, failures in several batches", Work::overwrite, 8, {"f7", "f150", "f299"}, 0, {}},
@@ -120,7 +141,7 @@ TEST(ModelUpdates, AFailingFileOfABatchKeepsItsOperationAndTheOthersLand)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        SyncFixture f(c.policy);
+        SyncFixture f(c.policy, VersioningStyle::replace, CompareVariant::timeAndSize, optionsFor(c.work));
         addFiles(f, c.work, 300);
         f.callback.retryErrors(c.retries);
         f.callback.total.items = 300;
@@ -141,7 +162,8 @@ TEST(ModelUpdates, AFailingFileOfABatchKeepsItsOperationAndTheOthersLand)
         const size_t done = 300 - c.failing.size();
         EXPECT_EQ(f.callback.errors.size(), c.failing.size() + c.failOnce.size());
         expectModelMatchesStorage(f, c.work);
-        EXPECT_EQ(describe(f.right).size(), c.work == Work::create ? done : c.work == Work::overwrite ? 300 : c.failing.size());
+        const bool creates = c.work == Work::create || c.work == Work::createNamedLater;
+        EXPECT_EQ(describe(f.right).size(), creates ? done : c.work == Work::overwrite ? 300 : c.failing.size());
         EXPECT_EQ(f.callback.processed.items, static_cast<int>(done));
         EXPECT_EQ(f.callback.total.items, f.callback.processed.items + static_cast<int>(c.failing.size()))
             << "an ignored file stays counted as work to do";
@@ -182,14 +204,47 @@ TEST(ModelUpdates, TheErrorOfAFileFollowsItsOwnLogEntry)
                                                 creating("f5")}));
 }
 
+// Where a file's naming is answered while the next file is copied, its failure is asked about once
+// that next file is under way: after the next file's own log entry, before the one after it. A retry
+// creates the file again.
+TEST(ModelUpdates, TheErrorOfANameAnsweredLaterFollowsTheNextFilesLogEntry)
+{
+    SyncFixture f(DeletionPolicy::permanent, VersioningStyle::replace, CompareVariant::timeAndSize, optionsFor(Work::createNamedLater));
+    for (int i = 0; i < 6; ++i)
+        f.fileLeftOnly(fileName(i), "x");
+    bool failed = false;
+    f.right.device.setHook([&](const std::string& op, const AfsPath& afsPath)
+    {
+        if (op == "moveAndRenameItem" && toStdString(afsPath.value).starts_with("f2") && !std::exchange(failed, true))
+            throw kiv::FileError(L"Cannot rename \"f2\".", L"Injected failure.");
+    });
+    f.callback.retryErrors(1);
+    f.run(1);
+
+    std::vector<std::wstring> order;
+    size_t logIdx = 0;
+    for (const std::string& call : f.callback.callOrder)
+        if (call == "log")
+            order.push_back(f.callback.logMessages[logIdx++].first);
+        else if (call == "error")
+            order.push_back(L"error");
+    const auto creating = [&](const char* name) { return L"Creating file \"" + AbstractFileSystem::getDisplayPath(f.right.at(name)) + L"\""; };
+    EXPECT_EQ(order, (std::vector<std::wstring>{creating("f0"), creating("f1"), creating("f2"), creating("f3"), L"error", creating("f2"),
+                                                creating("f4"), creating("f5")}));
+    ASSERT_EQ(f.callback.errors.size(), 1u);
+    EXPECT_NE(f.callback.errors[0].msg.find(L"\"f2\""), std::wstring::npos) << f.callback.errors[0].msg;
+    expectModelMatchesStorage(f, Work::createNamedLater);
+    EXPECT_EQ(describe(f.right).size(), 6u);
+}
+
 // Stopped after a few files, far fewer than a batch: the work done is in the tree all the same.
 TEST(ModelUpdates, AStopBeforeTheBatchIsFullStillAppliesIt)
 {
-    for (const Work work : {Work::create, Work::overwrite, Work::remove})
+    for (const Work work : {Work::create, Work::overwrite, Work::remove, Work::createNamedLater})
         for (const size_t threads : {1, 4, 8})
         {
             SCOPED_TRACE(std::to_string(static_cast<int>(work)) + " on " + std::to_string(threads));
-            MemFsOptions slow;
+            MemFsOptions slow = optionsFor(work);
             slow.latency = std::chrono::milliseconds(1);
             SyncFixture f(DeletionPolicy::permanent, VersioningStyle::replace, CompareVariant::timeAndSize, slow);
             addFiles(f, work, 300);
@@ -198,7 +253,7 @@ TEST(ModelUpdates, AStopBeforeTheBatchIsFullStillAppliesIt)
             EXPECT_THROW(f.run(threads), CancelProcess);
             const std::vector<std::string> right = describe(f.right);
             const size_t done = work == Work::overwrite ? std::count_if(right.begin(), right.end(), [](const std::string& item) { return item.ends_with("=y"); })
-                                : work == Work::create  ? right.size()
+                                : work != Work::remove  ? right.size()
                                                         : 300 - right.size();
             EXPECT_GT(done, 0u);
             EXPECT_LT(done, 300u);
