@@ -179,6 +179,22 @@ TEST(ModelUpdates, AFailingFileOfABatchKeepsItsOperationAndTheOthersLand)
     }
 }
 
+namespace
+{
+// The run's log entries in the order they came, each question about an error as "error".
+std::vector<std::wstring> logAndErrorOrder(const SyncFixture& f)
+{
+    std::vector<std::wstring> order;
+    size_t logIdx = 0;
+    for (const std::string& call : f.callback.callOrder)
+        if (call == "log")
+            order.push_back(f.callback.logMessages[logIdx++].first);
+        else if (call == "error")
+            order.push_back(L"error");
+    return order;
+}
+}
+
 // A file's own messages come before the question about its error, and the next file's after it.
 TEST(ModelUpdates, TheErrorOfAFileFollowsItsOwnLogEntry)
 {
@@ -192,13 +208,7 @@ TEST(ModelUpdates, TheErrorOfAFileFollowsItsOwnLogEntry)
     });
     f.run(1);
 
-    std::vector<std::wstring> order;
-    size_t logIdx = 0;
-    for (const std::string& call : f.callback.callOrder)
-        if (call == "log")
-            order.push_back(f.callback.logMessages[logIdx++].first);
-        else if (call == "error")
-            order.push_back(L"error");
+    const std::vector<std::wstring> order = logAndErrorOrder(f);
     const auto creating = [&](const char* name) { return L"Creating file \"" + AbstractFileSystem::getDisplayPath(f.right.at(name)) + L"\""; };
     EXPECT_EQ(order, (std::vector<std::wstring>{creating("f0"), creating("f1"), creating("f2"), L"error", creating("f3"), creating("f4"),
                                                 creating("f5")}));
@@ -221,13 +231,7 @@ TEST(ModelUpdates, TheErrorOfANameAnsweredLaterFollowsTheNextFilesLogEntry)
     f.callback.retryErrors(1);
     f.run(1);
 
-    std::vector<std::wstring> order;
-    size_t logIdx = 0;
-    for (const std::string& call : f.callback.callOrder)
-        if (call == "log")
-            order.push_back(f.callback.logMessages[logIdx++].first);
-        else if (call == "error")
-            order.push_back(L"error");
+    const std::vector<std::wstring> order = logAndErrorOrder(f);
     const auto creating = [&](const char* name) { return L"Creating file \"" + AbstractFileSystem::getDisplayPath(f.right.at(name)) + L"\""; };
     EXPECT_EQ(order, (std::vector<std::wstring>{creating("f0"), creating("f1"), creating("f2"), creating("f3"), L"error", creating("f2"),
                                                 creating("f4"), creating("f5")}));
