@@ -135,6 +135,26 @@ impl::BlockViews views(const impl::Blocks& blocks)
     return viewed;
 }
 
+// The merge of a comparison with the blocks stored with the left half leading: the long way's bytes,
+// told unchanged exactly where the long way writes the stored halves again. Returns what it told.
+bool mergeAsTheLongWay(const BaseFolderPair& base, const impl::CompressedBlocks& storedBlocks, const std::string& streamL,
+                       const std::string& streamR)
+{
+    const std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(base, &storedBlocks.views, false);
+    if (!merged)
+    {
+        ADD_FAILURE() << "no merge";
+        return false;
+    }
+    const std::pair<std::string, std::string> longWay = saveTheLongWay(base, true, streamL, streamR);
+    EXPECT_EQ(merged->sameAsStored, longWay.first == streamL && longWay.second == streamR);
+    std::string mergedL, mergedR;
+    StreamGenerator::generateHalves(merged->sameAsStored ? raw(storedBlocks.views) : merged->blocks, PATH_L, PATH_R, mergedL, mergedR);
+    EXPECT_EQ(mergedL, longWay.first);
+    EXPECT_EQ(mergedR, longWay.second);
+    return merged->sameAsStored;
+}
+
 TEST(StateMerge, givesTheBytesOfParsingUpdatingAndSerialisingForManyStates)
 {
     int unchangedCases = 0;
@@ -211,14 +231,7 @@ TEST(StateMerge, aStateOfManyWindowsMergesAsTheLongWay)
             files[changed]->setContentResult(ContentResult::leftNewer); // no longer in sync: its record stays as stored
         if (changed > 3)
             files[changed]->removeLeftSide(); // and gone on the left: the record goes
-        const std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(*base, &storedBlocks->views, false);
-        ASSERT_TRUE(merged);
-        const std::pair<std::string, std::string> longWay = saveTheLongWay(*base, true, streamL, streamR);
-        EXPECT_EQ(merged->sameAsStored, longWay.first == streamL && longWay.second == streamR);
-        std::string mergedL, mergedR;
-        StreamGenerator::generateHalves(merged->sameAsStored ? raw(storedBlocks->views) : merged->blocks, PATH_L, PATH_R, mergedL, mergedR);
-        EXPECT_EQ(mergedL, longWay.first);
-        EXPECT_EQ(mergedR, longWay.second);
+        mergeAsTheLongWay(*base, *storedBlocks, streamL, streamR);
     }
 }
 
@@ -250,15 +263,7 @@ TEST(StateMerge, recordsKeptBelowAnExcludedFolderAreCheckedWhenTheWriterFallsFar
         SCOPED_TRACE(changed);
         if (changed) // a file now in sync: a record more
             shown.addFile("new", fileAttr(1, 1), "new", fileAttr(1, 1)).setContentResult(ContentResult::equal);
-        const std::optional<impl::MergedBlocks> merged = impl::mergeIntoRawBlocks(*base, &storedBlocks->views, false);
-        ASSERT_TRUE(merged);
-        const std::pair<std::string, std::string> longWay = saveTheLongWay(*base, true, streamL, streamR);
-        EXPECT_EQ(merged->sameAsStored, !changed);
-        EXPECT_EQ(merged->sameAsStored, longWay.first == streamL && longWay.second == streamR);
-        std::string mergedL, mergedR;
-        StreamGenerator::generateHalves(merged->sameAsStored ? raw(storedBlocks->views) : merged->blocks, PATH_L, PATH_R, mergedL, mergedR);
-        EXPECT_EQ(mergedL, longWay.first);
-        EXPECT_EQ(mergedR, longWay.second);
+        EXPECT_EQ(mergeAsTheLongWay(*base, *storedBlocks, streamL, streamR), !changed);
     }
 }
 
