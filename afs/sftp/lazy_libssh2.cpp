@@ -25,6 +25,10 @@ LIBSSH2_SESSION* libssh2_session_init_ex(LIBSSH2_ALLOC_FUNC((*my_alloc)), LIBSSH
 }
 int libssh2_session_free(LIBSSH2_SESSION* session) { KIV_LAZY_CALL(libssh2, libssh2_session_free, session); }
 void** libssh2_session_abstract(LIBSSH2_SESSION* session) { KIV_LAZY_CALL(libssh2, libssh2_session_abstract, session); }
+void* libssh2_session_callback_set(LIBSSH2_SESSION* session, int cbtype, void* callback)
+{
+    KIV_LAZY_CALL(libssh2, libssh2_session_callback_set, session, cbtype, callback);
+}
 int libssh2_session_handshake(LIBSSH2_SESSION* session, libssh2_socket_t sock)
 {
     KIV_LAZY_CALL(libssh2, libssh2_session_handshake, session, sock);

@@ -253,6 +253,10 @@ void SshSession::connectAndAuthenticate(int timeoutSec, const SshHostKeyStore& h
     else
         authenticate(authList);
 
+    // Only now: the log-in lends the session's abstract pointer to the keyboard-interactive answer.
+    socketIo_ = std::make_unique<SshSocketIo>(socket_->get(), timeoutSec);
+    socketIo_->attachTo(sshSession_);
+
     lastSuccessfulUseTime_ = SshClock::now();
 }
 
@@ -495,6 +499,7 @@ void SshSession::cleanup() noexcept
         ::libssh2_session_free(sshSession_);
         sshSession_ = nullptr;
     }
+    socketIo_.reset();
     libsshCurlUnifiedInitCookie_.reset();
     socket_.reset();
 }
@@ -564,6 +569,7 @@ bool SshSession::tryNonBlocking(size_t channelNo, SshClock::time_point commandSt
     int rc = LIBSSH2_ERROR_BAD_USE;
     try
     {
+        const SshSocketIo::Step step(socketIo_.get());
         if (command)
             rc = command(Details{sshSession_, sftpChannel});
     }
@@ -599,6 +605,8 @@ void SshSession::waitForTraffic(const std::vector<SshSession*>& sessions, int ti
     {
         if (session->sshSession_)
         {
+            // What the steps left waiting goes out now: the answers awaited may depend on it.
+            const bool bytesWaiting = session->socketIo_ && session->socketIo_->flushBeforeWait();
             const int dir = ::libssh2_session_block_directions(session->sshSession_);
             short events = 0;
             if (dir & LIBSSH2_SESSION_BLOCK_INBOUND)
@@ -606,7 +614,7 @@ void SshSession::waitForTraffic(const std::vector<SshSession*>& sessions, int ti
                 countWaiter(readers, "FD_SET(readfds)");
                 events |= POLLIN;
             }
-            if (dir & LIBSSH2_SESSION_BLOCK_OUTBOUND)
+            if ((dir & LIBSSH2_SESSION_BLOCK_OUTBOUND) || bytesWaiting)
             {
                 countWaiter(writers, "FD_SET(writefds)");
                 events |= POLLOUT;

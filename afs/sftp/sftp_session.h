@@ -12,6 +12,7 @@
 #pragma once
 
 #include "afs/sftp/sftp_login.h"
+#include "afs/sftp/ssh_socket_io.h"
 #include "kiv/socket.h"
 
 #include <chrono>
@@ -106,6 +107,7 @@ private:
     void cleanup() noexcept;
 
     std::optional<kiv::Socket> socket_;
+    std::unique_ptr<SshSocketIo> socketIo_; // once logged in
     LIBSSH2_SESSION* sshSession_ = nullptr;
     std::vector<SftpChannel> sftpChannels_;
     bool possiblyCorrupted_ = false;

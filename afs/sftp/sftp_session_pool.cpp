@@ -11,7 +11,11 @@ namespace mrq
 {
 namespace
 {
-pid_t currentThreadId() { return static_cast<pid_t>(::syscall(SYS_gettid)); }
+pid_t currentThreadId()
+{
+    thread_local const pid_t id = static_cast<pid_t>(::syscall(SYS_gettid)); // asked for every stream: once per thread
+    return id;
+}
 
 [[noreturn]] void throwNotAllowedDuringInitShutdown(std::string_view functionName)
 {
