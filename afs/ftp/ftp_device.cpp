@@ -381,11 +381,7 @@ void FtpFileSystem::runCommand(const char* commandWord, const AfsPath& afsPath, 
 
 void FtpFileSystem::createFolderPlain(const AfsPath& afsPath) const
 {
-    runCommand("MKD ", afsPath, L"Cannot create directory %x.", [&](FtpFolderMemo& memo)
-    {
-        memo.noteCreated(afsPath, ItemType::folder);
-        memo.noteFolderExists(afsPath); // the uploads into it need not ask
-    });
+    runCommand("MKD ", afsPath, L"Cannot create directory %x.", [&](FtpFolderMemo& memo) { memo.noteCreated(afsPath, ItemType::folder); });
 }
 
 void FtpFileSystem::removeFilePlain(const AfsPath& afsPath) const

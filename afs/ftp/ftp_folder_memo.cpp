@@ -79,6 +79,8 @@ void FtpFolderMemo::noteCreated(const AfsPath& itemPath, ItemType type)
     noteInPendingListings(parent->value, getAfsItemName(itemPath), type);
     if (const auto folder = folders_.find(parent->value); folder != folders_.end())
         folder->second[getAfsItemName(itemPath)] = type;
+    if (type == ItemType::folder) // the uploads into it need not ask
+        addExistingFolder(itemPath.value);
 }
 
 void FtpFolderMemo::noteRemoved(const AfsPath& itemPath)
@@ -115,9 +117,14 @@ bool FtpFolderMemo::isKnownFolder(const AfsPath& folderPath) const
 void FtpFolderMemo::noteFolderExists(const AfsPath& folderPath)
 {
     std::lock_guard guard(lock_);
+    addExistingFolder(folderPath.value);
+}
+
+void FtpFolderMemo::addExistingFolder(const PathString& folderPath)
+{
     if (existingFolders_.size() >= EXISTING_FOLDERS_MAX)
         existingFolders_.clear();
-    existingFolders_.insert(folderPath.value);
+    existingFolders_.insert(folderPath);
 }
 
 std::shared_ptr<FtpFolderMemo> findFtpFolderMemo(const FtpLogin& login)

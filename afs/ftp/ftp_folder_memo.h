@@ -34,6 +34,7 @@ public:
     uint64_t beginListing(const AfsPath& folderPath);
     void rememberListing(uint64_t listing, const std::vector<FtpItem>& items);
     void abandonListing(uint64_t listing);
+    // A folder created is also known to exist.
     void noteCreated(const AfsPath& itemPath, ItemType type);
     // Also forgets what was known below the item (a removed or renamed folder).
     void noteRemoved(const AfsPath& itemPath);
@@ -50,6 +51,7 @@ private:
         std::vector<std::pair<PathString, std::optional<ItemType>>> changes; // name, type (none: removed)
         bool dropped = false;
     };
+    void addExistingFolder(const PathString& folderPath); // lock_ held
     void noteInPendingListings(const PathString& folderPath, const PathString& itemName, std::optional<ItemType> type);
 
     mutable std::mutex lock_;

@@ -303,9 +303,9 @@ std::unique_ptr<AbstractFileSystem::OutputStreamImpl> makeFtpOutputStream(const 
         FtpSession& session = lease->session();
         exists = !ownTemporary && hasReply(askFileSize(session, afsPath), "213 ");
         // A missing parent folder fails here rather than at the end of the upload, once per folder and
-        // pass (a folder the pass listed or made needs no question). libcurl changes into it itself: it remembers
-        // each connection's working folder and skips the CWD of a listing of the folder it was in
-        // last, so a CWD sent past it would make that listing show this folder.
+        // pass (a folder the pass listed or made needs no question). libcurl changes into it itself:
+        // it remembers each connection's working folder and skips the CWD of a listing of the folder
+        // it was in last, so a CWD sent past it would make that listing show this folder.
         const std::shared_ptr<FtpFolderMemo> memo = findFtpFolderMemo(login);
         if (!exists)
             if (const std::optional<AfsPath> parent = getParentAfsPath(afsPath);

@@ -284,22 +284,15 @@ private:
     const bool exchangeSides_;
 };
 
-// Appends to the raw blocks. Given the compressed blocks it is expected to write, it stores nothing
-// while what it is given equals them from their start, inflating them as it goes; at the first
-// difference it takes the equal part over and goes on appending, so that a write that changes nothing
-// never holds the blocks uncompressed. Where a record reader reads those very blocks (a save that
-// writes much of what it reads), the writer follows its readers and inflates nothing of its own.
+// Appends to the raw blocks. Given the compressed blocks it is expected to write, with the record
+// reader that reads them (a save writes much of what it reads), it stores nothing while what it is
+// given equals them from their start, following that reader's blocks as they are inflated; at the
+// first difference it takes the equal part over and goes on appending, so that a write that changes
+// nothing never holds the blocks uncompressed.
 class BlockWriter
 {
 public:
     explicit BlockWriter(Blocks& raw) : raw_(raw) {}
-    BlockWriter(Blocks& raw, const BlockViews& expectedCompressed) : raw_(raw), expected_(&expectedCompressed)
-    {
-        for (size_t i = 0; i < blockCount; ++i)
-            ownReaders_[i] = std::make_unique<BlockReader>(expectedCompressed[i], BlockReader::Inflate());
-        for (size_t i = 0; i < blockCount; ++i)
-            expectedReaders_[i] = ownReaders_[i].get();
-    }
     // reader: inflates expectedCompressed, and has read nothing yet.
     BlockWriter(Blocks& raw, const BlockViews& expectedCompressed, RecordReader& reader) : raw_(raw), expected_(&expectedCompressed)
     {
@@ -308,7 +301,6 @@ public:
             expectedReaders_[i] = &reader.blockReader(static_cast<Block>(i));
             expectedReaders_[i]->follow();
         }
-        following_ = true;
     }
 
     template <class Number>
@@ -396,7 +388,7 @@ public:
         if (!expected_)
             return false;
         for (BlockReader* reader : expectedReaders_)
-            if (!(following_ ? reader->followerAtEnd() : reader->atEnd()))
+            if (!reader->followerAtEnd())
             {
                 takeOverExpected(); // a part of them
                 return false;
@@ -432,15 +424,14 @@ private:
 
     std::string_view takeExpected(Block block, size_t byteCount)
     {
-        return following_ ? expectedReaders_[block]->takeFollowing(byteCount) : expectedReaders_[block]->take(byteCount);
+        return expectedReaders_[block]->takeFollowing(byteCount);
     }
 
     // The equal part inflated once more; the counts reserved in it keep their expected values until filled.
     void takeOverExpected()
     {
-        if (following_)
-            for (BlockReader* reader : expectedReaders_)
-                reader->unfollow();
+        for (BlockReader* reader : expectedReaders_)
+            reader->unfollow();
         for (size_t i = 0; i < blockCount; ++i)
         {
             kiv::ZlibBlockReader prefix((*expected_)[i]);
@@ -451,16 +442,12 @@ private:
         }
         expected_ = nullptr;
         expectedReaders_ = {};
-        ownReaders_ = {};
-        following_ = false;
         reservedExpected_.clear();
     }
 
     Blocks& raw_;
     const BlockViews* expected_ = nullptr; // null: appending
-    std::array<BlockReader*, blockCount> expectedReaders_{}; // its own, or a record reader's that it follows
-    std::array<std::unique_ptr<BlockReader>, blockCount> ownReaders_;
-    bool following_ = false;
+    std::array<BlockReader*, blockCount> expectedReaders_{}; // the record reader's, which it follows
     std::array<size_t, blockCount> matched_{};
     std::vector<std::pair<size_t, int32_t>> reservedExpected_; // offset, expected count
 };

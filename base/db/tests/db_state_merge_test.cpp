@@ -383,7 +383,8 @@ TEST(StateMerge, aWriterGivenTheExpectedBlocksHoldsThemOnlyWhereItWritesOthers)
         writeLevel(plainOut, c.names, c.folderCount);
 
         impl::Blocks raw;
-        impl::BlockWriter out(raw, expectedViews);
+        impl::RecordReader reader(expectedViews, false, impl::BlockReader::Inflate());
+        impl::BlockWriter out(raw, expectedViews, reader);
         writeLevel(out, c.names, c.folderCount);
         const bool same = plain == expected;
         EXPECT_EQ(out.finish(), same);
@@ -392,7 +393,8 @@ TEST(StateMerge, aWriterGivenTheExpectedBlocksHoldsThemOnlyWhereItWritesOthers)
 
     // written only a part of them: that part is what the blocks hold
     impl::Blocks raw;
-    impl::BlockWriter out(raw, expectedViews);
+    impl::RecordReader reader(expectedViews, false, impl::BlockReader::Inflate());
+    impl::BlockWriter out(raw, expectedViews, reader);
     (void)out.reserveCount();
     EXPECT_FALSE(out.finish());
     EXPECT_EQ(raw[impl::blockCounts], expected[impl::blockCounts].substr(0, 4));
