@@ -4,6 +4,7 @@
 #include "ui/view/item_kind.h"
 #include "ui/view/tests/file_view_testutil.h"
 #include "ui/widgets/grid_search.h"
+#include "ui/widgets/tests/grid_search_testutil.h"
 #include "wx+/color_theme.h"
 #include "wx+/color_tools.h"
 #include "wx+/image_resources.h"
@@ -368,39 +369,11 @@ TEST_F(FileGrids, theSearchFindsTheRowTheShownTextsGive)
     for (const auto& c : cases)
         EXPECT_EQ(searchGridText(*left_, c.needle, true, 0, rowCount, SearchCase::ignored), c.leftRow) << kiv::utfConvert<std::string>(c.needle);
 
-    for (kiv::Grid* grid : {left_, right_})
-    {
-        const kiv::GridData& data = *grid->getDataSource();
-        for (const auto& c : cases)
-            for (const SearchCase searchCase : {SearchCase::respected, SearchCase::ignored})
-            {
-                std::wstring key = c.needle;
-                impl::normalizeForSearchUnicode(key, searchCase);
-                const auto holds = [&](size_t row) {
-                    for (const kiv::ColumnAttribute& column : grid->getColumnConfig())
-                    {
-                        std::wstring cell = data.getValue(row, column.type);
-                        impl::normalizeForSearchUnicode(cell, searchCase);
-                        if (column.visible && cell.find(key) != std::wstring::npos)
-                            return true;
-                    }
-                    return false;
-                };
-                for (size_t first = 0; first < rowCount; ++first)
-                    for (size_t end = first + 1; end <= rowCount; ++end)
-                        for (const bool forward : {true, false})
-                        {
-                            int64_t expected = -1;
-                            for (size_t i = 0; i < end - first && expected == -1; ++i)
-                                if (const size_t row = forward ? first + i : end - 1 - i; holds(row))
-                                    expected = static_cast<int64_t>(row);
-                            EXPECT_EQ(searchGridText(*grid, c.needle, forward, first, end, searchCase), expected)
-                                << kiv::utfConvert<std::string>(c.needle) << (grid == left_ ? ", left" : ", right")
-                                << (searchCase == SearchCase::ignored ? ", case ignored" : "") << " in [" << first << ", " << end
-                                << ")" << (forward ? ", forward" : ", backward");
-                        }
-            }
-    }
+    std::vector<std::wstring> needles;
+    for (const auto& c : cases)
+        needles.push_back(c.needle);
+    expectSearchFindsWhatTheWholeTextsHold(*left_, needles, ", left");
+    expectSearchFindsWhatTheWholeTextsHold(*right_, needles, ", right");
 }
 
 TEST_F(FileGrids, excludedItemsAreGreyOnlyWhereTheyExist)

@@ -9,6 +9,7 @@
 
 #include "kiv/utf.h"
 
+#include "ui/widgets/tests/grid_search_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -297,34 +298,7 @@ TEST_F(GridSearch, findsAcrossTheSharedHeadAndSkipsColumnsThatCannotShowTheText)
         L"x/\u00E4RGER", L"\u00E9/x/\u00C4", L"2024", L"2,02", L"1,000,0",    L"<NONE>",   L"one>",           L"e>",
         L"txt",          L"TXT",             L"12",   L",",    L"",           L"nowhere",  L"Data/late.txt1", L"data/",
     };
-    for (const std::wstring& needle : needles)
-        for (const SearchCase searchCase : {SearchCase::respected, SearchCase::ignored})
-        {
-            std::wstring key = needle;
-            impl::normalizeForSearchUnicode(key, searchCase);
-            const auto holds = [&](size_t row) {
-                for (const int col : {0, 1})
-                {
-                    std::wstring cell = data->getValue(row, kiv::ColumnType{col});
-                    impl::normalizeForSearchUnicode(cell, searchCase);
-                    if (cell.find(key) != std::wstring::npos)
-                        return true;
-                }
-                return false;
-            };
-            for (size_t first = 0; first < rowCount; ++first)
-                for (size_t end = first + 1; end <= rowCount; ++end)
-                    for (const bool forward : {true, false})
-                    {
-                        int64_t expected = -1;
-                        for (size_t i = 0; i < end - first && expected == -1; ++i)
-                            if (const size_t row = forward ? first + i : end - 1 - i; holds(row))
-                                expected = static_cast<int64_t>(row);
-                        EXPECT_EQ(searchGridText(*grid, needle, forward, first, end, searchCase), expected)
-                            << kiv::utfConvert<std::string>(needle) << (searchCase == SearchCase::ignored ? ", case ignored" : "")
-                            << " in [" << first << ", " << end << ")" << (forward ? ", forward" : ", backward");
-                    }
-        }
+    test::expectSearchFindsWhatTheWholeTextsHold(*grid, needles);
 
     const struct
     {
