@@ -9,6 +9,7 @@
 #pragma once
 
 #include "kiv/allocation.h"
+#include "kiv/kept_string_pool.h"
 
 #include <atomic>
 #include <compare>
@@ -60,12 +61,25 @@ public:
         return charsOf(header);
     }
 
+    // createExact's buffer for a string that is kept for long, carved from the kept-string pool where
+    // it is small: its capacity is its length, and it grows into a buffer of its own.
+    static Char* createKept(size_t length)
+    {
+        const size_t bytes = blockBytes(length);
+        if (length == 0 || bytes > kept_pool::maxCarvedBytes)
+            return createExact(length);
+        const kept_pool::Carved carved = kept_pool::carve(bytes);
+        auto header = new (carved.block) Header{{1}, static_cast<uint32_t>(length), pooledFlag | carved.offset};
+        return charsOf(header);
+    }
+
     // Whether an exact buffer would take less of the heap than the present one: the allocator hands
     // out 16-byte steps (with one word of its own per block), so a few spare characters cost nothing.
     static bool exactIsSmaller(const Char* chars)
     {
         const Header* header = headerOf(chars);
-        return header != &emptyBlock.header && heapSteps(blockBytes(header->length)) < heapSteps(blockBytes(header->capacity));
+        return header != &emptyBlock.header && !isPooled(header) &&
+               heapSteps(blockBytes(header->length)) < heapSteps(blockBytes(header->capacity));
     }
 
     // The empty block is shared by every empty string of every thread: counting its holders would make
@@ -82,19 +96,27 @@ public:
         Header* header = headerOf(chars);
         if (header != &emptyBlock.header && header->refCount.fetch_sub(1) == 1)
         {
+            const uint32_t capacity = header->capacity;
             header->~Header();
-            ::operator delete(header);
+            if (capacity & pooledFlag)
+                kept_pool::giveBack(header, capacity & ~pooledFlag);
+            else
+                ::operator delete(header);
         }
     }
 
     static bool canWrite(const Char* chars, size_t minCapacity)
     {
         const Header* header = headerOf(chars);
-        return header->refCount.load() == 1 && minCapacity <= header->capacity;
+        return header->refCount.load() == 1 && minCapacity <= capacity(chars);
     }
 
     static size_t length(const Char* chars) { return headerOf(chars)->length; }
-    static size_t capacity(const Char* chars) { return headerOf(chars)->capacity; }
+    static size_t capacity(const Char* chars)
+    {
+        const Header* header = headerOf(chars);
+        return isPooled(header) ? header->length : header->capacity;
+    }
     static uint32_t refCount(const Char* chars) { return headerOf(chars)->refCount.load(); }
     static void setLength(Char* chars, size_t length) { headerOf(chars)->length = static_cast<uint32_t>(length); }
     static const Char* emptyBuffer() { return &emptyBlock.terminator; }
@@ -108,11 +130,16 @@ private:
     };
     static_assert(sizeof(Header) == 12);
 
+    // A buffer from the kept-string pool has the flag in place of its capacity, which is its length,
+    // beside its offset in its chunk; heap buffers stay below the flag.
+    static constexpr uint32_t pooledFlag = uint32_t{1} << 31;
+    static bool isPooled(const Header* header) { return (header->capacity & pooledFlag) != 0; }
+
     static constexpr size_t blockBytes(size_t capacity) { return sizeof(Header) + (capacity + 1) * sizeof(Char); }
     static constexpr size_t heapSteps(size_t bytes) { return (bytes + sizeof(void*) + 15) / 16; }
 
     // The characters start right behind the 12-byte header.
-    static constexpr size_t maxCapacity = std::numeric_limits<uint32_t>::max() - 1;
+    static constexpr size_t maxCapacity = pooledFlag - 1;
     static Header* headerOf(const Char* chars)
     {
         return reinterpret_cast<Header*>(reinterpret_cast<char*>(const_cast<Char*>(chars)) - sizeof(Header));
@@ -159,7 +186,7 @@ public:
         Kivbase kept;
         if (!view.empty())
         {
-            Char* fresh = SP::createExact(view.size());
+            Char* fresh = SP::createKept(view.size());
             copyChars(fresh, view.data(), view.size());
             fresh[view.size()] = 0;
             kept.release();
