@@ -3,9 +3,11 @@
 // "Tobrin.Mirrorwright"; without arguments it opens the last configuration and a session end saves
 // it (exit code 3); --help shows the popup and prints the text; a failed start shows the box where
 // standard error reaches no one; an unreadable resource archive still opens the window in English and
-// leaves one error log at a normal end.
+// its error is told once: by the main window's log pane when the window's start-up task comes before
+// the end, else in one error log left at the normal end.
 #include "mirrorwright/tests/installation_testutil.h"
 #include "base/build_info.h"
+#include "base/log/error_log.h"
 
 #include "kiv/tests/sandbox_testutil.h"
 #include "wx+/tests/gui_testutil.h"
@@ -127,6 +129,11 @@ TEST_F(DesktopStart, AFailedStartEndsWithoutWindowAndShowsTheBoxOnlyWhereStandar
         }
 }
 
+// Half a second after the main window appears, its start-up task takes what the process logged so far
+// into the window's log pane, with the error logs earlier processes left, which it deletes: a window
+// closed before that leaves the error in a log of its own, one closed later leaves none, and which of
+// the two happens is the machine's timing. An earlier process's log tells the test which one did; a
+// start that ends without a main window has no such task and always leaves the error in a log.
 TEST_F(DesktopStart, AnUnreadableArchiveStillOpensTheWindowInEnglishAndLeavesOneErrorLog)
 {
     // Resources/ of links to the build's files, with the archive under test replaced by one that is none.
@@ -138,31 +145,58 @@ TEST_F(DesktopStart, AnUnreadableArchiveStillOpensTheWindowInEnglishAndLeavesOne
     inst.extraEnvironment = {"LANG=de_DE.UTF-8"};
     const fs::path resources = inst / "Resources";
 
+    const std::string earlierLogName = "ErrorLog 2026-01-01 000000.000.xml";
+    const std::string earlierLog = inst.configFolder() + "/" + earlierLogName;
+    const auto removeErrorLogs = [&] {
+        for (const std::string& name : errorLogs())
+            fs::remove(inst.configFolder() + "/" + name);
+    };
+    // One error log of this start, naming the archive; none for no archive.
+    const auto expectErrorLogNaming = [&](const std::string& archive) {
+        std::vector<std::string> logs = errorLogs();
+        std::erase(logs, earlierLogName);
+        ASSERT_EQ(logs.size(), archive.empty() ? 0u : 1u);
+        if (!archive.empty())
+        {
+            EXPECT_NE(kiv::test::readFile(inst.configFolder() + "/" + logs[0]).find(archive), std::string::npos);
+        }
+    };
+
     for (const char* archive : {"", "Icons.zip", "Languages.zip"})
     {
         SCOPED_TRACE(*archive ? archive : "both readable");
-        for (const std::string& name : errorLogs())
-            fs::remove(inst.configFolder() + "/" + name);
         if (*archive)
         {
             fs::remove(resources / archive);
             kiv::test::writeFile(resources / archive, "not an archive");
         }
-        inst.start({});
-        const std::optional<TopWindow> window = waitForWindow(mainWindow);
-        ASSERT_TRUE(window) << windowTree() << inst.stderrSoFar();
-        if (std::string(archive) == "Languages.zip")
         {
-            EXPECT_NE(window->title.find(noConfigurationTitle), std::string::npos) << window->title;
+            SCOPED_TRACE("main window");
+            removeErrorLogs();
+            writeErrorLogXml({{.time = 1, .type = kiv::MessageType::info, .message = kiv::Utf8String("an earlier start's note")}}, native(earlierLog));
+            inst.start({});
+            const std::optional<TopWindow> window = waitForWindow(mainWindow);
+            ASSERT_TRUE(window) << windowTree() << inst.stderrSoFar();
+            if (std::string(archive) == "Languages.zip")
+            {
+                EXPECT_NE(window->title.find(noConfigurationTitle), std::string::npos) << window->title;
+            }
+            closeWindow(*window);
+            const ProcessResult r = inst.wait();
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            const bool startupTaskRan = !kiv::test::exists(earlierLog);
+            expectErrorLogNaming(startupTaskRan ? "" : archive); // once it ran, the log pane has the error
         }
-        closeWindow(*window);
-        const ProcessResult r = inst.wait();
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        const std::vector<std::string> logs = errorLogs();
-        ASSERT_EQ(logs.size(), *archive ? 1u : 0u);
-        if (*archive)
         {
-            EXPECT_NE(kiv::test::readFile(inst.configFolder() + "/" + logs[0]).find(archive), std::string::npos);
+            SCOPED_TRACE("command line help");
+            removeErrorLogs();
+            inst.start({"--help"});
+            const std::optional<TopWindow> popup = waitForWindow("Mirrorwright \u2013 ");
+            ASSERT_TRUE(popup) << windowTree() << inst.stderrSoFar();
+            closeWindow(*popup);
+            const ProcessResult r = inst.wait();
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            expectErrorLogNaming(archive);
         }
         if (*archive) // the next case breaks the other archive alone
         {
