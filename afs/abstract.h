@@ -192,6 +192,17 @@ public:
         // Commits the item, then sets the modification time given to openOutputStream; only the
         // failure to set that time is returned instead of thrown.
         virtual FinalizeResult finalize(const IoCallback& notifyUnbufferedIO) = 0;
+        // The same for an item that the next move on this thread names (startMoveAndRenameForSameAfsType):
+        // a device that learns the outcome of the commit later may leave it under way; the move then
+        // fails as finalize would have, the time's failure included, and names nothing. Default: finalize.
+        virtual FinalizeResult finalizeBeforeMove(const IoCallback& notifyUnbufferedIO) { return finalize(notifyUnbufferedIO); }
+    };
+
+    // Whether an output stream's end is known at finalize, or may be left to the move that follows.
+    enum class StreamEnd
+    {
+        committed,
+        beforeMove,
     };
 
     // The writer every creator of a file uses: counts the bytes and checks them against the expected
@@ -208,7 +219,7 @@ public:
         // All bytes, in calls of at most one block each.
         void write(const void* buffer, size_t bytesToWrite, const IoCallback& notifyUnbufferedIO);
         // "Cannot write file %x." / "Unexpected size of data stream: ..." when the count differs.
-        FinalizeResult finalize(const IoCallback& notifyUnbufferedIO);
+        FinalizeResult finalize(const IoCallback& notifyUnbufferedIO, StreamEnd end = StreamEnd::committed);
 
     private:
         std::unique_ptr<OutputStreamImpl> impl_;
@@ -373,9 +384,10 @@ protected:
     // move would; empty when the move is complete already. Default: the move at once.
     virtual std::function<void()> startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const;
     // Default: the stream copy; with copyFilePermissions "Cannot write permissions of %x." before anything.
+    // end: how a stream copy ends its target (a copy of another kind commits it).
     virtual FileCopyResult copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& attrSource,
                                                   const AbstractPath& targetPath, bool copyFilePermissions,
-                                                  const IoCallback& notifyUnbufferedIO) const;
+                                                  const IoCallback& notifyUnbufferedIO, StreamEnd end) const;
     // A copy onto a new target that shows under the target's name only once complete, with no
     // temporary name; no value, and nothing done, where the device cannot make one for this target
     // (the fail-safe copy goes through a named temporary then). Default: no value.
@@ -392,7 +404,8 @@ protected:
 
     // Input stream of this device into an output stream of the target's device.
     FileCopyResult copyFileAsStream(const AfsPath& sourcePath, const StreamAttributes& attrSource,
-                                    const AbstractPath& targetPath, const IoCallback& notifyUnbufferedIO) const;
+                                    const AbstractPath& targetPath, const IoCallback& notifyUnbufferedIO,
+                                    StreamEnd end = StreamEnd::committed) const;
 
 public:
     // ---- the same operations on an AbstractPath
@@ -511,8 +524,11 @@ public:
 
     // The same copy with the naming of a new target's complete temporary left under way where the
     // device learns a move's outcome later: the next requests go out before that answer came back.
-    // awaitName (empty when the copy is complete) waits for it and throws what copyFileViaTemp would,
-    // the temporary removed; until then the target's name may still be missing, never half written.
+    // Where that device learns a stream's end later too, the end of a new target's temporary is left
+    // to that move, which goes out only once the end is known good. awaitName (empty when the copy is
+    // complete) waits for it and throws what copyFileViaTemp would, the temporary removed, except that
+    // a time the end could not set fails the copy there; until then the target's name may still be
+    // missing, never half written.
     struct FileCopyNamedLater
     {
         FileCopyResult result;
@@ -533,7 +549,10 @@ private:
 
     static FileCopyResult copyFileToTarget(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
                                            const AbstractPath& targetPath, bool copyFilePermissions,
-                                           const IoCallback& notifyUnbufferedIO);
+                                           const IoCallback& notifyUnbufferedIO, StreamEnd end = StreamEnd::committed);
+    static FileCopyNamedLater copyViaTemp(const AbstractPath& sourcePath, const StreamAttributes& attrSource, const AbstractPath& targetPath,
+                                          bool copyFilePermissions, bool failSafeFileCopy, const std::function<void()>& onDeleteTargetFile,
+                                          const IoCallback& notifyUnbufferedIO, StreamEnd newTargetEnd);
 };
 
 // "Cannot rename %x to %y." (%y the new name) when both share their parent, else "Cannot move %x to %y."

@@ -38,6 +38,7 @@ struct MemFs::Volume
     std::map<std::string, size_t> callCounts;
     std::vector<std::string> callLog;
     FingerPrint nextFilePrint = 1;
+    std::map<PathString, std::exception_ptr> endFailures; // of streams ended before a move (endsAnsweredLater)
 };
 
 namespace
@@ -689,6 +690,28 @@ public:
         return {filePrint_, errorModTime};
     }
 
+    AbstractFileSystem::FinalizeResult finalizeBeforeMove(const AbstractFileSystem::IoCallback& notifyUnbufferedIO) override
+    {
+        if (!options_.endsAnsweredLater)
+            return finalize(notifyUnbufferedIO);
+        std::exception_ptr failure;
+        try
+        {
+            AbstractFileSystem::FinalizeResult result = finalize(notifyUnbufferedIO);
+            if (!result.errorModTime)
+                return result;
+            failure = std::make_exception_ptr(*result.errorModTime);
+        }
+        catch (const FileError&)
+        {
+            failure = std::current_exception();
+        }
+        finalized_ = true; // the file stays for the move's clean-up, as on a server
+        std::lock_guard guard(volume_->lock);
+        volume_->endFailures[afsPath_.value] = failure;
+        return {filePrint_, std::nullopt};
+    }
+
 private:
     const MemFs device_;
     const std::shared_ptr<MemFs::Volume> volume_;
@@ -945,8 +968,23 @@ bool MemFs::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const Ab
 
 std::function<void()> MemFs::startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
 {
-    if (!getOptions().movesAnsweredLater)
+    const MemFsOptions options = getOptions();
+    if (!options.movesAnsweredLater && !options.endsAnsweredLater)
         return AbstractFileSystem::startMoveAndRenameForSameAfsType(pathFrom, pathTo);
+    std::exception_ptr endFailure;
+    {
+        std::lock_guard guard(volume_->lock);
+        if (const auto it = volume_->endFailures.find(pathFrom.value); it != volume_->endFailures.end())
+        {
+            endFailure = it->second;
+            volume_->endFailures.erase(it);
+        }
+    }
+    if (endFailure)
+        return [endFailure, tempPath = AbstractPath(pathTo.afsDevice, pathFrom), pathTo]
+        {
+            nameTargetInErrors(tempPath, pathTo, [&] { std::rethrow_exception(endFailure); });
+        };
     std::exception_ptr failure;
     try
     {

@@ -36,6 +36,9 @@ struct MemFsOptions
     // A move's failure comes out of the step startMoveAndRenameForSameAfsType returns, as the answer of
     // a server taken after the next requests went out; the move itself happens at its start.
     bool movesAnsweredLater = false;
+    // The same for the end of a stream before a move (finalizeBeforeMove): its failure, a time it
+    // could not set included, comes out of that move's step, named for the target, and nothing moves.
+    bool endsAnsweredLater = false;
     // Non-empty: the log-in asks the password function for this password ("Password for <root>:")
     // and fails with "Login failed." without a function or on another answer.
     PathString loginPassword;

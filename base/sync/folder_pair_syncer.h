@@ -80,9 +80,9 @@ private:
     // Without the single-thread lock (see makeFileItem).
     template <SelectSide sideTrg>
     void createFile(FilePair& file, SyncWorker& worker);
-    // The end of a created file whose name was still under way: the file counts once named. A failure
-    // is that file's error, retried by creating the file again; a worker ending by a stop asks
-    // nothing (mayAsk false): the failure is logged.
+    // The finish of a created file whose naming (and the end of its stream) was still under way: the
+    // file counts once named. A failure is that file's error, retried by creating the file again; a
+    // worker ending by a stop asks nothing (mayAsk false): the failure is logged.
     template <SelectSide sideTrg>
     void finishCreatedFile(FilePair& file, SyncWorker& worker, const SyncWorker::SyncedFile& synced,
                            const AbstractFileSystem::FileCopyResult& result, const std::function<void()>& awaitName, bool mayAsk);

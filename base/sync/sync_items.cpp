@@ -137,15 +137,19 @@ AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePat
     ItemPercentReporter<AsyncCallback> percentReporter(statusText, static_cast<int64_t>(sourceAttr.fileSize), statReporter, clock_);
     const AFS::StreamAttributes attr{sourceAttr.modTime, sourceAttr.fileSize, sourceAttr.filePrint};
 
-    AFS::FileCopyNamedLater copy = AFS::copyFileViaTempNamedLater(sourcePath, attr, targetPath, copyFilePermissions_, failSafeFileCopy,
-                                                                  onDeleteTargetFile, [this, &percentReporter](int64_t bytesDelta)
+    const AFS::IoCallback notifyUnbufferedIO = [this, &percentReporter](int64_t bytesDelta)
     {
         percentReporter.addBytes(bytesDelta);
         acb_.atBlockEnd();
-    });
+    };
     // a verification reads the target by its name
-    if (copy.awaitName && (!awaitName || verifyCopiedFiles_))
-        std::exchange(copy.awaitName, nullptr)();
+    AFS::FileCopyNamedLater copy;
+    if (awaitName && !verifyCopiedFiles_)
+        copy = AFS::copyFileViaTempNamedLater(sourcePath, attr, targetPath, copyFilePermissions_, failSafeFileCopy, onDeleteTargetFile,
+                                              notifyUnbufferedIO);
+    else
+        copy.result = AFS::copyFileViaTemp(sourcePath, attr, targetPath, copyFilePermissions_, failSafeFileCopy, onDeleteTargetFile,
+                                           notifyUnbufferedIO);
     if (awaitName)
         *awaitName = std::move(copy.awaitName);
     const AFS::FileCopyResult& result = copy.result;
