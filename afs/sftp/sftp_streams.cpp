@@ -148,11 +148,10 @@ LIBSSH2_SFTP_HANDLE* openNewFile(SshSessionShared& session, const std::string& s
                                         LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_EXCL, 0666, LIBSSH2_SFTP_OPENFILE);
         return handle ? 0 : ::libssh2_session_last_errno(sd.sshSession);
     }, {}};
-    if (!sendSftpRequests(session, std::span(&open, 1)))
-    {
-        session.takeWaitingAnswers();
+    const bool answered = sendSftpRequests(session, std::span(&open, 1));
+    session.takeWaitingAnswers(); // also before a refusal's question whether the file exists
+    if (!answered)
         runSftpRequestTrain(session, std::span(&open, 1));
-    }
     if (open.refusal)
         throw *open.refusal;
     return handle;
