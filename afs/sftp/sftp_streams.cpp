@@ -152,6 +152,9 @@ LIBSSH2_SFTP_HANDLE* openNewFile(SshSessionShared& session, const std::string& s
     session.takeWaitingAnswers(); // also before a refusal's question whether the file exists
     if (!answered)
         runSftpRequestTrain(session, std::span(&open, 1));
+    // A rename that followed the answers of the file before leaves now, not with the next wait: the
+    // server names that file while this one is written.
+    session.getSession().sendWaiting();
     if (open.refusal)
         throw *open.refusal;
     return handle;
