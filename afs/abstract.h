@@ -133,6 +133,11 @@ public:
         std::optional<kiv::FileError> errorModTime;
     };
 
+    // The rest of a move left under way: waits for its answer and throws what the move would. It
+    // returns the failure to set the time of a file whose end was left to the move too
+    // (finalizeBeforeMove), as FinalizeResult::errorModTime: such a file is named all the same.
+    using MoveAwaited = std::function<std::optional<kiv::FileError>()>;
+
     struct FileInfo
     {
         PathString itemName;
@@ -194,7 +199,8 @@ public:
         virtual FinalizeResult finalize(const IoCallback& notifyUnbufferedIO) = 0;
         // The same for an item that the next move on this thread names (startMoveAndRenameForSameAfsType):
         // a device that learns the outcome of the commit later may leave it under way; the move then
-        // fails as finalize would have, the time's failure included, and names nothing. Default: finalize.
+        // fails as finalize would have and names nothing, or names the file and returns the time's
+        // failure. Default: finalize.
         virtual FinalizeResult finalizeBeforeMove(const IoCallback& notifyUnbufferedIO) { return finalize(notifyUnbufferedIO); }
     };
 
@@ -382,7 +388,7 @@ protected:
     virtual void moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const = 0;
     // The same move, whose outcome may come later: the returned step waits for it and throws what the
     // move would; empty when the move is complete already. Default: the move at once.
-    virtual std::function<void()> startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const;
+    virtual MoveAwaited startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const;
     // Default: the stream copy; with copyFilePermissions "Cannot write permissions of %x." before anything.
     // end: how a stream copy ends its target (a copy of another kind commits it).
     virtual FileCopyResult copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& attrSource,
@@ -498,7 +504,7 @@ public:
     static void moveAndRenameItem(const AbstractPath& pathFrom, const AbstractPath& pathTo);
     // The move, on a device that can learn its outcome later (startMoveAndRenameForSameAfsType), left
     // under way: the returned step (empty when there is nothing left to wait for) waits for it.
-    static std::function<void()> startMoveAndRenameItem(const AbstractPath& pathFrom, const AbstractPath& pathTo);
+    static MoveAwaited startMoveAndRenameItem(const AbstractPath& pathFrom, const AbstractPath& pathTo);
 
     static void copySymlink(const AbstractPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions);
 
@@ -526,13 +532,13 @@ public:
     // device learns a move's outcome later: the next requests go out before that answer came back.
     // Where that device learns a stream's end later too, the end of a new target's temporary is left
     // to that move, which goes out only once the end is known good. awaitName (empty when the copy is
-    // complete) waits for it and throws what copyFileViaTemp would, the temporary removed, except that
-    // a time the end could not set fails the copy there; until then the target's name may still be
-    // missing, never half written.
+    // complete) waits for it and throws what copyFileViaTemp would, the temporary removed, and returns
+    // the failure to set the time that the end learned only then (result.errorModTime holds the one
+    // known before); until then the target's name may still be missing, never half written.
     struct FileCopyNamedLater
     {
         FileCopyResult result;
-        std::function<void()> awaitName;
+        MoveAwaited awaitName;
     };
     static FileCopyNamedLater copyFileViaTempNamedLater(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
                                                         const AbstractPath& targetPath, bool copyFilePermissions, bool failSafeFileCopy,

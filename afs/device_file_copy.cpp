@@ -197,7 +197,8 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const Abs
     FileCopyNamedLater copy = copyViaTemp(sourcePath, attrSource, targetPath, copyFilePermissions, failSafeFileCopy, onDeleteTargetFile,
                                           notifyUnbufferedIO, StreamEnd::committed);
     if (copy.awaitName)
-        copy.awaitName();
+        if (std::optional<kiv::FileError> errorModTime = copy.awaitName())
+            copy.result.errorModTime = std::move(errorModTime);
     return std::move(copy.result);
 }
 
@@ -243,7 +244,7 @@ AbstractFileSystem::FileCopyNamedLater AbstractFileSystem::copyViaTemp(const Abs
         result = copyFileToTarget(sourcePath, attrSource, tempFilePath, copyFilePermissions, notifyUnbufferedIO,
                                   onDeleteTargetFile ? StreamEnd::committed : newTargetEnd);
     });
-    std::function<void()> awaitMove;
+    MoveAwaited awaitMove;
     try
     {
         // Once the old target has gone, the temporary is the only copy of the data: a stop then waits
@@ -261,7 +262,7 @@ AbstractFileSystem::FileCopyNamedLater AbstractFileSystem::copyViaTemp(const Abs
         awaitMove = startMoveAndRenameItem(tempFilePath, targetPath);
         // a replaced target is done only with its new content named
         if (onDeleteTargetFile && awaitMove)
-            std::exchange(awaitMove, nullptr)();
+            std::exchange(awaitMove, nullptr)(); // (its end was committed: no time to learn)
     }
     catch (...)
     {
@@ -274,7 +275,7 @@ AbstractFileSystem::FileCopyNamedLater AbstractFileSystem::copyViaTemp(const Abs
     {
         try
         {
-            awaitMove();
+            return awaitMove();
         }
         catch (...)
         {

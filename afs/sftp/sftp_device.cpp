@@ -459,13 +459,13 @@ bool SftpFileSystem::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL,
 
 void SftpFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
 {
-    if (const std::function<void()> awaitMove = startMoveAndRenameForSameAfsType(pathFrom, pathTo))
-        awaitMove();
+    if (const MoveAwaited awaitMove = startMoveAndRenameForSameAfsType(pathFrom, pathTo))
+        awaitMove(); // a plain move sets no time
 }
 
 // The rename goes out and the requests after it follow at once; its answer is taken by the step. The
 // rename of an upload whose end is still under way waits in that end until its answers are in.
-std::function<void()> SftpFileSystem::startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
+AbstractFileSystem::MoveAwaited SftpFileSystem::startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
 {
     std::wstring msg = generateMoveErrorMessage(*this, pathFrom, pathTo);
     if (compareDeviceSameType(pathTo.afsDevice.ref()) != std::weak_ordering::equivalent)
@@ -511,6 +511,7 @@ std::function<void()> SftpFileSystem::startMoveAndRenameForSameAfsType(const Afs
         try
         {
             rename->await(*session);
+            return end ? end->errorModTime : std::nullopt;
         }
         catch (const SysErrorSftpProtocol& e)
         {

@@ -383,7 +383,7 @@ public:
     }
 
     // The end's answers are judged when the session takes them, once the next file's open is out, or
-    // by the move: a refused time then fails the file too, which is not named before it is whole.
+    // by the move: the file is named only once it is whole; a refused time is the move's to tell.
     AbstractFileSystem::FinalizeResult finalizeBeforeMove(const kiv::IoCallback& /*notifyUnbufferedIO*/) override
     {
         EndTrain end = startEnd();
@@ -393,7 +393,7 @@ public:
             // (the answers are taken on the session they wait on)
             leaveUploadEndForMove(session_, upload_->serverPath, std::move(end.requests),
                                   [upload = upload_, session = session_.get(), closeAt = end.closeAt, withSetstat,
-                                   displayPath = displayPath()](const SftpAnswersLater& answers) -> std::optional<kiv::FileError>
+                                   displayPath = displayPath()](const SftpAnswersLater& answers) -> SftpEndVerdict
             {
                 try
                 {
@@ -404,13 +404,13 @@ public:
                 }
                 catch (const kiv::SysError& e)
                 {
-                    return kiv::FileError(withPath(L"Cannot write file %x.", displayPath), e.toString());
+                    return {kiv::FileError(withPath(L"Cannot write file %x.", displayPath), e.toString()), std::nullopt};
                 }
                 if (const std::optional<SysErrorSftpProtocol>& refusal = refusedWriteOrClose(answers.requests, closeAt))
-                    return kiv::FileError(withPath(L"Cannot write file %x.", displayPath), refusal->toString());
+                    return {kiv::FileError(withPath(L"Cannot write file %x.", displayPath), refusal->toString()), std::nullopt};
                 if (const std::optional<SysErrorSftpProtocol>& refusal = answers.requests.back().refusal; withSetstat && refusal)
-                    return kiv::FileError(withPath(L"Cannot write modification time of %x.", displayPath), refusal->toString());
-                return std::nullopt;
+                    return {std::nullopt, kiv::FileError(withPath(L"Cannot write modification time of %x.", displayPath), refusal->toString())};
+                return {};
             });
         }
         catch (const kiv::SysError& e)

@@ -5,7 +5,7 @@
 namespace mrq
 {
 void leaveUploadEndForMove(const std::shared_ptr<SshSessionShared>& session, const std::string& serverPath,
-                           std::vector<SftpRequest> requests, std::function<std::optional<kiv::FileError>(const SftpAnswersLater&)> judge)
+                           std::vector<SftpRequest> requests, std::function<SftpEndVerdict(const SftpAnswersLater&)> judge)
 {
     const auto end = std::make_shared<SftpUploadEnd>();
     end->serverPath = serverPath;
@@ -16,7 +16,9 @@ void leaveUploadEndForMove(const std::shared_ptr<SshSessionShared>& session, con
         const std::shared_ptr<SftpUploadEnd> judged = weakEnd.lock();
         if (!judged)
             return;
-        judged->failure = judge(answers);
+        SftpEndVerdict verdict = judge(answers);
+        judged->failure = std::move(verdict.failure);
+        judged->errorModTime = std::move(verdict.errorModTime);
         judged->heldSession.reset(); // whoever takes the answers holds the session
         if (!judged->failure && judged->onGood)
             std::exchange(judged->onGood, nullptr)();

@@ -38,7 +38,13 @@ struct MemFs::Volume
     std::map<std::string, size_t> callCounts;
     std::vector<std::string> callLog;
     FingerPrint nextFilePrint = 1;
-    std::map<PathString, std::exception_ptr> endFailures; // of streams ended before a move (endsAnsweredLater)
+    // Of streams ended before a move (endsAnsweredLater): what failed the end, or the time it could not set.
+    struct LateEnd
+    {
+        std::exception_ptr failure;
+        std::optional<FileError> errorModTime;
+    };
+    std::map<PathString, LateEnd> lateEnds;
 };
 
 namespace
@@ -694,21 +700,21 @@ public:
     {
         if (!options_.endsAnsweredLater)
             return finalize(notifyUnbufferedIO);
-        std::exception_ptr failure;
+        MemFs::Volume::LateEnd end;
         try
         {
             AbstractFileSystem::FinalizeResult result = finalize(notifyUnbufferedIO);
             if (!result.errorModTime)
                 return result;
-            failure = std::make_exception_ptr(*result.errorModTime);
+            end.errorModTime = std::move(result.errorModTime);
         }
         catch (const FileError&)
         {
-            failure = std::current_exception();
+            end.failure = std::current_exception();
         }
         finalized_ = true; // the file stays for the move's clean-up, as on a server
         std::lock_guard guard(volume_->lock);
-        volume_->endFailures[afsPath_.value] = failure;
+        volume_->lateEnds[afsPath_.value] = std::move(end);
         return {filePrint_, std::nullopt};
     }
 
@@ -966,24 +972,25 @@ bool MemFs::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const Ab
     return lhs.linkTarget == rhs.linkTarget && lhs.linkToFolder == rhs.linkToFolder;
 }
 
-std::function<void()> MemFs::startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
+AbstractFileSystem::MoveAwaited MemFs::startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
 {
     const MemFsOptions options = getOptions();
     if (!options.movesAnsweredLater && !options.endsAnsweredLater)
         return AbstractFileSystem::startMoveAndRenameForSameAfsType(pathFrom, pathTo);
-    std::exception_ptr endFailure;
+    Volume::LateEnd end;
     {
         std::lock_guard guard(volume_->lock);
-        if (const auto it = volume_->endFailures.find(pathFrom.value); it != volume_->endFailures.end())
+        if (const auto it = volume_->lateEnds.find(pathFrom.value); it != volume_->lateEnds.end())
         {
-            endFailure = it->second;
-            volume_->endFailures.erase(it);
+            end = std::move(it->second);
+            volume_->lateEnds.erase(it);
         }
     }
-    if (endFailure)
-        return [endFailure, tempPath = AbstractPath(pathTo.afsDevice, pathFrom), pathTo]
+    if (end.failure)
+        return [endFailure = end.failure, tempPath = AbstractPath(pathTo.afsDevice, pathFrom), pathTo]() -> std::optional<FileError>
         {
             nameTargetInErrors(tempPath, pathTo, [&] { std::rethrow_exception(endFailure); });
+            return std::nullopt;
         };
     std::exception_ptr failure;
     try
@@ -994,10 +1001,11 @@ std::function<void()> MemFs::startMoveAndRenameForSameAfsType(const AfsPath& pat
     {
         failure = std::current_exception();
     }
-    return [failure]
+    return [failure, errorModTime = std::move(end.errorModTime)]
     {
         if (failure)
             std::rethrow_exception(failure);
+        return errorModTime;
     };
 }
 

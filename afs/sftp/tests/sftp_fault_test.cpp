@@ -354,7 +354,7 @@ TEST_F(SftpFaults, aRefusedWriteCloseOrRenameIsTheErrorOfItsOwnFile)
 // The end of an upload (its last writes, the close, the time) and the rename that names it are
 // answered while the next file goes out on the same connection: a refusal of any of them is the
 // error of its own file when its answers are taken, never of the next file's, and neither a half
-// file nor a temporary stays; a refused time fails the file too, which is then not named.
+// file nor a temporary stays; a refused time leaves the file named, and its error comes with the name.
 TEST_F(SftpFaults, aNameAnsweredLaterIsTheErrorOfItsOwnFile)
 {
     const AfsDevice device = makeSftpDevice(login("refuse"));
@@ -367,17 +367,17 @@ TEST_F(SftpFaults, aNameAnsweredLaterIsTheErrorOfItsOwnFile)
     {
         const char* first;
         const char* second;
-        const char* firstError;  // empty: named
-        const char* secondError; // empty: named
+        const char* firstError;  // empty: named; "time: ...": named, with the time's error
+        const char* secondError;
     } cases[] = {
         {"norename-a", "later-a", "SSH_FX_PERMISSION_DENIED [libssh2_sftp_rename]", ""},
         {"named-b", "nowrite-b", "", "[libssh2_sftp_write]"},
         {"named-c", "norename-c", "", "SSH_FX_PERMISSION_DENIED [libssh2_sftp_rename]"},
         {"noclose-d", "later-d", "[libssh2_sftp_close]", ""},
-        {"nosetstat-e", "later-e", "Cannot write modification time of", ""},
+        {"nosetstat-e", "later-e", "time: Cannot write modification time of", ""},
         {"named-f", "noclose-f", "", "[libssh2_sftp_close]"},
-        {"nowrite-g", "nosetstat-g", "[libssh2_sftp_write]", "SSH_FX_PERMISSION_DENIED [libssh2_sftp_setstat]"},
-        {"nosetstat-h", "norename-h", "[libssh2_sftp_setstat]", "[libssh2_sftp_rename]"},
+        {"nowrite-g", "nosetstat-g", "[libssh2_sftp_write]", "time: SSH_FX_PERMISSION_DENIED [libssh2_sftp_setstat]"},
+        {"nosetstat-h", "norename-h", "time: [libssh2_sftp_setstat]", "[libssh2_sftp_rename]"},
     };
     std::set<std::string> named = before;
     for (const auto& c : cases)
@@ -388,17 +388,36 @@ TEST_F(SftpFaults, aNameAnsweredLaterIsTheErrorOfItsOwnFile)
             return AFS::copyFileViaTempNamedLater(source, {1'600'000'000, 5, 0}, at(name), false /*copyFilePermissions*/,
                                                   true /*failSafeFileCopy*/, nullptr, nullptr).awaitName;
         };
-        std::function<void()> awaitFirst;
-        std::function<void()> awaitSecond;
+        AFS::MoveAwaited awaitFirst;
+        AFS::MoveAwaited awaitSecond;
+        // what the step throws, or "time: " and the time's error it returns
+        const auto outcomeOf = [&](const AFS::MoveAwaited& await)
+        {
+            std::string timeError;
+            const std::string error = errorOf([&]
+            {
+                if (await)
+                    if (const std::optional<kiv::FileError> errorModTime = await())
+                        timeError = "time: " + text(errorModTime->toString());
+            });
+            return error + timeError;
+        };
         const std::string firstStartError = errorOf([&] { awaitFirst = start(c.first); });
         const std::string secondStartError = errorOf([&] { awaitSecond = start(c.second); });
-        const std::string firstError = firstStartError + errorOf([&] { if (awaitFirst) awaitFirst(); });
-        const std::string secondError = secondStartError + errorOf([&] { if (awaitSecond) awaitSecond(); });
+        const std::string firstError = firstStartError + outcomeOf(awaitFirst);
+        const std::string secondError = secondStartError + outcomeOf(awaitSecond);
 
         for (const auto& [name, error, expected] : {std::tuple{c.first, firstError, c.firstError}, std::tuple{c.second, secondError, c.secondError}})
-            if (*expected == '\0')
+            if (*expected == '\0' || std::string_view(expected).starts_with("time: "))
             {
-                EXPECT_EQ(error, "") << name;
+                if (*expected == '\0')
+                    EXPECT_EQ(error, "") << name;
+                else
+                {
+                    EXPECT_TRUE(error.starts_with("time: ")) << name << ": " << error;
+                    EXPECT_NE(error.find(std::string_view(expected).substr(6)), std::string::npos) << name << ": " << error;
+                    EXPECT_NE(error.find(name), std::string::npos) << "names its own file: " << error;
+                }
                 EXPECT_EQ(readAll(at(name)), "12345") << name;
                 named.insert(name);
             }

@@ -231,7 +231,7 @@ TEST(ModelUpdates, TheErrorOfAFileFollowsItsOwnLogEntry)
 // Where a file's naming, or its end and naming, are answered while the next file is copied, its
 // failure is asked about once that next file is under way: after the next file's own log entry,
 // before the one after it; the error names the file, not its temporary. A retry creates the file
-// again. A time the end could not set fails the file there too.
+// again. A time the end could not set leaves the file named: its warning comes when the name does.
 TEST(ModelUpdates, TheErrorOfANameAnsweredLaterFollowsTheNextFilesLogEntry)
 {
     const struct
@@ -242,7 +242,6 @@ TEST(ModelUpdates, TheErrorOfANameAnsweredLaterFollowsTheNextFilesLogEntry)
     } cases[] = {
         {"the naming fails", Work::createNamedLater, "moveAndRenameItem"},
         {"the end fails", Work::createEndedLater, "finalize"},
-        {"the end's time fails", Work::createEndedLater, "setModTime"},
     };
     for (const auto& c : cases)
     {
@@ -272,6 +271,32 @@ TEST(ModelUpdates, TheErrorOfANameAnsweredLaterFollowsTheNextFilesLogEntry)
         expectModelMatchesStorage(f, c.work);
         EXPECT_EQ(describe(f.right).size(), 6u);
     }
+}
+
+// A time that a file's end, answered later, could not set is no error of the file: it is named and
+// counts, and the time's warning comes with its name, once the next file is under way.
+TEST(ModelUpdates, ATimeAnEndAnsweredLaterCouldNotSetIsAWarningThatComesWithTheName)
+{
+    SyncFixture f(DeletionPolicy::permanent, VersioningStyle::replace, CompareVariant::timeAndSize, optionsFor(Work::createEndedLater));
+    for (int i = 0; i < 4; ++i)
+        f.fileLeftOnly(fileName(i), "x");
+    f.right.device.setHook([&](const std::string& op, const AfsPath& afsPath)
+    {
+        if (op == "setModTime" && toStdString(afsPath.value).starts_with("f2"))
+            throw kiv::FileError(AFS::formatMessage(L"Cannot write modification time of %x.", AbstractPath(f.right.root.afsDevice, afsPath)),
+                                 L"Injected failure.");
+    });
+    f.run(1);
+
+    EXPECT_TRUE(f.callback.errors.empty());
+    const std::vector<std::wstring> order = logAndErrorOrder(f);
+    const auto creating = [&](const char* name) { return L"Creating file \"" + AbstractFileSystem::getDisplayPath(f.right.at(name)) + L"\""; };
+    ASSERT_EQ(order.size(), 5u);
+    EXPECT_EQ(std::vector(order.begin(), order.begin() + 4), (std::vector<std::wstring>{creating("f0"), creating("f1"), creating("f2"), creating("f3")}));
+    EXPECT_NE(order[4].find(L"Cannot write modification time of"), std::wstring::npos) << order[4];
+    EXPECT_EQ(f.logs(PhaseCallback::MsgType::warning).size(), 1u);
+    expectModelMatchesStorage(f, Work::createEndedLater);
+    EXPECT_EQ(describe(f.right).size(), 4u);
 }
 
 // Stopped after a few files, far fewer than a batch: the work done is in the tree all the same.
