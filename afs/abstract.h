@@ -133,6 +133,11 @@ public:
         std::optional<kiv::FileError> errorModTime;
     };
 
+    // The rest of a move left under way: waits for its answer and throws what the move would. It
+    // returns the failure to set the time of a file whose end was left to the move too
+    // (finalizeBeforeMove), as FinalizeResult::errorModTime: such a file is named all the same.
+    using MoveAwaited = std::function<std::optional<kiv::FileError>()>;
+
     struct FileInfo
     {
         PathString itemName;
@@ -192,6 +197,18 @@ public:
         // Commits the item, then sets the modification time given to openOutputStream; only the
         // failure to set that time is returned instead of thrown.
         virtual FinalizeResult finalize(const IoCallback& notifyUnbufferedIO) = 0;
+        // The same for an item that the next move on this thread names (startMoveAndRenameForSameAfsType):
+        // a device that learns the outcome of the commit later may leave it under way; the move then
+        // fails as finalize would have and names nothing, or names the file and returns the time's
+        // failure. Default: finalize.
+        virtual FinalizeResult finalizeBeforeMove(const IoCallback& notifyUnbufferedIO) { return finalize(notifyUnbufferedIO); }
+    };
+
+    // Whether an output stream's end is known at finalize, or may be left to the move that follows.
+    enum class StreamEnd
+    {
+        committed,
+        beforeMove,
     };
 
     // The writer every creator of a file uses: counts the bytes and checks them against the expected
@@ -208,7 +225,7 @@ public:
         // All bytes, in calls of at most one block each.
         void write(const void* buffer, size_t bytesToWrite, const IoCallback& notifyUnbufferedIO);
         // "Cannot write file %x." / "Unexpected size of data stream: ..." when the count differs.
-        FinalizeResult finalize(const IoCallback& notifyUnbufferedIO);
+        FinalizeResult finalize(const IoCallback& notifyUnbufferedIO, StreamEnd end = StreamEnd::committed);
 
     private:
         std::unique_ptr<OutputStreamImpl> impl_;
@@ -371,11 +388,12 @@ protected:
     virtual void moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const = 0;
     // The same move, whose outcome may come later: the returned step waits for it and throws what the
     // move would; empty when the move is complete already. Default: the move at once.
-    virtual std::function<void()> startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const;
+    virtual MoveAwaited startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const;
     // Default: the stream copy; with copyFilePermissions "Cannot write permissions of %x." before anything.
+    // end: how a stream copy ends its target (a copy of another kind commits it).
     virtual FileCopyResult copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& attrSource,
                                                   const AbstractPath& targetPath, bool copyFilePermissions,
-                                                  const IoCallback& notifyUnbufferedIO) const;
+                                                  const IoCallback& notifyUnbufferedIO, StreamEnd end) const;
     // A copy onto a new target that shows under the target's name only once complete, with no
     // temporary name; no value, and nothing done, where the device cannot make one for this target
     // (the fail-safe copy goes through a named temporary then). Default: no value.
@@ -392,7 +410,8 @@ protected:
 
     // Input stream of this device into an output stream of the target's device.
     FileCopyResult copyFileAsStream(const AfsPath& sourcePath, const StreamAttributes& attrSource,
-                                    const AbstractPath& targetPath, const IoCallback& notifyUnbufferedIO) const;
+                                    const AbstractPath& targetPath, const IoCallback& notifyUnbufferedIO,
+                                    StreamEnd end = StreamEnd::committed) const;
 
 public:
     // ---- the same operations on an AbstractPath
@@ -485,7 +504,7 @@ public:
     static void moveAndRenameItem(const AbstractPath& pathFrom, const AbstractPath& pathTo);
     // The move, on a device that can learn its outcome later (startMoveAndRenameForSameAfsType), left
     // under way: the returned step (empty when there is nothing left to wait for) waits for it.
-    static std::function<void()> startMoveAndRenameItem(const AbstractPath& pathFrom, const AbstractPath& pathTo);
+    static MoveAwaited startMoveAndRenameItem(const AbstractPath& pathFrom, const AbstractPath& pathTo);
 
     static void copySymlink(const AbstractPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions);
 
@@ -511,12 +530,15 @@ public:
 
     // The same copy with the naming of a new target's complete temporary left under way where the
     // device learns a move's outcome later: the next requests go out before that answer came back.
-    // awaitName (empty when the copy is complete) waits for it and throws what copyFileViaTemp would,
-    // the temporary removed; until then the target's name may still be missing, never half written.
+    // Where that device learns a stream's end later too, the end of a new target's temporary is left
+    // to that move, which goes out only once the end is known good. awaitName (empty when the copy is
+    // complete) waits for it and throws what copyFileViaTemp would, the temporary removed, and returns
+    // the failure to set the time that the end learned only then (result.errorModTime holds the one
+    // known before); until then the target's name may still be missing, never half written.
     struct FileCopyNamedLater
     {
         FileCopyResult result;
-        std::function<void()> awaitName;
+        MoveAwaited awaitName;
     };
     static FileCopyNamedLater copyFileViaTempNamedLater(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
                                                         const AbstractPath& targetPath, bool copyFilePermissions, bool failSafeFileCopy,
@@ -533,7 +555,10 @@ private:
 
     static FileCopyResult copyFileToTarget(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
                                            const AbstractPath& targetPath, bool copyFilePermissions,
-                                           const IoCallback& notifyUnbufferedIO);
+                                           const IoCallback& notifyUnbufferedIO, StreamEnd end = StreamEnd::committed);
+    static FileCopyNamedLater copyViaTemp(const AbstractPath& sourcePath, const StreamAttributes& attrSource, const AbstractPath& targetPath,
+                                          bool copyFilePermissions, bool failSafeFileCopy, const std::function<void()>& onDeleteTargetFile,
+                                          const IoCallback& notifyUnbufferedIO, StreamEnd newTargetEnd);
 };
 
 // "Cannot rename %x to %y." (%y the new name) when both share their parent, else "Cannot move %x to %y."

@@ -251,11 +251,11 @@ void AbstractFileSystem::removeFileIfExists(const AbstractPath& filePath)
 
 void AbstractFileSystem::moveAndRenameItem(const AbstractPath& pathFrom, const AbstractPath& pathTo)
 {
-    if (const std::function<void()> awaitMove = startMoveAndRenameItem(pathFrom, pathTo))
-        awaitMove();
+    if (const MoveAwaited awaitMove = startMoveAndRenameItem(pathFrom, pathTo))
+        awaitMove(); // a plain move sets no time
 }
 
-std::function<void()> AbstractFileSystem::startMoveAndRenameItem(const AbstractPath& pathFrom, const AbstractPath& pathTo)
+AbstractFileSystem::MoveAwaited AbstractFileSystem::startMoveAndRenameItem(const AbstractPath& pathFrom, const AbstractPath& pathTo)
 {
     if (!sameAfsType(pathFrom.afsDevice.ref(), pathTo.afsDevice.ref()))
         throw kiv::ErrorMoveUnsupported(generateMoveErrorMessage(pathFrom.afsDevice.ref(), pathFrom.afsPath, pathTo),
@@ -266,7 +266,7 @@ std::function<void()> AbstractFileSystem::startMoveAndRenameItem(const AbstractP
     return pathFrom.afsDevice.ref().startMoveAndRenameForSameAfsType(pathFrom.afsPath, pathTo);
 }
 
-std::function<void()> AbstractFileSystem::startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
+AbstractFileSystem::MoveAwaited AbstractFileSystem::startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
 {
     moveAndRenameItemForSameAfsType(pathFrom, pathTo);
     return nullptr;

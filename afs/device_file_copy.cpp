@@ -71,11 +71,11 @@ void AbstractFileSystem::OutputStream::write(const void* buffer, size_t bytesToW
         it += tryWrite(it, std::min(blockSize, static_cast<size_t>(end - it)), notifyUnbufferedIO);
 }
 
-AbstractFileSystem::FinalizeResult AbstractFileSystem::OutputStream::finalize(const IoCallback& notifyUnbufferedIO)
+AbstractFileSystem::FinalizeResult AbstractFileSystem::OutputStream::finalize(const IoCallback& notifyUnbufferedIO, StreamEnd end)
 {
     if (streamSize_ && *streamSize_ != bytesWrittenTotal_)
         throw FileError(formatMessage(L"Cannot write file %x.", filePath_), kiv::describeUnexpectedSize(bytesWrittenTotal_, *streamSize_));
-    return impl_->finalize(notifyUnbufferedIO);
+    return end == StreamEnd::beforeMove ? impl_->finalizeBeforeMove(notifyUnbufferedIO) : impl_->finalize(notifyUnbufferedIO);
 }
 
 std::unique_ptr<AbstractFileSystem::OutputStream> AbstractFileSystem::openOutputStream(const AbstractPath& ap, std::optional<uint64_t> streamSize,
@@ -85,7 +85,8 @@ std::unique_ptr<AbstractFileSystem::OutputStream> AbstractFileSystem::openOutput
 }
 
 AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileAsStream(const AfsPath& sourcePath, const StreamAttributes& attrSource,
-                                                                        const AbstractPath& targetPath, const IoCallback& notifyUnbufferedIO) const
+                                                                        const AbstractPath& targetPath, const IoCallback& notifyUnbufferedIO,
+                                                                        StreamEnd end) const
 {
     int64_t totalUnbufferedIO = 0;
     const IoCallback notifyDivided = kiv::IOCallbackDivider(notifyUnbufferedIO, totalUnbufferedIO);
@@ -132,7 +133,7 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileAsStream(const Af
         throw FileError(kiv::replaceCopy(kiv::translate(L"Cannot read file %x."), L"%x", kiv::quotePath(getDisplayPath(sourcePath))),
                         kiv::describeUnexpectedSize(bytesRead, attr.fileSize) + L" [unbufferedStreamCopy]");
 
-    const FinalizeResult finalResult = streamOut->finalize(notifyDivided);
+    const FinalizeResult finalResult = streamOut->finalize(notifyDivided, end);
 
     if (totalUnbufferedIO != static_cast<int64_t>(2 * bytesRead))
     {
@@ -152,25 +153,25 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileAsStream(const Af
 
 AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& attrSource,
                                                                               const AbstractPath& targetPath, bool copyFilePermissions,
-                                                                              const IoCallback& notifyUnbufferedIO) const
+                                                                              const IoCallback& notifyUnbufferedIO, StreamEnd end) const
 {
     if (copyFilePermissions)
         throw FileError(formatMessage(L"Cannot write permissions of %x.", targetPath), kiv::translate(L"Operation not supported by device."));
-    return copyFileAsStream(sourcePath, attrSource, targetPath, notifyUnbufferedIO);
+    return copyFileAsStream(sourcePath, attrSource, targetPath, notifyUnbufferedIO, end);
 }
 
 AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileToTarget(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
                                                                         const AbstractPath& targetPath, bool copyFilePermissions,
-                                                                        const IoCallback& notifyUnbufferedIO)
+                                                                        const IoCallback& notifyUnbufferedIO, StreamEnd end)
 {
     const AbstractFileSystem& sourceDevice = sourcePath.afsDevice.ref();
     if (sameAfsType(sourceDevice, targetPath.afsDevice.ref()))
-        return sourceDevice.copyFileForSameAfsType(sourcePath.afsPath, attrSource, targetPath, copyFilePermissions, notifyUnbufferedIO);
+        return sourceDevice.copyFileForSameAfsType(sourcePath.afsPath, attrSource, targetPath, copyFilePermissions, notifyUnbufferedIO, end);
 
     if (copyFilePermissions)
         throw FileError(formatMessage(L"Cannot write permissions of %x.", targetPath),
                         kiv::translate(L"Operation not supported between different devices."));
-    return sourceDevice.copyFileAsStream(sourcePath.afsPath, attrSource, targetPath, notifyUnbufferedIO);
+    return sourceDevice.copyFileAsStream(sourcePath.afsPath, attrSource, targetPath, notifyUnbufferedIO, end);
 }
 
 void AbstractFileSystem::nameTargetInErrors(const AbstractPath& tempFilePath, const AbstractPath& targetPath, const std::function<void()>& step)
@@ -193,10 +194,11 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileViaTemp(const Abs
                                                                        bool failSafeFileCopy, const std::function<void()>& onDeleteTargetFile,
                                                                        const IoCallback& notifyUnbufferedIO)
 {
-    FileCopyNamedLater copy = copyFileViaTempNamedLater(sourcePath, attrSource, targetPath, copyFilePermissions, failSafeFileCopy,
-                                                        onDeleteTargetFile, notifyUnbufferedIO);
+    FileCopyNamedLater copy = copyViaTemp(sourcePath, attrSource, targetPath, copyFilePermissions, failSafeFileCopy, onDeleteTargetFile,
+                                          notifyUnbufferedIO, StreamEnd::committed);
     if (copy.awaitName)
-        copy.awaitName();
+        if (std::optional<kiv::FileError> errorModTime = copy.awaitName())
+            copy.result.errorModTime = std::move(errorModTime);
     return std::move(copy.result);
 }
 
@@ -205,6 +207,15 @@ AbstractFileSystem::FileCopyNamedLater AbstractFileSystem::copyFileViaTempNamedL
                                                                                      bool failSafeFileCopy,
                                                                                      const std::function<void()>& onDeleteTargetFile,
                                                                                      const IoCallback& notifyUnbufferedIO)
+{
+    return copyViaTemp(sourcePath, attrSource, targetPath, copyFilePermissions, failSafeFileCopy, onDeleteTargetFile, notifyUnbufferedIO,
+                       StreamEnd::beforeMove);
+}
+
+AbstractFileSystem::FileCopyNamedLater AbstractFileSystem::copyViaTemp(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
+                                                                       const AbstractPath& targetPath, bool copyFilePermissions,
+                                                                       bool failSafeFileCopy, const std::function<void()>& onDeleteTargetFile,
+                                                                       const IoCallback& notifyUnbufferedIO, StreamEnd newTargetEnd)
 {
     if (!failSafeFileCopy || copiesFilesAtomically(targetPath))
     {
@@ -229,9 +240,11 @@ AbstractFileSystem::FileCopyNamedLater AbstractFileSystem::copyFileViaTempNamedL
     FileCopyResult result;
     nameTargetInErrors(tempFilePath, targetPath, [&]
     {
-        result = copyFileToTarget(sourcePath, attrSource, tempFilePath, copyFilePermissions, notifyUnbufferedIO);
+        // An old target is replaced only by a temporary known complete.
+        result = copyFileToTarget(sourcePath, attrSource, tempFilePath, copyFilePermissions, notifyUnbufferedIO,
+                                  onDeleteTargetFile ? StreamEnd::committed : newTargetEnd);
     });
-    std::function<void()> awaitMove;
+    MoveAwaited awaitMove;
     try
     {
         // Once the old target has gone, the temporary is the only copy of the data: a stop then waits
@@ -249,7 +262,7 @@ AbstractFileSystem::FileCopyNamedLater AbstractFileSystem::copyFileViaTempNamedL
         awaitMove = startMoveAndRenameItem(tempFilePath, targetPath);
         // a replaced target is done only with its new content named
         if (onDeleteTargetFile && awaitMove)
-            std::exchange(awaitMove, nullptr)();
+            std::exchange(awaitMove, nullptr)(); // (its end was committed: no time to learn)
     }
     catch (...)
     {
@@ -262,7 +275,7 @@ AbstractFileSystem::FileCopyNamedLater AbstractFileSystem::copyFileViaTempNamedL
     {
         try
         {
-            awaitMove();
+            return awaitMove();
         }
         catch (...)
         {

@@ -500,14 +500,14 @@ void GdriveFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, 
 
 AbstractFileSystem::FileCopyResult GdriveFileSystem::copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& attrSource,
                                                                             const AbstractPath& targetPath, bool copyFilePermissions,
-                                                                            const IoCallback& notifyUnbufferedIO) const
+                                                                            const IoCallback& notifyUnbufferedIO, StreamEnd end) const
 {
     if (copyFilePermissions)
         throw kiv::FileError(formatMessage(L"Cannot write permissions of %x.", targetPath), kiv::translate(L"Operation not supported by device."));
 
     const GdriveFileSystem& target = gdriveDevice(targetPath);
     if (!equalGdriveEmail(login_.email, target.login_.email))
-        return copyFileAsStream(sourcePath, attrSource, targetPath, notifyUnbufferedIO);
+        return copyFileAsStream(sourcePath, attrSource, targetPath, notifyUnbufferedIO, end);
 
     const std::wstring copyMessage = kiv::replaceCopy(kiv::replaceCopy(kiv::translate(L"Cannot copy file %x to %y."), L"%x",
                                                                        L"\n" + kiv::quotePath(getDisplayPath(sourcePath))),

@@ -91,7 +91,7 @@ protected:
     // Within one account the drive copies (the callback gets the size once, at the end); between two
     // accounts the content goes through this program.
     FileCopyResult copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& attrSource, const AbstractPath& targetPath,
-                                          bool copyFilePermissions, const IoCallback& notifyUnbufferedIO) const override;
+                                          bool copyFilePermissions, const IoCallback& notifyUnbufferedIO, StreamEnd end) const override;
     void copySymlinkForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const override;
 
 private:

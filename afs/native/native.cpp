@@ -290,7 +290,7 @@ void NativeFileSystem::createHardLink(const AfsPath& existingFilePath, const Afs
 
 AFS::FileCopyResult NativeFileSystem::copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& /*attrSource*/,
                                                              const AbstractPath& targetPath, bool copyFilePermissions,
-                                                             const IoCallback& notifyUnbufferedIO) const
+                                                             const IoCallback& notifyUnbufferedIO, StreamEnd /*end: a local file ends at once*/) const
 {
     const PathString sourcePathNative = getNativePath(sourcePath);
     const PathString targetPathNative = getNativePathOf(targetPath);

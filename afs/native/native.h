@@ -84,7 +84,7 @@ protected:
     void moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const override;
     FileCopyResult copyFileForSameAfsType(const AfsPath& sourcePath, const StreamAttributes& attrSource,
                                           const AbstractPath& targetPath, bool copyFilePermissions,
-                                          const IoCallback& notifyUnbufferedIO) const override;
+                                          const IoCallback& notifyUnbufferedIO, StreamEnd end) const override;
     std::optional<FileCopyResult> copyNewFileWholeForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath,
                                                                  const IoCallback& notifyUnbufferedIO) const override;
     void copyFolderForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const override;

@@ -1,52 +1,75 @@
 #include "afs/sftp/sftp_answer_later.h"
 
-#include <optional>
-#include <span>
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace mrq
 {
 namespace
 {
-struct AnswerLater
+bool sharesAKind(const SftpAnswersLater& waiting, const std::vector<SftpRequest>& requests)
 {
-    SftpRequest request;
-    bool answered = false;
-    std::optional<std::wstring> failure;
-
-    void take(SshSessionShared& session)
+    return std::ranges::any_of(waiting.requests, [&](const SftpRequest& w)
     {
-        if (answered)
-            return;
-        answered = true;
-        try
-        {
-            runSftpRequestTrain(session, std::span(&request, 1));
-        }
-        catch (const kiv::SysError& e)
-        {
-            failure = e.toString();
-        }
-    }
-};
+        return std::ranges::any_of(requests, [&](const SftpRequest& r) { return std::strcmp(w.functionName, r.functionName) == 0; });
+    });
+}
 }
 
-std::function<void()> sendAnsweredLater(const std::shared_ptr<SshSessionShared>& session, SftpRequest request)
+void takeAnswers(SshSessionShared& session, SftpAnswersLater& answers)
 {
-    session->takeUntakenAnswer();
-    const auto state = std::make_shared<AnswerLater>(std::move(request));
-    state->answered = sendSftpRequest(*session, state->request);
-    if (!state->answered)
-        // The session holds the step, not the session: a taker dropped uncalled leaves no cycle.
-        session->setUntakenAnswer([state, shared = session.get()] { state->take(*shared); });
-    return [state, session]
+    if (answers.answered)
+        return;
+    answers.answered = true;
+    try
     {
-        if (!state->answered) // then the waiting answer is this one
-            session->takeUntakenAnswer();
-        if (state->failure)
-            throw kiv::SysError(*state->failure);
-        if (state->request.refusal)
-            throw *state->request.refusal;
-    };
+        runSftpRequestTrain(session, answers.requests);
+    }
+    catch (const kiv::SysError& e)
+    {
+        answers.failure = e.toString();
+    }
+    if (answers.onAnswered)
+        std::exchange(answers.onAnswered, nullptr)(answers);
+}
+
+std::shared_ptr<SftpAnswersLater> sendAnsweredLater(SshSessionShared& session, std::vector<SftpRequest> requests,
+                                                    std::function<void(const SftpAnswersLater&)> onAnswered)
+{
+    const auto& waiting = session.getWaitingAnswers();
+    while (std::ranges::any_of(waiting, [&](const std::shared_ptr<SftpAnswersLater>& w) { return sharesAKind(*w, requests); }))
+        session.takeOldestWaitingAnswers();
+
+    const auto answers = std::make_shared<SftpAnswersLater>(std::move(requests), std::move(onAnswered));
+    bool allAnswered = false;
+    try
+    {
+        allAnswered = sendSftpRequests(session, answers->requests);
+    }
+    catch (const kiv::SysError&)
+    {
+        answers->answered = true;
+        throw;
+    }
+    if (allAnswered)
+        takeAnswers(session, *answers); // nothing left to wait for: the outcome is there at once
+    else
+        session.addWaitingAnswers(answers);
+    return answers;
+}
+
+void takeAnswersThrough(SshSessionShared& session, const SftpAnswersLater& answers)
+{
+    while (!answers.answered && session.takeOldestWaitingAnswers())
+        ;
+}
+
+void awaitAnswers(SshSessionShared& session, const SftpAnswersLater& answers)
+{
+    takeAnswersThrough(session, answers);
+    if (answers.failure)
+        throw kiv::SysError(*answers.failure);
 }
 }

@@ -6,6 +6,7 @@
 #include "afs/sftp/sftp_phrase.h"
 #include "afs/sftp/sftp_session_pool.h"
 #include "afs/sftp/sftp_streams.h"
+#include "afs/sftp/sftp_upload_end.h"
 #include "afs/sftp/sftp_traverser.h"
 #include "afs/server_phrase_parts.h"
 #include "kiv/format_unit.h"
@@ -29,10 +30,45 @@ std::string serverPathOf(const AfsPath& afsPath) { return kiv::toStdString(toSer
 
 unsigned int lengthOf(const std::string& text) { return static_cast<unsigned int>(text.size()); }
 
+// The answers still waiting on the session come first: the command may share libssh2's state with
+// one of their requests (a stat with the time of an upload's end).
 void runOnSharedSession(const SftpLogin& login, const char* functionName, const SshSession::Command& command)
 {
-    getSharedSftpSession(login)->executeBlocking(functionName, command);
+    const std::shared_ptr<SshSessionShared> session = getSharedSftpSession(login);
+    session->takeWaitingAnswers();
+    session->executeBlocking(functionName, command);
 }
+
+// The rename that names a file, sent at once or, after an upload's end left under way, once that end
+// is known good; its answer is taken later either way.
+struct RenameLater
+{
+    SftpRequest request;
+    std::shared_ptr<SftpAnswersLater> answers; // once sent
+    std::optional<std::wstring> sendFailure;
+
+    void send(SshSessionShared& session)
+    {
+        try
+        {
+            answers = sendAnsweredLater(session, {request});
+        }
+        catch (const kiv::SysError& e)
+        {
+            sendFailure = e.toString();
+        }
+    }
+
+    // Throws the refusal (SysErrorSftpProtocol) or the failure (SysError).
+    void await(SshSessionShared& session) const
+    {
+        if (sendFailure)
+            throw kiv::SysError(*sendFailure);
+        awaitAnswers(session, *answers);
+        if (const std::optional<SysErrorSftpProtocol>& refusal = answers->requests.front().refusal)
+            throw *refusal;
+    }
+};
 
 LIBSSH2_SFTP_ATTRIBUTES statOnServer(const SftpLogin& login, const std::string& serverPath, bool followLink)
 {
@@ -423,35 +459,59 @@ bool SftpFileSystem::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL,
 
 void SftpFileSystem::moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
 {
-    if (const std::function<void()> awaitMove = startMoveAndRenameForSameAfsType(pathFrom, pathTo))
-        awaitMove();
+    if (const MoveAwaited awaitMove = startMoveAndRenameForSameAfsType(pathFrom, pathTo))
+        awaitMove(); // a plain move sets no time
 }
 
-// The rename goes out and the requests after it follow at once; its answer is taken by the step.
-std::function<void()> SftpFileSystem::startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
+// The rename goes out and the requests after it follow at once; its answer is taken by the step. The
+// rename of an upload whose end is still under way waits in that end until its answers are in.
+AbstractFileSystem::MoveAwaited SftpFileSystem::startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
 {
     std::wstring msg = generateMoveErrorMessage(*this, pathFrom, pathTo);
     if (compareDeviceSameType(pathTo.afsDevice.ref()) != std::weak_ordering::equivalent)
         throw kiv::ErrorMoveUnsupported(msg, kiv::translate(L"Operation not supported between different devices."));
+    const auto rename = std::make_shared<RenameLater>();
     // the request's command runs again on later steps: it owns its arguments
-    SftpRequest rename{"libssh2_sftp_rename", [from = serverPathOf(pathFrom), to = serverPathOf(pathTo.afsPath)](const SshSession::Details& sd)
+    rename->request = {"libssh2_sftp_rename", [from = serverPathOf(pathFrom), to = serverPathOf(pathTo.afsPath)](const SshSession::Details& sd)
     {
         return ::libssh2_sftp_rename_ex(sd.sftpChannel, from.c_str(), lengthOf(from), to.c_str(), lengthOf(to), LIBSSH2_SFTP_RENAME_ATOMIC);
     }, {}};
-    std::function<void()> awaitAnswer;
+    std::shared_ptr<SshSessionShared> session;
     try
     {
-        awaitAnswer = sendAnsweredLater(getSharedSftpSession(login_), std::move(rename));
+        session = getSharedSftpSession(login_);
     }
     catch (const kiv::SysError& e)
     {
         throw kiv::FileError(msg, e.toString());
     }
-    return [awaitAnswer = std::move(awaitAnswer), msg = std::move(msg), login = login_, to = pathTo.afsPath]
+    const std::shared_ptr<SftpUploadEnd> end = claimUploadEnd(*session, serverPathOf(pathFrom));
+    // the end's failure is the file's, as the user knows it
+    const auto throwEndFailure = [end, tempPath = AbstractPath(pathTo.afsDevice, pathFrom), pathTo]
     {
+        nameTargetInErrors(tempPath, pathTo, [&] { throw *end->failure; });
+    };
+    if (end && end->answers->answered && end->failure)
+        throwEndFailure();
+    if (!end || end->answers->answered)
+        rename->send(*session);
+    else // the session holds the end's answers: the step may not hold the session there
+        end->onGood = [rename, sessionOfEnd = session.get()] { rename->send(*sessionOfEnd); };
+    if (!end && rename->sendFailure)
+        throw kiv::FileError(msg, *rename->sendFailure);
+
+    return [session, end, throwEndFailure, rename, msg = std::move(msg), login = login_, to = pathTo.afsPath]
+    {
+        if (end)
+        {
+            takeAnswersThrough(*session, *end->answers);
+            if (end->failure)
+                throwEndFailure();
+        }
         try
         {
-            awaitAnswer();
+            rename->await(*session);
+            return end ? end->errorModTime : std::nullopt;
         }
         catch (const SysErrorSftpProtocol& e)
         {

@@ -60,7 +60,7 @@ public:
 protected:
     bool equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const override;
     void moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const override;
-    std::function<void()> startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const override;
+    MoveAwaited startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const override;
     void copySymlinkForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const override;
 
 private:

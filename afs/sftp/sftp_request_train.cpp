@@ -3,15 +3,15 @@
 #include <libssh2.h>
 #include <libssh2_sftp.h>
 
+#include <algorithm>
 #include <span>
-#include <vector>
 
 namespace mrq
 {
 namespace
 {
 // Steps the requests until every answer is in, or with sendOnly until every request is wholly out.
-void runTrain(SshSessionShared& shared, std::span<SftpRequest> requests, bool sendOnly, std::vector<bool>& answeredAlready)
+void runTrain(SshSessionShared& shared, std::span<SftpRequest> requests, bool sendOnly)
 {
     SshSession& session = shared.getSession();
     size_t sending = 0;   // the first request not yet on its way
@@ -23,6 +23,8 @@ void runTrain(SshSessionShared& shared, std::span<SftpRequest> requests, bool se
     const auto advance = [&](size_t i, const SshSession::Details& sd)
     {
         SftpRequest& request = requests[i];
+        if (request.answered)
+            return true;
         const int rc = lastResult = request.command(sd);
         blockedOn = i;
         if (rc == LIBSSH2_ERROR_EAGAIN)
@@ -39,7 +41,7 @@ void runTrain(SshSessionShared& shared, std::span<SftpRequest> requests, bool se
             }
             request.refusal.emplace(session.formatLastSshError(request.functionName, sd.sftpChannel), static_cast<int32_t>(status));
         }
-        answeredAlready[i] = true;
+        request.answered = true;
         return true;
     };
 
@@ -55,7 +57,7 @@ void runTrain(SshSessionShared& shared, std::span<SftpRequest> requests, bool se
         if (sendOnly)
             return 0;
         for (size_t i = 0; i < requests.size(); ++i)
-            if (!answeredAlready[i] && !advance(i, sd))
+            if (!advance(i, sd))
                 return lastResult;
         return 0;
     };
@@ -80,16 +82,14 @@ void runTrain(SshSessionShared& shared, std::span<SftpRequest> requests, bool se
 
 void runSftpRequestTrain(SshSessionShared& shared, std::span<SftpRequest> requests)
 {
-    if (requests.empty())
-        return;
-    std::vector<bool> answeredAlready(requests.size(), false);
-    runTrain(shared, requests, false, answeredAlready);
+    if (!requests.empty())
+        runTrain(shared, requests, false);
 }
 
-bool sendSftpRequest(SshSessionShared& shared, SftpRequest& request)
+bool sendSftpRequests(SshSessionShared& shared, std::span<SftpRequest> requests)
 {
-    std::vector<bool> answeredAlready{false};
-    runTrain(shared, std::span(&request, 1), true, answeredAlready);
-    return answeredAlready.front();
+    if (!requests.empty())
+        runTrain(shared, requests, true);
+    return std::ranges::all_of(requests, [](const SftpRequest& request) { return request.answered; });
 }
 }

@@ -25,11 +25,12 @@ struct SftpRequest
     // with the same arguments until then.
     SshSession::Command command;
     std::optional<SysErrorSftpProtocol> refusal; // the server's status, when it refused
+    bool answered = false; // also refused: its command is not called again
 };
 
 void runSftpRequestTrain(SshSessionShared& session, std::span<SftpRequest> requests);
 
-// Only until the request is wholly out, or answered already (then true); its later steps take the
-// answer.
-bool sendSftpRequest(SshSessionShared& session, SftpRequest& request);
+// Only until every request is wholly out, or answered already (then true); a later train of the same
+// requests takes the answers.
+bool sendSftpRequests(SshSessionShared& session, std::span<SftpRequest> requests);
 }

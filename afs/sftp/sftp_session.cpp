@@ -596,6 +596,12 @@ bool SshSession::tryNonBlocking(size_t channelNo, SshClock::time_point commandSt
     throw kiv::SysError(formatLastSshError(functionName, sftpChannel));
 }
 
+void SshSession::sendWaiting()
+{
+    if (socketIo_)
+        socketIo_->sendWaiting();
+}
+
 void SshSession::waitForTraffic(const std::vector<SshSession*>& sessions, int timeoutSec, kiv::SocketHandle wakeUp)
 {
     std::vector<pollfd> fds;

@@ -74,6 +74,8 @@ public:
     // Returns when a socket is ready, the earliest pending command's time-out is reached, or at once
     // when nothing blocks; also when the wake-up handle, if any, is readable.
     static void waitForTraffic(const std::vector<SshSession*>& sessions, int timeoutSec, kiv::SocketHandle wakeUp = -1);
+    // The packets the steps left waiting go out now, with no wait after them (see SshSocketIo).
+    void sendWaiting();
 
     // One more channel on each session, or SysError (after the others got theirs).
     static void addSftpChannel(const std::vector<SshSession*>& sessions, int timeoutSec);

@@ -1,5 +1,6 @@
 #include "afs/sftp/sftp_session_pool.h"
 
+#include "afs/sftp/sftp_answer_later.h"
 #include "afs/sftp/sftp_backend.h"
 
 #include <sys/syscall.h>
@@ -48,9 +49,25 @@ SftpSessionManager::SshSessionShared::SshSessionShared(std::unique_ptr<SshSessio
 
 SftpSessionManager::SshSessionShared::~SshSessionShared()
 {
-    if (untakenAnswer_)
+    if (!waitingAnswers_.empty())
         session_->markAsCorrupted();
     returnSshSession(std::move(session_));
+}
+
+void SftpSessionManager::SshSessionShared::takeWaitingAnswers()
+{
+    for (size_t waiting = waitingAnswers_.size(); waiting > 0 && takeOldestWaitingAnswers(); --waiting)
+        ;
+}
+
+bool SftpSessionManager::SshSessionShared::takeOldestWaitingAnswers()
+{
+    if (waitingAnswers_.empty())
+        return false;
+    const std::shared_ptr<SftpAnswersLater> oldest = std::move(waitingAnswers_.front());
+    waitingAnswers_.pop_front();
+    takeAnswers(*this, *oldest);
+    return true;
 }
 
 void SftpSessionManager::SshSessionShared::executeBlocking(const char* functionName, const SshSession::Command& command)

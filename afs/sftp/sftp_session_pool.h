@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -27,6 +28,9 @@
 
 namespace mrq
 {
+struct SftpAnswersLater;
+struct SftpUploadEnd;
+
 class SftpSessionManager
 {
 public:
@@ -51,19 +55,23 @@ public:
         SshSession& getSession() { return *session_; }
         int getTimeoutSec() const { return timeoutSec_; }
 
-        // The step that takes the answer of a request sent without waiting for it (sftp_answer_later.h);
-        // one at a time. A session given back with such an answer untaken is not used again: libssh2
-        // still waits for it.
-        void setUntakenAnswer(std::function<void()> takeAnswer) { untakenAnswer_ = std::move(takeAnswer); }
-        void takeUntakenAnswer()
-        {
-            if (untakenAnswer_)
-                std::exchange(untakenAnswer_, nullptr)();
-        }
+        // The answers of requests sent without waiting for them (sftp_answer_later.h), oldest first. A
+        // session given back with such answers untaken is not used again: libssh2 still waits for them.
+        void addWaitingAnswers(std::shared_ptr<SftpAnswersLater> answers) { waitingAnswers_.push_back(std::move(answers)); }
+        // Those waiting now, oldest first; answers sent meanwhile (by a taker) keep waiting.
+        void takeWaitingAnswers();
+        // The oldest; false when none wait.
+        bool takeOldestWaitingAnswers();
+        const std::deque<std::shared_ptr<SftpAnswersLater>>& getWaitingAnswers() const { return waitingAnswers_; }
+
+        // The end of an upload left under way for the move that names its file (sftp_upload_end.h).
+        void setUploadEndAwaitingMove(std::shared_ptr<SftpUploadEnd> end) { uploadEndAwaitingMove_ = std::move(end); }
+        std::shared_ptr<SftpUploadEnd> claimUploadEndAwaitingMove() { return std::exchange(uploadEndAwaitingMove_, nullptr); }
 
     private:
         std::unique_ptr<SshSession> session_;
-        std::function<void()> untakenAnswer_;
+        std::deque<std::shared_ptr<SftpAnswersLater>> waitingAnswers_;
+        std::shared_ptr<SftpUploadEnd> uploadEndAwaitingMove_;
         const pid_t ownerThreadId_;
         const int timeoutSec_;
     };

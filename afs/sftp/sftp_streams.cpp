@@ -2,6 +2,7 @@
 
 #include "afs/output_finalize.h"
 #include "afs/sftp/sftp_request_train.h"
+#include "afs/sftp/sftp_upload_end.h"
 #include "afs/sftp/sftp_session_pool.h"
 #include "kiv/extra_log.h"
 #include "kiv/i18n.h"
@@ -12,6 +13,9 @@
 #include <libssh2_sftp.h>
 
 #include <ctime>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace mrq
 {
@@ -133,28 +137,141 @@ private:
     LIBSSH2_SFTP_HANDLE* handle_ = nullptr;
 };
 
+// The open of a new file goes out before the session takes the answers still waiting on it (the end
+// and the name of the file before): the open's own answer is awaited anyway.
+LIBSSH2_SFTP_HANDLE* openNewFile(SshSessionShared& session, const std::string& serverPath)
+{
+    LIBSSH2_SFTP_HANDLE* handle = nullptr;
+    SftpRequest open{"libssh2_sftp_open", [&](const SshSession::Details& sd)
+    {
+        handle = ::libssh2_sftp_open_ex(sd.sftpChannel, serverPath.c_str(), static_cast<unsigned int>(serverPath.size()),
+                                        LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_EXCL, 0666, LIBSSH2_SFTP_OPENFILE);
+        return handle ? 0 : ::libssh2_session_last_errno(sd.sshSession);
+    }, {}};
+    const bool answered = sendSftpRequests(session, std::span(&open, 1));
+    session.takeWaitingAnswers(); // also before a refusal's question whether the file exists
+    if (!answered)
+        runSftpRequestTrain(session, std::span(&open, 1));
+    // A rename that followed the answers of the file before leaves now, not with the next wait: the
+    // server names that file while this one is written.
+    session.getSession().sendWaiting();
+    if (open.refusal)
+        throw *open.refusal;
+    return handle;
+}
+
+// What the requests of one upload work on: the stream's, and those of its end when that is left under
+// way for the move that names the file, which then outlives the stream.
+struct UploadState
+{
+    // libssh2 1.10 cuts every write into requests of this much payload.
+    static constexpr size_t libssh2WriteRequestMax = 30'000;
+
+    explicit UploadState(std::string path) : serverPath(std::move(path)) {}
+
+    const std::string serverPath;
+    LIBSSH2_SFTP_HANDLE* handle = nullptr;
+    std::vector<char> staged; // from the first byte libssh2 has not reported answered
+    size_t answeredUpTo = 0;
+    uint64_t bytesTaken = 0;
+    bool wholeRequestOut = false; // after the last write step: nothing left unsent
+    bool overAnswered = false;
+    bool writeAnswersDropped = false;
+    LIBSSH2_SFTP_ATTRIBUTES modTimeAttributes{};
+
+    size_t unanswered() const { return staged.size() - answeredUpTo; }
+
+    // One step of the writes: hands libssh2 the unanswered bytes as it expects them and takes every
+    // answer it has. Done once no more than `allowedUnanswered` bytes wait for an answer and nothing
+    // is left half sent; LIBSSH2_ERROR_EAGAIN before that.
+    int writeStep(const SshSession::Details& sd, size_t allowedUnanswered)
+    {
+        size_t zeros = 0;
+        while (unanswered() > 0)
+        {
+            const ssize_t rc = ::libssh2_sftp_write(handle, staged.data() + answeredUpTo, unanswered());
+            wholeRequestOut = false;
+            zeros = rc == 0 ? zeros + 1 : 0;
+            if (rc > 0)
+            {
+                if (static_cast<size_t>(rc) > unanswered())
+                {
+                    overAnswered = true;
+                    return LIBSSH2_ERROR_BAD_USE;
+                }
+                answeredUpTo += static_cast<size_t>(rc);
+                continue;
+            }
+            // Part of a request went out, or libssh2 only left the answers of an earlier call: go on.
+            // Each such return moves at least one byte out (or clears libssh2's state once): more in a
+            // row than bytes unanswered would never end.
+            if (rc == 0)
+            {
+                if (zeros > unanswered() + 1)
+                    return LIBSSH2_ERROR_BAD_USE;
+                continue;
+            }
+            if (rc == LIBSSH2_ERROR_SFTP_PROTOCOL)
+                answeredUpTo = staged.size(); // libssh2 dropped the requests still out: nothing is sent again
+            if (rc != LIBSSH2_ERROR_EAGAIN)
+                return static_cast<int>(rc);
+            // Blocked for want of the channel's window, or half sent: the requests are not all out.
+            const bool halfSent = (::libssh2_session_block_directions(sd.sshSession) & LIBSSH2_SESSION_BLOCK_OUTBOUND) != 0;
+            wholeRequestOut = !halfSent && ::libssh2_channel_window_write_ex(::libssh2_sftp_get_channel(sd.sftpChannel), nullptr) > 0;
+            if (halfSent || unanswered() > allowedUnanswered)
+                return LIBSSH2_ERROR_EAGAIN;
+            return 0;
+        }
+        return 0;
+    }
+
+    // The close may take its answer together with the writes' answers, which libssh2 then drops with
+    // the handle: the size on the server tells whether the last write went in.
+    void checkSizeOnServer(SshSessionShared& session) const
+    {
+        const LIBSSH2_SFTP_ATTRIBUTES attr = lstatOnServer(session, serverPath);
+        if (!(attr.flags & LIBSSH2_SFTP_ATTR_SIZE) || attr.filesize != bytesTaken)
+            throw kiv::SysError(kiv::describeUnexpectedSize(attr.filesize, bytesTaken) + L" [libssh2_sftp_write]");
+    }
+};
+
+// The end of a file as one train of requests: the writes still unanswered, the close, the time.
+struct EndTrain
+{
+    std::vector<SftpRequest> requests;
+    size_t closeAt = 0;
+    bool withSetstat = false;
+};
+
+// The refusal among the end's answers that leaves the file short or open: a write's, else the close's.
+const std::optional<SysErrorSftpProtocol>& refusedWriteOrClose(const std::vector<SftpRequest>& requests, size_t closeAt)
+{
+    return closeAt > 0 && requests.front().refusal ? requests.front().refusal : requests[closeAt].refusal;
+}
+
 // Writes go out as libssh2 sends them (a train of requests of 30,000 bytes each) without waiting for
 // their answers, so that the pipe stays full across blocks; the bytes stay staged until answered,
 // because libssh2 wants them passed again from the first unanswered byte on. The end of the file
-// (the last answers, the close and the modification time) is one train of requests.
+// (the last answers, the close and the modification time) is one train of requests, which the end
+// before a move leaves under way for that move (sftp_upload_end.h).
 class OutputStreamSftp : public AbstractFileSystem::OutputStreamImpl
 {
 public:
     OutputStreamSftp(const SftpLogin& login, const AfsPath& filePath, std::optional<int64_t> modTime) :
-        login_(login), filePath_(filePath), serverPath_(kiv::toStdString(toServerPath(filePath))), modTime_(modTime)
+        login_(login), filePath_(filePath), modTime_(modTime), upload_(std::make_shared<UploadState>(kiv::toStdString(toServerPath(filePath))))
     {
         try
         {
             session_ = getSharedSftpSession(login);
             try
             {
-                handle_ = openFile(*session_, serverPath_, LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_EXCL, 0666);
+                upload_->handle = openNewFile(*session_, upload_->serverPath);
             }
             catch (const SysErrorSftpProtocol& e)
             {
                 // Servers answer an exclusive create of an existing name with a general failure:
                 // the caller must be able to tell, so that it can move the old item out of the way.
-                if (existsOnServer(*session_, serverPath_))
+                if (existsOnServer(*session_, upload_->serverPath))
                     throw kiv::ErrorTargetExisting(withPath(L"Cannot write file %x.", displayPath()), e.toString());
                 throw;
             }
@@ -176,7 +293,7 @@ public:
             kiv::logExtraError(withPath(L"Cannot delete file %x.", displayPath()) + L"\n\n" + abandonedBy_);
             return;
         }
-        if (handle_ && !closeFailed_)
+        if (upload_->handle && !closeFailed_)
         {
             // Writes still on their way are answered first: the connection takes no close while a
             // write is half sent.
@@ -192,17 +309,18 @@ public:
                 }
                 return !session_->getSession().isPending();
             };
-            if (!logged("libssh2_sftp_write", [&](const SshSession::Details& sd) { return writeStep(sd, 0); }) ||
-                !logged("libssh2_sftp_close", [h = handle_](const SshSession::Details&) { return ::libssh2_sftp_close_handle(h); }))
+            if (!logged("libssh2_sftp_write", [&](const SshSession::Details& sd) { return upload_->writeStep(sd, 0); }) ||
+                !logged("libssh2_sftp_close", [h = upload_->handle](const SshSession::Details&) { return ::libssh2_sftp_close_handle(h); }))
                 return; // see above
-            handle_ = nullptr;
+            upload_->handle = nullptr;
         }
         session_.reset();
         try
         {
+            const std::string& serverPath = upload_->serverPath;
             getSharedSftpSession(login_)->executeBlocking("libssh2_sftp_unlink", [&](const SshSession::Details& sd)
             {
-                return ::libssh2_sftp_unlink_ex(sd.sftpChannel, serverPath_.c_str(), static_cast<unsigned int>(serverPath_.size()));
+                return ::libssh2_sftp_unlink_ex(sd.sftpChannel, serverPath.c_str(), static_cast<unsigned int>(serverPath.size()));
             });
         }
         catch (const kiv::SysError& e)
@@ -215,7 +333,7 @@ public:
 
     size_t tryWrite(const void* buffer, size_t bytesToWrite, const kiv::IoCallback& notifyUnbufferedIO) override
     {
-        if (bytesToWrite == 0 || !handle_)
+        if (bytesToWrite == 0 || !upload_->handle)
             throw std::logic_error("Contract violation! " + std::string(__FILE__) + ":" + std::to_string(__LINE__));
         try
         {
@@ -223,11 +341,11 @@ public:
                 throw kiv::SysError(abandonedBy_);
             // A single request out on an empty pipe is known to be wholly sent once libssh2 waits for
             // its answer: the end of the file may then follow it at once.
-            const bool aloneOnThePipe = unanswered() == 0 && bytesToWrite <= libssh2WriteRequestMax;
+            const bool aloneOnThePipe = upload_->unanswered() == 0 && bytesToWrite <= UploadState::libssh2WriteRequestMax;
             stage(buffer, bytesToWrite);
-            bytesTaken_ += bytesToWrite;
+            upload_->bytesTaken += bytesToWrite;
             awaitWriteAnswers(unansweredWritesMax);
-            loneRequestSent_ = aloneOnThePipe && (unanswered() == 0 || wholeRequestOut_);
+            loneRequestSent_ = aloneOnThePipe && (upload_->unanswered() == 0 || upload_->wholeRequestOut);
         }
         catch (const kiv::SysError& e)
         {
@@ -241,175 +359,177 @@ public:
 
     AbstractFileSystem::FinalizeResult finalize(const kiv::IoCallback& /*notifyUnbufferedIO*/) override
     {
-        if (!handle_ || closeFailed_)
-            throw std::logic_error("Contract violation! " + std::string(__FILE__) + ":" + std::to_string(__LINE__));
-        const std::optional<SftpRequest> setstat = makeSetstatRequest();
-        std::vector<SftpRequest> train;
-        size_t closeAt = 0;
+        EndTrain end = startEnd();
         try
         {
-            if (session_->getSession().isPending())
-                throw kiv::SysError(abandonedBy_);
-            // Writes that may still be half on their way are answered first: the close must not
-            // overtake them.
-            if (!loneRequestSent_)
-                awaitWriteAnswers(0);
-            // The close may take its answer together with the writes' answers, which libssh2 then drops
-            // with the handle: the size on the server tells whether the last write went in.
-            if (unanswered() > 0)
-                train.push_back({"libssh2_sftp_write", [this](const SshSession::Details& sd) { return handle_ ? writeStep(sd, 0) : 0; }, {}});
-            closeAt = train.size();
-            train.push_back({"libssh2_sftp_close", [this](const SshSession::Details&)
-            {
-                const int rc = ::libssh2_sftp_close_handle(handle_);
-                if (rc == 0)
-                {
-                    handle_ = nullptr;
-                    writeAnswersDropped_ = unanswered() > 0;
-                }
-                return rc;
-            }, {}});
-            if (setstat)
-                train.push_back(*setstat);
-            runSftpRequestTrain(*session_, train);
-            if (writeAnswersDropped_)
-                checkSizeOnServer();
+            runSftpRequestTrain(*session_, end.requests);
+            if (upload_->writeAnswersDropped)
+                upload_->checkSizeOnServer(*session_);
         }
         catch (const kiv::SysError& e)
         {
             abandonedBy_ = e.toString();
             throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), e.toString());
         }
-        const std::optional<SysErrorSftpProtocol>& closeRefusal = train[closeAt].refusal;
-        closeFailed_ = closeRefusal.has_value();
+        closeFailed_ = end.requests[end.closeAt].refusal.has_value();
         // A refused write leaves the file short: it goes with the stream, closed or not.
-        if (closeAt > 0 && train.front().refusal)
-            throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), train.front().refusal->toString());
-        if (closeRefusal)
-            throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), closeRefusal->toString());
+        if (const std::optional<SysErrorSftpProtocol>& refusal = refusedWriteOrClose(end.requests, end.closeAt))
+            throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), refusal->toString());
         committed_ = true;
         return finalizeWithModTime([&]
         {
-            if (!modTime_)
-                return;
-            if (!setstat)
-                throw kiv::FileError(withPath(L"Cannot write modification time of %x.", displayPath()), kiv::translate(L"Time not representable"));
-            if (const std::optional<SysErrorSftpProtocol>& refusal = train.back().refusal)
-                throw kiv::FileError(withPath(L"Cannot write modification time of %x.", displayPath()), refusal->toString());
+            throwIfTimeNotSet(end.withSetstat ? end.requests.back().refusal : std::optional<SysErrorSftpProtocol>());
         });
     }
 
+    // The end's answers are judged when the session takes them, once the next file's open is out, or
+    // by the move: the file is named only once it is whole; a refused time is the move's to tell.
+    AbstractFileSystem::FinalizeResult finalizeBeforeMove(const kiv::IoCallback& /*notifyUnbufferedIO*/) override
+    {
+        EndTrain end = startEnd();
+        const bool withSetstat = end.withSetstat;
+        try
+        {
+            // (the answers are taken on the session they wait on)
+            leaveUploadEndForMove(session_, upload_->serverPath, std::move(end.requests),
+                                  [upload = upload_, session = session_.get(), closeAt = end.closeAt, withSetstat,
+                                   displayPath = displayPath()](const SftpAnswersLater& answers) -> SftpEndVerdict
+            {
+                try
+                {
+                    if (answers.failure)
+                        throw kiv::SysError(*answers.failure);
+                    if (upload->writeAnswersDropped)
+                        upload->checkSizeOnServer(*session);
+                }
+                catch (const kiv::SysError& e)
+                {
+                    return {kiv::FileError(withPath(L"Cannot write file %x.", displayPath), e.toString()), std::nullopt};
+                }
+                if (const std::optional<SysErrorSftpProtocol>& refusal = refusedWriteOrClose(answers.requests, closeAt))
+                    return {kiv::FileError(withPath(L"Cannot write file %x.", displayPath), refusal->toString()), std::nullopt};
+                if (const std::optional<SysErrorSftpProtocol>& refusal = answers.requests.back().refusal; withSetstat && refusal)
+                    return {std::nullopt, kiv::FileError(withPath(L"Cannot write modification time of %x.", displayPath), refusal->toString())};
+                return {};
+            });
+        }
+        catch (const kiv::SysError& e)
+        {
+            abandonedBy_ = e.toString();
+            throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), e.toString());
+        }
+        committed_ = true; // a failure of the end is the move's, which removes the file
+        session_.reset();
+        return finalizeWithModTime([&] { throwIfTimeNotSet(std::nullopt); });
+    }
+
 private:
-    // libssh2 1.10 cuts every write into requests of this much payload.
-    static constexpr size_t libssh2WriteRequestMax = 30'000;
     // Enough writes on their way to keep the pipe full across blocks, well within the 2 MiB a
     // channel of OpenSSH takes before the server must answer.
     static constexpr size_t unansweredWritesMax = 2 * sftpBlockSize;
 
     std::wstring displayPath() const { return getSftpDisplayPath(getServerKey(login_), filePath_); }
 
-    size_t unanswered() const { return staged_.size() - answeredUpTo_; }
-
     void stage(const void* buffer, size_t bytes)
     {
+        std::vector<char>& staged = upload_->staged;
         // The answered front goes only when the buffer would otherwise grow: each byte moves about once.
-        if (answeredUpTo_ > 0 && staged_.size() + bytes > staged_.capacity())
+        if (upload_->answeredUpTo > 0 && staged.size() + bytes > staged.capacity())
         {
-            staged_.erase(staged_.begin(), staged_.begin() + static_cast<ptrdiff_t>(answeredUpTo_));
-            answeredUpTo_ = 0;
+            staged.erase(staged.begin(), staged.begin() + static_cast<ptrdiff_t>(upload_->answeredUpTo));
+            upload_->answeredUpTo = 0;
         }
-        if (staged_.size() + bytes > libssh2WriteRequestMax && staged_.capacity() < 4 * unansweredWritesMax)
-            staged_.reserve(4 * unansweredWritesMax);
+        if (staged.size() + bytes > UploadState::libssh2WriteRequestMax && staged.capacity() < 4 * unansweredWritesMax)
+            staged.reserve(4 * unansweredWritesMax);
         const auto* bytesIn = static_cast<const char*>(buffer);
-        staged_.insert(staged_.end(), bytesIn, bytesIn + bytes);
-    }
-
-    // One step of the writes: hands libssh2 the unanswered bytes as it expects them and takes every
-    // answer it has. Done once no more than `allowedUnanswered` bytes wait for an answer and nothing
-    // is left half sent; LIBSSH2_ERROR_EAGAIN before that.
-    int writeStep(const SshSession::Details& sd, size_t allowedUnanswered)
-    {
-        size_t zeros = 0;
-        while (unanswered() > 0)
-        {
-            const ssize_t rc = ::libssh2_sftp_write(handle_, staged_.data() + answeredUpTo_, unanswered());
-            wholeRequestOut_ = false;
-            zeros = rc == 0 ? zeros + 1 : 0;
-            if (rc > 0)
-            {
-                if (static_cast<size_t>(rc) > unanswered())
-                {
-                    overAnswered_ = true;
-                    return LIBSSH2_ERROR_BAD_USE;
-                }
-                answeredUpTo_ += static_cast<size_t>(rc);
-                continue;
-            }
-            // Part of a request went out, or libssh2 only left the answers of an earlier call: go on.
-            // Each such return moves at least one byte out (or clears libssh2's state once): more in a
-            // row than bytes unanswered would never end.
-            if (rc == 0)
-            {
-                if (zeros > unanswered() + 1)
-                    return LIBSSH2_ERROR_BAD_USE;
-                continue;
-            }
-            if (rc == LIBSSH2_ERROR_SFTP_PROTOCOL)
-                answeredUpTo_ = staged_.size(); // libssh2 dropped the requests still out: nothing is sent again
-            if (rc != LIBSSH2_ERROR_EAGAIN)
-                return static_cast<int>(rc);
-            // Blocked for want of the channel's window, or half sent: the requests are not all out.
-            const bool halfSent = (::libssh2_session_block_directions(sd.sshSession) & LIBSSH2_SESSION_BLOCK_OUTBOUND) != 0;
-            wholeRequestOut_ = !halfSent && ::libssh2_channel_window_write_ex(::libssh2_sftp_get_channel(sd.sftpChannel), nullptr) > 0;
-            if (halfSent || unanswered() > allowedUnanswered)
-                return LIBSSH2_ERROR_EAGAIN;
-            return 0;
-        }
-        return 0;
-    }
-
-    void checkSizeOnServer()
-    {
-        const LIBSSH2_SFTP_ATTRIBUTES attr = lstatOnServer(*session_, serverPath_);
-        if (!(attr.flags & LIBSSH2_SFTP_ATTR_SIZE) || attr.filesize != bytesTaken_)
-            throw kiv::SysError(kiv::describeUnexpectedSize(attr.filesize, bytesTaken_) + L" [libssh2_sftp_write]");
+        staged.insert(staged.end(), bytesIn, bytesIn + bytes);
     }
 
     void awaitWriteAnswers(size_t allowedUnanswered)
     {
-        session_->executeBlocking("libssh2_sftp_write", [&](const SshSession::Details& sd) { return writeStep(sd, allowedUnanswered); });
-        if (overAnswered_)
+        session_->executeBlocking("libssh2_sftp_write", [&](const SshSession::Details& sd) { return upload_->writeStep(sd, allowedUnanswered); });
+        if (upload_->overAnswered)
             throw kiv::SysError(L"Assertion failed: \"makeUnsigned(bytesWritten) <= bytesToWrite\"");
     }
 
+    // The train of the end, the writes that may still be half on their way answered first: the close
+    // must not overtake them.
+    EndTrain startEnd()
+    {
+        if (!upload_->handle || closeFailed_)
+            throw std::logic_error("Contract violation! " + std::string(__FILE__) + ":" + std::to_string(__LINE__));
+        EndTrain end;
+        try
+        {
+            if (session_->getSession().isPending())
+                throw kiv::SysError(abandonedBy_);
+            if (!loneRequestSent_)
+                awaitWriteAnswers(0);
+        }
+        catch (const kiv::SysError& e)
+        {
+            abandonedBy_ = e.toString();
+            throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), e.toString());
+        }
+        // The commands run again on later steps, perhaps after the stream is gone: they own the upload.
+        if (upload_->unanswered() > 0)
+            end.requests.push_back({"libssh2_sftp_write", [upload = upload_](const SshSession::Details& sd)
+            {
+                return upload->handle ? upload->writeStep(sd, 0) : 0;
+            }, {}});
+        end.closeAt = end.requests.size();
+        end.requests.push_back({"libssh2_sftp_close", [upload = upload_](const SshSession::Details&)
+        {
+            const int rc = ::libssh2_sftp_close_handle(upload->handle);
+            if (rc == 0)
+            {
+                upload->handle = nullptr;
+                upload->writeAnswersDropped = upload->unanswered() > 0;
+            }
+            return rc;
+        }, {}});
+        if (std::optional<SftpRequest> setstat = makeSetstatRequest())
+        {
+            end.requests.push_back(std::move(*setstat));
+            end.withSetstat = true;
+        }
+        return end;
+    }
+
+    // The time the stream was given, as set by the end's setstat (refusal: its answer, if refused).
+    void throwIfTimeNotSet(const std::optional<SysErrorSftpProtocol>& refusal) const
+    {
+        if (!modTime_)
+            return;
+        if (!representableModTime())
+            throw kiv::FileError(withPath(L"Cannot write modification time of %x.", displayPath()), kiv::translate(L"Time not representable"));
+        if (refusal)
+            throw kiv::FileError(withPath(L"Cannot write modification time of %x.", displayPath()), refusal->toString());
+    }
+
     // The attributes carry 32-bit times: a time outside their range would be stored as another one.
+    bool representableModTime() const { return modTime_ && *modTime_ >= 0 && *modTime_ <= static_cast<int64_t>(UINT32_MAX); }
+
     std::optional<SftpRequest> makeSetstatRequest()
     {
-        if (!modTime_ || *modTime_ < 0 || *modTime_ > static_cast<int64_t>(UINT32_MAX))
+        if (!representableModTime())
             return std::nullopt;
-        modTimeAttributes_.flags = LIBSSH2_SFTP_ATTR_ACMODTIME;
-        modTimeAttributes_.atime = static_cast<unsigned long>(std::time(nullptr));
-        modTimeAttributes_.mtime = static_cast<unsigned long>(*modTime_);
-        return SftpRequest{"libssh2_sftp_setstat", [this](const SshSession::Details& sd)
+        LIBSSH2_SFTP_ATTRIBUTES& attributes = upload_->modTimeAttributes;
+        attributes.flags = LIBSSH2_SFTP_ATTR_ACMODTIME;
+        attributes.atime = static_cast<unsigned long>(std::time(nullptr));
+        attributes.mtime = static_cast<unsigned long>(*modTime_);
+        return SftpRequest{"libssh2_sftp_setstat", [upload = upload_](const SshSession::Details& sd)
         {
-            return ::libssh2_sftp_stat_ex(sd.sftpChannel, serverPath_.c_str(), static_cast<unsigned int>(serverPath_.size()),
-                                          LIBSSH2_SFTP_SETSTAT, &modTimeAttributes_);
+            return ::libssh2_sftp_stat_ex(sd.sftpChannel, upload->serverPath.c_str(), static_cast<unsigned int>(upload->serverPath.size()),
+                                          LIBSSH2_SFTP_SETSTAT, &upload->modTimeAttributes);
         }, {}};
     }
 
     const SftpLogin login_;
     const AfsPath filePath_;
-    const std::string serverPath_;
     const std::optional<int64_t> modTime_;
-    LIBSSH2_SFTP_ATTRIBUTES modTimeAttributes_{};
-    LIBSSH2_SFTP_HANDLE* handle_ = nullptr;
-    std::vector<char> staged_;  // from the first byte libssh2 has not reported answered
-    size_t answeredUpTo_ = 0;
-    uint64_t bytesTaken_ = 0;
-    bool wholeRequestOut_ = false; // after the last write step: nothing left unsent
+    const std::shared_ptr<UploadState> upload_;
     bool loneRequestSent_ = false; // the file so far is one request, wholly sent (or answered)
-    bool overAnswered_ = false;
-    bool writeAnswersDropped_ = false;
     bool closeFailed_ = false;
     bool committed_ = false;
     std::wstring abandonedBy_; // the error of the last command that failed

@@ -35,6 +35,8 @@ bool SshSocketIo::flushBeforeWait()
     return !flushWaiting(MSG_NOSIGNAL) && failedErrno_ == 0;
 }
 
+void SshSocketIo::sendWaiting() { flushWaiting(MSG_NOSIGNAL); }
+
 ssize_t SshSocketIo::send(const void* buffer, size_t length, int flags)
 {
     if (failedErrno_ != 0)

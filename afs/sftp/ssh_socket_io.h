@@ -54,6 +54,9 @@ public:
     // Before a wait on the socket: sends what waits, and lets the next receive ask the socket again.
     // True when bytes are still waiting: then the wait is for writability too.
     bool flushBeforeWait();
+    // What waits goes out now, as far as the socket takes it without waiting; the rest leaves at the
+    // next wait.
+    void sendWaiting();
 
     ssize_t send(const void* buffer, size_t length, int flags);
     ssize_t recv(void* buffer, size_t length, int flags);

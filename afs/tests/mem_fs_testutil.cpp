@@ -38,6 +38,13 @@ struct MemFs::Volume
     std::map<std::string, size_t> callCounts;
     std::vector<std::string> callLog;
     FingerPrint nextFilePrint = 1;
+    // Of streams ended before a move (endsAnsweredLater): what failed the end, or the time it could not set.
+    struct LateEnd
+    {
+        std::exception_ptr failure;
+        std::optional<FileError> errorModTime;
+    };
+    std::map<PathString, LateEnd> lateEnds;
 };
 
 namespace
@@ -689,6 +696,28 @@ public:
         return {filePrint_, errorModTime};
     }
 
+    AbstractFileSystem::FinalizeResult finalizeBeforeMove(const AbstractFileSystem::IoCallback& notifyUnbufferedIO) override
+    {
+        if (!options_.endsAnsweredLater)
+            return finalize(notifyUnbufferedIO);
+        MemFs::Volume::LateEnd end;
+        try
+        {
+            AbstractFileSystem::FinalizeResult result = finalize(notifyUnbufferedIO);
+            if (!result.errorModTime)
+                return result;
+            end.errorModTime = std::move(result.errorModTime);
+        }
+        catch (const FileError&)
+        {
+            end.failure = std::current_exception();
+        }
+        finalized_ = true; // the file stays for the move's clean-up, as on a server
+        std::lock_guard guard(volume_->lock);
+        volume_->lateEnds[afsPath_.value] = std::move(end);
+        return {filePrint_, std::nullopt};
+    }
+
 private:
     const MemFs device_;
     const std::shared_ptr<MemFs::Volume> volume_;
@@ -943,10 +972,26 @@ bool MemFs::equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const Ab
     return lhs.linkTarget == rhs.linkTarget && lhs.linkToFolder == rhs.linkToFolder;
 }
 
-std::function<void()> MemFs::startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
+AbstractFileSystem::MoveAwaited MemFs::startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const
 {
-    if (!getOptions().movesAnsweredLater)
+    const MemFsOptions options = getOptions();
+    if (!options.movesAnsweredLater && !options.endsAnsweredLater)
         return AbstractFileSystem::startMoveAndRenameForSameAfsType(pathFrom, pathTo);
+    Volume::LateEnd end;
+    {
+        std::lock_guard guard(volume_->lock);
+        if (const auto it = volume_->lateEnds.find(pathFrom.value); it != volume_->lateEnds.end())
+        {
+            end = std::move(it->second);
+            volume_->lateEnds.erase(it);
+        }
+    }
+    if (end.failure)
+        return [endFailure = end.failure, tempPath = AbstractPath(pathTo.afsDevice, pathFrom), pathTo]() -> std::optional<FileError>
+        {
+            nameTargetInErrors(tempPath, pathTo, [&] { std::rethrow_exception(endFailure); });
+            return std::nullopt;
+        };
     std::exception_ptr failure;
     try
     {
@@ -956,10 +1001,11 @@ std::function<void()> MemFs::startMoveAndRenameForSameAfsType(const AfsPath& pat
     {
         failure = std::current_exception();
     }
-    return [failure]
+    return [failure, errorModTime = std::move(end.errorModTime)]
     {
         if (failure)
             std::rethrow_exception(failure);
+        return errorModTime;
     };
 }
 

@@ -36,6 +36,10 @@ struct MemFsOptions
     // A move's failure comes out of the step startMoveAndRenameForSameAfsType returns, as the answer of
     // a server taken after the next requests went out; the move itself happens at its start.
     bool movesAnsweredLater = false;
+    // The same for the end of a stream before a move (finalizeBeforeMove): its failure comes out of
+    // that move's step, named for the target, and nothing moves; a time it could not set is what the
+    // step returns, the file moved.
+    bool endsAnsweredLater = false;
     // Non-empty: the log-in asks the password function for this password ("Password for <root>:")
     // and fails with "Login failed." without a function or on another answer.
     PathString loginPassword;
@@ -150,7 +154,7 @@ public:
 protected:
     bool equalSymlinkContentForSameAfsType(const AfsPath& linkPathL, const AbstractPath& linkPathR) const override;
     void moveAndRenameItemForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const override;
-    std::function<void()> startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const override;
+    MoveAwaited startMoveAndRenameForSameAfsType(const AfsPath& pathFrom, const AbstractPath& pathTo) const override;
     void copySymlinkForSameAfsType(const AfsPath& sourcePath, const AbstractPath& targetPath, bool copyFilePermissions) const override;
 
 private:

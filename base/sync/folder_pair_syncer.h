@@ -80,12 +80,12 @@ private:
     // Without the single-thread lock (see makeFileItem).
     template <SelectSide sideTrg>
     void createFile(FilePair& file, SyncWorker& worker);
-    // The end of a created file whose name was still under way: the file counts once named. A failure
-    // is that file's error, retried by creating the file again; a worker ending by a stop asks
-    // nothing (mayAsk false): the failure is logged.
+    // The finish of a created file whose naming (and the end of its stream) was still under way: the
+    // file counts once named. A failure is that file's error, retried by creating the file again; a
+    // worker ending by a stop asks nothing (mayAsk false): the failure is logged.
     template <SelectSide sideTrg>
     void finishCreatedFile(FilePair& file, SyncWorker& worker, const SyncWorker::SyncedFile& synced,
-                           const AbstractFileSystem::FileCopyResult& result, const std::function<void()>& awaitName, bool mayAsk);
+                           const AbstractFileSystem::FileCopyResult& result, const AbstractFileSystem::MoveAwaited& awaitName, bool mayAsk);
     template <SelectSide sideTrg>
     void deleteFile(FilePair& file, SyncWorker& worker);
     template <SelectSide sideTrg>
@@ -122,7 +122,7 @@ private:
                                                             const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
                                                             SyncStatReporter& statReporter, const std::wstring& statusText,
                                                             const AbstractPath* tempOfTarget = nullptr,
-                                                            std::function<void()>* awaitName = nullptr);
+                                                            AbstractFileSystem::MoveAwaited* awaitName = nullptr);
 
     template <SelectSide side>
     DeletionHandler& getDelHandler() { return side == SelectSide::left ? delHandlerLeft_ : delHandlerRight_; }
@@ -132,7 +132,7 @@ private:
     AbstractFileSystem::FileCopyResult copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                     const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
                                                     SyncStatReporter& statReporter, const std::wstring& statusText,
-                                                    const AbstractPath* tempOfTarget, std::function<void()>* awaitName);
+                                                    const AbstractPath* tempOfTarget, AbstractFileSystem::MoveAwaited* awaitName);
     // The new data goes to a temporary beside the target; keepOldFile sets aside what the policy keeps
     // of the old file while it stays in place; then the temporary replaces it in one step, so the name
     // never stands empty. Any failure removes the temporary.

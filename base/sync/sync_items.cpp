@@ -73,7 +73,7 @@ void FolderPairSyncer::reportInfo(const std::wstring& rawText, const std::wstrin
 AFS::FileCopyResult FolderPairSyncer::copyFileWithCallback(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                            const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
                                                            SyncStatReporter& statReporter, const std::wstring& statusText,
-                                                           const AbstractPath* tempOfTarget, std::function<void()>* awaitName)
+                                                           const AbstractPath* tempOfTarget, AFS::MoveAwaited* awaitName)
 {
     try
     {
@@ -131,21 +131,25 @@ AFS::FileCopyResult FolderPairSyncer::overwriteReplacing(const AbstractPath& sou
 AFS::FileCopyResult FolderPairSyncer::copyFileOnce(const AbstractPath& sourcePath, const FileAttributes& sourceAttr,
                                                    const AbstractPath& targetPath, const std::function<void()>& onDeleteTargetFile,
                                                    SyncStatReporter& statReporter, const std::wstring& statusText,
-                                                   const AbstractPath* tempOfTarget, std::function<void()>* awaitName)
+                                                   const AbstractPath* tempOfTarget, AFS::MoveAwaited* awaitName)
 {
     const bool failSafeFileCopy = failSafeFileCopy_ && !tempOfTarget;
     ItemPercentReporter<AsyncCallback> percentReporter(statusText, static_cast<int64_t>(sourceAttr.fileSize), statReporter, clock_);
     const AFS::StreamAttributes attr{sourceAttr.modTime, sourceAttr.fileSize, sourceAttr.filePrint};
 
-    AFS::FileCopyNamedLater copy = AFS::copyFileViaTempNamedLater(sourcePath, attr, targetPath, copyFilePermissions_, failSafeFileCopy,
-                                                                  onDeleteTargetFile, [this, &percentReporter](int64_t bytesDelta)
+    const AFS::IoCallback notifyUnbufferedIO = [this, &percentReporter](int64_t bytesDelta)
     {
         percentReporter.addBytes(bytesDelta);
         acb_.atBlockEnd();
-    });
+    };
     // a verification reads the target by its name
-    if (copy.awaitName && (!awaitName || verifyCopiedFiles_))
-        std::exchange(copy.awaitName, nullptr)();
+    AFS::FileCopyNamedLater copy;
+    if (awaitName && !verifyCopiedFiles_)
+        copy = AFS::copyFileViaTempNamedLater(sourcePath, attr, targetPath, copyFilePermissions_, failSafeFileCopy, onDeleteTargetFile,
+                                              notifyUnbufferedIO);
+    else
+        copy.result = AFS::copyFileViaTemp(sourcePath, attr, targetPath, copyFilePermissions_, failSafeFileCopy, onDeleteTargetFile,
+                                           notifyUnbufferedIO);
     if (awaitName)
         *awaitName = std::move(copy.awaitName);
     const AFS::FileCopyResult& result = copy.result;
@@ -191,7 +195,7 @@ void FolderPairSyncer::createFile(FilePair& file, SyncWorker& worker)
     SyncStatReporter statReporter(1, static_cast<int64_t>(file.getFileSize<sideSrc>()), acb_);
     const FileAttributes sourceAttr = file.getAttributes<sideSrc>();
     std::optional<AFS::FileCopyResult> result;
-    std::function<void()> awaitName;
+    AFS::MoveAwaited awaitName;
     if (checkFileUnchanged(sourcePath, sourceAttr))
     {
         try
@@ -230,12 +234,15 @@ void FolderPairSyncer::createFile(FilePair& file, SyncWorker& worker)
 
 template <SelectSide sideTrg>
 void FolderPairSyncer::finishCreatedFile(FilePair& file, SyncWorker& worker, const SyncWorker::SyncedFile& synced,
-                                         const AFS::FileCopyResult& result, const std::function<void()>& awaitName, bool mayAsk)
+                                         const AFS::FileCopyResult& result, const AFS::MoveAwaited& awaitName, bool mayAsk)
 {
     std::exception_ptr nameFailure;
+    AFS::FileCopyResult named = result;
     try
     {
-        awaitName();
+        // the end's time may be known only with the name
+        if (std::optional<kiv::FileError> errorModTime = awaitName())
+            named.errorModTime = std::move(errorModTime);
     }
     catch (const kiv::FileError& e)
     {
@@ -253,7 +260,7 @@ void FolderPairSyncer::finishCreatedFile(FilePair& file, SyncWorker& worker, con
         acb_.updateDataTotal(1, 0);
         acb_.updateDataProcessed(1, 0);
         worker.addSyncedFile(file, sideTrg, synced);
-        reportModTimeError(file, result);
+        reportModTimeError(file, named);
         return;
     }
     runWithErrorRetry([&]

@@ -5,8 +5,8 @@
 // work (so that a pass ends with every update applied), and when it ends, by a stop too. An item
 // error is asked holding the lock, as before: the other workers' model changes wait for the answer.
 // The worker keeps its status row from its first item until it waits for work again, not item by
-// item. An item may leave its end to be finished later (a new file whose naming answer is still on
-// its way while the next file's requests go out): that end runs, without the lock, when the next
+// item. An item may leave its end to be finished later (a new file whose end and naming answers are
+// still on their way while the next file's requests go out): that end runs, without the lock, when the next
 // such end is handed over, before an item that needs the lock and before the worker waits or ends.
 //
 //   64 file items on one worker        => their updates applied under one taking of the lock

@@ -12,8 +12,10 @@ the behaviour; every user logs in with the password "pw" unless the mode says ot
   drop       the connection drops at its 3rd listing  stallwrite  file writes never answer
   onelogin   only the first login of the user is answered, at once; every later one never is
   slowfour   the user logs in four times only; every login after the first takes a second
-  refuse     by file name: writes to "nowrite..." and the close of "noclose..." are refused, and so is
-             a rename onto "norename..."
+  refuse     by file name: writes to "nowrite...", the close of "noclose..." and the setstat of
+             "nosetstat..." are refused, and so is a rename onto "norename..."
+  order      every open, write, close, setstat and rename is one line of the file /order, in the
+             order of arrival ("open a", "rename a b": names without their folder)
   gone       a rename onto "gone..." ends the connection unanswered
   (other)    a plain server
 The files: /data/listed (3 bytes), /data/sub/ (empty folder), /data/file.bin (5 bytes), and /tree with
@@ -54,6 +56,15 @@ def attributes(path, mode):
     return a
 
 
+def note(mode, *request):
+    if mode == "order":
+        FILES["/order"] = FILES.get("/order", b"") + " ".join(request).encode() + b"\n"
+
+
+def basename(path):
+    return path.rsplit("/", 1)[-1]
+
+
 class Handle(SFTPHandle):
     def __init__(self, mode, path, data, flags):
         super().__init__(flags)
@@ -68,6 +79,7 @@ class Handle(SFTPHandle):
     def write(self, offset, data):
         if self.mode == "stallwrite":
             time.sleep(3600)
+        note(self.mode, "write", basename(self.path))
         if self.refused("nowrite"):
             return SFTP_FAILURE
         self.data[offset:offset + len(data)] = data
@@ -78,6 +90,7 @@ class Handle(SFTPHandle):
         return attributes(self.path, self.mode)
 
     def close(self):
+        note(self.mode, "close", basename(self.path))
         if (self.mode == "closedir" and self.path in FOLDERS) or self.refused("noclose"):
             raise OSError("closing refused")
         super().close()
@@ -121,6 +134,7 @@ class Sftp(SFTPServerInterface):
 
     def open(self, path, flags, attr):
         path = self.canonicalize(path)
+        note(self.mode, "open", basename(path))
         writing = flags & (os.O_WRONLY | os.O_RDWR)
         if self.mode == "readonly" and not writing:
             return SFTP_PERMISSION_DENIED
@@ -138,6 +152,7 @@ class Sftp(SFTPServerInterface):
 
     def rename(self, oldpath, newpath):
         oldpath, newpath = self.canonicalize(oldpath), self.canonicalize(newpath)
+        note(self.mode, "rename", basename(oldpath), basename(newpath))
         if oldpath not in FILES or newpath in FILES or newpath in FOLDERS:
             return SFTP_FAILURE
         if self.mode == "refuse" and newpath.rsplit("/", 1)[-1].startswith("norename"):
@@ -149,7 +164,10 @@ class Sftp(SFTPServerInterface):
         return SFTP_OK
 
     def chattr(self, path, attr):
-        return SFTP_PERMISSION_DENIED if self.mode == "setstat" else SFTP_OK
+        note(self.mode, "setstat", basename(path))
+        if self.mode == "setstat" or (self.mode == "refuse" and basename(path).startswith("nosetstat")):
+            return SFTP_PERMISSION_DENIED
+        return SFTP_OK
 
     def canonicalize(self, path):
         if self.mode == "realpath" and path == ".":

@@ -1,6 +1,7 @@
 // ctest-labels: tsan net
 #include "afs/sftp/sftp_device.h"
 
+#include "afs/device_factory.h"
 #include "afs/sftp/sftp_backend.h"
 #include "afs/sftp/sftp_session_pool.h"
 #include "afs/sftp/sftp_streams.h"
@@ -11,6 +12,7 @@
 #include <future>
 #include <latch>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <tuple>
 
@@ -349,25 +351,33 @@ TEST_F(SftpFaults, aRefusedWriteCloseOrRenameIsTheErrorOfItsOwnFile)
     }
 }
 
-// The rename that names a finished upload is answered while the next file goes out on the same
-// connection: a refused rename is the error of its own file when its answer is taken, the next
-// file's refused write stays that file's error, and neither a half file nor a temporary stays.
+// The end of an upload (its last writes, the close, the time) and the rename that names it are
+// answered while the next file goes out on the same connection: a refusal of any of them is the
+// error of its own file when its answers are taken, never of the next file's, and neither a half
+// file nor a temporary stays; a refused time leaves the file named, and its error comes with the name.
 TEST_F(SftpFaults, aNameAnsweredLaterIsTheErrorOfItsOwnFile)
 {
     const AfsDevice device = makeSftpDevice(login("refuse"));
     const auto at = [&](const std::string& rel) { return AbstractPath(device, AfsPath(PathString("data/" + rel))); };
     const std::set<std::string> before = namesIn(at(""));
+    const kiv::test::TempFolder local;
+    kiv::test::writeFile(local / "source", "12345");
+    const AbstractPath source = createLocalPath(kiv::test::native(local / "source"));
     const struct
     {
         const char* first;
         const char* second;
-        const char* firstError;  // empty: named
-        const char* secondError; // empty: named
+        const char* firstError;  // empty: named; "time: ...": named, with the time's error
+        const char* secondError;
     } cases[] = {
         {"norename-a", "later-a", "SSH_FX_PERMISSION_DENIED [libssh2_sftp_rename]", ""},
         {"named-b", "nowrite-b", "", "[libssh2_sftp_write]"},
         {"named-c", "norename-c", "", "SSH_FX_PERMISSION_DENIED [libssh2_sftp_rename]"},
         {"noclose-d", "later-d", "[libssh2_sftp_close]", ""},
+        {"nosetstat-e", "later-e", "time: Cannot write modification time of", ""},
+        {"named-f", "noclose-f", "", "[libssh2_sftp_close]"},
+        {"nowrite-g", "nosetstat-g", "[libssh2_sftp_write]", "time: SSH_FX_PERMISSION_DENIED [libssh2_sftp_setstat]"},
+        {"nosetstat-h", "norename-h", "time: [libssh2_sftp_setstat]", "[libssh2_sftp_rename]"},
     };
     std::set<std::string> named = before;
     for (const auto& c : cases)
@@ -375,20 +385,39 @@ TEST_F(SftpFaults, aNameAnsweredLaterIsTheErrorOfItsOwnFile)
         SCOPED_TRACE(c.first);
         const auto start = [&](const char* name)
         {
-            return AFS::copyFileViaTempNamedLater(at("file.bin"), {1'600'000'000, 5, 0}, at(name), false /*copyFilePermissions*/,
+            return AFS::copyFileViaTempNamedLater(source, {1'600'000'000, 5, 0}, at(name), false /*copyFilePermissions*/,
                                                   true /*failSafeFileCopy*/, nullptr, nullptr).awaitName;
         };
-        std::function<void()> awaitFirst;
-        std::function<void()> awaitSecond;
+        AFS::MoveAwaited awaitFirst;
+        AFS::MoveAwaited awaitSecond;
+        // what the step throws, or "time: " and the time's error it returns
+        const auto outcomeOf = [&](const AFS::MoveAwaited& await)
+        {
+            std::string timeError;
+            const std::string error = errorOf([&]
+            {
+                if (await)
+                    if (const std::optional<kiv::FileError> errorModTime = await())
+                        timeError = "time: " + text(errorModTime->toString());
+            });
+            return error + timeError;
+        };
         const std::string firstStartError = errorOf([&] { awaitFirst = start(c.first); });
         const std::string secondStartError = errorOf([&] { awaitSecond = start(c.second); });
-        const std::string firstError = firstStartError + errorOf([&] { if (awaitFirst) awaitFirst(); });
-        const std::string secondError = secondStartError + errorOf([&] { if (awaitSecond) awaitSecond(); });
+        const std::string firstError = firstStartError + outcomeOf(awaitFirst);
+        const std::string secondError = secondStartError + outcomeOf(awaitSecond);
 
         for (const auto& [name, error, expected] : {std::tuple{c.first, firstError, c.firstError}, std::tuple{c.second, secondError, c.secondError}})
-            if (*expected == '\0')
+            if (*expected == '\0' || std::string_view(expected).starts_with("time: "))
             {
-                EXPECT_EQ(error, "") << name;
+                if (*expected == '\0')
+                    EXPECT_EQ(error, "") << name;
+                else
+                {
+                    EXPECT_TRUE(error.starts_with("time: ")) << name << ": " << error;
+                    EXPECT_NE(error.find(std::string_view(expected).substr(6)), std::string::npos) << name << ": " << error;
+                    EXPECT_NE(error.find(name), std::string::npos) << "names its own file: " << error;
+                }
                 EXPECT_EQ(readAll(at(name)), "12345") << name;
                 named.insert(name);
             }
@@ -401,17 +430,73 @@ TEST_F(SftpFaults, aNameAnsweredLaterIsTheErrorOfItsOwnFile)
     }
 }
 
-// A rename whose answer nobody takes leaves libssh2 waiting for it: that connection serves nothing
-// more, the next copy gets another, and the rename the server got still named its file.
+// A new file costs one wait for the server: its open. The answers of the file before (its last
+// writes, close and time) are taken while that open is under way, and only then does its rename go
+// out, behind the open; a lone file's answers are taken when it is awaited.
+TEST_F(SftpFaults, aFilesEndIsAnsweredWhileTheNextOneOpensAndItsNameFollows)
+{
+    const AfsDevice device = makeSftpDevice(login("order"));
+    const auto at = [&](const std::string& rel) { return AbstractPath(device, AfsPath(PathString("data/" + rel))); };
+    const kiv::test::TempFolder local;
+    kiv::test::writeFile(local / "source", "12345");
+    const auto start = [&](const char* name)
+    {
+        return AFS::copyFileViaTempNamedLater(createLocalPath(kiv::test::native(local / "source")), {1'600'000'000, 5, 0}, at(name),
+                                              false /*copyFilePermissions*/,
+                                              true /*failSafeFileCopy*/, nullptr, nullptr).awaitName;
+    };
+    const std::function<void()> awaitA = start("a");
+    const std::function<void()> awaitB = start("b");
+    awaitA();
+    awaitB();
+    std::vector<std::string> order;
+    std::istringstream lines(readAll(AbstractPath(device, AfsPath(PathString("order")))));
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.ends_with(" order")) // the reading of the record itself
+            continue;
+        // a temporary "a-3fa0.mwr_tmp" as "a~"
+        for (const char* name : {"a", "b"})
+            if (const size_t pos = line.find(std::string(" ") + name + "-"); pos != std::string::npos)
+                line.replace(pos + 2, line.find(' ', pos + 1) == std::string::npos ? std::string::npos : line.find(' ', pos + 1) - pos - 2, "~");
+        order.push_back(line);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"open a~", "write a~", "close a~", "setstat a~", "open b~", "rename a~ a", "write b~",
+                                               "close b~", "setstat b~", "rename b~ b"}));
+    EXPECT_EQ(readAll(at("a")), "12345");
+    EXPECT_EQ(readAll(at("b")), "12345");
+}
+
+// Answers nobody takes leave libssh2 waiting for them: that connection serves nothing more and the
+// next copy gets another. A rename the server got still named its file; an upload whose end was never
+// known good is not named at all.
 TEST_F(SftpFaults, aNameNobodyAwaitsRetiresItsConnection)
 {
     const AfsDevice device = makeSftpDevice(login("plain"));
     const auto at = [&](const std::string& rel) { return AbstractPath(device, AfsPath(PathString("data/" + rel))); };
-    // (a second rename on the same connection would be taken for the first one's answer and never go out)
-    AFS::copyFileViaTempNamedLater(at("file.bin"), {1'600'000'000, 5, 0}, at("unawaited"), false, true, nullptr, nullptr);
-    AFS::copyFileViaTemp(at("file.bin"), {1'600'000'000, 5, 0}, at("after-unawaited"), false, true, nullptr, nullptr);
-    EXPECT_EQ(readAll(at("unawaited")), "12345");
-    EXPECT_EQ(readAll(at("after-unawaited")), "12345");
+    const kiv::test::TempFolder local;
+    kiv::test::writeFile(local / "source", "12345");
+    const AbstractPath source = createLocalPath(kiv::test::native(local / "source"));
+    AFS::copyFileViaTemp(source, {1'600'000'000, 5, 0}, at("to-rename"), false, true, nullptr, nullptr);
+    const struct
+    {
+        const char* name; // the final name left unawaited
+        std::function<void()> leaveUnawaited;
+        bool named;
+    } cases[] = {
+        {"renamed", [&] { AFS::startMoveAndRenameItem(at("to-rename"), at("renamed")); }, true},
+        {"uploaded", [&] { AFS::copyFileViaTempNamedLater(source, {1'600'000'000, 5, 0}, at("uploaded"), false, true, nullptr, nullptr); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // (a second rename on the same connection would be taken for the first one's answer and never go out)
+        c.leaveUnawaited();
+        AFS::copyFileViaTemp(source, {1'600'000'000, 5, 0}, at(std::string("after-") + c.name), false, true, nullptr, nullptr);
+        EXPECT_EQ(readAll(at(std::string("after-") + c.name)), "12345");
+        EXPECT_EQ(namesIn(at("")).contains(c.name), c.named);
+    }
+    EXPECT_FALSE(namesIn(at("")).contains("to-rename"));
 }
 
 // The server goes away while a rename waits for its answer: the next copy fails on its own (here at

@@ -136,6 +136,35 @@ TEST(SshSocketIo, aDrainedSocketIsAskedAgainOnlyAfterAWaitOrOutsideSteps)
     }
 }
 
+// Sent on request, what a step left waiting leaves without a wait; a socket found drained stays
+// unasked until the wait all the same.
+TEST(SshSocketIo, whatAStepLeftWaitingGoesOutOnRequestWithoutAWait)
+{
+    SocketPair sockets;
+    SshSocketIo io(sockets.ours, 10);
+    char buf[100] = {};
+    std::string peerGot;
+    {
+        const SshSocketIo::Step step(&io);
+        sendWhole(io, sockets, "rename", peerGot);
+        EXPECT_EQ(io.recv(buf, sizeof(buf), 0), -EAGAIN);
+    }
+    EXPECT_EQ(sockets.peerReads(), "");
+    io.sendWaiting();
+    EXPECT_EQ(peerGot + sockets.peerReads(), "rename");
+    ASSERT_EQ(::send(sockets.peer, "ok", 2, 0), 2);
+    {
+        const SshSocketIo::Step step(&io);
+        EXPECT_EQ(io.recv(buf, sizeof(buf), 0), -EAGAIN); // no wait came since the socket drained
+    }
+    EXPECT_FALSE(io.flushBeforeWait());
+    {
+        const SshSocketIo::Step step(&io);
+        ASSERT_EQ(io.recv(buf, sizeof(buf), 0), 2);
+        EXPECT_EQ(std::string(buf, 2), "ok");
+    }
+}
+
 TEST(SshSocketIo, whatWaitsGoesOutBeforeAReceiveOutsideSteps)
 {
     SocketPair sockets;

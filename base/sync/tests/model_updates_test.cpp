@@ -27,18 +27,25 @@ enum class Work
     // a create on a device whose moves are answered later: a file's naming is finished while the next
     // file is copied, and it is the naming that fails
     createNamedLater,
+    // a create on a device that also answers a file's end later: it is the end that fails, found out
+    // at the naming
+    createEndedLater,
 };
 
 // What the storage call of each kind of work that writes the right side is called.
 const char* writingCall(Work work)
 {
-    return work == Work::remove ? "removeFilePlain" : work == Work::createNamedLater ? "moveAndRenameItem" : "tryWrite";
+    return work == Work::remove             ? "removeFilePlain"
+           : work == Work::createNamedLater ? "moveAndRenameItem"
+           : work == Work::createEndedLater ? "finalize"
+                                            : "tryWrite";
 }
 
 MemFsOptions optionsFor(Work work)
 {
     MemFsOptions options;
     options.movesAnsweredLater = work == Work::createNamedLater;
+    options.endsAnsweredLater = work == Work::createEndedLater;
     return options;
 }
 
@@ -49,6 +56,7 @@ void addFiles(SyncFixture& f, Work work, int count)
         {
             case Work::create:
             case Work::createNamedLater:
+            case Work::createEndedLater:
                 f.fileLeftOnly(fileName(i), "x");
                 break;
             case Work::overwrite:
@@ -74,6 +82,7 @@ void expectModelMatchesStorage(const SyncFixture& f, Work work)
         {
             case Work::create:
             case Work::createNamedLater:
+            case Work::createEndedLater:
             {
                 const bool copied = onRight.contains(name + "=x");
                 EXPECT_EQ(file->getSyncOperation(), copied ? SyncOperation::equal : SyncOperation::createNewRight) << name;
@@ -126,6 +135,11 @@ TEST(ModelUpdates, AFailingFileOfABatchKeepsItsOperationAndTheOthersLand)
         {"create named later, one worker, the last file fails", Work::createNamedLater, 1, {"f299"}, 0, {}},
         {"create named later, eight workers, failures in several batches", Work::createNamedLater, 8, {"f7", "f150", "f299"}, 0, {}},
         {"create named later, eight workers, retries", Work::createNamedLater, 8, {}, 2, {"f10", "f200"}},
+        {"create ended later, one worker, one failure ignored", Work::createEndedLater, 1, {"f3"}, 0, {}},
+        {"create ended later, one worker, retried into success", Work::createEndedLater, 1, {}, 1, {"f3"}},
+        {"create ended later, one worker, the last file fails", Work::createEndedLater, 1, {"f299"}, 0, {}},
+        {"create ended later, eight workers, failures in several batches", Work::createEndedLater, 8, {"f7", "f150", "f299"}, 0, {}},
+        {"create ended later, eight workers, retries", Work::createEndedLater, 8, {}, 2, {"f10", "f200"}},
         {"overwrite, one worker, one failure ignored", Work::overwrite, 1, {"f3"}, 0, {}},
         {"overwrite, one worker, retried into success", Work::overwrite, 1, {}, 1, {"f3"}},
         {"overwrite, eight workers, failures in several batches", Work::overwrite, 8, {"f7", "f150", "f299"}, 0, {}},
@@ -162,7 +176,7 @@ TEST(ModelUpdates, AFailingFileOfABatchKeepsItsOperationAndTheOthersLand)
         const size_t done = 300 - c.failing.size();
         EXPECT_EQ(f.callback.errors.size(), c.failing.size() + c.failOnce.size());
         expectModelMatchesStorage(f, c.work);
-        const bool creates = c.work == Work::create || c.work == Work::createNamedLater;
+        const bool creates = c.work == Work::create || c.work == Work::createNamedLater || c.work == Work::createEndedLater;
         EXPECT_EQ(describe(f.right).size(), creates ? done : c.work == Work::overwrite ? 300 : c.failing.size());
         EXPECT_EQ(f.callback.processed.items, static_cast<int>(done));
         EXPECT_EQ(f.callback.total.items, f.callback.processed.items + static_cast<int>(c.failing.size()))
@@ -214,37 +228,81 @@ TEST(ModelUpdates, TheErrorOfAFileFollowsItsOwnLogEntry)
                                                 creating("f5")}));
 }
 
-// Where a file's naming is answered while the next file is copied, its failure is asked about once
-// that next file is under way: after the next file's own log entry, before the one after it. A retry
-// creates the file again.
+// Where a file's naming, or its end and naming, are answered while the next file is copied, its
+// failure is asked about once that next file is under way: after the next file's own log entry,
+// before the one after it; the error names the file, not its temporary. A retry creates the file
+// again. A time the end could not set leaves the file named: its warning comes when the name does.
 TEST(ModelUpdates, TheErrorOfANameAnsweredLaterFollowsTheNextFilesLogEntry)
 {
-    SyncFixture f(DeletionPolicy::permanent, VersioningStyle::replace, CompareVariant::timeAndSize, optionsFor(Work::createNamedLater));
-    for (int i = 0; i < 6; ++i)
+    const struct
+    {
+        const char* name;
+        Work work;
+        const char* failingCall;
+    } cases[] = {
+        {"the naming fails", Work::createNamedLater, "moveAndRenameItem"},
+        {"the end fails", Work::createEndedLater, "finalize"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SyncFixture f(DeletionPolicy::permanent, VersioningStyle::replace, CompareVariant::timeAndSize, optionsFor(c.work));
+        for (int i = 0; i < 6; ++i)
+            f.fileLeftOnly(fileName(i), "x");
+        bool failed = false;
+        f.right.device.setHook([&](const std::string& op, const AfsPath& afsPath)
+        {
+            // (a rename names both paths; the end, as the device says it, its temporary)
+            if (op == c.failingCall && toStdString(afsPath.value).starts_with("f2") && !std::exchange(failed, true))
+                throw kiv::FileError(c.work == Work::createNamedLater ? L"Cannot rename \"f2\"."
+                                                                      : AFS::formatMessage(L"Cannot write file %x.", AbstractPath(f.right.root.afsDevice, afsPath)),
+                                     L"Injected failure.");
+        });
+        f.callback.retryErrors(1);
+        f.run(1);
+
+        const std::vector<std::wstring> order = logAndErrorOrder(f);
+        const auto creating = [&](const char* name) { return L"Creating file \"" + AbstractFileSystem::getDisplayPath(f.right.at(name)) + L"\""; };
+        EXPECT_EQ(order, (std::vector<std::wstring>{creating("f0"), creating("f1"), creating("f2"), creating("f3"), L"error", creating("f2"),
+                                                    creating("f4"), creating("f5")}));
+        ASSERT_EQ(f.callback.errors.size(), 1u);
+        EXPECT_NE(f.callback.errors[0].msg.find(L"f2\""), std::wstring::npos) << f.callback.errors[0].msg;
+        EXPECT_EQ(f.callback.errors[0].msg.find(L"mwr_tmp"), std::wstring::npos) << f.callback.errors[0].msg;
+        expectModelMatchesStorage(f, c.work);
+        EXPECT_EQ(describe(f.right).size(), 6u);
+    }
+}
+
+// A time that a file's end, answered later, could not set is no error of the file: it is named and
+// counts, and the time's warning comes with its name, once the next file is under way.
+TEST(ModelUpdates, ATimeAnEndAnsweredLaterCouldNotSetIsAWarningThatComesWithTheName)
+{
+    SyncFixture f(DeletionPolicy::permanent, VersioningStyle::replace, CompareVariant::timeAndSize, optionsFor(Work::createEndedLater));
+    for (int i = 0; i < 4; ++i)
         f.fileLeftOnly(fileName(i), "x");
-    bool failed = false;
     f.right.device.setHook([&](const std::string& op, const AfsPath& afsPath)
     {
-        if (op == "moveAndRenameItem" && toStdString(afsPath.value).starts_with("f2") && !std::exchange(failed, true))
-            throw kiv::FileError(L"Cannot rename \"f2\".", L"Injected failure.");
+        if (op == "setModTime" && toStdString(afsPath.value).starts_with("f2"))
+            throw kiv::FileError(AFS::formatMessage(L"Cannot write modification time of %x.", AbstractPath(f.right.root.afsDevice, afsPath)),
+                                 L"Injected failure.");
     });
-    f.callback.retryErrors(1);
     f.run(1);
 
+    EXPECT_TRUE(f.callback.errors.empty());
     const std::vector<std::wstring> order = logAndErrorOrder(f);
     const auto creating = [&](const char* name) { return L"Creating file \"" + AbstractFileSystem::getDisplayPath(f.right.at(name)) + L"\""; };
-    EXPECT_EQ(order, (std::vector<std::wstring>{creating("f0"), creating("f1"), creating("f2"), creating("f3"), L"error", creating("f2"),
-                                                creating("f4"), creating("f5")}));
-    ASSERT_EQ(f.callback.errors.size(), 1u);
-    EXPECT_NE(f.callback.errors[0].msg.find(L"\"f2\""), std::wstring::npos) << f.callback.errors[0].msg;
-    expectModelMatchesStorage(f, Work::createNamedLater);
-    EXPECT_EQ(describe(f.right).size(), 6u);
+    ASSERT_EQ(order.size(), 5u);
+    EXPECT_EQ(std::vector(order.begin(), order.begin() + 4), (std::vector<std::wstring>{creating("f0"), creating("f1"), creating("f2"), creating("f3")}));
+    EXPECT_NE(order[4].find(L"Cannot write modification time of"), std::wstring::npos) << order[4];
+    EXPECT_EQ(f.logs(PhaseCallback::MsgType::warning).size(), 1u);
+    expectModelMatchesStorage(f, Work::createEndedLater);
+    EXPECT_EQ(describe(f.right).size(), 4u);
 }
 
 // Stopped after a few files, far fewer than a batch: the work done is in the tree all the same.
 TEST(ModelUpdates, AStopBeforeTheBatchIsFullStillAppliesIt)
 {
-    for (const Work work : {Work::create, Work::overwrite, Work::remove, Work::createNamedLater})
+    for (const Work work : {Work::create, Work::overwrite, Work::remove, Work::createNamedLater, Work::createEndedLater})
         for (const size_t threads : {1, 4, 8})
         {
             SCOPED_TRACE(std::to_string(static_cast<int>(work)) + " on " + std::to_string(threads));
