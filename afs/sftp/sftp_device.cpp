@@ -489,9 +489,9 @@ AbstractFileSystem::MoveAwaited SftpFileSystem::startMoveAndRenameForSameAfsType
     // the end's failure is the file's, as the user knows it
     const auto throwEndFailure = [end, tempPath = AbstractPath(pathTo.afsDevice, pathFrom), pathTo]
     {
-        nameTargetInErrors(tempPath, pathTo, [&] { throw *end->failure; });
+        nameTargetInErrors(tempPath, pathTo, [&] { throw *end->verdict.failure; });
     };
-    if (end && end->answers->answered && end->failure)
+    if (end && end->answers->answered && end->verdict.failure)
         throwEndFailure();
     if (!end || end->answers->answered)
         rename->send(*session);
@@ -505,13 +505,13 @@ AbstractFileSystem::MoveAwaited SftpFileSystem::startMoveAndRenameForSameAfsType
         if (end)
         {
             takeAnswersThrough(*session, *end->answers);
-            if (end->failure)
+            if (end->verdict.failure)
                 throwEndFailure();
         }
         try
         {
             rename->await(*session);
-            return end ? end->errorModTime : std::nullopt;
+            return end ? end->verdict.errorModTime : std::nullopt;
         }
         catch (const SysErrorSftpProtocol& e)
         {

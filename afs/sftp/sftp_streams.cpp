@@ -243,10 +243,17 @@ struct EndTrain
     bool withSetstat = false;
 };
 
-// The refusal among the end's answers that leaves the file short or open: a write's, else the close's.
-const std::optional<SysErrorSftpProtocol>& refusedWriteOrClose(const std::vector<SftpRequest>& requests, size_t closeAt)
+// What the end's answers say, as finalize tells it: a refused write leaves the file short and a
+// refused close leaves it open, either fails it; a refused time is the time's error only.
+SftpEndVerdict judgeEnd(const EndTrain& end, const std::vector<SftpRequest>& answered, const std::wstring& displayPath)
 {
-    return closeAt > 0 && requests.front().refusal ? requests.front().refusal : requests[closeAt].refusal;
+    const std::optional<SysErrorSftpProtocol>& refusal =
+        end.closeAt > 0 && answered.front().refusal ? answered.front().refusal : answered[end.closeAt].refusal;
+    if (refusal)
+        return {kiv::FileError(withPath(L"Cannot write file %x.", displayPath), refusal->toString()), std::nullopt};
+    if (end.withSetstat && answered.back().refusal)
+        return {std::nullopt, kiv::FileError(withPath(L"Cannot write modification time of %x.", displayPath), answered.back().refusal->toString())};
+    return {};
 }
 
 // Writes go out as libssh2 sends them (a train of requests of 30,000 bytes each) without waiting for
@@ -372,13 +379,16 @@ public:
             throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), e.toString());
         }
         closeFailed_ = end.requests[end.closeAt].refusal.has_value();
-        // A refused write leaves the file short: it goes with the stream, closed or not.
-        if (const std::optional<SysErrorSftpProtocol>& refusal = refusedWriteOrClose(end.requests, end.closeAt))
-            throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), refusal->toString());
+        const SftpEndVerdict verdict = judgeEnd(end, end.requests, displayPath());
+        // (a file a refused write left short goes with the stream, closed or not)
+        if (verdict.failure)
+            throw *verdict.failure;
         committed_ = true;
         return finalizeWithModTime([&]
         {
-            throwIfTimeNotSet(end.withSetstat ? end.requests.back().refusal : std::optional<SysErrorSftpProtocol>());
+            throwIfTimeNotRepresentable();
+            if (verdict.errorModTime)
+                throw *verdict.errorModTime;
         });
     }
 
@@ -387,12 +397,12 @@ public:
     AbstractFileSystem::FinalizeResult finalizeBeforeMove(const kiv::IoCallback& /*notifyUnbufferedIO*/) override
     {
         EndTrain end = startEnd();
-        const bool withSetstat = end.withSetstat;
+        std::vector<SftpRequest> requests = std::exchange(end.requests, {});
         try
         {
             // (the answers are taken on the session they wait on)
-            leaveUploadEndForMove(session_, upload_->serverPath, std::move(end.requests),
-                                  [upload = upload_, session = session_.get(), closeAt = end.closeAt, withSetstat,
+            leaveUploadEndForMove(session_, upload_->serverPath, std::move(requests),
+                                  [upload = upload_, session = session_.get(), end = std::move(end),
                                    displayPath = displayPath()](const SftpAnswersLater& answers) -> SftpEndVerdict
             {
                 try
@@ -406,11 +416,7 @@ public:
                 {
                     return {kiv::FileError(withPath(L"Cannot write file %x.", displayPath), e.toString()), std::nullopt};
                 }
-                if (const std::optional<SysErrorSftpProtocol>& refusal = refusedWriteOrClose(answers.requests, closeAt))
-                    return {kiv::FileError(withPath(L"Cannot write file %x.", displayPath), refusal->toString()), std::nullopt};
-                if (const std::optional<SysErrorSftpProtocol>& refusal = answers.requests.back().refusal; withSetstat && refusal)
-                    return {std::nullopt, kiv::FileError(withPath(L"Cannot write modification time of %x.", displayPath), refusal->toString())};
-                return {};
+                return judgeEnd(end, answers.requests, displayPath);
             });
         }
         catch (const kiv::SysError& e)
@@ -420,7 +426,7 @@ public:
         }
         committed_ = true; // a failure of the end is the move's, which removes the file
         session_.reset();
-        return finalizeWithModTime([&] { throwIfTimeNotSet(std::nullopt); });
+        return finalizeWithModTime([&] { throwIfTimeNotRepresentable(); });
     }
 
 private:
@@ -496,15 +502,11 @@ private:
         return end;
     }
 
-    // The time the stream was given, as set by the end's setstat (refusal: its answer, if refused).
-    void throwIfTimeNotSet(const std::optional<SysErrorSftpProtocol>& refusal) const
+    // A time the end's setstat cannot carry (see makeSetstatRequest).
+    void throwIfTimeNotRepresentable() const
     {
-        if (!modTime_)
-            return;
-        if (!representableModTime())
+        if (modTime_ && !representableModTime())
             throw kiv::FileError(withPath(L"Cannot write modification time of %x.", displayPath()), kiv::translate(L"Time not representable"));
-        if (refusal)
-            throw kiv::FileError(withPath(L"Cannot write modification time of %x.", displayPath()), refusal->toString());
     }
 
     // The attributes carry 32-bit times: a time outside their range would be stored as another one.

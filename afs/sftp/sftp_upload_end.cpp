@@ -16,11 +16,9 @@ void leaveUploadEndForMove(const std::shared_ptr<SshSessionShared>& session, con
         const std::shared_ptr<SftpUploadEnd> judged = weakEnd.lock();
         if (!judged)
             return;
-        SftpEndVerdict verdict = judge(answers);
-        judged->failure = std::move(verdict.failure);
-        judged->errorModTime = std::move(verdict.errorModTime);
+        judged->verdict = judge(answers);
         judged->heldSession.reset(); // whoever takes the answers holds the session
-        if (!judged->failure && judged->onGood)
+        if (!judged->verdict.failure && judged->onGood)
             std::exchange(judged->onGood, nullptr)();
     });
     session->setUploadEndAwaitingMove(end);

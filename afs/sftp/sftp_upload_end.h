@@ -20,22 +20,21 @@
 
 namespace mrq
 {
-struct SftpUploadEnd
-{
-    std::string serverPath;
-    std::shared_ptr<SftpAnswersLater> answers;
-    std::optional<kiv::FileError> failure;
-    std::optional<kiv::FileError> errorModTime;
-    std::function<void()> onGood;
-    std::shared_ptr<SshSessionShared> heldSession; // until the claim, or the answers when they come first
-};
-
 // What the answers of an end say, as finalize would have told it: the error it would throw, else the
 // time's error it would return.
 struct SftpEndVerdict
 {
     std::optional<kiv::FileError> failure;
     std::optional<kiv::FileError> errorModTime;
+};
+
+struct SftpUploadEnd
+{
+    std::string serverPath;
+    std::shared_ptr<SftpAnswersLater> answers;
+    SftpEndVerdict verdict; // once answered
+    std::function<void()> onGood;
+    std::shared_ptr<SshSessionShared> heldSession; // until the claim, or the answers when they come first
 };
 
 // judge: the verdict once the answers are in. Throws SysError when a request cannot even go out.
