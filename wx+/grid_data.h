@@ -85,6 +85,10 @@ public:
     };
     virtual std::optional<ColumnTextForms> getColumnTextForms(ColumnType /*colType*/) const { return std::nullopt; }
 
+    // Whether the same reader may call viewValueParts for the column from several threads at once while
+    // the data does not change, and gains by it: it then shares a long range of rows out. Not by default.
+    virtual bool allowsParallelReads(ColumnType /*colType*/) const { return false; }
+
     // The paint DC arrives with the cell area's font, window-text colour and a clip to the rectangle;
     // an implementation that changes the text colour restores it.
     virtual void renderRowBackground(wxDC& dc, const wxRect& rect, size_t row, bool enabled, bool selected, HoverArea rowHover);

@@ -65,6 +65,7 @@ public:
     std::wstring getValue(size_t row, kiv::ColumnType colType) const override { return text(row, colType); }
     std::wstring_view viewValue(size_t row, kiv::ColumnType colType, std::wstring&) const override { return text(row, colType); }
     std::wstring getColumnLabel(kiv::ColumnType) const override { return L""; }
+    bool allowsParallelReads(kiv::ColumnType) const override { return true; }
 
 private:
     const std::wstring& text(size_t row, kiv::ColumnType colType) const { return texts_[row * columnCount + static_cast<int>(colType)]; }

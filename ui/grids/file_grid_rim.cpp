@@ -226,6 +226,12 @@ std::optional<kiv::GridData::ColumnTextForms> GridDataRim<side>::getColumnTextFo
 }
 
 template <SelectSide side>
+bool GridDataRim<side>::allowsParallelReads(kiv::ColumnType colType) const
+{
+    return static_cast<ColumnTypeRim>(colType) != ColumnTypeRim::date;
+}
+
+template <SelectSide side>
 void GridDataRim<side>::writeValue(size_t row, kiv::ColumnType colType, std::wstring& text) const
 {
     text.clear();

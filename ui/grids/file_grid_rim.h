@@ -62,6 +62,9 @@ public:
                              std::wstring& restStorage) const override;
     // The size column shows numbers, "<Symlink>" or nothing.
     std::optional<ColumnTextForms> getColumnTextForms(kiv::ColumnType colType) const override;
+    // The cells' texts are made from the comparison's items, which a read leaves as they are; dates are
+    // not: the C library's conversion to local time takes one lock for all threads.
+    bool allowsParallelReads(kiv::ColumnType colType) const override;
     void renderRowBackground(wxDC& dc, const wxRect& rect, size_t row, bool enabled, bool selected, kiv::HoverArea rowHover) override;
     void renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv::ColumnType colType, bool enabled, bool selected,
                     kiv::HoverArea rowHover) override;

@@ -1,14 +1,21 @@
 #include "ui/widgets/grid_search.h"
 
 #include "kiv/plain_upper_case.h"
+#include "kiv/thread.h"
 #include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace mrq
@@ -278,39 +285,143 @@ private:
 };
 }
 
+namespace
+{
+// The rows of [indexFirst, indexEnd) in search order, batch by batch: the index of the first whose
+// cells hold the needle, none when no row does or once abandon says so (asked between batches).
+template <class RowAt, class Abandon>
+std::optional<size_t> searchRowRange(const kiv::GridData& data, const std::vector<kiv::ColumnType>& columnTypes, std::wstring_view needle,
+                                     SearchCase searchCase, RowAt rowAt, size_t indexFirst, size_t indexEnd, Abandon abandon)
+{
+    std::vector<ColumnReader> columns;
+    for (const kiv::ColumnType colType : columnTypes)
+        columns.emplace_back(colType, needle, searchCase);
+    NormalizedRows batch(searchCase);
+    for (size_t batchFirst = indexFirst, next = indexFirst; batchFirst != indexEnd; batchFirst = next)
+    {
+        if (abandon())
+            return std::nullopt;
+        batch.clear();
+        for (; next != indexEnd && batch.size() < BATCH_SIZE; ++next)
+        {
+            for (ColumnReader& column : columns)
+                column.addCell(data, rowAt(next), batch);
+            batch.endRow();
+        }
+        if (const std::optional<size_t> found = batch.findRow(needle))
+            return batchFirst + *found;
+    }
+    return std::nullopt;
+}
+
+// The rows after the first chunk, shared out in chunks to the calling thread and helpers: each takes
+// the next chunk in search order, and a chunk after one that has matched is not read (or no longer).
+// The result is the match of the earliest chunk that holds one, as one thread in order would find it:
+// every chunk before it was read to its end without a match.
+template <class RowAt>
+std::optional<size_t> searchChunksInParallel(const kiv::GridData& data, const std::vector<kiv::ColumnType>& columnTypes, std::wstring_view needle,
+                                             SearchCase searchCase, RowAt rowAt, size_t indexFirst, size_t indexEnd, size_t threadCount)
+{
+    const size_t chunkCount = (indexEnd - indexFirst + impl::searchChunkRows - 1) / impl::searchChunkRows;
+    std::vector<std::optional<size_t>> matches(chunkCount); // each written by the one thread that read its chunk
+    std::atomic<size_t> nextChunk{0};
+    std::atomic<size_t> firstMatchedChunk{chunkCount};
+    std::mutex lockFailure;
+    std::exception_ptr firstFailure;
+
+    const auto readChunks = [&]
+    {
+        try
+        {
+            for (size_t chunk; (chunk = nextChunk++) < std::min(chunkCount, firstMatchedChunk.load());)
+            {
+                const size_t first = indexFirst + chunk * impl::searchChunkRows;
+                const size_t end = std::min(first + impl::searchChunkRows, indexEnd);
+                matches[chunk] = searchRowRange(data, columnTypes, needle, searchCase, rowAt, first, end,
+                                                [&] { return firstMatchedChunk.load(std::memory_order_relaxed) < chunk; });
+                if (matches[chunk])
+                    for (size_t earliest = firstMatchedChunk.load(); chunk < earliest && !firstMatchedChunk.compare_exchange_weak(earliest, chunk);)
+                        ;
+            }
+        }
+        catch (...)
+        {
+            std::lock_guard guard(lockFailure);
+            if (!firstFailure)
+                firstFailure = std::current_exception();
+            firstMatchedChunk = 0; // the others stop: the search has failed
+        }
+    };
+    if (const size_t helperCount = std::min(threadCount, chunkCount) - 1; helperCount == 0)
+        readChunks();
+    else
+    {
+        kiv::ThreadGroup<std::function<void()>> helpers(helperCount, "Grid search");
+        size_t helpersStarted = 0;
+        try
+        {
+            for (; helpersStarted != helperCount; ++helpersStarted)
+                helpers.run(readChunks);
+        }
+        catch (const std::system_error&) // no more threads: the calling thread reads what they would have
+        {
+        }
+        readChunks();
+        if (helpersStarted != 0) // a task still queued then goes to a helper that has started
+            helpers.wait();
+    }
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
+    if (firstMatchedChunk == chunkCount)
+        return std::nullopt;
+    return matches[firstMatchedChunk];
+}
+}
+
+int64_t searchGridData(const kiv::GridData& data, const std::vector<kiv::ColumnType>& columns, const std::wstring& searchText, bool forward,
+                       size_t rowFirst, size_t rowEnd, SearchCase searchCase)
+{
+    std::wstring needle = searchText;
+    normalizeForSearch(needle, searchCase);
+
+    std::vector<kiv::ColumnType> readColumns;
+    for (const kiv::ColumnType colType : columns)
+        if (const std::optional<kiv::GridData::ColumnTextForms> forms = data.getColumnTextForms(colType);
+            !forms || mayShow(*forms, needle, searchCase))
+            readColumns.push_back(colType);
+    if (readColumns.empty() || rowFirst >= rowEnd)
+        return -1;
+
+    // Rows are counted in search order from here on.
+    const auto rowAt = [&](size_t index) { return forward ? rowFirst + index : rowEnd - 1 - index; };
+    const auto found = [&](size_t index) { return static_cast<int64_t>(rowAt(index)); };
+    const size_t rowCount = rowEnd - rowFirst;
+    // The first chunk alone first: a match near the start, the common case, costs no thread.
+    const size_t firstChunkEnd = std::min(rowCount, impl::searchChunkRows);
+    if (const std::optional<size_t> index = searchRowRange(data, readColumns, needle, searchCase, rowAt, 0, firstChunkEnd, [] { return false; }))
+        return found(*index);
+    if (firstChunkEnd == rowCount)
+        return -1;
+
+    const bool parallel =
+        std::all_of(readColumns.begin(), readColumns.end(), [&](kiv::ColumnType colType) { return data.allowsParallelReads(colType); });
+    const size_t threadCount = parallel ? std::max(1u, std::thread::hardware_concurrency()) : 1;
+    const std::optional<size_t> index =
+        threadCount > 1 ? searchChunksInParallel(data, readColumns, needle, searchCase, rowAt, firstChunkEnd, rowCount, threadCount)
+                        : searchRowRange(data, readColumns, needle, searchCase, rowAt, firstChunkEnd, rowCount, [] { return false; });
+    return index ? found(*index) : -1;
+}
+
 int64_t searchGridText(const kiv::Grid& grid, const std::wstring& searchText, bool forward, size_t rowFirst, size_t rowEnd,
                        SearchCase searchCase)
 {
     const std::shared_ptr<kiv::GridData>& data = grid.getDataSource();
     if (!data)
         return -1;
-    std::wstring needle = searchText;
-    normalizeForSearch(needle, searchCase);
-
-    std::vector<ColumnReader> columns;
+    std::vector<kiv::ColumnType> columns;
     for (const kiv::ColumnAttribute& attribute : grid.getColumnConfig())
         if (attribute.visible)
-            if (const std::optional<kiv::GridData::ColumnTextForms> forms = data->getColumnTextForms(attribute.type);
-                !forms || mayShow(*forms, needle, searchCase))
-                columns.emplace_back(attribute.type, needle, searchCase);
-    if (columns.empty() || rowFirst >= rowEnd)
-        return -1;
-
-    // Rows are counted in search order from here on.
-    const auto rowAt = [&](size_t index) { return forward ? rowFirst + index : rowEnd - 1 - index; };
-    NormalizedRows batch(searchCase);
-    for (size_t batchFirst = 0, next = 0; batchFirst != rowEnd - rowFirst; batchFirst = next)
-    {
-        batch.clear();
-        for (; next != rowEnd - rowFirst && batch.size() < BATCH_SIZE; ++next)
-        {
-            for (ColumnReader& column : columns)
-                column.addCell(*data, rowAt(next), batch);
-            batch.endRow();
-        }
-        if (const std::optional<size_t> found = batch.findRow(needle))
-            return static_cast<int64_t>(rowAt(batchFirst + *found));
-    }
-    return -1;
+            columns.push_back(attribute.type);
+    return searchGridData(*data, columns, searchText, forward, rowFirst, rowEnd, searchCase);
 }
 }

@@ -376,6 +376,55 @@ TEST_F(FileGrids, theSearchFindsTheRowTheShownTextsGive)
     expectSearchFindsWhatTheWholeTextsHold(*right_, needles, ", right");
 }
 
+// A search over more rows than one thread reads alone is shared out to several: it finds the rows of a
+// search in order over the cells' whole texts, forward and backward, also with the date column shown,
+// which is read on one thread.
+TEST_F(FileGrids, aLongSearchFindsTheRowsThatTheShownTextsGiveInOrder)
+{
+    std::vector<TreeItem> items;
+    for (int folder = 0; folder < 40; ++folder)
+    {
+        items.push_back({'d', "folder " + std::to_string(folder)});
+        for (int file = 0; file < 1000; ++file)
+            items.push_back({'f', "folder " + std::to_string(folder) + "/file " + std::to_string(file), file % 3 == 0 ? 'L' : 'B',
+                             static_cast<uint64_t>(folder * 1000 + file)});
+    }
+    show(items);
+    filegrid::setItemPathForm(*left_, ItemPathFormat::relativePath);
+    const kiv::GridData& data = *left_->getDataSource();
+    const size_t rowCount = filegrid::getDataView(*middle_).rowsOnView();
+    ASSERT_GT(rowCount, 2 * impl::searchChunkRows);
+
+    const std::wstring needles[] = {L"FOLDER 39/FILE 99", L"R 2/file 5", kiv::formatNumber(26999), L"\file 999", L"nowhere"};
+    for (const bool withDates : {false, true})
+    {
+        left_->setColumnConfig({{rim(ColumnTypeRim::path), -100, 1, true}, {rim(ColumnTypeRim::size), 60, 0, true},
+                                {rim(ColumnTypeRim::date), 40, 0, withDates}});
+        for (const std::wstring& needle : needles)
+        {
+            std::wstring key = needle;
+            impl::normalizeForSearchUnicode(key, SearchCase::ignored);
+            std::vector<int64_t> matchingRows;
+            for (size_t row = 0; row < rowCount; ++row)
+                for (const kiv::ColumnAttribute& column : left_->getColumnConfig())
+                {
+                    std::wstring cell = data.getValue(row, column.type);
+                    impl::normalizeForSearchUnicode(cell, SearchCase::ignored);
+                    if (column.visible && cell.find(key) != std::wstring::npos)
+                    {
+                        matchingRows.push_back(static_cast<int64_t>(row));
+                        break;
+                    }
+                }
+            const std::string what = kiv::utfConvert<std::string>(needle) + (withDates ? ", dates shown" : "");
+            EXPECT_EQ(searchGridText(*left_, needle, true, 0, rowCount, SearchCase::ignored), matchingRows.empty() ? -1 : matchingRows.front())
+                << what;
+            EXPECT_EQ(searchGridText(*left_, needle, false, 0, rowCount, SearchCase::ignored), matchingRows.empty() ? -1 : matchingRows.back())
+                << what;
+        }
+    }
+}
+
 TEST_F(FileGrids, excludedItemsAreGreyOnlyWhereTheyExist)
 {
     show({{'f', "a", 'L'}, {'f', "b"}});
