@@ -6,7 +6,8 @@
 // are folded without ICU. Then the same through the main window's own left file grid over a comparison
 // result of 1,000,000 rows, set up as the window sets it up (relative paths; the path and size columns it
 // shows by default), against the find over the texts its cells show, each script with names of its own;
-// and once more with all four columns shown, dates and extensions too.
+// and once more with all four columns shown, dates and extensions too. A long search is shared out to
+// as many threads as the machine runs (the peer's find runs on one), except over the date column.
 #include "bench/bench_registry.h"
 #include "bench/gui/bench_gui_start.h"
 
@@ -25,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace
@@ -191,7 +193,8 @@ int runGridSearch(const std::vector<std::string>& args)
         return seconds;
     };
 
-    std::printf("1,000,000 rows x 3 columns, no match, medians of %d rounds in turns\n", rounds);
+    std::printf("1,000,000 rows x 3 columns, no match, medians of %d rounds in turns; a long search reads on up to %u threads\n", rounds,
+                std::max(1u, std::thread::hardware_concurrency()));
     bool withinLimits = true;
     {
         const std::vector<std::wstring> texts = makeTexts(ascii);

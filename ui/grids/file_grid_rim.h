@@ -62,8 +62,8 @@ public:
                              std::wstring& restStorage) const override;
     // The size column shows numbers, "<Symlink>" or nothing.
     std::optional<ColumnTextForms> getColumnTextForms(kiv::ColumnType colType) const override;
-    // The cells' texts are made from the comparison's items, which a read leaves as they are; dates are
-    // not: the C library's conversion to local time takes one lock for all threads.
+    // Reading a cell changes nothing, so any column could be read in parallel; the dates gain nothing by
+    // it: the C library's conversion to local time takes one lock for all threads.
     bool allowsParallelReads(kiv::ColumnType colType) const override;
     void renderRowBackground(wxDC& dc, const wxRect& rect, size_t row, bool enabled, bool selected, kiv::HoverArea rowHover) override;
     void renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv::ColumnType colType, bool enabled, bool selected,
