@@ -107,8 +107,7 @@ public:
 
     size_t tryRead(void* buffer, size_t bytesToRead, const kiv::IoCallback& notifyUnbufferedIO) override
     {
-        if (bytesToRead == 0)
-            throw std::logic_error("Contract violation! " + std::string(__FILE__) + ":" + std::to_string(__LINE__));
+        KIV_CHECK_CONTRACT(bytesToRead > 0);
         ssize_t bytesRead = 0;
         try
         {
@@ -340,8 +339,7 @@ public:
 
     size_t tryWrite(const void* buffer, size_t bytesToWrite, const kiv::IoCallback& notifyUnbufferedIO) override
     {
-        if (bytesToWrite == 0 || !upload_->handle)
-            throw std::logic_error("Contract violation! " + std::string(__FILE__) + ":" + std::to_string(__LINE__));
+        KIV_CHECK_CONTRACT(bytesToWrite > 0 && upload_->handle);
         try
         {
             if (session_->getSession().isPending())
@@ -462,8 +460,7 @@ private:
     // must not overtake them.
     EndTrain startEnd()
     {
-        if (!upload_->handle || closeFailed_)
-            throw std::logic_error("Contract violation! " + std::string(__FILE__) + ":" + std::to_string(__LINE__));
+        KIV_CHECK_CONTRACT(upload_->handle && !closeFailed_);
         EndTrain end;
         try
         {
