@@ -126,6 +126,19 @@ TEST_F(OptionsDlgTest, hiddenDialogsAreListedFirstAndCounted)
     EXPECT_TRUE(cfg.confirmDlgs.confirmCommandMassInvoke);
 }
 
+TEST_F(OptionsDlgTest, theHiddenDialogsNameWhatTheirPlaceholdersStandFor)
+{
+    Options dialog(nullptr, cfg);
+    const wxCheckListBox& list = *dialog.m_checkListHiddenDialogs;
+    ASSERT_EQ(list.GetCount(), 15u);
+    for (unsigned int line = 0; line < list.GetCount(); ++line)
+        EXPECT_EQ(list.GetString(line).find('%'), wxString::npos) << list.GetString(line);
+    const auto listed = [&](const wxString& text) { return list.FindString(text, true) != wxNOT_FOUND; };
+    EXPECT_TRUE(listed(L"Do you want to save changes to [configuration]?"));
+    EXPECT_TRUE(listed(L"Do you really want to execute the command [command] for 42 items?"));
+    EXPECT_TRUE(listed(L"The recycle bin is not available for [folder]. Ignore and delete permanently each time recycle bin is unavailable?"));
+}
+
 // Where a control ends beyond the sections' visible part while it starts within: cut in half.
 std::vector<std::string> controlsCutAtTheBottom(OptionsDlg& dialog)
 {
