@@ -97,6 +97,40 @@ TEST_F(OptionsDlgTest, aLogAgeBeyondTheSpinRangeSurvivesOk)
     EXPECT_EQ(cfg.logfilesMaxAgeDays, INT32_MAX);
 }
 
+// Typed over the whole number each time, then OK clicked: a stored age beyond the range holds until
+// the shown number really changes.
+TEST_F(OptionsDlgTest, aLogAgeBeyondTheSpinRangeSurvivesTypingTheShownNumberBack)
+{
+    struct Case
+    {
+        std::vector<std::string> typed;
+        int stored;
+    };
+    const Case cases[] = {
+        {{"7", "2000000000"}, INT32_MAX},
+        {{"2000000000"}, INT32_MAX},
+        {{"1999999999"}, 1'999'999'999},
+        {{"2000000000", "7"}, 7},
+    };
+    for (const Case& c : cases)
+    {
+        cfg.logfilesMaxAgeDays = INT32_MAX;
+        Options dialog(nullptr, cfg);
+        wxSpinCtrl& spin = *dialog.m_spinCtrlLogFilesMaxAge;
+        ASSERT_EQ(spin.GetValue(), 2'000'000'000);
+        for (const std::string& number : c.typed)
+        {
+            typeOnScreen(spin, "");
+            kiv::test::simulateKey('a', wxMOD_CONTROL);
+            typeOnScreen(spin, number);
+        }
+        clickOnScreen(*dialog.m_buttonOkay);
+        EXPECT_EQ(dialog.endedWith, 1);
+        EXPECT_EQ(cfg.logfilesMaxAgeDays, c.stored) << c.typed.back();
+        dialog.Hide();
+    }
+}
+
 TEST_F(OptionsDlgTest, hiddenDialogsAreListedFirstAndCounted)
 {
     cfg.progressDlgAutoClose = true;
