@@ -7,6 +7,7 @@
 //   finishPanel(*panel, *sizer)             => the panel on its sizer, laid out, the sizer fitted to it
 //   fitScrolledArea(*area, 500) with content 900x1200 => minimum 900 + scroll bar x 500
 //   setSysBackground(*panel, wxSYS_COLOUR_WINDOW) => (30,30,30) in the dark theme
+//   drawSysFrame(*panel)                    => a black frame in the dark theme, (205,199,194) in Adwaita's light
 #pragma once
 
 #include <wx/scrolwin.h>
@@ -24,6 +25,11 @@ void setBoldFont(wxWindow& window);
 
 void setSysBackground(wxWindow& window, wxSystemColour index);
 void setSysForeground(wxWindow& window, wxSystemColour index);
+// A one-pixel frame along the inside of the window's edge in the theme's shadow colour, drawn at each
+// paint, for a window made without a border whose content keeps a margin: GTK's sunken and raised
+// borders take their colour from a style that wxWidgets reads once per process, and so keep the first
+// theme's colour after a switch at run time.
+void drawSysFrame(wxWindow& window);
 
 // The window takes the sizer, is fitted to it and lays out.
 void finishPanel(wxWindow& panel, wxSizer& sizer);

@@ -7,6 +7,7 @@
 
 #include <wx/anybutton.h>
 #include <wx/checkbox.h>
+#include <wx/control.h>
 #include <wx/hyperlink.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -128,6 +129,15 @@ void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults)
         if (const double ratio = getContrastRatio(text, back); ratio < minTextContrast)
             faults.push_back(describe(window) + " in " + describe(*window.GetParent()) + ": text " + describeColour(text) + " on " +
                              describeColour(back) + " reads at " + std::to_string(ratio) + ":1, below 4.5:1");
+    });
+}
+
+void collectFramesOfTheFirstTheme(wxWindow& root, std::vector<std::string>& faults)
+{
+    forEachShown(root, [&](wxWindow& window) {
+        const long border = window.GetWindowStyleFlag() & wxBORDER_MASK;
+        if (!dynamic_cast<const wxControl*>(&window) && (border == wxBORDER_SUNKEN || border == wxBORDER_RAISED || border == wxBORDER_THEME))
+            faults.push_back(describe(window) + " in " + describe(*window.GetParent()) + ": a border the toolkit draws in the first theme's colour");
     });
 }
 

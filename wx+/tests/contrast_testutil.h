@@ -20,6 +20,11 @@ void collectFaintGridTexts(wxWindow& root, std::vector<std::string>& faults);
 // Every shown label, button, check box, radio button and link below root.
 void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults);
 
+// Every shown window below root, other than the toolkit's own controls, with a sunken, raised or theme
+// border: GTK draws those in a colour that wxWidgets reads once per process, so after a theme switch at
+// run time they keep the first theme's.
+void collectFramesOfTheFirstTheme(wxWindow& root, std::vector<std::string>& faults);
+
 // One line per shown window below root, in the order of the tree: its class, label, text colour and
 // background, so that two windows built alike read alike, line by line.
 std::vector<std::string> describeColours(wxWindow& root);

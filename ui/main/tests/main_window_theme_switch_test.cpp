@@ -66,6 +66,7 @@ void expectReadable(MainDialog& window, const std::string& look)
     std::vector<std::string> faults;
     kiv::test::collectFaintControlTexts(window, faults);
     kiv::test::collectFaintGridTexts(window, faults);
+    kiv::test::collectFramesOfTheFirstTheme(window, faults);
     for (const std::string& fault : faults)
         ADD_FAILURE() << look << ": " << fault;
 }
