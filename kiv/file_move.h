@@ -15,7 +15,9 @@ namespace kiv
 {
 // Without replaceExisting an existing target is never overwritten, also when another process creates
 // it in the same instant. A rename that changes only the case of a name on a file system that ignores
-// case goes through a temporary name, so that it is not mistaken for an existing target.
+// case goes through a temporary name, so that it is not mistaken for an existing target. A target
+// that is a hard link of the source is an existing target like any other: replaced, only its name
+// stays; else ErrorTargetExisting.
 void moveAndRename(const PathString& pathFrom, const PathString& pathTo, bool replaceExisting); // throw ErrorTargetExisting, ErrorMoveUnsupported, FileError
 
 // One rename with the error handling above, no case handling.
