@@ -47,7 +47,7 @@ uint64_t copyDataViaCopyFileRange(FileInput& input, const struct stat& sourceInf
             throw FileError(replaceCopy(replaceCopy(translate(L"Cannot copy file %x to %y."),
                                                     L"%x", L'\n' + quotePath(input.getFilePath())),
                                         L"%y", L'\n' + quotePath(output.getFilePath())),
-                            describeSystemError("copy_file_range", ec));
+                            describeWriteErrorOfFile("copy_file_range", ec, output.getHandle()));
         }
         if (bytesDelta == 0)
         {
