@@ -8,6 +8,7 @@
 #include "kiv/guid.h"
 #include "kiv/i18n.h"
 #include "kiv/item_name_limit.h"
+#include "kiv/short_name_clash.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 
@@ -191,13 +192,38 @@ void moveAndRename(const PathString& pathFrom, const PathString& pathTo, bool re
         }
         catch (const ErrorTargetExisting&)
         {
-            if (!renameInFolder || !isSameItem(pathFrom, pathTo))
-                throw;
-            renameThroughTemporaryName(pathFrom, pathTo, false);
+            if (renameInFolder && isSameItem(pathFrom, pathTo))
+            {
+                renameThroughTemporaryName(pathFrom, pathTo, false);
+                return;
+            }
+            try
+            {
+                if (!retryWithShortNameClashFixed(pathTo, [&] { moveAndRenameImpl(pathFrom, pathTo, false); }))
+                    throw;
+            }
+            catch (const SysError& e)
+            {
+                throw FileError(makeMoveErrorMessage(pathFrom, pathTo), e.toString());
+            }
         }
         return;
     }
 
+    // Replacing what is only another item's alias would replace that item, under its own name.
+    try
+    {
+        if (const std::optional<PathString> otherItemPath = findShortNameClash(pathTo); otherItemPath && !isSameItem(pathFrom, *otherItemPath))
+        {
+            const ShortNameClashFix otherItemAside(pathTo, *otherItemPath);
+            moveAndRenameImpl(pathFrom, pathTo, true);
+            return;
+        }
+    }
+    catch (const SysError& e)
+    {
+        throw FileError(makeMoveErrorMessage(pathFrom, pathTo), e.toString());
+    }
     moveAndRenameImpl(pathFrom, pathTo, true);
     // rename() between two names of one item reports success and changes nothing.
     if (pathFrom != pathTo && isSameItem(pathFrom, pathTo))
