@@ -7,6 +7,7 @@
 #include "ui/main/tests/main_window_testutil.h"
 
 #include "base/config/parallel_ops_phrases.h"
+#include "kiv/tests/sandbox_testutil.h"
 #include "base/tests/model_testutil.h"
 #include "ui/grids/cfg_grid.h"
 #include "ui/dialogs/config_dialog.h"
@@ -23,6 +24,7 @@ namespace mrq
 struct MainDialogTestAccess
 {
     MainDialog& w;
+    int rememberedRows() const { return w.globalConfig.mainDlg.folderPairsMax; }
 
     void setConfig(const MwrGuiConfig& cfg, const std::vector<PathString>& files = {}) { w.setConfig(cfg, files); }
     const std::vector<PathString>& activeFiles() const { return w.activeConfigFiles; }
@@ -32,6 +34,7 @@ struct MainDialogTestAccess
     FolderComparison& result() { return w.comparisonResult; }
     std::vector<FolderPairPanel*>& pairs() { return w.additionalFolderPairs; }
     std::vector<FolderPairPanel*>& spare() { return w.spareFolderPairPanels; }
+    kiv::Grid& history() { return *w.configHistoryGrid; }
     void insert(const std::vector<LocalPairConfig>& newPairs, size_t pos) { w.insertAddFolderPair(newPairs, pos); }
     void moveUp(size_t pos) { w.moveFolderPairUp(pos); }
     void remove(size_t pos) { w.removeFolderPair(pos); }
@@ -433,4 +436,82 @@ TEST_F(PairsWindow, thePoolGivesBackRowsWithControlsFirst)
 
     access.setConfig(configWithPairs(made.size()));
     EXPECT_EQ(std::set<FolderPairPanel*>(access.pairs().begin(), access.pairs().end()), made);
+}
+
+namespace
+{
+// Every pair row lies whole in the scroll area's view, which is no taller than the rows, and the first
+// pair's parts lie above the area.
+void expectWholeRows(MainDialogTestAccess& access, const char* after)
+{
+    SCOPED_TRACE(after);
+    MainDialog& window = access.w;
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    const wxScrolledWindow& area = *window.extraPairsScrollPanel;
+    const wxRect view(area.GetClientSize());
+    int rowsHeight = 0;
+    for (const FolderPairPanel* row : access.pairs())
+    {
+        EXPECT_TRUE(view.Contains(row->GetRect())) << "row at " << row->GetPosition().y << ", " << row->GetSize().y
+                                                    << " high, in a view of " << view.height;
+        rowsHeight += row->GetSize().y;
+    }
+    EXPECT_EQ(view.height, rowsHeight);
+    for (const wxWindow* part : {window.firstPairLeftPanel, window.firstPairCenterPanel, window.firstPairRightPanel})
+        EXPECT_LE(part->GetRect().GetBottom(), area.GetRect().GetTop() - 1) << "bottom of a part of the first pair";
+}
+
+void clickButton(wxWindow& button)
+{
+    kiv::test::simulateClick(button, {button.GetSize().x / 2, button.GetSize().y / 2});
+}
+}
+
+TEST(PairRowsWindow, showWholeAfterEveryAddRemoveAndLoad)
+{
+    const kiv::test::TempFolder temp;
+    const PathString onePair(temp / "one.mwr_gui");
+    const PathString twoPairs(temp / "two.mwr_gui");
+    writeGuiConfigFile(configWithPairs(0), onePair);
+    writeGuiConfigFile(configWithPairs(1), twoPairs);
+    GlobalConfig globalCfg = test::makeTestGlobalConfig();
+    for (const PathString& job : {onePair, twoPairs})
+    {
+        ConfigFileItem item;
+        item.cfgFilePath = job;
+        globalCfg.mainDlg.cfgHistory.push_back(item);
+    }
+    test::MainWindowFixture fixture(test::MainWindowOptions{.config = configWithPairs(1), .referenceFiles = {twoPairs}, .globalConfig = globalCfg});
+    MainDialogTestAccess access{fixture.window()};
+    expectWholeRows(access, "the start with two pairs");
+
+    const auto clickHistory = [&](const PathString& job)
+    {
+        kiv::Grid& history = access.history();
+        const ConfigView::ItemLookup entry = cfggrid::getDataView(history).getItem(job);
+        ASSERT_NE(entry.details, nullptr);
+        const int rowHeight = history.getRowHeight();
+        kiv::test::simulateClick(history.getCellArea(), {20, static_cast<int>(entry.row) * rowHeight + rowHeight / 2});
+        ASSERT_TRUE(kiv::pumpEventsUntil([&] { return access.activeFiles() == std::vector{job}; }));
+    };
+    clickHistory(onePair);
+    expectWholeRows(access, "loading one pair");
+    clickHistory(twoPairs);
+    expectWholeRows(access, "loading two pairs again");
+
+    for (const char* after : {"adding a third pair", "adding a fourth pair"})
+    {
+        const size_t pairsBefore = access.pairs().size();
+        clickButton(*access.w.addPairButton);
+        ASSERT_TRUE(kiv::pumpEventsUntil([&] { return access.pairs().size() == pairsBefore + 1; }));
+        expectWholeRows(access, after);
+    }
+    for (FolderPairPanel* row : access.pairs())
+        row->setValues(folders("/a/long/folder/path/as/users/have/them/on/the/left/side/of/a/pair/of/folders/to/be/kept/in/step",
+                               "/a/long/folder/path/as/users/have/them/on/the/right/side/of/a/pair/of/folders/to/be/kept/in/step"));
+    expectWholeRows(access, "filling the rows");
+
+    clickButton(*access.w.removePairButton);
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return access.pairs().size() == 2; }));
+    expectWholeRows(access, "removing a pair");
 }
