@@ -35,6 +35,7 @@ struct MainDialogTestAccess
     std::vector<FolderPairPanel*>& pairs() { return w.additionalFolderPairs; }
     std::vector<FolderPairPanel*>& spare() { return w.spareFolderPairPanels; }
     kiv::Grid& history() { return *w.configHistoryGrid; }
+    HistoryList& leftFolderHistory() { return *w.folderHistoryLeft; }
     void insert(const std::vector<LocalPairConfig>& newPairs, size_t pos) { w.insertAddFolderPair(newPairs, pos); }
     void moveUp(size_t pos) { w.moveFolderPairUp(pos); }
     void remove(size_t pos) { w.removeFolderPair(pos); }
@@ -315,6 +316,42 @@ TEST_F(PairsWindow, anEditedFolderDropsTheResultOrWithoutOneMarksTheTitle)
     EXPECT_FALSE(window.GetTitle().StartsWith("*"));
     edit("/other");
     EXPECT_TRUE(window.GetTitle().StartsWith("*"));
+}
+
+TEST_F(PairsWindow, forgettingAFolderInTheOpenHistoryListKeepsTheResultChoosingOneDropsIt)
+{
+    access.setConfig(configWithPairs(0), {PathString("/jobs/Backup.mwr_gui")});
+    access.leftFolderHistory().addItem(PathString("/used/before"));
+    access.leftFolderHistory().addItem(PathString("/other"));
+    access.result() = makeResult(1);
+    const FolderComparison result = access.result();
+    FolderHistoryBox& box = *window.leftFolderBox;
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    // as the user does it: the list opened with its button, then keys in the open list
+    const auto openList = [&]
+    {
+        kiv::test::simulateClick(box, {box.GetSize().x - box.GetButtonSize().x / 2, box.GetSize().y / 2});
+        ASSERT_TRUE(kiv::pumpEventsUntil([&] { return box.IsPopupShown(); }));
+    };
+
+    openList();
+    ASSERT_EQ(box.GetString(2), "/used/before"); // after the text's own entry and "/other"
+    kiv::test::simulateKey(WXK_DOWN);
+    kiv::test::simulateKey(WXK_DOWN);
+    kiv::test::simulateKey(WXK_DELETE);
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return access.leftFolderHistory().getList().size() == 1; }));
+    kiv::test::simulateKey(WXK_ESCAPE);
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return !box.IsPopupShown(); }));
+    EXPECT_EQ(box.GetValue(), "/first/l");
+    EXPECT_EQ(access.result(), result);
+    EXPECT_FALSE(window.GetTitle().StartsWith("*")) << "the configuration did not change";
+
+    openList();
+    kiv::test::simulateKey(WXK_DOWN);
+    kiv::test::simulateKey(WXK_RETURN);
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return box.GetValue() == "/other"; }));
+    EXPECT_TRUE(access.result().empty()) << "another folder";
+    EXPECT_EQ(access.current().mainCfg.firstPair.folderPhraseLeft, PathString("/other"));
 }
 
 namespace
