@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <set>
 
@@ -352,6 +354,24 @@ TEST_F(PairsWindow, forgettingAFolderInTheOpenHistoryListKeepsTheResultChoosingO
     ASSERT_TRUE(kiv::pumpEventsUntil([&] { return box.GetValue() == "/other"; }));
     EXPECT_TRUE(access.result().empty()) << "another folder";
     EXPECT_EQ(access.current().mainCfg.firstPair.folderPhraseLeft, PathString("/other"));
+}
+
+TEST_F(PairsWindow, aLongResolvedPathAboveAFolderNeitherWidensTheWindowNorIsCut)
+{
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    const int minWidthBefore = window.GetMinSize().x;
+    const std::string longFolder = "/media/me/" + std::string(400, 'x') + "/end";
+    MwrGuiConfig cfg = configWithPairs(0);
+    cfg.mainCfg.firstPair.folderPhraseLeft = PathString(longFolder + "/."); // resolves to another text: the label shows it
+    access.setConfig(cfg);
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+
+    wxStaticText& label = *window.leftFolderLabel;
+    EXPECT_EQ(label.GetLabelText(), wxString::FromUTF8(longFolder));
+    EXPECT_EQ(label.GetToolTipText(), wxString::FromUTF8(longFolder));
+    EXPECT_EQ(window.GetMinSize().x, minWidthBefore);
+    EXPECT_LE(label.GetRect().GetRight(), label.GetParent()->GetClientSize().x - 1) << "cut at the right";
+    EXPECT_TRUE(pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(label.GetHandle()))));
 }
 
 namespace
