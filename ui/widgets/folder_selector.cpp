@@ -101,7 +101,8 @@ void setFolderPathPhrase(const PathString& folderPathPhrase, FolderHistoryBox* c
 
 wxStaticText* makeResolvedPathLabel(wxWindow* parent, const wxString& text)
 {
-    auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_MIDDLE);
+    auto* label = new wxStaticText(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_MIDDLE);
+    label->SetLabelText(text);
     label->SetMinSize({1, -1});
     return label;
 }
