@@ -251,8 +251,8 @@ TEST_F(FolderSelectorTest, aLongResolvedPathIsShortenedInTheMiddleAndWholeInItsT
         bool shortened;
     };
     for (const Case& c : {Case{longFolder + "/.", wxString::FromUTF8(longFolder).ToStdWstring(), wxString::FromUTF8(longFolder).ToStdWstring(), true},
-                          Case{folder / "sub/..", wxString::FromUTF8(folder.path()).ToStdWstring(), wxString::FromUTF8(folder.path()).ToStdWstring(), false},
-                          Case{folder.path(), L"Drag & drop", L"", false}})
+                          Case{"/srv/x/..", L"/srv", L"/srv", false}, // short wherever the test runs
+                          Case{"/srv", L"Drag & drop", L"", false}})
     {
         SCOPED_TRACE(c.phrase);
         selector.setPath(PathString(c.phrase));
