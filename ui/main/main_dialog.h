@@ -341,6 +341,9 @@ private:
     void removeFolderPair(size_t pos);
     void refreshFolderPairLayout();
     void updateVisibleFolderPairCount();
+    // What the folder-pairs pane needs above its scroll area: its border and the first pair's row with
+    // all three of its parts (the middle one is the tallest while it shows the local settings buttons).
+    int getFolderPairsHeadHeight() const;
     std::optional<size_t> findFolderPairIndexForWindow(const wxEvent& event) const;
     // The last folders picked, which every pair's selectors share (folder_pair.h).
     struct FolderPairLastSelected makeFolderPairLastSelected();
