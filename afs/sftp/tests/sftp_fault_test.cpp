@@ -5,6 +5,7 @@
 #include "afs/sftp/sftp_backend.h"
 #include "afs/sftp/sftp_session_pool.h"
 #include "afs/sftp/sftp_streams.h"
+#include "afs/sftp/tests/libssh2_abandoned_session_leaks.h"
 #include "afs/sftp/tests/sftp_suite_testutil.h"
 #include "kiv/tests/polling_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
@@ -21,15 +22,6 @@
 
 using namespace mrq;
 using namespace mrq::test;
-
-// What libssh2_leak_suppression.h tells the leak checker, and more: a session given up on a server that
-// stopped answering still holds the file handle it opened and its unanswered request, and Debian 12's
-// libssh2 (1.10) frees neither when it shuts the session down.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libssh2_userauth_publickey_frommemory\nleak:libssh2_sftp_open_ex\nleak:libssh2_sftp_write\n";
-}
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 namespace
 {

@@ -5,6 +5,7 @@
 #include "afs/device_factory.h"
 #include "afs/sftp/sftp_device.h"
 #include "afs/sftp/sftp_phrase.h"
+#include "afs/sftp/tests/libssh2_abandoned_session_leaks.h"
 #include "afs/sftp/tests/sftp_suite_testutil.h"
 #include "base/sync/tests/local_run_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
@@ -17,15 +18,6 @@
 
 using namespace mrq;
 using namespace mrq::test;
-
-// What afs/sftp/tests/libssh2_leak_suppression.h tells the leak checker, and more: a session given up
-// on a lost connection still holds the file handles it opened and its unanswered writes, and Debian
-// 12's libssh2 (1.10) frees neither when it shuts the session down.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libssh2_userauth_publickey_frommemory\nleak:libssh2_sftp_open_ex\nleak:libssh2_sftp_write\n";
-}
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 namespace
 {
