@@ -476,6 +476,18 @@ AbstractFileSystem::MoveAwaited SftpFileSystem::startMoveAndRenameForSameAfsType
     {
         return ::libssh2_sftp_rename_ex(sd.sftpChannel, from.c_str(), lengthOf(from), to.c_str(), lengthOf(to), LIBSSH2_SFTP_RENAME_ATOMIC);
     }, {}};
+    // The end's answers wait on the session the file was written on; the rename goes over the one the
+    // thread has now: another one when that session failed meanwhile, and then only once the end's
+    // answers came back good all the same.
+    const std::shared_ptr<SftpUploadEnd> end = claimUploadEnd(login_, serverPathOf(pathFrom));
+    const std::shared_ptr<SshSessionShared> endSession = end ? std::exchange(end->heldSession, nullptr) : nullptr;
+    // the end's failure is the file's, as the user knows it
+    const auto throwEndFailure = [end, tempPath = AbstractPath(pathTo.afsDevice, pathFrom), pathTo]
+    {
+        nameTargetInErrors(tempPath, pathTo, [&] { throw *end->verdict.failure; });
+    };
+    if (end && end->answers->answered && end->verdict.failure)
+        throwEndFailure();
     std::shared_ptr<SshSessionShared> session;
     try
     {
@@ -485,26 +497,19 @@ AbstractFileSystem::MoveAwaited SftpFileSystem::startMoveAndRenameForSameAfsType
     {
         throw kiv::FileError(msg, e.toString());
     }
-    const std::shared_ptr<SftpUploadEnd> end = claimUploadEnd(*session, serverPathOf(pathFrom));
-    // the end's failure is the file's, as the user knows it
-    const auto throwEndFailure = [end, tempPath = AbstractPath(pathTo.afsDevice, pathFrom), pathTo]
-    {
-        nameTargetInErrors(tempPath, pathTo, [&] { throw *end->verdict.failure; });
-    };
-    if (end && end->answers->answered && end->verdict.failure)
-        throwEndFailure();
     if (!end || end->answers->answered)
         rename->send(*session);
-    else // the session holds the end's answers: the step may not hold the session there
-        end->onGood = [rename, sessionOfEnd = session.get()] { rename->send(*sessionOfEnd); };
+    else // a session holds the end's answers: the step may not hold the session there
+        end->onGood = [rename, namingSession = session.get()] { rename->send(*namingSession); };
     if (!end && rename->sendFailure)
         throw kiv::FileError(msg, *rename->sendFailure);
 
-    return [session, end, throwEndFailure, rename, msg = std::move(msg), login = login_, to = pathTo.afsPath]
+    return [session, endSession, end, throwEndFailure, rename, msg = std::move(msg), login = login_, to = pathTo.afsPath]
     {
         if (end)
         {
-            takeAnswersThrough(*session, *end->answers);
+            if (endSession) // (none: its answers were in before the claim)
+                takeAnswersThrough(*endSession, *end->answers);
             if (end->verdict.failure)
                 throwEndFailure();
         }

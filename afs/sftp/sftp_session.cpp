@@ -524,9 +524,16 @@ std::optional<SshClock::time_point> SshSession::getEarliestPendingStart() const
     return earliest;
 }
 
-bool SshSession::isHealthy(SshClock::time_point now) const
+bool SshSession::isHealthy(SshClock::time_point now) const { return !hasFailed() && now <= lastSuccessfulUseTime_ + healthyWindow; }
+
+bool SshSession::hasFailed() const
 {
-    return !isPending() && !possiblyCorrupted_ && now <= lastSuccessfulUseTime_ + healthyWindow;
+    if (isPending() || possiblyCorrupted_ || !socket_)
+        return true;
+    // The server's end of the connection closed (or the connection broke) while no command ran on it:
+    // the kernel knows at once, libssh2 only at the next command, which would then fail.
+    pollfd fd{socket_->get(), POLLRDHUP, 0};
+    return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 std::wstring SshSession::formatLastSshError(std::string_view functionName, LIBSSH2_SFTP* sftpChannel) const
@@ -590,7 +597,10 @@ bool SshSession::tryNonBlocking(size_t channelNo, SshClock::time_point commandSt
     if (rc == LIBSSH2_ERROR_EAGAIN)
     {
         if (now > commandStartTime + std::chrono::seconds(timeoutSec))
+        {
+            timedOut_ = true;
             throw kiv::SysError(formatSshTimeoutText(functionName, timeoutSec));
+        }
         return false;
     }
     throw kiv::SysError(formatLastSshError(functionName, sftpChannel));

@@ -55,8 +55,14 @@ public:
 
     const SshSessionId& getSessionId() const { return identity_; }
 
-    // No command pending or abandoned, and the last success is no more than 20 s ago.
+    // Not failed, and the last success is no more than 20 s ago.
     bool isHealthy(SshClock::time_point now = SshClock::now()) const;
+    // A command failed or was abandoned on it, or the server ended the connection: nothing new can go
+    // over it (answers already on their way may still be read).
+    bool hasFailed() const;
+    // Its failure was a command that ran into its time-out: the server may have stopped answering, so
+    // anything more sent to it costs another one.
+    bool hasTimedOut() const { return timedOut_; }
 
     SshClock::time_point getLastSuccessfulUseTime() const { return lastSuccessfulUseTime_; }
 
@@ -113,6 +119,7 @@ private:
     LIBSSH2_SESSION* sshSession_ = nullptr;
     std::vector<SftpChannel> sftpChannels_;
     bool possiblyCorrupted_ = false;
+    bool timedOut_ = false;
     NonBlockInfo nbInfo_; // session-level command
     const SshSessionId identity_;
     std::shared_ptr<UniCounterCookie> libsshCurlUnifiedInitCookie_;

@@ -105,19 +105,26 @@ std::unique_ptr<SshSession> SftpSessionManager::takeIdleOrNewSession(const SftpL
 {
     if (!cache.activeIdentity)
         cache.setActiveLogin(login);
-    // One waiter per opening still to land: a session that lands serves one of them; the others
-    // log in themselves.
-    while (cache.idleSessions.empty() && cache.openingsLanding > cache.waitingForLanding)
+    for (;;)
     {
-        ++cache.waitingForLanding;
-        cache.landed.wait(cacheLock);
-        --cache.waitingForLanding;
-    }
-    if (!cache.idleSessions.empty())
-    {
+        // One waiter per opening still to land: a session that lands serves one of them; the others
+        // log in themselves.
+        while (cache.idleSessions.empty() && cache.openingsLanding > cache.waitingForLanding)
+        {
+            ++cache.waitingForLanding;
+            cache.landed.wait(cacheLock);
+            --cache.waitingForLanding;
+        }
+        if (cache.idleSessions.empty())
+            break;
         std::unique_ptr<SshSession> session = std::move(cache.idleSessions.back());
         cache.idleSessions.pop_back();
-        return session;
+        if (!session->hasFailed())
+            return session;
+        // the server ended it while it waited here (its goodbye goes out without the lock)
+        cacheLock.unlock();
+        session.reset();
+        cacheLock.lock();
     }
     identity = *cache.activeIdentity;
     cacheLock.unlock();
@@ -130,12 +137,22 @@ std::shared_ptr<SshSessionShared> SftpSessionManager::getSharedSession(const Sft
     SshSessionCache& cache = getSessionCache(getServerKey(login));
     const pid_t threadId = currentThreadId();
     std::shared_ptr<SshSessionShared> shared;
+    std::shared_ptr<SshSessionShared> failed; // let go of without the lock: it may be the last holder
     {
         std::unique_lock cacheLock(cache.lock);
         if (!cache.activeIdentity)
             cache.setActiveLogin(login);
         if (auto it = cache.sharedByThread.find(threadId); it != cache.sharedByThread.end())
+        {
             shared = it->second.lock();
+            // A failed session serves only those who hold it already (for the answers still on it):
+            // everything after them goes over another one.
+            if (shared && shared->getSession().hasFailed())
+            {
+                failed = std::move(shared);
+                cache.sharedByThread.erase(it);
+            }
+        }
         if (!shared)
         {
             SshSessionId identity;
@@ -218,6 +235,26 @@ void SftpSessionManager::returnSession(std::unique_ptr<SshSession>&& session)
         cache.idleSessions.push_back(std::move(session));
     cacheLock.unlock();
     session.reset(); // the goodbye of a dropped session goes out without the lock
+}
+
+void SftpSessionManager::setUploadEndAwaitingMove(const SshServerKey& key, std::shared_ptr<SftpUploadEnd> end)
+{
+    SshSessionCache& cache = getSessionCache(key);
+    std::shared_ptr<SftpUploadEnd> earlier; // may hold the last reference to a session: let go of without the lock
+    std::lock_guard cacheLock(cache.lock);
+    earlier = std::exchange(cache.uploadEndsAwaitingMove[currentThreadId()], std::move(end));
+}
+
+std::shared_ptr<SftpUploadEnd> SftpSessionManager::claimUploadEndAwaitingMove(const SshServerKey& key)
+{
+    SshSessionCache& cache = getSessionCache(key);
+    std::lock_guard cacheLock(cache.lock);
+    const auto it = cache.uploadEndsAwaitingMove.find(currentThreadId());
+    if (it == cache.uploadEndsAwaitingMove.end())
+        return nullptr;
+    std::shared_ptr<SftpUploadEnd> end = std::move(it->second);
+    cache.uploadEndsAwaitingMove.erase(it);
+    return end;
 }
 
 void SftpSessionManager::startCleanerOnce()

@@ -7,6 +7,8 @@
 // start-up, during shutdown) SysError "Function call not allowed during init/shutdown. [function]".
 //
 //   same thread asks twice while holding its shared session => the same object
+//   the thread's shared session failed (or its server ended it) => another one; the holders keep theirs
+//   an idle session whose server ended it                     => not lent, closed
 //   no idle session, a scan's background opening under way   => waits for that session (one per opening)
 //   new password entered for a key (setActiveLogin)          => idle sessions of the old one closed
 #pragma once
@@ -64,14 +66,9 @@ public:
         bool takeOldestWaitingAnswers();
         const std::deque<std::shared_ptr<SftpAnswersLater>>& getWaitingAnswers() const { return waitingAnswers_; }
 
-        // The end of an upload left under way for the move that names its file (sftp_upload_end.h).
-        void setUploadEndAwaitingMove(std::shared_ptr<SftpUploadEnd> end) { uploadEndAwaitingMove_ = std::move(end); }
-        std::shared_ptr<SftpUploadEnd> claimUploadEndAwaitingMove() { return std::exchange(uploadEndAwaitingMove_, nullptr); }
-
     private:
         std::unique_ptr<SshSession> session_;
         std::deque<std::shared_ptr<SftpAnswersLater>> waitingAnswers_;
-        std::shared_ptr<SftpUploadEnd> uploadEndAwaitingMove_;
         const pid_t ownerThreadId_;
         const int timeoutSec_;
     };
@@ -89,6 +86,9 @@ public:
         size_t openingsLanding = 0;
         size_t waitingForLanding = 0;
         std::condition_variable landed;
+        // The end of an upload left under way for the move that names its file, per thread
+        // (sftp_upload_end.h): the move finds it whichever session the thread has by then.
+        std::unordered_map<pid_t, std::shared_ptr<SftpUploadEnd>> uploadEndsAwaitingMove;
 
         // Caller holds the lock. A changed identity closes the idle sessions at once and forgets the
         // threads' shared sessions (they are closed when their holders give them back).
@@ -101,6 +101,10 @@ public:
     std::unique_ptr<class SshSessionExclusive> getExclusiveSession(const SftpLogin& login);
 
     void returnSession(std::unique_ptr<SshSession>&& session);
+
+    // The calling thread's end of an upload on that server left for the move, replacing an earlier one.
+    void setUploadEndAwaitingMove(const SshServerKey& key, std::shared_ptr<SftpUploadEnd> end);
+    std::shared_ptr<SftpUploadEnd> claimUploadEndAwaitingMove(const SshServerKey& key);
 
     // An idle session of the login or a new one, as getExclusiveSession lends it, without the holder.
     std::unique_ptr<SshSession> takeSession(const SftpLogin& login);

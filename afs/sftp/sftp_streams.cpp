@@ -1,5 +1,6 @@
 #include "afs/sftp/sftp_streams.h"
 
+#include "afs/fail_safe_temp_name.h"
 #include "afs/output_finalize.h"
 #include "afs/sftp/sftp_request_train.h"
 #include "afs/sftp/sftp_upload_end.h"
@@ -279,11 +280,18 @@ public:
                 // the caller must be able to tell, so that it can move the old item out of the way.
                 if (existsOnServer(*session_, upload_->serverPath))
                     throw kiv::ErrorTargetExisting(withPath(L"Cannot write file %x.", displayPath()), e.toString());
-                throw;
+                throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), e.toString());
             }
         }
         catch (const kiv::SysError& e)
         {
+            // An open whose answer the connection lost may have created the file all the same. One of
+            // the program's temporaries is nobody else's: it goes again, over another connection.
+            if (session_ && !session_->getSession().hasTimedOut() && isOwnTempFileName(kiv::toStdString(getAfsItemName(filePath_))))
+            {
+                session_.reset();
+                removeFromServer();
+            }
             throw kiv::FileError(withPath(L"Cannot write file %x.", displayPath()), e.toString());
         }
     }
@@ -293,13 +301,14 @@ public:
         if (committed_)
             return;
         // A server that left a command unanswered gets no further command that would wait for the
-        // whole time-out again: the caller has the error already, and the partial file stays.
-        if (session_->getSession().isPending())
+        // whole time-out again: the caller has the error already, and the partial file stays. A
+        // connection lost otherwise takes nothing more: the partial file goes over another one.
+        if (session_->getSession().hasTimedOut())
         {
             kiv::logExtraError(withPath(L"Cannot delete file %x.", displayPath()) + L"\n\n" + abandonedBy_);
             return;
         }
-        if (upload_->handle && !closeFailed_)
+        if (upload_->handle && !closeFailed_ && !session_->getSession().hasFailed())
         {
             // Writes still on their way are answered first: the connection takes no close while a
             // write is half sent.
@@ -313,26 +322,16 @@ public:
                 {
                     kiv::logExtraError(withPath(L"Cannot write file %x.", displayPath()) + L"\n\n" + e.toString());
                 }
-                return !session_->getSession().isPending();
+                return !session_->getSession().hasFailed();
             };
-            if (!logged("libssh2_sftp_write", [&](const SshSession::Details& sd) { return upload_->writeStep(sd, 0); }) ||
-                !logged("libssh2_sftp_close", [h = upload_->handle](const SshSession::Details&) { return ::libssh2_sftp_close_handle(h); }))
+            if (logged("libssh2_sftp_write", [&](const SshSession::Details& sd) { return upload_->writeStep(sd, 0); }) &&
+                logged("libssh2_sftp_close", [h = upload_->handle](const SshSession::Details&) { return ::libssh2_sftp_close_handle(h); }))
+                upload_->handle = nullptr;
+            else if (session_->getSession().hasTimedOut())
                 return; // see above
-            upload_->handle = nullptr;
         }
         session_.reset();
-        try
-        {
-            const std::string& serverPath = upload_->serverPath;
-            getSharedSftpSession(login_)->executeBlocking("libssh2_sftp_unlink", [&](const SshSession::Details& sd)
-            {
-                return ::libssh2_sftp_unlink_ex(sd.sftpChannel, serverPath.c_str(), static_cast<unsigned int>(serverPath.size()));
-            });
-        }
-        catch (const kiv::SysError& e)
-        {
-            kiv::logExtraError(withPath(L"Cannot delete file %x.", displayPath()) + L"\n\n" + e.toString());
-        }
+        removeFromServer();
     }
 
     size_t getBlockSize() override { return sftpBlockSize; }
@@ -428,6 +427,29 @@ public:
     }
 
 private:
+    // Over the thread's session as it is now (another one where the stream's failed); a file that is
+    // not there is no error. Never throws.
+    void removeFromServer() const
+    {
+        try
+        {
+            const std::string& serverPath = upload_->serverPath;
+            getSharedSftpSession(login_)->executeBlocking("libssh2_sftp_unlink", [&](const SshSession::Details& sd)
+            {
+                return ::libssh2_sftp_unlink_ex(sd.sftpChannel, serverPath.c_str(), static_cast<unsigned int>(serverPath.size()));
+            });
+        }
+        catch (const SysErrorSftpProtocol& e)
+        {
+            if (e.getCode() != LIBSSH2_FX_NO_SUCH_FILE)
+                kiv::logExtraError(withPath(L"Cannot delete file %x.", displayPath()) + L"\n\n" + e.toString());
+        }
+        catch (const kiv::SysError& e)
+        {
+            kiv::logExtraError(withPath(L"Cannot delete file %x.", displayPath()) + L"\n\n" + e.toString());
+        }
+    }
+
     // Enough writes on their way to keep the pipe full across blocks, well within the 2 MiB a
     // channel of OpenSSH takes before the server must answer.
     static constexpr size_t unansweredWritesMax = 2 * sftpBlockSize;

@@ -7,6 +7,9 @@ namespace mrq
 void leaveUploadEndForMove(const std::shared_ptr<SshSessionShared>& session, const std::string& serverPath,
                            std::vector<SftpRequest> requests, std::function<SftpEndVerdict(const SftpAnswersLater&)> judge)
 {
+    const std::shared_ptr<SftpSessionManager> manager = getSftpSessionManager();
+    if (!manager) // (the end would be lost, and the move name a file not known whole)
+        throw kiv::SysError(kiv::formatSystemErrorText("leaveUploadEndForMove", L"", L"Function call not allowed during init/shutdown."));
     const auto end = std::make_shared<SftpUploadEnd>();
     end->serverPath = serverPath;
     end->heldSession = session;
@@ -21,19 +24,21 @@ void leaveUploadEndForMove(const std::shared_ptr<SshSessionShared>& session, con
         if (!judged->verdict.failure && judged->onGood)
             std::exchange(judged->onGood, nullptr)();
     });
-    session->setUploadEndAwaitingMove(end);
+    manager->setUploadEndAwaitingMove(session->getSession().getSessionId().serverKey, end);
 }
 
-std::shared_ptr<SftpUploadEnd> claimUploadEnd(SshSessionShared& session, const std::string& serverPath)
+std::shared_ptr<SftpUploadEnd> claimUploadEnd(const SftpLogin& login, const std::string& serverPath)
 {
-    std::shared_ptr<SftpUploadEnd> end = session.claimUploadEndAwaitingMove();
+    const std::shared_ptr<SftpSessionManager> manager = getSftpSessionManager();
+    if (!manager)
+        return nullptr;
+    const SshServerKey key = getServerKey(login);
+    std::shared_ptr<SftpUploadEnd> end = manager->claimUploadEndAwaitingMove(key);
     if (end && end->serverPath != serverPath)
     {
-        session.setUploadEndAwaitingMove(std::move(end));
+        manager->setUploadEndAwaitingMove(key, std::move(end));
         return nullptr;
     }
-    if (end)
-        end->heldSession.reset(); // the claimer holds the session
     return end;
 }
 }

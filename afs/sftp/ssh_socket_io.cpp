@@ -88,7 +88,9 @@ ssize_t SshSocketIo::recv(void* buffer, size_t length, int flags)
         drained_ = inStep_ && isWouldBlock(ec);
         return isWouldBlock(ec) ? -EAGAIN : -ec;
     }
-    drained_ = inStep_ && static_cast<size_t>(got) < length;
+    // The end of the connection is no drained socket: every later receive must see it too, or libssh2,
+    // which frees a channel in a loop for as long as it hears "would block", never comes back.
+    drained_ = inStep_ && got > 0 && static_cast<size_t>(got) < length;
     return got;
 }
 

@@ -9,6 +9,7 @@
 //   step's packets within the buffer        => nothing sent until flushBeforeWait (or the buffer fills)
 //   socket full while flushing               => the rest waits; flushBeforeWait says to wait for writability
 //   connection failed while flushing         => every later call fails with that error
+//   server closed the connection             => every receive says so (0), within a step too
 #pragma once
 
 #include <sys/types.h>

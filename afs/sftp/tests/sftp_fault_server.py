@@ -17,6 +17,11 @@ the behaviour; every user logs in with the password "pw" unless the mode says ot
   order      every open, write, close, setstat and rename is one line of the file /order, in the
              order of arrival ("open a", "rename a b": names without their folder)
   gone       a rename onto "gone..." ends the connection unanswered
+  cut-K-WHAT-TAG  the K-th file created, write, close of a file or rename (WHAT: "open", "write",
+             "close", "rename") of this user name, over all its connections, ends every connection of
+             the user at once and goes unanswered: the file created and closed all the same, the write
+             and the rename not done; only once (TAG tells apart the users of several runs); folders
+             can be made
   (other)    a plain server
 The files: /data/listed (3 bytes), /data/sub/ (empty folder), /data/file.bin (5 bytes), and /tree with
 six folders d0...d5 of one file each.
@@ -40,6 +45,8 @@ for n in range(6):
 MTIME = 1_600_000_000
 LOGINS = {}  # user name => logins so far, over all connections
 LOGINS_LOCK = threading.Lock()
+TRANSPORTS = {}  # user name => the transports it logged in on
+CUTS = {}  # user name => creations or renames so far (cut modes); None once cut
 
 
 def attributes(path, mode):
@@ -65,6 +72,30 @@ def basename(path):
     return path.rsplit("/", 1)[-1]
 
 
+def cut_here(mode, what):
+    """True when this request of the cut mode ends every connection of its user (then done)."""
+    parts = mode.split("-")
+    if len(parts) < 3 or parts[0] != "cut" or parts[2] != what:
+        return False
+    with LOGINS_LOCK:
+        count = CUTS.get(mode, 0)
+        if count is None:
+            return False
+        CUTS[mode] = count + 1
+        if count + 1 < int(parts[1]):
+            return False
+        CUTS[mode] = None
+        transports = list(TRANSPORTS.get(mode, []))
+    for transport in transports:
+        # at once: a close alone waits for the transport's thread to leave its read of the socket
+        try:
+            transport.sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        transport.close()
+    return True
+
+
 class Handle(SFTPHandle):
     def __init__(self, mode, path, data, flags):
         super().__init__(flags)
@@ -80,10 +111,13 @@ class Handle(SFTPHandle):
         if self.mode == "stallwrite":
             time.sleep(3600)
         note(self.mode, "write", basename(self.path))
+        if cut_here(self.mode, "write"):
+            return SFTP_FAILURE
         if self.refused("nowrite"):
             return SFTP_FAILURE
         self.data[offset:offset + len(data)] = data
-        FILES[self.path] = bytes(self.data)
+        if self.path in FILES:  # as a file system does: a removed file's name does not come back
+            FILES[self.path] = bytes(self.data)
         return SFTP_OK
 
     def stat(self):
@@ -91,6 +125,7 @@ class Handle(SFTPHandle):
 
     def close(self):
         note(self.mode, "close", basename(self.path))
+        cut_here(self.mode, "close")
         if (self.mode == "closedir" and self.path in FOLDERS) or self.refused("noclose"):
             raise OSError("closing refused")
         super().close()
@@ -142,6 +177,8 @@ class Sftp(SFTPServerInterface):
             if flags & os.O_EXCL and path in FILES:
                 return SFTP_FAILURE
             FILES.setdefault(path, b"")
+            if cut_here(self.mode, "open"):
+                return SFTP_FAILURE
         if path not in FILES:
             return SFTP_NO_SUCH_FILE
         return Handle(self.mode, path, FILES[path], flags)
@@ -160,7 +197,18 @@ class Sftp(SFTPServerInterface):
         if self.mode == "gone" and newpath.rsplit("/", 1)[-1].startswith("gone"):
             self.server.transport.close()
             return SFTP_FAILURE
+        if cut_here(self.mode, "rename"):
+            return SFTP_FAILURE
         FILES[newpath] = FILES.pop(oldpath)
+        return SFTP_OK
+
+    def mkdir(self, path, attr):
+        path = self.canonicalize(path)
+        if not self.mode.startswith("cut-"):
+            return SFTP_PERMISSION_DENIED
+        if path in FILES or path in FOLDERS:
+            return SFTP_FAILURE
+        FOLDERS.add(path)
         return SFTP_OK
 
     def chattr(self, path, attr):
@@ -199,6 +247,7 @@ class Server(paramiko.ServerInterface):
         with LOGINS_LOCK:
             LOGINS[username] = LOGINS.get(username, 0) + 1
             later = LOGINS[username] > 1
+            TRANSPORTS.setdefault(username, []).append(self.transport)
         if username == "onelogin" and later:
             time.sleep(3600)  # this connection's thread; the server ends with its test suite
         if username == "slowfour":

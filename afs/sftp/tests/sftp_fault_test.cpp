@@ -5,7 +5,9 @@
 #include "afs/sftp/sftp_backend.h"
 #include "afs/sftp/sftp_session_pool.h"
 #include "afs/sftp/sftp_streams.h"
+#include "afs/sftp/tests/libssh2_abandoned_session_leaks.h"
 #include "afs/sftp/tests/sftp_suite_testutil.h"
+#include "kiv/tests/polling_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/thread.h"
 
@@ -20,15 +22,6 @@
 
 using namespace mrq;
 using namespace mrq::test;
-
-// What libssh2_leak_suppression.h tells the leak checker, and more: a session given up on a server that
-// stopped answering still holds the file handle it opened and its unanswered request, and Debian 12's
-// libssh2 (1.10) frees neither when it shuts the session down.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libssh2_userauth_publickey_frommemory\nleak:libssh2_sftp_open_ex\nleak:libssh2_sftp_write\n";
-}
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 namespace
 {
@@ -618,4 +611,71 @@ TEST_F(SftpFaults, connectionsAScanOpenedServeTheOperationsAfterIt)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(errors, std::vector<std::string>(threadCount));
+}
+
+// A session that failed, or whose server ended it, is never lent again: the thread's own, which a
+// holder may still keep for the answers on it, and an idle one that the server ended while it waited.
+// The next operation goes over another connection (before, the thread's session was lent again until
+// every holder let go, and an idle one at once: every later operation failed on it).
+TEST_F(SftpFaults, aFailedSessionIsNeverLentAgain)
+{
+    const auto failAWrite = [&](const SftpLogin& l)
+    {
+        const std::string error = errorOf([&]
+        {
+            auto out = openSftpOutputStream(l, AfsPath(PathString("data/lost-" + std::string(l.userName.view()))), std::nullopt);
+            out->tryWrite("x", 1, nullptr);
+            out->finalize(nullptr);
+        });
+        EXPECT_NE(error.find("LIBSSH2_ERROR_SOCKET_RECV"), std::string::npos) << error;
+    };
+    const auto works = [&](const SftpLogin& l)
+    {
+        std::string content;
+        const std::string error = errorOf([&] { content = readAll(AbstractPath(makeSftpDevice(l), AfsPath("data/listed"))); });
+        return error.empty() ? content : error;
+    };
+
+    const SftpLogin ownLogin = login("cut-1-write-own");
+    const std::shared_ptr<SshSessionShared> held = getSharedSftpSession(ownLogin);
+    failAWrite(ownLogin);
+    EXPECT_TRUE(held->getSession().hasFailed());
+    EXPECT_NE(getSharedSftpSession(ownLogin).get(), held.get());
+    EXPECT_EQ(works(ownLogin), "abc");
+
+    const SftpLogin idleLogin = login("cut-1-write-idle");
+    auto waiting = getExclusiveSftpSession(idleLogin);
+    {
+        const std::shared_ptr<SshSessionShared> writer = getSharedSftpSession(idleLogin); // a connection of its own
+        waiting.reset(); // to the idle list
+        failAWrite(idleLogin); // the server ends both
+    }
+    EXPECT_EQ(works(idleLogin), "abc");
+}
+
+// The end of an upload left for the move is found by that move also when the thread's session failed
+// in between and the move goes over another one: the rename still waits for the end's answers, which
+// never come, so nothing is named (a rename sent at once would name a file whose end nobody knows,
+// as a good copy). Here the server ends every connection at the file's close, unanswered.
+TEST_F(SftpFaults, aMoveAfterTheConnectionOfItsFileWasLostNamesNothing)
+{
+    const SftpLogin l = login("cut-1-close-end");
+    const AfsDevice device = makeSftpDevice(l);
+    const auto at = [&](const std::string& rel) { return AbstractPath(device, AfsPath(PathString("data/" + rel))); };
+    const std::shared_ptr<SshSessionShared> first = getSharedSftpSession(l);
+    auto out = AFS::openOutputStream(at("end-1234.mwr_tmp"), 5, std::nullopt);
+    out->write("12345", 5, nullptr);
+    out->finalize(nullptr, AFS::StreamEnd::beforeMove);
+    out.reset();
+    first->getSession().sendWaiting(); // (as the next file's open would)
+    // the thread's next session is another one once the server's end of the connection is seen
+    ASSERT_TRUE(kiv::test::eventually([&] { return getSharedSftpSession(l) != first; }, std::chrono::seconds(10)));
+
+    const std::string error = errorOf([&]
+    {
+        if (const AFS::MoveAwaited awaitMove = AFS::startMoveAndRenameItem(at("end-1234.mwr_tmp"), at("end")))
+            awaitMove();
+    });
+    EXPECT_NE(error.find("Cannot write file \"sftp://cut-1-close-end@127.0.0.1/data/end\"."), std::string::npos) << error;
+    EXPECT_FALSE(namesIn(at("")).contains("end"));
 }

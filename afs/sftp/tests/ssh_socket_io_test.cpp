@@ -194,3 +194,17 @@ TEST(SshSocketIo, aConnectionLostWhileFlushingFailsEveryLaterCall)
     const SshSocketIo::Step step(&io);
     EXPECT_EQ(io.send("more", 4, MSG_NOSIGNAL), -EPIPE);
 }
+
+// A server gone within a step: each receive tells the end of the connection (a "would block" instead
+// kept libssh2 freeing the channel of an SFTP channel opening in a loop that never ended).
+TEST(SshSocketIo, theEndOfTheConnectionIsToldToEveryReceive)
+{
+    SocketPair sockets;
+    SshSocketIo io(sockets.ours, 10);
+    ::close(sockets.peer);
+    sockets.peer = -1;
+    char buf[16];
+    const SshSocketIo::Step step(&io);
+    EXPECT_EQ(io.recv(buf, sizeof(buf), 0), 0);
+    EXPECT_EQ(io.recv(buf, sizeof(buf), 0), 0);
+}
