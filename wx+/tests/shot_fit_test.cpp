@@ -2,16 +2,15 @@
 // Nothing of a window is cut off: in every shot, light and dark, at display scale 1.0 and 1.5, each
 // shown text, button and picture control has at least its best size and lies whole inside every
 // window that holds it, and the toolkit logs no warning while the shot shows; at scale 1.0 every
-// shot's window fits a 1366x768 laptop screen. In the dark shots every text a grid draws itself reads
-// at 4.5:1 against what it is drawn on.
+// shot's window fits a 1366x768 laptop screen. Every text a grid draws itself reads at 4.5:1 against
+// what it is drawn on, and every picture at 3:1, in both themes.
 #include "wx+/shots/shot_registry.h"
 
 #include "kiv/dpi_scale.h"
 #include "wx+/color_theme.h"
-#include "wx+/color_tools.h"
 #include "wx+/display_scale.h"
-#include "wx+/grid.h"
 #include "wx+/image_resources.h"
+#include "wx+/tests/contrast_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -135,38 +134,6 @@ void collectCutControls(wxWindow& window, const wxWindow& topLevel, std::vector<
     }
 }
 
-std::string describeColour(const wxColour& colour) { return colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string(); }
-
-// A grid is known to the user by its column headers, not by its window name.
-std::string describeGrid(const Grid& grid)
-{
-    std::string labels;
-    for (const ColumnAttribute& column : grid.getColumnConfig())
-        if (column.visible)
-            labels += (labels.empty() ? "" : ", ") + wxString(grid.getDataSource()->getColumnLabel(column.type)).utf8_string();
-    return "grid [" + labels + ']';
-}
-
-// The grids draw their texts themselves, so the theme's own contrast does not reach them.
-void collectFaintGridTexts(wxWindow& window, std::vector<std::string>& faults)
-{
-    for (wxWindow* child : window.GetChildren())
-    {
-        if (child->IsTopLevel() || !child->IsShownOnScreen())
-            continue;
-        if (auto* grid = dynamic_cast<Grid*>(child); grid && grid->getDataSource())
-        {
-            const RowRange rows = grid->getVisibleRows(wxRect(wxPoint(0, 0), grid->getCellArea().GetClientSize()));
-            for (size_t row = rows.first; row < rows.end; ++row)
-                for (const auto& [text, back] : grid->getDataSource()->getTextColours(row))
-                    if (const double ratio = getContrastRatio(text, back); ratio < 4.5)
-                        faults.push_back(describeGrid(*grid) + " row " + std::to_string(row) + ": text " + describeColour(text) +
-                                         " on " + describeColour(back) + " reads at " + std::to_string(ratio) + ":1, below 4.5:1");
-        }
-        collectFaintGridTexts(*child, faults);
-    }
-}
-
 struct Look
 {
     bool dark;
@@ -184,6 +151,7 @@ void expectEveryShotUncut(const Look& look)
 {
     if (look.dark)
         changeColorTheme(ColorTheme::dark);
+    ensureSysColorsHook(); // as the program starts: the light theme's grey text is its own too
     g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", static_cast<int>(96 * look.scale * 1024), nullptr);
     measureDpiScaleFactor();
     ASSERT_DOUBLE_EQ(getDpiScaleFactor(), look.scale);
@@ -195,8 +163,8 @@ void expectEveryShotUncut(const Look& look)
         showShot(shot, [&](wxTopLevelWindow& window) {
             std::vector<std::string> faults;
             collectCutControls(window, window, faults);
-            if (look.dark)
-                collectFaintGridTexts(window, faults);
+            for (std::string& fault : test::findFaintGridContent(window))
+                faults.push_back(std::move(fault));
             for (const std::string& fault : faults)
                 ADD_FAILURE() << "shot " << shot.name << " (" << lookName(look) << "): " << fault;
             if (look.scale == 1.0 && !layoutsOfEveryPanelAtOnce.contains(shot.name))
