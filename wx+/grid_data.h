@@ -100,9 +100,9 @@ public:
     virtual std::wstring getToolTip(ColumnType colType) const;
     virtual std::wstring getToolTip(size_t row, ColumnType colType, HoverArea rowHover);
 
-    // The (text, background) pairs an unselected row draws its texts with, from the same rules the
-    // drawing uses, so a check of their contrast sees what the user reads; none by default: the
-    // theme's own text on the theme's own window.
+    // The (text, background) pairs a row draws its texts with, unselected and selected, from the same
+    // rules the drawing uses, so a check of their contrast sees what the user reads; none by default:
+    // the theme's own text on the theme's own window, black on the selection.
     virtual std::vector<std::pair<wxColour, wxColour>> getTextColours(size_t /*row*/) const { return {}; }
 
     // A picture a row shows, by its name in the image archive, and the colour it is drawn on.
