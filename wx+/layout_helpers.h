@@ -7,8 +7,10 @@
 //   finishPanel(*panel, *sizer)             => the panel on its sizer, laid out, the sizer fitted to it
 //   fitScrolledArea(*area, 500) with content 900x1200 => minimum 900 + scroll bar x 500
 //   setSysBackground(*panel, wxSYS_COLOUR_WINDOW) => (30,30,30) in the dark theme
+//   getLinkColour(white) => (27,106,203)          getLinkColour((51,51,51)) => a lighter blue at 4.5:1
 #pragma once
 
+#include <wx/hyperlink.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -24,6 +26,11 @@ void setBoldFont(wxWindow& window);
 
 void setSysBackground(wxWindow& window, wxSystemColour index);
 void setSysForeground(wxWindow& window, wxSystemColour index);
+
+// The desktop's link blue, moved just far enough from the background for text's 4.5:1.
+wxColour getLinkColour(const wxColour& background);
+// A link in that colour against its parent's background, visited and under the mouse alike.
+void setLinkColours(wxHyperlinkCtrl& link);
 
 // The window takes the sizer, is fitted to it and lays out.
 void finishPanel(wxWindow& panel, wxSizer& sizer);

@@ -4,6 +4,9 @@
 #include "wx+/grid.h"
 #include "wx+/picture_contrast.h"
 
+#include <gtk/gtk.h>
+
+#include <cmath>
 #include <sstream>
 
 namespace kiv::test
@@ -63,5 +66,17 @@ std::vector<std::string> findFaintGridContent(wxWindow& window)
     std::vector<std::string> faults;
     collectFaintGridContent(window, faults);
     return faults;
+}
+
+wxColour getDrawnTextColour(wxWindow& control)
+{
+    GtkWidget* widget = control.GetHandle();
+    if (GTK_IS_BIN(widget) && gtk_bin_get_child(GTK_BIN(widget)))
+        widget = gtk_bin_get_child(GTK_BIN(widget));
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    GdkRGBA rgba{};
+    gtk_style_context_get_color(style, gtk_style_context_get_state(style), &rgba);
+    const auto channel = [](double value) { return static_cast<unsigned char>(std::lround(255 * value)); };
+    return {channel(rgba.red), channel(rgba.green), channel(rgba.blue)};
 }
 }

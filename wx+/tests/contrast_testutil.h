@@ -4,6 +4,7 @@
 // column labels, the row, the picture and the colours; nothing for a window that reads.
 #pragma once
 
+#include <wx/colour.h>
 #include <wx/window.h>
 
 #include <string>
@@ -12,4 +13,7 @@
 namespace kiv::test
 {
 std::vector<std::string> findFaintGridContent(wxWindow& window);
+
+// The colour GTK draws a native control's text in (a link button's label's), whatever wxWidgets reports.
+wxColour getDrawnTextColour(wxWindow& control);
 }
