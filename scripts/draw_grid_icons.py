@@ -2,9 +2,10 @@
 """Draws the file grids' pictures into resources/icons: sync-operation and category icons (small for the
 cells, larger for the tooltips), check boxes, the category notch, the compare label icon and the minus
 overlay of items to be deleted. The small create, delete and update icons, the sort markers and
-start_sync are draw_icons.py's. The pictures of the cells come twice, in the colours of each theme
-(draw_icons.GRID_THEMES; name_dark.png for the dark one); the tooltips' larger ones sit on the tooltip's
-light background in both. Every picture is computed from simple shapes:
+start_sync are draw_icons.py's. The operation and category pictures come in the colours of each theme
+(draw_icons.GRID_THEMES; name_dark.png for the dark one), the larger ones too: the view buttons show
+them on the theme's colours (the tooltips, light in both themes, ask for the light ones). Every
+picture is computed from simple shapes:
     scripts/draw_grid_icons.py resources/icons
 """
 import os
@@ -14,7 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from draw_icons import GRID_THEMES, coverage, write_png  # noqa: E402
 
 LIGHT = GRID_THEMES[""]
-RED, GREY, DARK, WHITE = (210, 50, 45), (120, 120, 120), (40, 40, 40), (255, 255, 255)
+RED, DARK, WHITE = (210, 50, 45), (40, 40, 40), (255, 255, 255)
 
 
 def blend(width, height, layers):
@@ -113,7 +114,7 @@ def category(kind, colours=LIGHT):
     if kind == "excluded":
         # an empty check box crossed out: the rows the filter or the user left out
         cross = lambda u, v: (abs(u - v) <= 0.07 or abs(u + v - 1) <= 0.07) and 0.25 <= u <= 0.75
-        return [(box(0.12, 0.12, 0.88, 0.88), GREY), (box(0.2, 0.2, 0.8, 0.8), WHITE), (cross, RED)]
+        return [(box(0.12, 0.12, 0.88, 0.88), colours["grey"]), (box(0.2, 0.2, 0.8, 0.8), colours["paper"]), (cross, colours["red"])]
     left = kind.startswith("left")
     colour = side_colour(colours, left)
     if kind.endswith("only"):
@@ -167,22 +168,19 @@ def main():
     for stem, kind in ops.items():
         for side in ("left", "right"):
             name = "so_" + (stem.format(side) if "{}" in stem else f"{stem}_{side}")
-            if kind not in OWNED_ELSEWHERE:
-                for theme, colours in GRID_THEMES.items():
+            for theme, colours in GRID_THEMES.items():
+                if kind not in OWNED_ELSEWHERE:
                     save(name + "_sicon" + theme, blend(16, 16, sync_op(kind, side == "left", colours)))
-            save(name, blend(24, 24, sync_op(kind, side == "left")))
+                save(name + theme, blend(24, 24, sync_op(kind, side == "left", colours)))
     for theme, colours in GRID_THEMES.items():
         save("so_none_sicon" + theme, blend(16, 16, sync_none(colours)))
-    save("so_none", blend(24, 24, sync_none()))
-
-    for kind in ("equal", "different", "left_only", "right_only", "left_newer", "right_newer"):
-        for theme, colours in GRID_THEMES.items():
+        save("so_none" + theme, blend(24, 24, sync_none(colours)))
+        for kind in ("equal", "different", "left_only", "right_only", "left_newer", "right_newer"):
             save(f"cat_{kind}_sicon{theme}", blend(16, 16, category(kind, colours)))
-        save(f"cat_{kind}", blend(24, 24, category(kind)))
-    for theme, colours in GRID_THEMES.items():
+            save(f"cat_{kind}{theme}", blend(24, 24, category(kind, colours)))
         save("cat_conflict_small" + theme, blend(16, 16, category("conflict", colours)))
-    save("cat_conflict", blend(24, 24, category("conflict")))
-    save("cat_excluded", blend(24, 24, category("excluded")))
+        save("cat_conflict" + theme, blend(24, 24, category("conflict", colours)))
+        save("cat_excluded" + theme, blend(24, 24, category("excluded", colours)))
 
     for checked in (True, False):
         for hover in (False, True):
