@@ -1,7 +1,7 @@
 // The colour theme: light, dark, or what the desktop showed at start-up. Every system colour the
 // program asks for comes from getSysColor, which answers from the installed hook: in the dark theme a
 // fixed palette, in the light theme the toolkit's colours with a grey text that keeps a contrast of
-// 4.5 to the window background. Native controls follow gtk-application-prefer-dark-theme.
+// 4.5 to the window background and to the button face. Native controls follow gtk-application-prefer-dark-theme.
 // changeColorTheme throws FileError (high contrast theme, toolkit refusing) or ErrorRestartRequired
 // (light while a window is open: the toolkit cannot go back from dark); the theme then stays as it was.
 // GUI thread only.
