@@ -3,6 +3,11 @@
 #include "wx+/color_theme.h"
 #include "wx+/color_tools.h"
 
+#include "kiv/dpi_scale.h"
+
+#include <wx/dcclient.h>
+#include <wx/display.h>
+
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -37,6 +42,17 @@ void setSysBackground(wxWindow& window, wxSystemColour index)
 void setSysForeground(wxWindow& window, wxSystemColour index)
 {
     window.SetForegroundColour(getSysColor(index));
+}
+
+void drawSysFrame(wxWindow& window)
+{
+    window.SetWindowStyleFlag(window.GetWindowStyleFlag() | wxFULL_REPAINT_ON_RESIZE); // the frame moves with the edge
+    window.Bind(wxEVT_PAINT, [&window](wxPaintEvent&) {
+        wxPaintDC dc(&window);
+        dc.SetPen(wxPen(getSysColor(wxSYS_COLOUR_BTNSHADOW)));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(wxRect(wxPoint(0, 0), window.GetClientSize()));
+    });
 }
 
 wxColour getLinkColour(const wxColour& background)
@@ -93,11 +109,83 @@ void showAtItsSize(wxTopLevelWindow& window)
     window.Show();
 }
 
-void fitScrolledArea(wxScrolledWindow& area, int maxHeight)
+int getScrolledAreaHeight(const std::vector<VerticalSpan>& controls, int contentHeight, int maxHeight)
 {
-    const wxSize content = area.GetSizer()->GetMinSize();
-    const int scrollBarWidth = content.y > maxHeight ? wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &area) : 0;
-    area.SetMinSize({content.x + scrollBarWidth, std::min(content.y, maxHeight)});
+    if (contentHeight <= maxHeight)
+        return contentHeight;
+    const auto endsBetween = [&](int height) {
+        return std::none_of(controls.begin(), controls.end(), [&](const VerticalSpan& control) { return control.top < height && height < control.bottom; });
+    };
+    // Ending in no control is the same as ending at the top of the first one it would cut.
+    int best = endsBetween(maxHeight) ? maxHeight : 0;
+    for (const VerticalSpan& control : controls)
+        if (control.top > best && control.top <= maxHeight && endsBetween(control.top))
+            best = control.top;
+    return best > 0 ? best : maxHeight;
+}
+
+int getScrolledAreaMaxHeight(int workAreaHeight, int otherRowsHeight, int frameHeight, int minHeight)
+{
+    return std::max(workAreaHeight - otherRowsHeight - frameHeight, minHeight);
+}
+
+void fitScrolledArea(wxScrolledWindow& area, wxWindow& content, int maxHeight)
+{
+    content.InvalidateBestSize();
+    const wxSize contentSize = content.GetSizer()->GetMinSize();
+    // Laid out at its minimum, the content's controls tell where the area may end.
+    content.SetSize(contentSize);
+    content.Layout();
+    std::vector<VerticalSpan> controls;
+    for (const wxWindow* control : content.GetChildren())
+        if (control->IsShown())
+            controls.push_back({control->GetPosition().y, control->GetPosition().y + control->GetSize().y});
+    const int height = getScrolledAreaHeight(controls, contentSize.y, maxHeight);
+
+    const int scrollBarWidth = contentSize.y > height ? wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &area) : 0;
+    area.SetMinSize({contentSize.x + scrollBarWidth, height});
+    if (GTK_IS_SCROLLED_WINDOW(area.GetHandle()))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(area.GetHandle()), false);
     area.FitInside();
+}
+
+wxRect getOpeningWorkArea(const wxWindow& window)
+{
+    const int display = wxDisplay::GetFromWindow(window.GetParent() ? window.GetParent() : &window);
+    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+}
+
+int getScrolledAreaMaxHeight(const wxTopLevelWindow& window, const wxWindow& area, int workAreaHeight)
+{
+    const int otherRows = window.GetSizer()->GetMinSize().y - area.GetEffectiveMinSize().y;
+    // GTK knows a frame's size only once the window manager has drawn one: this holds a usual title bar.
+    return getScrolledAreaMaxHeight(workAreaHeight, otherRows, dipToPixels(40), dipToPixels(100));
+}
+
+void showAllLines(wxListBox& list)
+{
+    GtkTreeView* tree = list.m_treeview;
+    GtkTreeModel* model = gtk_tree_view_get_model(tree);
+    GtkTreeIter first;
+    if (!model || !gtk_tree_model_get_iter_first(model, &first))
+        return;
+    // The tree measures its rows only once it is drawn: a line is its tallest cell and the space between lines.
+    int cellHeight = 0;
+    GList* columns = gtk_tree_view_get_columns(tree);
+    for (GList* column = columns; column; column = column->next)
+    {
+        gtk_tree_view_column_cell_set_cell_data(GTK_TREE_VIEW_COLUMN(column->data), model, &first, false, false);
+        gint height = 0;
+        gtk_tree_view_column_cell_get_size(GTK_TREE_VIEW_COLUMN(column->data), nullptr, nullptr, nullptr, nullptr, &height);
+        cellHeight = std::max(cellHeight, static_cast<int>(height));
+    }
+    g_list_free(columns);
+    gint lineSpace = 0;
+    gtk_widget_style_get(GTK_WIDGET(tree), "vertical-separator", &lineSpace, nullptr);
+
+    GtkStyleContext* frameStyle = gtk_widget_get_style_context(list.GetHandle());
+    GtkBorder frame{};
+    gtk_style_context_get_border(frameStyle, gtk_style_context_get_state(frameStyle), &frame);
+    list.SetMinSize({-1, static_cast<int>(list.GetCount()) * (cellHeight + lineSpace) + frame.top + frame.bottom});
 }
 }

@@ -147,6 +147,7 @@ OptionsDlg::OptionsDlg(wxWindow* parent, GlobalConfig& globalCfg) :
         m_checkListHiddenDialogs->Append(optionalDialogs_[i].text);
         m_checkListHiddenDialogs->Check(static_cast<unsigned int>(i), optionalDialogs_[i].isShown(globalCfg));
     }
+    kiv::showAllLines(*m_checkListHiddenDialogs);
 
     m_checkBoxFailSafe->SetValue(globalCfg.failSafeFileCopy);
     m_checkBoxCopyLocked->SetValue(globalCfg.copyLockedFiles);
@@ -179,8 +180,7 @@ OptionsDlg::OptionsDlg(wxWindow* parent, GlobalConfig& globalCfg) :
     setExtApp(std::vector<ExternalApp>(globalCfg.externalApps.size() + 1));
     updateGui();
     Bind(wxEVT_CHAR_HOOK, &OptionsDlg::onDialogKey, this);
-    kiv::fitScrolledArea(*m_scrolledSections, sectionsMaxHeight());
-    GetSizer()->SetSizeHints(this);
+    fitSections();
     Center();
     setExtApp(globalCfg.externalApps);
     updateGui();
@@ -223,7 +223,7 @@ void OptionsDlg::onShowHiddenDialogs(wxCommandEvent&)
     m_checkListHiddenDialogs->Show();
     m_buttonShowCtxCustomize->Show();
     m_sizerContextCustomize->Show(false);
-    kiv::fitScrolledArea(*m_scrolledSections, sectionsMaxHeight());
+    fitSections();
     Layout();
     Refresh();
 }
@@ -234,7 +234,7 @@ void OptionsDlg::onShowContextCustomize(wxCommandEvent&)
     m_checkListHiddenDialogs->Hide();
     m_buttonShowCtxCustomize->Hide();
     m_sizerContextCustomize->Show(true);
-    kiv::fitScrolledArea(*m_scrolledSections, sectionsMaxHeight());
+    fitSections();
     Layout();
     Refresh();
 }

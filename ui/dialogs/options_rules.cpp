@@ -1,6 +1,7 @@
 #include "ui/dialogs/options_rules.h"
 
 #include "kiv/i18n.h"
+#include "kiv/string_tools.h"
 
 #include <algorithm>
 
@@ -9,6 +10,12 @@ namespace mrq
 namespace
 {
 using Flag = bool GlobalConfig::*;
+
+// The list shows each question without the name it asks about: a placeholder says in words what stands there.
+std::wstring nameInWords(const std::wstring& text, const wchar_t* placeholder, const std::wstring& what)
+{
+    return kiv::replaceCopy(text, placeholder, L"[" + what + L"]");
+}
 
 // A setting that is true while the dialog is shown.
 template <class Member>
@@ -21,12 +28,13 @@ OptionalDialogItem shownWhenTrue(std::wstring text, Member GlobalConfig::*group,
 std::vector<OptionalDialogItem> getOptionalDialogItems()
 {
     using kiv::translate;
-    std::wstring massInvoke = kiv::translatePlural(L"Do you really want to execute the command %y for one item?",
-                                                   L"Do you really want to execute the command %y for %x items?", 42);
+    std::wstring massInvoke = nameInWords(kiv::translatePlural(L"Do you really want to execute the command %y for one item?",
+                                                               L"Do you really want to execute the command %y for %x items?", 42),
+                                          L"%y", translate(L"command"));
     const Flag autoClose = &GlobalConfig::progressDlgAutoClose;
     return {
         shownWhenTrue(translate(L"Start synchronization now?"), &GlobalConfig::confirmDlgs, &ConfirmationDialogs::confirmSyncStart),
-        shownWhenTrue(translate(L"Do you want to save changes to %x?"), &GlobalConfig::confirmDlgs, &ConfirmationDialogs::confirmSaveConfig),
+        shownWhenTrue(nameInWords(translate(L"Do you want to save changes to %x?"), L"%x", translate(L"configuration")), &GlobalConfig::confirmDlgs, &ConfirmationDialogs::confirmSaveConfig),
         // Shown means not closed automatically.
         {translate(L"Leave progress dialog open after synchronization. (don't auto-close)"), [=](const GlobalConfig& cfg) { return !(cfg.*autoClose); },
          [=](GlobalConfig& cfg, bool show) { cfg.*autoClose = !show; }},
@@ -46,7 +54,7 @@ std::vector<OptionalDialogItem> getOptionalDialogItems()
         shownWhenTrue(translate(L"Not enough free disk space available in:"), &GlobalConfig::warnDlgs, &WarningDialogs::warnNotEnoughDiskSpace),
         shownWhenTrue(translate(L"The following items have unresolved conflicts and will not be synchronized:"), &GlobalConfig::warnDlgs,
                       &WarningDialogs::warnUnresolvedConflicts),
-        shownWhenTrue(translate(L"The recycle bin is not available for %x.") + L" " + translate(L"Ignore and delete permanently each time recycle bin is unavailable?"),
+        shownWhenTrue(nameInWords(translate(L"The recycle bin is not available for %x."), L"%x", translate(L"folder")) + L" " + translate(L"Ignore and delete permanently each time recycle bin is unavailable?"),
                       &GlobalConfig::warnDlgs, &WarningDialogs::warnRecycleBinNotAvailable),
         shownWhenTrue(translate(L"Cannot set directory locks for the following folders:"), &GlobalConfig::warnDlgs, &WarningDialogs::warnDirectoryLockFailed),
         shownWhenTrue(translate(L"The versioning folder must not be part of the synchronization.") + L" " + translate(L"The folder should be excluded via filter."),

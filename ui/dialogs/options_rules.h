@@ -4,6 +4,7 @@
 // nothing fails.
 //
 //   getHiddenDialogsText(0) => L"(No dialogs hidden)"     getHiddenDialogsText(3) => L"(3 dialogs hidden)"
+//   line 2 => L"Do you want to save changes to [configuration]?"
 //   getLogAgeControls(-1, 30) => unchecked, 30            getStoredLogAge(false, 12) => -1
 #pragma once
 
@@ -17,7 +18,7 @@ namespace mrq
 {
 struct OptionalDialogItem
 {
-    std::wstring text; // translated
+    std::wstring text; // translated; a name the dialog would fill in is given in words ("[folder]"), a count as 42
     std::function<bool(const GlobalConfig& cfg)> isShown;
     std::function<void(GlobalConfig& cfg, bool show)> setShown;
 };

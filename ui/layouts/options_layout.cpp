@@ -79,10 +79,18 @@ void setUpCommandGrid(wxGrid& grid)
 }
 }
 
-int OptionsDlgGenerated::sectionsMaxHeight()
+void OptionsDlgGenerated::fitSections(std::optional<int> workAreaHeight)
 {
-    // With the header, the buttons and a window frame: within 768 pixels at display scale 1.0.
-    return kiv::dipToPixels(560);
+    const wxRect workArea = kiv::getOpeningWorkArea(*this);
+    kiv::fitScrolledArea(*m_scrolledSections, *m_panelSections,
+                         kiv::getScrolledAreaMaxHeight(*this, *m_scrolledSections, workAreaHeight.value_or(workArea.height)));
+    const int width = GetSize().x;
+    GetSizer()->SetSizeHints(this);
+    if (width > GetSize().x)
+        SetSize(width, GetSize().y);
+    // Grown while open, the dialog keeps its whole frame on the screen.
+    if (IsShown() && !workArea.Contains(GetRect()))
+        Centre(wxBOTH);
 }
 
 wxString OptionsDlgGenerated::defaultTitle()
@@ -105,10 +113,12 @@ OptionsDlgGenerated::OptionsDlgGenerated(wxWindow* parent, wxWindowID id, const 
     topSizer->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0, wxEXPAND, 5);
 
     // The sections scroll: with the hidden dialogs and the commands open they are taller than a laptop's
-    // screen.
-    auto* content = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxVSCROLL);
-    content->SetScrollRate(0, kiv::dipToPixels(10));
-    m_scrolledSections = content;
+    // screen. Their controls lie on a panel of their own, so that scrolling moves that panel alone.
+    m_scrolledSections = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxVSCROLL);
+    m_scrolledSections->SetScrollRate(0, kiv::dipToPixels(10));
+    kiv::setSysBackground(*m_scrolledSections, wxSYS_COLOUR_WINDOW);
+    auto* content = new wxPanel(m_scrolledSections, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    m_panelSections = content;
     kiv::setSysBackground(*content, wxSYS_COLOUR_WINDOW);
     auto* contentSizer = new wxBoxSizer(wxVERTICAL);
 
@@ -272,8 +282,10 @@ OptionsDlgGenerated::OptionsDlgGenerated(wxWindow* parent, wxWindowID id, const 
     contentSizer->Add(m_sizerContextCustomize, 1, wxEXPAND | wxBOTTOM | wxRIGHT | wxLEFT, 10);
 
     content->SetSizer(contentSizer);
-    kiv::fitScrolledArea(*content, sectionsMaxHeight());
-    topSizer->Add(content, 1, wxEXPAND, 5);
+    auto* scrolledSizer = new wxBoxSizer(wxVERTICAL);
+    scrolledSizer->Add(content, 1, wxEXPAND, 0);
+    m_scrolledSections->SetSizer(scrolledSizer);
+    topSizer->Add(m_scrolledSections, 1, wxEXPAND, 5);
 
     m_sizerStdButtons = addStandardFoot(*this, *topSizer, wxEXPAND);
     m_buttonDefault = new wxButton(this, wxID_DEFAULT, tr(L"&Default"));
@@ -285,6 +297,7 @@ OptionsDlgGenerated::OptionsDlgGenerated(wxWindow* parent, wxWindowID id, const 
     m_sizerStdButtons->Add(m_buttonCancel, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, 5);
 
     kiv::finishTopLevel(*this, *topSizer);
+    fitSections();
 
     Bind(wxEVT_CLOSE_WINDOW, &OptionsDlgGenerated::onClose, this);
     m_choiceColorTheme->Bind(wxEVT_CHOICE, &OptionsDlgGenerated::onChangeColorTheme, this);

@@ -1,8 +1,8 @@
 // The layout of the program-wide preferences: copy options and the colour theme, the hidden dialogs,
 // the default log folder with age limit and format, the notification sounds, and the context menu's
 // own entries (macro legend, command grid), the sections in an area that scrolls where they are taller
-// than a laptop's screen. Resizable: extra height to the hidden-dialogs list and the context-menu
-// area, extra width to the path fields. Nineteen hooks, one of them for all three sound
+// than the screen leaves room for. Resizable: extra height to the hidden-dialogs list and the
+// context-menu area, extra width to the path fields. Nineteen hooks, one of them for all three sound
 // paths; each default lets the event continue. GUI thread only.
 #pragma once
 
@@ -24,6 +24,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <optional>
+
 namespace mrq
 {
 class OptionsDlgGenerated : public wxDialog
@@ -35,12 +37,16 @@ public:
     ~OptionsDlgGenerated() override = default;
 
     static wxString defaultTitle();
-    // The tallest the sections start: beyond, they scroll (kiv::fitScrolledArea once their content changes).
-    static int sectionsMaxHeight();
+    // The sections as tall as their content, up to what the work area of the screen the dialog opens on
+    // leaves (or a work area that high); beyond, they scroll and end between two rows of controls. The
+    // dialog takes the fitted height as its own and as its minimum, and keeps a larger width. Again
+    // whenever the sections' content changes.
+    void fitSections(std::optional<int> workAreaHeight = std::nullopt);
 
     // What the hand-written window fills in and reads, in the order of creation.
     wxStaticBitmap* m_bitmapSettings;
     wxScrolledWindow* m_scrolledSections;
+    wxPanel* m_panelSections; // every control of the sections, so that the scrolled area moves one window
     wxCheckBox* m_checkBoxFailSafe;
     wxBoxSizer* m_sizerLockedFiles;
     wxCheckBox* m_checkBoxCopyLocked;

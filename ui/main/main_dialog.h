@@ -486,10 +486,6 @@ private:
     void removeUpdateCheckItemWithoutService(); // "&Check for updates now" of a build without an update service
     // The update check's time; tests set their own before the first idle event.
     std::function<time_t()> updateCheckClock = [] { return std::time(nullptr); };
-    // Starts the program file with the arguments, not waiting for it, and ends this process with exit
-    // code 0; throws SysError when it cannot start. Tests record the call instead.
-    static void restartThisProgram(const PathString& programPath, const std::vector<PathString>& arguments);
-    std::function<void(const PathString& programPath, const std::vector<PathString>& arguments)> programRestart = restartThisProgram;
 
     // The view filter buttons with their counts, the status bar and the pictures they share
 

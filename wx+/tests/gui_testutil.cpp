@@ -13,8 +13,13 @@
 #include <glib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <utility>
+
+// Last: X's macros (None, True, Status) would rename what other headers declare.
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 
 namespace kiv::test
 {
@@ -256,6 +261,48 @@ void simulateKey(int keyCode, int modifiers)
     wxUIActionSimulator sim;
     sim.Char(keyCode, modifiers);
     settle();
+}
+
+namespace
+{
+class WheelEventCount : public wxEventFilter
+{
+public:
+    WheelEventCount() { wxEvtHandler::AddFilter(this); }
+    ~WheelEventCount() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_MOUSEWHEEL)
+            ++count_;
+        return Event_Skip;
+    }
+
+    int count() const { return count_; }
+
+private:
+    int count_ = 0;
+};
+}
+
+// wxUIActionSimulator has no wheel: X reports a wheel's notches as presses of buttons 4 and 5.
+void simulateWheel(wxWindow& window, wxPoint clientPos, int notches)
+{
+    EXPECT_TRUE(waitUntilSettled(window)) << "the window did not settle on screen";
+    wxUIActionSimulator sim;
+    moveTo(sim, window, clientPos, false);
+    const WheelEventCount wheelEvents;
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    const unsigned int button = notches > 0 ? 4 : 5;
+    for (int notch = 0; notch < std::abs(notches); ++notch)
+    {
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+    }
+    XSync(display, False);
+    EXPECT_TRUE(pumpEventsUntil([&] { return wheelEvents.count() >= std::abs(notches); }))
+        << wheelEvents.count() << " wheel events of " << std::abs(notches);
+    pumpEvents();
 }
 
 bool sendMouseEvent(wxWindow& window, wxEventType type, wxPoint clientPos, int modifiers)

@@ -78,6 +78,9 @@ void simulateClick(wxWindow& window, wxPoint clientPos, int button = wxMOUSE_BTN
 void simulateDrag(wxWindow& window, wxPoint from, wxPoint to, int modifiers = wxMOD_NONE);
 // To the window that has the focus.
 void simulateKey(int keyCode, int modifiers = wxMOD_NONE);
+// Moves the pointer to the client position and turns the wheel by notches: positive away from the
+// user (up), negative towards (down); returns once the toolkit has handed out a wheel event per notch.
+void simulateWheel(wxWindow& window, wxPoint clientPos, int notches);
 
 // The warnings and criticals the toolkit (GTK, GDK, GLib, Pango) logs while a recorder lives, as
 // "domain: message"; they are printed as always. A GTK complaint has a cause in the program (a size

@@ -163,8 +163,8 @@ void expectEveryShotUncut(const Look& look)
         showShot(shot, [&](wxTopLevelWindow& window) {
             std::vector<std::string> faults;
             collectCutControls(window, window, faults);
-            for (std::string& fault : test::findFaintGridContent(window))
-                faults.push_back(std::move(fault));
+            test::collectFaintGridTexts(window, faults);
+            test::collectFaintGridPictures(window, faults);
             for (const std::string& fault : faults)
                 ADD_FAILURE() << "shot " << shot.name << " (" << lookName(look) << "): " << fault;
             if (look.scale == 1.0 && !layoutsOfEveryPanelAtOnce.contains(shot.name))

@@ -1,6 +1,7 @@
 // The settings dialogs as they are used: the options with a few hidden dialogs and own commands (both
-// sections open, for the picture), a week picked on the two calendars, the number of days after which
-// a configuration stands out, and a batch job that runs minimised and sleeps after.
+// sections open, for the picture, on a laptop's screen), a week picked on the two calendars, the
+// number of days after which a configuration stands out, and a batch job that runs minimised and
+// sleeps after.
 #include "wx+/shots/shot_registry.h"
 
 #include "ui/dialogs/batch_dlg.h"
@@ -9,8 +10,6 @@
 #include "ui/dialogs/time_span_dlg.h"
 
 #include "base/config/program_folders.h"
-#include "kiv/dpi_scale.h"
-#include "wx+/layout_helpers.h"
 
 namespace mrq
 {
@@ -45,10 +44,7 @@ wxTopLevelWindow* makeOptions()
     auto* dialog = new OptionsDlg(nullptr, cfg);
     dialog->m_buttonShowHiddenDialogs->Hide();
     dialog->m_checkListHiddenDialogs->Show();
-    // A list's own best height depends on whether the toolkit has drawn a window before.
-    dialog->m_checkListHiddenDialogs->SetMinSize({-1, kiv::dipToPixels(200)});
-    kiv::fitScrolledArea(*dialog->m_scrolledSections, OptionsDlg::sectionsMaxHeight());
-    dialog->GetSizer()->SetSizeHints(dialog);
+    dialog->fitSections(768); // on a laptop's screen: the sections scroll and end between two rows
     return dialog;
 }
 

@@ -1,12 +1,14 @@
 // ctest-labels: gui
-// The options dialog over a GlobalConfig: controls driven through their events, popups answered by
-// the modal script, sounds played by a recording player first on PATH, results read from the record.
+// The options dialog over a GlobalConfig: controls driven through their events, or typed into and
+// scrolled by the wheel through the X server; popups answered by the modal script, sounds played by a
+// recording player first on PATH, results read from the record and the sections' rectangles.
 #include "ui/dialogs/options_dlg.h"
 #include "ui/dialogs/tests/dialog_events_testutil.h"
 #include "ui/layouts/tests/layout_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include "base/config/program_folders.h"
+#include "kiv/dpi_scale.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/tests/environment_testutil.h"
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/richtext/richtextctrl.h>
+
+#include <gtk/gtk.h>
 
 #include <filesystem>
 #include <fstream>
@@ -93,6 +97,40 @@ TEST_F(OptionsDlgTest, aLogAgeBeyondTheSpinRangeSurvivesOk)
     EXPECT_EQ(cfg.logfilesMaxAgeDays, INT32_MAX);
 }
 
+// Typed over the whole number each time, then OK clicked: a stored age beyond the range holds until
+// the shown number really changes.
+TEST_F(OptionsDlgTest, aLogAgeBeyondTheSpinRangeSurvivesTypingTheShownNumberBack)
+{
+    struct Case
+    {
+        std::vector<std::string> typed;
+        int stored;
+    };
+    const Case cases[] = {
+        {{"7", "2000000000"}, INT32_MAX},
+        {{"2000000000"}, INT32_MAX},
+        {{"1999999999"}, 1'999'999'999},
+        {{"2000000000", "7"}, 7},
+    };
+    for (const Case& c : cases)
+    {
+        cfg.logfilesMaxAgeDays = INT32_MAX;
+        Options dialog(nullptr, cfg);
+        wxSpinCtrl& spin = *dialog.m_spinCtrlLogFilesMaxAge;
+        ASSERT_EQ(spin.GetValue(), 2'000'000'000);
+        for (const std::string& number : c.typed)
+        {
+            typeOnScreen(spin, "");
+            kiv::test::simulateKey('a', wxMOD_CONTROL);
+            typeOnScreen(spin, number);
+        }
+        clickOnScreen(*dialog.m_buttonOkay);
+        EXPECT_EQ(dialog.endedWith, 1);
+        EXPECT_EQ(cfg.logfilesMaxAgeDays, c.stored) << c.typed.back();
+        dialog.Hide();
+    }
+}
+
 TEST_F(OptionsDlgTest, hiddenDialogsAreListedFirstAndCounted)
 {
     cfg.progressDlgAutoClose = true;
@@ -120,6 +158,130 @@ TEST_F(OptionsDlgTest, hiddenDialogsAreListedFirstAndCounted)
     EXPECT_FALSE(cfg.confirmDlgs.confirmSaveConfig);
     EXPECT_FALSE(cfg.confirmDlgs.confirmSwapSides);
     EXPECT_TRUE(cfg.confirmDlgs.confirmCommandMassInvoke);
+}
+
+TEST_F(OptionsDlgTest, theHiddenDialogsNameWhatTheirPlaceholdersStandFor)
+{
+    Options dialog(nullptr, cfg);
+    const wxCheckListBox& list = *dialog.m_checkListHiddenDialogs;
+    ASSERT_EQ(list.GetCount(), 15u);
+    for (unsigned int line = 0; line < list.GetCount(); ++line)
+        EXPECT_EQ(list.GetString(line).find('%'), wxString::npos) << list.GetString(line);
+    const auto listed = [&](const wxString& text) { return list.FindString(text, true) != wxNOT_FOUND; };
+    EXPECT_TRUE(listed(L"Do you want to save changes to [configuration]?"));
+    EXPECT_TRUE(listed(L"Do you really want to execute the command [command] for 42 items?"));
+    EXPECT_TRUE(listed(L"The recycle bin is not available for [folder]. Ignore and delete permanently each time recycle bin is unavailable?"));
+}
+
+// Where a control ends beyond the sections' visible part while it starts within: cut in half.
+std::vector<std::string> controlsCutAtTheBottom(OptionsDlg& dialog)
+{
+    wxScrolledWindow& area = *dialog.m_scrolledSections;
+    const int visibleBottom = area.GetClientSize().y;
+    std::vector<std::string> cut;
+    for (wxWindow* control : dialog.m_panelSections->GetChildren())
+        if (control->IsShown())
+        {
+            const int top = area.ScreenToClient(control->GetScreenPosition()).y;
+            if (top < visibleBottom && top + control->GetSize().y > visibleBottom)
+                cut.push_back((wxString(control->GetClassInfo()->GetClassName()) + " \"" + control->GetLabel() + "\"").utf8_string());
+        }
+    return cut;
+}
+
+bool scrollBarInSight(wxScrolledWindow& area)
+{
+    GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(area.GetHandle());
+    GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(scrolled);
+    return !gtk_scrolled_window_get_overlay_scrolling(scrolled) && gtk_widget_get_mapped(bar) && gtk_widget_get_allocated_width(bar) > 0;
+}
+
+// The lines of the list that lie within its visible part.
+int linesInSight(wxCheckListBox& list)
+{
+    GdkRectangle visible;
+    gtk_tree_view_get_visible_rect(list.m_treeview, &visible);
+    int lines = 0;
+    for (unsigned int line = 0; line < list.GetCount(); ++line)
+    {
+        GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<int>(line), -1);
+        GdkRectangle row;
+        gtk_tree_view_get_background_area(list.m_treeview, path, nullptr, &row);
+        gtk_tree_path_free(path);
+        if (row.height > 0 && row.y >= 0 && row.y + row.height <= visible.height)
+            ++lines;
+    }
+    return lines;
+}
+
+// On a laptop's screen, a usual one and this display (1200 high) the dialog fits; where the sections
+// scroll, their scroll bar shows and their visible part ends between rows; with room the list of
+// hidden dialogs shows all its lines.
+TEST_F(OptionsDlgTest, theSectionsEndBetweenRowsWithTheirScrollBarInSight)
+{
+    cfg.externalApps.push_back({L"Open in terminal", "x-terminal-emulator --working-directory=%parent_path%"});
+    cfg.confirmDlgs.confirmSwapSides = false;
+    // As on a desktop: the toolkit's own scroll bars show only under the pointer.
+    std::optional<kiv::test::ScopedEnv> overlayScrollBars(std::in_place, "GTK_OVERLAY_SCROLLING", "1");
+    Options dialog(nullptr, cfg);
+    overlayScrollBars.reset();
+    wxScrolledWindow& area = *dialog.m_scrolledSections;
+    dialog.Show();
+    ASSERT_TRUE(kiv::test::waitUntilSettled(dialog));
+    for (const bool listOpen : {false, true})
+    {
+        if (listOpen)
+            clickOnScreen(*dialog.m_buttonShowHiddenDialogs);
+        ASSERT_EQ(dialog.m_checkListHiddenDialogs->IsShown(), listOpen);
+        for (const int workArea : {600, 768, 1080, 1200})
+        {
+            if (workArea != 1200)
+                dialog.fitSections(workArea);
+            ASSERT_TRUE(kiv::test::waitUntilSettled(dialog));
+            const std::string where = (listOpen ? "list open, " : "commands open, ") + std::to_string(workArea);
+            EXPECT_LE(dialog.GetSize().y, workArea) << where;
+            EXPECT_EQ(controlsCutAtTheBottom(dialog), std::vector<std::string>()) << where;
+            if (area.GetVirtualSize().y > area.GetClientSize().y)
+            {
+                EXPECT_TRUE(scrollBarInSight(area)) << where;
+            }
+            if (listOpen && workArea >= 1080)
+            {
+                EXPECT_EQ(area.GetVirtualSize().y, area.GetClientSize().y) << where << ": the sections show whole";
+                EXPECT_EQ(linesInSight(*dialog.m_checkListHiddenDialogs), 15) << where;
+            }
+        }
+        if (listOpen)
+            clickOnScreen(*dialog.m_buttonShowCtxCustomize);
+        dialog.fitSections();
+    }
+    dialog.Hide();
+}
+
+// Scrolled by the wheel through the X server, in either state of the sections, the toolkit has nothing
+// to complain about (a hidden control moved along with the area is one complaint per control).
+TEST_F(OptionsDlgTest, theWheelScrollsTheSectionsQuietly)
+{
+    Options dialog(nullptr, cfg);
+    wxScrolledWindow& area = *dialog.m_scrolledSections;
+    dialog.Show();
+    ASSERT_TRUE(kiv::test::waitUntilSettled(dialog));
+    for (wxButton* opens : {dialog.m_buttonShowHiddenDialogs, dialog.m_buttonShowCtxCustomize})
+    {
+        clickOnScreen(*opens);
+        dialog.fitSections(600);
+        ASSERT_TRUE(kiv::test::waitUntilSettled(dialog));
+        ASSERT_GT(area.GetVirtualSize().y, area.GetClientSize().y) << "the sections scroll";
+
+        kiv::test::ToolkitWarnings warnings;
+        const wxPoint margin(kiv::dipToPixels(3), area.GetClientSize().y / 2); // beside the controls, over the sections' own background
+        kiv::test::simulateWheel(area, margin, -3);
+        EXPECT_TRUE(kiv::pumpEventsUntil([&] { return area.GetViewStart().y > 0; })) << "the wheel scrolls down";
+        kiv::test::simulateWheel(area, margin, 3);
+        EXPECT_TRUE(kiv::pumpEventsUntil([&] { return area.GetViewStart().y == 0; })) << "and back up";
+        EXPECT_EQ(warnings.take(), std::vector<std::string>());
+    }
+    dialog.Hide();
 }
 
 TEST_F(OptionsDlgTest, theSectionsOpenOneAtATime)

@@ -1,5 +1,7 @@
 #include "ui/dialogs/options_rules.h"
 
+#include "kiv/utf.h"
+
 #include <gtest/gtest.h>
 
 using namespace mrq;
@@ -16,8 +18,12 @@ TEST(OptionsRules, everyOptionalDialogReadsAndWritesItsOwnFlag)
     std::vector<OptionalDialogItem> items = getOptionalDialogItems();
     ASSERT_EQ(items.size(), 15u);
     EXPECT_EQ(items[0].text, L"Start synchronization now?");
-    EXPECT_EQ(items[4].text, L"Do you really want to execute the command %y for 42 items?");
+    EXPECT_EQ(items[1].text, L"Do you want to save changes to [configuration]?");
+    EXPECT_EQ(items[4].text, L"Do you really want to execute the command [command] for 42 items?");
     EXPECT_EQ(items[5].text, L"The following folders do not yet exist: [...] The folders are created automatically when needed.");
+    EXPECT_EQ(items[12].text, L"The recycle bin is not available for [folder]. Ignore and delete permanently each time recycle bin is unavailable?");
+    for (const OptionalDialogItem& item : items)
+        EXPECT_EQ(item.text.find(L'%'), std::wstring::npos) << "a placeholder as it stands: " << kiv::utfConvert<std::string>(item.text);
 
     const GlobalConfig defaults = makeConfig();
     for (size_t i = 0; i < items.size(); ++i)

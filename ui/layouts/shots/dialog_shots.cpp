@@ -39,7 +39,12 @@ struct FilledSyncConfirmation : SyncConfirmationDlgGenerated
 
 const kiv::ShotRegistration syncConfirmationShot{"layout-sync-confirmation", [] { return new SyncConfirmationDlgGenerated(nullptr); }};
 const kiv::ShotRegistration syncConfirmationFilledShot{"layout-sync-confirmation-filled", [] { return new FilledSyncConfirmation; }};
-const kiv::ShotRegistration optionsShot{"layout-options", [] { return new OptionsDlgGenerated(nullptr); }};
+// Opened on a laptop's screen, 768 pixels high: the sections scroll.
+const kiv::ShotRegistration optionsShot{"layout-options", [] {
+                                            auto* dialog = new OptionsDlgGenerated(nullptr);
+                                            dialog->fitSections(768);
+                                            return dialog;
+                                        }};
 const kiv::ShotRegistration cloudSetupShot{"layout-cloud-setup", [] { return new CloudSetupDlgGenerated(nullptr); }};
 const kiv::ShotRegistration batchJobShot{"layout-batch-job", [] { return new BatchDlgGenerated(nullptr); }};
 // The item list at the minimum size its dialog gives it.

@@ -191,8 +191,7 @@ TEST_F(OptionsLayoutTest, ExtraHeightToTheListsExtraWidthToThePaths)
 TEST_F(OptionsLayoutTest, TheSectionsScrollWithinALaptopScreen)
 {
     dialog->m_checkListHiddenDialogs->Show();
-    kiv::fitScrolledArea(*dialog->m_scrolledSections, OptionsDlgGenerated::sectionsMaxHeight());
-    dialog->GetSizer()->SetSizeHints(dialog);
+    dialog->fitSections(768);
     EXPECT_LE(dialog->GetSize().y, 768);
     EXPECT_GT(dialog->m_scrolledSections->GetVirtualSize().y, dialog->m_scrolledSections->GetClientSize().y);
 }
