@@ -294,6 +294,22 @@ def framed(inside, grow):
 GREEN, BLUE, RED, GREY, DARK = (60, 170, 70), (45, 110, 200), (210, 50, 45), (150, 155, 165), (60, 60, 70)
 PAPER, YELLOW = (250, 250, 248), (245, 190, 40)
 
+# The colours of the file grids' small pictures, by the suffix of the theme they are drawn for. They
+# stand 3:1 off every row colour of their theme: the light ones off the deepest tint (the left side's
+# (185,188,255)) as well as off white, the dark ones off the excluded rows' mid grey (108,108,108) as
+# well as off the dark window. The light blue and green are deeper than the big pictures' for that;
+# the sides are blue (left) and green (right), as the rows' tints are.
+GRID_THEMES = {
+    "": {"ink": DARK, "blue": (30, 85, 190), "green": (20, 110, 35), "red": (185, 30, 30), "grey": (95, 95, 95),
+         "paper": (255, 255, 255), "box": (225, 225, 225), "yellow": (240, 200, 30), "yellow_rim": (110, 75, 0),
+         "on_yellow": (40, 40, 40), "check_frame": (120, 120, 120), "check_paper": (255, 255, 255), "tick": (40, 40, 40),
+         "hover_frame": (70, 110, 230), "hover_paper": (235, 242, 255)},
+    "_dark": {"ink": (235, 235, 240), "blue": (170, 205, 255), "green": (130, 225, 130), "red": (255, 180, 170), "grey": (210, 210, 210),
+              "paper": (40, 40, 45), "box": (40, 40, 45), "yellow": (240, 200, 30), "yellow_rim": (240, 200, 30),
+              "on_yellow": (40, 40, 40), "check_frame": (215, 215, 215), "check_paper": (40, 40, 45), "tick": (235, 235, 240),
+              "hover_frame": (170, 205, 255), "hover_paper": (45, 55, 80)},
+}
+
 
 def document(s, x0, y0, x1, y1):
     body = in_rect(x0 * s, y0 * s, x1 * s, y1 * s)
@@ -363,24 +379,26 @@ def sync_variant(kind, size=16):
     return blend_shapes(size, sync_arrows(size, (YELLOW, 0.05, 0.95), (YELLOW, 0.95, 0.05)) + [(dot, DARK)])
 
 
-def sync_operation(kind, side, size=16):
-    """A small sign of the operation with an arrow towards the side it writes on."""
+def sync_operation(kind, side, theme, size=16):
+    """A small sign of the operation with an arrow towards the side it writes on, in the colours of
+    GRID_THEMES[theme]: the sign in the colour of the change (created, updated or deleted)."""
+    colours = GRID_THEMES[theme]
     s = size
     towards_left = side == "left"
     pointer = arrow(s, 0.8, 0.9 if towards_left else 0.1, 0.1 if towards_left else 0.9, 0.09)
     centre_x = 0.64 if towards_left else 0.36
     if kind == "create":
         sign = lambda px, py: (abs(px - centre_x * s) < 0.09 * s and 0.08 * s < py < 0.62 * s) or (abs(py - 0.35 * s) < 0.09 * s and abs(px - centre_x * s) < 0.27 * s)
-        colour = GREEN
+        colour = colours["green"]
     elif kind == "update":
         sign = lambda px, py: in_segment((centre_x - 0.2) * s, 0.35 * s, centre_x * s, 0.15 * s, 0.08 * s)(px, py) or \
             in_segment(centre_x * s, 0.15 * s, (centre_x + 0.2) * s, 0.35 * s, 0.08 * s)(px, py) or abs(px - centre_x * s) < 0.08 * s and 0.15 * s < py < 0.6 * s
-        colour = BLUE
+        colour = colours["blue"]
     else:
         sign = lambda px, py: in_segment((centre_x - 0.22) * s, 0.1 * s, (centre_x + 0.22) * s, 0.58 * s, 0.08 * s)(px, py) or \
             in_segment((centre_x + 0.22) * s, 0.1 * s, (centre_x - 0.22) * s, 0.58 * s, 0.08 * s)(px, py)
-        colour = RED
-    return blend_shapes(size, [(sign, colour), (pointer, DARK)])
+        colour = colours["red"]
+    return blend_shapes(size, [(sign, colour), (pointer, colours["ink"])])
 
 
 def data(size=16):
@@ -403,7 +421,8 @@ def draw_item_dialog_pictures(out):
         pictures[f"sync_{kind}"] = sync_variant(kind)
     for kind in ("create", "update", "delete"):
         for side in ("left", "right"):
-            pictures[f"so_{kind}_{side}_sicon"] = sync_operation(kind, side)
+            for theme in GRID_THEMES:
+                pictures[f"so_{kind}_{side}_sicon{theme}"] = sync_operation(kind, side, theme)
     for name, rows in pictures.items():
         write_png(os.path.join(out, f"{name}.png"), len(rows[0]), len(rows), rows)
 

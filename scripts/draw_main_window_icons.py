@@ -8,7 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_icons import blend_shapes, item_add, write_png  # noqa: E402
+from draw_icons import GRID_THEMES, blend_shapes, item_add, write_png  # noqa: E402
 from draw_view_icons import box, disc, folder_shape, near_segment, ring_arc, triangle  # noqa: E402
 
 BLUE = (50, 110, 200)
@@ -60,16 +60,17 @@ def about(size=48):
                                (disc(24 * s, 13.5 * s, 3.2 * s), (255, 255, 255)), (box(21 * s, 19.5 * s, 27 * s, 36 * s), (255, 255, 255))])
 
 
-def viewtype_sync_action(width=48, height=24):
+def viewtype_sync_action(colours, width=48, height=24):
     """Two arrows, green to the left and blue to the right: the view of the actions synchronisation takes."""
-    rows = blend_shapes(width, [(box(6, 6, 22, 9), GREEN), (triangle([(6, 2.5), (6, 12.5), (0.5, 7.5)]), GREEN),
-                                (box(26, 15, 42, 18), BLUE), (triangle([(42, 11.5), (42, 21.5), (47.5, 16.5)]), BLUE)])
+    green, blue = colours["green"], colours["blue"]
+    rows = blend_shapes(width, [(box(6, 6, 22, 9), green), (triangle([(6, 2.5), (6, 12.5), (0.5, 7.5)]), green),
+                                (box(26, 15, 42, 18), blue), (triangle([(42, 11.5), (42, 21.5), (47.5, 16.5)]), blue)])
     return rows[:height]
 
 
-def viewtype_cmp_result(width=48, height=24):
+def viewtype_cmp_result(colours, width=48, height=24):
     """An equals sign beside an unequal sign: the view of what the comparison found."""
-    grey, red = (90, 90, 100), (200, 70, 60)
+    grey, red = colours["grey"], colours["red"]
     rows = blend_shapes(width, [(box(4, 7, 20, 10), grey), (box(4, 14, 20, 17), grey),
                                 (box(28, 7, 44, 10), red), (box(28, 14, 44, 17), red), (near_segment(39, 3, 33, 21, 1.4), red)])
     return rows[:height]
@@ -101,10 +102,13 @@ def main():
     pictures = {
         "cfg_new": cfg_new(), "cfg_load": cfg_load(), "close_panel": close_panel(), "find_sicon": find_sicon(),
         "help": help_picture(), "about": about(),
-        "viewtype_sync_action": viewtype_sync_action(), "viewtype_cmp_result": viewtype_cmp_result(),
         "item_add_sicon": item_add(16), "move_up_sicon": move_sicon(True), "move_down_sicon": move_sicon(False),
         "swap": swap(24, False), "swap_slim": swap(24, True),
     }
+    # the view type button's pictures, in the colours of each theme, as the file grids' are
+    for theme, colours in GRID_THEMES.items():
+        pictures["viewtype_sync_action" + theme] = viewtype_sync_action(colours)
+        pictures["viewtype_cmp_result" + theme] = viewtype_cmp_result(colours)
     for name, rows in pictures.items():
         write_png(os.path.join(out, name + ".png"), len(rows[0]), len(rows), rows)
 

@@ -8,7 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_icons import blend_shapes, write_png  # noqa: E402
+from draw_icons import GRID_THEMES, blend_shapes, write_png  # noqa: E402
 
 
 def disc(cx, cy, r):
@@ -161,6 +161,16 @@ def program_icon(size=128):
                             (triangle((s * 0.24, s * 0.64), (s * 0.36, s * 0.54), (s * 0.36, s * 0.74)), (40, 150, 60))])
 
 
+def file_count(colours, size=16):
+    """A sheet with a folded corner and a rim that stands off the progress panes: the files counted."""
+    s = size / 16
+    sheet = lambda px, py: 2.5 * s <= px <= 13.5 * s and 1 * s <= py <= 15 * s and px - 9.5 * s <= py - 1 * s
+    inner = lambda px, py: 4 * s <= px <= 12 * s and 2.5 * s <= py <= 13.5 * s and px - 9 * s <= py - 2.5 * s
+    fold = lambda px, py: 9.5 * s <= px <= 13.5 * s and 1 * s <= py <= 5 * s and px - 9.5 * s <= py - 1 * s
+    lines = lambda px, py: inner(px, py) and 5.5 * s <= px <= 10.5 * s and any(abs(py - y * s) <= 0.5 * s for y in (8, 10.5))
+    return blend_shapes(size, [(sheet, colours["grey"]), (inner, colours["paper"]), (fold, colours["grey"]), (lines, colours["grey"])])
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
     os.makedirs(out, exist_ok=True)
@@ -174,6 +184,9 @@ def main():
     }
     for name, (size, draw) in pictures.items():
         write_png(os.path.join(out, name + ".png"), size, size, draw(size))
+    # beside the item counts, on the panes' button face: drawn for each theme, as the file grids' are
+    for theme, colours in GRID_THEMES.items():
+        write_png(os.path.join(out, f"file_count{theme}.png"), 16, 16, file_count(colours))
 
 
 if __name__ == "__main__":

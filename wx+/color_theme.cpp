@@ -133,7 +133,9 @@ std::shared_ptr<ColorThemePlatform> getToolkitThemePlatform()
 
 SysColorsHook::SysColorsHook(std::shared_ptr<const ColorThemePlatform> platform, bool dark) :
     platform_(std::move(platform)),
-    grayText_(enhanceContrast(platform_->systemColour(wxSYS_COLOUR_GRAYTEXT), platform_->systemColour(wxSYS_COLOUR_WINDOW), 4.5)),
+    // On the window, then on the button face, where the dialogs' grey hints stand.
+    grayText_(enhanceContrast(enhanceContrast(platform_->systemColour(wxSYS_COLOUR_GRAYTEXT), platform_->systemColour(wxSYS_COLOUR_WINDOW), 4.5),
+                              platform_->systemColour(wxSYS_COLOUR_BTNFACE), 4.5)),
     dark_(dark)
 {
 }

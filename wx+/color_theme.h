@@ -1,10 +1,10 @@
 // The colour theme: light, dark, or what the desktop showed at start-up. Every system colour the
 // program asks for comes from getSysColor, which answers from the installed hook: in the dark theme a
 // fixed palette, in the light theme the toolkit's colours with a grey text that keeps a contrast of
-// 4.5 to the window background. Native controls follow gtk-application-prefer-dark-theme.
-// changeColorTheme switches either way while windows are open (GTK restyles its controls, and windows
-// built afterwards read the new colours); it throws FileError (high contrast theme, toolkit refusing),
-// and the theme then stays as it was. GUI thread only.
+// 4.5 to the window background and to the button face. Native controls follow
+// gtk-application-prefer-dark-theme. changeColorTheme switches either way while windows are open (GTK
+// restyles its controls, and windows built afterwards read the new colours); it throws FileError (high
+// contrast theme, toolkit refusing), and the theme then stays as it was. GUI thread only.
 //
 //   dark hook:  getSysColor(wxSYS_COLOUR_WINDOW) => (30,30,30)   wxSYS_COLOUR_INACTIVECAPTION => the system's
 //   light hook: system grey text (160,160,160) on white => (119,119,119); (109,109,109) stays

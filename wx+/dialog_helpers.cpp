@@ -237,7 +237,7 @@ void setTextWithUrls(wxRichTextCtrl& control, const wxString& text)
     control.BeginParagraphSpacing(0, 0);
 
     wxRichTextAttr urlStyle;
-    const wxColour linkColour = enhanceContrast(*wxBLUE, getSysColor(wxSYS_COLOUR_WINDOW), 5.0);
+    const wxColour linkColour = getLinkColour(control.GetBackgroundColour());
     urlStyle.SetTextColour(linkColour);
     urlStyle.SetFontUnderlined(wxTEXT_ATTR_UNDERLINE_SOLID, linkColour);
 

@@ -15,6 +15,7 @@
 #include <wx/dc.h>
 #include <wx/event.h>
 #include <wx/gdicmn.h>
+#include <wx/image.h>
 
 #include <cstdint>
 #include <optional>
@@ -99,10 +100,22 @@ public:
     virtual std::wstring getToolTip(ColumnType colType) const;
     virtual std::wstring getToolTip(size_t row, ColumnType colType, HoverArea rowHover);
 
-    // The (text, background) pairs an unselected row draws its texts with, from the same rules the
-    // drawing uses, so a check of their contrast sees what the user reads; none by default: the
-    // theme's own text on the theme's own window.
+    // The (text, background) pairs a row draws its texts with, unselected and selected, from the same
+    // rules the drawing uses, so a check of their contrast sees what the user reads; none by default:
+    // the theme's own text on the theme's own window, black on the selection.
     virtual std::vector<std::pair<wxColour, wxColour>> getTextColours(size_t /*row*/) const { return {}; }
+
+    // A picture a row shows, by its name in the image archive, and the colour it is drawn on.
+    struct PictureOnColour
+    {
+        std::string name;
+        wxImage picture;
+        wxColour background;
+    };
+    // The pictures an unselected row draws in full colour, those it shows while the mouse is over it
+    // too, from the same rules the drawing uses, for the same check of what the user sees; none by
+    // default. Pictures greyed on purpose (what the other view is about) are hints, not content.
+    virtual std::vector<PictureOnColour> getPictures(size_t /*row*/) const { return {}; }
 
     virtual std::wstring getColumnLabel(ColumnType colType) const = 0;
     virtual void renderColumnLabel(wxDC& dc, const wxRect& rect, ColumnType colType, bool enabled, bool highlighted);

@@ -155,7 +155,7 @@ void GridData::renderCell(wxDC& dc, const wxRect& rect, size_t row, ColumnType c
 {
     const wxColour before = dc.GetTextForeground();
     if (enabled && selected)
-        dc.SetTextForeground(*wxBLACK);
+        dc.SetTextForeground(selectionTextColour);
 
     const int line = dipToPixels(1);
     drawRectangleBorder(dc, rect, getGridLineColour(), line, wxRIGHT | wxBOTTOM);

@@ -48,4 +48,6 @@ wxColour getGridLineColour();
 
 inline const wxColour selectionBlue{137, 172, 255};
 inline const wxColour selectionBlueLight{225, 234, 255};
+// The text on the selection's light gradient, the same in both themes.
+inline const wxColour selectionTextColour{0, 0, 0};
 }

@@ -108,8 +108,9 @@ public:
         job_.reset();
     }
 
-    const wxImage& getImage(const std::string& name, int maxWidth, int maxHeight)
+    const wxImage& getImage(const std::string& requested, int maxWidth, int maxHeight, bool onLight)
     {
+        const std::string name = onLight ? requested : chooseForTheme(requested);
         const double scale = getDpiScaleFactor();
         const wxImage& raw = getRawImage(name);
         const int rawWidth = raw.IsOk() ? raw.GetWidth() : 0;
@@ -121,7 +122,7 @@ public:
         if (maxHeight >= 0 && maxHeight < h)
             h = maxHeight;
 
-        const bool dark = isDarkThemeInstalled() && isDrawnForLightBackground(name);
+        const bool dark = !onLight && isDarkThemeInstalled() && isDrawnForLightBackground(requested) && name == requested;
         const auto key = std::make_tuple(h, name, dark);
         if (auto it = imagesOut_.find(key); it != imagesOut_.end())
             return it->second;
@@ -150,6 +151,15 @@ public:
     }
 
 private:
+    // The dark theme's own drawing of a picture where the archive has one.
+    std::string chooseForTheme(const std::string& name) const
+    {
+        if (!isDarkThemeInstalled())
+            return name;
+        std::string darkName = name + std::string(darkVariantSuffix);
+        return imagesRaw_.contains(darkName) || encoded_.contains(darkName) ? darkName : name;
+    }
+
     const wxImage& getRawImage(const std::string& name)
     {
         if (auto it = imagesRaw_.find(name); it != imagesRaw_.end())
@@ -191,7 +201,7 @@ private:
     std::unordered_map<std::string, wxImage> imagesScaled_;
     bool scaled_ = false; // the scaler's results are in imagesScaled_
     std::optional<ScalerJob> job_;
-    std::map<std::tuple<int, std::string, bool>, wxImage> imagesOut_; // height, name, lifted for the dark theme
+    std::map<std::tuple<int, std::string, bool>, wxImage> imagesOut_; // height, name chosen for the theme, lifted for the dark theme
 };
 
 // Released by the application's exit, or at the latest at process end.
@@ -218,7 +228,15 @@ const wxImage& loadImage(std::string_view name, int maxWidth, int maxHeight)
     static const wxImage empty;
     if (!globalBuffer())
         return empty;
-    return globalBuffer()->getImage(std::string(name), maxWidth, maxHeight);
+    return globalBuffer()->getImage(std::string(name), maxWidth, maxHeight, false);
+}
+
+const wxImage& loadImageForLightBackground(std::string_view name)
+{
+    static const wxImage empty;
+    if (!globalBuffer())
+        return empty;
+    return globalBuffer()->getImage(std::string(name), -1, -1, true);
 }
 
 const wxImage& loadImage(std::string_view name, int maxSize)

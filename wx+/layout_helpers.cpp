@@ -1,6 +1,7 @@
 #include "wx+/layout_helpers.h"
 
 #include "wx+/color_theme.h"
+#include "wx+/color_tools.h"
 
 #include "kiv/dpi_scale.h"
 
@@ -10,6 +11,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <string>
 
 namespace kiv
 {
@@ -51,6 +53,30 @@ void drawSysFrame(wxWindow& window)
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawRectangle(wxRect(wxPoint(0, 0), window.GetClientSize()));
     });
+}
+
+wxColour getLinkColour(const wxColour& background)
+{
+    return enhanceContrast(wxColour(27, 106, 203), background, 4.5);
+}
+
+void setLinkColours(wxHyperlinkCtrl& link)
+{
+    const wxColour colour = getLinkColour(link.GetParent()->GetBackgroundColour());
+    link.SetNormalColour(colour);
+    link.SetVisitedColour(colour);
+    link.SetHoverColour(colour);
+    // GTK's own link button ignores the colours above and takes the theme's: its CSS says them.
+    GtkWidget* widget = link.GetHandle();
+    if (!widget || !GTK_IS_LINK_BUTTON(widget))
+        return;
+    GtkCssProvider* provider = gtk_css_provider_new();
+    const std::string css = "* { color: " + colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string() + "; }";
+    gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+    for (GtkWidget* part : {widget, gtk_bin_get_child(GTK_BIN(widget))})
+        if (part)
+            gtk_style_context_add_provider(gtk_widget_get_style_context(part), GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
 }
 
 // Fitted before it is laid out: laid out at the size it had when it was made, its children would get

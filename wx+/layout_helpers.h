@@ -9,8 +9,10 @@
 //   getScrolledAreaHeight({{0, 30}, {30, 80}, {90, 200}}, 200, 100) => 90: above the control it would cut
 //   setSysBackground(*panel, wxSYS_COLOUR_WINDOW) => (30,30,30) in the dark theme
 //   drawSysFrame(*panel)                    => a black frame in the dark theme, (205,199,194) in Adwaita's light
+//   getLinkColour(white) => (27,106,203)          getLinkColour((51,51,51)) => a lighter blue at 4.5:1
 #pragma once
 
+#include <wx/hyperlink.h>
 #include <wx/listbox.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
@@ -34,6 +36,11 @@ void setSysForeground(wxWindow& window, wxSystemColour index);
 // borders take their colour from a style that wxWidgets reads once per process, and so keep the first
 // theme's colour after a switch at run time.
 void drawSysFrame(wxWindow& window);
+
+// The desktop's link blue, moved just far enough from the background for text's 4.5:1.
+wxColour getLinkColour(const wxColour& background);
+// A link in that colour against its parent's background, visited and under the mouse alike.
+void setLinkColours(wxHyperlinkCtrl& link);
 
 // The window takes the sizer, is fitted to it and lays out.
 void finishPanel(wxWindow& panel, wxSizer& sizer);

@@ -29,6 +29,8 @@ PopupDialogGenerated::PopupDialogGenerated(wxWindow* parent, const wxString& tit
     textSizer->Add(mainTextLabel, 0, wxRIGHT | wxBOTTOM, 10);
     detailTextView = new wxRichTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                         wxRE_READONLY | wxBORDER_NONE | wxVSCROLL | wxWANTS_CHARS);
+    setSysBackground(*detailTextView, wxSYS_COLOUR_WINDOW); // not the toolkit's text view colours: the theme's palette
+    setSysForeground(*detailTextView, wxSYS_COLOUR_WINDOWTEXT);
     textSizer->Add(detailTextView, 1, wxEXPAND);
     panelSizer->Add(textSizer, 1, wxEXPAND);
     finishPanel(*panel, *panelSizer);

@@ -106,6 +106,7 @@ MainDlgGenerated::MainDlgGenerated(wxWindow* parent, wxWindowID id, const wxStri
     hintRow->Add(bitmapBatchJob, 0, wxALIGN_CENTER_VERTICAL, 5);
     hintRow->Add(makeGreyText(this, L")"), 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, 2);
     auto* examplesLink = new wxHyperlinkCtrl(this, wxID_ANY, tr(L"Show examples"), nightwatcherManualUrl(), wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE);
+    kiv::setLinkColours(*examplesLink);
     examplesLink->SetToolTip(kiv::translate(nightwatcherManualUrl()));
     hintRow->Add(examplesLink, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
     hintBlock->Add(hintRow, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);

@@ -41,6 +41,24 @@ int lineThickness()
 {
     return static_cast<int>(std::lround(kiv::getDpiScaleFactor() - 0.1));
 }
+
+std::string_view checkboxImageName(bool active, bool hover)
+{
+    return active ? (hover ? "checkbox_true_hover" : "checkbox_true") : (hover ? "checkbox_false_hover" : "checkbox_false");
+}
+
+// The directions a click on the thirds of an action cell sets, each previewed while the mouse is there.
+struct Preview
+{
+    HoverAreaCenter area;
+    SyncDirection dir;
+    int alignment;
+};
+constexpr Preview previews[] = {
+    {HoverAreaCenter::dirLeft, SyncDirection::left, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL},
+    {HoverAreaCenter::dirNone, SyncDirection::none, wxALIGN_CENTER},
+    {HoverAreaCenter::dirRight, SyncDirection::right, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL},
+};
 }
 
 GridDataCenter::GridDataCenter(kiv::Grid& grid, const std::shared_ptr<SharedComponents>& sharedComp) :
@@ -90,21 +108,50 @@ std::wstring GridDataCenter::getToolTip(kiv::ColumnType colType) const
     return getColumnLabel(colType) + L" (F11)";
 }
 
+wxColour GridDataCenter::getRowColour(size_t row) const
+{
+    const FileView::GroupInfo group = getDataView().getGroupInfo(row);
+    if (!group.fsObj)
+        return getWindowColour();
+    return group.fsObj->isActive() ? getGroupColour(group.groupIdx) : getColourInactiveBack();
+}
+
 void GridDataCenter::renderRowBackground(wxDC& dc, const wxRect& rect, size_t row, bool enabled, bool selected, kiv::HoverArea rowHover)
 {
     const FileView::GroupInfo group = getDataView().getGroupInfo(row);
     if (enabled && selected)
         GridData::renderRowBackground(dc, rect, row, enabled, selected, rowHover);
-    else
-    {
-        wxColour colour = getWindowColour();
-        if (group.fsObj)
-            colour = group.fsObj->isActive() ? getGroupColour(group.groupIdx) : getColourInactiveBack();
-        if (colour != getWindowColour())
-            kiv::clearArea(dc, rect, colour);
-    }
+    else if (const wxColour colour = getRowColour(row); colour != getWindowColour())
+        kiv::clearArea(dc, rect, colour);
     const bool lastInGroup = group.fsObj && row + 1 == group.groupLastRow;
     kiv::drawRectangleBorder(dc, rect, lastInGroup ? getColourGroupSeparator() : getGroupColour(group.groupIdx, true), lineThickness(), wxBOTTOM);
+}
+
+std::optional<wxColour> GridDataCenter::getCellTint(const FileSystemObject& item, ColumnTypeCenter column) const
+{
+    const bool differenceView = getViewType() == GridViewType::difference;
+    if (column == ColumnTypeCenter::action)
+        return differenceView ? std::nullopt : std::optional(getActionBackgroundColour(item.getSyncOperation()));
+    if (column != ColumnTypeCenter::category || !differenceView)
+        return std::nullopt;
+    switch (getCategoryColourRole(item.getCategory()))
+    {
+        case CategoryColour::leftSide:
+            return getColourLeftSide(false);
+        case CategoryColour::leftSideFaint:
+            return getColourLeftSide(true);
+        case CategoryColour::rightSide:
+            return getColourRightSide(false);
+        case CategoryColour::rightSideFaint:
+            return getColourRightSide(true);
+        case CategoryColour::differentContent:
+            return toColour(getColourDifferentContent(kiv::isDarkAppearance()));
+        case CategoryColour::conflict:
+            return getColourConflict();
+        case CategoryColour::window:
+            break;
+    }
+    return getWindowColour();
 }
 
 kiv::HoverArea GridDataCenter::getMouseHover(wxDC&, size_t row, kiv::ColumnType colType, int x, int width)
@@ -168,43 +215,15 @@ void GridDataCenter::renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv::C
     {
         case ColumnTypeCenter::checkbox:
         {
-            const bool hover = rowHover == asHover(HoverAreaCenter::checkbox);
-            const char* name = item->isActive() ? (hover ? "checkbox_true_hover" : "checkbox_true")
-                                                : (hover ? "checkbox_false_hover" : "checkbox_false");
+            const std::string_view name = checkboxImageName(item->isActive(), rowHover == asHover(HoverAreaCenter::checkbox));
             kiv::drawImageAligned(dc, imageForGrid(kiv::loadImage(name), enabled), rect, wxALIGN_CENTER);
             break;
         }
         case ColumnTypeCenter::category:
         {
             const CompareCategory category = item->getCategory();
-            if (differenceView)
-            {
-                wxColour colour = getWindowColour();
-                switch (getCategoryColourRole(category))
-                {
-                    case CategoryColour::leftSide:
-                        colour = getColourLeftSide(false);
-                        break;
-                    case CategoryColour::leftSideFaint:
-                        colour = getColourLeftSide(true);
-                        break;
-                    case CategoryColour::rightSide:
-                        colour = getColourRightSide(false);
-                        break;
-                    case CategoryColour::rightSideFaint:
-                        colour = getColourRightSide(true);
-                        break;
-                    case CategoryColour::differentContent:
-                        colour = toColour(getColourDifferentContent(kiv::isDarkAppearance()));
-                        break;
-                    case CategoryColour::conflict:
-                        colour = getColourConflict();
-                        break;
-                    case CategoryColour::window:
-                        break;
-                }
-                fillCellBackground(dc, rect, colour, row, enabled, selected, item->isActive());
-            }
+            if (const std::optional<wxColour> tint = getCellTint(*item, ColumnTypeCenter::category))
+                fillCellBackground(dc, rect, *tint, row, enabled, selected, item->isActive());
             wxRect iconRect = rect;
             if (notchImage_.IsOk() && notchImage_.GetWidth() > 0)
             {
@@ -224,20 +243,9 @@ void GridDataCenter::renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv::C
         case ColumnTypeCenter::action:
         {
             const SyncOperation op = item->getSyncOperation();
-            if (!differenceView)
-                fillCellBackground(dc, rect, getActionBackgroundColour(op), row, enabled, selected, item->isActive());
+            if (const std::optional<wxColour> tint = getCellTint(*item, ColumnTypeCenter::action))
+                fillCellBackground(dc, rect, *tint, row, enabled, selected, item->isActive());
 
-            struct Preview
-            {
-                HoverAreaCenter area;
-                SyncDirection dir;
-                int alignment;
-            };
-            const Preview previews[] = {
-                {HoverAreaCenter::dirLeft, SyncDirection::left, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL},
-                {HoverAreaCenter::dirNone, SyncDirection::none, wxALIGN_CENTER},
-                {HoverAreaCenter::dirRight, SyncDirection::right, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL},
-            };
             for (const Preview& p : previews)
                 if (rowHover == asHover(p.area))
                     return drawImageRtlBuffered(dc, imageForGrid(getSyncOpImageSmall(item->previewSyncOperation(p.dir)), enabled), rect, p.alignment,
@@ -249,6 +257,31 @@ void GridDataCenter::renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv::C
             break;
         }
     }
+}
+
+std::vector<kiv::GridData::PictureOnColour> GridDataCenter::getPictures(size_t row) const
+{
+    const FileSystemObject* item = getDataView().getObject(row);
+    if (!item)
+        return {};
+    std::vector<PictureOnColour> pictures;
+    const auto add = [&](std::string_view name, ColumnTypeCenter column)
+    {
+        if (name.empty())
+            return;
+        const std::optional<wxColour> tint = getCellTint(*item, column);
+        pictures.push_back({std::string(name), kiv::loadImage(name), item->isActive() && tint ? *tint : getRowColour(row)});
+    };
+    for (const bool hover : {false, true})
+        add(checkboxImageName(item->isActive(), hover), ColumnTypeCenter::checkbox);
+    if (getViewType() == GridViewType::difference)
+        add(getCategoryImageName(item->getCategory()), ColumnTypeCenter::category);
+    else
+        add(getSyncOpImageName(item->getSyncOperation()), ColumnTypeCenter::action);
+    if (item->getSyncOperation() != SyncOperation::equal) // else the whole cell is the check box's
+        for (const Preview& p : previews)
+            add(getSyncOpImageName(item->previewSyncOperation(p.dir)), ColumnTypeCenter::action);
+    return pictures;
 }
 
 void GridDataCenter::renderColumnLabel(wxDC& dc, const wxRect& rect, kiv::ColumnType colType, bool enabled, bool highlighted)
@@ -355,7 +388,7 @@ void GridDataCenter::updateToolTipAt(wxPoint pos)
         wxRect(cellArea.GetClientSize()).Contains(pos))
         if (auto tip = getCellToolTip(static_cast<size_t>(row), column.colType))
         {
-            const wxImage& image = kiv::loadImage(tip->first);
+            const wxImage& image = kiv::loadImageForLightBackground(tip->first);
             cellToolTip_.show(tip->second, cellArea.ClientToScreen(pos), image.IsOk() && image.GetWidth() > 0 ? &image : nullptr);
             return;
         }

@@ -64,6 +64,7 @@ public:
     using GridDataBase::getToolTip;
     std::wstring getColumnLabel(kiv::ColumnType colType) const override;
     void renderColumnLabel(wxDC& dc, const wxRect& rect, kiv::ColumnType colType, bool enabled, bool highlighted) override;
+    std::vector<PictureOnColour> getPictures(size_t row) const override;
 
     void startMouseSelection();
     void finishMouseSelection(size_t rowFirst, size_t rowLast, kiv::HoverArea hover, int64_t clickedRow);
@@ -78,6 +79,9 @@ private:
     void clearSelectionIfAny();
     void drawImageRtlBuffered(wxDC& dc, const wxImage& image, const wxRect& rect, int alignment, std::optional<wxBitmap>& buffer);
     void fillCellBackground(wxDC& dc, wxRect rect, const wxColour& colour, size_t row, bool enabled, bool selected, bool active);
+    wxColour getRowColour(size_t row) const;
+    // The colour of the item's own cell in the view that emphasises the column: nothing for the row's.
+    std::optional<wxColour> getCellTint(const FileSystemObject& item, ColumnTypeCenter column) const;
 
     bool mouseSelectionActive_ = false;
     std::optional<wxBitmap> categoryIconBuffer_;

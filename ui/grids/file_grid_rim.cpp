@@ -306,8 +306,10 @@ std::wstring GridDataRim<side>::getColumnLabel(kiv::ColumnType colType) const
 }
 
 template <SelectSide side>
-std::optional<wxColour> GridDataRim<side>::getItemTextColour(const FileSystemObject& item)
+std::optional<wxColour> GridDataRim<side>::getItemTextColour(const FileSystemObject& item, bool drawnSelected)
 {
+    if (drawnSelected) // the selection is light in both themes
+        return kiv::selectionTextColour;
     if (existsHere<side>(item))
         switch (getObjectDisplayType(item))
         {
@@ -327,7 +329,11 @@ std::vector<std::pair<wxColour, wxColour>> GridDataRim<side>::getTextColours(siz
     if (!group.fsObj)
         return {};
     const wxColour windowText = kiv::getSysColor(wxSYS_COLOUR_WINDOWTEXT);
-    return {{getItemTextColour(*group.fsObj).value_or(windowText), getRowBackgroundColour(row)}, {windowText, getGroupColour(group.groupIdx)}};
+    const wxColour selectedText = getItemTextColour(*group.fsObj, true).value_or(windowText);
+    return {{getItemTextColour(*group.fsObj, false).value_or(windowText), getRowBackgroundColour(row)},
+            {windowText, getGroupColour(group.groupIdx)},
+            {selectedText, kiv::selectionBlue},
+            {selectedText, kiv::selectionBlueLight}};
 }
 
 template <SelectSide side>
@@ -614,7 +620,7 @@ void GridDataRim<side>::renderCell(wxDC& dc, const wxRect& rect, size_t row, kiv
                           ? getColourGroupSeparator()
                           : getGroupColour(group.groupIdx, true);
 
-    const TextColourScope colourScope(dc, enabled && selected ? std::nullopt : getItemTextColour(item));
+    const TextColourScope colourScope(dc, getItemTextColour(item, enabled && selected));
 
     switch (static_cast<ColumnTypeRim>(colType))
     {

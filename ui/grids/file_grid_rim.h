@@ -80,8 +80,8 @@ public:
     std::optional<bool> getSortMarker(kiv::ColumnType colType) const;
     // The row's background when it is not drawn selected.
     wxColour getRowBackgroundColour(size_t row) const;
-    // The item's text colour when it is not drawn selected; none: the window's text.
-    static std::optional<wxColour> getItemTextColour(const FileSystemObject& item);
+    // The item's text colour, drawn selected or not; none: the window's text.
+    static std::optional<wxColour> getItemTextColour(const FileSystemObject& item, bool drawnSelected);
     std::vector<std::pair<wxColour, wxColour>> getTextColours(size_t row) const override;
     void setItemPathForm(ItemPathFormat format);
     ItemPathFormat getItemPathForm() const { return itemPathFormat_; }

@@ -62,7 +62,7 @@ public:
     {
         const wxColour textColourBefore = dc.GetTextForeground();
         if (enabled && selected)
-            dc.SetTextForeground(*wxBLACK);
+            dc.SetTextForeground(kiv::selectionTextColour);
 
         if (const auto line = lines_.getLine(row))
             switch (static_cast<ColumnTypeMsg>(colType))

@@ -116,7 +116,7 @@ public:
     {
         const wxColour textColourBefore = dc.GetTextForeground();
         if (enabled && selected)
-            dc.SetTextForeground(*wxBLACK);
+            dc.SetTextForeground(kiv::selectionTextColour);
 
         if (const auto node = view_->getNodeOfRow(row))
         {

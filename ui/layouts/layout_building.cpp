@@ -66,6 +66,7 @@ wxSpinCtrl* makeSpin(wxWindow* parent, int min, int max, int initial)
 wxHyperlinkCtrl* makeWebLink(wxWindow* parent, const wchar_t* label, const std::wstring& url, long style)
 {
     auto* link = new wxHyperlinkCtrl(parent, wxID_ANY, tr(label), url, wxDefaultPosition, wxDefaultSize, style);
+    kiv::setLinkColours(*link);
     link->SetToolTip(kiv::translate(url));
     return link;
 }

@@ -3,6 +3,8 @@
 #include "kiv/dpi_scale.h"
 #include "ui/layouts/layout_building.h"
 #include "ui/layouts/web_links.h"
+#include "wx+/color_theme.h"
+#include "wx+/grid_render.h"
 #include "wx+/layout_helpers.h"
 
 #include <wx/statline.h>
@@ -67,6 +69,13 @@ void setUpCommandGrid(wxGrid& grid)
     grid.SetRowLabelSize(1);
     grid.SetRowLabelAlignment(wxALIGN_CENTER, wxALIGN_CENTER);
     grid.SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_TOP);
+    // The grid's own defaults are the toolkit's light ones, which the dark theme's palette does not reach.
+    grid.SetDefaultCellBackgroundColour(kiv::getSysColor(wxSYS_COLOUR_WINDOW));
+    grid.SetDefaultCellTextColour(kiv::getSysColor(wxSYS_COLOUR_WINDOWTEXT));
+    kiv::setSysBackground(*grid.GetGridWindow(), wxSYS_COLOUR_WINDOW);
+    grid.SetLabelBackgroundColour(kiv::getSysColor(wxSYS_COLOUR_BTNFACE));
+    grid.SetLabelTextColour(kiv::getSysColor(wxSYS_COLOUR_BTNTEXT));
+    grid.SetGridLineColour(kiv::getGridLineColour());
 }
 }
 

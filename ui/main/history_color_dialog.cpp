@@ -40,15 +40,19 @@ HistoryColorDialog::HistoryColorDialog(wxWindow* parent, const RgbColor& initial
     }
     main->Add(swatches, 0, wxALL, gap);
 
-    auto* channels = new wxFlexGridSizer(2, gap, gap);
+    // The values in labels of their own: the toolkit's value label is a light grey below 4.5:1.
+    auto* channels = new wxFlexGridSizer(3, gap, gap);
     channels->AddGrowableCol(1);
     const wchar_t* names[] = {L"Red", L"Green", L"Blue"};
     for (size_t i = 0; i < sliders_.size(); ++i)
     {
         channels->Add(new wxStaticText(this, wxID_ANY, kiv::translate(names[i])), 0, wxALIGN_CENTER_VERTICAL);
-        sliders_[i] = new wxSlider(this, wxID_ANY, 0, 0, 255, wxDefaultPosition, wxSize(kiv::dipToPixels(200), -1), wxSL_HORIZONTAL | wxSL_VALUE_LABEL);
+        sliders_[i] = new wxSlider(this, wxID_ANY, 0, 0, 255, wxDefaultPosition, wxSize(kiv::dipToPixels(200), -1), wxSL_HORIZONTAL);
         sliders_[i]->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { onSlider(); });
         channels->Add(sliders_[i], 1, wxEXPAND);
+        values_[i] = new wxStaticText(this, wxID_ANY, L"255", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+        values_[i]->SetMinSize(values_[i]->GetBestSize());
+        channels->Add(values_[i], 0, wxALIGN_CENTER_VERTICAL);
     }
     main->Add(channels, 0, wxEXPAND | wxLEFT | wxRIGHT, gap);
 
@@ -85,9 +89,12 @@ void HistoryColorDialog::onSlider()
 
 void HistoryColorDialog::showColor()
 {
-    sliders_[0]->SetValue(color_.red);
-    sliders_[1]->SetValue(color_.green);
-    sliders_[2]->SetValue(color_.blue);
+    const uint8_t channels[] = {color_.red, color_.green, color_.blue};
+    for (size_t i = 0; i < sliders_.size(); ++i)
+    {
+        sliders_[i]->SetValue(channels[i]);
+        values_[i]->SetLabelText(std::to_wstring(channels[i]));
+    }
     sample_->SetBackgroundColour(toWxColour(color_));
     sample_->Refresh();
 }

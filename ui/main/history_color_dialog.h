@@ -1,5 +1,5 @@
 // The colour chooser of the configuration history: the offered colours as swatches, red, green and
-// blue as sliders and a sample of the colour. Every change is reported at once, so that the history
+// blue as sliders with their values beside them and a sample of the colour. Every change is reported at once, so that the history
 // grid previews it while the dialog is open (GTK's colour dialog reports nothing until it closes).
 // OK answers wxID_OK; Cancel, the close box and Escape answer wxID_CANCEL. GUI thread only; nothing
 // fails.
@@ -9,6 +9,7 @@
 
 #include <wx/dialog.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 
 #include <array>
 #include <functional>
@@ -33,6 +34,7 @@ private:
     RgbColor color_;
     std::function<void(const RgbColor&)> onChange_;
     std::array<wxSlider*, 3> sliders_{};
+    std::array<wxStaticText*, 3> values_{};
     wxWindow* sample_ = nullptr;
 };
 }

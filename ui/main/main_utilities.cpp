@@ -57,12 +57,20 @@ wxImage makeViewTypeImage(const wxImage& textImage, std::string_view imageName)
 
 wxImage makeInactiveImage(const wxImage& image)
 {
+    return makeInactiveImage(image, kiv::isDarkAppearance());
+}
+
+wxImage makeInactiveImage(const wxImage& image, bool darkTheme)
+{
     wxImage inactive = image.ConvertToGreyscale(1.0 / 3, 1.0 / 3, 1.0 / 3);
     if (!inactive.IsOk())
         return inactive;
     unsigned char* channel = inactive.GetData();
     for (unsigned char* const end = channel + 3 * static_cast<size_t>(inactive.GetWidth()) * inactive.GetHeight(); channel != end; ++channel)
-        *channel = *channel < 176 ? static_cast<unsigned char>(*channel + 80) : 255;
+        if (darkTheme)
+            *channel = *channel > 80 ? static_cast<unsigned char>(*channel - 80) : 0;
+        else
+            *channel = *channel < 176 ? static_cast<unsigned char>(*channel + 80) : 255;
     return inactive;
 }
 

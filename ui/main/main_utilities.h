@@ -32,9 +32,12 @@ wxImage makeSaveAsImage(std::string_view imageName);
 // The named image (mirrored in a right-to-left layout) centred below the text image.
 wxImage makeViewTypeImage(const wxImage& textImage, std::string_view imageName);
 
-// The picture of a button with nothing to do: grey, lightened (a colour byte below 176 gains 80, any
-// other becomes 255), transparency kept.
+// The picture of a button with nothing to do, or switched off: grey, faded toward the button face,
+// transparency kept. The light theme lightens it (a colour byte below 176 gains 80, any other becomes
+// 255); the dark one darkens it the same way (a byte above 80 loses 80, any other becomes 0), else the
+// switched-off picture would stand out more than the switched-on one. The first form follows the theme.
 wxImage makeInactiveImage(const wxImage& image);
+wxImage makeInactiveImage(const wxImage& image, bool darkTheme);
 
 // The label without mnemonics and accelerator, then " (shortcut)" unless the shortcut is empty.
 void setButtonTooltip(wxWindow& button, const wxString& label, const wxString& shortcut);

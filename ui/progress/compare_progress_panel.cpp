@@ -8,7 +8,6 @@
 #include "ui/layouts/compare_progress_layout.h"
 #include "ui/progress/progress_graphs.h"
 #include "wx+/dialog_helpers.h"
-#include "wx+/icon_buffer.h"
 #include "wx+/image_resources.h"
 #include "wx+/taskbar.h"
 #include "wx+/window_layout.h"
@@ -25,7 +24,7 @@ class CompareProgressPanel::Impl : public CompareProgressDlgGenerated
 public:
     Impl(wxTopLevelWindow& parentWindow, RunStopwatch::Clock now) : CompareProgressDlgGenerated(&parentWindow), parentWindow_(parentWindow), stopwatch_(std::move(now))
     {
-        kiv::setImage(*m_bitmapItemStat, IconBuffer::genericFileIcon(IconSize::small));
+        kiv::setImage(*m_bitmapItemStat, kiv::loadImage("file_count")); // the desktop's white file icon vanishes on the pane
         kiv::setImage(*m_bitmapTimeStat, kiv::loadImage("time", -1, kiv::dipToPixels(16)));
         m_bitmapTimeStat->SetMinSize({-1, kiv::dipToPixels(16)});
         kiv::setImage(*m_bitmapErrors, kiv::loadImage("msg_error", kiv::dipToPixels(16)));

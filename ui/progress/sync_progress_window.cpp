@@ -17,7 +17,6 @@
 #include "wx+/color_theme.h"
 #include "wx+/color_tools.h"
 #include "wx+/dialog_helpers.h"
-#include "wx+/icon_buffer.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
 #include "wx+/steady_attributes.h"
@@ -247,7 +246,7 @@ SyncProgressWindow::SyncProgressWindow(const SyncProgressDialogArgs& args, SyncP
     const int scaled16 = static_cast<int>(std::round(16 * kiv::getDpiScaleFactor()));
     if (const wxImage& trayImage = kiv::loadImage("minimize_to_tray"); trayImage.IsOk())
         panel_->m_bpButtonMinimizeToTray->SetBitmapLabel(kiv::bitmapFromImage(trayImage));
-    kiv::setImage(*panel_->m_bitmapItemStat, IconBuffer::genericFileIcon(IconSize::small));
+    kiv::setImage(*panel_->m_bitmapItemStat, kiv::loadImage("file_count")); // the desktop's white file icon vanishes on the pane
     kiv::setImage(*panel_->m_bitmapTimeStat, kiv::loadImage("time", -1, scaled16));
     panel_->m_bitmapTimeStat->SetMinSize({-1, scaled16});
     kiv::setImage(*panel_->m_bitmapErrors, kiv::loadImage("msg_error", scaled16));

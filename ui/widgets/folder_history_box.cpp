@@ -5,6 +5,7 @@
 #include "kiv/utf.h"
 #include "ui/widgets/combo_history.h"
 #include "wx+/color_theme.h"
+#include "wx+/layout_helpers.h"
 #include "wx+/shell_item_drop.h"
 
 #include <wx/combobox.h>
@@ -63,6 +64,9 @@ bool HistoryPopup::Create(wxWindow* parent)
 {
     if (!wxVListBoxComboPopup::Create(parent))
         return false;
+    // The list draws its entries in its own colours, which would be the toolkit's: the theme's instead.
+    kiv::setSysBackground(*this, wxSYS_COLOUR_LISTBOX);
+    kiv::setSysForeground(*this, wxSYS_COLOUR_LISTBOXTEXT);
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) { forgetOnDelete(event, forgetHighlighted_); }); // else: the highlight moves
     return true;
 }

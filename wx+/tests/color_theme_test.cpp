@@ -27,7 +27,7 @@ public:
         preferDark = dark;
     }
 
-    std::map<wxSystemColour, wxColour> colours{{wxSYS_COLOUR_WINDOW, *wxWHITE}, {wxSYS_COLOUR_WINDOWTEXT, *wxBLACK},
+    std::map<wxSystemColour, wxColour> colours{{wxSYS_COLOUR_WINDOW, *wxWHITE}, {wxSYS_COLOUR_BTNFACE, *wxWHITE}, {wxSYS_COLOUR_WINDOWTEXT, *wxBLACK},
                                                {wxSYS_COLOUR_GRAYTEXT, wxColour(160, 160, 160)}, {wxSYS_COLOUR_INACTIVECAPTION, wxColour(1, 2, 3)}};
     std::wstring themeName = L"Adwaita";
     std::function<void()> failure;
@@ -83,6 +83,17 @@ TEST_F(ColorTheme, lightHookOnlyDarkensGreyTextThatLacksContrast)
         EXPECT_EQ(getSysColor(wxSYS_COLOUR_WINDOW), *wxWHITE);
         EXPECT_FALSE(isDarkAppearance());
     }
+}
+
+// Grey texts stand on the dialogs' button face as often as on the window: GTK's light face
+// (241,240,238) left the window's 4.5:1 grey at 4:1 there.
+TEST_F(ColorTheme, lightHookGreyTextReadsOnTheButtonFaceToo)
+{
+    platform_->colours[wxSYS_COLOUR_BTNFACE] = wxColour(241, 240, 238);
+    ensureSysColorsHook(platform_);
+    EXPECT_GE(getContrastRatio(getSysColor(wxSYS_COLOUR_GRAYTEXT), wxColour(241, 240, 238)), 4.45); // 8-bit rounding, as (119,119,119) on white
+    EXPECT_GE(getContrastRatio(getSysColor(wxSYS_COLOUR_GRAYTEXT), *wxWHITE), 4.45);
+    EXPECT_GT(getSysColor(wxSYS_COLOUR_GRAYTEXT).Red(), 100) << "still a grey, not black";
 }
 
 TEST_F(ColorTheme, systemThemeFollowsTheStartupAppearanceOnly)

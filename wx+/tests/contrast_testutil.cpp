@@ -2,6 +2,7 @@
 
 #include "wx+/color_tools.h"
 #include "wx+/grid.h"
+#include "wx+/picture_contrast.h"
 
 #include <gtk/gtk.h>
 
@@ -19,7 +20,6 @@ namespace kiv::test
 {
 namespace
 {
-const double minTextContrast = 4.5;
 
 std::string describeColour(const wxColour& colour)
 {
@@ -117,6 +117,26 @@ void collectFaintGridTexts(wxWindow& root, std::vector<std::string>& faults)
                                          describeColour(back) + " reads at " + std::to_string(ratio) + ":1, below 4.5:1");
         }
     });
+}
+
+void collectFaintGridPictures(wxWindow& root, std::vector<std::string>& faults)
+{
+    forEachShown(root, [&](wxWindow& window) {
+        if (auto* grid = dynamic_cast<Grid*>(&window); grid && grid->getDataSource())
+        {
+            const RowRange rows = grid->getVisibleRows(wxRect(wxPoint(0, 0), grid->getCellArea().GetClientSize()));
+            for (size_t row = rows.first; row < rows.end; ++row)
+                for (const GridData::PictureOnColour& picture : grid->getDataSource()->getPictures(row))
+                    if (const std::optional<double> ratio = getOutlineContrast(picture.picture, picture.background); ratio && *ratio < minPictureContrast)
+                        faults.push_back(describeGrid(*grid) + " row " + std::to_string(row) + ": picture \"" + picture.name + "\" on " +
+                                         describeColour(picture.background) + " reads at " + std::to_string(*ratio) + ":1, below 3:1");
+        }
+    });
+}
+
+wxColour getDrawnTextColour(wxWindow& control)
+{
+    return textColour(control);
 }
 
 void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults)

@@ -1,6 +1,6 @@
 // Whether what a window shows can be read, as its widget tree says: the colour each shown text is
-// drawn in against the colour drawn behind it (never pixels). The grids draw their texts themselves
-// and tell their colours; the toolkit's controls draw in their GTK style's colour unless the program
+// drawn in against the colour drawn behind it (never pixels). The grids draw their texts and pictures
+// themselves and tell their colours and pictures; the toolkit's controls draw in their GTK style's colour unless the program
 // gave them one, on the background of the nearest window that has one of its own. Faults are lines
 // naming the control and both colours; nothing throws. GUI thread only.
 //
@@ -17,8 +17,14 @@ namespace kiv::test
 {
 // Every visible row's texts of each shown grid below root.
 void collectFaintGridTexts(wxWindow& root, std::vector<std::string>& faults);
+// Every visible row's pictures of each shown grid below root (those its mouse-over shows too), held
+// to 3:1 by their outline against what the grid draws them on (wx+/picture_contrast.h).
+void collectFaintGridPictures(wxWindow& root, std::vector<std::string>& faults);
 // Every shown label, button, check box, radio button and link below root.
 void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults);
+// The colour a control's text is drawn in: the program's where it gave one, else its GTK style's (a
+// native link button's is its style's whatever wxWidgets reports).
+wxColour getDrawnTextColour(wxWindow& control);
 
 // Every shown window below root, other than the toolkit's own controls, with a sunken, raised or theme
 // border: GTK draws those in a colour that wxWidgets reads once per process, so after a theme switch at

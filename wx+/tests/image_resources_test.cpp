@@ -95,6 +95,36 @@ TEST_F(ImageResources, picturesDrawnForLightBackgroundsComeLiftedInTheDarkTheme)
     EXPECT_EQ(pixelAt(loadImage("square"), 0, 0), (Rgba{200, 10, 10, 255}));
 }
 
+// A picture the archive also holds as drawn for the dark theme comes so there, at every scale, and
+// is never lifted on top; the light theme, pictures without a dark drawing and what stays light in
+// the dark theme get the light drawing.
+TEST_F(ImageResources, theDarkThemeGetsThePicturesDrawnForIt)
+{
+    // A name that would otherwise be lifted: the drawing for the theme wins.
+    writeSolidPng(tmp_ / "pale.png", 16, 16, 230, 230, 235);
+    makeTestZip(archive_, {"sort_ascending.png=" + (tmp_ / "square.png"), "sort_ascending_dark.png=" + (tmp_ / "pale.png"),
+                           "wide.png=" + (tmp_ / "wide.png")});
+    for (const double scale : {1.0, 1.5})
+    {
+        removeSysColorsHook();
+        loadAtScale(scale);
+        EXPECT_EQ(pixelAt(loadImage("sort_ascending"), 8, 8), (Rgba{200, 10, 10, 255})) << scale;
+
+        changeColorTheme(ColorTheme::dark, std::make_shared<DarkPalettePlatform>());
+        struct RemoveHook
+        {
+            ~RemoveHook() { removeSysColorsHook(); }
+        } removeHook;
+        const wxImage& dark = loadImage("sort_ascending");
+        const int side = static_cast<int>(16 * scale);
+        EXPECT_EQ(dark.GetSize(), wxSize(side, side)) << scale;
+        EXPECT_EQ(pixelAt(dark, side / 2, side / 2), (Rgba{230, 230, 235, 255})) << scale << ": drawn so, not lifted";
+        EXPECT_EQ(pixelAt(loadImage("wide"), 4, 4).g, 200) << scale;
+        EXPECT_EQ(pixelAt(loadImage("sort_ascending_dark"), 8, 8), (Rgba{230, 230, 235, 255})) << "asked by its own name";
+        EXPECT_EQ(pixelAt(loadImageForLightBackground("sort_ascending"), 8, 8), (Rgba{200, 10, 10, 255})) << "for what stays light";
+    }
+}
+
 TEST_F(ImageResources, namesAreCaseSensitiveAndOnlyPngEntriesArePictures)
 {
     loadAtScale(1.0);

@@ -2,8 +2,8 @@
 // Nothing of a window is cut off: in every shot, light and dark, at display scale 1.0 and 1.5, each
 // shown text, button and picture control has at least its best size and lies whole inside every
 // window that holds it, and the toolkit logs no warning while the shot shows; at scale 1.0 every
-// shot's window fits a 1366x768 laptop screen. In the dark shots every text a grid draws itself reads
-// at 4.5:1 against what it is drawn on.
+// shot's window fits a 1366x768 laptop screen. Every text a grid draws itself reads at 4.5:1 against
+// what it is drawn on, and every picture at 3:1, in both themes.
 #include "wx+/shots/shot_registry.h"
 
 #include "kiv/dpi_scale.h"
@@ -151,6 +151,7 @@ void expectEveryShotUncut(const Look& look)
 {
     if (look.dark)
         changeColorTheme(ColorTheme::dark);
+    ensureSysColorsHook(); // as the program starts: the light theme's grey text is its own too
     g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", static_cast<int>(96 * look.scale * 1024), nullptr);
     measureDpiScaleFactor();
     ASSERT_DOUBLE_EQ(getDpiScaleFactor(), look.scale);
@@ -162,8 +163,8 @@ void expectEveryShotUncut(const Look& look)
         showShot(shot, [&](wxTopLevelWindow& window) {
             std::vector<std::string> faults;
             collectCutControls(window, window, faults);
-            if (look.dark)
-                test::collectFaintGridTexts(window, faults);
+            test::collectFaintGridTexts(window, faults);
+            test::collectFaintGridPictures(window, faults);
             for (const std::string& fault : faults)
                 ADD_FAILURE() << "shot " << shot.name << " (" << lookName(look) << "): " << fault;
             if (look.scale == 1.0 && !layoutsOfEveryPanelAtOnce.contains(shot.name))

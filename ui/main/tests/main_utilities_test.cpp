@@ -6,6 +6,7 @@
 #include "wx+/color_theme.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
+#include "wx+/picture_contrast.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <wx/app.h>
@@ -267,6 +268,56 @@ TEST(MainUtilities, inactiveImagesAreGreyAndLightenedWithTheirTransparency)
         EXPECT_EQ(inactive.GetBlue(x, 0), cases[x].grey) << x;
         EXPECT_EQ(inactive.GetAlpha(x, 0), cases[x].alpha) << x;
     }
+}
+
+// The dark theme's mirror of the light rule: darkened toward the dark button face.
+TEST(MainUtilities, inactiveImagesAreDarkenedInTheDarkTheme)
+{
+    const std::pair<unsigned char, unsigned char> greys[] = {{255, 175}, {81, 1}, {80, 0}, {0, 0}};
+    wxImage image(static_cast<int>(std::size(greys)), 1);
+    image.InitAlpha();
+    for (int x = 0; x < image.GetWidth(); ++x)
+    {
+        image.SetRGB(x, 0, greys[x].first, greys[x].first, greys[x].first);
+        image.SetAlpha(x, 0, static_cast<unsigned char>(100 + x));
+    }
+    const wxImage inactive = makeInactiveImage(image, true);
+    for (int x = 0; x < image.GetWidth(); ++x)
+    {
+        EXPECT_EQ(inactive.GetRed(x, 0), greys[x].second) << x;
+        EXPECT_EQ(inactive.GetAlpha(x, 0), 100 + x) << x;
+    }
+}
+
+// The view buttons' pictures read in the theme they sit in, and a switched-off one fades toward the
+// button face: it never stands out more than a switched-on one (on the window-coloured canvas).
+void expectViewButtonPicturesReadOnAndFadeOff()
+{
+    loadImages();
+    const wxColour face = kiv::getSysColor(wxSYS_COLOUR_BTNFACE);
+    const wxColour window = kiv::getSysColor(wxSYS_COLOUR_WINDOW);
+    for (const char* name : {"viewtype_sync_action", "viewtype_cmp_result"})
+        EXPECT_GE(kiv::getOutlineContrast(kiv::loadImage(name), face).value_or(0), kiv::minPictureContrast) << name;
+    for (const char* name : {"cat_excluded", "cat_equal", "cat_conflict", "cat_left_only", "cat_right_only", "cat_left_newer", "cat_right_newer",
+                             "cat_different", "so_create_left", "so_create_right", "so_delete_left", "so_delete_right", "so_update_left",
+                             "so_update_right", "so_none"})
+    {
+        const double on = kiv::getOutlineContrast(kiv::loadImage(name), window).value_or(0);
+        EXPECT_GE(on, kiv::minPictureContrast) << name;
+        EXPECT_LT(kiv::getOutlineContrast(makeInactiveImage(kiv::loadImage(name)), face).value_or(0), on) << name;
+    }
+}
+
+TEST(MainUtilities, viewButtonPicturesReadOnAndFadeOffInTheLightTheme)
+{
+    kiv::ensureSysColorsHook();
+    expectViewButtonPicturesReadOnAndFadeOff();
+}
+
+TEST(MainUtilities, viewButtonPicturesReadOnAndFadeOffInTheDarkTheme)
+{
+    kiv::changeColorTheme(kiv::ColorTheme::dark);
+    expectViewButtonPicturesReadOnAndFadeOff();
 }
 
 TEST(MainUtilities, menuItemsWithImagesComeBackAtTheirPlace)

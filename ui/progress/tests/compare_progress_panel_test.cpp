@@ -4,6 +4,9 @@
 #include "kiv/format_unit.h"
 #include "ui/layouts/compare_progress_layout.h"
 #include "ui/progress/tests/progress_testutil.h"
+#include "wx+/color_theme.h"
+#include "wx+/image_resources.h"
+#include "wx+/picture_contrast.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -121,4 +124,35 @@ TEST_F(ComparePanelTest, aHiddenPanelKeepsItsFiguresAndCatchesUpWhenShown)
     EXPECT_TRUE(layout->m_panelErrorStats->IsShown());
     EXPECT_EQ(layout->m_staticTextErrorCount->GetLabel(), L"1");
     panel.teardown();
+}
+
+// The picture beside the item counts stands 3:1 off its pane in both themes: the desktop's white file
+// icon read at 1.2:1 on the light button face.
+void expectItemCountPictureReads()
+{
+    kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Main");
+    {
+        CompareProgressPanel panel(*frame, [] { return steady_clock::time_point{}; });
+        auto* layout = dynamic_cast<CompareProgressDlgGenerated*>(panel.getAsWindow());
+        ASSERT_TRUE(layout);
+        const wxBitmap picture = layout->m_bitmapItemStat->GetBitmap();
+        ASSERT_TRUE(picture.IsOk());
+        const wxColour pane = layout->m_panelItemStats->GetBackgroundColour();
+        EXPECT_GE(kiv::getOutlineContrast(picture.ConvertToImage(), pane).value_or(0), kiv::minPictureContrast) << pane.GetAsString(wxC2S_HTML_SYNTAX);
+    }
+    frame->Destroy();
+    kiv::releaseImageResources();
+}
+
+TEST(ComparePanelPictures, itemCountPictureReadsInTheLightTheme)
+{
+    kiv::ensureSysColorsHook();
+    expectItemCountPictureReads();
+}
+
+TEST(ComparePanelPictures, itemCountPictureReadsInTheDarkTheme)
+{
+    kiv::changeColorTheme(kiv::ColorTheme::dark);
+    expectItemCountPictureReads();
 }
