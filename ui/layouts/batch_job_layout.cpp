@@ -2,6 +2,7 @@
 
 #include "ui/layouts/layout_building.h"
 #include "ui/layouts/web_links.h"
+#include "wx+/dialog_helpers.h"
 #include "wx+/layout_helpers.h"
 
 #include <wx/panel.h>
@@ -104,6 +105,7 @@ BatchDlgGenerated::BatchDlgGenerated(wxWindow* parent, wxWindowID id, const wxSt
     m_sizerStdButtons->Add(m_buttonSaveAs, 0, wxALL | ACH | ACV, 5);
     m_buttonCancel = new wxButton(this, wxID_CANCEL, tr(L"Cancel"), wxDefaultPosition, wxSize(-1, -1));
     m_sizerStdButtons->Add(m_buttonCancel, 0, wxTOP | wxBOTTOM | wxRIGHT | ACV, 5);
+    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonSaveAs).setCancel(m_buttonCancel));
 
     kiv::finishTopLevel(*this, *topSizer);
 
