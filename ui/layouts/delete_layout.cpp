@@ -38,8 +38,8 @@ DeleteDlgGenerated::DeleteDlgGenerated(wxWindow* parent, wxWindowID id, const wx
     topSizer->Add(content, 1, wxEXPAND, 5);
 
     m_sizerStdButtons = addStandardFoot(*this, *topSizer, wxEXPAND);
-    // "Recycle bin" is the desktop's trash.
-    m_checkBoxRecycleBin = new wxCheckBox(this, wxID_ANY, tr(L"&Recycle bin"), wxDefaultPosition, wxDefaultSize, 0);
+    // The freedesktop trash, under the name the desktops show.
+    m_checkBoxRecycleBin = new wxCheckBox(this, wxID_ANY, tr(L"&Trash"), wxDefaultPosition, wxDefaultSize, 0);
     m_sizerStdButtons->Add(m_checkBoxRecycleBin, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_sizerStdButtons->Add(0, 0, 1, wxEXPAND, 5);
     m_buttonDelete = makeDefaultButton(this, wxID_OK, L"dummy");

@@ -568,7 +568,7 @@ TEST_F(ConfigDialogLayoutTest, DeletionAndVersioningValues)
 {
     Recording& d = *dialog;
     const std::vector<std::pair<kiv::ToggleButton*, const char*>> handlings = {
-        {d.recycleBinToggle, "&Recycle bin"}, {d.permanentDeleteToggle, "&Permanent"}, {d.versioningToggle, "&Versioning"}};
+        {d.recycleBinToggle, "&Trash"}, {d.permanentDeleteToggle, "&Permanent"}, {d.versioningToggle, "&Versioning"}};
     for (const auto& [toggle, label] : handlings)
     {
         EXPECT_EQ(toggle->GetLabel(), label);
