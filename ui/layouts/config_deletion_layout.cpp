@@ -21,7 +21,7 @@ wxSizer* ConfigDlgGenerated::buildDeletionBlock()
     auto* handlingChoice = new wxBoxSizer(wxVERTICAL);
     handlingChoice->Add(makeText(body, L"Delete and overwrite:"), 0, wxALL, 5);
     auto* handlingButtons = new wxBoxSizer(wxVERTICAL);
-    recycleBinToggle = makeVariantToggle(body, L"&Recycle bin", ToggleFont::normal);
+    recycleBinToggle = makeVariantToggle(body, L"&Trash", ToggleFont::normal);
     handlingButtons->Add(recycleBinToggle, 0, wxEXPAND, 5);
     permanentDeleteToggle = makeVariantToggle(body, L"&Permanent", ToggleFont::normal);
     handlingButtons->Add(permanentDeleteToggle, 0, wxEXPAND, 5);

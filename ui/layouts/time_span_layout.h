@@ -1,6 +1,6 @@
 // The layout of picking a span of days: two month calendars side by side on the window-coloured panel
-// (from, to; holidays and surrounding weeks shown, the first weekday left to the dialog), then OK
-// (bold, default) and Cancel. Not resizable. Five hooks, each calendar its own; each lets the event
+// (from, to; holidays and surrounding weeks shown, the first weekday left to the dialog), then Cancel
+// and OK (bold, default). Not resizable. Five hooks, each calendar its own; each lets the event
 // continue by default. GUI thread only.
 #pragma once
 

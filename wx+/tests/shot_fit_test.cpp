@@ -36,10 +36,12 @@ const wxSize laptopScreen{1366, 768};
 
 // The synchronisation settings as their layout is built, the page of directions showing at once the
 // panels the dialog shows one at a time (the grid of directions by difference and by action, every
-// deletion handling's texts, the notes): the dialog's own shots (config-*) are held to the screen.
+// deletion handling's texts, the notes), and the online storage set-up with the parts of every
+// connection type: the dialogs' own shots (config-*, cloud-*) are held to the screen.
 const std::set<std::string, std::less<>> layoutsOfEveryPanelAtOnce{"layout-config-compare",        "layout-config-compare-filled",
                                                                    "layout-config-filter",         "layout-config-filter-filled",
-                                                                   "layout-config-sync",           "layout-config-sync-filled"};
+                                                                   "layout-config-sync",           "layout-config-sync-filled",
+                                                                   "layout-cloud-setup"};
 
 // What the user reads or recognises: cut, it shows half a word or half a picture.
 bool showsTextOrPicture(const wxWindow& window)

@@ -2,6 +2,7 @@
 // where the texts decide the look, filled with those of a typical use.
 #include "wx+/shots/shot_registry.h"
 
+#include "kiv/dpi_scale.h"
 #include "ui/layouts/about_layout.h"
 #include "ui/layouts/batch_job_layout.h"
 #include "ui/layouts/cloud_setup_layout.h"
@@ -46,7 +47,13 @@ const kiv::ShotRegistration optionsShot{"layout-options", [] {
                                             return dialog;
                                         }};
 const kiv::ShotRegistration cloudSetupShot{"layout-cloud-setup", [] { return new CloudSetupDlgGenerated(nullptr); }};
-const kiv::ShotRegistration batchJobShot{"layout-batch-job", [] { return new BatchDlgGenerated(nullptr); }};
+// The explanation wrapped at the width its dialog gives it: one line, it would be wider than a screen.
+const kiv::ShotRegistration batchJobShot{"layout-batch-job", [] {
+                                             auto* dialog = new BatchDlgGenerated(nullptr);
+                                             dialog->m_staticTextHeader->Wrap(kiv::dipToPixels(520));
+                                             dialog->GetSizer()->SetSizeHints(dialog);
+                                             return dialog;
+                                         }};
 // The item list at the minimum size its dialog gives it.
 template <class ItemListDialog>
 ItemListDialog* withListSize(ItemListDialog* dialog)
