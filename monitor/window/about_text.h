@@ -1,5 +1,5 @@
-// Nightwatcher's title and the text and picture of its About popup, over the build information both programs
-// share (version, word size, build date). Nothing fails.
+// Nightwatcher's title and the text and picture of its About popup, over the build information both
+// programs share (version, word size, build date). Nothing fails.
 #pragma once
 
 #include <string>
