@@ -524,6 +524,7 @@ public:
     // flush. Without onDeleteTargetFile the target must be new: the final move never replaces; there a
     // device that keeps a new file unnamed until complete needs no temporary name
     // (copyNewFileWholeForSameAfsType), and an existing target raises ErrorTargetExisting all the same.
+    // Its errors and result.errorModTime name the target, never the temporary, which is gone after the run.
     static FileCopyResult copyFileViaTemp(const AbstractPath& sourcePath, const StreamAttributes& attrSource,
                                           const AbstractPath& targetPath, bool copyFilePermissions, bool failSafeFileCopy,
                                           const std::function<void()>& onDeleteTargetFile, const IoCallback& notifyUnbufferedIO);

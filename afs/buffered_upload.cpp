@@ -2,6 +2,8 @@
 
 #include "kiv/file_error.h"
 
+#include <chrono>
+
 namespace mrq
 {
 BufferedUpload::BufferedUpload(size_t bufferSize, const kiv::PathString& threadName, std::function<void(const ReadBlock& readBlock)> transfer)
@@ -43,15 +45,31 @@ size_t BufferedUpload::write(const void* buffer, size_t bytesToWrite, const kiv:
 {
     KIV_CHECK_CONTRACT(!finished_);
     const size_t taken = buffer_->tryWrite(buffer, bytesToWrite);
-    if (notifyUnbufferedIO)
-        notifyUnbufferedIO(static_cast<int64_t>(taken));
+    reportProgress(notifyUnbufferedIO);
     return taken;
 }
 
-void BufferedUpload::finish()
+void BufferedUpload::reportProgress(const kiv::IoCallback& notifyUnbufferedIO)
+{
+    const uint64_t bytesSent = buffer_->getTotalBytesRead();
+    const uint64_t delta = bytesSent - bytesReported_;
+    bytesReported_ = bytesSent;
+    // also without news: the caller's callback is where it looks for a cancel
+    if (notifyUnbufferedIO)
+        notifyUnbufferedIO(static_cast<int64_t>(delta));
+}
+
+void BufferedUpload::finish(const kiv::IoCallback& notifyUnbufferedIO)
 {
     KIV_CHECK_CONTRACT(!finished_);
     buffer_->closeWrite();
+    // The last buffered bytes may take long on a slow link: their progress shows, and a stop is heard.
+    while (outcome_.wait_for(std::chrono::milliseconds(25)) != std::future_status::ready)
+    {
+        reportProgress(notifyUnbufferedIO);
+        kiv::interruptionPoint();
+    }
+    reportProgress(notifyUnbufferedIO);
     outcome_.get(); // a failed upload stays unfinished: its owner cleans up
     thread_.join();
     finished_ = true;

@@ -174,6 +174,27 @@ AbstractFileSystem::FileCopyResult AbstractFileSystem::copyFileToTarget(const Ab
     return sourceDevice.copyFileAsStream(sourcePath.afsPath, attrSource, targetPath, notifyUnbufferedIO, end);
 }
 
+namespace
+{
+std::optional<FileError> withTargetNamed(const FileError& e, const AbstractPath& tempFilePath, const AbstractPath& targetPath)
+{
+    const std::wstring tempText = kiv::quotePath(AFS::getDisplayPath(tempFilePath));
+    if (e.toString().find(tempText) == std::wstring::npos)
+        return std::nullopt;
+    return FileError(kiv::replaceCopy(e.toString(), tempText, kiv::quotePath(AFS::getDisplayPath(targetPath))));
+}
+
+// A time that could not be set is a warning of the copy, and the user knows the item, not its temporary.
+std::optional<FileError> nameTargetInTimeError(std::optional<FileError> errorModTime, const AbstractPath& tempFilePath,
+                                               const AbstractPath& targetPath)
+{
+    if (errorModTime)
+        if (std::optional<FileError> named = withTargetNamed(*errorModTime, tempFilePath, targetPath))
+            return named;
+    return errorModTime;
+}
+}
+
 void AbstractFileSystem::nameTargetInErrors(const AbstractPath& tempFilePath, const AbstractPath& targetPath, const std::function<void()>& step)
 {
     try
@@ -182,10 +203,11 @@ void AbstractFileSystem::nameTargetInErrors(const AbstractPath& tempFilePath, co
     }
     catch (const FileError& e)
     {
-        const std::wstring tempText = kiv::quotePath(getDisplayPath(tempFilePath));
-        if (typeid(e) != typeid(FileError) || e.toString().find(tempText) == std::wstring::npos)
+        if (typeid(e) != typeid(FileError))
             throw;
-        throw FileError(kiv::replaceCopy(e.toString(), tempText, kiv::quotePath(getDisplayPath(targetPath))));
+        if (std::optional<FileError> named = withTargetNamed(e, tempFilePath, targetPath))
+            throw *named;
+        throw;
     }
 }
 
@@ -244,6 +266,7 @@ AbstractFileSystem::FileCopyNamedLater AbstractFileSystem::copyViaTemp(const Abs
         result = copyFileToTarget(sourcePath, attrSource, tempFilePath, copyFilePermissions, notifyUnbufferedIO,
                                   onDeleteTargetFile ? StreamEnd::committed : newTargetEnd);
     });
+    result.errorModTime = nameTargetInTimeError(std::move(result.errorModTime), tempFilePath, targetPath);
     MoveAwaited awaitMove;
     try
     {
@@ -271,11 +294,11 @@ AbstractFileSystem::FileCopyNamedLater AbstractFileSystem::copyViaTemp(const Abs
     }
     if (!awaitMove)
         return {std::move(result), nullptr};
-    return {std::move(result), [awaitMove = std::move(awaitMove), tempFilePath]
+    return {std::move(result), [awaitMove = std::move(awaitMove), tempFilePath, targetPath]
     {
         try
         {
-            return awaitMove();
+            return nameTargetInTimeError(awaitMove(), tempFilePath, targetPath);
         }
         catch (...)
         {

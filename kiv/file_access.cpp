@@ -263,6 +263,30 @@ bool isFatFileSystem(std::string_view fileSystemName)
     return false;
 }
 
+bool limitsFilesTo4GiB(std::string_view fileSystemName)
+{
+    return isFatFileSystem(fileSystemName) && !equalAsciiNoCase(fileSystemName, std::string_view("exfat"));
+}
+
+std::wstring describeWriteError(std::string_view functionName, int errorCode, std::string_view fileSystemName)
+{
+    std::wstring details = describeSystemError(functionName, errorCode);
+    if (errorCode == EFBIG && limitsFilesTo4GiB(fileSystemName))
+        details += L"\nFAT volumes cannot store files larger than 4 gigabytes.";
+    return details;
+}
+
+std::wstring describeWriteErrorOfFile(std::string_view functionName, int errorCode, int fileDescriptor)
+{
+    // the file system is asked only where its answer can matter
+    return describeWriteError(functionName, errorCode, errorCode == EFBIG ? getFileSystemName(fileDescriptor) : std::string());
+}
+
+void throwWriteError(const wchar_t* text, const PathString& itemPath, std::string_view functionName, int errorCode, int fileDescriptor)
+{
+    throw FileError(formatFileMessage(text, itemPath), describeWriteErrorOfFile(functionName, errorCode, fileDescriptor));
+}
+
 bool canCopyAsSparse(const struct stat& sourceInfo, int targetFileDescriptor)
 {
     if (!hasHoles(sourceInfo))

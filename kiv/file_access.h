@@ -56,6 +56,19 @@ std::string getFileSystemName(int fileDescriptor);
 
 // FAT family, ASCII letters without case: "fat", "vfat", "msdos", "fat32", "exfat".
 bool isFatFileSystem(std::string_view fileSystemName);
+// FAT proper, whose files hold less than 4 GiB: the family above but exFAT.
+bool limitsFilesTo4GiB(std::string_view fileSystemName);
+
+// The details of a write the system refused. Where a FAT volume refused a file for its size (EFBIG),
+// they say so, as the system's text alone does not.
+//   ("write", EFBIG, "vfat") => "EFBIG: File too large [write]\nFAT volumes cannot store files larger than 4 gigabytes."
+//   ("write", EFBIG, "exfat"), ("write", ENOSPC, "vfat") => the system's text alone
+std::wstring describeWriteError(std::string_view functionName, int errorCode, std::string_view fileSystemName);
+// The same for the file open for writing as fileDescriptor.
+std::wstring describeWriteErrorOfFile(std::string_view functionName, int errorCode, int fileDescriptor);
+// FileError with formatFileMessage(text, itemPath) and those details.
+[[noreturn]] void throwWriteError(const wchar_t* text, const PathString& itemPath, std::string_view functionName, int errorCode,
+                                  int fileDescriptor);
 
 // Whether the source holds holes (fewer blocks allocated than its size) and the target's volume can
 // keep them. Never fails: an answer that cannot be had is false.

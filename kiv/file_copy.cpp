@@ -3,6 +3,7 @@
 #include "kiv/file_access.h"
 #include "kiv/file_error.h"
 #include "kiv/i18n.h"
+#include "kiv/short_name_clash.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 
@@ -47,7 +48,7 @@ uint64_t copyDataViaCopyFileRange(FileInput& input, const struct stat& sourceInf
             throw FileError(replaceCopy(replaceCopy(translate(L"Cannot copy file %x to %y."),
                                                     L"%x", L'\n' + quotePath(input.getFilePath())),
                                         L"%y", L'\n' + quotePath(output.getFilePath())),
-                            describeSystemError("copy_file_range", ec));
+                            describeWriteErrorOfFile("copy_file_range", ec, output.getHandle()));
         }
         if (bytesDelta == 0)
         {
@@ -64,7 +65,26 @@ uint64_t copyDataViaCopyFileRange(FileInput& input, const struct stat& sourceInf
 
 NativeCopyResult copyNewFile(const PathString& sourcePath, const PathString& targetPath, const IoCallback& notifyUnbufferedIO)
 {
-    return copyFileUsing(sourcePath, targetPath, notifyUnbufferedIO, copyDataViaCopyFileRange);
+    try
+    {
+        return copyFileUsing(sourcePath, targetPath, notifyUnbufferedIO, copyDataViaCopyFileRange);
+    }
+    catch (const ErrorTargetExisting&)
+    {
+        try
+        {
+            NativeCopyResult result;
+            if (!retryWithShortNameClashFixed(targetPath, [&] { result = copyFileUsing(sourcePath, targetPath, notifyUnbufferedIO, copyDataViaCopyFileRange); }))
+                throw;
+            return result;
+        }
+        catch (const SysError& e)
+        {
+            throw FileError(replaceCopy(replaceCopy(translate(L"Cannot copy file %x to %y."), L"%x", L'\n' + quotePath(sourcePath)),
+                                        L"%y", L'\n' + quotePath(targetPath)),
+                            e.toString());
+        }
+    }
 }
 
 std::optional<NativeCopyResult> copyNewFileUnnamed(const PathString& sourcePath, const PathString& targetPath,

@@ -223,7 +223,7 @@ void FileOutput::reserveSpace(uint64_t expectedSize)
     {
         const int ec = errno;
         if (ec != EOPNOTSUPP && ec != ENOSYS && ec != EINTR)
-            throwFileError(L"Cannot write file %x.", getFilePath(), "fallocate", ec);
+            throwWriteError(L"Cannot write file %x.", getFilePath(), "fallocate", ec, getHandle());
     }
 }
 
@@ -239,7 +239,7 @@ size_t FileOutput::write(const void* buffer, size_t bytesToWrite)
         {
             if (errno == EINTR)
                 continue;
-            throwFileError(L"Cannot write file %x.", getFilePath(), "write", errno);
+            throwWriteError(L"Cannot write file %x.", getFilePath(), "write", errno, getHandle());
         }
         if (written == 0)
             throw FileError(formatFileMessage(L"Cannot write file %x.", getFilePath()),

@@ -8,6 +8,7 @@
 #include "kiv/guid.h"
 #include "kiv/i18n.h"
 #include "kiv/item_name_limit.h"
+#include "kiv/short_name_clash.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 
@@ -93,10 +94,12 @@ bool isSameItem(const PathString& path1, const PathString& path2)
            info1.st_dev == info2.st_dev && info1.st_ino == info2.st_ino;
 }
 
-// On a file system that ignores case, a.txt and A.txt are one item: renaming one to the other finds
-// the target existing (or, when replacing, succeeds without doing anything). Going through a fresh
-// temporary name does the rename in two steps that each have a free target.
-void renameThroughTemporaryName(const PathString& pathFrom, const PathString& pathTo)
+// Two names of one item are either one name to a file system that ignores case (a.txt and A.txt),
+// which a rename finds existing (or, when replacing, "renames" doing nothing), or two hard links. Moved
+// aside under a fresh temporary name, the item tells them apart: a name that is gone was its own, and
+// the item takes the new spelling; a name that still shows the item is a second link, which stands
+// for the item alone once the first name is given up, where replacing is asked for.
+void renameThroughTemporaryName(const PathString& pathFrom, const PathString& pathTo, bool replaceExisting)
 {
     const auto [folder, itemName] = splitAtLastSeparator(pathFrom);
     const PathString tempPath = appendPath(PathString(folder), makeTaggedItemName(itemName, '-' + generateTempNameTag()));
@@ -104,7 +107,12 @@ void renameThroughTemporaryName(const PathString& pathFrom, const PathString& pa
     moveAndRenameImpl(pathFrom, tempPath, false);
     try
     {
-        moveAndRenameImpl(tempPath, pathTo, false);
+        if (!isSameItem(tempPath, pathTo))
+            moveAndRenameImpl(tempPath, pathTo, false);
+        else if (!replaceExisting)
+            throw ErrorTargetExisting(makeMoveErrorMessage(pathFrom, pathTo), describeSystemError("renameat2", EEXIST));
+        else if (::unlink(tempPath.c_str()) != 0)
+            throw FileError(makeMoveErrorMessage(pathFrom, pathTo), describeSystemError("unlink", errno));
     }
     catch (const FileError&)
     {
@@ -184,16 +192,41 @@ void moveAndRename(const PathString& pathFrom, const PathString& pathTo, bool re
         }
         catch (const ErrorTargetExisting&)
         {
-            if (!renameInFolder || !isSameItem(pathFrom, pathTo))
-                throw;
-            renameThroughTemporaryName(pathFrom, pathTo);
+            if (renameInFolder && isSameItem(pathFrom, pathTo))
+            {
+                renameThroughTemporaryName(pathFrom, pathTo, false);
+                return;
+            }
+            try
+            {
+                if (!retryWithShortNameClashFixed(pathTo, [&] { moveAndRenameImpl(pathFrom, pathTo, false); }))
+                    throw;
+            }
+            catch (const SysError& e)
+            {
+                throw FileError(makeMoveErrorMessage(pathFrom, pathTo), e.toString());
+            }
         }
         return;
     }
 
+    // Replacing what is only another item's alias would replace that item, under its own name.
+    try
+    {
+        if (const std::optional<PathString> otherItemPath = findShortNameClash(pathTo); otherItemPath && !isSameItem(pathFrom, *otherItemPath))
+        {
+            const ShortNameClashFix otherItemAside(pathTo, *otherItemPath);
+            moveAndRenameImpl(pathFrom, pathTo, true);
+            return;
+        }
+    }
+    catch (const SysError& e)
+    {
+        throw FileError(makeMoveErrorMessage(pathFrom, pathTo), e.toString());
+    }
     moveAndRenameImpl(pathFrom, pathTo, true);
     // rename() between two names of one item reports success and changes nothing.
-    if (renameInFolder && isSameItem(pathFrom, pathTo))
-        renameThroughTemporaryName(pathFrom, pathTo);
+    if (pathFrom != pathTo && isSameItem(pathFrom, pathTo))
+        renameThroughTemporaryName(pathFrom, pathTo, true);
 }
 }

@@ -15,7 +15,10 @@ namespace kiv
 {
 // Without replaceExisting an existing target is never overwritten, also when another process creates
 // it in the same instant. A rename that changes only the case of a name on a file system that ignores
-// case goes through a temporary name, so that it is not mistaken for an existing target.
+// case goes through a temporary name, so that it is not mistaken for an existing target. A target
+// that is a hard link of the source is an existing target like any other: replaced, only its name
+// stays; else ErrorTargetExisting. On FAT a target name that is only the short alias of another item
+// is free for the move: that item goes aside meanwhile (short_name_clash.h) and keeps its content.
 void moveAndRename(const PathString& pathFrom, const PathString& pathTo, bool replaceExisting); // throw ErrorTargetExisting, ErrorMoveUnsupported, FileError
 
 // One rename with the error handling above, no case handling.

@@ -8,6 +8,7 @@
 #include "kiv/file_times.h"
 #include "kiv/i18n.h"
 #include "kiv/ring_buffer.h"
+#include "kiv/short_name_clash.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
 
@@ -24,6 +25,16 @@ namespace
 std::wstring nameUsedByOtherItem(const PathString& path)
 {
     return formatFileMessage(L"The name %x is already used by another item.", getItemName(path));
+}
+
+void makeFolder(const PathString& path)
+{
+    if (::mkdir(path.c_str(), 0777) == 0)
+        return;
+    const int ec = errno;
+    if (ec == EEXIST)
+        throw ErrorTargetExisting(formatFileMessage(L"Cannot create directory %x.", path), describeSystemError("mkdir", ec));
+    throwFileError(L"Cannot create directory %x.", path, "mkdir", ec);
 }
 
 // The item type, with a failure worded for the folder creation that needed it.
@@ -49,12 +60,22 @@ void createDirectory(const PathString& path)
         throw FileError(formatFileMessage(L"Cannot create directory %x.", path),
                         replaceCopy(std::wstring(L"Invalid folder name %x."), L"%x", quotePath(itemName)));
 
-    if (::mkdir(path.c_str(), 0777) == 0)
-        return;
-    const int ec = errno;
-    if (ec == EEXIST)
-        throw ErrorTargetExisting(formatFileMessage(L"Cannot create directory %x.", path), describeSystemError("mkdir", ec));
-    throwFileError(L"Cannot create directory %x.", path, "mkdir", ec);
+    try
+    {
+        makeFolder(path);
+    }
+    catch (const ErrorTargetExisting&)
+    {
+        try
+        {
+            if (!retryWithShortNameClashFixed(path, [&] { makeFolder(path); }))
+                throw;
+        }
+        catch (const SysError& e)
+        {
+            throw FileError(formatFileMessage(L"Cannot create directory %x.", path), e.toString());
+        }
+    }
 }
 
 void createDirectoryIfMissing(const PathString& path)

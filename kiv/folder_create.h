@@ -11,6 +11,7 @@ namespace kiv
 //   /data/new  => created
 //   /data/..   => "Invalid folder name %x."
 //   /data/old  => ErrorTargetExisting when /data/old exists
+//   /fat/LONGFO~1 beside "/fat/Long folder" => created: the other folder goes aside meanwhile (short_name_clash.h)
 void createDirectory(const PathString& path); // throw FileError, ErrorTargetExisting
 
 // Creates the missing folders top-down and leaves existing ones alone; another thread or process

@@ -22,6 +22,7 @@ public:
     wxWindow* getWindowIfVisible() override { return display_->getWindowIfVisible(); }
     void initNewPhase(int itemsTotal, int64_t bytesTotal, ProcessPhase phase) override { display_->initNewPhase(itemsTotal, bytesTotal, phase); }
     void notifyProgressChange(int itemsDelta, int64_t bytesDelta) override { display_->notifyProgressChange(itemsDelta, bytesDelta); }
+    void notifyLogEntry(const kiv::LogEntry& entry) override { display_->notifyLogEntry(entry); }
     void updateGui() override
     {
         display_->updateGui();

@@ -28,7 +28,6 @@
 #include "kiv/shutdown.h"
 #include "kiv/utf.h"
 
-#include <ctime>
 #include <optional>
 #include <set>
 
@@ -36,8 +35,6 @@ namespace mrq
 {
 namespace
 {
-time_t nowSeconds() { return std::time(nullptr); }
-
 ExitCode getExitCode(SyncResult result)
 {
     switch (result)
@@ -104,7 +101,7 @@ FolderComparison compareAndSynchronize(const MainConfiguration& mainCfg, std::ch
     {
         if (!batchOptionNotes.empty())
         {
-            kiv::logMsg(statusHandler.getErrorLog().ref(), batchOptionNotes, kiv::MessageType::info, nowSeconds());
+            statusHandler.addLogEntry(batchOptionNotes, kiv::MessageType::info);
             statusHandler.requestUiUpdate(false);
         }
         GlobalConfig::describeNonDefaults(globalCfg, statusHandler);
@@ -138,8 +135,9 @@ std::set<AbstractPath> getLogsToKeep(const GlobalConfig& globalCfg, const PathSt
 }
 
 // The end action may add to the log (a failed sleep); the log file is written by then, so such
-// entries also go to the process error log and standard error.
-BatchStatusHandler::DlgOptions showResult(BatchStatusHandler& statusHandler, const std::vector<kiv::LogEntry>& log)
+// entries also go to the process error log, and on a desktop where the user sees it (without a
+// display the progress lines on standard error have them already).
+BatchStatusHandler::DlgOptions showResult(BatchStatusHandler& statusHandler, const std::vector<kiv::LogEntry>& log, bool onDesktop)
 {
     const size_t logSizeBeforeEnd = log.size();
     const BatchStatusHandler::DlgOptions dlgOptions = statusHandler.showResult();
@@ -148,7 +146,8 @@ BatchStatusHandler::DlgOptions showResult(BatchStatusHandler& statusHandler, con
         {
             const std::wstring message = kiv::utfConvert<std::wstring>(log[i].message);
             kiv::logExtraError(message);
-            showStartupError(message);
+            if (onDesktop)
+                showStartupError(message);
         }
     return dlgOptions;
 }
@@ -247,7 +246,7 @@ void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString&
     const ProcessSummary& summary = finished.summary;
     std::vector<kiv::LogEntry>& log = finished.errorLog.ref();
 
-    const LogMessageFn logMessage = [&log](const std::wstring& msg, kiv::MessageType type) { kiv::logMsg(log, msg, type, nowSeconds()); };
+    const LogMessageFn logMessage = [&statusHandler](const std::wstring& msg, kiv::MessageType type) { statusHandler.addLogEntry(msg, type); };
     const AbstractPath logFolder = getRunLogFolder(mainCfg.logFolderPhrase, globalCfg.logFolderPath, logMessage);
     AbstractPath logFilePath = AFS::appendRelPath(logFolder, generateLogFileName(globalCfg.logFormat, summary));
     const NotifyStatusFn notifyStatus = [&](const std::wstring& msg) {
@@ -264,7 +263,7 @@ void Application::runBatchMode(const MwrBatchConfig& batchCfg, const PathString&
                logMessage);
 
     // Counts come from the final log, after the end action.
-    const BatchStatusHandler::DlgOptions dlgOptions = showResult(statusHandler, log);
+    const BatchStatusHandler::DlgOptions dlgOptions = showResult(statusHandler, log, desktop_ != nullptr);
     if (desktop_) // for the display scale current now: the window may have moved to another screen
         globalCfg.dpiLayouts[desktop_->getDisplayScalePercent()].progressDlg = toProgressDialogLayout(dlgOptions.dlgRect);
     const ErrorStats logStats = countLogEntries(log);

@@ -95,7 +95,14 @@ steady_clock::time_point BatchStatusHandler::now() const { return ui_.steadyNow(
 
 time_t BatchStatusHandler::systemTimeNow() const { return system_clock::to_time_t(ui_.systemNow()); }
 
-void BatchStatusHandler::appendLogEntry(const std::wstring& msg, kiv::MessageType type, time_t time) { kiv::logMsg(errorLog_.ref(), msg, type, time); }
+void BatchStatusHandler::appendLogEntry(const std::wstring& msg, kiv::MessageType type, time_t time)
+{
+    kiv::logMsg(errorLog_.ref(), msg, type, time);
+    if (progressDlg_)
+        progressDlg_->notifyLogEntry(errorLog_.ref().back());
+}
+
+void BatchStatusHandler::addLogEntry(const std::wstring& msg, kiv::MessageType type) { appendLogEntry(msg, type, systemTimeNow()); }
 
 void BatchStatusHandler::countDown(nanoseconds delay, const std::function<void(const std::wstring& msg)>& notifyStatus) { ui_.countDown(delay, notifyStatus); }
 
@@ -295,7 +302,10 @@ BatchStatusHandler::Result BatchStatusHandler::finishRun()
         // Older entries go in front of those counted already: the counts take them by type, not by place.
         getErrorStats();
         for (const kiv::LogEntry& entry : extraLog)
+        {
             countLogEntry(entry.type);
+            progressDlg_->notifyLogEntry(entry);
+        }
         log.insert(log.end(), std::make_move_iterator(extraLog.begin()), std::make_move_iterator(extraLog.end()));
         errorStatsLogSize_ = log.size();
         std::stable_sort(log.begin(), log.end(), [](const kiv::LogEntry& lhs, const kiv::LogEntry& rhs) { return lhs.time < rhs.time; });

@@ -74,8 +74,11 @@ public:
     // Stops the run as the batch run's password prompt or another caller decides.
     using StatusHandler::cancelProcessNow;
 
-    // The run log, shared: the batch run adds its own entries to it.
+    // The run log, shared with the batch run.
     const kiv::SharedRef<std::vector<kiv::LogEntry>>& getErrorLog() const { return errorLog_; }
+    // An entry of the batch run's own, at the current time; the progress display learns of it as of
+    // every other entry until showResult closes it. No refresh, so no CancelProcess.
+    void addLogEntry(const std::wstring& msg, kiv::MessageType type);
 
     struct Result
     {

@@ -82,6 +82,15 @@ public:
 
     void notifyProgressChange(int /*itemsDelta*/, int64_t /*bytesDelta*/) override {}
 
+    // Nobody reads the log file of a run without a window: what went wrong is told where its output goes.
+    void notifyLogEntry(const kiv::LogEntry& entry) override
+    {
+        if (entry.type != kiv::MessageType::error && entry.type != kiv::MessageType::warning)
+            return;
+        endLineInPlace();
+        out_.write(formatMessageLine(entry) + '\n');
+    }
+
     void updateGui() override
     {
         const auto interval = out_.isTerminal ? duration_cast<nanoseconds>(TERMINAL_REFRESH_INTERVAL) : duration_cast<nanoseconds>(LOG_LINE_INTERVAL);

@@ -5,8 +5,6 @@
 #include "kiv/utf.h"
 #include "wx+/color_tools.h"
 
-#include <wx/toplevel.h>
-
 #include <gtk/gtk.h>
 
 #include <cstdlib>
@@ -83,14 +81,17 @@ public:
         return result;
     }
 
-    bool anyTopLevelWindowOpen() const override { return !wxTopLevelWindows.empty(); }
-
     void setPreferDarkAppearance(bool dark) override
     {
         GtkSettings* settings = gtk_settings_get_default();
         if (!settings)
             throw SysError(L"No GTK settings without a display [gtk-application-prefer-dark-theme]");
         g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+        // wxWidgets keeps the system colours it once read (the defaults of every window and of the
+        // light hook) until GTK says the theme changed, which it hears from the theme's name alone:
+        // without this, a window built after a switch at run time would get the old theme's panel
+        // backgrounds under the new theme's text.
+        g_object_notify(G_OBJECT(settings), "gtk-theme-name");
     }
 };
 
@@ -185,9 +186,6 @@ void changeColorTheme(ColorTheme theme, const std::shared_ptr<ColorThemePlatform
     const bool dark = theme == ColorTheme::dark || (theme == ColorTheme::system && startupSystemDark.value_or(false));
     if (dark && platform->gtkThemeName().find(L"HighContrast") != std::wstring::npos)
         throw FileError(themeUpdateFailed(), L"Please disable high contrast mode first.");
-    if (!dark && platform->anyTopLevelWindowOpen())
-        throw ErrorRestartRequired(themeUpdateFailed(),
-                                   L"Dark-to-light mode transition is still incomplete in wxWidgets: Application restart required.");
     try
     {
         platform->setPreferDarkAppearance(dark);

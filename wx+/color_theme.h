@@ -2,16 +2,16 @@
 // program asks for comes from getSysColor, which answers from the installed hook: in the dark theme a
 // fixed palette, in the light theme the toolkit's colours with a grey text that keeps a contrast of
 // 4.5 to the window background. Native controls follow gtk-application-prefer-dark-theme.
-// changeColorTheme throws FileError (high contrast theme, toolkit refusing) or ErrorRestartRequired
-// (light while a window is open: the toolkit cannot go back from dark); the theme then stays as it was.
-// GUI thread only.
+// changeColorTheme switches either way while windows are open (GTK restyles its controls, and windows
+// built afterwards read the new colours); it throws FileError (high contrast theme, toolkit refusing),
+// and the theme then stays as it was. GUI thread only.
 //
 //   dark hook:  getSysColor(wxSYS_COLOUR_WINDOW) => (30,30,30)   wxSYS_COLOUR_INACTIVECAPTION => the system's
 //   light hook: system grey text (160,160,160) on white => (119,119,119); (109,109,109) stays
 //   no hook:    the toolkit's colour
 #pragma once
 
-#include "kiv/file_error.h" // ErrorRestartRequired
+#include "kiv/file_error.h"
 
 #include <wx/colour.h>
 #include <wx/settings.h>
@@ -39,7 +39,6 @@ public:
     virtual wxColour systemColour(wxSystemColour index) const = 0;
     // The GTK theme in use (GTK_THEME first, as GTK reads it), such as "Adwaita" or "HighContrast".
     virtual std::wstring gtkThemeName() const = 0;
-    virtual bool anyTopLevelWindowOpen() const = 0;
     // Throws SysError.
     virtual void setPreferDarkAppearance(bool dark) = 0;
 };

@@ -350,6 +350,15 @@ public:
 
     void endDragSelection() { mouseSelection_.reset(); }
 
+    // The rows changed under a pointer that did not move: a tip names what lies under it now, or goes.
+    void updateToolTipAtPointer()
+    {
+        if (!GetToolTip())
+            return;
+        const wxPoint pos = currentMousePos(*this);
+        setToolTip(grid().dataSource_ && wxRect(GetClientSize()).Contains(pos) ? toolTipAt(hitTest(pos)) : std::wstring());
+    }
+
     struct HoverState
     {
         size_t row = 0;
@@ -409,15 +418,21 @@ private:
         return hit;
     }
 
+    // A data source is asked only about rows it has.
+    std::wstring toolTipAt(const CellHit& hit)
+    {
+        Grid& g = grid();
+        const bool onCell = hit.col.colType != ColumnType::none && hit.row >= 0 && static_cast<size_t>(hit.row) < g.getRowCount();
+        return onCell ? g.dataSource_->getToolTip(static_cast<size_t>(hit.row), hit.col.colType, hit.area) : std::wstring();
+    }
+
     void updateHover(const wxPoint& pos)
     {
         Grid& g = grid();
         if (!g.dataSource_)
             return;
         const CellHit hit = hitTest(pos);
-        // A data source is asked only about rows it has.
-        const bool onCell = hit.col.colType != ColumnType::none && hit.row >= 0 && static_cast<size_t>(hit.row) < g.getRowCount();
-        setToolTip(onCell ? g.dataSource_->getToolTip(static_cast<size_t>(hit.row), hit.col.colType, hit.area) : std::wstring());
+        setToolTip(toolTipAt(hit));
 
         if (mouseSelection_)
             mouseSelection_->trackMouse();
@@ -530,7 +545,9 @@ private:
 
     void onMouseLeave(wxMouseEvent& event) override
     {
+        // A dialog opened over the pointer is a leave too: the tip must not wait for the pointer's return.
         setHover(std::nullopt);
+        setToolTip({});
         event.Skip();
     }
 
@@ -954,6 +971,8 @@ void Grid::Refresh(bool eraseBackground, const wxRect* rect)
         lastRowCount_ = rowCount;
         updateWindowSizes();
     }
+    if (mainWin_)
+        mainWin_->updateToolTipAtPointer(); // the rows' texts may have changed, not only their number
     if (selection_.size() != rowCount && selection_.resize(rowCount))
     {
         size_t first = 0, end = rowCount;

@@ -4,6 +4,7 @@
 
 #include "kiv/dpi_scale.h"
 
+#include <wx/dcclient.h>
 #include <wx/display.h>
 
 #include <gtk/gtk.h>
@@ -39,6 +40,17 @@ void setSysBackground(wxWindow& window, wxSystemColour index)
 void setSysForeground(wxWindow& window, wxSystemColour index)
 {
     window.SetForegroundColour(getSysColor(index));
+}
+
+void drawSysFrame(wxWindow& window)
+{
+    window.SetWindowStyleFlag(window.GetWindowStyleFlag() | wxFULL_REPAINT_ON_RESIZE); // the frame moves with the edge
+    window.Bind(wxEVT_PAINT, [&window](wxPaintEvent&) {
+        wxPaintDC dc(&window);
+        dc.SetPen(wxPen(getSysColor(wxSYS_COLOUR_BTNSHADOW)));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(wxRect(wxPoint(0, 0), window.GetClientSize()));
+    });
 }
 
 // Fitted before it is laid out: laid out at the size it had when it was made, its children would get

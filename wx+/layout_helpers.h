@@ -8,6 +8,7 @@
 //   fitScrolledArea(*area, *content, 500) with content 900x1200 => minimum 900 + scroll bar x at most 500
 //   getScrolledAreaHeight({{0, 30}, {30, 80}, {90, 200}}, 200, 100) => 90: above the control it would cut
 //   setSysBackground(*panel, wxSYS_COLOUR_WINDOW) => (30,30,30) in the dark theme
+//   drawSysFrame(*panel)                    => a black frame in the dark theme, (205,199,194) in Adwaita's light
 #pragma once
 
 #include <wx/listbox.h>
@@ -28,6 +29,11 @@ void setBoldFont(wxWindow& window);
 
 void setSysBackground(wxWindow& window, wxSystemColour index);
 void setSysForeground(wxWindow& window, wxSystemColour index);
+// A one-pixel frame along the inside of the window's edge in the theme's shadow colour, drawn at each
+// paint, for a window made without a border whose content keeps a margin: GTK's sunken and raised
+// borders take their colour from a style that wxWidgets reads once per process, and so keep the first
+// theme's colour after a switch at run time.
+void drawSysFrame(wxWindow& window);
 
 // The window takes the sizer, is fitted to it and lays out.
 void finishPanel(wxWindow& panel, wxSizer& sizer);

@@ -83,4 +83,9 @@ void Tooltip::hide()
     if (tipWindow_)
         tipWindow_->Hide();
 }
+
+bool Tooltip::isShown() const
+{
+    return tipWindow_ && tipWindow_->IsShown();
+}
 }

@@ -31,6 +31,7 @@ public:
     // mousePos in screen coordinates; no image: none shown.
     void show(const wxString& text, wxPoint mousePos, const wxImage* image = nullptr);
     void hide();
+    bool isShown() const;
 
     class TooltipDlgGenerated : public wxPopupWindow
     {

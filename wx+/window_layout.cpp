@@ -8,13 +8,49 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace kiv
 {
 namespace WindowLayout
 {
+namespace
+{
+// One direction: the window's start moved so that it lies within [low, high); where it is larger, it
+// lies within [boundsLow, boundsHigh) instead, cut to that.
+void keepInRange(int& start, int& extent, int low, int high, int boundsLow, int boundsHigh)
+{
+    if (extent > high - low)
+    {
+        low = boundsLow;
+        high = boundsHigh;
+        extent = std::min(extent, high - low);
+    }
+    start = std::max(low, std::min(start, high - extent));
+}
+
+wxRect unionOf(const std::vector<wxRect>& areas)
+{
+    wxRect areaUnion;
+    for (const wxRect& area : areas)
+        areaUnion = areaUnion.IsEmpty() ? area : areaUnion.Union(area);
+    return areaUnion;
+}
+}
+
+wxRect keepWithin(const wxRect& window, const wxRect& area, const wxRect& bounds, int tolerance)
+{
+    wxRect kept = window;
+    keepInRange(kept.x, kept.width, area.x, area.x + area.width, bounds.x, bounds.x + bounds.width);
+    const int top = window.y >= area.y - tolerance ? std::min(window.y, area.y) : area.y;
+    keepInRange(kept.y, kept.height, top, area.y + area.height, bounds.y, bounds.y + bounds.height);
+    return kept;
+}
+
 Placement placeWindow(const ScreenRect& saved, wxSize defaultSize, const std::vector<wxRect>& workAreas, const wxRect& currentArea, int tolerance)
 {
     const bool sizeValid = saved.size.x > 0 && saved.size.y > 0;
@@ -23,16 +59,14 @@ Placement placeWindow(const ScreenRect& saved, wxSize defaultSize, const std::ve
     if (sizeValid && saved.position)
     {
         const wxPoint centre(saved.position->x + saved.size.x / 2, saved.position->y + saved.size.y / 2);
-        wxRect areaUnion;
-        bool accepted = false;
-        for (const wxRect& area : workAreas)
+        const auto accepting = std::find_if(workAreas.begin(), workAreas.end(), [&](const wxRect& area) {
+            return area.Contains(centre) && saved.position->y >= area.y - tolerance;
+        });
+        if (accepting != workAreas.end())
         {
-            areaUnion = areaUnion.IsEmpty() ? area : areaUnion.Union(area);
-            if (area.Contains(centre) && saved.position->y >= area.y - tolerance)
-                accepted = true;
+            const wxRect kept = keepWithin({*saved.position, saved.size}, *accepting, unionOf(workAreas), tolerance);
+            return {kept.GetPosition(), kept.GetSize(), saved.maximised};
         }
-        if (accepted)
-            return {saved.position, {std::min(saved.size.x, areaUnion.width), std::min(saved.size.y, areaUnion.height)}, saved.maximised};
     }
     return {std::nullopt, {std::min(sizeToUse.x, currentArea.width), std::min(sizeToUse.y, currentArea.height)}, saved.maximised};
 }
@@ -44,6 +78,7 @@ struct OpenWindow
     const wxTopLevelWindow* window;
     ScreenRect initial;
     ScreenRect normal; // as the window's events last showed it unmaximised and not iconised
+    std::optional<wxPoint> positionOnceMapped; // the place last asked for before the window was mapped
 };
 
 // The windows between setInitial and getBeforeClose (or their destruction).
@@ -76,20 +111,26 @@ void trackNormalRect(wxTopLevelWindow& window)
 // The position a window asked for before it was shown is only a hint to the window manager, and the
 // toolkit may map the window without it (it realises the window early to learn the frame's size):
 // the manager then places the window by its own rule. Once mapped, the position is asked for again,
-// as a move of a mapped window, which the manager carries out.
-void requestPositionOnceMapped(wxTopLevelWindow& window, wxPoint position)
+// as a move of a mapped window, which the manager carries out: the place last asked for, since a
+// window may move again before it is mapped (grown to its minimum, back into its work area).
+void requestPositionOnceMapped(wxTopLevelWindow& window)
 {
     struct Request
     {
-        wxPoint position;
+        int windowId;
+        const wxTopLevelWindow* window;
         gulong handler = 0;
     };
-    auto* request = new Request{position};
+    openWindows().at(window.GetId()).positionOnceMapped = window.GetPosition();
+    auto* request = new Request{window.GetId(), &window};
     const auto onMapped = +[](GtkWidget* widget, GdkEvent* /*event*/, gpointer data) -> gboolean {
         auto* const pending = static_cast<Request*>(data);
-        const wxPoint requested = pending->position;
+        std::optional<wxPoint> requested;
+        if (auto it = openWindows().find(pending->windowId); it != openWindows().end() && it->second.window == pending->window)
+            requested = std::exchange(it->second.positionOnceMapped, std::nullopt);
         g_signal_handler_disconnect(widget, pending->handler); // deletes pending
-        gtk_window_move(GTK_WINDOW(widget), requested.x, requested.y);
+        if (requested)
+            gtk_window_move(GTK_WINDOW(widget), requested->x, requested->y);
         return FALSE;
     };
     request->handler = g_signal_connect_data(window.GetHandle(), "map-event", G_CALLBACK(onMapped), request,
@@ -101,6 +142,14 @@ wxRect workAreaOf(const wxWindow& window)
     const int display = wxDisplay::GetFromWindow(&window);
     return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
 }
+
+std::vector<wxRect> getWorkAreas()
+{
+    std::vector<wxRect> workAreas;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+        workAreas.push_back(wxDisplay(i).GetClientArea());
+    return workAreas;
+}
 }
 
 void setInitial(wxTopLevelWindow& window, const ScreenRect& layout, wxSize defaultSize)
@@ -109,13 +158,10 @@ void setInitial(wxTopLevelWindow& window, const ScreenRect& layout, wxSize defau
     KIV_CHECK_CONTRACT(id != wxID_ANY && !openWindows().contains(id));
     openWindows().emplace(id, OpenWindow{&window, layout, layout});
 
-    std::vector<wxRect> workAreas;
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
-        workAreas.push_back(wxDisplay(i).GetClientArea());
     ScreenRect saved = layout;
     if (!positionsKnown())
         saved.position.reset();
-    const Placement placement = placeWindow(saved, defaultSize, workAreas, workAreaOf(window), dipToPixels(5));
+    const Placement placement = placeWindow(saved, defaultSize, getWorkAreas(), workAreaOf(window), dipToPixels(5));
     if (placement.position)
         window.SetSize(placement.position->x, placement.position->y, placement.size.x, placement.size.y, wxSIZE_ALLOW_MINUS_ONE);
     else
@@ -127,7 +173,7 @@ void setInitial(wxTopLevelWindow& window, const ScreenRect& layout, wxSize defau
     if (placement.maximise)
         window.Maximize();
     else if (positionsKnown())
-        requestPositionOnceMapped(window, window.GetPosition());
+        requestPositionOnceMapped(window);
 
     const auto track = [&window](wxEvent& event) {
         event.Skip();
@@ -144,6 +190,27 @@ void setInitial(wxTopLevelWindow& window, const ScreenRect& layout, wxSize defau
         if (auto it = openWindows().find(window.GetId()); it != openWindows().end() && it->second.window == &window)
             openWindows().erase(it);
     });
+}
+
+void setMinSizeWithinWorkArea(wxTopLevelWindow& window, wxSize minSize)
+{
+    // Read before the minimum is set: the toolkit may grow the window to it at once, in place.
+    const wxRect rect = window.GetRect();
+    window.SetMinSize(minSize);
+    const wxSize grown(std::max(rect.width, minSize.x), std::max(rect.height, minSize.y));
+    if (grown == rect.GetSize())
+        return;
+    wxRect kept(rect.GetPosition(), grown);
+    if (positionsKnown() && !window.IsMaximized())
+        kept = keepWithin(kept, workAreaOf(window), unionOf(getWorkAreas()), dipToPixels(5));
+    if (kept.GetPosition() == rect.GetPosition())
+    {
+        window.SetSize(kept.GetSize()); // in place, as the toolkit grows it
+        return;
+    }
+    window.SetSize(kept.x, kept.y, kept.width, kept.height, wxSIZE_ALLOW_MINUS_ONE);
+    if (auto it = openWindows().find(window.GetId()); it != openWindows().end() && it->second.window == &window && it->second.positionOnceMapped)
+        it->second.positionOnceMapped = kept.GetPosition();
 }
 
 ScreenRect toScreenRect(const Rect& saved)

@@ -168,9 +168,9 @@ public:
         return upload_->write(buffer, bytesToWrite, notifyUnbufferedIO);
     }
 
-    AbstractFileSystem::FinalizeResult finalize(const kiv::IoCallback& /*notifyUnbufferedIO: every byte was counted when taken*/) override
+    AbstractFileSystem::FinalizeResult finalize(const kiv::IoCallback& notifyUnbufferedIO) override
     {
-        upload_->finish(); // an upload error leaves it unfinished: the destructor cleans up
+        upload_->finish(notifyUnbufferedIO); // an upload error or a stop leaves it unfinished: the destructor cleans up
         return {getGdriveFilePrint(*createdId_->get()), std::nullopt};
     }
 

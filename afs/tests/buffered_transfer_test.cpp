@@ -31,7 +31,7 @@ TEST(BufferedTransfer, AnyFailureOfTheUploadReachesTheWriter)
     {
         EXPECT_STREQ(e.what(), "connection object broken");
     }
-    EXPECT_THROW(upload.finish(), std::runtime_error);
+    EXPECT_THROW(upload.finish(nullptr), std::runtime_error);
 }
 
 TEST(BufferedTransfer, FileErrorOfTheUploadComesBackFromFinish)
@@ -44,7 +44,7 @@ TEST(BufferedTransfer, FileErrorOfTheUploadComesBackFromFinish)
         throw kiv::FileError(L"Cannot write file \"x\".");
     });
     upload.write("abc", 3, nullptr);
-    EXPECT_THROW(upload.finish(), kiv::FileError);
+    EXPECT_THROW(upload.finish(nullptr), kiv::FileError);
 }
 
 TEST(BufferedTransfer, AnyFailureOfTheDownloadReachesTheReader)

@@ -183,10 +183,12 @@ TEST_P(DeviceContract, StreamsRoundTripWithSizeAndTime)
 
     int64_t notified = 0;
     {
+        // the progress of a device that sends in the background is known in full only at the end
+        const auto notify = [&](int64_t delta) { notified += delta; };
         auto stream = AFS::openOutputStream(at("big.bin"), content.size(), 1'500'000'000);
         EXPECT_GE(stream->getBlockSize(), 1u);
-        stream->write(content.data(), content.size(), [&](int64_t delta) { notified += delta; });
-        const AFS::FinalizeResult result = stream->finalize(nullptr);
+        stream->write(content.data(), content.size(), notify);
+        const AFS::FinalizeResult result = stream->finalize(notify);
         if (keepsTimes())
         {
             EXPECT_FALSE(result.errorModTime);

@@ -175,6 +175,31 @@ TEST(FailSafeCopy, TheOldTargetSurvivesAFailedRename)
     EXPECT_EQ(v.device.listAll(), (std::vector<PathString>{"dir", "dir/report.final.txt", "dir/source"}));
 }
 
+// A time the device refuses is a warning about the user's file, under the name it has after the copy:
+// whether the end learned it at once or only with the move that named the file.
+TEST(FailSafeCopy, TimeThatCannotBeSetNamesTheTarget)
+{
+    for (const bool endsAnsweredLater : {false, true})
+    {
+        SCOPED_TRACE(endsAnsweredLater);
+        MemFsOptions options;
+        options.endsAnsweredLater = endsAnsweredLater;
+        MemVolume v("timeRefused", options);
+        v.device.addFile("source", "data");
+        v.device.failOn("setModTime");
+
+        AFS::FileCopyNamedLater copy =
+            AFS::copyFileViaTempNamedLater(v.at("source"), attributesOf(v.device, "source"), v.at("a b.txt"), false, true, nullptr, nullptr);
+        std::optional<kiv::FileError> errorModTime = std::move(copy.result.errorModTime);
+        if (copy.awaitName)
+            if (std::optional<kiv::FileError> learned = copy.awaitName())
+                errorModTime = std::move(learned);
+        ASSERT_TRUE(errorModTime);
+        EXPECT_EQ(errorModTime->toString(), L"Cannot write modification time of " + kiv::quotePath(AFS::getDisplayPath(v.at("a b.txt"))) + L".\n\nInjected failure.");
+        EXPECT_EQ(v.device.listAll(), (std::vector<PathString>{"a b.txt", "source"}));
+    }
+}
+
 // Once the old target has given way, the temporary holds the only copy of the data: a stop that comes
 // then waits for the rename instead of taking the temporary away with it.
 TEST(FailSafeCopy, AStopAfterTheOldTargetWentStillPutsTheNewOneInPlace)

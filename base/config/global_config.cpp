@@ -6,14 +6,21 @@
 
 namespace mrq
 {
+PathString getWindowsSystemExcludes()
+{
+    return "/System Volume Information/\n"
+           "/$Recycle.Bin/\n"
+           "/RECYCLE?/\n"
+           "/Recovery/\n"
+           "*/thumbs.db";
+}
+
 FilterConfig getDefaultFilter()
 {
     FilterConfig filter;
-    filter.exclude = "/System Volume Information/\n"
-                     "/$Recycle.Bin/\n"
-                     "/RECYCLE?/\n"
-                     "/Recovery/\n"
-                     "*/thumbs.db";
+    // A volume's own folders on Linux: lost+found is unreadable but to root, so every scan of an ext4
+    // volume's root would report it; a removable volume keeps its trash in .Trash-<uid>.
+    filter.exclude = PathString(std::string(getWindowsSystemExcludes().view()) + "\n/lost+found/\n/.Trash-*/");
     return filter;
 }
 

@@ -110,8 +110,13 @@ struct MainDialogSettings
     PathString folderLastSelectedRight;
 };
 
-// include "*", exclude "/System Volume Information/", "/$Recycle.Bin/", "/RECYCLE?/", "/Recovery/",
-// "*/thumbs.db", one per line
+// The system folders of Windows volumes, which USB sticks and shared NTFS volumes carry too, one per
+// line: "/System Volume Information/", "/$Recycle.Bin/", "/RECYCLE?/", "/Recovery/", "*/thumbs.db".
+// Settings files of format 21 and older had them added to their exclusions, and still get exactly these.
+PathString getWindowsSystemExcludes();
+
+// The filter of a new configuration: include "*", exclude the Windows lines above followed by
+// "/lost+found/" and "/.Trash-*/". A stored filter stays as it was stored.
 FilterConfig getDefaultFilter();
 
 struct GlobalConfig

@@ -63,14 +63,15 @@ SettingField<Cfg> languageCode()
 }
 
 // Format 21 and older: the old default exclusions with the entries of old systems dropped and the
-// current defaults added, each phrase once (letter case ignored, '\' and '/' the same separator) where
-// it first stands.
+// Windows system folders added, each phrase once (letter case ignored, '\' and '/' the same separator)
+// where it first stands. Those are what such files were converted with: a stored filter gains nothing
+// that the later defaults added.
 void readOldExclusionFilter(const kiv::XmlIn& in, FilterConfig& defaultFilter)
 {
     std::vector<PathString> phrases;
     if (!in.readValue(phrases))
         return;
-    kiv::split(kiv::trimCopy(defaultFilter.exclude.view()), '\n', [&](std::string_view line) { phrases.emplace_back(line); });
+    kiv::split(kiv::trimCopy(getWindowsSystemExcludes().view()), '\n', [&](std::string_view line) { phrases.emplace_back(line); });
 
     std::set<PathString> seen{toFilterKey("*/desktop.ini"), toFilterKey("/RECYCLED/"), toFilterKey("/RECYCLER/")}; // dropped
     std::string joined;

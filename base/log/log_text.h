@@ -51,6 +51,10 @@ size_t countEntries(const std::vector<kiv::LogEntry>& log, kiv::MessageType type
 std::wstring formatShowingNotice(size_t total, size_t shown);
 
 std::string formatMessageTxt(const kiv::LogEntry& entry);
+// The entry as one line without its time, for a stream read line by line (standard error of a run
+// without a window): its lines joined by blanks, empty lines and separator lines of underscores left out.
+//   error "Cannot find:\n\n/a\n_____\n\nNo such file" => "Error: Cannot find: /a No such file"
+std::string formatMessageLine(const kiv::LogEntry& entry);
 std::string generateLogHeaderTxt(const ProcessSummary& summary, const std::vector<kiv::LogEntry>& log, size_t listMax);
 // pathText: the log file's display path, empty for a log file itself.
 std::string generateLogFooterTxt(const std::wstring& pathText, size_t entryCount, size_t bodyMax, const SystemDescription& system);

@@ -58,6 +58,8 @@ public:
 
     virtual void initNewPhase(int itemsTotal, int64_t bytesTotal, ProcessPhase phase) = 0;
     virtual void notifyProgressChange(int itemsDelta, int64_t bytesDelta) = 0;
+    // Each entry as it joins the run's log, once (a window shows the whole log at its close instead).
+    virtual void notifyLogEntry(const kiv::LogEntry& entry) = 0;
     // Shows the handler's figures and status now (as far as the display's own pace allows) and
     // handles pending window events, so a cancel click lands in the cancel callback.
     virtual void updateGui() = 0;

@@ -376,7 +376,9 @@ void warnDependentBaseFolders(const FolderComparison& folderCmp, const std::vect
     {
         const ItemSide& hit = hits[h];
         const AbstractPath path = fullPathOf(hit);
-        if (previousPath && !(kiv::compareNoCase(previousPath->afsPath.value.view(), path.afsPath.value.view()) == std::weak_ordering::equivalent))
+        // one group per item: the same path on another device is another item
+        if (previousPath && !(AFS::compareDevice(previousPath->afsDevice.ref(), path.afsDevice.ref()) == std::weak_ordering::equivalent &&
+                              kiv::compareNoCase(previousPath->afsPath.value.view(), path.afsPath.value.view()) == std::weak_ordering::equivalent))
             msg += L"\n";
         previousPath = path;
         const BaseFolderPair& base = hit.first->base();

@@ -38,6 +38,7 @@ public:
     wxWindow* getWindowIfVisible() override { return window_->getWindowIfVisible(); }
     void initNewPhase(int items, int64_t bytes, mrq::ProcessPhase phase) override { window_->initNewPhase(items, bytes, phase); }
     void notifyProgressChange(int items, int64_t bytes) override { window_->notifyProgressChange(items, bytes); }
+    void notifyLogEntry(const kiv::LogEntry& entry) override { window_->notifyLogEntry(entry); }
     void updateGui() override
     {
         const nanoseconds start = threadCpuTime();

@@ -151,6 +151,27 @@ TEST(FileSystemName, fatFamilyIgnoresCase)
     EXPECT_EQ(getFileSystemName(PathString("/no/such/path")), "");
 }
 
+// FAT keeps a file's size in 32 bits; the system's "File too large" alone does not tell a user that.
+TEST(FileSystemName, writeRefusedForItsSizeOnFatSaysWhy)
+{
+    const std::wstring hint = L"\nFAT volumes cannot store files larger than 4 gigabytes.";
+    const struct
+    {
+        int errorCode;
+        const char* fileSystem;
+        bool hinted;
+    } cases[] = {
+        {EFBIG, "vfat", true}, {EFBIG, "msdos", true}, {EFBIG, "FAT32", true},
+        {EFBIG, "exfat", false}, // exFAT has no such limit
+        {EFBIG, "ext4", false},  {EFBIG, "", false}, {ENOSPC, "vfat", false}, {EIO, "vfat", false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::wstring details = describeWriteError("write", c.errorCode, c.fileSystem);
+        EXPECT_EQ(details, describeSystemError("write", c.errorCode) + (c.hinted ? hint : L"")) << c.fileSystem << " " << c.errorCode;
+    }
+}
+
 TEST_F(FileAccessTest, sparseCopyNeedsHolesInTheSource)
 {
     const std::string sparse = dir / "sparse";

@@ -347,6 +347,25 @@ TEST_P(FileCopy, OntoAnotherFileSystemAndOntoAFullOne)
     }));
 }
 
+// A file of 4 GiB or more does not fit on FAT: the error says so, and nothing is left of the copy.
+TEST_P(FileCopy, FileOver4GiBOntoAFatVolumeSaysWhy)
+{
+    const int fd = ::open((tmp / "big").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 5'000'000'000), 0); // sparse: costs no space
+    ::close(fd);
+    ASSERT_EQ(::mkdir((tmp / "mnt").c_str(), 0755), 0);
+    const CopyFunction copyFunction = GetParam().function;
+    EXPECT_CHILD_PASSES(test::runWithVfat(tmp / "fat.img", tmp / "mnt", [&]() -> std::string {
+        const std::string error = test::fileErrorText([&] { copyFunction(test::native(tmp / "big"), test::native(tmp / "mnt/big"), nullptr); });
+        if (!error.ends_with("\nFAT volumes cannot store files larger than 4 gigabytes."))
+            return "no hint: " + error;
+        if (!test::listFolderNames(tmp / "mnt").empty())
+            return "something of the copy remains";
+        return "";
+    }));
+}
+
 TEST(CopyNewFile, RefusedKernelCopyFallsBackToTheStreamCopyAndAFailingOneCleansUp)
 {
     TempFolder tmp;

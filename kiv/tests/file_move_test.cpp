@@ -173,14 +173,27 @@ TEST(FileMove, renameBetweenTwoNamesOfOneItemLosesNothing)
     test::writeFile(dir / "a", "content");
     ASSERT_EQ(::link((dir / "a").c_str(), (dir / "b").c_str()), 0);
 
-    // The temporary name is taken and given back: both names stay, nothing else is left behind.
-    for (const bool replace : {false, true})
-    {
-        EXPECT_NE(fileErrorText<ErrorTargetExisting>([&] { moveAndRename(native(dir / "a"), native(dir / "b"), replace); }), "no error");
-        EXPECT_EQ(test::readFile(dir / "a"), "content");
-        EXPECT_EQ(test::readFile(dir / "b"), "content");
-        EXPECT_EQ(countItems(dir.path()), 2u);
-    }
+    // Not replacing: the temporary name is taken and given back, both names stay, nothing else is left
+    // behind, and the error names the item asked to move.
+    EXPECT_EQ(fileErrorText<ErrorTargetExisting>([&] { moveAndRename(native(dir / "a"), native(dir / "b"), false); }),
+              "Cannot rename \"" + dir / "a" + "\" to \"b\".\n\nEEXIST: File exists [renameat2]");
+    EXPECT_EQ(test::readFile(dir / "a"), "content");
+    EXPECT_EQ(test::readFile(dir / "b"), "content");
+    EXPECT_EQ(countItems(dir.path()), 2u);
+
+    // Replacing: the target's name stays for the item, the moved name is gone, as with any other target.
+    EXPECT_EQ(fileErrorText([&] { moveAndRename(native(dir / "a"), native(dir / "b"), true); }), "no error");
+    EXPECT_FALSE(test::exists(dir / "a"));
+    EXPECT_EQ(test::readFile(dir / "b"), "content");
+    EXPECT_EQ(countItems(dir.path()), 1u);
+
+    // In another folder too: rename() does nothing there either.
+    ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
+    ASSERT_EQ(::link((dir / "b").c_str(), (dir / "sub/c").c_str()), 0);
+    EXPECT_EQ(fileErrorText([&] { moveAndRename(native(dir / "sub/c"), native(dir / "b"), true); }), "no error");
+    EXPECT_FALSE(test::exists(dir / "sub/c"));
+    EXPECT_EQ(test::readFile(dir / "b"), "content");
+    EXPECT_EQ(countItems(dir / "sub"), 0u);
 }
 
 // The two-step rename goes through a temporary name made from the item's name: that must fit too.

@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/loop.h>
 #include <sched.h>
 #include <stdexcept>
 #include <sys/mman.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -247,6 +249,101 @@ std::string mountTmpfs(const std::string& mountPoint, const std::string& tmpfsOp
     if (::mount("mwtest", mountPoint.c_str(), "tmpfs", 0, tmpfsOptions.c_str()) != 0)
         return std::string("SKIP: cannot mount a tmpfs: ") + std::strerror(errno);
     return "";
+}
+
+namespace
+{
+// "" once the image is made, else why not.
+std::string makeVfatImage(const std::string& imagePath)
+{
+    // not on a normal user's PATH
+    std::string tool;
+    for (const char* candidate : {"/usr/sbin/mkfs.vfat", "/sbin/mkfs.vfat", "/usr/bin/mkfs.vfat"})
+        if (::access(candidate, X_OK) == 0)
+        {
+            tool = candidate;
+            break;
+        }
+    if (tool.empty())
+        return "mkfs.vfat is missing (package dosfstools)";
+    const ChildResult result = runInChild([&]() -> int {
+        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        ::dup2(devNull, STDOUT_FILENO);
+        ::execl(tool.c_str(), tool.c_str(), "-C", "-F", "32", "-n", "MWTEST", imagePath.c_str(), "65536", static_cast<char*>(nullptr));
+        ::_exit(127);
+    });
+    if (!result.exitedNormally || result.exitCode != 0)
+        return tool + " -C " + imagePath + " failed (" + std::to_string(result.exitCode) + ")";
+    return "";
+}
+
+// A free loop device bound to the image, open as deviceFd: the kernel releases it once nothing holds
+// it any more, a mount or that descriptor.
+std::string attachLoopDevice(const std::string& imagePath, std::string& devicePath, int& deviceFd)
+{
+    const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    if (control < 0)
+        return std::string("SKIP: no loop devices here: ") + std::strerror(errno);
+    const int image = ::open(imagePath.c_str(), O_RDWR | O_CLOEXEC);
+    if (image < 0)
+    {
+        ::close(control);
+        return std::string("cannot open the image: ") + std::strerror(errno);
+    }
+    std::string error = "SKIP: no free loop device";
+    for (int attempt = 0; attempt < 10; ++attempt) // another process may take the free one first
+    {
+        const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+        if (number < 0)
+        {
+            error = std::string("SKIP: no free loop device: ") + std::strerror(errno);
+            break;
+        }
+        devicePath = "/dev/loop" + std::to_string(number);
+        const int device = ::open(devicePath.c_str(), O_RDWR | O_CLOEXEC);
+        if (device < 0)
+        {
+            error = "SKIP: cannot open " + devicePath + ": " + std::strerror(errno);
+            break;
+        }
+        loop_config config{};
+        config.fd = static_cast<uint32_t>(image);
+        config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+        const int rv = ::ioctl(device, LOOP_CONFIGURE, &config);
+        const int ec = errno;
+        if (rv == 0)
+        {
+            deviceFd = device;
+            error.clear();
+            break;
+        }
+        ::close(device);
+        error = "SKIP: cannot set up " + devicePath + ": " + std::strerror(ec);
+        if (ec != EBUSY)
+            break;
+    }
+    ::close(image);
+    ::close(control);
+    return error;
+}
+}
+
+std::string runWithVfat(const std::string& imagePath, const std::string& mountPoint, const ChildBody& body)
+{
+    if (const std::string error = makeVfatImage(imagePath); !error.empty())
+        return error;
+    return runInMountNamespace([&]() -> std::string {
+        std::string devicePath;
+        int deviceFd = -1;
+        if (const std::string error = attachLoopDevice(imagePath, devicePath, deviceFd); !error.empty())
+            return error;
+        const int rv = ::mount(devicePath.c_str(), mountPoint.c_str(), "vfat", 0, "utf8");
+        const int ec = errno;
+        ::close(deviceFd); // the mount holds the device now, and the namespace's end lets it go
+        if (rv != 0)
+            return std::string("SKIP: cannot mount a vfat volume (does the kernel have the driver?): ") + std::strerror(ec);
+        return body();
+    }, false);
 }
 
 std::string runWithTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions, const ChildBody& body)

@@ -107,6 +107,11 @@ std::string runInMountNamespace(const ChildBody& body);
 std::string mountTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions);
 // Both, without a user namespace (a normal user skips): the body runs with the tmpfs mounted.
 std::string runWithTmpfs(const std::string& mountPoint, const std::string& tmpfsOptions, const ChildBody& body);
+// A FAT32 volume of 64 MiB made by mkfs.vfat as the file imagePath (which must not exist; a missing
+// mkfs.vfat is a failure), loop-mounted with the vfat driver at mountPoint (which must exist) in a
+// mount namespace of its own: the body runs with it mounted. "SKIP: ..." for a normal user and where
+// the system has no loop device or no vfat driver.
+std::string runWithVfat(const std::string& imagePath, const std::string& mountPoint, const ChildBody& body);
 }
 
 #define EXPECT_CHILD_PASSES(result)                                    \

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include <cstring>
@@ -249,6 +250,63 @@ TEST(BatchRun, ExitCodeFollowsTheResultTheCommandAndTheEmail)
         {
             EXPECT_TRUE(exists(inst / "command-ran")) << "a first-error stop still runs the command";
         }
+    }
+}
+
+// Nobody reads the log file of a run without a window: each error and warning is also a line of its
+// own on standard error, naming the item and the cause, as the run logs it; a warning under "stop at
+// the first error" stops the run as cancelled (exit code 3), and standard error says why.
+TEST(BatchRun, EveryErrorAndWarningIsALineOfItsOwnOnStandardError)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(MwrBatchConfig& job, const TestInstallation& inst)> change;
+        int expectedExitCode;
+        const char* expectedResult;
+        std::function<std::vector<std::string>(const TestInstallation& inst)> expectedLines;
+    } cases[] = {
+        {"a folder that does not yet exist stops the run at its warning",
+         [](MwrBatchConfig& job, const TestInstallation& inst) { job.guiCfg.mainCfg.firstPair.folderPhraseRight = native(inst / "not-yet"); },
+         3, "cancelled",
+         [](const TestInstallation& inst) {
+             return std::vector<std::string>{"Warning: The following folders do not yet exist: " + inst / "not-yet" +
+                                                 " The folders are created automatically when needed.",
+                                             "Error: Stopped"};
+         }},
+        {"a folder that cannot be read, errors ignored",
+         [](MwrBatchConfig& job, const TestInstallation& inst) {
+             job.guiCfg.mainCfg.firstPair.folderPhraseRight = native(inst / "file.txt/R");
+             job.guiCfg.mainCfg.ignoreErrors = true;
+         },
+         2, "error",
+         [](const TestInstallation& inst) {
+             return std::vector<std::string>{"Error: Cannot find the following folders: " + inst / "file.txt/R" + " Cannot read file attributes of \"" +
+                                             inst / "file.txt/R" + "\". The name \"file.txt\" is already used by another item."};
+         }},
+        {"a failing command after the synchronisation",
+         [](MwrBatchConfig& job, const TestInstallation&) { job.guiCfg.mainCfg.postSyncCommand = L"echo out; exit 1"; }, 2, "success",
+         [](const TestInstallation&) { return std::vector<std::string>{"Error: Command \"echo out; exit 1\" failed. Exit code 1: out"}; }},
+    };
+    for (const auto& c : cases)
+    {
+        TestInstallation inst;
+        makeSource(inst);
+        writeFile(inst / "file.txt", "a file where a folder is expected");
+        inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
+        MwrBatchConfig job = inst.makeJob(inst / "L", inst / "R");
+        c.change(job, inst);
+
+        const ProcessResult r = inst.run({inst.writeJob("job.mwr_batch", job)});
+        EXPECT_EQ(r.exitCode, c.expectedExitCode) << c.name << "\n" << r.err;
+        EXPECT_EQ(member(parseSummary(r.out), "syncResult"), c.expectedResult) << c.name;
+
+        std::vector<std::string> messageLines; // the lines of errors and warnings, in their order
+        std::istringstream lines(r.err);
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("Error: ") || line.starts_with("Warning: "))
+                messageLines.push_back(line);
+        EXPECT_EQ(messageLines, c.expectedLines(inst)) << c.name << "\n" << r.err;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <fcntl.h>
 #include <fstream>
@@ -42,6 +43,10 @@ struct FakeProgressDialog : SyncProgressDialog
     wxWindow* getWindowIfVisible() override { return shown ? fakeWindow : nullptr; }
     void initNewPhase(int itemsTotal, int64_t bytesTotal, ProcessPhase phase) override { phases.push_back({itemsTotal, bytesTotal, phase}); }
     void notifyProgressChange(int itemsDelta, int64_t bytesDelta) override { processed += ProgressStats{itemsDelta, bytesDelta}; }
+    void notifyLogEntry(const kiv::LogEntry& entry) override
+    {
+        notifiedRecord->push_back(std::to_string(static_cast<int>(entry.type)) + " " + std::string(entry.message.c_str()));
+    }
     void updateGui() override
     {
         ++refreshes;
@@ -86,6 +91,7 @@ struct FakeProgressDialog : SyncProgressDialog
     bool autoClose = false;
     bool timerRunning = true;
     std::optional<CloseCall>* closeRecord = nullptr; // outlives the window
+    std::vector<std::string>* notifiedRecord = nullptr; // the same
 };
 
 // Answers the popups from a script and records what each one was asked with.
@@ -185,6 +191,8 @@ protected:
                     progressDlg->shown = args.showProgress;
                     progressDlg->closeRecord = &closeCall;
                     closeCall.reset();
+                    progressDlg->notifiedRecord = &notifiedEntries;
+                    notifiedEntries.clear();
                     dlg = progressDlg.get();
                     dialogs.dlg = dlg;
                     return progressDlg;
@@ -244,6 +252,7 @@ protected:
     FakeProgressDialog* dlg = nullptr;
     std::optional<SyncProgressDialogArgs> createArgs;
     std::optional<FakeProgressDialog::CloseCall> closeCall;
+    std::vector<std::string> notifiedEntries; // as logLines() has them
     int suspendCalls = 0;
     bool suspendFails = false;
     std::vector<std::chrono::nanoseconds> countDowns;
@@ -620,6 +629,38 @@ TEST_F(BatchStatusHandlerTest, extraLogEntriesAreSortedInAndStoppedStaysLast)
     EXPECT_EQ(handler->getErrorStats().warningCount, 1);
     EXPECT_TRUE(kiv::impl::fetchExtraLogEntries().empty());
     handler->showResult();
+}
+
+// The display of a run without a window tells every error and warning as it comes, so every entry
+// reaches it, once: the engines', the batch run's own, those of the process error log merged in at the
+// end and those of the end action.
+TEST_F(BatchStatusHandlerTest, theDisplayLearnsOfEveryEntryOnceAsItJoinsTheLog)
+{
+    suspendFails = true;
+    makeHandler({.ignoreErrors = true, .postBatchAction = PostBatchAction::sleep});
+    dlg->shown = false; // no count-down before the sleep
+    EXPECT_TRUE(runEngine([&](ProcessCallback& cb) {
+        cb.logMessage(L"i", PhaseCallback::MsgType::info);
+        bool active = true;
+        cb.reportWarning(L"w", active);
+        EXPECT_EQ(cb.reportError(errorAt(clock.steady, 0, L"e")), PhaseCallback::Response::ignore);
+        cb.reportFatalError(L"fatal");
+    }));
+    EXPECT_EQ(notifiedEntries, (std::vector<std::string>{"1 i", "2 w", "4 e", "4 fatal"}));
+
+    kiv::impl::getExtraLog()->access([&](kiv::impl::ExtraLog& extra) { extra.entries.push_back({clock.wallSeconds() - 60, MessageType::error, "extra"}); });
+    handler->finishRun();
+    handler->addLogEntry(L"Command \"x\" failed.", MessageType::error);
+    handler->showResult();
+    EXPECT_EQ(suspendCalls, 1);
+
+    std::vector<std::string> log = logLines();
+    ASSERT_EQ(log.size(), 7u) << "extra, i, w, e, fatal, the command, the failed sleep";
+    EXPECT_EQ(notifiedEntries.size(), log.size());
+    std::vector<std::string> notified = notifiedEntries;
+    std::sort(log.begin(), log.end());
+    std::sort(notified.begin(), notified.end());
+    EXPECT_EQ(notified, log);
 }
 
 TEST_F(BatchStatusHandlerTest, endActions)

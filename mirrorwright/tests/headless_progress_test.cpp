@@ -137,6 +137,38 @@ TEST_F(HeadlessProgressTest, closeWritesTheResultAndGivesNoRectangle)
     EXPECT_EQ(writes, (std::vector<std::string>{"\rScanning...\x1b[K", "\n", "Completed with warnings\n"}));
 }
 
+// On a terminal the line being rewritten is ended first, so the message stands on a line of its own.
+TEST_F(HeadlessProgressTest, everyErrorAndWarningGetsALineOfItsOwnAsItIsLogged)
+{
+    const kiv::LogEntry warning{0, kiv::MessageType::warning,
+                                kiv::Utf8String("The following folders do not yet exist:\n\n/srv/b\n\nThe folders are created automatically when needed.")};
+    const kiv::LogEntry error{0, kiv::MessageType::error, kiv::Utf8String("Cannot read file \"/a\".\n\nEACCES: Permission denied [open]")};
+    const kiv::LogEntry info{0, kiv::MessageType::info, kiv::Utf8String("Comparing content...")};
+    const std::string warningLine = "Warning: The following folders do not yet exist: /srv/b The folders are created automatically when needed.\n";
+    const std::string errorLine = "Error: Cannot read file \"/a\". EACCES: Permission denied [open]\n";
+
+    for (const bool terminal : {true, false})
+    {
+        writes.clear();
+        auto sink = makeSink(terminal);
+        stats.phase = ProcessPhase::scanning;
+        sink->initNewPhase(-1, -1, ProcessPhase::scanning);
+        sink->notifyLogEntry(warning);
+        sink->notifyLogEntry(info);
+        sink->notifyLogEntry(error);
+        sink->notifyLogEntry(error);
+        if (terminal)
+            EXPECT_EQ(writes, (std::vector<std::string>{"\rScanning...\x1b[K", "\n", warningLine, errorLine, errorLine}));
+        else
+            EXPECT_EQ(writes, (std::vector<std::string>{"Scanning...\n", warningLine, errorLine, errorLine}));
+
+        // The next progress starts a line of its own again.
+        clock += 1h;
+        sink->updateGui();
+        EXPECT_EQ(writes.back(), terminal ? "\rScanning...\x1b[K" : "Scanning...\n");
+    }
+}
+
 TEST_F(HeadlessProgressTest, optionsAndStopwatch)
 {
     auto sink = makeSink(false);

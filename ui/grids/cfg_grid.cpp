@@ -113,7 +113,7 @@ public:
         if (!details)
             return {};
         const bool logIsLocal = !getNativeItemPath(details->cfgItem.logFilePath).empty();
-        return showControlChars(getCfgToolTip(*details, static_cast<ColumnTypeCfg>(colType), logIsLocal));
+        return showControlCharsInLines(getCfgToolTip(*details, static_cast<ColumnTypeCfg>(colType), logIsLocal));
     }
 
     std::vector<std::pair<wxColour, wxColour>> getTextColours(size_t row) const override

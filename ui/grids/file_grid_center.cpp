@@ -333,8 +333,14 @@ std::optional<std::pair<std::string_view, std::wstring>> GridDataCenter::getCell
     if (!item)
         return std::nullopt;
     if (static_cast<ColumnTypeCenter>(colType) == ColumnTypeCenter::action)
-        return std::pair(getSyncOpTooltipImageName(item->getSyncOperation()), showControlChars(getSyncOperationDescription(*item)));
-    return std::pair(getCategoryTooltipImageName(item->getCategory()), showControlChars(getCategoryDescription(*item)));
+        return std::pair(getSyncOpTooltipImageName(item->getSyncOperation()), showControlCharsInLines(getSyncOperationDescription(*item)));
+    return std::pair(getCategoryTooltipImageName(item->getCategory()), showControlCharsInLines(getCategoryDescription(*item)));
+}
+
+void GridDataCenter::updateShownToolTip()
+{
+    if (cellToolTip_.isShown())
+        updateToolTipAt(refGrid().getCellArea().ScreenToClient(wxGetMousePosition()));
 }
 
 void GridDataCenter::updateToolTipAt(wxPoint pos)

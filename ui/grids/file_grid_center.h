@@ -69,6 +69,8 @@ public:
     void finishMouseSelection(size_t rowFirst, size_t rowLast, kiv::HoverArea hover, int64_t clickedRow);
     void updateToolTipAt(wxPoint cellAreaPos);
     void hideToolTip() { cellToolTip_.hide(); }
+    // After the rows changed under a pointer that did not move: a shown tip names what lies there now.
+    void updateShownToolTip();
     // What the tooltip would show for the cell: the picture's name and the text; nothing without an item.
     std::optional<std::pair<std::string_view, std::wstring>> getCellToolTip(size_t row, kiv::ColumnType colType) const;
 

@@ -56,6 +56,11 @@ GridEventManager::GridEventManager(kiv::Grid& left, kiv::Grid& center, kiv::Grid
         centerData_.hideToolTip();
         e.Skip();
     });
+    // Every change of the rows repaints them, also one the pointer did not make (another configuration).
+    centerCells.Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+        centerData_.updateShownToolTip();
+        e.Skip();
+    });
     center_.Bind(kiv::GRID_EVT_MOUSE_LEFT_DOWN, [this](kiv::GridClickEvent& e) {
         centerData_.startMouseSelection();
         e.Skip();

@@ -12,6 +12,7 @@ CompareProgressDlgGenerated::CompareProgressDlgGenerated(wxWindow* parent, wxWin
     wxPanel(parent, id, pos, size, style, name)
 {
     kiv::setSysBackground(*this, wxSYS_COLOUR_WINDOW);
+    kiv::drawSysFrame(*this);
     auto* topSizer = new wxBoxSizer(wxVERTICAL);
     topSizer->Add(0, 0, 1, 0, 5);
 

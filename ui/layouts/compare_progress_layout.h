@@ -18,7 +18,7 @@ class CompareProgressDlgGenerated : public wxPanel
 {
 public:
     CompareProgressDlgGenerated(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
-                                const wxSize& size = wxDefaultSize, long style = wxBORDER_RAISED, const wxString& name = wxEmptyString);
+                                const wxSize& size = wxDefaultSize, long style = wxBORDER_NONE, const wxString& name = wxEmptyString);
     ~CompareProgressDlgGenerated() override = default;
 
     // What the hand-written window fills in and reads, in the order of creation.

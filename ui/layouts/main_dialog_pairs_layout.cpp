@@ -4,6 +4,7 @@
 
 #include "ui/layouts/folder_pair_building.h"
 #include "ui/layouts/layout_building.h"
+#include "ui/widgets/folder_selector.h"
 #include "wx+/layout_helpers.h"
 
 namespace mrq
@@ -81,8 +82,8 @@ void MainDialogGenerated::buildFolderPairsPanel()
     leftSideGrid->AddGrowableCol(1);
     leftSideGrid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_ALL);
     leftSideGrid->Add(0, 0, 1, wxEXPAND, 5);
-    leftFolderLabel = makeText(firstPairLeftPanel, L"dummy");
-    leftSideGrid->Add(leftFolderLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    leftFolderLabel = makeResolvedPathLabel(firstPairLeftPanel, tr(L"dummy"));
+    leftSideGrid->Add(leftFolderLabel, 0, wxALL | wxEXPAND, 2);
     auto* pairButtons = new wxBoxSizer(wxHORIZONTAL);
     addPairButton = makeTippedButton(firstPairLeftPanel, L"Add folder pair");
     pairButtons->Add(addPairButton, 0, wxEXPAND, 5);
@@ -113,8 +114,8 @@ void MainDialogGenerated::buildFolderPairsPanel()
 
     firstPairRightPanel = makeSidePanel(folderPairsPanel);
     auto* rightSizer = new wxBoxSizer(wxVERTICAL);
-    rightFolderLabel = makeText(firstPairRightPanel, L"dummy");
-    rightSizer->Add(rightFolderLabel, 0, wxALL, 2);
+    rightFolderLabel = makeResolvedPathLabel(firstPairRightPanel, tr(L"dummy"));
+    rightSizer->Add(rightFolderLabel, 0, wxALL | wxEXPAND, 2);
     auto* rightFolder = new wxBoxSizer(wxHORIZONTAL);
     const FolderControls right = addFolderControls(firstPairRightPanel, *rightFolder);
     rightFolderBox = right.box;

@@ -192,8 +192,9 @@ void MainDialogGenerated::buildViewSettingsPanel()
     viewSettingsSizer->Add(0, 0, 1, wxEXPAND, 5);
     viewSettingsSizer->Add(makeText(viewSettingsPanel, L"Statistics:"), 0, wxALL | wxALIGN_CENTER, 5);
 
-    statisticsPanel = new wxPanel(viewSettingsPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
+    statisticsPanel = new wxPanel(viewSettingsPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     kiv::setSysBackground(*statisticsPanel, wxSYS_COLOUR_WINDOW);
+    kiv::drawSysFrame(*statisticsPanel);
     auto* statisticsPanelSizer = new wxBoxSizer(wxVERTICAL);
     statisticsSizer = new wxBoxSizer(wxHORIZONTAL);
     struct Column

@@ -125,6 +125,10 @@ CompareProgressPanel& MainDialog::getCompareProgressPanel()
         compareProgressPanel.emplace(*this);
         // Between the top buttons and the folder pairs; a stored layout has nothing to say about it.
         wxWindow* const progressWindow = compareProgressPanel->getAsWindow();
+        // A child is made shown, and a hidden pane's window is hidden only by the next layout update:
+        // until then the panel lay over the top buttons and the folder pairs, taking their clicks. The
+        // layout manager shows it with its pane.
+        progressWindow->Hide();
         auiManager.AddPane(progressWindow, wxAuiPaneInfo().Name(L"ProgressPanel").Top().Layer(2).Row(2).CaptionVisible(false).PaneBorder(false)
                                                .Hide().MinSize(-1, progressWindow->GetSize().y));
     }

@@ -341,6 +341,9 @@ private:
     void removeFolderPair(size_t pos);
     void refreshFolderPairLayout();
     void updateVisibleFolderPairCount();
+    // What the folder-pairs pane needs above its scroll area: its border and the first pair's row with
+    // all three of its parts (the middle one is the tallest while it shows the local settings buttons).
+    int getFolderPairsHeadHeight() const;
     std::optional<size_t> findFolderPairIndexForWindow(const wxEvent& event) const;
     // The last folders picked, which every pair's selectors share (folder_pair.h).
     struct FolderPairLastSelected makeFolderPairLastSelected();
@@ -486,10 +489,6 @@ private:
     void removeUpdateCheckItemWithoutService(); // "&Check for updates now" of a build without an update service
     // The update check's time; tests set their own before the first idle event.
     std::function<time_t()> updateCheckClock = [] { return std::time(nullptr); };
-    // Starts the program file with the arguments, not waiting for it, and ends this process with exit
-    // code 0; throws SysError when it cannot start. Tests record the call instead.
-    static void restartThisProgram(const PathString& programPath, const std::vector<PathString>& arguments);
-    std::function<void(const PathString& programPath, const std::vector<PathString>& arguments)> programRestart = restartThisProgram;
 
     // The view filter buttons with their counts, the status bar and the pictures they share
 

@@ -218,10 +218,12 @@ void MainDialog::refreshFolderPairLayout()
                              static_cast<wxWindow*>(localSyncButton)})
         button->Show(showLocalButtons);
     kiv::setButtonImage(*swapSidesButton, kiv::loadImage(showLocalButtons ? "swap_slim" : "swap"), kiv::dipToPixels(3));
+    firstPairCenterPanel->InvalidateBestSize(); // its buttons came or went
     firstPairCenterPanel->Layout();
 
-    const int rowHeight = haveAdditionalPairs ? additionalFolderPairs[0]->GetSize().GetHeight() : 0;
-    const int headHeight = std::max(firstPairLeftPanel->GetBestSize().GetHeight(), firstPairRightPanel->GetBestSize().GetHeight());
+    // A row just taken from the pool or made has not been laid out yet: its size is not its height.
+    const int rowHeight = haveAdditionalPairs ? additionalFolderPairs[0]->GetEffectiveMinSize().GetHeight() : 0;
+    const int headHeight = getFolderPairsHeadHeight();
     const double pairCount = static_cast<double>(additionalFolderPairs.size());
     const double shownRows = getShownFolderPairRows(globalConfig.mainDlg.folderPairsMax, additionalFolderPairs.size());
     visibleFolderPairRows = shownRows;
@@ -246,10 +248,17 @@ void MainDialog::updateVisibleFolderPairCount()
 {
     if (!visibleFolderPairRows)
         return;
-    const int headHeight = std::max(firstPairLeftPanel->GetBestSize().GetHeight(), firstPairRightPanel->GetBestSize().GetHeight());
-    const int rowHeight = !additionalFolderPairs.empty() ? additionalFolderPairs[0]->GetSize().GetHeight() : firstPairLeftPanel->GetSize().GetHeight();
+    const int headHeight = getFolderPairsHeadHeight();
+    const int rowHeight =
+        !additionalFolderPairs.empty() ? additionalFolderPairs[0]->GetEffectiveMinSize().GetHeight() : firstPairLeftPanel->GetSize().GetHeight();
     if (const std::optional<int> rows =
             getRememberedFolderPairRows(folderPairsPanel->GetSize().GetHeight(), headHeight, rowHeight, *visibleFolderPairRows))
         globalConfig.mainDlg.folderPairsMax = *rows;
+}
+
+int MainDialog::getFolderPairsHeadHeight() const
+{
+    wxSizerItem* firstPairRow = folderPairsPanel->GetSizer()->GetItem(static_cast<size_t>(0));
+    return folderPairsPanel->GetWindowBorderSize().GetHeight() + (firstPairRow ? firstPairRow->CalcMin().GetHeight() : 0);
 }
 }

@@ -12,6 +12,8 @@ namespace mrq
 {
 void MainDialog::switchLanguage(wxLanguage langId)
 {
+    if (langId == getCurrentLanguage()) // nothing to show anew: the result and the find bar stay
+        return;
     try
     {
         setLanguage(langId);

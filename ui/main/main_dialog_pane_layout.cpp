@@ -6,6 +6,7 @@
 #include "ui/main/folder_pair.h"
 #include "ui/view/main_refresh_rules.h"
 #include "kiv/dpi_scale.h"
+#include "wx+/window_layout.h"
 
 #include <wx/wupdlock.h>
 
@@ -141,9 +142,6 @@ void MainDialog::fitMinSizeToLayout()
     const wxSize minSize = ClientToWindowSize({getMinClientWidth({topButtonsPanel, folderPairsPanel, viewSettingsPanel}), kiv::dipToPixels(400)});
     if (minSize == GetMinSize())
         return;
-    SetMinSize(minSize);
-    const wxSize size = GetSize();
-    if (size.x < minSize.x || size.y < minSize.y)
-        SetSize(wxSize(std::max(size.x, minSize.x), std::max(size.y, minSize.y)));
+    kiv::WindowLayout::setMinSizeWithinWorkArea(*this, minSize);
 }
 }

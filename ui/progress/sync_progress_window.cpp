@@ -105,6 +105,7 @@ public:
     wxWindow* getWindowIfVisible() override { return window_->IsShown() ? window_ : nullptr; }
     void initNewPhase(int itemsTotal, int64_t bytesTotal, ProcessPhase phase) override;
     void notifyProgressChange(int /*itemsDelta*/, int64_t /*bytesDelta*/) override { addProgressSample(); }
+    void notifyLogEntry(const kiv::LogEntry& /*entry*/) override {}
     void updateGui() override { updateProgressDisplay(true); }
     bool getOptionIgnoreErrors() const override { return ignoreErrors_; }
     void setOptionIgnoreErrors(bool ignoreErrors) override

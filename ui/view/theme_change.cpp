@@ -24,11 +24,4 @@ std::wstring getThemeRestartQuestion()
 {
     return kiv::translate(L"The application must restart to change the color theme.") + L"\n\n" + kiv::translate(L"Restart now?");
 }
-
-std::vector<kiv::PathString> getRestartArguments(const kiv::PathString& globalConfigFilePath, const kiv::PathString& defaultGlobalConfigFilePath)
-{
-    if (globalConfigFilePath.empty() || globalConfigFilePath == defaultGlobalConfigFilePath)
-        return {};
-    return {globalConfigFilePath};
-}
 }

@@ -94,8 +94,7 @@ bool CommandBox::forgetHighlightedEntry()
     if (std::find(history_.begin(), history_.end(), item) != history_.end())
     {
         std::erase(history_, item);
-        SetString(pos, wxString());
-        ChangeValue(boxText);
+        blankForgottenEntry(*this, pos);
     }
     return true; // also the current value or the separation line: nothing to forget, nothing deleted
 }

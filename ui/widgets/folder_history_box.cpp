@@ -11,6 +11,8 @@
 #include <wx/tooltip.h>
 #include <wx/vlbox.h>
 
+#include <optional>
+
 namespace mrq
 {
 int getHighlightedEntry(wxOwnerDrawnComboBox& box)
@@ -34,6 +36,16 @@ void replaceEntries(wxOwnerDrawnComboBox& box, const std::vector<std::wstring>& 
         box.Append(items);
     }
     box.ChangeValue(text);
+}
+
+void blankForgottenEntry(wxOwnerDrawnComboBox& box, int entry)
+{
+    const wxString text = box.GetValue();
+    box.SetString(entry, wxString());
+    if (auto* list = dynamic_cast<wxVListBox*>(box.GetPopupControl()->GetControl()))
+        list->RefreshRow(entry);
+    if (box.GetValue() != text)
+        box.ChangeValue(text);
 }
 
 namespace
@@ -109,6 +121,14 @@ void FolderHistoryBox::ShowPopup()
     wxOwnerDrawnComboBox::ShowPopup();
 }
 
+void FolderHistoryBox::HidePopup(bool generateEvent)
+{
+    std::optional<wxEventBlocker> sameText;
+    if (IsPopupShown() && GetPopupControl()->GetStringValue() == GetValue())
+        sameText.emplace(this, wxEVT_TEXT);
+    wxOwnerDrawnComboBox::HidePopup(generateEvent);
+}
+
 void FolderHistoryBox::setValueAndUpdateList(const wxString& folderPathPhrase)
 {
     const std::wstring text = folderPathPhrase.ToStdWstring();
@@ -136,8 +156,7 @@ bool FolderHistoryBox::forgetHighlightedEntry()
         return false;
     if (sharedHistory_)
         sharedHistory_->removeItem(kiv::utfConvert<PathString>(GetString(pos).ToStdWstring()));
-    SetString(pos, wxString());
-    SetValue(boxText); // a text event, so that the owner sees the change
+    blankForgottenEntry(*this, pos); // the folder is the same: a comparison result made of it stays
     return true;
 }
 }

@@ -25,6 +25,10 @@ int getHighlightedEntry(wxOwnerDrawnComboBox& box);
 // The open list replaced and the text set, without a text event.
 void replaceEntries(wxOwnerDrawnComboBox& box, const std::vector<std::wstring>& entries, const wxString& text);
 
+// A forgotten entry's line emptied in the open list, which shows it at once (the list repaints a line
+// by itself only when the highlight moves); the text stays as it was, so no text event says it changed.
+void blankForgottenEntry(wxOwnerDrawnComboBox& box, int entry);
+
 // The open list of a history box. While it is open it has the keyboard, so a key never reaches the box:
 // Delete there asks forgetHighlighted (true: the entry was forgotten and the key is used up), any other
 // key moves the highlight as in every list. Given to the box right after it is created.
@@ -55,6 +59,9 @@ public:
     // The list is rebuilt just before it opens (button, keyboard or Popup), so that entries added or
     // forgotten elsewhere show.
     void ShowPopup() override;
+    // Closing the list puts the list's value into the text with a text event, also when the user chose
+    // nothing (Escape): an unchanged folder sends none, so that it does not look like an edit.
+    void HidePopup(bool generateEvent) override;
 
 protected:
     // The base asks GTK for a combo box's theme colours by building and dropping a throw-away GTK

@@ -95,7 +95,16 @@ void setFolderPathPhrase(const PathString& folderPathPhrase, FolderHistoryBox* c
             staticText->SetLabel(kiv::translate(L"Drag && drop"));
         else
             staticText->SetLabelText(toWx(resolved)); // a path: an '&' in it is no mnemonic
+        staticText->SetToolTip(same ? wxString() : toWx(resolved)); // the whole of a path the label shortens
     }
+}
+
+wxStaticText* makeResolvedPathLabel(wxWindow* parent, const wxString& text)
+{
+    auto* label = new wxStaticText(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_MIDDLE);
+    label->SetLabelText(text);
+    label->SetMinSize({1, -1});
+    return label;
 }
 
 bool acceptShellItemPaths(const std::vector<PathString>& shellItemPaths)

@@ -78,8 +78,13 @@ private:
 };
 
 // Shows the phrase in the box (its list follows when it opens), the resolved phrase as tooltip of the tooltip
-// window, and in the label the resolved phrase where it differs from the text, else the hint.
+// window, and in the label the resolved phrase where it differs from the text (also as the label's
+// tooltip), else the hint.
 void setFolderPathPhrase(const PathString& folderPathPhrase, FolderHistoryBox* comboBox, wxWindow& tooltipWnd, wxStaticText* staticText);
+
+// The label for a selector's resolved path: a long path is shortened in the middle with "…" where the
+// label's room ends, so it never widens its window; its sizer gives it the room (wxEXPAND).
+wxStaticText* makeResolvedPathLabel(wxWindow* parent, const wxString& text);
 
 // A drop that holds at least one local, network or portable-device path.
 bool acceptShellItemPaths(const std::vector<PathString>& shellItemPaths);

@@ -20,7 +20,6 @@ public:
         return it != colours.end() ? it->second : wxColour(200, 201, 202);
     }
     std::wstring gtkThemeName() const override { return themeName; }
-    bool anyTopLevelWindowOpen() const override { return windowOpen; }
     void setPreferDarkAppearance(bool dark) override
     {
         if (failure)
@@ -31,7 +30,6 @@ public:
     std::map<wxSystemColour, wxColour> colours{{wxSYS_COLOUR_WINDOW, *wxWHITE}, {wxSYS_COLOUR_WINDOWTEXT, *wxBLACK},
                                                {wxSYS_COLOUR_GRAYTEXT, wxColour(160, 160, 160)}, {wxSYS_COLOUR_INACTIVECAPTION, wxColour(1, 2, 3)}};
     std::wstring themeName = L"Adwaita";
-    bool windowOpen = false;
     std::function<void()> failure;
     std::optional<bool> preferDark;
 };
@@ -94,29 +92,13 @@ TEST_F(ColorTheme, systemThemeFollowsTheStartupAppearanceOnly)
     EXPECT_EQ(getSysColor(wxSYS_COLOUR_WINDOW), wxColour(30, 30, 30));
 
     startupSystemDark = false;
-    changeColorTheme(kiv::ColorTheme::system, platform_); // no window open: light is applied
+    changeColorTheme(kiv::ColorTheme::system, platform_); // back to light, also while windows are open
     EXPECT_EQ(getSysColor(wxSYS_COLOUR_WINDOW), *wxWHITE);
     EXPECT_EQ(platform_->preferDark, false);
 }
 
 TEST_F(ColorTheme, failuresLeaveTheThemeAsItWas)
 {
-    changeColorTheme(kiv::ColorTheme::dark, platform_);
-
-    platform_->windowOpen = true;
-    try
-    {
-        changeColorTheme(kiv::ColorTheme::light, platform_);
-        ADD_FAILURE() << "light with a window open";
-    }
-    catch (const ErrorRestartRequired& e)
-    {
-        EXPECT_EQ(e.toString(), L"Failed to update the color theme.\n\n"
-                                L"Dark-to-light mode transition is still incomplete in wxWidgets: Application restart required.");
-    }
-    EXPECT_EQ(getSysColor(wxSYS_COLOUR_WINDOW), wxColour(30, 30, 30));
-
-    removeSysColorsHook();
     ensureSysColorsHook(platform_);
     const struct
     {
@@ -135,10 +117,6 @@ TEST_F(ColorTheme, failuresLeaveTheThemeAsItWas)
         {
             changeColorTheme(kiv::ColorTheme::dark, platform_);
             ADD_FAILURE() << "dark accepted";
-        }
-        catch (const ErrorRestartRequired&)
-        {
-            ADD_FAILURE() << "not a restart case";
         }
         catch (const FileError& e)
         {

@@ -16,7 +16,6 @@ class FixedColours : public ColorThemePlatform
 public:
     wxColour systemColour(wxSystemColour index) const override { return index == wxSYS_COLOUR_WINDOWTEXT ? *wxBLACK : *wxWHITE; }
     std::wstring gtkThemeName() const override { return L"Adwaita"; }
-    bool anyTopLevelWindowOpen() const override { return false; }
     void setPreferDarkAppearance(bool) override {}
 };
 

@@ -72,7 +72,6 @@ class DarkPalettePlatform : public ColorThemePlatform
 public:
     wxColour systemColour(wxSystemColour) const override { return *wxWHITE; }
     std::wstring gtkThemeName() const override { return L"Adwaita"; }
-    bool anyTopLevelWindowOpen() const override { return false; }
     void setPreferDarkAppearance(bool) override {}
 };
 

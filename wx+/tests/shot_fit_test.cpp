@@ -8,10 +8,9 @@
 
 #include "kiv/dpi_scale.h"
 #include "wx+/color_theme.h"
-#include "wx+/color_tools.h"
 #include "wx+/display_scale.h"
-#include "wx+/grid.h"
 #include "wx+/image_resources.h"
+#include "wx+/tests/contrast_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -135,38 +134,6 @@ void collectCutControls(wxWindow& window, const wxWindow& topLevel, std::vector<
     }
 }
 
-std::string describeColour(const wxColour& colour) { return colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string(); }
-
-// A grid is known to the user by its column headers, not by its window name.
-std::string describeGrid(const Grid& grid)
-{
-    std::string labels;
-    for (const ColumnAttribute& column : grid.getColumnConfig())
-        if (column.visible)
-            labels += (labels.empty() ? "" : ", ") + wxString(grid.getDataSource()->getColumnLabel(column.type)).utf8_string();
-    return "grid [" + labels + ']';
-}
-
-// The grids draw their texts themselves, so the theme's own contrast does not reach them.
-void collectFaintGridTexts(wxWindow& window, std::vector<std::string>& faults)
-{
-    for (wxWindow* child : window.GetChildren())
-    {
-        if (child->IsTopLevel() || !child->IsShownOnScreen())
-            continue;
-        if (auto* grid = dynamic_cast<Grid*>(child); grid && grid->getDataSource())
-        {
-            const RowRange rows = grid->getVisibleRows(wxRect(wxPoint(0, 0), grid->getCellArea().GetClientSize()));
-            for (size_t row = rows.first; row < rows.end; ++row)
-                for (const auto& [text, back] : grid->getDataSource()->getTextColours(row))
-                    if (const double ratio = getContrastRatio(text, back); ratio < 4.5)
-                        faults.push_back(describeGrid(*grid) + " row " + std::to_string(row) + ": text " + describeColour(text) +
-                                         " on " + describeColour(back) + " reads at " + std::to_string(ratio) + ":1, below 4.5:1");
-        }
-        collectFaintGridTexts(*child, faults);
-    }
-}
-
 struct Look
 {
     bool dark;
@@ -196,7 +163,7 @@ void expectEveryShotUncut(const Look& look)
             std::vector<std::string> faults;
             collectCutControls(window, window, faults);
             if (look.dark)
-                collectFaintGridTexts(window, faults);
+                test::collectFaintGridTexts(window, faults);
             for (const std::string& fault : faults)
                 ADD_FAILURE() << "shot " << shot.name << " (" << lookName(look) << "): " << fault;
             if (look.scale == 1.0 && !layoutsOfEveryPanelAtOnce.contains(shot.name))

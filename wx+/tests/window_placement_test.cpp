@@ -43,6 +43,61 @@ TEST(WindowPlacement, savedLayoutIsUsedOnlyWhereItKeepsTheWindowReachable)
     EXPECT_TRUE(placeWindow({{1000, 700}, wxPoint(-3000, 0), true}, defaultSize, two, left, 5).maximise);
 }
 
+// A saved position made on a larger screen, or by a window that grew after it was placed, keeps the
+// whole window within the work area that holds its centre, moved no further than that takes.
+TEST(WindowPlacement, aSavedPositionKeepsTheWholeWindowWithinItsWorkArea)
+{
+    const wxRect laptop(0, 0, 1366, 768);
+    const wxRect tall(0, 0, 1920, 1200);
+    const wxRect besideTall(1920, 0, 1366, 768);
+    struct Case
+    {
+        const char* what;
+        ScreenRect saved;
+        std::vector<wxRect> areas;
+        wxPoint position;
+        wxSize size;
+    };
+    const Case cases[] = {
+        {"bottom below the edge: moved up", {{1080, 600}, wxPoint(279, 220), false}, {laptop}, wxPoint(279, 168), {1080, 600}},
+        {"right edge past the edge: moved left", {{1000, 600}, wxPoint(800, 100), false}, {laptop}, wxPoint(366, 100), {1000, 600}},
+        {"left of the area: moved right", {{800, 600}, wxPoint(-100, 100), false}, {laptop}, wxPoint(0, 100), {800, 600}},
+        {"the top's tolerance is kept", {{800, 600}, wxPoint(100, -5), false}, {laptop}, wxPoint(100, -5), {800, 600}},
+        {"on the lower display of two: within that one, not the union", {{1000, 600}, wxPoint(2000, 300), false}, {tall, besideTall},
+         wxPoint(2000, 168), {1000, 600}},
+        {"over both displays: within their union", {{3000, 700}, wxPoint(400, 100), false}, {tall, besideTall}, wxPoint(286, 100), {3000, 700}},
+    };
+    for (const Case& c : cases)
+    {
+        const Placement placement = placeWindow(c.saved, {800, 600}, c.areas, c.areas.front(), 5);
+        EXPECT_EQ(placement.position, c.position) << c.what;
+        EXPECT_EQ(placement.size, c.size) << c.what;
+    }
+}
+
+TEST(WindowPlacement, aWindowKeptWithinItsAreaMovesTheLeastItTakes)
+{
+    const wxRect area(100, 50, 1000, 700);
+    const wxRect bounds(0, 0, 3000, 1000);
+    struct Case
+    {
+        const char* what;
+        wxRect window;
+        wxRect kept;
+    };
+    const Case cases[] = {
+        {"inside: unchanged", {200, 100, 500, 400}, {200, 100, 500, 400}},
+        {"grown past the bottom right corner", {800, 500, 600, 400}, {500, 350, 600, 400}},
+        {"as large as the area", {0, 0, 1000, 700}, {100, 50, 1000, 700}},
+        {"wider than the area: within the bounds, at its place", {900, 100, 1500, 400}, {900, 100, 1500, 400}},
+        {"wider than the bounds: cut to them", {-50, 100, 4000, 400}, {0, 100, 3000, 400}},
+        {"top up to the tolerance above the area: kept", {200, 45, 500, 400}, {200, 45, 500, 400}},
+        {"top further above: moved onto the area", {200, 44, 500, 400}, {200, 50, 500, 400}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keepWithin(c.window, area, bounds, 5), c.kept) << c.what;
+}
+
 TEST(WindowPlacement, theSavedRecordAndTheScreenRectangleSayTheSame)
 {
     const Rect saved{.width = 640, .height = 480, .position = Position{-8, 30}, .isMaximized = true};

@@ -539,6 +539,13 @@ TEST_F(FtpLive, FailSafeCopiesOntoNamesTakenMeanwhileAndWithoutMfmt)
         const std::vector<std::string> commands = commandsSince(setup, folder, offset);
         EXPECT_EQ(kiv::test::readFile(disk + "/free"), "mine");
         EXPECT_EQ(result.errorModTime.has_value(), setup == ServerSetup::b);
+        if (result.errorModTime) // the user's file, not the temporary that is gone after the copy
+        {
+            const std::string warning = text(result.errorModTime->toString());
+            EXPECT_EQ(warning.rfind("Cannot write modification time of \"" + text(AFS::getDisplayPath(pathOn(setup, name + "/free"))) + "\".\n\n", 0),
+                      0u)
+                << warning;
+        }
         EXPECT_EQ(std::count(commands.begin(), commands.end(), "MFMT"), setup == ServerSetup::a);
         EXPECT_EQ(sortedNames(disk), (std::vector<std::string>{"free", "made", "taken"}));
     }

@@ -5,8 +5,9 @@ input closes or on SIGTERM.
 
 State, steered with JSON bodies under /__test/:
   POST /__test/reset     {"tokens": [...], "items": {id: item}, "pageSize": n, "drives": [...],
-                          "quota": {...}}   item: name, mimeType, parents, size, modifiedTime,
-                          content (text), trashed, ownedByMe, targetId, starred, driveId
+                          "quota": {...}, "uploadBytesPerSecond": n}   item: name, mimeType, parents, size,
+                          modifiedTime, content (text), trashed, ownedByMe, targetId, starred, driveId;
+                          uploaded content is read at n bytes a second, as over a slow link (0: at once)
   POST /__test/fault     {"path": prefix, "contains": text, "method": M, "status": S, "body": B, "delay": sec,
                           "stall": true, "drop": true, "location": url, "times": n}
                           (an item with "generatedSize": n and "seed": s holds n bytes made from the seed)
@@ -60,6 +61,7 @@ def reset(config):
     STATE["codes"] = {}
     STATE["refresh"] = {token: True for token in config.get("refreshTokens", [])}
     STATE["expiresIn"] = config.get("expiresIn", 3600)
+    STATE["uploadBytesPerSecond"] = config.get("uploadBytesPerSecond", 0)
     STATE["items"].setdefault(STATE["rootId"], {"name": "My Drive", "mimeType": FOLDER, "parents": []})
     FAULTS.clear()
     CHANGE_PAGES.clear()
@@ -141,6 +143,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def read_bytes(self, count):
+        rate = STATE["uploadBytesPerSecond"] if self.path.startswith("/upload-session/") else 0
+        if not rate:
+            return self.rfile.read(count)
+        pieces = []
+        while count > 0:
+            piece = self.rfile.read(min(count, 16384))
+            if not piece:
+                break
+            pieces.append(piece)
+            count -= len(piece)
+            time.sleep(len(piece) / rate)
+        return b"".join(pieces)
+
     def read_body(self):
         if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
             pieces = []
@@ -149,12 +165,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if size == 0:
                     self.rfile.readline()
                     break
-                pieces.append(self.rfile.read(size))
+                pieces.append(self.read_bytes(size))
                 self.rfile.readline()
             data = b"".join(pieces)
         else:
             length = int(self.headers.get("Content-Length") or 0)
-            data = self.rfile.read(length) if length else b""
+            data = self.read_bytes(length) if length else b""
         self.raw_body = data
         if self.headers.get("Content-Encoding") == "gzip":
             data = gzip.decompress(data)

@@ -1,10 +1,14 @@
 // ctest-labels: tsan net
 #include "afs/gdrive/gdrive_streams.h"
 #include "afs/gdrive/tests/cloud_fake_testutil.h"
+#include "kiv/thread.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <future>
+#include <random>
 #include <thread>
 
 namespace mrq::test
@@ -136,6 +140,60 @@ TEST_F(CloudStreamsTest, AnAbandonedUploadLeavesNothingAndRemovesOnlyWhatItMade)
     EXPECT_EQ(errorText([&] { makeGdriveOutputStream(at("c.txt"), std::nullopt, lockOf("root-1", "c.txt")); }),
               "The name \"c.txt\" is already used by another item.");
     EXPECT_TRUE(methodsInLog("GET").empty());
+}
+
+// On a slow link the end of an upload waits for the last buffered megabyte: it reports that progress
+// as the upload takes it, and a stop meanwhile ends the wait, the upload and the file with it.
+TEST_F(CloudStreamsTest, EndOfASlowUploadReportsItsProgressAndHearsAStop)
+{
+    startAccount(R"({"uploadBytesPerSecond": 2000000})");
+    std::string data(4'000'000, '\0'); // the upload is compressed: bytes that do not shrink
+    std::mt19937 random(7);
+    std::generate(data.begin(), data.end(), [&] { return static_cast<char>(random()); });
+    const auto writeAll = [&](AbstractFileSystem::OutputStreamImpl& out, const kiv::IoCallback& notify)
+    {
+        for (size_t done = 0; done < data.size();)
+            done += out.tryWrite(data.data() + done, std::min(data.size() - done, GDRIVE_STREAM_BLOCK_SIZE), notify);
+    };
+
+    int64_t writeProgress = 0;
+    int64_t endProgress = 0;
+    {
+        auto out = makeGdriveOutputStream(at("slow.bin"), std::nullopt, lockOf("root-1", "slow.bin"));
+        writeAll(*out, [&](int64_t delta) { writeProgress += delta; });
+        out->finalize([&](int64_t delta) { endProgress += delta; });
+    }
+    EXPECT_GT(endProgress, 0); // the bytes still buffered when the last write returned
+    EXPECT_EQ(writeProgress + endProgress, static_cast<int64_t>(data.size()));
+
+    std::promise<void> ending;
+    std::string outcome;
+    kiv::InterruptibleThread writer([&]
+    {
+        try
+        {
+            auto out = makeGdriveOutputStream(at("stopped.bin"), std::nullopt, lockOf("root-1", "stopped.bin"));
+            writeAll(*out, nullptr);
+            ending.set_value();
+            out->finalize(nullptr);
+            outcome = "finished";
+        }
+        catch (const kiv::ThreadStopRequest&)
+        {
+            outcome = "stopped";
+            throw;
+        }
+        catch (const kiv::FileError& e)
+        {
+            outcome = kiv::utfConvert<std::string>(e.toString());
+        }
+    });
+    ending.get_future().wait();
+    writer.requestStop();
+    writer.join();
+    EXPECT_EQ(outcome, "stopped");
+    for (const auto& [id, item] : service().steer("/__test/items").members)
+        EXPECT_NE(item.getChildText("name"), "stopped.bin") << id;
 }
 
 TEST_F(CloudStreamsTest, OpeningFailures)

@@ -1,4 +1,5 @@
 #include "base/config/global_config_file.h"
+#include "base/path_filter.h"
 
 #include "base/config/tests/config_testutil.h"
 #include "kiv/dpi_scale.h"
@@ -110,7 +111,15 @@ TEST(GlobalConfig, factoryValues)
     EXPECT_EQ(cfg.soundFileAlertPending, PathString("/opt/mw/Resources/remind.wav"));
     EXPECT_EQ(cfg.logFolderPath, PathString("/home/me/.config/Mirrorwright/Logs"));
     EXPECT_EQ(cfg.defaultFilter.include, PathString("*"));
-    EXPECT_EQ(cfg.defaultFilter.exclude, PathString("/System Volume Information/\n/$Recycle.Bin/\n/RECYCLE?/\n/Recovery/\n*/thumbs.db"));
+    EXPECT_EQ(cfg.defaultFilter.exclude,
+              PathString("/System Volume Information/\n/$Recycle.Bin/\n/RECYCLE?/\n/Recovery/\n*/thumbs.db\n/lost+found/\n/.Trash-*/"));
+    // a volume's own folders at the base folder, not folders of those names deeper down (the paths as
+    // a traversal hands them over: upper-cased)
+    const NameFilter filter(cfg.defaultFilter.include, cfg.defaultFilter.exclude);
+    for (const auto& [folder, passes] : std::vector<std::pair<const char*, bool>>{
+             {"LOST+FOUND", false}, {".TRASH-1000", false}, {"SYSTEM VOLUME INFORMATION", false}, {"$RECYCLE.BIN", false},
+             {"DOCS/LOST+FOUND", true}, {"DOCS/.TRASH-1000", true}, {".TRASH", true}, {"DOCS", true}})
+        EXPECT_EQ(filter.passDirFilter(PathString(folder), nullptr), passes) << folder;
     // the view shows everything but equal and excluded items
     const ViewFilterDefault& view = cfg.viewFilterDefault;
     EXPECT_FALSE(view.equal || view.excluded);
@@ -342,6 +351,15 @@ TEST(GlobalSettingsFile, olderFormatsAndUnreadableValues)
         if (c.check)
             c.check(result.cfg);
     }
+}
+
+// The default of new configurations grew; a filter once stored is the user's, also where it is the
+// default of its time.
+TEST(GlobalSettingsFile, storedDefaultFilterOfAnEarlierVersionStaysAsStored)
+{
+    const ReadResult result = readSettingsText(editedSettings({{"<Item>/lost+found/</Item>", ""}, {"<Item>/.Trash-*/</Item>", ""}}));
+    EXPECT_EQ(result.failed, L"");
+    EXPECT_EQ(result.cfg.defaultFilter.exclude, PathString("/System Volume Information/\n/$Recycle.Bin/\n/RECYCLE?/\n/Recovery/\n*/thumbs.db"));
 }
 
 TEST(GlobalSettingsFile, meldIsAddedToFilesOlderThan23)

@@ -152,6 +152,26 @@ TEST_F(LogTextTest, messageBlocksAreTrimmedFoldedAndRedacted)
               "[14:03:07]  Info:  Connecting to ftp://bob:***@host|pass64=***\n");
 }
 
+TEST(LogTexts, oneLineOfAnEntryKeepsEveryLineOfItsMessage)
+{
+    const struct
+    {
+        MessageType type;
+        const char* message;
+        const char* line;
+    } cases[] = {
+        {MessageType::warning, "The following folders do not yet exist:\n\n/srv/backup\n\nThe folders are created automatically when needed.",
+         "Warning: The following folders do not yet exist: /srv/backup The folders are created automatically when needed."},
+        {MessageType::error, "Cannot find the following folders:\n\n/a\n___________________________________________\n\nCannot read \"/a\".\n",
+         "Error: Cannot find the following folders: /a Cannot read \"/a\"."},
+        {MessageType::error, " \t padded \r\n\n  lines  ", "Error: padded lines"},
+        {MessageType::info, "Connecting to sftp://bob:hunter2@host/dir", "Info: Connecting to sftp://bob:***@host/dir"},
+        {MessageType::error, "", "Error:"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatMessageLine(entry(c.type, c.message)), c.line) << c.message;
+}
+
 TEST_F(LogTextTest, footerNoticeSystemLineAndLogPath)
 {
     EXPECT_EQ(generateLogFooterTxt(L"/logs/x.log", 300, 250, testSystem),

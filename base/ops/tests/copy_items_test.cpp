@@ -222,6 +222,25 @@ TEST(CopyItemsMemTest, targetThatCannotBeDeletedShowsTheDeletionsError)
     EXPECT_EQ(TwoFolders::content(folders.other("x.txt")), "old");
 }
 
+// The copy goes through a temporary beside the target; a time the device refuses is still the
+// user's item's warning, under the name that exists after the run.
+TEST(CopyItemsMemTest, timeThatCannotBeSetIsWarnedForTheTargetsName)
+{
+    TwoFolders folders(Storage::memory);
+    folders.putFile(L, "a b-c.txt", "data");
+    FilePair& f = folders.base().addFileLeftOnly("a b-c.txt", fileAttr(4));
+    MemFs::of(folders.other()).failOn("setModTime");
+    RecordingCallback callback;
+
+    copyToAlternateFolder({&f}, {}, folders.other(), false, false, callback);
+
+    EXPECT_TRUE(callback.errors.empty());
+    EXPECT_EQ(TwoFolders::content(folders.other("a b-c.txt")), "data");
+    EXPECT_EQ(callback.logTexts(PhaseCallback::MsgType::warning),
+              std::vector<std::wstring>{L"Cannot write modification time of " + kiv::quotePath(AFS::getDisplayPath(folders.other("a b-c.txt"))) +
+                                        L".\n\nInjected failure."});
+}
+
 TEST_P(CopyItemsTest, cancelDuringACopyEndsTheRunWithoutAHalfWrittenTarget)
 {
     const std::string data(1'000'000, 'd');

@@ -173,6 +173,36 @@ TEST(PreSyncChecks, DependentPairsListWriteAndReadAccess)
     EXPECT_TRUE(msg.ends_with(L"\n\U0001F4BE: Write access  \U0001F453: Read access"));
 }
 
+// The list is grouped by item, an empty line between two: the same relative path on another device
+// is another item.
+TEST(PreSyncChecks, DependentPairsAreGroupedByItemOnItsDevice)
+{
+    Checks c;
+    std::vector<std::unique_ptr<MemVolume>> volumes;
+    for (const char* name : {"a", "b"})
+    {
+        const MemVolume& shared = *volumes.emplace_back(std::make_unique<MemVolume>(name));
+        for (const char* other : {"x", "y"})
+        {
+            const MemVolume& otherVolume = *volumes.emplace_back(std::make_unique<MemVolume>(other));
+            c.folderCmp.push_back(makeFolderPair(shared.root, otherVolume.root));
+        }
+        FilePair& written = c.folderCmp[c.folderCmp.size() - 2]->addFile("f", fileAttr(1, 1), "f", fileAttr(2, 1));
+        written.setContentResult(ContentResult::rightNewer);
+        written.setSyncDir(SyncDirection::left);
+        c.folderCmp.back()->addFile("f", fileAttr(2, 1), "f", fileAttr(2, 1)).setContentResult(ContentResult::equal);
+        c.folderCmp.back()->addFileLeftOnly("elsewhere", fileAttr(1, 1)).setSyncDir(SyncDirection::right); // work of its own
+    }
+    c.run();
+
+    const std::wstring a = AFS::getDisplayPath(volumes[0]->root);
+    const std::wstring b = AFS::getDisplayPath(volumes[3]->root);
+    const std::wstring msg = onlyReportedWarning(c.callback);
+    EXPECT_NE(msg.find(L"\n\n" + a + L" \U0001F4BE f\n" + a + L" \U0001F453 f\n\n" + b + L" \U0001F4BE f\n" + b + L" \U0001F453 f\n\n\U0001F4BE: "),
+              std::wstring::npos)
+        << msg;
+}
+
 TEST(PreSyncChecks, VersioningFolderInsideASyncedFolderAdvisesTheExclusion)
 {
     kiv::test::TempFolder data;

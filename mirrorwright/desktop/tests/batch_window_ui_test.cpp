@@ -536,6 +536,7 @@ public:
     wxWindow* getWindowIfVisible() override { return window_->getWindowIfVisible(); }
     void initNewPhase(int itemsTotal, int64_t bytesTotal, ProcessPhase phase) override { window_->initNewPhase(itemsTotal, bytesTotal, phase); }
     void notifyProgressChange(int itemsDelta, int64_t bytesDelta) override { window_->notifyProgressChange(itemsDelta, bytesDelta); }
+    void notifyLogEntry(const kiv::LogEntry& entry) override { window_->notifyLogEntry(entry); }
     void updateGui() override { window_->updateGui(); }
     bool getOptionIgnoreErrors() const override { return window_->getOptionIgnoreErrors(); }
     void setOptionIgnoreErrors(bool ignoreErrors) override { window_->setOptionIgnoreErrors(ignoreErrors); }

@@ -116,6 +116,18 @@ TEST_F(CfgGridTest, TheDefaultLastSyncColumnShowsItsHeaderAndATypicalValueWhole)
         }
 }
 
+TEST_F(CfgGridTest, NotesInATipKeepTheirLinesAndShowOtherControlCharacters)
+{
+    ConfigFileItem item;
+    item.cfgFilePath = P("/cfg/noted.mwr_gui");
+    view().setItems({item});
+    view().setNotes(item.cfgFilePath, L"line one\nline\ttwo");
+    const ConfigView::ItemLookup row = view().getItem(item.cfgFilePath);
+    ASSERT_NE(row.details, nullptr);
+    EXPECT_EQ(grid_->getDataSource()->getToolTip(row.row, kiv::ColumnType(ColumnTypeCfg::name), kiv::HoverArea::none),
+              L"line one\nline\u2409two");
+}
+
 TEST_F(CfgGridTest, AddAndSelectSelectsExactlyThePathsWithoutAnEvent)
 {
     cfggrid::addAndSelect(*grid_, {P("/cfg/b.mwr_gui"), P("/cfg/a.mwr_gui"), P("/cfg/c.mwr_batch")}, false);

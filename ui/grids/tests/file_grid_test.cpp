@@ -1,6 +1,7 @@
 // ctest-labels: gui
 #include "ui/grids/file_grid.h"
 
+#include "base/sync_operation.h"
 #include "ui/view/item_kind.h"
 #include "ui/view/tests/file_view_testutil.h"
 #include "ui/widgets/grid_search.h"
@@ -8,6 +9,7 @@
 #include "wx+/color_theme.h"
 #include "wx+/color_tools.h"
 #include "wx+/image_resources.h"
+#include "wx+/tooltip.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/tooltip.h>
+#include <wx/uiaction.h>
 
 using namespace mrq;
 using namespace mrq::test;
@@ -869,4 +873,76 @@ TEST(FileGridPictures, everyNamedPictureIsInTheArchiveAndSizesTheMiddleColumns)
     frame->Destroy();
     kiv::pumpEventsFor(std::chrono::milliseconds(0));
     kiv::releaseImageResources();
+}
+
+namespace
+{
+// Through the X server, as the user moves it; the toolkit has seen the move when this returns.
+void movePointerTo(wxWindow& window, wxPoint clientPos)
+{
+    const wxPoint screen = window.ClientToScreen(clientPos);
+    wxUIActionSimulator().MouseMove(screen);
+    ASSERT_TRUE(kiv::test::waitForPointer(screen, false));
+}
+
+kiv::Tooltip::TooltipDlgGenerated* findCellTooltip(wxWindow& grid)
+{
+    for (wxWindow* child : grid.GetChildren())
+        if (auto* tip = dynamic_cast<kiv::Tooltip::TooltipDlgGenerated*>(child))
+            return tip;
+    return nullptr;
+}
+
+std::wstring toolTipOf(const wxWindow& window)
+{
+    const wxToolTip* tip = window.GetToolTip();
+    return tip ? tip->GetTip().ToStdWstring() : std::wstring();
+}
+}
+
+TEST_F(FileGrids, theMiddleTooltipShowsItsLinesAsLinesAndGoesWithTheRowsUnderThePointer)
+{
+    show({{'f', "a\tb", 'L'}});
+    ASSERT_TRUE(kiv::test::waitUntilSettled(*frame_));
+    wxWindow& cells = middle_->getCellArea();
+    movePointerTo(cells, {40, middle_->getRowHeight() / 2}); // the category column
+    kiv::Tooltip::TooltipDlgGenerated* tip = findCellTooltip(*middle_);
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return tip->IsShownOnScreen(); }));
+    const std::wstring text = tip->tipText->GetLabelText().ToStdWstring();
+    EXPECT_EQ(text.find(getCategoryText(CompareCategory::leftOnly) + L"\n"), 0u) << "a line of its own";
+    EXPECT_EQ(text.find(L'\u240A'), std::wstring::npos);
+    EXPECT_NE(text.find(L"a\u2409b"), std::wstring::npos) << "the name's tab stays visible";
+
+    show({}); // other rows, the pointer still there
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return !tip->IsShownOnScreen(); })) << "a tip of a row that is gone";
+}
+
+TEST_F(FileGrids, aSideGridsCellTipGoesWithItsRowAndWhenADialogCoversThePointer)
+{
+    show({{'f', "a.txt", 'L'}, {'f', "b.txt", 'L'}});
+    ASSERT_TRUE(kiv::test::waitUntilSettled(*frame_));
+    wxWindow& cells = left_->getCellArea();
+    const wxPoint onFirstRow(30, left_->getRowHeight() / 2);
+    movePointerTo(cells, onFirstRow);
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return !toolTipOf(cells).empty(); }));
+
+    // A dialog opens over the pointer and closes again; the pointer never moves.
+    const wxPoint dialogPos = cells.ClientToScreen(onFirstRow) - wxPoint(20, 20);
+    auto* dialog = new wxDialog(frame_, wxID_ANY, L"over the grid", wxDefaultPosition, wxSize(200, 120));
+    dialog->Show();
+    ASSERT_TRUE(kiv::test::waitUntilShown(*dialog));
+    dialog->Move(dialogPos); // the window manager places a dialog by its own rule until it is mapped
+    ASSERT_TRUE(kiv::test::waitUntilPlacedAt(*dialog, dialogPos));
+    ASSERT_TRUE(dialog->GetScreenRect().Contains(wxGetMousePosition()));
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return toolTipOf(cells).empty(); })) << "a tip under a dialog";
+    dialog->Destroy();
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return !frame_->GetChildren().Member(dialog); }));
+    kiv::pumpEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(toolTipOf(cells), L"");
+
+    movePointerTo(cells, onFirstRow + wxPoint(5, 0));
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return !toolTipOf(cells).empty(); }));
+    show({}); // other rows, the pointer still there
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return toolTipOf(cells).empty(); })) << "a tip of a row that is gone";
 }

@@ -28,8 +28,9 @@ TEST(CompareProgressLayout, BuiltWithPlaceholdersBoldCountersAndThemeBackgrounds
     PanelHost host([](wxWindow& parent) { return make(parent); });
     auto& panel = static_cast<ComparePanel&>(host.panel());
 
-    // (The toolkit adds tab traversal to every panel, so only the border is seen.)
-    EXPECT_TRUE(panel.HasFlag(wxBORDER_RAISED));
+    // Framed in the theme's colour, not by GTK. (The toolkit adds tab traversal to every panel, so
+    // only the border is seen.)
+    EXPECT_EQ(panel.GetWindowStyleFlag() & wxBORDER_MASK, wxBORDER_NONE);
     EXPECT_EQ(panel.GetBackgroundColour(), kiv::getSysColor(wxSYS_COLOUR_WINDOW));
     for (wxWindow* stats : {panel.m_panelItemStats, panel.m_panelTimeStats, panel.m_panelErrorStats})
     {

@@ -509,7 +509,7 @@ TEST_F(MainDialogLayoutTest, FrameAsBuilt)
     EXPECT_TRUE(d.searchEdit->GetValue().empty());
     EXPECT_FALSE(d.matchCaseCheck->GetValue());
     EXPECT_EQ(d.folderPairsPanel->GetWindowStyleFlag() & wxBORDER_MASK, wxBORDER_STATIC);
-    EXPECT_EQ(d.statisticsPanel->GetWindowStyleFlag() & wxBORDER_MASK, wxBORDER_SUNKEN);
+    EXPECT_EQ(d.statisticsPanel->GetWindowStyleFlag() & wxBORDER_MASK, wxBORDER_NONE) << "framed in the theme's colour, not by GTK";
     EXPECT_EQ(d.extraPairsSizer->GetItemCount(), 0u);
     EXPECT_EQ(d.logSizer->GetItemCount(), 2u);
 }

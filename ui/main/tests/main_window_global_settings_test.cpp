@@ -1,8 +1,8 @@
 // ctest-labels: gui
 // The main window's global settings on a real window: the layout of each display scale comes back as
-// it was collected, a restarted window opens where the last one was saved, another scale starts with
-// the defaults, and a stored pane layout neither brings back other captions nor opens the search and
-// log panes.
+// it was collected, a restarted window opens where the last one was saved and within the work area
+// whatever it does at its start, another scale starts with the defaults, and a stored pane layout
+// neither brings back other captions nor opens the search and log panes.
 #include "ui/main/main_dialog.h"
 #include "ui/main/tests/main_window_testutil.h"
 
@@ -10,13 +10,18 @@
 #include "base/config/program_folders.h"
 #include "kiv/dpi_scale.h"
 #include "kiv/i18n.h"
+#include "kiv/tests/sandbox_testutil.h"
 #include "ui/grids/file_grid.h"
 #include "ui/view/grid_column_attributes.h"
+#include "wx+/event_pump.h"
 #include "wx+/tests/gui_testutil.h"
+
+#include <wx/display.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace mrq
 {
@@ -26,6 +31,7 @@ struct MainDialogTestAccess
     static wxAuiPaneInfo& pane(MainDialog& window, const wchar_t* name) { return window.auiManager.GetPane(name); }
     static void updatePanes(MainDialog& window) { window.auiManager.Update(); }
     static void setIconSize(MainDialog& window, GridIconSize size) { window.setIconSize(size, true); }
+    static bool compared(MainDialog& window) { return !window.operationInProgress && !window.comparisonResult.empty(); }
 };
 }
 
@@ -124,6 +130,50 @@ TEST(MainWindowGlobalSettings, aRestartedWindowOpensWhereTheLastOneWasSaved)
     EXPECT_TRUE(kiv::test::waitUntilPlacedAt(restarted.window(), {savedPosition->x, savedPosition->y}))
         << restarted.window().ClientToScreen(wxPoint(0, 0)).x << "," << restarted.window().ClientToScreen(wxPoint(0, 0)).y;
     EXPECT_EQ(Access::collect(restarted.window()).dpiLayouts.at(percent).mainWindow.position, savedPosition);
+}
+
+// Started as -DirPair starts it, comparing its folders at once, from a saved place that its display's
+// work area cannot hold, or at a size below what the window needs: the window lies within the work
+// area, as the window manager has it, once the comparison is done.
+TEST(MainWindowGlobalSettings, aWindowStartedToCompareLiesWithinTheWorkArea)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const int percent = kiv::getDpiScalePercent();
+    const struct
+    {
+        const char* what;
+        kiv::WindowLayout::Rect saved;
+    } cases[] = {
+        {"saved on a larger screen: the centre on the display, the bottom below it",
+         {kiv::dipToPixels(900), kiv::dipToPixels(600), kiv::WindowLayout::Position{area.x + 100, area.GetBottom() - kiv::dipToPixels(400)}, false}},
+        {"saved at the right edge, narrower than the window's minimum",
+         {kiv::dipToPixels(500), kiv::dipToPixels(500),
+          kiv::WindowLayout::Position{area.GetRight() + 1 - kiv::dipToPixels(500), area.y + kiv::dipToPixels(100)}, false}},
+    };
+    for (const auto& c : cases)
+    {
+        kiv::test::TempFolder temp;
+        std::filesystem::create_directories(temp / "left");
+        std::filesystem::create_directories(temp / "right");
+        kiv::test::writeFile(temp / "left/a.txt", "a");
+        MwrGuiConfig config;
+        config.mainCfg.firstPair.folderPhraseLeft = kiv::test::native(temp / "left");
+        config.mainCfg.firstPair.folderPhraseRight = kiv::test::native(temp / "right");
+        GlobalConfig globalCfg = test::makeTestGlobalConfig();
+        globalCfg.dpiLayouts[percent].mainWindow = c.saved;
+
+        test::MainWindowFixture fixture({.config = config, .globalConfig = globalCfg, .startComparison = true});
+        MainDialog& window = fixture.window();
+        ASSERT_TRUE(kiv::pumpEventsUntil([&] { return Access::compared(window); }, std::chrono::seconds(60))) << c.what;
+        ASSERT_TRUE(kiv::test::waitUntilSettled(window)) << c.what;
+        const wxRect frame = window.GetRect();
+        const wxRect client(window.ClientToScreen(wxPoint(0, 0)), window.GetClientSize()); // where the X server has it
+        EXPECT_TRUE(area.Contains(frame)) << c.what << ": frame at " << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height
+                                          << ", work area " << area.width << "x" << area.height;
+        EXPECT_TRUE(area.Contains(client)) << c.what << ": client area at " << client.x << "," << client.y << " " << client.width << "x"
+                                           << client.height;
+        EXPECT_GE(frame.width, c.saved.width) << c.what;
+    }
 }
 
 TEST(MainWindowGlobalSettings, anotherScaleStartsWithDefaultsAndKeepsTheStoredOne)

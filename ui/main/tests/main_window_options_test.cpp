@@ -1,18 +1,13 @@
 // ctest-labels: gui
 // The options command of a real main window and the colour theme it changes: a theme that looks the
-// same does nothing, a declined question keeps result and look, a refused switch is reported, a dark
-// theme rebuilds the window with its pairs, files, settings path and unsaved edit, and the way back
-// to light, which needs a new process, saves the session and restarts the program with the same
-// settings file.
-// The last test leaves this process dark and without shutdown callbacks: it stays last.
+// same does nothing, a declined question keeps result and look, a refused switch is reported, and a
+// switch to dark and back to light each rebuild the window with its pairs, files, settings path and
+// unsaved edit.
 #include "ui/main/main_dialog.h"
 #include "ui/main/tests/main_window_testutil.h"
 
 #include "base/config/merge_config.h"
 #include "base/tests/model_testutil.h"
-#include "kiv/file_path.h"
-#include "kiv/sys_error.h"
-#include "kiv/sys_info.h"
 #include "kiv/tests/environment_testutil.h"
 #include "wx+/color_theme.h"
 #include "wx+/tests/gui_testutil.h"
@@ -20,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace mrq
 {
@@ -40,22 +34,6 @@ struct MainDialogTestAccess
     {
         w.currentConfig.mainCfg.notes = notes;
         w.updateWindowTitle();
-    }
-    void failRestart()
-    {
-        w.programRestart = [](const PathString&, const std::vector<PathString>&) { throw kiv::SysError(L"posix_spawn: no such file"); };
-    }
-
-    struct Restart
-    {
-        PathString programPath;
-        std::vector<PathString> arguments;
-    };
-    void recordRestart(std::optional<Restart>& restart)
-    {
-        w.programRestart = [&restart](const PathString& programPath, const std::vector<PathString>& arguments) {
-            restart = Restart{programPath, arguments};
-        };
     }
 };
 }
@@ -125,23 +103,6 @@ TEST_F(MainWindowTheme, aSwitchTheToolkitRefusesIsReportedAndTheWindowStays)
     EXPECT_FALSE(kiv::isDarkAppearance());
 }
 
-TEST_F(MainWindowTheme, aRestartThatCannotStartIsReportedAndTheWindowLivesOn)
-{
-    test::MainWindowFixture fixture;
-    MainDialogTestAccess access{fixture.window()};
-    access.globalConfig().appColorTheme = ColorTheme::dark;
-    access.failRestart();
-    {
-        kiv::test::ModalScript script;
-        scriptOptions(script, access, ColorTheme::light); // light needs a new process while a window is open
-        script.answer(L"Error", 0);
-        access.onMenuOptions();
-    }
-    EXPECT_EQ(test::findNewestMainDialog(), fixture.get());
-    EXPECT_FALSE(fixture.window().IsFrozen());
-    EXPECT_FALSE(access.sessionSaved()) << "saved again when it closes";
-}
-
 TEST_F(MainWindowTheme, theRebuiltWindowKeepsAnUnsavedEditMarkedAndAsksToSaveItOnClose)
 {
     const PathString job(std::string(std::getenv("TMPDIR")) + "/Edited job.mwr_gui");
@@ -171,7 +132,7 @@ TEST_F(MainWindowTheme, theRebuiltWindowKeepsAnUnsavedEditMarkedAndAsksToSaveItO
     EXPECT_EQ(readMergedConfig({job}).config.mainCfg.notes, L"edited");
 }
 
-TEST_F(MainWindowTheme, darkRebuildsTheWindowAndLightRestartsWithTheSameSettingsFile)
+TEST_F(MainWindowTheme, darkAndBackToLightEachRebuildTheWindowWithItsPairsFilesAndSettingsFile)
 {
     const PathString otherSettings(std::string(std::getenv("TMPDIR")) + "/Other settings.xml");
     MwrGuiConfig cfg;
@@ -182,43 +143,32 @@ TEST_F(MainWindowTheme, darkRebuildsTheWindowAndLightRestartsWithTheSameSettings
     cfg.mainCfg.additionalPairs = {second};
     const std::vector<PathString> files{PathString(std::string(std::getenv("TMPDIR")) + "/Job.mwr_gui")};
     test::MainWindowFixture fixture({.config = cfg, .referenceFiles = files, .globalConfigFilePath = otherSettings});
-    MainDialogTestAccess old{fixture.window()};
-    const MwrGuiConfig shownBefore = old.current();
+    MainDialog* window = fixture.get();
+    const MwrGuiConfig shownBefore = MainDialogTestAccess{*window}.current();
+    for (const ColorTheme theme : {ColorTheme::dark, ColorTheme::light})
     {
-        kiv::test::ModalScript script;
-        scriptOptions(script, old, ColorTheme::dark);
-        old.onMenuOptions();
+        SCOPED_TRACE(static_cast<int>(theme));
+        MainDialogTestAccess old{*window};
+        {
+            kiv::test::ModalScript script;
+            scriptOptions(script, old, theme);
+            old.onMenuOptions();
+        }
+        EXPECT_EQ(kiv::isDarkAppearance(), theme == ColorTheme::dark);
+        MainDialog* const rebuilt = test::findNewestMainDialog();
+        ASSERT_NE(rebuilt, window);
+        ASSERT_TRUE(window == fixture.get() ? fixture.waitUntilGone() : test::waitUntilDeleted(window)) << "the old window goes";
+        window = rebuilt;
+
+        MainDialogTestAccess access{*rebuilt};
+        EXPECT_EQ(access.current().mainCfg.firstPair, shownBefore.mainCfg.firstPair);
+        EXPECT_EQ(access.current().mainCfg.additionalPairs, shownBefore.mainCfg.additionalPairs);
+        EXPECT_EQ(access.activeFiles(), files);
+        EXPECT_EQ(access.globalConfigFilePath(), otherSettings);
+        EXPECT_EQ(access.globalConfig().appColorTheme, theme);
+        EXPECT_TRUE(access.result().empty());
     }
-    EXPECT_TRUE(kiv::isDarkAppearance());
-    MainDialog* const rebuilt = test::findNewestMainDialog();
-    ASSERT_NE(rebuilt, fixture.get());
-    ASSERT_TRUE(fixture.waitUntilGone()) << "the old window goes";
-
-    MainDialogTestAccess access{*rebuilt};
-    EXPECT_EQ(access.current().mainCfg.firstPair, shownBefore.mainCfg.firstPair);
-    EXPECT_EQ(access.current().mainCfg.additionalPairs, shownBefore.mainCfg.additionalPairs);
-    EXPECT_EQ(access.activeFiles(), files);
-    EXPECT_EQ(access.globalConfigFilePath(), otherSettings);
-    EXPECT_EQ(access.globalConfig().appColorTheme, ColorTheme::dark);
-    EXPECT_TRUE(access.result().empty());
-
-    // Back to light needs a new process: the session is saved first, the settings file passed on.
-    std::optional<MainDialogTestAccess::Restart> restart;
-    access.recordRestart(restart);
-    std::filesystem::remove(test::MainWindowFixture::lastRunConfigFilePath().c_str());
-    std::filesystem::remove(otherSettings.c_str());
-    {
-        kiv::test::ModalScript script;
-        scriptOptions(script, access, ColorTheme::light);
-        access.onMenuOptions();
-    }
-    ASSERT_TRUE(restart);
-    EXPECT_EQ(restart->programPath, kiv::getProcessPath());
-    EXPECT_EQ(restart->arguments, std::vector<PathString>{otherSettings});
-    EXPECT_TRUE(std::filesystem::exists(test::MainWindowFixture::lastRunConfigFilePath().c_str()));
-    EXPECT_TRUE(std::filesystem::exists(otherSettings.c_str()));
-
-    rebuilt->Destroy();
-    EXPECT_TRUE(test::waitUntilDeleted(rebuilt));
+    window->Destroy();
+    EXPECT_TRUE(test::waitUntilDeleted(window));
 }
 }

@@ -7,6 +7,7 @@
 #include "ui/main/tests/main_window_testutil.h"
 
 #include "base/config/parallel_ops_phrases.h"
+#include "kiv/tests/sandbox_testutil.h"
 #include "base/tests/model_testutil.h"
 #include "ui/grids/cfg_grid.h"
 #include "ui/dialogs/config_dialog.h"
@@ -14,6 +15,8 @@
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <set>
@@ -23,6 +26,7 @@ namespace mrq
 struct MainDialogTestAccess
 {
     MainDialog& w;
+    int rememberedRows() const { return w.globalConfig.mainDlg.folderPairsMax; }
 
     void setConfig(const MwrGuiConfig& cfg, const std::vector<PathString>& files = {}) { w.setConfig(cfg, files); }
     const std::vector<PathString>& activeFiles() const { return w.activeConfigFiles; }
@@ -32,6 +36,8 @@ struct MainDialogTestAccess
     FolderComparison& result() { return w.comparisonResult; }
     std::vector<FolderPairPanel*>& pairs() { return w.additionalFolderPairs; }
     std::vector<FolderPairPanel*>& spare() { return w.spareFolderPairPanels; }
+    kiv::Grid& history() { return *w.configHistoryGrid; }
+    HistoryList& leftFolderHistory() { return *w.folderHistoryLeft; }
     void insert(const std::vector<LocalPairConfig>& newPairs, size_t pos) { w.insertAddFolderPair(newPairs, pos); }
     void moveUp(size_t pos) { w.moveFolderPairUp(pos); }
     void remove(size_t pos) { w.removeFolderPair(pos); }
@@ -314,6 +320,60 @@ TEST_F(PairsWindow, anEditedFolderDropsTheResultOrWithoutOneMarksTheTitle)
     EXPECT_TRUE(window.GetTitle().StartsWith("*"));
 }
 
+TEST_F(PairsWindow, forgettingAFolderInTheOpenHistoryListKeepsTheResultChoosingOneDropsIt)
+{
+    access.setConfig(configWithPairs(0), {PathString("/jobs/Backup.mwr_gui")});
+    access.leftFolderHistory().addItem(PathString("/used/before"));
+    access.leftFolderHistory().addItem(PathString("/other"));
+    access.result() = makeResult(1);
+    const FolderComparison result = access.result();
+    FolderHistoryBox& box = *window.leftFolderBox;
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    // as the user does it: the list opened with its button, then keys in the open list
+    const auto openList = [&]
+    {
+        kiv::test::simulateClick(box, {box.GetSize().x - box.GetButtonSize().x / 2, box.GetSize().y / 2});
+        ASSERT_TRUE(kiv::pumpEventsUntil([&] { return box.IsPopupShown(); }));
+    };
+
+    openList();
+    ASSERT_EQ(box.GetString(2), "/used/before"); // after the text's own entry and "/other"
+    kiv::test::simulateKey(WXK_DOWN);
+    kiv::test::simulateKey(WXK_DOWN);
+    kiv::test::simulateKey(WXK_DELETE);
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return access.leftFolderHistory().getList().size() == 1; }));
+    kiv::test::simulateKey(WXK_ESCAPE);
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return !box.IsPopupShown(); }));
+    EXPECT_EQ(box.GetValue(), "/first/l");
+    EXPECT_EQ(access.result(), result);
+    EXPECT_FALSE(window.GetTitle().StartsWith("*")) << "the configuration did not change";
+
+    openList();
+    kiv::test::simulateKey(WXK_DOWN);
+    kiv::test::simulateKey(WXK_RETURN);
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return box.GetValue() == "/other"; }));
+    EXPECT_TRUE(access.result().empty()) << "another folder";
+    EXPECT_EQ(access.current().mainCfg.firstPair.folderPhraseLeft, PathString("/other"));
+}
+
+TEST_F(PairsWindow, aLongResolvedPathAboveAFolderNeitherWidensTheWindowNorIsCut)
+{
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    const int minWidthBefore = window.GetMinSize().x;
+    const std::string longFolder = "/media/me/" + std::string(400, 'x') + "/end";
+    MwrGuiConfig cfg = configWithPairs(0);
+    cfg.mainCfg.firstPair.folderPhraseLeft = PathString(longFolder + "/."); // resolves to another text: the label shows it
+    access.setConfig(cfg);
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+
+    wxStaticText& label = *window.leftFolderLabel;
+    EXPECT_EQ(label.GetLabelText(), wxString::FromUTF8(longFolder));
+    EXPECT_EQ(label.GetToolTipText(), wxString::FromUTF8(longFolder));
+    EXPECT_EQ(window.GetMinSize().x, minWidthBefore);
+    EXPECT_LE(label.GetRect().GetRight(), label.GetParent()->GetClientSize().x - 1) << "cut at the right";
+    EXPECT_TRUE(pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(label.GetHandle()))));
+}
+
 namespace
 {
 // The row's controls that take the focus from the keyboard, in their tab order.
@@ -433,4 +493,82 @@ TEST_F(PairsWindow, thePoolGivesBackRowsWithControlsFirst)
 
     access.setConfig(configWithPairs(made.size()));
     EXPECT_EQ(std::set<FolderPairPanel*>(access.pairs().begin(), access.pairs().end()), made);
+}
+
+namespace
+{
+// Every pair row lies whole in the scroll area's view, which is no taller than the rows, and the first
+// pair's parts lie above the area.
+void expectWholeRows(MainDialogTestAccess& access, const char* after)
+{
+    SCOPED_TRACE(after);
+    MainDialog& window = access.w;
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    const wxScrolledWindow& area = *window.extraPairsScrollPanel;
+    const wxRect view(area.GetClientSize());
+    int rowsHeight = 0;
+    for (const FolderPairPanel* row : access.pairs())
+    {
+        EXPECT_TRUE(view.Contains(row->GetRect())) << "row at " << row->GetPosition().y << ", " << row->GetSize().y
+                                                    << " high, in a view of " << view.height;
+        rowsHeight += row->GetSize().y;
+    }
+    EXPECT_EQ(view.height, rowsHeight);
+    for (const wxWindow* part : {window.firstPairLeftPanel, window.firstPairCenterPanel, window.firstPairRightPanel})
+        EXPECT_LE(part->GetRect().GetBottom(), area.GetRect().GetTop() - 1) << "bottom of a part of the first pair";
+}
+
+void clickButton(wxWindow& button)
+{
+    kiv::test::simulateClick(button, {button.GetSize().x / 2, button.GetSize().y / 2});
+}
+}
+
+TEST(PairRowsWindow, showWholeAfterEveryAddRemoveAndLoad)
+{
+    const kiv::test::TempFolder temp;
+    const PathString onePair(temp / "one.mwr_gui");
+    const PathString twoPairs(temp / "two.mwr_gui");
+    writeGuiConfigFile(configWithPairs(0), onePair);
+    writeGuiConfigFile(configWithPairs(1), twoPairs);
+    GlobalConfig globalCfg = test::makeTestGlobalConfig();
+    for (const PathString& job : {onePair, twoPairs})
+    {
+        ConfigFileItem item;
+        item.cfgFilePath = job;
+        globalCfg.mainDlg.cfgHistory.push_back(item);
+    }
+    test::MainWindowFixture fixture(test::MainWindowOptions{.config = configWithPairs(1), .referenceFiles = {twoPairs}, .globalConfig = globalCfg});
+    MainDialogTestAccess access{fixture.window()};
+    expectWholeRows(access, "the start with two pairs");
+
+    const auto clickHistory = [&](const PathString& job)
+    {
+        kiv::Grid& history = access.history();
+        const ConfigView::ItemLookup entry = cfggrid::getDataView(history).getItem(job);
+        ASSERT_NE(entry.details, nullptr);
+        const int rowHeight = history.getRowHeight();
+        kiv::test::simulateClick(history.getCellArea(), {20, static_cast<int>(entry.row) * rowHeight + rowHeight / 2});
+        ASSERT_TRUE(kiv::pumpEventsUntil([&] { return access.activeFiles() == std::vector{job}; }));
+    };
+    clickHistory(onePair);
+    expectWholeRows(access, "loading one pair");
+    clickHistory(twoPairs);
+    expectWholeRows(access, "loading two pairs again");
+
+    for (const char* after : {"adding a third pair", "adding a fourth pair"})
+    {
+        const size_t pairsBefore = access.pairs().size();
+        clickButton(*access.w.addPairButton);
+        ASSERT_TRUE(kiv::pumpEventsUntil([&] { return access.pairs().size() == pairsBefore + 1; }));
+        expectWholeRows(access, after);
+    }
+    for (FolderPairPanel* row : access.pairs())
+        row->setValues(folders("/a/long/folder/path/as/users/have/them/on/the/left/side/of/a/pair/of/folders/to/be/kept/in/step",
+                               "/a/long/folder/path/as/users/have/them/on/the/right/side/of/a/pair/of/folders/to/be/kept/in/step"));
+    expectWholeRows(access, "filling the rows");
+
+    clickButton(*access.w.removePairButton);
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return access.pairs().size() == 2; }));
+    expectWholeRows(access, "removing a pair");
 }

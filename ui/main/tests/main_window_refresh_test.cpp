@@ -1,7 +1,7 @@
 // ctest-labels: gui
 // On a real main window: the view filter buttons and their counts, the status bar, the statistics and
 // the button faces after a refresh; the result area of the last operation; the rebuild in another
-// language.
+// language, and none for the language in use.
 #include "ui/main/main_dialog.h"
 #include "ui/main/tests/main_window_testutil.h"
 
@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+
+#include <algorithm>
 
 namespace mrq
 {
@@ -36,6 +38,18 @@ struct MainDialogTestAccess
         window.setLastOperationLog(summary, log);
     }
     static void switchLanguage(MainDialog& window, wxLanguage language) { window.switchLanguage(language); }
+    static bool findBarShown(MainDialog& window) { return window.auiManager.GetPane(window.searchPanel).IsShown(); }
+    // The entry of the menu "&Language" that names the language, chosen as the user does.
+    static void chooseLanguageEntry(MainDialog& window, wxLanguage language)
+    {
+        const std::vector<TranslationInfo>& translations = getTranslationList();
+        const auto it = std::find_if(translations.begin(), translations.end(), [&](const TranslationInfo& t) { return t.language == language; });
+        ASSERT_NE(it, translations.end()) << "no entry for the language in use";
+        wxMenuItem* const item = window.languageMenu->FindItemByPosition(it - translations.begin());
+        wxCommandEvent event(wxEVT_MENU, item->GetId());
+        event.SetEventObject(window.languageMenu);
+        window.ProcessWindowEvent(event);
+    }
     static MwrGuiConfig currentConfig(MainDialog& window) { return window.getCurrentGuiConfig(); }
     static const MwrGuiConfig& lastSavedConfig(MainDialog& window) { return window.lastSavedConfig; }
     static const std::vector<PathString>& activeFiles(MainDialog& window) { return window.activeConfigFiles; }
@@ -260,7 +274,7 @@ TEST(MainWindowLanguage, theRebuiltWindowKeepsPairsActiveFilesSettingsPathAndUns
     const MwrGuiConfig savedBefore = Access::lastSavedConfig(old);
     ASSERT_FALSE(savedBefore == Access::currentConfig(old));
 
-    const wxLanguage language = getCurrentLanguage(); // the language in use: still a rebuild
+    const wxLanguage language = getCurrentLanguage() == wxLANGUAGE_GERMAN ? wxLANGUAGE_FRENCH : wxLANGUAGE_GERMAN;
     Access::switchLanguage(old, language);
     MainDialog* rebuilt = test::findNewestMainDialog();
     ASSERT_NE(rebuilt, nullptr);
@@ -277,4 +291,24 @@ TEST(MainWindowLanguage, theRebuiltWindowKeepsPairsActiveFilesSettingsPathAndUns
     rebuilt->Destroy();
     EXPECT_TRUE(test::waitUntilDeleted(rebuilt));
 }
+}
+
+TEST(MainWindowLanguage, theLanguageInUseKeepsTheWindowItsResultAndTheFindBar)
+{
+    setLanguage(wxLANGUAGE_ENGLISH_US); // as the start-up installs it: the built-in English, whose entry the menu has
+    test::MainWindowFixture fixture;
+    MainDialog& window = fixture.window();
+    Access::showResult(window, test::makeBaseFolderPair());
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window.leftGrid->getCellArea()));
+    window.leftGrid->SetFocus();
+    ASSERT_TRUE(kiv::test::waitForFocus(window.leftGrid->getCellArea()));
+    kiv::test::simulateKey('F', wxMOD_CONTROL);
+    ASSERT_TRUE(Access::findBarShown(window));
+
+    Access::chooseLanguageEntry(window, getCurrentLanguage());
+    kiv::pumpEvents();
+    EXPECT_EQ(test::findNewestMainDialog(), &window) << "not rebuilt";
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(&window));
+    EXPECT_EQ(Access::result(window).size(), 1u);
+    EXPECT_TRUE(Access::findBarShown(window));
 }

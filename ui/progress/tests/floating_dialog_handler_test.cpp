@@ -39,6 +39,7 @@ struct FakeWindow : SyncProgressDialog
     wxWindow* getWindowIfVisible() override { return shown ? fakeWindow : nullptr; }
     void initNewPhase(int, int64_t, ProcessPhase) override {}
     void notifyProgressChange(int items, int64_t bytes) override { samples->push_back({items, bytes}); }
+    void notifyLogEntry(const kiv::LogEntry& /*entry*/) override {}
     void updateGui() override {}
     bool getOptionIgnoreErrors() const override { return ignoreErrors; }
     void setOptionIgnoreErrors(bool value) override { ignoreErrors = value; }

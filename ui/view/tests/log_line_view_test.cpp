@@ -138,3 +138,19 @@ TEST(VisibleControlChars, ControlCharactersBecomeTheirSymbols)
     for (const Case& c : cases)
         EXPECT_EQ(showControlChars(c.in), c.out);
 }
+
+TEST(VisibleControlChars, aTextOfLinesKeepsItsLineBreaksAndShowsTheOtherControlCharacters)
+{
+    struct Case
+    {
+        std::wstring in, out;
+    };
+    const Case cases[] = {
+        {L"Left side is newer\n\"a.txt\"", L"Left side is newer\n\"a.txt\""},
+        {L"Both\n\"a\tb\" <-\n\"c\rd\" ->", L"Both\n\"a\u2409b\" <-\n\"c\u240Dd\" ->"},
+        {L"\n\n\x7F", L"\n\n\u2421"},
+        {L"", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(showControlCharsInLines(c.in), c.out);
+}

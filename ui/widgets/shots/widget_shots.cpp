@@ -72,16 +72,18 @@ wxTopLevelWindow* makeSelectorShot()
     box->setHistory(history);
     auto* browse = new wxButton(panel, wxID_ANY, L"Browse");
     auto* cloud = new wxButton(panel, wxID_ANY, L"", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    auto* label = new wxStaticText(panel, wxID_ANY, L"");
+    auto* label = makeResolvedPathLabel(panel, L"");
     row->Add(box, 1, wxALIGN_CENTER_VERTICAL);
     row->Add(browse, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
     row->Add(cloud, 0, wxLEFT | wxEXPAND, 5);
     rows->Add(row, 0, wxEXPAND | wxALL, 5);
-    rows->Add(label, 0, wxLEFT, 8);
+    rows->Add(label, 0, wxLEFT | wxRIGHT | wxEXPAND, 8);
     panel->SetSizer(rows);
     static PathString lastSelected, keyFile;
     auto* selector = new FolderSelector(frame, *panel, *browse, *cloud, *box, lastSelected, keyFile, label, nullptr, nullptr, nullptr, nullptr);
-    selector->setPath(PathString("%HOME%/Documents"));
+    // A phrase whose resolved path is the same wherever the shot is made (not the home folder), and
+    // longer than the label's room.
+    selector->setPath(PathString("/home/me/Music/../Documents/Projects/Mirrorwright/Notes on comparing folders that have a long history"));
     frame->Bind(wxEVT_DESTROY, [selector, frame](wxWindowDestroyEvent& event) {
         if (event.GetEventObject() == frame)
             delete selector;

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -207,6 +209,61 @@ TEST_F(FolderSelectorTest, typingSendsOneEventPerChangeAndTheLabelShowsTheResolv
     side.box->SetValue(L"");
     EXPECT_EQ(side.label->GetLabelText(), L"Drag & drop");
     EXPECT_EQ(side.box->GetToolTipText(), L"");
+}
+
+namespace
+{
+bool shortenedWithEllipsis(wxStaticText& label)
+{
+    return pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(label.GetHandle())));
+}
+}
+
+TEST_F(FolderSelectorTest, aLongResolvedPathIsShortenedInTheMiddleAndWholeInItsTooltip)
+{
+    // the row of a folder pair: the box and its buttons, the label below across the row
+    auto* panel = new wxPanel(frame);
+    auto* box = new FolderHistoryBox(panel, wxID_ANY);
+    auto* browse = new wxButton(panel, wxID_ANY, L"Browse");
+    auto* cloud = new wxButton(panel, wxID_ANY, L"Cloud");
+    wxStaticText* label = makeResolvedPathLabel(panel, L"dummy");
+    auto* rows = new wxBoxSizer(wxVERTICAL);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(box, 1);
+    row->Add(browse);
+    row->Add(cloud);
+    rows->Add(row, 0, wxEXPAND);
+    rows->Add(label, 0, wxEXPAND);
+    panel->SetSizer(rows);
+    PathString lastSelected, keyFile;
+    FolderSelector selector(frame, *panel, *browse, *cloud, *box, lastSelected, keyFile, label, nullptr, nullptr, nullptr, nullptr);
+    frame->SetClientSize(500, 80);
+    frame->Show();
+    ASSERT_TRUE(kiv::test::waitUntilShown(*label));
+    const int minWidthBefore = rows->CalcMin().x;
+
+    const std::string longFolder = folder / std::string(300, 'x') + "/end";
+    struct Case
+    {
+        std::string phrase;
+        std::wstring label;
+        std::wstring tooltip;
+        bool shortened;
+    };
+    for (const Case& c : {Case{longFolder + "/.", wxString::FromUTF8(longFolder).ToStdWstring(), wxString::FromUTF8(longFolder).ToStdWstring(), true},
+                          Case{"/srv/x/..", L"/srv", L"/srv", false}, // short wherever the test runs
+                          Case{"/srv", L"Drag & drop", L"", false}})
+    {
+        SCOPED_TRACE(c.phrase);
+        selector.setPath(PathString(c.phrase));
+        panel->Layout();
+        ASSERT_TRUE(kiv::test::waitUntilSettled(*frame));
+        EXPECT_EQ(label->GetLabelText(), c.label);
+        EXPECT_EQ(label->GetToolTipText(), c.tooltip);
+        EXPECT_EQ(rows->CalcMin().x, minWidthBefore) << "the path widened the row";
+        EXPECT_LE(label->GetRect().GetRight(), panel->GetClientSize().x - 1);
+        EXPECT_EQ(shortenedWithEllipsis(*label), c.shortened);
+    }
 }
 
 TEST_F(FolderSelectorTest, theTextFieldsTooltipFollowsTheText)

@@ -411,7 +411,7 @@ TEST_F(HistoryBoxes, deleteOnAnotherHighlightedEntryForgetsItOnTheTextsOwnDelete
     EXPECT_EQ(history->getList(), (std::vector<PathString>{PathString("/B"), PathString("/a")}));
     EXPECT_EQ(entries(*box), (std::vector<std::wstring>{L"/a", L"", L"/B"}));
     EXPECT_EQ(box->GetValue(), L"/a");
-    EXPECT_EQ(textEvents, 1);
+    EXPECT_EQ(textEvents, 0) << "the text did not change";
 
     highlight(*box, 0); // the text's own entry: the key goes on to the text
     wxKeyEvent key(wxEVT_KEY_DOWN);
@@ -424,7 +424,7 @@ TEST_F(HistoryBoxes, deleteOnAnotherHighlightedEntryForgetsItOnTheTextsOwnDelete
 
 // The open list as the user opens it: a click on the box's button, the highlight moved with the arrow
 // keys (the list has the keyboard then), then Delete.
-void deleteWithRealKeys(wxOwnerDrawnComboBox& box, int downPresses)
+void highlightWithRealKeys(wxOwnerDrawnComboBox& box, int downPresses)
 {
     ASSERT_TRUE(kiv::test::waitUntilSettled(box));
     const wxSize size = box.GetSize();
@@ -432,6 +432,11 @@ void deleteWithRealKeys(wxOwnerDrawnComboBox& box, int downPresses)
     ASSERT_TRUE(kiv::pumpEventsUntil([&] { return box.IsPopupShown(); }));
     for (int i = 0; i < downPresses; ++i)
         kiv::test::simulateKey(WXK_DOWN);
+}
+
+void deleteWithRealKeys(wxOwnerDrawnComboBox& box, int downPresses)
+{
+    highlightWithRealKeys(box, downPresses);
     kiv::test::simulateKey(WXK_DELETE);
 }
 
@@ -457,6 +462,44 @@ TEST_F(HistoryBoxes, deleteTypedInTheOpenListForgetsTheHighlightedEntry)
     EXPECT_EQ(entries(*commandBox)[3], L"");
     EXPECT_EQ(commandBox->GetValue(), L"x");
     commandBox->Dismiss();
+}
+
+TEST_F(HistoryBoxes, theOpenListShowsAForgottenEntryAtOnceAndTheUnchangedTextSendsNoEvent)
+{
+    auto* folderBox = new FolderHistoryBox(frame, wxID_ANY, wxEmptyString, {10, 10}, {300, -1});
+    folderBox->setHistory(std::make_shared<HistoryList>(std::vector<PathString>{PathString("/b"), PathString("/c")}, 5));
+    folderBox->setValueAndUpdateList(L"/a"); // entries /a, /b, /c
+    auto* commandBox = new CommandBox(frame, wxID_ANY, wxEmptyString, {10, 100}, {300, -1});
+    commandBox->setHistory({PathString("b"), PathString("c")}, 5);
+    commandBox->setValue(PathString("x")); // entries x, separation line, b, c
+    frame->Show();
+
+    struct Case
+    {
+        wxOwnerDrawnComboBox* box;
+        int downPresses;
+        std::wstring text;
+    };
+    for (const Case& c : {Case{folderBox, 1, L"/a"}, Case{commandBox, 3, L"x"}})
+    {
+        SCOPED_TRACE(c.text);
+        int textEvents = 0;
+        c.box->Bind(wxEVT_TEXT, [&](wxCommandEvent&) { ++textEvents; });
+        highlightWithRealKeys(*c.box, c.downPresses);
+        wxWindow& list = *c.box->GetPopupControl()->GetControl();
+        kiv::pumpEventsFor(std::chrono::milliseconds(100)); // the highlight's own repaint
+        int paints = 0;
+        list.Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+            ++paints;
+            event.Skip();
+        });
+        kiv::test::simulateKey(WXK_DELETE); // the pointer rests on the box's button
+        EXPECT_EQ(entries(*c.box)[c.downPresses], L"");
+        EXPECT_TRUE(kiv::pumpEventsUntil([&] { return paints > 0; })) << "the open list still shows the forgotten entry";
+        EXPECT_EQ(c.box->GetValue(), c.text);
+        EXPECT_EQ(textEvents, 0);
+        c.box->Dismiss();
+    }
 }
 
 TEST_F(HistoryBoxes, folderBoxSetWithoutItsListShowsTheCurrentHistoryWhenItOpens)

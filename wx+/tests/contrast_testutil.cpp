@@ -1,0 +1,169 @@
+#include "wx+/tests/contrast_testutil.h"
+
+#include "wx+/color_tools.h"
+#include "wx+/grid.h"
+
+#include <gtk/gtk.h>
+
+#include <wx/anybutton.h>
+#include <wx/checkbox.h>
+#include <wx/control.h>
+#include <wx/hyperlink.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace kiv::test
+{
+namespace
+{
+const double minTextContrast = 4.5;
+
+std::string describeColour(const wxColour& colour)
+{
+    return colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+}
+
+std::string className(const wxWindow& window)
+{
+    return wxString(window.GetClassInfo()->GetClassName()).utf8_string();
+}
+
+std::string describe(const wxWindow& window)
+{
+    return className(window) + " \"" + window.GetLabel().utf8_string().substr(0, 40) + '"';
+}
+
+// A grid is known to the user by its column headers, not by its window name.
+std::string describeGrid(const Grid& grid)
+{
+    std::string labels;
+    for (const ColumnAttribute& column : grid.getColumnConfig())
+        if (column.visible)
+            labels += (labels.empty() ? "" : ", ") + wxString(grid.getDataSource()->getColumnLabel(column.type)).utf8_string();
+    return "grid [" + labels + ']';
+}
+
+// In the style's normal state: neither the focus of the window nor the pointer changes what is read.
+wxColour gtkTextColour(wxWindow& window)
+{
+    GtkStyleContext* style = gtk_widget_get_style_context(window.GetHandle());
+    gtk_style_context_save(style);
+    gtk_style_context_set_state(style, GTK_STATE_FLAG_NORMAL);
+    GdkRGBA rgba{};
+    gtk_style_context_get_color(style, GTK_STATE_FLAG_NORMAL, &rgba);
+    gtk_style_context_restore(style);
+    const auto channel = [](double value) { return static_cast<unsigned char>(value * 255 + 0.5); };
+    return wxColour(channel(rgba.red), channel(rgba.green), channel(rgba.blue), channel(rgba.alpha));
+}
+
+wxColour textColour(wxWindow& window)
+{
+    return window.UseForegroundColour() ? window.GetForegroundColour() : gtkTextColour(window);
+}
+
+// What is painted behind the window: the colour of the nearest window that has one of its own, else
+// the default its parent paints with.
+wxColour backgroundBehind(const wxWindow& window)
+{
+    for (const wxWindow* holder = &window; holder; holder = holder->GetParent())
+    {
+        if (holder->UseBgCol())
+            return holder->GetBackgroundColour();
+        if (holder->IsTopLevel())
+            break;
+    }
+    return window.IsTopLevel() || !window.GetParent() ? window.GetBackgroundColour() : window.GetParent()->GetBackgroundColour();
+}
+
+// A text the toolkit draws on a background the program may have set. Buttons draw their own face:
+// with colours of the program's both are known, with GTK's both come from one theme, and a face
+// made as a picture is no text.
+bool showsText(const wxWindow& window)
+{
+    if (window.GetLabel().empty())
+        return false;
+    if (auto* button = dynamic_cast<const wxAnyButton*>(&window))
+        return !button->GetBitmapLabel().IsOk() && window.UseBgCol();
+    return dynamic_cast<const wxStaticText*>(&window) || dynamic_cast<const wxCheckBox*>(&window) || dynamic_cast<const wxRadioButton*>(&window) ||
+           dynamic_cast<const wxHyperlinkCtrl*>(&window);
+}
+
+template <class Visit>
+void forEachShown(wxWindow& root, const Visit& visit)
+{
+    for (wxWindow* child : root.GetChildren())
+    {
+        if (child->IsTopLevel() || !child->IsShownOnScreen())
+            continue;
+        visit(*child);
+        forEachShown(*child, visit);
+    }
+}
+}
+
+void collectFaintGridTexts(wxWindow& root, std::vector<std::string>& faults)
+{
+    forEachShown(root, [&](wxWindow& window) {
+        if (auto* grid = dynamic_cast<Grid*>(&window); grid && grid->getDataSource())
+        {
+            const RowRange rows = grid->getVisibleRows(wxRect(wxPoint(0, 0), grid->getCellArea().GetClientSize()));
+            for (size_t row = rows.first; row < rows.end; ++row)
+                for (const auto& [text, back] : grid->getDataSource()->getTextColours(row))
+                    if (const double ratio = getContrastRatio(text, back); ratio < minTextContrast)
+                        faults.push_back(describeGrid(*grid) + " row " + std::to_string(row) + ": text " + describeColour(text) + " on " +
+                                         describeColour(back) + " reads at " + std::to_string(ratio) + ":1, below 4.5:1");
+        }
+    });
+}
+
+void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults)
+{
+    forEachShown(root, [&](wxWindow& window) {
+        if (!showsText(window))
+            return;
+        const wxColour text = textColour(window);
+        const wxColour back = backgroundBehind(window);
+        if (const double ratio = getContrastRatio(text, back); ratio < minTextContrast)
+            faults.push_back(describe(window) + " in " + describe(*window.GetParent()) + ": text " + describeColour(text) + " on " +
+                             describeColour(back) + " reads at " + std::to_string(ratio) + ":1, below 4.5:1");
+    });
+}
+
+void collectFramesOfTheFirstTheme(wxWindow& root, std::vector<std::string>& faults)
+{
+    forEachShown(root, [&](wxWindow& window) {
+        const long border = window.GetWindowStyleFlag() & wxBORDER_MASK;
+        if (!dynamic_cast<const wxControl*>(&window) && (border == wxBORDER_SUNKEN || border == wxBORDER_RAISED || border == wxBORDER_THEME))
+            faults.push_back(describe(window) + " in " + describe(*window.GetParent()) + ": a border the toolkit draws in the first theme's colour");
+    });
+}
+
+std::vector<std::string> describeColours(wxWindow& root)
+{
+    std::vector<std::string> lines;
+    forEachShown(root, [&](wxWindow& window) {
+        lines.push_back(describe(window) + ": text " + describeColour(textColour(window)) + " on " +
+                        describeColour(showsText(window) ? backgroundBehind(window) : window.GetBackgroundColour()));
+    });
+    return lines;
+}
+
+DesktopGtkTheme::DesktopGtkTheme()
+{
+    if (const char* fixed = std::getenv("GTK_THEME"))
+        fixedTheme_ = fixed;
+    const std::string name = fixedTheme_.substr(0, fixedTheme_.find(':'));
+    ::unsetenv("GTK_THEME");
+    g_object_set(gtk_settings_get_default(), "gtk-theme-name", name.empty() ? "Adwaita" : name.c_str(), nullptr);
+}
+
+DesktopGtkTheme::~DesktopGtkTheme()
+{
+    if (!fixedTheme_.empty())
+        ::setenv("GTK_THEME", fixedTheme_.c_str(), 1);
+    g_object_notify(G_OBJECT(gtk_settings_get_default()), "gtk-theme-name"); // GTK reads the variable again
+}
+}

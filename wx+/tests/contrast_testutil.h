@@ -1,0 +1,45 @@
+// Whether what a window shows can be read, as its widget tree says: the colour each shown text is
+// drawn in against the colour drawn behind it (never pixels). The grids draw their texts themselves
+// and tell their colours; the toolkit's controls draw in their GTK style's colour unless the program
+// gave them one, on the background of the nearest window that has one of its own. Faults are lines
+// naming the control and both colours; nothing throws. GUI thread only.
+//
+//   a label (238,238,236) on a panel (241,240,238)  => "... reads at 1.07:1, below 4.5:1"
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/window.h>
+
+#include <string>
+#include <vector>
+
+namespace kiv::test
+{
+// Every visible row's texts of each shown grid below root.
+void collectFaintGridTexts(wxWindow& root, std::vector<std::string>& faults);
+// Every shown label, button, check box, radio button and link below root.
+void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults);
+
+// Every shown window below root, other than the toolkit's own controls, with a sunken, raised or theme
+// border: GTK draws those in a colour that wxWidgets reads once per process, so after a theme switch at
+// run time they keep the first theme's.
+void collectFramesOfTheFirstTheme(wxWindow& root, std::vector<std::string>& faults);
+
+// One line per shown window below root, in the order of the tree: its class, label, text colour and
+// background, so that two windows built alike read alike, line by line.
+std::vector<std::string> describeColours(wxWindow& root);
+
+// For as long as it lives, GTK's own controls follow a theme switch at run time as on a desktop:
+// the test display's fixed GTK_THEME gives way to the same theme as the desktop's setting.
+class DesktopGtkTheme
+{
+public:
+    DesktopGtkTheme();
+    ~DesktopGtkTheme();
+    DesktopGtkTheme(const DesktopGtkTheme&) = delete;
+    DesktopGtkTheme& operator=(const DesktopGtkTheme&) = delete;
+
+private:
+    std::string fixedTheme_;
+};
+}
