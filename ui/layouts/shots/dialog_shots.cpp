@@ -3,6 +3,7 @@
 #include "wx+/shots/shot_registry.h"
 
 #include "kiv/dpi_scale.h"
+#include "kiv/format_unit.h"
 #include "ui/layouts/about_layout.h"
 #include "ui/layouts/batch_job_layout.h"
 #include "ui/layouts/cloud_setup_layout.h"
@@ -28,10 +29,11 @@ struct FilledSyncConfirmation : SyncConfirmationDlgGenerated
     {
         m_staticTextCaption->SetLabel(L"Start synchronization now?");
         m_staticTextSyncVariant->SetLabel(L"Mirror");
-        const std::pair<wxStaticText*, const wchar_t*> numbers[] = {
-            {m_staticTextDeleteLeft, L"0"}, {m_staticTextUpdateLeft, L"0"},     {m_staticTextCreateLeft, L"0"},
-            {m_staticTextData, L"1.27 GB"}, {m_staticTextCreateRight, L"1,204"}, {m_staticTextUpdateRight, L"38"},
-            {m_staticTextDeleteRight, L"7"}};
+        const auto count = [](int64_t n) { return kiv::formatNumber(n); };
+        const std::pair<wxStaticText*, std::wstring> numbers[] = {
+            {m_staticTextDeleteLeft, count(0)}, {m_staticTextUpdateLeft, count(0)},      {m_staticTextCreateLeft, count(0)},
+            {m_staticTextData, kiv::formatFileSize(1'364'000'000)}, {m_staticTextCreateRight, count(1'204)}, {m_staticTextUpdateRight, count(38)},
+            {m_staticTextDeleteRight, count(7)}};
         for (const auto& [text, number] : numbers)
             text->SetLabel(number);
         GetSizer()->SetSizeHints(this);
