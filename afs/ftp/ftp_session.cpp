@@ -170,17 +170,29 @@ bool FtpSession::driveRequest(const std::function<bool()>& callerTurn)
         // of its own ends 200 ms later; ProFTPD answers that handshake only once libcurl has read the
         // control connection. The control connection wakes the wait too, once per request: a reply
         // that libcurl leaves unread would wake it again and again.
-        curl_waitfd control{};
-        unsigned controlCount = 0;
+        std::array<curl_waitfd, 2> extraWaits{};
+        unsigned extraCount = 0;
+        curl_waitfd* control = nullptr;
         if (!controlWoke_ && controlSocket_ && (*controlSocket_ >= FD_SETSIZE || !FD_ISSET(*controlSocket_, &readSet)))
         {
-            control.fd = *controlSocket_;
-            control.events = CURL_WAIT_POLLIN;
-            controlCount = 1;
+            control = &extraWaits[extraCount++];
+            *control = {*controlSocket_, CURL_WAIT_POLLIN, 0};
         }
-        throwIfFailed("curl_multi_poll", ::curl_multi_poll(multiHandle_, controlCount ? &control : nullptr, controlCount,
+        curl_waitfd* cancel = nullptr;
+        if (cancelHandle_)
+        {
+            cancel = &extraWaits[extraCount++];
+            *cancel = {*cancelHandle_, CURL_WAIT_POLLIN, 0};
+        }
+        throwIfFailed("curl_multi_poll", ::curl_multi_poll(multiHandle_, extraCount ? extraWaits.data() : nullptr, extraCount,
                                                            maxFd < 0 ? NO_SOCKET_WAIT_MS : SOCKET_WAIT_MS, nullptr));
-        controlWoke_ |= (control.revents & CURL_WAIT_POLLIN) != 0;
+        if (control)
+            controlWoke_ |= (control->revents & CURL_WAIT_POLLIN) != 0;
+        if (cancel && (cancel->revents & CURL_WAIT_POLLIN) != 0)
+        {
+            dropHandle();
+            throw kiv::SysError(kiv::formatSystemErrorText("FtpSession::driveRequest", L"", L"Cancelled."));
+        }
     }
 }
 
@@ -316,6 +328,7 @@ std::string FtpSession::endRequest()
     if (rc == CURLE_OK)
     {
         lastSuccessfulUse_ = clock_();
+        succeeded_ = true;
         // libcurl names the connection only between requests: while one runs, it may be another.
         if (curl_socket_t socket = CURL_SOCKET_BAD; ::curl_easy_getinfo(easyHandle_, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK)
             controlSocket_ = socket == CURL_SOCKET_BAD ? std::nullopt : std::optional(socket);
