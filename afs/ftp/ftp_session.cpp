@@ -140,6 +140,7 @@ void FtpSession::throwIfFailed(const char* functionName, CURLMcode rc)
 bool FtpSession::driveRequest(const std::function<bool()>& callerTurn)
 {
     KIV_CHECK_CONTRACT(inMultiHandle_ && !result_);
+    bool drivenOnAtOnce = false;
     for (;;)
     {
         int running = 0;
@@ -154,9 +155,10 @@ bool FtpSession::driveRequest(const std::function<bool()>& callerTurn)
         if (callerTurn && callerTurn())
             return false;
 
-        // libcurl 7.88 sometimes waits on no socket at all after a PASV/EPSV reply, as though nothing
-        // could happen before its next wake-up (a second later, in its own loop): then it is driven on
-        // after a moment. Else the wait ends with the socket, or sooner with libcurl's own timers. (A
+        // libcurl 7.88 waits on no socket at all after a PASV/EPSV reply, as though nothing could
+        // happen before its next wake-up (a second later, in its own loop), while its next step, the
+        // data connection, is due at once: it is driven on at once, and after a moment when it still
+        // names no socket. Else the wait ends with the socket, or sooner with libcurl's own timers. (A
         // socket numbered beyond what select can name is not reported either: its waits are only short.)
         fd_set readSet, writeSet, errorSet;
         FD_ZERO(&readSet);
@@ -164,6 +166,12 @@ bool FtpSession::driveRequest(const std::function<bool()>& callerTurn)
         FD_ZERO(&errorSet);
         int maxFd = -1;
         throwIfFailed("curl_multi_fdset", ::curl_multi_fdset(multiHandle_, &readSet, &writeSet, &errorSet, &maxFd));
+        if (maxFd < 0 && !drivenOnAtOnce)
+        {
+            drivenOnAtOnce = true;
+            continue;
+        }
+        drivenOnAtOnce = maxFd < 0;
 
         // Over TLS, libcurl starts the data connection's handshake before the server has answered the
         // command on the control connection, and then waits on the data connection alone until a timer
