@@ -107,10 +107,9 @@ timespec realNow()
 }
 }
 
-BatchProgram::BatchProgram(const std::string& installFolder, const std::string& workFolder, const std::string& caFile) : name_(installFolder)
+BatchProgram::BatchProgram(const std::string& installFolder, const std::string& copyFolder, const std::string& caFile) : name_(installFolder)
 {
-    static int copies = 0;
-    const fs::path copy = fs::path(workFolder) / ("program-" + std::to_string(++copies));
+    const fs::path copy(copyFolder);
     folder_ = (copy / "install").string();
     runFolder_ = (copy / "run").string();
     if (!fs::exists(fs::path(installFolder) / "Mirrorwright") || !fs::exists(fs::path(installFolder) / "Bin" / "Mirrorwright_x64"))

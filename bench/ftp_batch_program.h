@@ -25,8 +25,8 @@ class BatchProgram
 {
 public:
     // installFolder: a folder holding the launcher Mirrorwright (<prefix>/lib/mirrorwright); it is
-    // copied below workFolder, where the program's user environment is made too.
-    BatchProgram(const std::string& installFolder, const std::string& workFolder, const std::string& caFile);
+    // copied into copyFolder (a new one), where the program's user environment is made too.
+    BatchProgram(const std::string& installFolder, const std::string& copyFolder, const std::string& caFile);
 
     const std::string& name() const { return name_; }
 

@@ -355,7 +355,7 @@ void runFtpMirrorVsLftp(const FtpMirrorBench& bench)
         installations.push_back(installThisBuild(local + "/this-build"));
     std::vector<BatchProgram> programs;
     for (const std::string& installation : installations)
-        programs.emplace_back(installation, local, bench.caFile);
+        programs.emplace_back(installation, local + "/program-" + std::to_string(programs.size() + 1), bench.caFile);
     for (size_t i = 0; i < programs.size(); ++i)
     {
         const std::string folderName = "mirror-program-" + std::to_string(i + 1);
