@@ -241,8 +241,9 @@ size_t countServerChildren(int serverPid)
     return children;
 }
 
-// Until the server has ended every connection of the run, this process's idle ones closed first; then
-// it has also logged their last commands.
+// Until the server has ended every connection of the run, this process's idle ones closed first (then
+// it has also logged their last commands), and a while longer: ProFTPD still holds back the greeting
+// of a connection opened up to 0.4 s after the last one's process ended.
 void waitForTheServersEnd(const FtpMirrorBench& bench)
 {
     if (bench.closeOwnConnections)
@@ -254,6 +255,7 @@ void waitForTheServersEnd(const FtpMirrorBench& bench)
     }
     for (int i = 0; i < 1000 && countServerChildren(bench.serverPid) > 0; ++i)
         ::usleep(10'000);
+    ::usleep(600'000);
 }
 
 Measured measure(const FtpMirrorBench& bench, const Side& side, int parallelOps, int expectedWork)

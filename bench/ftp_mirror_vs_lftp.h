@@ -6,8 +6,8 @@
 // `mirror -R --delete --parallel=N` as a user runs it (permissions as lftp sets them by default). Per
 // figure the median of three rounds, each running every side once, starting with the next side each
 // round, each on a server without connections of another side, neither closing ones (ProFTPD takes
-// up to a second after a client has gone) nor idle ones (the engine's pool keeps its sessions): a
-// new connection's greeting waits 0.2 s now and then while ProFTPD has any; from
+// up to a second after a client has gone, and 0.4 s more) nor idle ones (the engine's pool keeps its
+// sessions): a new connection's greeting waits 0.2 s now and then while ProFTPD has any; from
 // the server's timed command log the commands and data connections per file, the waits of a second
 // or more after a PASV/EPSV reply, and where the time of the program's last run went.
 // Throws std::runtime_error when a side fails.
