@@ -6,7 +6,10 @@
 
 #include "kiv/serialize.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,10 +261,88 @@ void waitForTheServersEnd(const FtpMirrorBench& bench)
     ::usleep(600'000);
 }
 
+// Logged-in connections of other users, idle while a side runs, as on a server that others use too.
+class OtherClients
+{
+public:
+    OtherClients(const FtpMirrorBench& bench)
+    {
+        try
+        {
+            for (int i = 0; i < bench.otherClients; ++i)
+            {
+                const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (fd < 0)
+                    throw std::runtime_error("socket failed");
+                sockets_.push_back(fd);
+                sockaddr_in address{};
+                address.sin_family = AF_INET;
+                address.sin_port = htons(static_cast<uint16_t>(bench.port));
+                address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+                    throw std::runtime_error("an other client cannot connect");
+                expectReply(fd, "220");
+                sendLine(fd, "USER " + bench.user);
+                expectReply(fd, "331");
+                sendLine(fd, "PASS " + bench.password);
+                expectReply(fd, "230");
+            }
+        }
+        catch (...)
+        {
+            closeAll();
+            throw;
+        }
+    }
+    ~OtherClients() { closeAll(); }
+    OtherClients(const OtherClients&) = delete;
+    OtherClients& operator=(const OtherClients&) = delete;
+
+private:
+    static void sendLine(int fd, const std::string& line)
+    {
+        const std::string bytes = line + "\r\n";
+        if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
+            throw std::runtime_error("an other client cannot send");
+    }
+    // Up to the reply's last line, "ddd text".
+    static void expectReply(int fd, const char* code)
+    {
+        std::string line;
+        for (char c = 0;;)
+        {
+            if (::recv(fd, &c, 1, 0) != 1)
+                throw std::runtime_error("an other client lost its connection");
+            if (c != '\n')
+            {
+                line += c;
+                continue;
+            }
+            if (line.size() >= 4 && line[3] == ' ')
+            {
+                if (!line.starts_with(code))
+                    throw std::runtime_error("an other client got " + line);
+                return;
+            }
+            line.clear();
+        }
+    }
+    void closeAll()
+    {
+        for (const int fd : sockets_)
+            ::close(fd);
+        sockets_.clear();
+    }
+
+    std::vector<int> sockets_;
+};
+
 Measured measure(const FtpMirrorBench& bench, const Side& side, int parallelOps, int expectedWork)
 {
+    std::optional<OtherClients> others(std::in_place, bench);
     const std::streamoff offset = logEnd(bench.timedCommandLog);
     const auto [seconds, programRun] = side.run(parallelOps, expectedWork);
+    others.reset();
     waitForTheServersEnd(bench);
     const std::vector<LoggedCommand> commands = commandsSince(bench.timedCommandLog, offset);
     Measured m{seconds, countCommands(commands), std::nullopt};
@@ -385,6 +466,8 @@ void runFtpMirrorVsLftp(const FtpMirrorBench& bench)
 
     std::printf("mirror of %d files of %s onto ProFTPD%s, median of 3 rounds, the sides of a round in rotated order (load average %s)\n",
                 bench.files, bench.bigFiles ? "50 MiB in one folder" : "0-16 KiB in 210 folders", bench.useTls ? " over TLS" : "", loadAverage().c_str());
+    if (bench.otherClients > 0)
+        std::printf("  %d other clients logged in and idle during every run\n", bench.otherClients);
     std::printf("  engine: the comparison and synchronisation in this process, its logins included, against lftp mirror -R --no-perms\n");
     for (size_t i = 0; i < programs.size(); ++i)
         std::printf("  %s: %s, installed, one process per run from launch to exit, against lftp -f with mirror -R --delete\n",

@@ -32,6 +32,9 @@ struct FtpMirrorBench
     // closes this process's idle sessions after each run of the engine.
     int serverPid = 0;
     std::function<void()> closeOwnConnections;
+    // Logged-in connections of other users kept open and idle during every run, as on a server that
+    // others use too (ProFTPD then holds back a new connection's greeting 0.2 s now and then).
+    int otherClients = 0;
     bool useTls = false;
     bool bigFiles = false; // files of 50 MiB in one folder instead of 0-16 KiB in 210 folders
     int files = 5000;
