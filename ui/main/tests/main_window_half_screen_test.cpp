@@ -150,17 +150,27 @@ size_t countShown(const std::vector<kiv::ToggleButton*>& buttons)
 {
     return std::count_if(buttons.begin(), buttons.end(), [](const wxWindow* button) { return button->IsShown(); });
 }
+
+// The window as it opens on the six categories, then after Compare with the categories' view shown.
+class MainWindowHalfScreen : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+        widthBefore = window.GetSize().x;
+        compareAndShowCategories(window);
+    }
+
+    const SixCategories folders;
+    test::MainWindowFixture fixture{folders.options()};
+    MainDialog& window = fixture.window();
+    int widthBefore = 0;
+};
 }
 
-TEST(MainWindowHalfScreen, aComparisonLeavesTheWidthAndFoldsTheCategoriesTheBarHasNoRoomFor)
+TEST_F(MainWindowHalfScreen, aComparisonLeavesTheWidthAndFoldsTheCategoriesTheBarHasNoRoomFor)
 {
-    const SixCategories folders;
-    test::MainWindowFixture fixture(folders.options());
-    MainDialog& window = fixture.window();
-    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
-    const int widthBefore = window.GetSize().x;
-
-    compareAndShowCategories(window);
     EXPECT_EQ(window.GetSize().x, widthBefore) << "the comparison widened the window";
     EXPECT_LE(window.GetMinSize().x, widthBefore);
     expectNothingCut(window, "after the comparison");
@@ -179,13 +189,8 @@ TEST(MainWindowHalfScreen, aComparisonLeavesTheWidthAndFoldsTheCategoriesTheBarH
     }
 }
 
-TEST(MainWindowHalfScreen, worksAtHalfALaptopScreenWithTheSidePanesClosed)
+TEST_F(MainWindowHalfScreen, worksAtHalfALaptopScreenWithTheSidePanesClosed)
 {
-    const SixCategories folders;
-    test::MainWindowFixture fixture(folders.options());
-    MainDialog& window = fixture.window();
-    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
-    compareAndShowCategories(window);
     const int compareWithTexts = Access::compareButton(window).GetSize().x;
 
     kiv::test::ToolkitWarnings toolkitWarnings;
@@ -220,13 +225,8 @@ TEST(MainWindowHalfScreen, worksAtHalfALaptopScreenWithTheSidePanesClosed)
     expectNothingCut(window, "at the screen's width");
 }
 
-TEST(MainWindowHalfScreen, theStatusRowCountsWithoutWordsWhereTheirsDoNotFit)
+TEST_F(MainWindowHalfScreen, theStatusRowCountsWithoutWordsWhereTheirsDoNotFit)
 {
-    const SixCategories folders;
-    test::MainWindowFixture fixture(folders.options());
-    MainDialog& window = fixture.window();
-    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
-    compareAndShowCategories(window);
     closeSidePanes(window);
     resizeTo(window, halfLaptopScreen);
 
@@ -254,13 +254,8 @@ TEST(MainWindowHalfScreen, theStatusRowCountsWithoutWordsWhereTheirsDoNotFit)
         EXPECT_NE(count->GetLabelText().find(L' '), wxString::npos) << count->GetLabelText() << ": the count with its word";
 }
 
-TEST(MainWindowHalfScreen, withTheSidePanesOpenTheMinimumIsLargerByWhatTheyTake)
+TEST_F(MainWindowHalfScreen, withTheSidePanesOpenTheMinimumIsLargerByWhatTheyTake)
 {
-    const SixCategories folders;
-    test::MainWindowFixture fixture(folders.options());
-    MainDialog& window = fixture.window();
-    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
-    compareAndShowCategories(window);
     const int minWithPanes = window.GetMinSize().x;
     const int panesTake = Access::folderPairsPanel(window).GetRect().x;
 
