@@ -217,9 +217,6 @@ void ConfigDialog::refreshVersioningLimits(bool enabled)
 
     const VersioningLimitStates states = getVersioningLimitStates(enabled, style, readLimitControls());
     versionMinCountCheck->SetValue(states.minCountChecked);
-    versionLimitsLabel->Show(states.labelShown);
-    for (wxSpinCtrl* spin : {versionLastDaysSpin, versionMinCountSpin, versionMaxCountSpin})
-        spin->Show(states.spinsShown);
     versionLimitsLabel->Enable(states.labelEnabled);
     versionLastDaysCheck->Enable(states.maxAgeEnabled);
     versionMaxCountCheck->Enable(states.maxCountEnabled);

@@ -66,20 +66,45 @@ struct FaceInputs
     }
 };
 
-struct ComposedFace
+struct FaceBitmaps
 {
-    FaceInputs inputs;
     wxBitmap label;
     wxBitmap disabled;
     wxSize minSize;
 };
 
-// Kept by the button: the face it shows and the one it showed before.
+struct ComposedFace
+{
+    FaceInputs inputs;
+    FaceBitmaps withTexts;
+    FaceBitmaps pictureAlone;
+};
+
+// Kept by the button: the face it shows, in which form, and the one it showed before.
 struct ButtonFaces : wxClientData
 {
     ComposedFace shown;
     std::optional<ComposedFace> before;
+    FaceForm form = FaceForm::withTexts;
 };
+
+FaceBitmaps setFaceImage(wxBitmapButton& button, const wxImage& image)
+{
+    kiv::setButtonImage(button, image);
+    return {button.GetBitmapLabel(), button.GetBitmapDisabled(), button.GetMinSize()};
+}
+
+void showFace(wxBitmapButton& button, const FaceBitmaps& face)
+{
+    button.SetBitmapLabel(face.label);
+    button.SetBitmapDisabled(face.disabled);
+    button.SetMinSize(face.minSize);
+}
+
+const FaceBitmaps& inForm(const ComposedFace& face, FaceForm form)
+{
+    return form == FaceForm::pictureAlone ? face.pictureAlone : face.withTexts;
+}
 
 wxImage composeFace(const FaceInputs& inputs)
 {
@@ -103,6 +128,21 @@ wxImage composeFace(const FaceInputs& inputs)
 
     const int width = std::max(face.GetWidth() + kiv::dipToPixels(10), kiv::dipToPixels(170));
     return kiv::resizeCanvas(face, {width, face.GetHeight()}, wxALIGN_CENTER);
+}
+
+wxImage composePictureAlone(const FaceInputs& inputs)
+{
+    const wxImage faceIcon = inputs.iconInColour ? inputs.icon : kiv::toGreyScale(inputs.icon);
+    return kiv::resizeCanvas(faceIcon, faceIcon.GetSize() + wxSize(kiv::dipToPixels(10), 0), wxALIGN_CENTER);
+}
+
+ComposedFace composeFaces(wxBitmapButton& button, FaceInputs inputs)
+{
+    ComposedFace face{.withTexts = setFaceImage(button, composeFace(inputs)), .pictureAlone = setFaceImage(button, composePictureAlone(inputs))};
+    // The bar keeps its height whichever form its buttons show.
+    face.pictureAlone.minSize.IncTo({0, face.withTexts.minSize.y});
+    face.inputs = std::move(inputs);
+    return face;
 }
 }
 
@@ -134,19 +174,36 @@ void setBitmapButtonColour(wxBitmapButton& button, const wxImage& icon, const wx
 
     auto faces = std::make_unique<ButtonFaces>();
     if (kept && kept->before && kept->before->inputs.sameAs(inputs))
-    {
         faces->shown = *kept->before;
-        button.SetBitmapLabel(faces->shown.label);
-        button.SetBitmapDisabled(faces->shown.disabled);
-        button.SetMinSize(faces->shown.minSize);
-    }
     else
-    {
-        kiv::setButtonImage(button, composeFace(inputs));
-        faces->shown = ComposedFace{std::move(inputs), button.GetBitmapLabel(), button.GetBitmapDisabled(), button.GetMinSize()};
-    }
+        faces->shown = composeFaces(button, std::move(inputs));
     if (kept)
+    {
         faces->before = kept->shown;
+        faces->form = kept->form;
+    }
+    showFace(button, inForm(faces->shown, faces->form));
     button.SetClientObject(faces.release()); // the button owns it
+}
+
+void setFaceForm(wxBitmapButton& button, FaceForm form)
+{
+    auto* faces = dynamic_cast<ButtonFaces*>(button.GetClientObject());
+    if (!faces || faces->form == form)
+        return;
+    faces->form = form;
+    showFace(button, inForm(faces->shown, form));
+}
+
+FaceForm getFaceForm(const wxBitmapButton& button)
+{
+    const auto* faces = dynamic_cast<const ButtonFaces*>(button.GetClientObject());
+    return faces ? faces->form : FaceForm::withTexts;
+}
+
+int getFaceMinWidth(const wxBitmapButton& button, FaceForm form)
+{
+    const auto* faces = dynamic_cast<const ButtonFaces*>(button.GetClientObject());
+    return faces ? inForm(faces->shown, form).minSize.x : 0;
 }
 }
