@@ -20,6 +20,11 @@ namespace
 // a cancel come several times per second on slow disks.
 constexpr size_t COPY_CHUNK_SIZE = 8 * 1024 * 1024;
 
+std::wstring makeCopyErrorMessage(const PathString& sourcePath, const PathString& targetPath)
+{
+    return replaceCopy(replaceCopy(translate(L"Cannot copy file %x to %y."), L"%x", L'\n' + quotePath(sourcePath)), L"%y", L'\n' + quotePath(targetPath));
+}
+
 // The file systems cannot copy between each other in the kernel, or not this kind of file.
 bool isCopyFileRangeUnsupported(int ec)
 {
@@ -45,9 +50,7 @@ uint64_t copyDataViaCopyFileRange(FileInput& input, const struct stat& sourceInf
             // Nothing was moved yet and the descriptors are still at offset 0.
             if (bytesCopied == 0 && isCopyFileRangeUnsupported(ec))
                 return copyStreamData(input, sourceInfo, output, notifyUnbufferedIO);
-            throw FileError(replaceCopy(replaceCopy(translate(L"Cannot copy file %x to %y."),
-                                                    L"%x", L'\n' + quotePath(input.getFilePath())),
-                                        L"%y", L'\n' + quotePath(output.getFilePath())),
+            throw FileError(makeCopyErrorMessage(input.getFilePath(), output.getFilePath()),
                             describeWriteErrorOfFile("copy_file_range", ec, output.getHandle()));
         }
         if (bytesDelta == 0)
@@ -71,19 +74,11 @@ NativeCopyResult copyNewFile(const PathString& sourcePath, const PathString& tar
     }
     catch (const ErrorTargetExisting&)
     {
-        try
-        {
-            NativeCopyResult result;
-            if (!retryWithShortNameClashFixed(targetPath, [&] { result = copyFileUsing(sourcePath, targetPath, notifyUnbufferedIO, copyDataViaCopyFileRange); }))
-                throw;
-            return result;
-        }
-        catch (const SysError& e)
-        {
-            throw FileError(replaceCopy(replaceCopy(translate(L"Cannot copy file %x to %y."), L"%x", L'\n' + quotePath(sourcePath)),
-                                        L"%y", L'\n' + quotePath(targetPath)),
-                            e.toString());
-        }
+        NativeCopyResult result;
+        if (!retryWithShortNameClashFixed(targetPath, [&] { result = copyFileUsing(sourcePath, targetPath, notifyUnbufferedIO, copyDataViaCopyFileRange); },
+                                          makeCopyErrorMessage(sourcePath, targetPath)))
+            throw;
+        return result;
     }
 }
 

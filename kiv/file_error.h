@@ -54,13 +54,6 @@ public:
     using FileError::FileError;
 };
 
-// A change takes effect only after the program restarts.
-class ErrorRestartRequired : public FileError
-{
-public:
-    using FileError::FileError;
-};
-
 // The device refused access on grounds of its own, such as a server whose host key has changed: no
 // question of whether a folder exists, and shown as itself rather than among missing folders.
 class ErrorAccessRefused : public FileError

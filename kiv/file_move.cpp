@@ -197,15 +197,8 @@ void moveAndRename(const PathString& pathFrom, const PathString& pathTo, bool re
                 renameThroughTemporaryName(pathFrom, pathTo, false);
                 return;
             }
-            try
-            {
-                if (!retryWithShortNameClashFixed(pathTo, [&] { moveAndRenameImpl(pathFrom, pathTo, false); }))
-                    throw;
-            }
-            catch (const SysError& e)
-            {
-                throw FileError(makeMoveErrorMessage(pathFrom, pathTo), e.toString());
-            }
+            if (!retryWithShortNameClashFixed(pathTo, [&] { moveAndRenameImpl(pathFrom, pathTo, false); }, makeMoveErrorMessage(pathFrom, pathTo)))
+                throw;
         }
         return;
     }

@@ -66,15 +66,8 @@ void createDirectory(const PathString& path)
     }
     catch (const ErrorTargetExisting&)
     {
-        try
-        {
-            if (!retryWithShortNameClashFixed(path, [&] { makeFolder(path); }))
-                throw;
-        }
-        catch (const SysError& e)
-        {
-            throw FileError(formatFileMessage(L"Cannot create directory %x.", path), e.toString());
-        }
+        if (!retryWithShortNameClashFixed(path, [&] { makeFolder(path); }, formatFileMessage(L"Cannot create directory %x.", path)))
+            throw;
     }
 }
 

@@ -121,12 +121,20 @@ ShortNameClashFix::~ShortNameClashFix()
     }
 }
 
-bool retryWithShortNameClashFixed(const PathString& targetPath, const std::function<void()>& operation)
+bool retryWithShortNameClashFixed(const PathString& targetPath, const std::function<void()>& operation, const std::wstring& failureMessage)
 {
-    const std::optional<PathString> otherItemPath = findShortNameClash(targetPath);
-    if (!otherItemPath)
-        return false;
-    const ShortNameClashFix otherItemAside(targetPath, *otherItemPath);
+    std::optional<ShortNameClashFix> otherItemAside;
+    try
+    {
+        const std::optional<PathString> otherItemPath = findShortNameClash(targetPath);
+        if (!otherItemPath)
+            return false;
+        otherItemAside.emplace(targetPath, *otherItemPath);
+    }
+    catch (const SysError& e)
+    {
+        throw FileError(failureMessage, e.toString());
+    }
     operation();
     return true;
 }

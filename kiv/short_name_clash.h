@@ -42,6 +42,8 @@ private:
 
 // After an operation failed as existing at targetPath: where the target's name is only another item's
 // alias, runs it once more with that item set aside and returns true; false where there is no such
-// clash, and the caller's error stands.
-bool retryWithShortNameClashFixed(const PathString& targetPath, const std::function<void()>& operation); // throw SysError, or what operation throws
+// clash, and the caller's error stands. Where the clash cannot be read or the item not set aside, the
+// FileError has the caller's failureMessage (naming the operation's item) and the system's details.
+bool retryWithShortNameClashFixed(const PathString& targetPath, const std::function<void()>& operation,
+                                  const std::wstring& failureMessage); // throw FileError, or what operation throws
 }

@@ -149,10 +149,15 @@ void fitScrolledArea(wxScrolledWindow& area, wxWindow& content, int maxHeight)
     area.FitInside();
 }
 
+wxRect getWorkArea(const wxWindow& window)
+{
+    const int display = wxDisplay::GetFromWindow(&window);
+    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+}
+
 wxRect getOpeningWorkArea(const wxWindow& window)
 {
-    const int display = wxDisplay::GetFromWindow(window.GetParent() ? window.GetParent() : &window);
-    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    return getWorkArea(window.GetParent() ? *window.GetParent() : window);
 }
 
 int getScrolledAreaMaxHeight(const wxTopLevelWindow& window, const wxWindow& area, int workAreaHeight)

@@ -74,6 +74,8 @@ int getScrolledAreaMaxHeight(int workAreaHeight, int otherRowsHeight, int frameH
 // it as getScrolledAreaHeight gives for maxHeight; it scrolls beyond, with a scroll bar that stays in
 // sight (not an overlay that shows only under the pointer). Called again when the content changes.
 void fitScrolledArea(wxScrolledWindow& area, wxWindow& content, int maxHeight);
+// The work area of the display the window is on (the main one where it is on none yet).
+wxRect getWorkArea(const wxWindow& window);
 // The work area of the screen a window opens on: its parent's, else its own (the main one until shown).
 wxRect getOpeningWorkArea(const wxWindow& window);
 // maxHeight for an area of the window, for the window to fit a work area that high.

@@ -137,12 +137,6 @@ void requestPositionOnceMapped(wxTopLevelWindow& window)
                                              [](gpointer data, GClosure*) { delete static_cast<Request*>(data); }, GConnectFlags(0));
 }
 
-wxRect workAreaOf(const wxWindow& window)
-{
-    const int display = wxDisplay::GetFromWindow(&window);
-    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-}
-
 std::vector<wxRect> getWorkAreas()
 {
     std::vector<wxRect> workAreas;
@@ -161,7 +155,7 @@ void setInitial(wxTopLevelWindow& window, const ScreenRect& layout, wxSize defau
     ScreenRect saved = layout;
     if (!positionsKnown())
         saved.position.reset();
-    const Placement placement = placeWindow(saved, defaultSize, getWorkAreas(), workAreaOf(window), dipToPixels(5));
+    const Placement placement = placeWindow(saved, defaultSize, getWorkAreas(), getWorkArea(window), dipToPixels(5));
     if (placement.position)
         window.SetSize(placement.position->x, placement.position->y, placement.size.x, placement.size.y, wxSIZE_ALLOW_MINUS_ONE);
     else
@@ -202,7 +196,7 @@ void setMinSizeWithinWorkArea(wxTopLevelWindow& window, wxSize minSize)
         return;
     wxRect kept(rect.GetPosition(), grown);
     if (positionsKnown() && !window.IsMaximized())
-        kept = keepWithin(kept, workAreaOf(window), unionOf(getWorkAreas()), dipToPixels(5));
+        kept = keepWithin(kept, getWorkArea(window), unionOf(getWorkAreas()), dipToPixels(5));
     if (kept.GetPosition() == rect.GetPosition())
     {
         window.SetSize(kept.GetSize()); // in place, as the toolkit grows it

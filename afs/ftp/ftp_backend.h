@@ -19,7 +19,7 @@ extern constinit kiv::Global<FtpSessionManager> globalFtpSessionManager;
 // "ftp:" phrases: until start-up "FTP is not available in this build.", then the back end's own.
 // Start-up seals stored passwords from now on under the configuration folder's key file and makes a
 // new pool, checking peers against the installation's bundle "cacert.pem" when the resource folder
-// holds one, else against the system's store; teardown empties the pool (releasing its idle sessions'
-// cookies).
+// holds one, else against the system's store; teardown empties the pool (cancelling the logins still
+// under way on its opener threads, releasing its idle sessions' cookies).
 BackEnd ftpBackEnd();
 }

@@ -3,11 +3,10 @@
 // session unused (successfully) for more than 20 s is closed, by the thread "Session Cleaner[FTP]" every
 // 4 s or when it comes back. A new password or TLS flag for a key closes its idle sessions.
 // With none idle, a server that has answered before gets its new connection opened on a thread of its
-// own ("Session Opener[FTP]": the connection and the login), while the
-// operation takes whichever comes first, that session or one given back meanwhile: ProFTPD answers a
-// new connection now and then only after 0.2 to 1 s (its new process waits for the lock of its
-// scoreboard in steps of 200 ms), and an operation that waited for it would hold up a scan's every
-// task behind it. An opening passed over brings its session to the idle list, and the next operation
+// own ("Session Opener[FTP]": the connection and the login), while the operation takes whichever
+// comes first, that session or one given back meanwhile: ProFTPD answers a new connection now and
+// then only after 0.2 to 1 s (its new process waits for the lock of its scoreboard in steps of
+// 200 ms), and an operation that waited for it would hold up a scan's every task behind it. An opening passed over brings its session to the idle list, and the next operation
 // without an idle session waits for that rather than open one more; the pool's end cancels the
 // openings still under way. The opening's failure is the operation's that waited for it.
 // Errors: the operation's exceptions pass unchanged; without a pool (before start-up, after teardown)

@@ -342,6 +342,14 @@ AbstractPath fullPathOf(const ItemSide& hit)
     return hit.second == SelectSide::left ? hit.first->getAbstractPath<SelectSide::left>() : hit.first->getAbstractPath<SelectSide::right>();
 }
 
+// One item is one path, ignoring case, on one device.
+std::weak_ordering compareItemPaths(const AbstractPath& lhs, const AbstractPath& rhs)
+{
+    if (const std::weak_ordering cmp = AFS::compareDevice(lhs.afsDevice.ref(), rhs.afsDevice.ref()); cmp != std::weak_ordering::equivalent)
+        return cmp;
+    return kiv::compareNoCase(lhs.afsPath.value.view(), rhs.afsPath.value.view());
+}
+
 // Sorts the first `shown` hits by device, path (ignoring case) and pair order.
 void sortShownHits(const FolderComparison& folderCmp, std::vector<ItemSide>& hits, size_t shown)
 {
@@ -350,11 +358,7 @@ void sortShownHits(const FolderComparison& folderCmp, std::vector<ItemSide>& hit
         pairIndex[folderCmp[i].get()] = i;
     std::partial_sort(hits.begin(), hits.begin() + static_cast<ptrdiff_t>(shown), hits.end(), [&](const ItemSide& lhs, const ItemSide& rhs)
     {
-        const AbstractPath pathL = fullPathOf(lhs);
-        const AbstractPath pathR = fullPathOf(rhs);
-        if (const std::weak_ordering cmp = AFS::compareDevice(pathL.afsDevice.ref(), pathR.afsDevice.ref()); cmp != std::weak_ordering::equivalent)
-            return cmp < 0;
-        if (const std::weak_ordering cmp = kiv::compareNoCase(pathL.afsPath.value.view(), pathR.afsPath.value.view()); cmp != std::weak_ordering::equivalent)
+        if (const std::weak_ordering cmp = compareItemPaths(fullPathOf(lhs), fullPathOf(rhs)); cmp != std::weak_ordering::equivalent)
             return cmp < 0;
         return pairIndex[&lhs.first->base()] < pairIndex[&rhs.first->base()];
     });
@@ -377,8 +381,7 @@ void warnDependentBaseFolders(const FolderComparison& folderCmp, const std::vect
         const ItemSide& hit = hits[h];
         const AbstractPath path = fullPathOf(hit);
         // one group per item: the same path on another device is another item
-        if (previousPath && !(AFS::compareDevice(previousPath->afsDevice.ref(), path.afsDevice.ref()) == std::weak_ordering::equivalent &&
-                              kiv::compareNoCase(previousPath->afsPath.value.view(), path.afsPath.value.view()) == std::weak_ordering::equivalent))
+        if (previousPath && compareItemPaths(*previousPath, path) != std::weak_ordering::equivalent)
             msg += L"\n";
         previousPath = path;
         const BaseFolderPair& base = hit.first->base();

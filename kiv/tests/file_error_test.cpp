@@ -54,7 +54,6 @@ TEST(FileError, subtypesAreCaughtSeparatelyAndAsFileError)
     };
     EXPECT_TRUE(isFileError(ErrorFileLocked(L"x")));
     EXPECT_TRUE(isFileError(ErrorMoveUnsupported(L"x")));
-    EXPECT_TRUE(isFileError(ErrorRestartRequired(L"x")));
     EXPECT_TRUE(isFileError(RecycleBinUnavailable(L"x")));
     EXPECT_TRUE(isFileError(ErrorFallbackToCopyViaBackupRead(L"x")));
     EXPECT_TRUE(isFileError(ErrorFallbackToCopyViaReadFile(L"x")));

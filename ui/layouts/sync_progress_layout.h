@@ -2,8 +2,8 @@
 // percentage and the minimise button; the status text; the progress panel with the bytes and items
 // graphs around the counters and the error-handling row with the choice of what follows the run; the
 // result notebook; and the row with "Auto-close", "&Pause", "Stop" (wxID_CANCEL) and "Close"
-// (disabled, wxID_OK). Progress panel and notebook share the spare height, the two graphs theirs. It connects
-// no events: the window that holds it binds what it needs. GUI thread only.
+// (disabled, wxID_OK). Progress panel and notebook share the spare height, the two graphs theirs. It
+// connects no events: the window that holds it binds what it needs. GUI thread only.
 #pragma once
 
 #include "wx+/graph.h"

@@ -1,8 +1,8 @@
 // The colour chooser of the configuration history: the offered colours as swatches, red, green and
-// blue as sliders with their values beside them and a sample of the colour. Every change is reported at once, so that the history
-// grid previews it while the dialog is open (GTK's colour dialog reports nothing until it closes).
-// OK answers wxID_OK; Cancel, the close box and Escape answer wxID_CANCEL. GUI thread only; nothing
-// fails.
+// blue as sliders with their values beside them and a sample of the colour. Every change is reported
+// at once, so that the history grid previews it while the dialog is open (GTK's colour dialog reports
+// nothing until it closes). OK answers wxID_OK; Cancel, the close box and Escape answer wxID_CANCEL.
+// GUI thread only; nothing fails.
 #pragma once
 
 #include "base/config/config_history.h"

@@ -239,8 +239,8 @@ private:
     // LastRun.mwr_gui, then GlobalSettings.xml, each attempted; the errors' texts.
     std::vector<std::wstring> saveSessionFiles();
     void saveSessionFilesLoggingErrors();
-    // The session was saved for an end that did not come (a refused shut-down, a restart that could
-    // not start): the window paints again, and what changes from now on is saved when it closes.
+    // The session was saved for an end that did not come (a refused shut-down): the window paints
+    // again, and what changes from now on is saved when it closes.
     void resumeAfterSessionSaved();
     void destroyAfterOperation(); // asks the running operation to stop, destroys the window once it ended
     // Runs the work opening the window starts (its comparison): a close asked meanwhile waits for its

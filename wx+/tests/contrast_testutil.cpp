@@ -3,6 +3,7 @@
 #include "wx+/color_tools.h"
 #include "wx+/grid.h"
 #include "wx+/picture_contrast.h"
+#include "wx+/tests/gui_testutil.h"
 
 #include <gtk/gtk.h>
 
@@ -14,6 +15,7 @@
 #include <wx/stattext.h>
 
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 namespace kiv::test
@@ -91,46 +93,37 @@ bool showsText(const wxWindow& window)
            dynamic_cast<const wxHyperlinkCtrl*>(&window);
 }
 
-template <class Visit>
-void forEachShown(wxWindow& root, const Visit& visit)
+// The rows on screen of each shown grid below root that has data.
+void forEachVisibleGridRow(wxWindow& root, const std::function<void(const Grid& grid, size_t row)>& visit)
 {
-    for (wxWindow* child : root.GetChildren())
-    {
-        if (child->IsTopLevel() || !child->IsShownOnScreen())
-            continue;
-        visit(*child);
-        forEachShown(*child, visit);
-    }
+    forEachShownWindow(root, [&](wxWindow& window) {
+        if (auto* grid = dynamic_cast<Grid*>(&window); grid && grid->getDataSource())
+        {
+            const RowRange rows = grid->getVisibleRows(wxRect(wxPoint(0, 0), grid->getCellArea().GetClientSize()));
+            for (size_t row = rows.first; row < rows.end; ++row)
+                visit(*grid, row);
+        }
+    });
 }
 }
 
 void collectFaintGridTexts(wxWindow& root, std::vector<std::string>& faults)
 {
-    forEachShown(root, [&](wxWindow& window) {
-        if (auto* grid = dynamic_cast<Grid*>(&window); grid && grid->getDataSource())
-        {
-            const RowRange rows = grid->getVisibleRows(wxRect(wxPoint(0, 0), grid->getCellArea().GetClientSize()));
-            for (size_t row = rows.first; row < rows.end; ++row)
-                for (const auto& [text, back] : grid->getDataSource()->getTextColours(row))
-                    if (const double ratio = getContrastRatio(text, back); ratio < minTextContrast)
-                        faults.push_back(describeGrid(*grid) + " row " + std::to_string(row) + ": text " + describeColour(text) + " on " +
-                                         describeColour(back) + " reads at " + std::to_string(ratio) + ":1, below 4.5:1");
-        }
+    forEachVisibleGridRow(root, [&](const Grid& grid, size_t row) {
+        for (const auto& [text, back] : grid.getDataSource()->getTextColours(row))
+            if (const double ratio = getContrastRatio(text, back); ratio < minTextContrast)
+                faults.push_back(describeGrid(grid) + " row " + std::to_string(row) + ": text " + describeColour(text) + " on " + describeColour(back) +
+                                 " reads at " + std::to_string(ratio) + ":1, below 4.5:1");
     });
 }
 
 void collectFaintGridPictures(wxWindow& root, std::vector<std::string>& faults)
 {
-    forEachShown(root, [&](wxWindow& window) {
-        if (auto* grid = dynamic_cast<Grid*>(&window); grid && grid->getDataSource())
-        {
-            const RowRange rows = grid->getVisibleRows(wxRect(wxPoint(0, 0), grid->getCellArea().GetClientSize()));
-            for (size_t row = rows.first; row < rows.end; ++row)
-                for (const GridData::PictureOnColour& picture : grid->getDataSource()->getPictures(row))
-                    if (const std::optional<double> ratio = getOutlineContrast(picture.picture, picture.background); ratio && *ratio < minPictureContrast)
-                        faults.push_back(describeGrid(*grid) + " row " + std::to_string(row) + ": picture \"" + picture.name + "\" on " +
-                                         describeColour(picture.background) + " reads at " + std::to_string(*ratio) + ":1, below 3:1");
-        }
+    forEachVisibleGridRow(root, [&](const Grid& grid, size_t row) {
+        for (const GridData::PictureOnColour& picture : grid.getDataSource()->getPictures(row))
+            if (const std::optional<double> ratio = getOutlineContrast(picture.picture, picture.background); ratio && *ratio < minPictureContrast)
+                faults.push_back(describeGrid(grid) + " row " + std::to_string(row) + ": picture \"" + picture.name + "\" on " +
+                                 describeColour(picture.background) + " reads at " + std::to_string(*ratio) + ":1, below 3:1");
     });
 }
 
@@ -141,7 +134,7 @@ wxColour getDrawnTextColour(wxWindow& control)
 
 void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults)
 {
-    forEachShown(root, [&](wxWindow& window) {
+    forEachShownWindow(root, [&](wxWindow& window) {
         if (!showsText(window))
             return;
         const wxColour text = textColour(window);
@@ -154,7 +147,7 @@ void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults)
 
 void collectFramesOfTheFirstTheme(wxWindow& root, std::vector<std::string>& faults)
 {
-    forEachShown(root, [&](wxWindow& window) {
+    forEachShownWindow(root, [&](wxWindow& window) {
         const long border = window.GetWindowStyleFlag() & wxBORDER_MASK;
         if (!dynamic_cast<const wxControl*>(&window) && (border == wxBORDER_SUNKEN || border == wxBORDER_RAISED || border == wxBORDER_THEME))
             faults.push_back(describe(window) + " in " + describe(*window.GetParent()) + ": a border the toolkit draws in the first theme's colour");
@@ -164,7 +157,7 @@ void collectFramesOfTheFirstTheme(wxWindow& root, std::vector<std::string>& faul
 std::vector<std::string> describeColours(wxWindow& root)
 {
     std::vector<std::string> lines;
-    forEachShown(root, [&](wxWindow& window) {
+    forEachShownWindow(root, [&](wxWindow& window) {
         lines.push_back(describe(window) + ": text " + describeColour(textColour(window)) + " on " +
                         describeColour(showsText(window) ? backgroundBehind(window) : window.GetBackgroundColour()));
     });

@@ -139,6 +139,17 @@ wxButton* findButton(wxWindow& root, const wxString& label)
     return nullptr;
 }
 
+void forEachShownWindow(wxWindow& root, const std::function<void(wxWindow& window)>& visit)
+{
+    for (wxWindow* child : root.GetChildren())
+    {
+        if (child->IsTopLevel() || !child->IsShownOnScreen())
+            continue;
+        visit(*child);
+        forEachShownWindow(*child, visit);
+    }
+}
+
 bool waitForFocus(wxWindow& window)
 {
     window.SetFocus();

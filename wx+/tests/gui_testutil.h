@@ -39,6 +39,10 @@ bool waitForPointer(wxPoint screenPos, bool leftDown);
 
 // The first button at any depth below root whose label (mnemonic included) is label; null if none.
 wxButton* findButton(wxWindow& root, const wxString& label);
+// Every window below root that is shown on screen, each before its children: what the user sees of
+// root. Other top-level windows below it (dialogs, popups) and the children of hidden windows are
+// left out.
+void forEachShownWindow(wxWindow& root, const std::function<void(wxWindow& window)>& visit);
 
 // Answers modal dialogs in the order scripted: each ShowModal returns the answer of the first open
 // entry whose text is part of the dialog's title (an empty text fits every dialog), and the dialog is

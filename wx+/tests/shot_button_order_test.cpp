@@ -49,18 +49,6 @@ GtkAllocation placement(const wxWindow& window)
     return allocation;
 }
 
-void collectShownButtons(wxWindow& window, std::vector<wxButton*>& buttons)
-{
-    for (wxWindow* child : window.GetChildren())
-    {
-        if (child->IsTopLevel() || !child->IsShownOnScreen())
-            continue;
-        if (auto* button = dynamic_cast<wxButton*>(child))
-            buttons.push_back(button);
-        collectShownButtons(*child, buttons);
-    }
-}
-
 // The shown buttons beside Cancel: the same parent, overlapping it from top to bottom.
 std::vector<wxButton*> rowOf(const wxButton& cancel, const std::vector<wxButton*>& buttons)
 {
@@ -80,7 +68,10 @@ bool checkButtonRows(const std::string& shotName, wxTopLevelWindow& topLevel)
     const auto readingPos = [&](const wxWindow& window) { return rightToLeft ? -placement(window).x : placement(window).x; };
 
     std::vector<wxButton*> buttons;
-    collectShownButtons(topLevel, buttons);
+    test::forEachShownWindow(topLevel, [&](wxWindow& window) {
+        if (auto* button = dynamic_cast<wxButton*>(&window))
+            buttons.push_back(button);
+    });
     bool checkedAffirmative = false;
     for (const wxButton* cancel : buttons)
     {

@@ -58,22 +58,18 @@ void collectGridTexts(Grid& grid, std::vector<ShownText>& texts)
 }
 
 // The texts of the controls on screen, and the graphs' axis labels apart.
-void collectTexts(wxWindow& window, std::vector<ShownText>& texts, std::vector<ShownText>& axisLabels)
+void collectTexts(wxWindow& root, std::vector<ShownText>& texts, std::vector<ShownText>& axisLabels)
 {
-    for (wxWindow* child : window.GetChildren())
-    {
-        if (child->IsTopLevel() || !child->IsShownOnScreen())
-            continue;
-        const std::string name = utf8(child->GetClassInfo()->GetClassName()) + " \"" + utf8(child->GetName()) + '"';
-        if (dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxAnyButton*>(child) || dynamic_cast<wxCheckBox*>(child) ||
-            dynamic_cast<wxRadioButton*>(child))
-            texts.push_back({name, child->GetLabel().ToStdWstring()});
-        if (auto* graph = dynamic_cast<Graph2D*>(child))
+    test::forEachShownWindow(root, [&](wxWindow& window) {
+        const std::string name = utf8(window.GetClassInfo()->GetClassName()) + " \"" + utf8(window.GetName()) + '"';
+        if (dynamic_cast<wxStaticText*>(&window) || dynamic_cast<wxAnyButton*>(&window) || dynamic_cast<wxCheckBox*>(&window) ||
+            dynamic_cast<wxRadioButton*>(&window))
+            texts.push_back({name, window.GetLabel().ToStdWstring()});
+        if (auto* graph = dynamic_cast<Graph2D*>(&window))
             collectGraphTexts(*graph, texts, axisLabels);
-        if (auto* grid = dynamic_cast<Grid*>(child))
+        if (auto* grid = dynamic_cast<Grid*>(&window))
             collectGridTexts(*grid, texts);
-        collectTexts(*child, texts, axisLabels);
-    }
+    });
 }
 }
 

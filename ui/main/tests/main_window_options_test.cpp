@@ -28,7 +28,6 @@ struct MainDialogTestAccess
     MwrGuiConfig current() const { return w.getCurrentGuiConfig(); }
     const std::vector<PathString>& activeFiles() const { return w.activeConfigFiles; }
     const PathString& globalConfigFilePath() const { return w.globalConfigFilePath; }
-    bool sessionSaved() const { return w.sessionFilesSaved; }
     // An edit as the settings dialog's OK makes it: the title marks it at once.
     void editNotes(const std::wstring& notes)
     {
