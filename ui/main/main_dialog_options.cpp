@@ -37,8 +37,8 @@ void MainDialog::onMenuOptions()
 
     if (!comparisonResult.empty() &&
         kiv::showConfirmationDialog(this, kiv::DialogInfoType::warning,
-                                    kiv::PopupDialogCfg().setTitle(kiv::translate(L"Confirm")).setMainText(getThemeRestartQuestion()),
-                                    kiv::translate(L"&Restart")) != kiv::ConfirmationButton::accept)
+                                    kiv::PopupDialogCfg().setTitle(kiv::translate(L"Confirm")).setMainText(getThemeChangeQuestion()),
+                                    kiv::translate(L"&Switch theme")) != kiv::ConfirmationButton::accept)
         return; // the new theme is kept in the settings for the next start
 
     try

@@ -20,8 +20,9 @@ bool colorThemeChangeTakesEffect(ColorTheme before, ColorTheme after, bool deskt
     return isEffectivelyDark(before, desktopDarkAtStart) != isEffectivelyDark(after, desktopDarkAtStart);
 }
 
-std::wstring getThemeRestartQuestion()
+std::wstring getThemeChangeQuestion()
 {
-    return kiv::translate(L"The application must restart to change the color theme.") + L"\n\n" + kiv::translate(L"Restart now?");
+    return kiv::translate(L"To change the color theme, the window is built again without the comparison result.") + L"\n\n" +
+           kiv::translate(L"Change the color theme now?");
 }
 }

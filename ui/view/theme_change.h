@@ -15,6 +15,8 @@ namespace mrq
 bool isEffectivelyDark(ColorTheme theme, bool desktopDarkAtStart);
 bool colorThemeChangeTakesEffect(ColorTheme before, ColorTheme after, bool desktopDarkAtStart);
 
-// "The application must restart to change the color theme." + "\n\n" + "Restart now?"
-std::wstring getThemeRestartQuestion();
+// The theme switches in this process, so the question names what the user loses, not a restart:
+// "To change the color theme, the window is built again without the comparison result." + "\n\n" +
+// "Change the color theme now?"
+std::wstring getThemeChangeQuestion();
 }

@@ -22,5 +22,6 @@ TEST(ThemeChange, effectiveThemeDecides)
     for (const auto& c : cases)
         EXPECT_EQ(colorThemeChangeTakesEffect(c.before, c.after, c.desktopDark), c.takesEffect)
             << static_cast<int>(c.before) << "->" << static_cast<int>(c.after) << " dark " << c.desktopDark;
-    EXPECT_EQ(getThemeRestartQuestion(), L"The application must restart to change the color theme.\n\nRestart now?");
+    EXPECT_EQ(getThemeChangeQuestion(),
+              L"To change the color theme, the window is built again without the comparison result.\n\nChange the color theme now?");
 }
