@@ -6,6 +6,7 @@
 #include "wx+/color_tools.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
+#include "wx+/shown_pictures.h"
 
 #include <wx/app.h>
 #include <wx/settings.h>
@@ -14,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace mrq
 {
@@ -72,14 +75,38 @@ struct ComposedFace
     wxBitmap label;
     wxBitmap disabled;
     wxSize minSize;
+    std::vector<kiv::PictureOnColour> pictures; // as the check of what the user sees is told them
 };
 
-// Kept by the button: the face it shows and the one it showed before.
-struct ButtonFaces : wxClientData
+// Kept by the button: the face it shows and the one it showed before; its pictures are the shown one's.
+struct ButtonFaces : kiv::ShownPictures
 {
     ComposedFace shown;
     std::optional<ComposedFace> before;
 };
+
+wxImage smallIcon(std::string_view name)
+{
+    return kiv::loadImage(name, -1, kiv::dipToPixels(16));
+}
+
+wxImage extraIcon(std::string_view name)
+{
+    return kiv::loadImage(name, kiv::dipToPixels(20), kiv::dipToPixels(20));
+}
+
+// The grey icon of a button that is not the next step is a hint, greyed on purpose.
+std::vector<kiv::PictureOnColour> picturesOf(const FaceInputs& inputs, const wxColour& colour)
+{
+    std::vector<kiv::PictureOnColour> pictures;
+    if (inputs.iconInColour)
+        pictures.push_back({"", inputs.icon, colour});
+    if (!inputs.smallIconName.empty())
+        pictures.push_back({inputs.smallIconName, smallIcon(inputs.smallIconName), colour});
+    if (!inputs.extraIconName.empty())
+        pictures.push_back({inputs.extraIconName, extraIcon(inputs.extraIconName), colour});
+    return pictures;
+}
 
 wxImage composeFace(const FaceInputs& inputs)
 {
@@ -90,16 +117,16 @@ wxImage composeFace(const FaceInputs& inputs)
     wxImage subtitleBlock = kiv::renderTextToImage(inputs.subtitle, wxNORMAL_FONT->Bold(), inputs.subtitleColour);
     if (!inputs.smallIconName.empty())
     {
-        wxImage smallIcon = kiv::loadImage(inputs.smallIconName, -1, kiv::dipToPixels(16));
-        if (inputs.appRightToLeft && smallIcon.IsOk())
-            smallIcon = smallIcon.Mirror();
-        subtitleBlock = placeAfter(subtitleBlock, smallIcon, inputs.buttonRightToLeft, gap);
+        wxImage small = smallIcon(inputs.smallIconName);
+        if (inputs.appRightToLeft && small.IsOk())
+            small = small.Mirror();
+        subtitleBlock = placeAfter(subtitleBlock, small, inputs.buttonRightToLeft, gap);
     }
 
     const wxImage texts = kiv::joinImages(labelImage, subtitleBlock, ImageJoinDirection::vertical, ImageJoinAlignment::centre, 0);
     wxImage face = placeAfter(faceIcon, texts, inputs.buttonRightToLeft, gap);
     if (!inputs.extraIconName.empty())
-        face = placeAfter(face, kiv::loadImage(inputs.extraIconName, kiv::dipToPixels(20), kiv::dipToPixels(20)), inputs.buttonRightToLeft, gap);
+        face = placeAfter(face, extraIcon(inputs.extraIconName), inputs.buttonRightToLeft, gap);
 
     const int width = std::max(face.GetWidth() + kiv::dipToPixels(10), kiv::dipToPixels(170));
     return kiv::resizeCanvas(face, {width, face.GetHeight()}, wxALIGN_CENTER);
@@ -143,10 +170,12 @@ void setBitmapButtonColour(wxBitmapButton& button, const wxImage& icon, const wx
     else
     {
         kiv::setButtonImage(button, composeFace(inputs));
-        faces->shown = ComposedFace{std::move(inputs), button.GetBitmapLabel(), button.GetBitmapDisabled(), button.GetMinSize()};
+        std::vector<kiv::PictureOnColour> pictures = picturesOf(inputs, colour);
+        faces->shown = ComposedFace{std::move(inputs), button.GetBitmapLabel(), button.GetBitmapDisabled(), button.GetMinSize(), std::move(pictures)};
     }
     if (kept)
         faces->before = kept->shown;
+    faces->pictures = faces->shown.pictures;
     button.SetClientObject(faces.release()); // the button owns it
 }
 }

@@ -4,6 +4,8 @@
 // image missing from the archive leaves its part out). A button asked for the face it already shows,
 // from the same picture, texts, fonts and colours, keeps it; asked for the face it showed just before,
 // it gets that one back as it was, without composing it (the button holds what both were made of).
+// The button tells the pictures of its face for the check of what the user sees (wx+/shown_pictures.h):
+// the icon where it is in colour, the small icons, each on the face's background.
 //
 //   colour given   => that background, the icon in colour
 //   null colour    => the default background, the icon grey
