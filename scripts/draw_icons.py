@@ -194,8 +194,9 @@ def shade(inside_fill, inside_line, fill, line):
     return pixel
 
 
-def cloud_small(size=16):
-    """A cloud of three bulges over a flat base, light blue with a darker rim: online storage."""
+def cloud_small(size=16, dark=False):
+    """A cloud of three bulges over a flat base, light blue with a darker rim: online storage; the rim a
+    lighter blue on dark backgrounds."""
     s = size / 16
     circles = [(5.5 * s, 9.5 * s, 3.2 * s), (9.0 * s, 7.0 * s, 4.0 * s), (12.0 * s, 10.0 * s, 2.8 * s)]
 
@@ -207,7 +208,7 @@ def cloud_small(size=16):
     def rim(px, py):
         return inside(px, py, 0.9 * s) and not inside(px, py)
 
-    pixel = shade(inside, rim, (190, 220, 250), (40, 100, 180))
+    pixel = shade(inside, rim, (190, 220, 250), (130, 180, 245) if dark else (40, 100, 180))
     return [[pixel(x, y) for x in range(size)] for y in range(size)]
 
 
@@ -532,10 +533,9 @@ def main():
     for size in (16, 48, 128):
         write_png(os.path.join(out, f"file_link_{size}.png"), size, size, link_overlay(size))
     write_png(os.path.join(out, "flag_usa.png"), 24, 16, flag_usa())
-    write_png(os.path.join(out, "cloud_small.png"), 16, 16, cloud_small())
     write_png(os.path.join(out, "server.png"), 16, 16, server())
     write_for_themes(out, {"msg_warning": lambda dark: msg_warning(dark=dark), "msg_error": lambda dark: msg_error(dark=dark),
-                           "start_sync": lambda dark: start_sync(dark=dark)})
+                           "start_sync": lambda dark: start_sync(dark=dark), "cloud_small": lambda dark: cloud_small(dark=dark)})
     draw_item_dialog_pictures(out)
     draw_monitor_pictures(out)
 
