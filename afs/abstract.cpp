@@ -13,7 +13,7 @@ std::wstring notSupportedByDevice() { return kiv::translate(L"Operation not supp
 
 [[noreturn]] void throwRecycleBinUnavailable(const AbstractFileSystem& device, const AfsPath& afsPath)
 {
-    throw kiv::RecycleBinUnavailable(kiv::replaceCopy(kiv::translate(L"The recycle bin is not available for %x."), L"%x",
+    throw kiv::RecycleBinUnavailable(kiv::replaceCopy(kiv::translate(L"The Trash is not available for %x."), L"%x",
                                                       kiv::quotePath(device.getDisplayPath(afsPath))));
 }
 }

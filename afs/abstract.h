@@ -367,7 +367,7 @@ public:
     // Asked only when the record promises a figure.
     virtual int64_t getFreeDiskSpace(const AfsPath& /*afsPath*/) const { return -1; } // -1: unknown
 
-    // Default for both: RecycleBinUnavailable "The recycle bin is not available for %x."
+    // Default for both: RecycleBinUnavailable "The Trash is not available for %x."
     virtual std::unique_ptr<RecycleSession> createRecyclerSession(const AfsPath& baseFolderPath) const;
     virtual void moveToRecycleBin(const AfsPath& afsPath) const;
 

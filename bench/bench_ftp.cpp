@@ -1,10 +1,16 @@
-// mwbench ftp [--mirror-only] [--big] [--files N] [--ops N] [--tls] [--log LOG] PORT USER HOME CAFILE [NOMLST_PORT NOMLST_HOME]:
+// mwbench ftp [--mirror-only] [--big] [--files N] [--ops N] [--tls] [--program DIR]... [--other-clients N] [--log LOG] [--server-pid PID] PORT USER HOME CAFILE [NOMLST_PORT NOMLST_HOME]:
 // the FTP back end against lftp and curl on the same local server (bench/net-bench starts the tests'
 // ProFTPD and passes its details; the password comes in MW_FTP_PASSWORD; LOG is the server's timed
 // command log; the optional pair names the tests' scripted server and its folder, whose user "nomlst"
 // has no MLST). With LOG given, first the mirror of a tree of N small files (default 5,000), or with
 // --big of N files of 50 MiB (default 20), against lftp mirror -R (bench/ftp_mirror_vs_lftp.h), over
-// TLS with --tls, with N parallel operations only by --ops (else 1 and 8); --mirror-only ends there.
+// TLS with --tls, with N parallel operations only by --ops (else 1 and 8): by the engine in this
+// process, and by the installed program as a batch job, this build's (installed for the run) or
+// those of the installations named by --program (DIR holds the launcher Mirrorwright, as
+// <prefix>/lib/mirrorwright does; several are run side by side); PID, the server's main process,
+// lets each side start once the server has ended the connections of the one before; N other clients
+// stay logged in and idle during every run of the mirror, as on a server others use too;
+// --mirror-only ends there.
 // Then, best of several interleaved rounds each:
 //   traversal of 200 folders / 10,000 files: curl lists every folder with MLSD on one connection;
 //                                            ours with 1 and with 4 connections
@@ -96,11 +102,17 @@ int runFtp(const std::vector<std::string>& allArgs)
             files = std::stoi(allArgs[++i]);
         else if (allArgs[i] == "--log" && i + 1 < allArgs.size())
             mirror.timedCommandLog = allArgs[++i];
+        else if (allArgs[i] == "--program" && i + 1 < allArgs.size())
+            mirror.programs.push_back(allArgs[++i]);
+        else if (allArgs[i] == "--server-pid" && i + 1 < allArgs.size())
+            mirror.serverPid = std::stoi(allArgs[++i]);
+        else if (allArgs[i] == "--other-clients" && i + 1 < allArgs.size())
+            mirror.otherClients = std::stoi(allArgs[++i]);
         else
             args.push_back(allArgs[i]);
     if ((args.size() != 4 && args.size() != 6) || !password || (mirrorOnly && mirror.timedCommandLog.empty()))
     {
-        std::cerr << "usage: MW_FTP_PASSWORD=... mwbench ftp [--mirror-only] [--big] [--files N] [--ops N] [--tls] [--log LOG] PORT USER HOME CAFILE "
+        std::cerr << "usage: MW_FTP_PASSWORD=... mwbench ftp [--mirror-only] [--big] [--files N] [--ops N] [--tls] [--program DIR]... [--other-clients N] [--log LOG] [--server-pid PID] PORT USER HOME CAFILE "
                      "[NOMLST_PORT NOMLST_HOME]\n";
         return 2;
     }
@@ -135,6 +147,7 @@ int runFtp(const std::vector<std::string>& allArgs)
         mirror.workFolder = work;
         mirror.workPath = "bench";
         mirror.caFile = args[3];
+        mirror.closeOwnConnections = [&] { globalFtpSessionManager.set(std::make_unique<FtpSessionManager>(PathString(args[3]))); };
         try
         {
             mwbench::runFtpMirrorVsLftp(mirror);
@@ -142,6 +155,11 @@ int runFtp(const std::vector<std::string>& allArgs)
         catch (const kiv::FileError& e) // a failing side says why
         {
             std::cerr << kiv::utfConvert<std::string>(e.toString()) << '\n';
+            return 1;
+        }
+        catch (const std::runtime_error& e)
+        {
+            std::cerr << e.what() << '\n';
             return 1;
         }
         if (mirrorOnly)
@@ -328,6 +346,6 @@ int runFtp(const std::vector<std::string>& allArgs)
     return 0;
 }
 
-const mwbench::BenchCommand ftpCommand{"ftp", "[--mirror-only] [--big] [--files N] [--ops N] [--tls] [--log LOG] PORT USER HOME CAFILE: the FTP back end "
+const mwbench::BenchCommand ftpCommand{"ftp", "[--mirror-only] [--big] [--files N] [--ops N] [--tls] [--program DIR]... [--other-clients N] [--log LOG] [--server-pid PID] PORT USER HOME CAFILE: the FTP back end "
                                              "against lftp and curl on a local server", runFtp};
 }

@@ -229,7 +229,7 @@ void moveItemToTrash(const PathString& itemPath, const PathString& recordedPath,
         cached = cache.emplace(resolvedParent, getTrashFor(resolvedParent)).first;
     const std::optional<TrashFolder>& trash = cached->second;
     if (!trash)
-        throw RecycleBinUnavailable(formatFileMessage(L"The recycle bin is not available for %x.", *parentFolder));
+        throw RecycleBinUnavailable(formatFileMessage(L"The Trash is not available for %x.", *parentFolder));
 
     const std::string infoContent = "[Trash Info]\nPath=" + makeInfoPath(originalPath, *trash) +
                                     "\nDeletionDate=" + formatTime("%Y-%m-%dT%H:%M:%S", getLocalTime()) + "\n";
@@ -298,11 +298,11 @@ void moveItemToTrashChecked(const PathString& itemPath, const PathString& record
     }
     catch (const SysError& e)
     {
-        throw FileError(formatFileMessage(L"Unable to move %x to the recycle bin.", itemPath), e.toString());
+        throw FileError(formatFileMessage(L"Unable to move %x to the Trash.", itemPath), e.toString());
     }
     catch (const FileError& e)
     {
-        throw FileError(formatFileMessage(L"Unable to move %x to the recycle bin.", itemPath), asDetails(e));
+        throw FileError(formatFileMessage(L"Unable to move %x to the Trash.", itemPath), asDetails(e));
     }
 }
 }
@@ -332,7 +332,7 @@ void moveCollectedToRecycleBin(const std::vector<RecycleBatchItem>& items, const
         }
         catch (const FileError& e)
         {
-            throw FileError(formatFileMessage(L"Unable to move %x to the recycle bin.", itemPath), asDetails(e));
+            throw FileError(formatFileMessage(L"Unable to move %x to the Trash.", itemPath), asDetails(e));
         }
     };
 
@@ -364,7 +364,7 @@ void checkRecycleBinAvailable(const PathString& itemPath)
     try
     {
         if (!getTrashFor(getResolvedFilePath(*parentFolder)))
-            throw RecycleBinUnavailable(formatFileMessage(L"The recycle bin is not available for %x.", *parentFolder));
+            throw RecycleBinUnavailable(formatFileMessage(L"The Trash is not available for %x.", *parentFolder));
     }
     catch (const RecycleBinUnavailable&)
     {
@@ -372,11 +372,11 @@ void checkRecycleBinAvailable(const PathString& itemPath)
     }
     catch (const SysError& e)
     {
-        throw FileError(formatFileMessage(L"Checking recycle bin failed for folder %x.", *parentFolder), e.toString());
+        throw FileError(formatFileMessage(L"Checking the Trash failed for folder %x.", *parentFolder), e.toString());
     }
     catch (const FileError& e)
     {
-        throw FileError(formatFileMessage(L"Checking recycle bin failed for folder %x.", *parentFolder), asDetails(e));
+        throw FileError(formatFileMessage(L"Checking the Trash failed for folder %x.", *parentFolder), asDetails(e));
     }
 }
 }

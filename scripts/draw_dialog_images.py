@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Draws the pictures of the About box and the online storage set-up into resources/icons (logo,
-banner, link buttons, each in a light and a dark form where the appearance matters; accounts, drives,
-the cloud and the speed mark) and the About box's picture resources/Animal.dat, a JPEG made with cjpeg
-from a drawn owl. Run again after changing a drawing:
+"""Draws the pictures of the About boxes and the online storage set-up into resources/icons (logo, the
+program's name lettered for the header beside the program's picture, Nightwatcher's picture at the
+size of a popup's, link buttons, each in a light and a dark form where the appearance matters;
+accounts, drives, the cloud and the speed mark) and the About box's picture resources/Animal.dat, a
+JPEG made with cjpeg from a drawn owl. Run again after changing a drawing:
     scripts/draw_dialog_images.py resources
 """
 import os
@@ -10,7 +11,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_icons import blend_shapes, coverage, write_png  # noqa: E402
+from draw_icons import blend_shapes, coverage, start_nwt, write_png  # noqa: E402
+from draw_lettering import lettering  # noqa: E402
 from draw_view_icons import box, disc, frame, near_segment, triangle  # noqa: E402
 
 
@@ -51,15 +53,30 @@ def logo(size, dark):
     ])
 
 
-def header(width, height, dark):
-    """A banner of mirrored waves beside the logo's colours."""
-    ink = (220, 230, 245) if dark else (30, 60, 120)
-    layers = [(box(0, height * 0.45, width, height * 0.55), ink)]
-    for i in range(6):
-        cx = width * (0.1 + 0.16 * i)
-        layers.append((ellipse(cx, height * 0.3, width * 0.06, height * 0.18), (40, 110, 200)))
-        layers.append((ellipse(cx, height * 0.7, width * 0.06, height * 0.18), (170, 210, 250)))
-    return blend_rect(width, height, layers)
+def header(height, dark):
+    """The program's name, lettered in the ink of the appearance: the About box shows it beside the
+    program's picture (Mirrorwright.png at the same height)."""
+    ink = (225, 232, 245) if dark else (30, 60, 120)
+    return lettering("Mirrorwright", round(height * 0.54), ink, height=height)
+
+
+def nightwatcher_logo(size, dark):
+    """Nightwatcher's own picture at the size of a popup's; on dark a light ring keeps its dark disc apart
+    from the background."""
+    picture = start_nwt(size)
+    if not dark:
+        return picture
+    ring = blend_shapes(size, [(disc(size / 2, size / 2, size * 0.495), (150, 160, 195))])
+    return [[front if front[3] == 255 else blend_over(front, back) for front, back in zip(front_row, back_row)]
+            for front_row, back_row in zip(picture, ring)]
+
+
+def blend_over(front, back):
+    fa, ba = front[3] / 255, back[3] / 255
+    out = fa + ba * (1 - fa)
+    if out == 0:
+        return (0, 0, 0, 0)
+    return tuple(round((f * fa + b * ba * (1 - fa)) / out) for f, b in zip(front[:3], back[:3])) + (round(255 * out),)
 
 
 def forum(size=24):
@@ -194,7 +211,9 @@ def main():
     icons = os.path.join(resources, "icons")
     for name, dark in (("light", False), ("dark", True)):
         write_png(os.path.join(icons, f"mwr-logo-{name}.png"), 64, 64, logo(64, dark))
-        write_png(os.path.join(icons, f"mwr-header-{name}.png"), 300, 48, header(300, 48, dark))
+        name_picture = header(48, dark)
+        write_png(os.path.join(icons, f"mwr-header-{name}.png"), len(name_picture[0]), len(name_picture), name_picture)
+        write_png(os.path.join(icons, f"nwt-logo-{name}.png"), 48, 48, nightwatcher_logo(48, dark))
     write_png(os.path.join(icons, "update_check.png"), 48, 48, update_check())
     write_png(os.path.join(icons, "internet.png"), 48, 48, internet())
     write_png(os.path.join(icons, "mwr_heart.png"), 30, 30, heart())

@@ -20,6 +20,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -87,16 +88,47 @@ int getStandardButtonHeight()
     return std::max(wxButton::GetDefaultSize().y, dipToPixels(31));
 }
 
+namespace
+{
+wxButton* buttonOf(const StandardButtons& buttons, ConfirmationButton answer)
+{
+    switch (answer)
+    {
+        case ConfirmationButton::accept:
+            return buttons.acceptButton;
+        case ConfirmationButton::acceptAll:
+            return buttons.acceptAllButton;
+        case ConfirmationButton::decline:
+            return buttons.declineButton;
+        case ConfirmationButton::cancel:
+            return buttons.cancelButton;
+    }
+    return nullptr;
+}
+}
+
+std::vector<ConfirmationButton> buttonRowOrder(const std::vector<ConfirmationButton>& answers)
+{
+    std::vector<ConfirmationButton> row;
+    for (const ConfirmationButton answer : {ConfirmationButton::decline, ConfirmationButton::acceptAll, ConfirmationButton::cancel, ConfirmationButton::accept})
+        if (std::find(answers.begin(), answers.end(), answer) != answers.end())
+            row.push_back(answer);
+    return row;
+}
+
 void layoutStandardButtons(wxBoxSizer& sizer, const StandardButtons& buttons)
 {
     const int gap = dipToPixels(8);
     const int rim = dipToPixels(10);
     const int verticalBorder = dipToPixels(10);
 
+    std::vector<ConfirmationButton> answers;
+    for (const ConfirmationButton answer : {ConfirmationButton::accept, ConfirmationButton::acceptAll, ConfirmationButton::decline, ConfirmationButton::cancel})
+        if (wxButton* button = buttonOf(buttons, answer); button && button->IsShown() && sizer.Detach(button))
+            answers.push_back(answer);
     std::vector<wxButton*> takingPart;
-    for (wxButton* button : {buttons.acceptButton, buttons.acceptAllButton, buttons.declineButton, buttons.cancelButton})
-        if (button && button->IsShown() && sizer.Detach(button))
-            takingPart.push_back(button);
+    for (const ConfirmationButton answer : buttonRowOrder(answers))
+        takingPart.push_back(buttonOf(buttons, answer));
 
     // The gap spacers of an earlier call.
     for (size_t i = sizer.GetItemCount(); i-- > 0;)
@@ -114,14 +146,19 @@ void layoutStandardButtons(wxBoxSizer& sizer, const StandardButtons& buttons)
         }
     sizer.Add(rim, 0);
 
-    bool firstButton = true;
+    wxButton* previous = nullptr;
     for (wxButton* button : takingPart)
     {
         // Never below the toolkit's own height for the button, which has its label's font in it.
         button->SetMinSize({button->GetMinSize().x, std::max(getStandardButtonHeight(), button->GetBestSize().y)});
-        if (!firstButton)
+        if (previous)
+        {
             sizer.Add(gap, 0);
-        firstButton = false;
+            // Tab follows the row as it is seen, not the order the buttons were made in.
+            if (button->GetParent() == previous->GetParent())
+                button->MoveAfterInTabOrder(previous);
+        }
+        previous = button;
         sizer.Add(button, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, verticalBorder);
     }
     sizer.Add(rim, 0);

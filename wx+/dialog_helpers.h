@@ -1,13 +1,17 @@
 // What every dialog shares so that all of them look and behave alike: moving a dialog by dragging its
-// background, the standard buttons at the right of their row with fixed gaps and a minimum height,
+// background, the standard buttons at the right of their row in the desktop's order with fixed gaps
+// and a minimum height,
 // bitmaps at the display scale, the larger main instruction, a read-only text view whose https links
 // open in the browser, sounds played in the background, and the height of a text field for a number
 // of rows. GUI thread only; nothing reports an error (playSound answers false).
 //
 //   splitTextAtUrls(L"see https://a.b/c). x") => "see ", url "https://a.b/c).", " x"
 //   layoutStandardButtons(row, {accept, nullptr, nullptr, cancel})
-//       => rim 10 DIP, accept, gap 8 DIP, cancel, rim 10 DIP (again the same on a second call)
+//       => rim 10 DIP, cancel, gap 8 DIP, accept, rim 10 DIP (again the same on a second call)
+//   buttonRowOrder({accept, acceptAll, decline, cancel}) => decline, acceptAll, cancel, accept
 #pragma once
+
+#include "wx+/popup_dialog_cfg.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
@@ -54,8 +58,13 @@ struct StandardButtons
     wxButton* cancelButton = nullptr;
 };
 
-// The shown buttons of the record that are in the sizer move to its end, in the order accept,
-// accept-all, decline, cancel; other items (a check box, a link) stay at the left.
+// The answers of a button row from left to right as GTK orders them (wxStdDialogButtonSizer's No,
+// Apply, Cancel, OK): decline first, then accept-all, Cancel, and the affirmative button at the right
+// end. Only the given answers, each once, whatever order they come in.
+std::vector<ConfirmationButton> buttonRowOrder(const std::vector<ConfirmationButton>& answers);
+
+// The shown buttons of the record that are in the sizer move to its end in buttonRowOrder, and Tab
+// goes through them from left to right; other items (a check box, a link) stay at the left.
 // Each is at least getStandardButtonHeight high, and never lower than the toolkit draws it.
 void layoutStandardButtons(wxBoxSizer& sizer, const StandardButtons& buttons);
 int getStandardButtonHeight();

@@ -838,6 +838,11 @@ int Grid::getRowHeight() const
     return rowLabelWin_->rowHeight_;
 }
 
+const wxFont& Grid::getColumnLabelFont() const
+{
+    return colLabelWin_->labelFont_;
+}
+
 void Grid::setColumnLabelHeight(int height)
 {
     colLabelWin_->labelHeight_ = std::max(0, height);

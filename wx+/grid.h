@@ -36,6 +36,7 @@ public:
     void setRowHeight(int height);
     int getRowHeight() const;
     void setColumnLabelHeight(int height);
+    const wxFont& getColumnLabelFont() const; // what the column labels are drawn in
     void setRowLabelVisible(bool visible);
     void setScrollBarModes(ScrollBarMode horizontal, ScrollBarMode vertical);
 

@@ -188,4 +188,21 @@ void showAllLines(wxListBox& list)
     gtk_style_context_get_border(frameStyle, gtk_style_context_get_state(frameStyle), &frame);
     list.SetMinSize({-1, static_cast<int>(list.GetCount()) * (cellHeight + lineSpace) + frame.top + frame.bottom});
 }
+
+void setTextMargin(wxTextCtrl& text, int margin)
+{
+    if (!text.IsMultiLine())
+    {
+        text.SetMargins(margin, margin);
+        return;
+    }
+    // A multi-line text is a text view in a scrolled window.
+    GtkWidget* view = gtk_bin_get_child(GTK_BIN(text.GetHandle()));
+    if (!GTK_IS_TEXT_VIEW(view))
+        return;
+    gtk_text_view_set_left_margin(GTK_TEXT_VIEW(view), margin);
+    gtk_text_view_set_right_margin(GTK_TEXT_VIEW(view), margin);
+    gtk_text_view_set_top_margin(GTK_TEXT_VIEW(view), margin);
+    gtk_text_view_set_bottom_margin(GTK_TEXT_VIEW(view), margin);
+}
 }

@@ -17,6 +17,7 @@
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
@@ -80,4 +81,8 @@ int getScrolledAreaMaxHeight(const wxTopLevelWindow& window, const wxWindow& are
 
 // As tall as all its lines and its frame: the toolkit's own height shows at most ten.
 void showAllLines(wxListBox& list);
+
+// A margin on every side of a multi-line text's lines, inside its scrolled area (wxWidgets sets
+// margins of single-line texts only).
+void setTextMargin(wxTextCtrl& text, int margin);
 }

@@ -140,6 +140,7 @@ void FtpSession::throwIfFailed(const char* functionName, CURLMcode rc)
 bool FtpSession::driveRequest(const std::function<bool()>& callerTurn)
 {
     KIV_CHECK_CONTRACT(inMultiHandle_ && !result_);
+    bool drivenOnAtOnce = false;
     for (;;)
     {
         int running = 0;
@@ -154,9 +155,10 @@ bool FtpSession::driveRequest(const std::function<bool()>& callerTurn)
         if (callerTurn && callerTurn())
             return false;
 
-        // libcurl 7.88 sometimes waits on no socket at all after a PASV/EPSV reply, as though nothing
-        // could happen before its next wake-up (a second later, in its own loop): then it is driven on
-        // after a moment. Else the wait ends with the socket, or sooner with libcurl's own timers. (A
+        // libcurl 7.88 waits on no socket at all after a PASV/EPSV reply, as though nothing could
+        // happen before its next wake-up (a second later, in its own loop), while its next step, the
+        // data connection, is due at once: it is driven on at once, and after a moment when it still
+        // names no socket. Else the wait ends with the socket, or sooner with libcurl's own timers. (A
         // socket numbered beyond what select can name is not reported either: its waits are only short.)
         fd_set readSet, writeSet, errorSet;
         FD_ZERO(&readSet);
@@ -164,23 +166,41 @@ bool FtpSession::driveRequest(const std::function<bool()>& callerTurn)
         FD_ZERO(&errorSet);
         int maxFd = -1;
         throwIfFailed("curl_multi_fdset", ::curl_multi_fdset(multiHandle_, &readSet, &writeSet, &errorSet, &maxFd));
+        if (maxFd < 0 && !drivenOnAtOnce)
+        {
+            drivenOnAtOnce = true;
+            continue;
+        }
+        drivenOnAtOnce = maxFd < 0;
 
         // Over TLS, libcurl starts the data connection's handshake before the server has answered the
         // command on the control connection, and then waits on the data connection alone until a timer
         // of its own ends 200 ms later; ProFTPD answers that handshake only once libcurl has read the
         // control connection. The control connection wakes the wait too, once per request: a reply
         // that libcurl leaves unread would wake it again and again.
-        curl_waitfd control{};
-        unsigned controlCount = 0;
+        std::array<curl_waitfd, 2> extraWaits{};
+        unsigned extraCount = 0;
+        curl_waitfd* control = nullptr;
         if (!controlWoke_ && controlSocket_ && (*controlSocket_ >= FD_SETSIZE || !FD_ISSET(*controlSocket_, &readSet)))
         {
-            control.fd = *controlSocket_;
-            control.events = CURL_WAIT_POLLIN;
-            controlCount = 1;
+            control = &extraWaits[extraCount++];
+            *control = {*controlSocket_, CURL_WAIT_POLLIN, 0};
         }
-        throwIfFailed("curl_multi_poll", ::curl_multi_poll(multiHandle_, controlCount ? &control : nullptr, controlCount,
+        curl_waitfd* cancel = nullptr;
+        if (cancelHandle_)
+        {
+            cancel = &extraWaits[extraCount++];
+            *cancel = {*cancelHandle_, CURL_WAIT_POLLIN, 0};
+        }
+        throwIfFailed("curl_multi_poll", ::curl_multi_poll(multiHandle_, extraCount ? extraWaits.data() : nullptr, extraCount,
                                                            maxFd < 0 ? NO_SOCKET_WAIT_MS : SOCKET_WAIT_MS, nullptr));
-        controlWoke_ |= (control.revents & CURL_WAIT_POLLIN) != 0;
+        if (control)
+            controlWoke_ |= (control->revents & CURL_WAIT_POLLIN) != 0;
+        if (cancel && (cancel->revents & CURL_WAIT_POLLIN) != 0)
+        {
+            dropHandle();
+            throw kiv::SysError(kiv::formatSystemErrorText("FtpSession::driveRequest", L"", L"Cancelled."));
+        }
     }
 }
 
@@ -316,6 +336,7 @@ std::string FtpSession::endRequest()
     if (rc == CURLE_OK)
     {
         lastSuccessfulUse_ = clock_();
+        succeeded_ = true;
         // libcurl names the connection only between requests: while one runs, it may be another.
         if (curl_socket_t socket = CURL_SOCKET_BAD; ::curl_easy_getinfo(easyHandle_, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK)
             controlSocket_ = socket == CURL_SOCKET_BAD ? std::nullopt : std::optional(socket);

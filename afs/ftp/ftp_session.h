@@ -147,7 +147,12 @@ public:
     void dropHandle();
 
     std::chrono::steady_clock::time_point getLastSuccessfulUseTime() const { return lastSuccessfulUse_; }
+    // Some request of this session has succeeded: the server took its login.
+    bool hasSucceeded() const { return succeeded_; }
     void setTimeoutRef(const std::weak_ptr<const int>& timeoutSec) { timeoutSec_ = timeoutSec; }
+    // While set, a request also ends once the handle is readable (written from another thread): it
+    // drops the connection and fails with kiv::SysError "... Cancelled. [FtpSession::driveRequest]".
+    void setCancelHandle(std::optional<int> fd) { cancelHandle_ = fd; }
 
 private:
     // libcurl closes every socket through here: state remembered for a connection ends with it, so a
@@ -181,7 +186,9 @@ private:
     std::optional<AfsPath> homePath_;
     const std::shared_ptr<UniCounterCookie> libCookie_;
     std::chrono::steady_clock::time_point lastSuccessfulUse_;
+    bool succeeded_ = false;
     std::weak_ptr<const int> timeoutSec_;
+    std::optional<int> cancelHandle_;
 };
 
 // The features named by a FEAT reply; a reply without a 211 header gives none.

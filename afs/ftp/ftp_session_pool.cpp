@@ -2,13 +2,57 @@
 
 #include "afs/ftp/ftp_backend.h"
 
+#include <atomic>
+#include <system_error>
 #include <thread>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace mrq
 {
+// One new session logging in on an opener thread. The lease that waits for it and the thread meet
+// under the entry's lock; the pool's list holds it until the thread is joined.
+struct FtpSessionManager::Opening
+{
+    Opening(std::unique_ptr<FtpSession>&& newSession, int timeoutSec, int eventFd) :
+        session(std::move(newSession)), timeoutSec(std::make_shared<const int>(timeoutSec)), cancelFd(eventFd)
+    {
+    }
+    ~Opening() { ::close(cancelFd); }
+    Opening(const Opening&) = delete;
+    Opening& operator=(const Opening&) = delete;
+
+    void cancel() const
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(cancelFd, &one, sizeof(one)); // a counter: cannot overflow here
+    }
+
+    std::unique_ptr<FtpSession> session;
+    const std::shared_ptr<const int> timeoutSec; // the login's requests run under it
+    const int cancelFd; // an eventfd: readable once cancelled
+    std::exception_ptr error;
+    bool ended = false;      // entry lock; then session and error are the waiting lease's, unless it passed over
+    bool passedOver = false; // entry lock: the lease went on with a session given back meanwhile
+    std::atomic<bool> finished = false; // the thread is done with everything: it may be joined
+    std::thread thread;
+};
+
 FtpSessionManager::FtpSessionManager(const PathString& caCertFile, const FtpClock& clock) : caCertFile_(caCertFile), clock_(clock) {}
 
-FtpSessionManager::~FtpSessionManager() = default;
+FtpSessionManager::~FtpSessionManager()
+{
+    std::list<std::shared_ptr<Opening>> openings;
+    {
+        std::lock_guard guard(openingsLock_);
+        openings.swap(openings_);
+    }
+    for (const std::shared_ptr<Opening>& opening : openings) // a login the server holds back is not waited for
+        opening->cancel();
+    for (const std::shared_ptr<Opening>& opening : openings)
+        opening->thread.join();
+}
 
 FtpSessionManager::IdleFtpSessions& FtpSessionManager::getIdleSessions(const FtpSessionId& key)
 {
@@ -28,6 +72,123 @@ void FtpSessionManager::setActiveConfig(IdleFtpSessions& entry, const FtpLogin& 
         entry.idleSessions.clear(); // lent-out sessions carry the old configuration and are not taken back
 }
 
+std::unique_ptr<FtpSession> FtpSessionManager::takeIdleSession(IdleFtpSessions& entry, std::unique_lock<std::mutex>& entryLock)
+{
+    // One waiter per opening still to land: a session that lands serves one of them, and one given
+    // back any of them; the others go on to open their own.
+    while (entry.idleSessions.empty() && entry.openingsLanding > entry.waitingForLanding)
+    {
+        const size_t landing = entry.openingsLanding;
+        ++entry.waitingForLanding;
+        struct Leave
+        {
+            size_t& waiting;
+            ~Leave() { --waiting; }
+        } leave{entry.waitingForLanding};
+        kiv::interruptibleWait(entry.sessionBack, entryLock, [&] { return !entry.idleSessions.empty() || entry.openingsLanding != landing; });
+    }
+    if (entry.idleSessions.empty())
+        return nullptr;
+    std::unique_ptr<FtpSession> session = std::move(entry.idleSessions.back());
+    entry.idleSessions.pop_back();
+    return session;
+}
+
+void FtpSessionManager::openAlongside(IdleFtpSessions& entry, const FtpSessionCfg& cfg, FtpSessionLease& lease)
+{
+    auto session = std::make_unique<FtpSession>(cfg, caCertFile_, clock_);
+    const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (cancelFd < 0) // then it connects on its first request, as any new session
+    {
+        lease.session_ = std::move(session);
+        return;
+    }
+    const auto opening = std::make_shared<Opening>(std::move(session), *lease.timeoutSec_, cancelFd);
+    try
+    {
+        std::lock_guard guard(openingsLock_);
+        std::erase_if(openings_, [](const std::shared_ptr<Opening>& o)
+        {
+            if (!o->finished)
+                return false;
+            o->thread.join();
+            return true;
+        });
+        opening->thread = std::thread([this, &entry, o = opening.get()] { runOpening(*o, entry); });
+        openings_.push_back(opening);
+    }
+    catch (const std::system_error&) // no thread: it connects on its first request
+    {
+        lease.session_ = std::move(opening->session);
+        return;
+    }
+
+    std::unique_lock guard(entry.lock);
+    const auto passOver = [&]
+    {
+        if (opening->ended)
+            lease.session_ = std::move(opening->session); // the lease gives it back
+        else
+        {
+            opening->passedOver = true;
+            ++entry.openingsLanding;
+        }
+    };
+    try
+    {
+        kiv::interruptibleWait(entry.sessionBack, guard, [&] { return opening->ended || !entry.idleSessions.empty(); });
+    }
+    catch (const kiv::ThreadStopRequest&)
+    {
+        passOver();
+        throw;
+    }
+    if (opening->ended)
+    {
+        lease.session_ = std::move(opening->session);
+        if (opening->error)
+            std::rethrow_exception(opening->error);
+        return;
+    }
+    passOver();
+    lease.session_ = std::move(entry.idleSessions.back());
+    entry.idleSessions.pop_back();
+}
+
+void FtpSessionManager::runOpening(Opening& opening, IdleFtpSessions& entry)
+{
+    kiv::setCurrentThreadName("Session Opener[FTP]");
+    opening.session->setTimeoutRef(opening.timeoutSec);
+    opening.session->setCancelHandle(opening.cancelFd);
+    try
+    {
+        // The login alone: the server's features, asked once per process, are left to the operations
+        // (an opening may still run while the process ends and its static objects go).
+        opening.session->perform(AfsPath(), true /*isDirectory*/, CURLFTPMETHOD_NOCWD, {{CURLOPT_NOBODY, 1L}}, false /*requestUtf8*/);
+    }
+    catch (...)
+    {
+        opening.error = std::current_exception();
+    }
+    opening.session->setCancelHandle(std::nullopt);
+
+    std::unique_lock guard(entry.lock);
+    opening.ended = true;
+    if (opening.passedOver)
+    {
+        std::unique_ptr<FtpSession> session = std::move(opening.session);
+        guard.unlock();
+        if (!opening.error)
+            returnIdleSession(std::move(session), entry);
+        session.reset(); // one that failed, or is not taken back, closes its connection without the lock
+        guard.lock();
+        --entry.openingsLanding;
+    }
+    guard.unlock();
+    entry.sessionBack.notify_all();
+    opening.finished = true;
+}
+
 FtpSessionLease FtpSessionManager::lend(const FtpLogin& login)
 {
     IdleFtpSessions& entry = getIdleSessions(FtpSessionId(login));
@@ -35,26 +196,30 @@ FtpSessionLease FtpSessionManager::lend(const FtpLogin& login)
     FtpSessionLease lease;
     lease.manager_ = this;
     lease.entry_ = &entry;
+    lease.timeoutSec_ = std::make_shared<const int>(login.timeoutSec);
     std::optional<FtpSessionCfg> newCfg;
+    bool openAside = false;
     {
-        std::lock_guard guard(entry.lock);
+        std::unique_lock guard(entry.lock);
         if (!entry.activeCfg)
             setActiveConfig(entry, login);
-        if (entry.idleSessions.empty())
-            newCfg = *entry.activeCfg;
-        else
+        lease.session_ = takeIdleSession(entry, guard);
+        if (!lease.session_)
         {
-            lease.session_ = std::move(entry.idleSessions.back());
-            entry.idleSessions.pop_back();
+            newCfg = *entry.activeCfg;
+            openAside = entry.answered;
         }
     }
 
     std::call_once(cleanerStarted_, [this] { cleaner_ = kiv::InterruptibleThread([this] { runSessionCleaner(); }); });
 
-    if (!lease.session_) // connects on its first request, outside every lock
-        lease.session_ = std::make_unique<FtpSession>(*newCfg, caCertFile_, clock_);
-
-    lease.timeoutSec_ = std::make_shared<const int>(login.timeoutSec);
+    if (!lease.session_) // connects outside every lock
+    {
+        if (openAside)
+            openAlongside(entry, *newCfg, lease);
+        else
+            lease.session_ = std::make_unique<FtpSession>(*newCfg, caCertFile_, clock_); // on its first request
+    }
     lease.session_->setTimeoutRef(lease.timeoutSec_);
     return lease;
 }
@@ -80,9 +245,14 @@ void FtpSessionManager::returnIdleSession(std::unique_ptr<FtpSession>&& session,
 {
     if (isExpired(*session))
         return;
-    std::lock_guard guard(entry.lock);
-    if (entry.activeCfg && session->getConfig() == *entry.activeCfg)
+    {
+        std::lock_guard guard(entry.lock);
+        if (!entry.activeCfg || !(session->getConfig() == *entry.activeCfg))
+            return;
+        entry.answered |= session->hasSucceeded();
         entry.idleSessions.push_back(std::move(session));
+    }
+    entry.sessionBack.notify_all();
 }
 
 void FtpSessionManager::closeExpiredSessions()

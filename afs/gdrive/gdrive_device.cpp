@@ -82,7 +82,7 @@ public:
     void recycleItemIfExists(const AbstractPath& itemPath, const PathString& /*logicalRelPath*/) override
     {
         const GdriveFileSystem& device = gdriveDevice(itemPath);
-        withFileError(AbstractFileSystem::formatMessage(L"Unable to move %x to the recycle bin.", itemPath), [&] {
+        withFileError(AbstractFileSystem::formatMessage(L"Unable to move %x to the Trash.", itemPath), [&] {
             device.removeItemPlainImpl(itemPath.afsPath, std::nullopt, GdriveFileSystem::RemovalKind::trash, false /*failIfMissing*/);
         });
     }
@@ -95,7 +95,7 @@ public:
             return;
         const std::optional<AfsPath> parentPath = getParentAfsPath(filePath.afsPath);
         if (!parentPath)
-            throw kiv::FileError(AbstractFileSystem::formatMessage(L"Unable to move %x to the recycle bin.", filePath),
+            throw kiv::FileError(AbstractFileSystem::formatMessage(L"Unable to move %x to the Trash.", filePath),
                                  L"The item is no file.");
         const AfsPath copyPath = appendAfsPath(*parentPath, makeFailSafeTempName(getAfsItemName(filePath.afsPath)));
         const AbstractPath copy(filePath.afsDevice, copyPath);
@@ -424,7 +424,7 @@ std::unique_ptr<AbstractFileSystem::RecycleSession> GdriveFileSystem::createRecy
 
 void GdriveFileSystem::moveToRecycleBin(const AfsPath& afsPath) const
 {
-    withFileError(message(L"Unable to move %x to the recycle bin.", afsPath),
+    withFileError(message(L"Unable to move %x to the Trash.", afsPath),
                   [&] { removeItemPlainImpl(afsPath, std::nullopt, RemovalKind::trash, true /*failIfMissing*/); });
 }
 

@@ -569,7 +569,7 @@ TEST_P(DeviceContract, RecycleBin)
         }
         catch (const kiv::RecycleBinUnavailable& e)
         {
-            EXPECT_EQ(e.toString().substr(0, 36), L"The recycle bin is not available for");
+            EXPECT_TRUE(e.toString().starts_with(L"The Trash is not available for ")) << e.toString();
         }
         EXPECT_THROW(AFS::createRecyclerSession(root()), kiv::RecycleBinUnavailable);
         EXPECT_EQ(readFile("gone.txt"), "x");

@@ -889,7 +889,7 @@ public:
 
     void tryCleanup(const std::function<void(const std::wstring& displayPath)>& /*notifyDeletionStatus*/) override
     {
-        device_.enter("tryCleanup", AfsPath(), L"Unable to move %x to the recycle bin.");
+        device_.enter("tryCleanup", AfsPath(), L"Unable to move %x to the Trash.");
     }
 
 private:
@@ -899,24 +899,24 @@ private:
 
 std::unique_ptr<AbstractFileSystem::RecycleSession> MemFs::createRecyclerSession(const AfsPath& baseFolderPath) const
 {
-    enter("createRecyclerSession", baseFolderPath, L"Unable to move %x to the recycle bin.");
+    enter("createRecyclerSession", baseFolderPath, L"Unable to move %x to the Trash.");
     return std::make_unique<MemRecycleSession>(*this);
 }
 
 void MemFs::moveToRecycleBin(const AfsPath& afsPath) const
 {
-    enter("moveToRecycleBin", afsPath, L"Unable to move %x to the recycle bin.");
+    enter("moveToRecycleBin", afsPath, L"Unable to move %x to the Trash.");
     std::lock_guard guard(volume_->lock);
-    const auto it = findItemOrThrow(*this, *volume_, afsPath, L"Unable to move %x to the recycle bin.", "rename");
+    const auto it = findItemOrThrow(*this, *volume_, afsPath, L"Unable to move %x to the Trash.", "rename");
     eraseTree(*volume_, PathString(it->first));
     volume_->recycled.push_back(afsPath.value);
 }
 
 void MemFs::keepCopyInRecycleBin(const AfsPath& afsPath) const
 {
-    enter("keepCopyInRecycleBin", afsPath, L"Unable to move %x to the recycle bin.");
+    enter("keepCopyInRecycleBin", afsPath, L"Unable to move %x to the Trash.");
     std::lock_guard guard(volume_->lock);
-    findItemOrThrow(*this, *volume_, afsPath, L"Unable to move %x to the recycle bin.", "link");
+    findItemOrThrow(*this, *volume_, afsPath, L"Unable to move %x to the Trash.", "link");
     volume_->recycled.push_back(afsPath.value);
 }
 

@@ -134,11 +134,14 @@ std::vector<ColAttribTree> getOverviewDefaultColAttribs()
 
 std::vector<ColAttribRim> getFileGridDefaultColAttribs()
 {
+    // Each fixed column as wide as its bold label, the date of an ISO locale and a 2 GiB size with its
+    // thousands separators take in the grid's DejaVu font, with some room for other fonts; the path
+    // leaves the room of the size column shown beside it.
     return {
-        {ColumnTypeRim::path, -dipToPixels(80), 1, true},
-        {ColumnTypeRim::extension, dipToPixels(60), 0, false},
-        {ColumnTypeRim::date, dipToPixels(115), 0, false},
-        {ColumnTypeRim::size, dipToPixels(80), 0, true},
+        {ColumnTypeRim::path, -dipToPixels(100), 1, true},
+        {ColumnTypeRim::extension, dipToPixels(90), 0, false},
+        {ColumnTypeRim::date, dipToPixels(145), 0, false},
+        {ColumnTypeRim::size, dipToPixels(100), 0, true},
     };
 }
 

@@ -91,10 +91,10 @@ private:
             {
                 recyclerMissingReportOnce_ = true;
                 callback_.reportWarning(e.toString() + L"\n\n" +
-                                            kiv::translate(L"Ignore and delete permanently each time recycle bin is unavailable?"),
+                                            kiv::translate(L"Ignore and delete permanently each time the Trash is unavailable?"),
                                         warnRecyclerMissing_);
             }
-            callback_.logMessage(fillPath(permanentText, displayPath) + L" [" + kiv::translate(L"Recycle bin unavailable") + L"]",
+            callback_.logMessage(fillPath(permanentText, displayPath) + L" [" + kiv::translate(L"Trash unavailable") + L"]",
                                  PhaseCallback::MsgType::warning);
             return false;
         }
@@ -108,9 +108,9 @@ private:
     const std::wstring txtRemoveFile_ = kiv::translate(L"Deleting file %x");
     const std::wstring txtRemoveSymlink_ = kiv::translate(L"Deleting symbolic link %x");
     const std::wstring txtRemoveFolder_ = kiv::translate(L"Deleting folder %x");
-    const std::wstring txtRecycleFile_ = kiv::translate(L"Moving file %x to the recycle bin");
-    const std::wstring txtRecycleSymlink_ = kiv::translate(L"Moving symbolic link %x to the recycle bin");
-    const std::wstring txtRecycleFolder_ = kiv::translate(L"Moving folder %x to the recycle bin");
+    const std::wstring txtRecycleFile_ = kiv::translate(L"Moving file %x to the Trash");
+    const std::wstring txtRecycleSymlink_ = kiv::translate(L"Moving symbolic link %x to the Trash");
+    const std::wstring txtRecycleFolder_ = kiv::translate(L"Moving folder %x to the Trash");
 };
 
 template <SelectSide side>

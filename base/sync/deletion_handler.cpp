@@ -40,9 +40,9 @@ DeletionHandler::DeletionHandler(const AbstractPath& baseFolderPath, bool& recyc
             txtRemovingFolderByPolicy_ = txtRemovingFolder_;
             break;
         case DeletionPolicy::recycleBin:
-            txtRemovingFileByPolicy_ = translate(L"Moving file %x to the recycle bin");
-            txtRemovingSymlinkByPolicy_ = translate(L"Moving symbolic link %x to the recycle bin");
-            txtRemovingFolderByPolicy_ = translate(L"Moving folder %x to the recycle bin");
+            txtRemovingFileByPolicy_ = translate(L"Moving file %x to the Trash");
+            txtRemovingSymlinkByPolicy_ = translate(L"Moving symbolic link %x to the Trash");
+            txtRemovingFolderByPolicy_ = translate(L"Moving folder %x to the Trash");
             break;
         case DeletionPolicy::versioning:
         {
@@ -75,7 +75,7 @@ AbstractFileSystem::RecycleSession& DeletionHandler::getRecyclerSession(const Ab
         }
 
     if (recyclerUnavailable_)
-        throw kiv::RecycleBinUnavailable(AbstractFileSystem::formatMessage(L"Unable to move %x to the recycle bin.", itemPath),
+        throw kiv::RecycleBinUnavailable(AbstractFileSystem::formatMessage(L"Unable to move %x to the Trash.", itemPath),
                                          kiv::replaceCopy(recyclerUnavailable_->toString(), L"\n\n", L"\n"));
     return *recyclerSession_;
 }
@@ -96,13 +96,13 @@ void DeletionHandler::onRecyclerUnavailable(const kiv::RecycleBinUnavailable& e,
     if (!recyclerMissingReportOnce_)
     {
         recyclerMissingReportOnce_ = true;
-        acb.reportWarning(e.toString() + L"\n\n" + translate(L"Ignore and delete permanently each time recycle bin is unavailable?"),
+        acb.reportWarning(e.toString() + L"\n\n" + translate(L"Ignore and delete permanently each time the Trash is unavailable?"),
                           warnRecyclerMissing_);
     }
     if (!beforeOverwrite)
     {
         const std::wstring& text = kind == ItemKind::file ? txtRemovingFile_ : kind == ItemKind::link ? txtRemovingSymlink_ : txtRemovingFolder_;
-        acb.logInfo(replacePathPlaceholder(text, itemPath) + L" [" + translate(L"Recycle bin unavailable") + L"]",
+        acb.logInfo(replacePathPlaceholder(text, itemPath) + L" [" + translate(L"Trash unavailable") + L"]",
                     PhaseCallback::MsgType::warning);
     }
 }
@@ -308,7 +308,7 @@ void DeletionHandler::tryCleanup(PhaseCallback& callback)
 {
     if (policy_ != DeletionPolicy::recycleBin || !recyclerSession_)
         return;
-    const std::wstring txtRecycling = translate(L"Moving file %x to the recycle bin");
+    const std::wstring txtRecycling = translate(L"Moving file %x to the Trash");
     runWithErrorRetry([&]
     {
         recyclerSession_->tryCleanup([&](const std::wstring& displayPath)

@@ -4,6 +4,9 @@
 #include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
 
+#include <string_view>
+#include <unordered_set>
+
 namespace mrq
 {
 SyncStatistics::SyncStatistics(const FolderComparison& folderCmp)
@@ -35,6 +38,38 @@ bool isUnpairedConflict(const FileSystemObject& item)
 {
     return !item.isActive() && item.isEmpty<SelectSide::left>() != item.isEmpty<SelectSide::right>() &&
            item.getCategory() == CompareCategory::conflict;
+}
+
+// The halves of a type clash that repeat a conflict already counted: a file and a folder (or link) of
+// one name, each in the other's way, carry the same text on their two sides, and the user has one
+// conflict to resolve, which the list of conflicts names once. Only a level with two kinds has any.
+std::unordered_set<const FileSystemObject*> findRepeatedClashHalves(const ContainerObject& container)
+{
+    std::unordered_set<const FileSystemObject*> repeated;
+    const int kinds = int{!container.files().empty()} + int{!container.symlinks().empty()} + int{!container.subfolders().empty()};
+    if (kinds < 2)
+        return repeated;
+    std::unordered_set<std::string_view> toldLeft;
+    std::unordered_set<std::string_view> toldRight;
+    const auto visit = [&](const FileSystemObject& item) {
+        // The text first: most items have none, and an operation is more to work out.
+        const bool onLeft = !item.isEmpty<SelectSide::left>();
+        if (!item.hasSyncDirConflict() || onLeft == !item.isEmpty<SelectSide::right>() ||
+            item.getSyncOperation() != SyncOperation::unresolvedConflict)
+            return;
+        const std::string_view text = item.getSyncDirConflict().view();
+        if ((onLeft ? toldRight : toldLeft).contains(text))
+            repeated.insert(&item);
+        else
+            (onLeft ? toldLeft : toldRight).insert(text);
+    };
+    for (const FilePair* file : container.files())
+        visit(*file);
+    for (const SymlinkPair* link : container.symlinks())
+        visit(*link);
+    for (const FolderPair* folder : container.subfolders())
+        visit(*folder);
+    return repeated;
 }
 
 // The bytes a copy from that side carries: only files have any. Read only for a copy: on a large
@@ -109,11 +144,18 @@ void SyncStatistics::countOperation(const Item& item, SyncOperation op)
 
 void SyncStatistics::recurse(const ContainerObject& container)
 {
-    forEachReadingAhead(container.files(), [this](const FilePair& file) { addItem(file); });
-    forEachReadingAhead(container.symlinks(), [this](const SymlinkPair& link) { addItem(link); });
-    forEachReadingAhead(container.subfolders(), [this](const FolderPair& folder)
+    const std::unordered_set<const FileSystemObject*> repeated = findRepeatedClashHalves(container);
+    const auto add = [&](const auto& item) {
+        if (!repeated.empty() && repeated.contains(&item))
+            ++rows_; // a row, not a second conflict
+        else
+            addItem(item);
+    };
+    forEachReadingAhead(container.files(), [&](const FilePair& file) { add(file); });
+    forEachReadingAhead(container.symlinks(), [&](const SymlinkPair& link) { add(link); });
+    forEachReadingAhead(container.subfolders(), [&](const FolderPair& folder)
     {
-        addItem(folder);
+        add(folder);
         recurse(folder);
     });
 }

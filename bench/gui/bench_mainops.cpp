@@ -31,6 +31,7 @@
 #include "base/compare/run_comparison.h"
 #include "base/config/job_config.h"
 #include "base/config/program_folders.h"
+#include "kiv/memory_release.h"
 #include "ui/grids/file_grid.h"
 #include "ui/grids/tree_grid.h"
 #include "ui/main/main_dialog.h"
@@ -430,6 +431,9 @@ void measureOnDisk(MainDialog& window, const mwbench::TempInstallation& installa
         const double engine = mwbench::secondsOf([&] { kept = compareAlone(); });
         kept.clear();
         MainDialogOpsBench::clearResult(window);
+        // Both results' pages go back to the system untimed as well: the comparison gives back what
+        // is free once its readers are done, and the window's turn alone would pay for both results.
+        kiv::releaseFreedMemory();
         settle();
         compareRounds.add(engine, mwbench::secondsOf([&] { MainDialogOpsBench::clickCompare(window); }));
         if (MainDialogOpsBench::result(window).empty())
@@ -447,6 +451,7 @@ void measureOnDisk(MainDialog& window, const mwbench::TempInstallation& installa
             throw std::runtime_error("the batch run did not synchronize the trees");
         trees.resetRight();
         MainDialogOpsBench::clearResult(window);
+        kiv::releaseFreedMemory(); // as before a Compare: the batch run starts with no old result
         settle();
         syncRounds.add(batch, mwbench::secondsOf([&] { MainDialogOpsBench::clickSynchronize(window); }));
         if (!trees.isMirrored())

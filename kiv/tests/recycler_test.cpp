@@ -168,7 +168,7 @@ TEST_F(RecyclerTest, failuresNameTheItem)
     }
     catch (const FileError& e)
     {
-        const std::wstring expected = L"Unable to move \"" + utfConvert<std::wstring>(items_ / "missing") + L"\" to the recycle bin.\n\n";
+        const std::wstring expected = L"Unable to move \"" + utfConvert<std::wstring>(items_ / "missing") + L"\" to the Trash.\n\n";
         EXPECT_EQ(e.toString().rfind(expected, 0), 0u) << e.toString();
         EXPECT_NE(e.toString().find(L"ENOENT"), std::wstring::npos) << e.toString();
     }
@@ -180,7 +180,7 @@ TEST_F(RecyclerTest, failuresNameTheItem)
     }
     catch (const FileError& e)
     {
-        const std::wstring expected = L"Checking recycle bin failed for folder \"" + utfConvert<std::wstring>(items_ / "no-folder") + L"\".\n\n";
+        const std::wstring expected = L"Checking the Trash failed for folder \"" + utfConvert<std::wstring>(items_ / "no-folder") + L"\".\n\n";
         EXPECT_EQ(e.toString().rfind(expected, 0), 0u) << e.toString();
     }
 
@@ -241,7 +241,7 @@ std::string runTopDirCase(const TempFolder& mountPoint, const TopDirCase& c)
             }
             catch (const RecycleBinUnavailable& e)
             {
-                const std::wstring expected = L"The recycle bin is not available for \"" + utfConvert<std::wstring>(topDir + "/sub") + L"\".";
+                const std::wstring expected = L"The Trash is not available for \"" + utfConvert<std::wstring>(topDir + "/sub") + L"\".";
                 if (e.toString() != expected)
                     return "message: " + utfConvert<std::string>(e.toString());
             }

@@ -14,4 +14,9 @@ std::wstring aboutMainText()
 {
     return L"Nightwatcher\n\n" + mrq::buildInfoLine();
 }
+
+const char* aboutImageName(bool darkAppearance)
+{
+    return darkAppearance ? "nwt-logo-dark" : "nwt-logo-light";
+}
 }

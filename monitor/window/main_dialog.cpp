@@ -438,7 +438,8 @@ void MainDialog::onViewHelp(wxCommandEvent& /*event*/)
 
 void MainDialog::onMenuAbout(wxCommandEvent& /*event*/)
 {
-    kiv::showNotificationDialog(this, kiv::DialogInfoType::info, kiv::PopupDialogCfg().setTitle(kiv::translate(L"About")).setMainText(aboutMainText()));
+    kiv::showNotificationDialog(this, kiv::DialogInfoType::info, kiv::PopupDialogCfg().setTitle(kiv::translate(L"About")).setMainText(aboutMainText()),
+                                kiv::PopupImages().setIconImage(kiv::loadImage(aboutImageName(kiv::isDarkAppearance()))));
 }
 
 void MainDialog::onAddFolder(wxCommandEvent& /*event*/)

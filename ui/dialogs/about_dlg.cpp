@@ -31,6 +31,15 @@ AboutImageNames aboutImageNames(bool darkAppearance)
     return darkAppearance ? AboutImageNames{"mwr-logo-dark", "mwr-header-dark"} : AboutImageNames{"mwr-logo-light", "mwr-header-light"};
 }
 
+wxImage aboutHeaderImage(bool darkAppearance)
+{
+    const wxImage& name = kiv::loadImage(aboutImageNames(darkAppearance).header);
+    if (!name.IsOk())
+        return name; // the images are not loaded
+    const wxImage& picture = kiv::loadImage("Mirrorwright", -1, name.GetHeight());
+    return kiv::joinImages(picture, name, kiv::ImageJoinDirection::horizontal, kiv::ImageJoinAlignment::centre, kiv::dipToPixels(4));
+}
+
 wxSize shrinkToWidth(wxSize pictureSize, int maxWidth)
 {
     if (pictureSize.x <= maxWidth || pictureSize.x <= 0)
@@ -63,9 +72,9 @@ AboutDlg::AboutDlg(wxWindow* parent, const PathString& picturePath) : AboutDlgGe
 {
     kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonClose));
 
-    const AboutImageNames images = aboutImageNames(kiv::isDarkAppearance());
-    kiv::setImage(*m_bitmapHeader, kiv::loadImage(images.header));
-    kiv::setImage(*m_bitmapLogo, kiv::loadImage(images.logo));
+    const bool dark = kiv::isDarkAppearance();
+    kiv::setImage(*m_bitmapHeader, aboutHeaderImage(dark));
+    kiv::setImage(*m_bitmapLogo, kiv::loadImage(aboutImageNames(dark).logo));
 
     kiv::setImageWithLabel(*m_bpButtonForum, kiv::loadImage("mwr_forum"), L"Mirrorwright Forum", kiv::dipToPixels(5), kiv::dipToPixels(5));
     kiv::setImageWithLabel(*m_bpButtonEmail, kiv::loadImage("mwr_email"), contactEmailAddress(), kiv::dipToPixels(5), kiv::dipToPixels(5));

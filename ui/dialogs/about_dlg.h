@@ -1,5 +1,6 @@
-// The About box: the program's logo and banner (dark or light with the desktop), the build line, a
-// picture shrunk to its column, the forum and e-mail links and the translators. Modal, GUI thread only.
+// The About box: the program's logo and its header, the program's picture beside its lettered name
+// (dark or light with the desktop), the build line, a picture shrunk to its column, the forum and
+// e-mail links and the translators. Modal, GUI thread only.
 // A missing picture leaves its place empty; a link that cannot be opened is told in an error popup.
 #pragma once
 
@@ -23,6 +24,9 @@ struct AboutImageNames
     const char* header;
 };
 AboutImageNames aboutImageNames(bool darkAppearance);
+
+// The program's picture (the window's icon) at the height of the lettered name, and the name beside it.
+wxImage aboutHeaderImage(bool darkAppearance);
 
 // Never enlarges; keeps the proportions.
 wxSize shrinkToWidth(wxSize pictureSize, int maxWidth);

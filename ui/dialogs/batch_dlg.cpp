@@ -23,7 +23,7 @@ void setImageInColour(wxStaticBitmap& control, const char* name, bool inColour)
 BatchDialog::BatchDialog(wxWindow* parent, BatchDialogConfig& dlgCfg, const kiv::PathString& installDir) :
     BatchDlgGenerated(parent, wxID_ANY, kiv::translate(L"Save as a Batch Job"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
     dlgCfgOut_(dlgCfg),
-    postBatchAction_(*m_choicePostSyncAction, {{L"", L"", PostBatchAction::none},
+    postBatchAction_(*m_choicePostSyncAction, {{L"", kiv::translate(L"Do nothing"), PostBatchAction::none},
                                                {L"", kiv::translate(L"System: Sleep"), PostBatchAction::sleep},
                                                {L"", kiv::translate(L"System: Shut down"), PostBatchAction::shutdown}})
 {

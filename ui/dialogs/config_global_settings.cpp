@@ -41,7 +41,15 @@ wxImage getNotifyConditionImage(EmailNotifyCondition condition)
     return join(join(error, withWarning ? warning : blank(warning)), withSuccess ? success : blank(success));
 }
 
-std::wstring getDeviceRootText(const AfsDevice& device) { return AFS::getDisplayPath(AbstractPath(device, AfsPath())); }
+// A local volume's root alone is a path such as "/", which reads as a stray character beside its count:
+// it is named as the local disk it is.
+std::wstring getDeviceRootText(const AfsDevice& device)
+{
+    const std::wstring root = AFS::getDisplayPath(AbstractPath(device, AfsPath()));
+    if (device.ref().getDeviceKind() == DeviceKind::native)
+        return kiv::translate(L"Local disk") + L' ' + root;
+    return root;
+}
 }
 
 void ConfigDialog::setupGlobalSettings()

@@ -55,7 +55,7 @@ void ConfigDialog::setupSyncPage()
     }
     syncVariantDescLabel->SetMinSize({kiv::dipToPixels(250), -1});
 
-    recycleBinToggle->SetToolTip(translate(L"Retain deleted and overwritten files in the recycle bin"));
+    recycleBinToggle->SetToolTip(translate(L"Retain deleted and overwritten files in the Trash"));
     permanentDeleteToggle->SetToolTip(translate(L"Delete and overwrite files permanently"));
     versioningToggle->SetToolTip(translate(L"Move files to a user-defined folder"));
     setVariantButtonImages({{recycleBinToggle, "delete_recycler"}, {permanentDeleteToggle, "delete_permanently"},
@@ -195,7 +195,7 @@ void ConfigDialog::refreshDeletionArea(bool enabled)
     else if (deletionPolicy_ == DeletionPolicy::recycleBin)
     {
         kiv::setImage(*deletionIcon, coloured(getTrashImage(kiv::loadImage("delete_recycler").GetHeight()), enabled));
-        kiv::setTextIfChanged(*deletionDescLabel, kiv::translate(L"Retain deleted and overwritten files in the recycle bin"));
+        kiv::setTextIfChanged(*deletionDescLabel, kiv::translate(L"Retain deleted and overwritten files in the Trash"));
     }
     else
         kiv::setImage(*versioningIcon, coloured(kiv::loadImage("delete_versioning"), enabled));
@@ -217,9 +217,6 @@ void ConfigDialog::refreshVersioningLimits(bool enabled)
 
     const VersioningLimitStates states = getVersioningLimitStates(enabled, style, readLimitControls());
     versionMinCountCheck->SetValue(states.minCountChecked);
-    versionLimitsLabel->Show(states.labelShown);
-    for (wxSpinCtrl* spin : {versionLastDaysSpin, versionMinCountSpin, versionMaxCountSpin})
-        spin->Show(states.spinsShown);
     versionLimitsLabel->Enable(states.labelEnabled);
     versionLastDaysCheck->Enable(states.maxAgeEnabled);
     versionMaxCountCheck->Enable(states.maxCountEnabled);

@@ -54,7 +54,7 @@ std::vector<OptionalDialogItem> getOptionalDialogItems()
         shownWhenTrue(translate(L"Not enough free disk space available in:"), &GlobalConfig::warnDlgs, &WarningDialogs::warnNotEnoughDiskSpace),
         shownWhenTrue(translate(L"The following items have unresolved conflicts and will not be synchronized:"), &GlobalConfig::warnDlgs,
                       &WarningDialogs::warnUnresolvedConflicts),
-        shownWhenTrue(nameInWords(translate(L"The recycle bin is not available for %x."), L"%x", translate(L"folder")) + L" " + translate(L"Ignore and delete permanently each time recycle bin is unavailable?"),
+        shownWhenTrue(nameInWords(translate(L"The Trash is not available for %x."), L"%x", translate(L"folder")) + L" " + translate(L"Ignore and delete permanently each time the Trash is unavailable?"),
                       &GlobalConfig::warnDlgs, &WarningDialogs::warnRecycleBinNotAvailable),
         shownWhenTrue(translate(L"Cannot set directory locks for the following folders:"), &GlobalConfig::warnDlgs, &WarningDialogs::warnDirectoryLockFailed),
         shownWhenTrue(translate(L"The versioning folder must not be part of the synchronization.") + L" " + translate(L"The folder should be excluded via filter."),

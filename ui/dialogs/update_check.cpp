@@ -295,7 +295,9 @@ kiv::PopupDialogCfg updateAvailablePopupCfg(const std::string& onlineVersion, co
 
 kiv::PopupImages updateAvailablePopupImages()
 {
-    const int heartSize = static_cast<int>(std::lround(30 * kiv::getDpiScaleFactor()));
+    // No taller than a line of the button's text: a taller picture makes the button higher than its
+    // neighbours and lowers its label.
+    const int heartSize = kiv::dipToPixels(16);
     return kiv::PopupImages()
         .setIconImage(kiv::loadImage("Mirrorwright", kiv::scaleByDpi(48)))
         .setAnswerImage(kiv::ConfirmationButton::accept, kiv::loadImage("mwr_heart", heartSize));

@@ -7,6 +7,7 @@
 #include "kiv/file_move.h"
 #include "kiv/file_remove.h"
 #include "kiv/folder_create.h"
+#include "kiv/format_unit.h"
 #include "kiv/i18n.h"
 #include "kiv/shell_execute.h"
 #include "kiv/string_tools.h"
@@ -167,13 +168,13 @@ void downloadFile(DownloadProgressWindow& progress, const AutoUpdateFile& file, 
             // More than announced: the service is not what it claims; stop at once.
             if (written + static_cast<int64_t>(got) > file.fileSize)
                 throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"The file is larger than the %x bytes announced."), L"%x",
-                                                     kiv::numberTo<std::wstring>(file.fileSize)));
+                                                     kiv::formatNumber(file.fileSize)));
             output.write(buffer.data(), got);
             written += static_cast<int64_t>(got);
             progress.notifyProgress(static_cast<int64_t>(got));
         }
         if (written != file.fileSize)
-            throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"The file ended after %x bytes."), L"%x", kiv::numberTo<std::wstring>(written)));
+            throw kiv::SysError(kiv::replaceCopy(kiv::translate(L"The file ended after %x bytes."), L"%x", kiv::formatNumber(written)));
         output.close();
         kiv::moveAndRename(temporary, target, true /*replaceExisting*/);
     }

@@ -341,8 +341,8 @@ void GridDataRim<side>::renderColumnLabel(wxDC& dc, const wxRect& rect, kiv::Col
 {
     const wxRect inner = kiv::drawColumnLabelBackground(dc, rect, highlighted);
     wxRect textRect = inner;
-    textRect.x += kiv::dipToPixels(4);
-    textRect.width -= kiv::dipToPixels(4);
+    textRect.x += kiv::getCellGap();
+    textRect.width -= kiv::getCellGap();
     kiv::drawColumnLabelText(dc, textRect, getColumnLabel(colType), enabled);
 
     const std::optional<bool> ascending = getSortMarker(colType);

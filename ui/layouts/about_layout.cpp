@@ -41,7 +41,7 @@ AboutDlgGenerated::AboutDlgGenerated(wxWindow* parent, wxWindowID id, const wxSt
     m_sizerMainSection = new wxBoxSizer(wxVERTICAL);
     m_sizerMainSection->Add(makeLine(content, wxLI_HORIZONTAL), 0, wxEXPAND, 5);
     m_bitmapHeader = makeBitmap(content);
-    m_sizerMainSection->Add(m_bitmapHeader, 0, 0, 5);
+    m_sizerMainSection->Add(m_bitmapHeader, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
     m_sizerMainSection->Add(makeLine(content, wxLI_HORIZONTAL), 0, wxEXPAND, 5);
     auto* versionRow = new wxBoxSizer(wxHORIZONTAL);
     m_staticTextVersion = makeText(content, L"dummy");

@@ -2,6 +2,7 @@
 
 #include "ui/layouts/layout_building.h"
 #include "ui/layouts/web_links.h"
+#include "wx+/dialog_helpers.h"
 #include "wx+/layout_helpers.h"
 
 #include <wx/panel.h>
@@ -42,8 +43,8 @@ BatchDlgGenerated::BatchDlgGenerated(wxWindow* parent, wxWindowID id, const wxSt
     auto* header = new wxBoxSizer(wxHORIZONTAL);
     m_bitmapHeader = makeBitmap(this);
     header->Add(m_bitmapHeader, 0, wxTOP | wxBOTTOM | wxLEFT | ACV, 10);
-    m_staticTextHeader = makeText(this, L"Create a batch file for unattended synchronization. To start, double-click this file or schedule "
-                                        L"in a task planner: %x");
+    m_staticTextHeader = makeText(this, L"Create a batch file for unattended synchronization. To start, double-click this file, or run this "
+                                        L"command from a desktop launcher, cron or a systemd timer: %x");
     header->Add(m_staticTextHeader, 0, wxALL | ACH | ACV, 10);
     topSizer->Add(header, 0, 0, 5);
     topSizer->Add(makeLine(this, wxLI_HORIZONTAL), 0, wxEXPAND, 5);
@@ -104,6 +105,7 @@ BatchDlgGenerated::BatchDlgGenerated(wxWindow* parent, wxWindowID id, const wxSt
     m_sizerStdButtons->Add(m_buttonSaveAs, 0, wxALL | ACH | ACV, 5);
     m_buttonCancel = new wxButton(this, wxID_CANCEL, tr(L"Cancel"), wxDefaultPosition, wxSize(-1, -1));
     m_sizerStdButtons->Add(m_buttonCancel, 0, wxTOP | wxBOTTOM | wxRIGHT | ACV, 5);
+    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonSaveAs).setCancel(m_buttonCancel));
 
     kiv::finishTopLevel(*this, *topSizer);
 

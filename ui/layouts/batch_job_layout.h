@@ -1,6 +1,6 @@
 // The layout of saving the configuration as a batch job: the explanation, the progress dialog's
 // options, the error handling, the action when the run has finished and a link into the manual, then
-// "Save &as..." (wxID_SAVE, bold, default) and "Cancel". Resizable: extra height only to the options
+// "Cancel" and "Save &as..." (wxID_SAVE, bold, default) in the desktop's order. Resizable: extra height only to the options
 // panel. Five hooks, each letting the event continue by default; "Auto-close" reaches none. GUI thread only.
 #pragma once
 

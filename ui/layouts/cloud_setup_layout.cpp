@@ -2,6 +2,7 @@
 
 #include "ui/layouts/layout_building.h"
 #include "ui/layouts/web_links.h"
+#include "wx+/dialog_helpers.h"
 #include "wx+/layout_helpers.h"
 
 #include <wx/statline.h>
@@ -257,6 +258,7 @@ CloudSetupDlgGenerated::CloudSetupDlgGenerated(wxWindow* parent, wxWindowID id, 
     m_sizerStdButtons->Add(m_buttonOkay, 0, wxALL | ACV, 5);
     m_buttonCancel = new wxButton(this, wxID_CANCEL, tr(L"Cancel"), wxDefaultPosition, wxSize(-1, -1));
     m_sizerStdButtons->Add(m_buttonCancel, 0, wxTOP | wxBOTTOM | wxRIGHT | ACV, 5);
+    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonOkay).setCancel(m_buttonCancel));
 
     kiv::finishTopLevel(*this, *topSizer);
 

@@ -21,7 +21,7 @@ wxSizer* ConfigDlgGenerated::buildDeletionBlock()
     auto* handlingChoice = new wxBoxSizer(wxVERTICAL);
     handlingChoice->Add(makeText(body, L"Delete and overwrite:"), 0, wxALL, 5);
     auto* handlingButtons = new wxBoxSizer(wxVERTICAL);
-    recycleBinToggle = makeVariantToggle(body, L"&Recycle bin", ToggleFont::normal);
+    recycleBinToggle = makeVariantToggle(body, L"&Trash", ToggleFont::normal);
     handlingButtons->Add(recycleBinToggle, 0, wxEXPAND, 5);
     permanentDeleteToggle = makeVariantToggle(body, L"&Permanent", ToggleFont::normal);
     handlingButtons->Add(permanentDeleteToggle, 0, wxEXPAND, 5);
@@ -61,9 +61,10 @@ wxSizer* ConfigDlgGenerated::buildDeletionBlock()
     versioningCloudButton = makeBitmapButton(panel);
     versioningCloudButton->SetToolTip(tr(L"Access online storage"));
     folderInput->Add(versioningCloudButton, 0, wxEXPAND, 5);
-    folderColumn->Add(folderInput, 0, wxEXPAND, 5);
+    // The link and the online-storage button end at the margin the limits below keep.
+    folderColumn->Add(folderInput, 0, wxRIGHT | wxEXPAND, 5);
     folderRow->Add(folderColumn, 1, wxBOTTOM, 5);
-    panelSizer->Add(folderRow, 0, wxTOP | wxBOTTOM | wxLEFT | wxEXPAND, 5);
+    panelSizer->Add(folderRow, 0, wxALL | wxEXPAND, 5);
 
     auto* namingAndLimits = new wxBoxSizer(wxHORIZONTAL);
     auto* naming = new wxBoxSizer(wxVERTICAL);

@@ -2,6 +2,7 @@
 
 #include "ui/layouts/config_page_building.h"
 #include "ui/layouts/layout_building.h"
+#include "wx+/dialog_helpers.h"
 #include "wx+/layout_helpers.h"
 
 namespace mrq
@@ -55,6 +56,7 @@ ConfigDlgGenerated::ConfigDlgGenerated(wxWindow* parent, wxWindowID id, const wx
     buttonRowSizer->Add(okButton, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     cancelButton = new wxButton(this, wxID_CANCEL, tr(L"Cancel"));
     buttonRowSizer->Add(cancelButton, 0, wxBOTTOM | wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+    kiv::layoutStandardButtons(*buttonRowSizer, kiv::StandardButtons().setAccept(okButton).setCancel(cancelButton));
     mainSizer->Add(buttonRowSizer, 0, wxEXPAND, 5);
 
     kiv::finishTopLevel(*this, *mainSizer);

@@ -95,7 +95,7 @@ wxSizer* ConfigDlgGenerated::buildSyncVariantRow()
     movedCaption->Add(movedRightIcon, 0, wxBOTTOM | wxALIGN_CENTER_VERTICAL, 5);
     movedFilesLabel = makeText(body, L"Detect moved files");
     movedFilesLabel->SetToolTip(movedTooltip);
-    movedCaption->Add(movedFilesLabel, 0, wxALIGN_CENTER_VERTICAL, 5);
+    movedCaption->Add(movedFilesLabel, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 5); // a gap after the pictures
     movedRow->Add(movedCaption, 0, wxALL, 10);
     movedRow->Add(makeManualLink(body, L"More information", L"synchronization-settings"), 0,
                   wxBOTTOM | wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, 10);

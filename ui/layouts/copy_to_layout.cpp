@@ -1,6 +1,7 @@
 #include "ui/layouts/copy_to_layout.h"
 
 #include "ui/layouts/layout_building.h"
+#include "wx+/dialog_helpers.h"
 #include "wx+/layout_helpers.h"
 
 #include <wx/panel.h>
@@ -70,6 +71,7 @@ CopyToDlgGenerated::CopyToDlgGenerated(wxWindow* parent, wxWindowID id, const wx
     m_sizerStdButtons->Add(m_buttonCopy, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
     m_buttonCancel = new wxButton(this, wxID_CANCEL, tr(L"Cancel"));
     m_sizerStdButtons->Add(m_buttonCancel, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonCopy).setCancel(m_buttonCancel));
 
     kiv::finishTopLevel(*this, *topSizer);
 

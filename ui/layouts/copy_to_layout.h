@@ -1,7 +1,7 @@
 // The layout of copying items to another folder: header image and question, the read-only list of the
 // items and the target folder row (folder history box, "Browse", online storage) on the window-coloured
-// panel, then the two options, both ticked, at the left and "Copy" (wxID_OK, bold, default) and
-// "Cancel" at the right. Resizable and maximisable. Three hooks, each letting the event continue by
+// panel, then the two options, both ticked, at the left and "Cancel" and "Copy" (wxID_OK, bold,
+// default) at the right. Resizable and maximisable. Three hooks, each letting the event continue by
 // default; the folder row's buttons belong to the dialog's folder selector. GUI thread only.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "ui/layouts/delete_layout.h"
 
 #include "ui/layouts/layout_building.h"
+#include "wx+/dialog_helpers.h"
 #include "wx+/layout_helpers.h"
 
 #include <wx/panel.h>
@@ -37,14 +38,15 @@ DeleteDlgGenerated::DeleteDlgGenerated(wxWindow* parent, wxWindowID id, const wx
     topSizer->Add(content, 1, wxEXPAND, 5);
 
     m_sizerStdButtons = addStandardFoot(*this, *topSizer, wxEXPAND);
-    // "Recycle bin" is the desktop's trash.
-    m_checkBoxRecycleBin = new wxCheckBox(this, wxID_ANY, tr(L"&Recycle bin"), wxDefaultPosition, wxDefaultSize, 0);
+    // The freedesktop trash, under the name the desktops show.
+    m_checkBoxRecycleBin = new wxCheckBox(this, wxID_ANY, tr(L"&Trash"), wxDefaultPosition, wxDefaultSize, 0);
     m_sizerStdButtons->Add(m_checkBoxRecycleBin, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_sizerStdButtons->Add(0, 0, 1, wxEXPAND, 5);
     m_buttonDelete = makeDefaultButton(this, wxID_OK, L"dummy");
     m_sizerStdButtons->Add(m_buttonDelete, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
     m_buttonCancel = new wxButton(this, wxID_CANCEL, tr(L"Cancel"));
     m_sizerStdButtons->Add(m_buttonCancel, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonDelete).setCancel(m_buttonCancel));
 
     kiv::finishTopLevel(*this, *topSizer);
 

@@ -1,6 +1,6 @@
 // The layout of the question before deleting items: header image and question, the read-only list of
-// the items on the window-coloured panel (all spare size), then "&Recycle bin" at the left and the
-// confirm button (wxID_OK, bold, default; labelled by the dialog) and "Cancel" at the right.
+// the items on the window-coloured panel (all spare size), then "&Trash" at the left and "Cancel"
+// and the confirm button (wxID_OK, bold, default; labelled by the dialog) at the right.
 // Resizable and maximisable. Four hooks, each letting the event continue by default. GUI thread only.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "ui/layouts/highlight_layout.h"
 
 #include "ui/layouts/layout_building.h"
+#include "wx+/dialog_helpers.h"
 #include "wx+/layout_helpers.h"
 
 #include <wx/panel.h>
@@ -40,6 +41,7 @@ CfgHighlightDlgGenerated::CfgHighlightDlgGenerated(wxWindow* parent, wxWindowID 
     m_sizerStdButtons->Add(m_buttonOkay, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_buttonCancel = new wxButton(this, wxID_CANCEL, tr(L"Cancel"));
     m_sizerStdButtons->Add(m_buttonCancel, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonOkay).setCancel(m_buttonCancel));
 
     kiv::finishTopLevel(*this, *topSizer);
 

@@ -1,6 +1,6 @@
 // The layout of choosing after how many days without a run a configuration is highlighted: the
 // sentence and under it the number field (0..2000000000, centred) on the window-coloured panel, which
-// keeps its best width, then OK (bold, default) and Cancel. Three hooks, each letting the event
+// keeps its best width, then Cancel and OK (bold, default). Three hooks, each letting the event
 // continue by default. GUI thread only.
 #pragma once
 

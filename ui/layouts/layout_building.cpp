@@ -1,5 +1,6 @@
 #include "ui/layouts/layout_building.h"
 
+#include "kiv/dpi_scale.h"
 #include "kiv/i18n.h"
 #include "wx+/layout_helpers.h"
 
@@ -84,8 +85,12 @@ Header addHeader(wxWindow& dialog, wxSizer& topSizer, const wchar_t* text, int t
 
 wxTextCtrl* makeItemList(wxWindow* parent)
 {
-    return new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                          wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxBORDER_NONE);
+    auto* list = new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxBORDER_NONE);
+    // Borderless, its paths would touch the line before them and the header above: a margin inside,
+    // which scrolls with them.
+    kiv::setTextMargin(*list, kiv::dipToPixels(5));
+    return list;
 }
 
 void initDialog(wxDialog& dialog)

@@ -4,6 +4,7 @@
 #include "ui/layouts/layout_building.h"
 #include "ui/layouts/web_links.h"
 #include "wx+/color_theme.h"
+#include "wx+/dialog_helpers.h"
 #include "wx+/grid_render.h"
 #include "wx+/layout_helpers.h"
 
@@ -295,6 +296,7 @@ OptionsDlgGenerated::OptionsDlgGenerated(wxWindow* parent, wxWindowID id, const 
     m_sizerStdButtons->Add(m_buttonOkay, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_buttonCancel = new wxButton(this, wxID_CANCEL, tr(L"Cancel"));
     m_sizerStdButtons->Add(m_buttonCancel, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, 5);
+    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonOkay).setCancel(m_buttonCancel));
 
     kiv::finishTopLevel(*this, *topSizer);
     fitSections();

@@ -1,6 +1,6 @@
 // The layout of the password question: the message (extra height), the password row with both fields
 // side by side (the dialog shows one) and "&Show password", the error row as a sizer of its own, then
-// OK (bold, default) and Cancel. Resizable. Five hooks, one for both password fields; each lets the
+// Cancel and OK (bold, default). Resizable. Five hooks, one for both password fields; each lets the
 // event continue by default. GUI thread only.
 #pragma once
 

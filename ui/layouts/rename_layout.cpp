@@ -1,6 +1,7 @@
 #include "ui/layouts/rename_layout.h"
 
 #include "ui/layouts/layout_building.h"
+#include "wx+/dialog_helpers.h"
 #include "wx+/layout_helpers.h"
 
 #include <wx/panel.h>
@@ -45,6 +46,7 @@ RenameDlgGenerated::RenameDlgGenerated(wxWindow* parent, wxWindowID id, const wx
     m_sizerStdButtons->Add(m_buttonRename, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_buttonCancel = new wxButton(this, wxID_CANCEL, tr(L"Cancel"));
     m_sizerStdButtons->Add(m_buttonCancel, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonRename).setCancel(m_buttonCancel));
 
     kiv::finishTopLevel(*this, *topSizer);
 

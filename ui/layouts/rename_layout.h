@@ -1,6 +1,6 @@
 // The layout of renaming items: header image and question, the preview grid of old and new names
-// (all spare height), a line and the grey placeholder hint, the field for the new name, then "&Rename"
-// (wxID_OK, bold, default) and "Cancel". Resizable and maximisable. Three hooks, each letting the event
+// (all spare height), a line and the grey placeholder hint, the field for the new name, then "Cancel"
+// and "&Rename" (wxID_OK, bold, default). Resizable and maximisable. Three hooks, each letting the event
 // continue by default. GUI thread only.
 #pragma once
 

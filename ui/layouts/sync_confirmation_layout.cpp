@@ -1,6 +1,7 @@
 #include "ui/layouts/sync_confirmation_layout.h"
 
 #include "ui/layouts/layout_building.h"
+#include "wx+/dialog_helpers.h"
 #include "wx+/layout_helpers.h"
 
 #include <wx/statline.h>
@@ -92,6 +93,7 @@ SyncConfirmationDlgGenerated::SyncConfirmationDlgGenerated(wxWindow* parent, wxW
     m_sizerStdButtons->Add(m_buttonStartSync, 0, wxALIGN_CENTER_VERTICAL | wxBOTTOM | wxRIGHT | wxLEFT, 5);
     m_buttonCancel = new wxButton(this, wxID_CANCEL, tr(L"Cancel"));
     m_sizerStdButtons->Add(m_buttonCancel, 0, wxALIGN_CENTER_VERTICAL | wxBOTTOM | wxRIGHT, 5);
+    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonStartSync).setCancel(m_buttonCancel));
     bottom->Add(m_sizerStdButtons, 0, wxALIGN_RIGHT, 5);
     topSizer->Add(bottom, 1, wxEXPAND, 5);
 

@@ -1,7 +1,7 @@
 // The layout of the question before a synchronisation starts: header image and question, the variant
 // and a 2 x 7 statistics grid (images over numbers, each column's tooltip on both) centred on the
-// window-coloured panel, the check box against showing it again, and "Start" (wxID_OK, bold, default)
-// beside "Cancel". Not resizable; no title. The close box reaches onClose, the buttons onStartSync and
+// window-coloured panel, the check box against showing it again, and "Cancel" beside "Start" (wxID_OK,
+// bold, default). Not resizable; no title. The close box reaches onClose, the buttons onStartSync and
 // onCancel, whose defaults let the event continue. GUI thread only.
 #pragma once
 

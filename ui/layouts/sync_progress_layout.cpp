@@ -1,6 +1,7 @@
 #include "ui/layouts/sync_progress_layout.h"
 
 #include "ui/layouts/layout_building.h"
+#include "wx+/dialog_helpers.h"
 #include "wx+/layout_helpers.h"
 
 namespace mrq
@@ -185,6 +186,7 @@ SyncProgressPanelGenerated::SyncProgressPanelGenerated(wxWindow* parent, wxWindo
     m_sizerStdButtons->Add(m_buttonPause, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, 5);
     m_buttonStop = new wxButton(this, wxID_CANCEL, tr(L"Stop"));
     m_sizerStdButtons->Add(m_buttonStop, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, 5);
+    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonClose).setCancel(m_buttonStop));
     m_sizerRoot->Add(m_sizerStdButtons, 0, wxEXPAND, 5);
 
     kiv::finishPanel(*this, *m_sizerRoot);

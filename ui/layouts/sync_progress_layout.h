@@ -1,8 +1,8 @@
 // The layout of the synchronisation progress window's content: a header with the phase, the overall
 // percentage and the minimise button; the status text; the progress panel with the bytes and items
 // graphs around the counters and the error-handling row with the choice of what follows the run; the
-// result notebook; and the row with "Auto-close", "Close" (disabled, wxID_OK), "&Pause" and "Stop"
-// (wxID_CANCEL). Progress panel and notebook share the spare height, the two graphs theirs. It connects
+// result notebook; and the row with "Auto-close", "&Pause", "Stop" (wxID_CANCEL) and "Close"
+// (disabled, wxID_OK). Progress panel and notebook share the spare height, the two graphs theirs. It connects
 // no events: the window that holds it binds what it needs. GUI thread only.
 #pragma once
 

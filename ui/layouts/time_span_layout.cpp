@@ -1,6 +1,7 @@
 #include "ui/layouts/time_span_layout.h"
 
 #include "ui/layouts/layout_building.h"
+#include "wx+/dialog_helpers.h"
 #include "wx+/layout_helpers.h"
 
 #include <wx/panel.h>
@@ -33,11 +34,18 @@ SelectTimespanDlgGenerated::SelectTimespanDlgGenerated(wxWindow* parent, wxWindo
     auto* content = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     kiv::setSysBackground(*content, wxSYS_COLOUR_WINDOW);
     auto* contentSizer = new wxBoxSizer(wxHORIZONTAL);
-    // No right border on the first: the two share one gap of 10, the same as the outer margins.
-    m_calendarFrom = makeCalendar(content);
-    contentSizer->Add(m_calendarFrom, 0, wxTOP | wxBOTTOM | wxLEFT, 10);
-    m_calendarTo = makeCalendar(content);
-    contentSizer->Add(m_calendarTo, 0, wxALL, 10);
+    // Each calendar below its caption. No right border on the first column: the two share one gap of
+    // 10, the same as the outer margins.
+    const auto addColumn = [&](const wchar_t* caption, wxStaticText*& label, wxGenericCalendarCtrl*& calendar, int flags) {
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        label = new wxStaticText(content, wxID_ANY, tr(caption));
+        column->Add(label, 0, wxBOTTOM, 5);
+        calendar = makeCalendar(content);
+        column->Add(calendar, 0);
+        contentSizer->Add(column, 0, flags, 10);
+    };
+    addColumn(L"From:", m_staticTextFrom, m_calendarFrom, wxTOP | wxBOTTOM | wxLEFT);
+    addColumn(L"To:", m_staticTextTo, m_calendarTo, wxALL);
     kiv::finishPanel(*content, *contentSizer);
     topSizer->Add(content, 0, wxEXPAND, 5);
 
@@ -46,6 +54,7 @@ SelectTimespanDlgGenerated::SelectTimespanDlgGenerated(wxWindow* parent, wxWindo
     m_sizerStdButtons->Add(m_buttonOkay, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_buttonCancel = new wxButton(this, wxID_CANCEL, tr(L"Cancel"));
     m_sizerStdButtons->Add(m_buttonCancel, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonOkay).setCancel(m_buttonCancel));
 
     kiv::finishTopLevel(*this, *topSizer);
 

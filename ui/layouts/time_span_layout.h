@@ -1,7 +1,7 @@
-// The layout of picking a span of days: two month calendars side by side on the window-coloured panel
-// (from, to; holidays and surrounding weeks shown, the first weekday left to the dialog), then OK
-// (bold, default) and Cancel. Not resizable. Five hooks, each calendar its own; each lets the event
-// continue by default. GUI thread only.
+// The layout of picking a span of days: two month calendars side by side on the window-coloured panel,
+// each below its caption ("From:", "To:"; holidays and surrounding weeks shown, the first weekday
+// left to the dialog), then Cancel and OK (bold, default). Not resizable. Five hooks, each calendar its
+// own; each lets the event continue by default. GUI thread only.
 #pragma once
 
 #include <wx/button.h>
@@ -9,6 +9,7 @@
 #include <wx/calctrl.h> // declares the calendar base the generic one derives from
 #include <wx/generic/calctrlg.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 namespace mrq
 {
@@ -24,7 +25,9 @@ public:
 
     // What the hand-written window fills in and reads, in the order of creation. The generic calendar,
     // since the native one ignores the holiday, surrounding-weeks and first-weekday styles.
+    wxStaticText* m_staticTextFrom;
     wxGenericCalendarCtrl* m_calendarFrom;
+    wxStaticText* m_staticTextTo;
     wxGenericCalendarCtrl* m_calendarTo;
     wxBoxSizer* m_sizerStdButtons;
     wxButton* m_buttonOkay;

@@ -69,21 +69,49 @@ struct FaceInputs
     }
 };
 
-struct ComposedFace
+struct FaceBitmaps
 {
-    FaceInputs inputs;
     wxBitmap label;
     wxBitmap disabled;
     wxSize minSize;
     std::vector<kiv::PictureOnColour> pictures; // as the check of what the user sees is told them
 };
 
-// Kept by the button: the face it shows and the one it showed before; its pictures are the shown one's.
+struct ComposedFace
+{
+    FaceInputs inputs;
+    FaceBitmaps withTexts;
+    FaceBitmaps pictureAlone;
+};
+
+// Kept by the button: the face it shows, in which form, and the one it showed before; its pictures
+// are those of the form shown.
 struct ButtonFaces : kiv::ShownPictures
 {
     ComposedFace shown;
     std::optional<ComposedFace> before;
+    FaceForm form = FaceForm::withTexts;
 };
+
+FaceBitmaps setFaceImage(wxBitmapButton& button, const wxImage& image, std::vector<kiv::PictureOnColour> pictures)
+{
+    kiv::setButtonImage(button, image);
+    return {button.GetBitmapLabel(), button.GetBitmapDisabled(), button.GetMinSize(), std::move(pictures)};
+}
+
+const FaceBitmaps& inForm(const ComposedFace& face, FaceForm form)
+{
+    return form == FaceForm::pictureAlone ? face.pictureAlone : face.withTexts;
+}
+
+void showFace(wxBitmapButton& button, ButtonFaces& faces)
+{
+    const FaceBitmaps& face = inForm(faces.shown, faces.form);
+    button.SetBitmapLabel(face.label);
+    button.SetBitmapDisabled(face.disabled);
+    button.SetMinSize(face.minSize);
+    faces.pictures = face.pictures;
+}
 
 wxImage smallIcon(std::string_view name)
 {
@@ -95,12 +123,15 @@ wxImage extraIcon(std::string_view name)
     return kiv::loadImage(name, kiv::dipToPixels(20), kiv::dipToPixels(20));
 }
 
-// The grey icon of a button that is not the next step is a hint, greyed on purpose.
-std::vector<kiv::PictureOnColour> picturesOf(const FaceInputs& inputs, const wxColour& colour)
+// The face's pictures on its colour; the grey icon of a button that is not the next step is a hint,
+// greyed on purpose.
+std::vector<kiv::PictureOnColour> picturesOf(const FaceInputs& inputs, const wxColour& colour, FaceForm form)
 {
     std::vector<kiv::PictureOnColour> pictures;
     if (inputs.iconInColour)
         pictures.push_back({"", inputs.icon, colour});
+    if (form == FaceForm::pictureAlone)
+        return pictures;
     if (!inputs.smallIconName.empty())
         pictures.push_back({inputs.smallIconName, smallIcon(inputs.smallIconName), colour});
     if (!inputs.extraIconName.empty())
@@ -130,6 +161,22 @@ wxImage composeFace(const FaceInputs& inputs)
 
     const int width = std::max(face.GetWidth() + kiv::dipToPixels(10), kiv::dipToPixels(170));
     return kiv::resizeCanvas(face, {width, face.GetHeight()}, wxALIGN_CENTER);
+}
+
+wxImage composePictureAlone(const FaceInputs& inputs)
+{
+    const wxImage faceIcon = inputs.iconInColour ? inputs.icon : kiv::toGreyScale(inputs.icon);
+    return kiv::resizeCanvas(faceIcon, faceIcon.GetSize() + wxSize(kiv::dipToPixels(10), 0), wxALIGN_CENTER);
+}
+
+ComposedFace composeFaces(wxBitmapButton& button, FaceInputs inputs, const wxColour& colour)
+{
+    ComposedFace face{.withTexts = setFaceImage(button, composeFace(inputs), picturesOf(inputs, colour, FaceForm::withTexts)),
+                      .pictureAlone = setFaceImage(button, composePictureAlone(inputs), picturesOf(inputs, colour, FaceForm::pictureAlone))};
+    // The bar keeps its height whichever form its buttons show.
+    face.pictureAlone.minSize.IncTo({0, face.withTexts.minSize.y});
+    face.inputs = std::move(inputs);
+    return face;
 }
 }
 
@@ -161,21 +208,36 @@ void setBitmapButtonColour(wxBitmapButton& button, const wxImage& icon, const wx
 
     auto faces = std::make_unique<ButtonFaces>();
     if (kept && kept->before && kept->before->inputs.sameAs(inputs))
-    {
         faces->shown = *kept->before;
-        button.SetBitmapLabel(faces->shown.label);
-        button.SetBitmapDisabled(faces->shown.disabled);
-        button.SetMinSize(faces->shown.minSize);
-    }
     else
-    {
-        kiv::setButtonImage(button, composeFace(inputs));
-        std::vector<kiv::PictureOnColour> pictures = picturesOf(inputs, colour);
-        faces->shown = ComposedFace{std::move(inputs), button.GetBitmapLabel(), button.GetBitmapDisabled(), button.GetMinSize(), std::move(pictures)};
-    }
+        faces->shown = composeFaces(button, std::move(inputs), colour);
     if (kept)
+    {
         faces->before = kept->shown;
-    faces->pictures = faces->shown.pictures;
+        faces->form = kept->form;
+    }
+    showFace(button, *faces);
     button.SetClientObject(faces.release()); // the button owns it
+}
+
+void setFaceForm(wxBitmapButton& button, FaceForm form)
+{
+    auto* faces = dynamic_cast<ButtonFaces*>(button.GetClientObject());
+    if (!faces || faces->form == form)
+        return;
+    faces->form = form;
+    showFace(button, *faces);
+}
+
+FaceForm getFaceForm(const wxBitmapButton& button)
+{
+    const auto* faces = dynamic_cast<const ButtonFaces*>(button.GetClientObject());
+    return faces ? faces->form : FaceForm::withTexts;
+}
+
+int getFaceMinWidth(const wxBitmapButton& button, FaceForm form)
+{
+    const auto* faces = dynamic_cast<const ButtonFaces*>(button.GetClientObject());
+    return faces ? inForm(faces->shown, form).minSize.x : 0;
 }
 }

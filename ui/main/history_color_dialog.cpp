@@ -29,14 +29,14 @@ HistoryColorDialog::HistoryColorDialog(wxWindow* parent, const RgbColor& initial
     const int gap = kiv::dipToPixels(8);
     const int swatchSize = kiv::dipToPixels(20);
 
-    auto* swatches = new wxGridSizer(8, kiv::dipToPixels(4), kiv::dipToPixels(4));
+    auto* swatches = new wxBoxSizer(wxHORIZONTAL); // one row, however many colours are offered
     for (const RgbColor& color : offered)
     {
         const wxImage image = kiv::createRectangleImage({swatchSize, swatchSize}, toWxColour(color), wxColour(221, 221, 221), kiv::dipToPixels(1));
         auto* button = new wxBitmapButton(this, wxID_ANY, kiv::bitmapFromImage(image));
         button->SetToolTip(wxString::Format(L"%d, %d, %d", color.red, color.green, color.blue));
         button->Bind(wxEVT_BUTTON, [this, color](wxCommandEvent&) { setColor(color); });
-        swatches->Add(button);
+        swatches->Add(button, 0, swatches->IsEmpty() ? 0 : wxLEFT, kiv::dipToPixels(4));
     }
     main->Add(swatches, 0, wxALL, gap);
 

@@ -45,7 +45,9 @@ namespace mrq
 // for the settings menus and the run callbacks
 class StatusHandler;
 struct LocalMenuEntry;
+struct MainBarWidths;
 struct UpdateCheckResult;
+struct ViewBarWidths;
 enum class SettingsRefresh;
 
 class CheckRowsEvent;
@@ -289,14 +291,16 @@ private:
     void onResizeTopButtonPanel(wxEvent& event);
     void onResizeConfigPanel(wxEvent& event);
     void onResizeViewFilterPanel(wxEvent& event);
+    void onResizeStatusRow(wxEvent& event);
     void onResizeFolderPairs(wxEvent& event);
     void onLayoutOnFirstIdle(wxIdleEvent& event);
-    // The window's minimum is its panes' layout's (no button or text squeezed below its own minimum),
-    // and the window is at least that large. Called once the view settings show the buttons of the view:
-    // before, all of them are shown. (Not on the first idle: the panes may lie mid-way then.)
+    // The window's minimum is what its panes' layout needs with every bar at its least (no button or
+    // text squeezed below its own minimum), and the window is at least that large. (Not on the first
+    // idle: the panes may lie mid-way then.)
     void fitMinSizeToLayout();
-    // The width the docks at the left and the widest of the bars need together.
-    int getMinClientWidth(std::initializer_list<wxWindow*> bars);
+    // The width the docks at the left and the widest of the bars need together, given each bar's needs.
+    int getMinClientWidth(std::initializer_list<std::pair<const wxWindow*, int>> barNeeds);
+    int getFolderPairsLeastWidth();
     // Everything in the window that an operation must not change is off until the guard ends, also
     // when an exception leaves the operation; a guard dismissed because the window closes meanwhile
     // leaves the controls alone.
@@ -499,6 +503,24 @@ private:
     void updateFilterButton(kiv::ToggleButton& button, const char* imageName, int32_t count);
     void updateStatusBar(const FileView::ItemStats& statsLeft, const FileView::ItemStats& statsRight);
     int getViewTypeImageHeight() const;
+    void toggleViewButton(kiv::ToggleButton& button);
+
+    // The bars give room as the window narrows, each to its least width (main_dialog_bar_room.cpp).
+
+    MainBarWidths measureMainBar() const;
+    void fitMainBar(); // the big buttons with their texts, or their pictures alone
+    // The category buttons of the view in the bar's order, shown or folded into its menu.
+    std::vector<kiv::ToggleButton*> getViewTogglesOfView() const;
+    wxWindow* getStatisticsCaption() const;
+    ViewBarWidths measureViewBar(const std::vector<kiv::ToggleButton*>& toggles) const;
+    int getViewBarLeastWidth() const;
+    void fitViewSettingsBar();
+    // Check items of the view settings menu, in the bar's order, for the buttons folded into it.
+    std::vector<LocalMenuEntry> makeFoldedViewToggleEntries();
+    void fitStatusRow(); // the side texts in the first form that fits, then laid out
+    std::set<const kiv::ToggleButton*> foldedViewToggles;
+    FileView::ItemStats statusStatsLeft;
+    FileView::ItemStats statusStatsRight;
 
     // Comparison and synchronisation start: what the full synchronisation and that of the selection share
 

@@ -166,6 +166,7 @@ void MainDialog::bindKeysDropsAndSizes()
     topButtonsPanel->Bind(wxEVT_SIZE, &MainDialog::onResizeTopButtonPanel, this);
     configPanel->Bind(wxEVT_SIZE, &MainDialog::onResizeConfigPanel, this);
     viewSettingsPanel->Bind(wxEVT_SIZE, &MainDialog::onResizeViewFilterPanel, this);
+    statusPanel->Bind(wxEVT_SIZE, &MainDialog::onResizeStatusRow, this);
 }
 
 void MainDialog::bindCenterGridActions()

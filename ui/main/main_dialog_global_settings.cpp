@@ -32,7 +32,8 @@ void MainDialog::setGlobalCfgOnInit(const GlobalConfig& globalCfg)
 
     // The first start's size shows the whole main bar beside the docks at the left, with room for a
     // window frame, whose size is known only once the window is shown.
-    const wxSize defaultSize(std::max(kiv::dipToPixels(900), getMinClientWidth({topButtonsPanel}) + kiv::dipToPixels(16)),
+    const wxSize defaultSize(std::max(kiv::dipToPixels(900), getMinClientWidth({{topButtonsPanel, topButtonsPanel->GetSizer()->CalcMin().x}}) +
+                                                                 kiv::dipToPixels(16)),
                              kiv::dipToPixels(600));
     kiv::WindowLayout::setInitial(*this, kiv::WindowLayout::toScreenRect(layout.mainWindow), defaultSize);
 

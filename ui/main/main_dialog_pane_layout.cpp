@@ -4,6 +4,7 @@
 #include "ui/main/main_dialog.h"
 
 #include "ui/main/folder_pair.h"
+#include "ui/view/bar_room_rules.h"
 #include "ui/view/main_refresh_rules.h"
 #include "kiv/dpi_scale.h"
 #include "wx+/window_layout.h"
@@ -30,17 +31,19 @@ void MainDialog::onResizeTopButtonPanel(wxEvent& event)
     event.Skip();
     const wxSize size = topButtonsPanel->GetSize();
     const int orientation = isTopButtonPanelHorizontal(size.x, size.y) ? wxHORIZONTAL : wxVERTICAL;
-    if (topButtonsSizer->GetOrientation() == orientation)
-        return;
-    topButtonsSizer->SetOrientation(orientation);
-    const bool horizontal = orientation == wxHORIZONTAL;
-    if (wxSizer* compareGroup = compareButton->GetContainingSizer())
-        if (wxSizerItem* first = compareGroup->GetItem(size_t{0}))
-            first->SetProportion(horizontal ? 1 : 0);
-    for (wxWindow* button : std::initializer_list<wxWindow*>{cancelButton, compareButton, syncButton})
-        if (wxSizerItem* item = topButtonsSizer->GetItem(button, true /*recursive*/))
-            item->SetProportion(horizontal ? 0 : 1);
-    topButtonsPanel->Layout();
+    if (topButtonsSizer->GetOrientation() != orientation)
+    {
+        topButtonsSizer->SetOrientation(orientation);
+        const bool horizontal = orientation == wxHORIZONTAL;
+        if (wxSizer* compareGroup = compareButton->GetContainingSizer())
+            if (wxSizerItem* first = compareGroup->GetItem(size_t{0}))
+                first->SetProportion(horizontal ? 1 : 0);
+        for (wxWindow* button : std::initializer_list<wxWindow*>{cancelButton, compareButton, syncButton})
+            if (wxSizerItem* item = topButtonsSizer->GetItem(button, true /*recursive*/))
+                item->SetProportion(horizontal ? 0 : 1);
+        topButtonsPanel->Layout();
+    }
+    fitMainBar();
 }
 
 void MainDialog::onResizeConfigPanel(wxEvent& event)
@@ -68,14 +71,22 @@ void MainDialog::onResizeViewFilterPanel(wxEvent& event)
     event.Skip();
     const wxSize size = viewSettingsPanel->GetSize();
     const int orientation = isViewFilterPanelHorizontal(size.x, size.y) ? wxHORIZONTAL : wxVERTICAL;
-    if (viewSettingsSizer->GetOrientation() == orientation)
-        return;
-    viewSettingsSizer->SetOrientation(orientation);
-    viewButtonsSizer->SetOrientation(orientation);
-    statisticsSizer->SetOrientation(orientation);
-    setOrientationOfInnerSizers(*viewButtonsSizer, orientation == wxHORIZONTAL ? wxVERTICAL : wxHORIZONTAL);
-    viewSettingsPanel->Layout();
-    statisticsPanel->Layout();
+    if (viewSettingsSizer->GetOrientation() != orientation)
+    {
+        viewSettingsSizer->SetOrientation(orientation);
+        viewButtonsSizer->SetOrientation(orientation);
+        statisticsSizer->SetOrientation(orientation);
+        setOrientationOfInnerSizers(*viewButtonsSizer, orientation == wxHORIZONTAL ? wxVERTICAL : wxHORIZONTAL);
+        viewSettingsPanel->Layout();
+        statisticsPanel->Layout();
+    }
+    fitViewSettingsBar();
+}
+
+void MainDialog::onResizeStatusRow(wxEvent& event)
+{
+    event.Skip();
+    fitStatusRow();
 }
 
 void MainDialog::onResizeFolderPairs(wxEvent& event)
@@ -112,23 +123,23 @@ void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event)
     topButtonsPanel->Layout();
 }
 
-int MainDialog::getMinClientWidth(std::initializer_list<wxWindow*> bars)
+int MainDialog::getFolderPairsLeastWidth()
+{
+    // The halves of the first pair may shrink to a pixel in the layout, yet each needs its folder box,
+    // buttons and label; the two share the width equally.
+    const int halfNeeds = std::max(firstPairLeftPanel->GetSizer()->CalcMin().x, firstPairRightPanel->GetSizer()->CalcMin().x);
+    const int halfGets = std::max(firstPairLeftPanel->GetEffectiveMinSize().x, firstPairRightPanel->GetEffectiveMinSize().x);
+    return folderPairsPanel->GetSizer()->CalcMin().x + 2 * std::max(0, halfNeeds - halfGets);
+}
+
+int MainDialog::getMinClientWidth(std::initializer_list<std::pair<const wxWindow*, int>> barNeeds)
 {
     // Each bar needs its own minimum beside what the layout puts left and right of it: the docks at the
     // left, its gripper and border.
     const int clientWidth = GetClientSize().x;
     int minWidth = 0;
-    for (wxWindow* bar : bars)
+    for (const auto& [bar, needs] : barNeeds)
     {
-        int needs = bar->GetSizer()->CalcMin().x;
-        if (bar == folderPairsPanel)
-        {
-            // The halves of the first pair may shrink to a pixel in the layout, yet each needs its folder
-            // box, buttons and label; the two share the width equally.
-            const int halfNeeds = std::max(firstPairLeftPanel->GetSizer()->CalcMin().x, firstPairRightPanel->GetSizer()->CalcMin().x);
-            const int halfGets = std::max(firstPairLeftPanel->GetEffectiveMinSize().x, firstPairRightPanel->GetEffectiveMinSize().x);
-            needs += 2 * std::max(0, halfNeeds - halfGets);
-        }
         const wxRect placed = bar->GetRect();
         minWidth = std::max(minWidth, placed.x + needs + std::max(0, clientWidth - placed.GetRight() - 1));
     }
@@ -139,7 +150,14 @@ void MainDialog::fitMinSizeToLayout()
 {
     if (IsBeingDeleted() || GetClientSize().x <= 0 || topButtonsPanel->GetSize().x <= 0)
         return; // hidden (during a synchronisation): nothing is placed to measure
-    const wxSize minSize = ClientToWindowSize({getMinClientWidth({topButtonsPanel, folderPairsPanel, viewSettingsPanel}), kiv::dipToPixels(400)});
+    // The bars at their least: the window's minimum does not follow what a comparison puts in them.
+    const int mainBarNeeds = topButtonsSizer->GetOrientation() == wxHORIZONTAL ? getMainBarLeastWidth(measureMainBar())
+                                                                               : topButtonsPanel->GetSizer()->CalcMin().x;
+    const int viewBarNeeds = viewSettingsSizer->GetOrientation() == wxHORIZONTAL ? getViewBarLeastWidth()
+                                                                                 : viewSettingsPanel->GetSizer()->CalcMin().x;
+    const int minClientWidth = getMinClientWidth({{topButtonsPanel, mainBarNeeds}, {folderPairsPanel, getFolderPairsLeastWidth()},
+                                                  {viewSettingsPanel, viewBarNeeds}});
+    const wxSize minSize = ClientToWindowSize({minClientWidth, kiv::dipToPixels(400)});
     if (minSize == GetMinSize())
         return;
     kiv::WindowLayout::setMinSizeWithinWorkArea(*this, minSize);

@@ -118,8 +118,12 @@ std::vector<LocalMenuEntry> MainDialog::makeViewTypeMenu()
 
 std::vector<LocalMenuEntry> MainDialog::makeViewFilterMenu()
 {
-    return {{kiv::translate(L"&Save as default"), kiv::loadImage("cfg_save", kiv::scaleByDpi(menuImageDip)), true,
-             [this] { saveViewFilterDefault(); }}};
+    std::vector<LocalMenuEntry> entries = makeFoldedViewToggleEntries();
+    if (!entries.empty())
+        entries.push_back({});
+    entries.push_back({kiv::translate(L"&Save as default"), kiv::loadImage("cfg_save", kiv::scaleByDpi(menuImageDip)), true,
+                       [this] { saveViewFilterDefault(); }});
+    return entries;
 }
 
 std::vector<LocalMenuEntry> MainDialog::makeLayoutMenu()
@@ -164,10 +168,13 @@ void MainDialog::onViewTypeContextMouse(wxMouseEvent& /*event*/) { popupAtUpperR
 
 void MainDialog::onToggleViewButton(wxCommandEvent& event)
 {
-    auto* button = dynamic_cast<kiv::ToggleButton*>(event.GetEventObject());
-    if (!button)
-        return;
-    button->setActive(!button->isActive());
+    if (auto* button = dynamic_cast<kiv::ToggleButton*>(event.GetEventObject()))
+        toggleViewButton(*button);
+}
+
+void MainDialog::toggleViewButton(kiv::ToggleButton& button)
+{
+    button.setActive(!button.isActive());
     updateGui();
     overviewGrid->clearSelection(kiv::SelectEventMode::notify); // the file grids drop their tree marks
 }
@@ -199,7 +206,7 @@ void MainDialog::saveViewFilterDefault()
     {
         const kiv::ToggleButton& button = *(this->*viewFilterBindings[i].toggle);
         stored[i] = globalConfig.viewFilterDefault.*viewFilterBindings[i].flag;
-        buttons[i] = {button.IsShown(), button.isActive()};
+        buttons[i] = {button.IsShown() || foldedViewToggles.contains(&button), button.isActive()};
     }
     const std::array<bool, viewFilterButtonCount> saved = getViewFilterDefaultsToSave(stored, buttons);
     for (size_t i = 0; i < viewFilterButtonCount; ++i)

@@ -35,7 +35,7 @@ void MainDialog::setStatusInfo(const wxString& text, bool highlight)
     {
         setStatusLook(*statusCenterLabel, highlight, getTemporaryStatusColour());
         kiv::setTextIfChanged(*statusCenterLabel, text);
-        statusPanel->Layout();
+        fitStatusRow();
     }
     statusTextHighlighted = highlight;
 }
@@ -62,6 +62,6 @@ void MainDialog::popStatusInfo()
     const auto until = std::chrono::steady_clock::now() + temporaryStatusDuration;
     guiQueue.processAsync([until] { std::this_thread::sleep_until(until); }, [this] { popStatusInfo(); });
     kiv::setTextIfChanged(*statusCenterLabel, pop->text);
-    statusPanel->Layout();
+    fitStatusRow();
 }
 }

@@ -1,6 +1,7 @@
 // The view filter buttons of the main window with their row counts, the view filter applied to the
 // file grids and the overview, and the status bar's counts of the rows shown. The count pictures are
-// drawn only when a count changes, since every refresh of the window passes here.
+// drawn only when a count changes, since every refresh of the window passes here. What the bars have
+// no room for is folded (main_dialog_bar_room.cpp).
 #include "ui/main/main_dialog.h"
 
 #include "ui/grids/file_grid.h"
@@ -8,7 +9,6 @@
 #include "ui/main/toggle_images.h"
 #include "ui/view/grid_and_tree_filter.h"
 #include "ui/view/view_filter_buttons.h"
-#include "wx+/window_layout.h"
 
 namespace mrq
 {
@@ -38,6 +38,7 @@ void MainDialog::updateFilterButton(kiv::ToggleButton& button, const char* image
         button.tellPictures(images.pressedPictures, {});
         statisticsShown[&button] = count;
     }
+    foldedViewToggles.erase(&button); // folded again, where the bar is short, once every button of the view is in
     showIfChanged(button, count > 0);
 }
 
@@ -78,6 +79,7 @@ bool MainDialog::updateGridViewData(SyncStatistics* statistics)
     showIfChanged(*viewTypeToggle, anyShown);
     showIfChanged(*viewFilterMenuButton, anyShown);
     viewSettingsPanel->Layout();
+    fitViewSettingsBar();
 
     for (kiv::Grid* grid : {leftGrid, centerGrid, rightGrid, overviewGrid})
         grid->Refresh();
@@ -88,25 +90,10 @@ bool MainDialog::updateGridViewData(SyncStatistics* statistics)
 
 void MainDialog::updateStatusBar(const FileView::ItemStats& statsLeft, const FileView::ItemStats& statsRight)
 {
-    bool layoutChanged = false;
-    const auto setSide = [&](const FileView::ItemStats& stats, wxWindow& foldersIcon, wxStaticText& foldersLabel, wxWindow& filesIcon,
-                             wxStaticText& filesLabel, wxStaticText& dataLabel)
-    {
-        const StatusBarSideTexts texts = getStatusBarSideTexts(stats);
-        if (foldersIcon.IsShown() != texts.folderIconShown || filesIcon.IsShown() != texts.fileIconShown)
-            layoutChanged = true;
-        showIfChanged(foldersIcon, texts.folderIconShown);
-        showIfChanged(filesIcon, texts.fileIconShown);
-        kiv::setTextIfChanged(foldersLabel, texts.folderLabel, &layoutChanged);
-        kiv::setTextIfChanged(filesLabel, texts.fileLabel, &layoutChanged);
-        kiv::setTextIfChanged(dataLabel, texts.sizeLabel, &layoutChanged);
-    };
-    setSide(statsLeft, *leftFoldersIcon, *leftFoldersLabel, *leftFilesIcon, *leftFilesLabel, *leftDataLabel);
-    setSide(statsRight, *rightFoldersIcon, *rightFoldersLabel, *rightFilesIcon, *rightFilesLabel, *rightDataLabel);
-
+    statusStatsLeft = statsLeft;
+    statusStatsRight = statsRight;
     const FileView& fileView = filegrid::getDataView(*centerGrid);
     setStatusInfo(getShowingItemsText(fileView.rowsTotal(), fileView.rowsOnView()), false /*highlight*/);
-    if (layoutChanged)
-        statusPanel->Layout();
+    fitStatusRow();
 }
 }

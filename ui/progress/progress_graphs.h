@@ -1,16 +1,14 @@
-// The curves and axis labels of the progress graphs: a measured amount over elapsed time (kept as at
+// The curves of the progress graphs: a measured amount over elapsed time (kept as at
 // most one sample per tenth of a second, 2,500,000 at most, looked up by binary search), the straight
-// estimate towards the expected end, a vertical time marker, the two bars of the comparison panel
-// with the line between them, and the labels of bytes, item counts and elapsed time. Nothing here
-// fails; the curves are fed and drawn on the GUI thread.
+// estimate towards the expected end, a vertical time marker, and the two bars of the comparison panel
+// with the line between them; their axis labels are graph_labels.h's. Nothing here fails; the curves
+// are fed and drawn on the GUI thread.
 //
 //   appendSample(1, 5); appendSample(1.05, 7)  => one sample stored, (1.05, 7) the last one
-//   LabelFormatterBytes().blockSizeFor(1000)    => 1024       (1200) => 2048
-//   LabelFormatterTimeElapsed().blockSizeFor(150000) => 172800 (two days)
-//   LabelFormatterTimeElapsed().formatLabel(59.6, 60) => L"01:00"     (1, 5) => L"1 sec"
 #pragma once
 
 #include "kiv/ring_buffer.h"
+#include "ui/widgets/graph_labels.h"
 #include "wx+/graph_curves.h"
 
 #include <wx/colour.h>
@@ -104,29 +102,5 @@ class CurveDataProgressSeparatorLine : public kiv::CurveData
 public:
     std::pair<double, double> xRange() const override { return {0, 1}; }
     void samplePoints(double minX, double maxX, wxSize areaSize, std::vector<kiv::GraphPoint>& points) const override;
-};
-
-// Steps of powers of two; labels as file sizes.
-class LabelFormatterBytes : public kiv::LabelFormatter
-{
-public:
-    double blockSizeFor(double proposedBlockSize) const override;
-    std::wstring formatLabel(double value, double blockSize) const override;
-};
-
-// Steps of 1, 2, 5 and nice numbers above 10; labels as grouped whole numbers.
-class LabelFormatterItemCount : public kiv::LabelFormatter
-{
-public:
-    double blockSizeFor(double proposedBlockSize) const override;
-    std::wstring formatLabel(double value, double blockSize) const override;
-};
-
-// Steps of round seconds, minutes, hours and days; labels "%x sec" below a minute, else a time span.
-class LabelFormatterTimeElapsed : public kiv::LabelFormatter
-{
-public:
-    double blockSizeFor(double proposedBlockSize) const override;
-    std::wstring formatLabel(double value, double blockSize) const override;
 };
 }

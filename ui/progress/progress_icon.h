@@ -1,11 +1,12 @@
-// The notification-area icon of a run: its progress painted into the icon's picture, filling up from
-// the top in reading order. The part done shows the picture, dimmed less as the run advances, the
-// rest is amber, and a black staircase line separates them. A picture is painted only when the number
-// of done pixels changes; otherwise the last one is handed back (the same shared image). Nothing
-// fails: an empty base picture gives empty images. Needs no display.
+// The notification-area icon of a run: the icon's picture with a progress bar over its lower quarter,
+// filling from the left. The picture above the bar stays as it is at every percentage, so the icon
+// keeps being recognised; the bar has a dark rim and a light track, so that it reads on light and on
+// dark notification areas alike. A picture is painted only when the number of filled bar columns
+// changes; otherwise the last one is handed back (the same shared image). Nothing fails: an empty base
+// picture gives empty images. Needs no display.
 //
-//   16x16, fraction 0.5   => rows 0-6 dimmed by 100, row 7 black, rows 8-15 amber
-//   fraction 1            => the picture unchanged        fraction 0 => all amber
+//   16x16, fraction 0.5   => rows 0-11 the picture; rows 12-15 the bar: rim, 7 of 14 columns filled
+//   fraction 0            => the picture over an empty bar          fraction 1 => over a full bar
 #pragma once
 
 #include <wx/image.h>
@@ -23,6 +24,6 @@ public:
 private:
     wxImage baseImage_;
     wxImage cachedImage_;
-    int cachedPixelsDone_ = -1;
+    int cachedColumnsDone_ = -1;
 };
 }

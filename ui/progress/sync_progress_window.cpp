@@ -681,10 +681,13 @@ void SyncProgressWindow::showSummary(SyncResult result, const kiv::SharedRef<con
     }
 
     if (total.items >= 0 && total.bytes >= 0 && processed == total)
-        for (wxWindow* window : {static_cast<wxWindow*>(panel_->m_staticTextPercentTotal), static_cast<wxWindow*>(panel_->m_staticTextProcessed),
-                                 static_cast<wxWindow*>(panel_->m_staticTextRemaining), static_cast<wxWindow*>(panel_->m_staticTextItemsRemaining),
+        for (wxWindow* window : {static_cast<wxWindow*>(panel_->m_staticTextProcessed), static_cast<wxWindow*>(panel_->m_staticTextRemaining),
+                                 static_cast<wxWindow*>(panel_->m_staticTextItemsRemaining),
                                  static_cast<wxWindow*>(panel_->m_staticTextBytesRemaining)})
             window->Hide();
+    // The result's heading ends with the result: a run stopped or failed part way says what remained
+    // in its figures, not with a percentage beside "Completed with errors".
+    panel_->m_staticTextPercentTotal->Hide();
     panel_->m_staticTextTimeRemaining->Hide();
     kiv::setTextIfChanged(*panel_->m_staticTextTimeElapsed, formatTimeSpan(duration_cast<std::chrono::seconds>(stopwatch_.elapsed()).count(), true));
 
@@ -786,7 +789,8 @@ SyncProgressDialog::CloseResult SyncProgressWindow::close(bool autoClose, bool r
 
 std::vector<EnumChoice<PostSyncAction>::Entry> mrq::makePostSyncChoices(bool hasParentFrame)
 {
-    std::vector<EnumChoice<PostSyncAction>::Entry> entries{{L"", L"", PostSyncAction::none}};
+    // Every entry names what happens: an empty one reads as a choice not made.
+    std::vector<EnumChoice<PostSyncAction>::Entry> entries{{L"", kiv::translate(L"Do nothing"), PostSyncAction::none}};
     if (hasParentFrame)
         entries.push_back({L"", wxStripMenuCodes(kiv::translate(L"E&xit")).ToStdWstring(), PostSyncAction::exit});
     entries.push_back({L"", kiv::translate(L"System: Sleep"), PostSyncAction::sleep});

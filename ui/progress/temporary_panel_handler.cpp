@@ -69,7 +69,21 @@ void StatusHandlerTemporaryPanel::initNewPhase(int itemsTotal, int64_t bytesTota
 {
     startNewPhase(itemsTotal, bytesTotal, phase);
     host_.getCompareProgressPanel().initNewPhase();
+    // A phase that starts while the pane still waits for its second lets no events run: the window's
+    // first paint of a run (its disabled look, some 20-40 ms) then comes with the run's first progress
+    // report, while the readers work, not before they start. The throttle counts from here all the same.
+    if (!taskCancelled() && !paneDue())
+    {
+        lastUiUpdateTime = now();
+        host_.getCompareProgressPanel().updateProgressGui(false);
+        return;
+    }
     refreshForNewPhase();
+}
+
+bool StatusHandlerTemporaryPanel::paneDue() const
+{
+    return host_.getAuiManager().GetPane(host_.getCompareProgressPanel().getAsWindow()).IsShown() || now() > panelStartTime_ + seconds(1);
 }
 
 void StatusHandlerTemporaryPanel::forceUiUpdateNoThrow()

@@ -7,6 +7,7 @@
 //
 //   operation of 0.4 s                      => the pane never shows
 //   refresh at 1.0 s, another at 1.05 s     => the pane shows at 1.05 s
+//   a phase begun at 0.2 s                  => no window events run until the next refresh
 #pragma once
 
 #include "base/log/process_summary.h"
@@ -70,6 +71,8 @@ private:
     void onKeyPressed(wxKeyEvent& event);
     void onCancelClicked(wxCommandEvent& event);
     void showPane();
+    // Shown already, or its first second is over.
+    bool paneDue() const;
 
     ProgressPaneHost& host_;
     std::vector<kiv::LogEntry> errorLog_;

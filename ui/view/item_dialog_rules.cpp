@@ -30,8 +30,8 @@ DeleteQuestion getDeleteQuestion(bool useRecycleBin, int itemCount)
     using kiv::translatePlural;
     if (useRecycleBin)
         return {"",
-                translatePlural(L"Do you really want to move the following item to the recycle bin?",
-                                L"Do you really want to move the following %x items to the recycle bin?", itemCount),
+                translatePlural(L"Do you really want to move the following item to the Trash?",
+                                L"Do you really want to move the following %x items to the Trash?", itemCount),
                 translate(L"Move")};
     return {"delete_permanently",
             translatePlural(L"Do you really want to delete the following item?", L"Do you really want to delete the following %x items?", itemCount),

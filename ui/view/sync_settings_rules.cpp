@@ -198,11 +198,8 @@ VersioningLimitStates getVersioningLimitStates(bool pageEnabled, VersioningStyle
 {
     const bool available = pageEnabled && style != VersioningStyle::replace;
     const bool minChecked = limits.minCountChecked && limits.maxAgeChecked;
-    const bool anyLimit = limits.maxAgeChecked || limits.maxCountChecked;
     return {
         .minCountChecked = minChecked,
-        .labelShown = !anyLimit,
-        .spinsShown = anyLimit,
         .labelEnabled = available,
         .maxAgeEnabled = available,
         .maxCountEnabled = available,

@@ -69,11 +69,11 @@ struct VersioningLimitControls
 };
 VersioningLimitControls getVersioningLimitControls(const SyncSettings& settings);
 
+// The label, the check boxes and the spin controls always show, a spin control enabled while its limit
+// is on: shown and hidden as limits went on and off, they made the rows below the label jump.
 struct VersioningLimitStates
 {
     bool minCountChecked; // "Minimum:" goes off with "Last x days:"
-    bool labelShown;      // "Limit file versions:" while no limit is on
-    bool spinsShown;
     bool labelEnabled;
     bool maxAgeEnabled;
     bool maxCountEnabled;

@@ -57,15 +57,19 @@ bool needsCountImageRedraw(int32_t count, std::optional<int32_t> drawnCount)
     return count > 0 && drawnCount != count;
 }
 
-StatusBarSideTexts getStatusBarSideTexts(const FileView::ItemStats& stats)
+StatusBarSideTexts getStatusBarSideTexts(const FileView::ItemStats& stats, StatusRowForm form)
 {
-    return {
-        stats.folderCount > 0,
-        stats.fileCount > 0,
-        kiv::translatePlural(L"1 directory", L"%x directories", stats.folderCount),
-        kiv::translatePlural(L"1 file", L"%x files", stats.fileCount),
-        L"(" + kiv::formatFileSize(static_cast<int64_t>(stats.bytes)) + L")",
-    };
+    const std::wstring sizeLabel = L"(" + kiv::formatFileSize(static_cast<int64_t>(stats.bytes)) + L")";
+    if (form == StatusRowForm::words)
+        return {
+            stats.folderCount > 0,
+            stats.fileCount > 0,
+            kiv::translatePlural(L"1 directory", L"%x directories", stats.folderCount),
+            kiv::translatePlural(L"1 file", L"%x files", stats.fileCount),
+            sizeLabel,
+        };
+    return {true, true, kiv::formatNumber(stats.folderCount), kiv::formatNumber(stats.fileCount),
+            form == StatusRowForm::numbers ? sizeLabel : std::wstring()};
 }
 
 std::wstring getShowingItemsText(size_t rowsTotal, size_t rowsOnView)

@@ -6,8 +6,10 @@
 //   difference view, 3 equal rows, nothing else   => only "cat_equal" shown, count 3
 //   rows 10, 3 of them shown                      => L"Showing 3 of 10 items"
 //   1 file, no folders, 1024 bytes                => folder icon hidden, L"0 directories", L"1 file", L"(1 KB)" as formatted
+//   the same as numbers                           => both icons shown, L"0", L"1", L"(1 KB)"
 #pragma once
 
+#include "ui/view/bar_room_rules.h"
 #include "ui/view/file_view.h"
 
 #include <cstdint>
@@ -48,7 +50,8 @@ struct StatusBarSideTexts
 
     bool operator==(const StatusBarSideTexts&) const = default;
 };
-StatusBarSideTexts getStatusBarSideTexts(const FileView::ItemStats& stats);
+// Counted as numbers alone, each stands beside its picture, which tells what it counts.
+StatusBarSideTexts getStatusBarSideTexts(const FileView::ItemStats& stats, StatusRowForm form = StatusRowForm::words);
 
 // Empty while the view has no row at all.
 std::wstring getShowingItemsText(size_t rowsTotal, size_t rowsOnView);

@@ -34,6 +34,31 @@ TEST(DialogRules, aFinalEmptyLineIsKept)
     EXPECT_EQ(keepFinalEmptyLine(L"\n"), L"\n");
 }
 
+// GTK's order: the affirmative answer at the right end, Cancel just before it, the other answers
+// further left; whatever order the caller names them in, and only those it names.
+TEST(DialogRules, buttonRowEndsWithCancelThenTheAffirmativeAnswer)
+{
+    using enum ConfirmationButton;
+    using Row = std::vector<ConfirmationButton>;
+    struct Case
+    {
+        Row given;
+        Row leftToRight;
+    };
+    const Case cases[] = {
+        {{accept, cancel}, {cancel, accept}},                                           // OK, Start, Copy, Rename
+        {{accept, acceptAll, cancel}, {acceptAll, cancel, accept}},                     // Ignore all, Home page
+        {{accept, decline, cancel}, {decline, cancel, accept}},                         // Don't save, Switch
+        {{accept, acceptAll, decline, cancel}, {decline, acceptAll, cancel, accept}},
+        {{cancel, decline, acceptAll, accept}, {decline, acceptAll, cancel, accept}},
+        {{accept}, {accept}},                                                           // Close alone
+        {{cancel}, {cancel}},
+        {{}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(buttonRowOrder(c.given), c.leftToRight);
+}
+
 TEST(DialogRules, titleNamesTheProgramWithoutAParentOnScreen)
 {
     const std::wstring name = L"Mirrorwright";

@@ -12,8 +12,10 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,17 +89,65 @@ TEST(StandardButtons, rimsAndGapsAlsoOnASecondCall)
     for (int call = 0; call < 2; ++call)
     {
         layoutStandardButtons(*row, buttons);
-        EXPECT_EQ(describeRow(*row), (std::vector<std::string>{rim, "note", "All", "No", rim, "Yes", gap, "Cancel", rim})) << "call " << call;
+        EXPECT_EQ(describeRow(*row), (std::vector<std::string>{rim, "note", "All", "No", rim, "Cancel", gap, "Yes", rim})) << "call " << call;
     }
     // The standard height, or the toolkit's own for the button where that is larger.
     EXPECT_EQ(accept->GetMinSize().y, std::max(getStandardButtonHeight(), accept->GetBestSize().y));
     EXPECT_FALSE(row->GetItem(check)->GetFlag() & wxLEFT);
 
-    acceptAll->Show(); // shown between accept and decline (still hidden): a gap of its own, none for decline
+    acceptAll->Show(); // before Cancel, decline still hidden: a gap of its own, none for decline
     layoutStandardButtons(*row, buttons);
-    EXPECT_EQ(describeRow(*row), (std::vector<std::string>{rim, "note", "No", rim, "Yes", gap, "All", gap, "Cancel", rim}));
+    EXPECT_EQ(describeRow(*row), (std::vector<std::string>{rim, "note", "No", rim, "All", gap, "Cancel", gap, "Yes", rim}));
     frame->Destroy();
     pumpEvents();
+}
+
+// The row as the toolkit's own button sizer places No, Apply, Cancel and OK, read from where the
+// buttons were put; and Tab, pressed in a popup with all four answers, goes along the row from left to
+// right, ending at the affirmative button, which stays the default one.
+TEST(StandardButtons, theToolkitsOrderWithTabAlongTheRow)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "toolkit order");
+    auto* toolkitRow = new wxStdDialogButtonSizer();
+    const std::pair<int, ConfirmationButton> answers[] = {{wxID_OK, ConfirmationButton::accept},
+                                                          {wxID_APPLY, ConfirmationButton::acceptAll},
+                                                          {wxID_NO, ConfirmationButton::decline},
+                                                          {wxID_CANCEL, ConfirmationButton::cancel}};
+    std::vector<std::pair<int, ConfirmationButton>> placed;
+    for (const auto& [id, answer] : answers)
+        toolkitRow->AddButton(new wxButton(frame, id));
+    toolkitRow->Realize();
+    frame->SetSizerAndFit(toolkitRow);
+    frame->Show();
+    ASSERT_TRUE(waitUntilShown(*frame));
+    for (const auto& [id, answer] : answers)
+        placed.emplace_back(frame->FindWindow(id)->GetPosition().x, answer);
+    std::sort(placed.begin(), placed.end());
+    std::vector<ConfirmationButton> toolkitOrder;
+    for (const auto& [x, answer] : placed)
+        toolkitOrder.push_back(answer);
+    EXPECT_EQ(toolkitOrder, buttonRowOrder({ConfirmationButton::accept, ConfirmationButton::acceptAll, ConfirmationButton::decline,
+                                            ConfirmationButton::cancel}));
+    frame->Destroy();
+    pumpEvents();
+
+    StandardPopupDialog popup(nullptr, DialogInfoType::error, PopupDialogCfg().setDetailText(L"Cannot write file"), L"&Ignore", L"Ignore &all",
+                              L"&Retry");
+    popup.Show();
+    ASSERT_TRUE(waitUntilShown(popup));
+    std::vector<wxButton*> seen;
+    for (int id : {wxID_YES, wxID_YESTOALL, wxID_NO, wxID_CANCEL})
+        seen.push_back(dynamic_cast<wxButton*>(popup.FindWindow(id)));
+    std::sort(seen.begin(), seen.end(), [](const wxButton* a, const wxButton* b) { return a->GetPosition().x < b->GetPosition().x; });
+    ASSERT_TRUE(waitForFocus(*seen.front()));
+    for (size_t i = 1; i < seen.size(); ++i)
+    {
+        simulateKey(WXK_TAB);
+        EXPECT_TRUE(pumpEventsUntil([&] { return wxWindow::FindFocus() == seen[i]; })) << "Tab to \"" << seen[i]->GetLabel().utf8_string() << '"';
+    }
+    EXPECT_EQ(seen.back()->GetId(), wxID_YES);
+    EXPECT_EQ(popup.GetDefaultItem(), seen.back());
+    popup.Hide();
 }
 
 struct PopupTest : testing::Test

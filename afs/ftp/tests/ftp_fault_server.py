@@ -15,8 +15,10 @@ and prints ("PORT <n>") once it listens. Every user's password is "pw" (any othe
   nosize     SIZE refused with 500, as by servers without it
   nomlst     no MLST in FEAT, MLST and MLSD refused with 500: folders are listed by LIST
   nornto     RNTO refused with 550
-NOOP answers, for any user, how often this connection was sent "OPTS UTF8 ON" and how often the
-server (all connections) was sent each command so far: "200 utf8-here=1 MLSD=2 LIST=0 ...".
+  held       the login of each connection but the first is answered 1.5 s late, as a busy server does
+NOOP answers, for any user, how often this connection was sent "OPTS UTF8 ON", how many logins the
+server answered, how many connections went while their login was held, and how often the server (all
+connections) was sent each command so far: "200 utf8-here=1 logins=1 held-dropped=0 MLSD=2 LIST=0 ...".
 Runs until its standard input closes."""
 import logging
 import os
@@ -28,7 +30,9 @@ from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.log import config_logging
 from pyftpdlib.servers import FTPServer
 
-USERS = ("good", "nofeat", "feat550", "feat502", "feat211", "dos", "quotedpwd", "hostile", "endless", "cut", "stall", "pasv2", "nosize", "nomlst", "nornto")
+USERS = ("good", "nofeat", "feat550", "feat502", "feat211", "dos", "quotedpwd", "hostile", "endless", "cut", "stall", "pasv2", "nosize", "nomlst", "nornto",
+         "held")
+HELD_LOGIN_SECONDS = 1.5
 
 
 class SlowDTP(ThrottledDTPHandler):
@@ -55,8 +59,32 @@ class ScriptedHandler(FTPHandler):
         return self.username if self.authenticated else ""
 
     def on_login(self, username):
+        ScriptedHandler.logins += 1
         if username == "cut":
             self.dtp_handler = SlowDTP
+
+    logins = 0
+    held_logins_seen = 0
+    held_dropped = 0
+
+    def ftp_PASS(self, line):
+        if self.username != "held":
+            return FTPHandler.ftp_PASS(self, line)
+        ScriptedHandler.held_logins_seen += 1
+        if ScriptedHandler.held_logins_seen == 1:
+            return FTPHandler.ftp_PASS(self, line)
+        self.login_held = True
+
+        def answer():
+            if self.login_held:
+                self.login_held = False
+                FTPHandler.ftp_PASS(self, line)
+        self.ioloop.call_later(HELD_LOGIN_SECONDS, answer)
+
+    def on_disconnect(self):
+        if getattr(self, "login_held", False):
+            self.login_held = False
+            ScriptedHandler.held_dropped += 1
 
     def ftp_FEAT(self, line):
         if self.mode() == "nofeat":
@@ -136,7 +164,8 @@ class ScriptedHandler(FTPHandler):
 
     def ftp_NOOP(self, line):
         counts = " ".join("%s=%d" % (cmd, n) for cmd, n in sorted(ScriptedHandler.command_counts.items()))
-        self.respond("200 utf8-here=%d %s" % (getattr(self, "utf8_requests", 0), counts))
+        self.respond("200 utf8-here=%d logins=%d held-dropped=%d %s" % (getattr(self, "utf8_requests", 0), ScriptedHandler.logins,
+                                                                      ScriptedHandler.held_dropped, counts))
 
     def ftp_SIZE(self, path):
         if self.mode() == "nosize":

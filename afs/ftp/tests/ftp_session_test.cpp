@@ -1,13 +1,16 @@
-// ctest-labels: net
+// ctest-labels: tsan net
 #include "afs/ftp/ftp_session_pool.h"
 
 #include "afs/ftp/ftp_backend.h"
 #include "afs/tests/free_port_testutil.h"
 #include "afs/ftp/tests/ftp_server_testutil.h"
+#include "kiv/tests/polling_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "kiv/utf.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace mrq;
 
@@ -205,4 +208,55 @@ TEST_F(FtpSessionLive, EveryNewConnectionAsksForUtf8)
         s.runSingleFtpCommand("NOOP", false /*requestUtf8*/);
         EXPECT_NE(s.runSingleFtpCommand("NOOP", true /*requestUtf8*/).find("utf8-here=1 "), std::string::npos);
     });
+}
+
+// The scripted server answers the login of every "held" connection but the first late. An operation
+// that finds no idle session waits for its new connection alongside the sessions at work, and takes
+// the first session given back: the server has answered one login only when it runs. The new
+// connection joins the idle ones once logged in; one still waiting for its login when the pool ends
+// is dropped, not waited for.
+TEST_F(FtpSessionLive, AnOperationTakesASessionGivenBackBeforeALateLogin)
+{
+    const FtpLogin held = login("held");
+    const auto noop = [](FtpSession& s) { return s.runSingleFtpCommand("NOOP", false /*requestUtf8*/); };
+    const auto count = [](const std::string& reply, const std::string& name)
+    {
+        const size_t pos = reply.find(" " + name + "=");
+        return pos == std::string::npos ? -1 : std::stoi(reply.substr(pos + name.size() + 2));
+    };
+    accessFtpSession(held, [&](FtpSession& s) { noop(s); }); // the one login answered at once
+
+    // While the only session is lent, another operation asks for one; the lent one comes back once
+    // the server has the new connection's login (its PASS).
+    const auto whileOneWaits = [&](FtpSession& lent, int passesBefore, std::string& seenByWaiter)
+    {
+        std::thread waiter([&] { accessFtpSession(held, [&](FtpSession& s) { seenByWaiter = noop(s); }); });
+        EXPECT_TRUE(kiv::test::eventually([&] { return count(noop(lent), "PASS") == passesBefore + 1; }));
+        return waiter;
+    };
+    std::string seenByWaiter;
+    std::thread waiter;
+    accessFtpSession(held, [&](FtpSession& s) { waiter = whileOneWaits(s, 1, seenByWaiter); });
+    waiter.join();
+    EXPECT_EQ(count(seenByWaiter, "logins"), 1) << seenByWaiter;
+
+    EXPECT_TRUE(kiv::test::eventually([&] { return globalFtpSessionManager.get()->getIdleSessionCount(FtpSessionId(held)) == 2; }));
+
+    // Both sessions lent, a third operation opens a connection and takes one of them given back; the
+    // pool then ends while that login is still held.
+    accessFtpSession(held, [&](FtpSession&)
+    {
+        accessFtpSession(held, [&](FtpSession& s) { waiter = whileOneWaits(s, 2, seenByWaiter); });
+    });
+    waiter.join();
+    EXPECT_EQ(count(seenByWaiter, "logins"), 2) << seenByWaiter;
+    EXPECT_EQ(count(seenByWaiter, "held-dropped"), 0) << seenByWaiter;
+    globalFtpSessionManager.set(std::make_unique<FtpSessionManager>());
+    std::string afterTheEnd;
+    EXPECT_TRUE(kiv::test::eventually([&]
+    {
+        accessFtpSession(login("good"), [&](FtpSession& s) { afterTheEnd = noop(s); });
+        return count(afterTheEnd, "held-dropped") == 1;
+    }, std::chrono::seconds(10))) << afterTheEnd;
+    EXPECT_EQ(count(afterTheEnd, "logins"), 3) << afterTheEnd; // the late login was never answered
 }

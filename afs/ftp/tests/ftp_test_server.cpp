@@ -1,5 +1,6 @@
 // The tests' ProFTPD set-up A as a program, for the network benchmark (bench/net-bench): prints
-// "PORT", "USER", "PASSWORD", "HOME", "LOG" (the timed command log) and "CA" lines once it accepts connections, and ends the server
+// "PORT", "USER", "PASSWORD", "HOME", "LOG" (the timed command log), "PID" (the server's main process,
+// whose children serve the connections) and "CA" lines once it accepts connections, and ends the server
 // when its standard input closes.
 #include "afs/ftp/tests/ftp_server_testutil.h"
 
@@ -15,7 +16,7 @@ int main()
     }
     mrq::test::ProftpdServer server(mrq::test::ProftpdServer::Setup::a);
     std::cout << "PORT " << server.port() << "\nUSER " << server.user() << "\nPASSWORD " << server.password() << "\nHOME "
-              << server.homeFolder() << "\nLOG " << server.timedCommandLog() << "\nCA " << server.caFile() << std::endl;
+              << server.homeFolder() << "\nLOG " << server.timedCommandLog() << "\nPID " << server.pid() << "\nCA " << server.caFile() << std::endl;
     std::string ignored;
     while (std::getline(std::cin, ignored))
     {

@@ -93,7 +93,7 @@ TEST_F(CloudDeviceTest, FailuresNameTheItemAndTheCause)
         {"file as link", [&] { AFS::removeSymlinkPlainAt(at("f.txt")); }, "Cannot delete symbolic link " + at_ + "f.txt\".\n\nItem is not a shortcut"},
         {"folder with content", [&] { AFS::removeFolderPlainAt(at("dir")); }, "Cannot delete directory " + at_ + "dir\".\n\nThe folder is not empty."},
         {"recycle a missing item", [&] { AFS::recycleItemAt(at("nope/x")); },
-         "Unable to move " + at_ + "nope/x\" to the recycle bin.\n\n\"nope\" does not exist."},
+         "Unable to move " + at_ + "nope/x\" to the Trash.\n\n\"nope\" does not exist."},
         {"missing middle level", [&] { AFS::createFolderPlain(at("dir/mid/new")); },
          "Cannot create directory " + at_ + "dir/mid/new\".\n\n\"mid\" does not exist."},
         {"type of a missing item", [&] { AFS::getItemType(at("nope")); },

@@ -126,7 +126,7 @@ TEST_F(RecycleSessionTest, ReadOnlyVolumeIsUnavailableOncePerSession)
             if (e.toString() != first)
                 return "a different error: " + kiv::utfConvert<std::string>(e.toString());
         }
-        if (first.find(L"The recycle bin is not available for \"" + kiv::utfConvert<std::wstring>(mountPoint) + L"\".") != 0)
+        if (first.find(L"The Trash is not available for \"" + kiv::utfConvert<std::wstring>(mountPoint) + L"\".") != 0)
             return "message: " + kiv::utfConvert<std::string>(first);
         if (kiv::test::listFolderNames(mountPoint).size() != 2u || readFile(mountPoint + "/x") != "x")
             return "the volume was changed";

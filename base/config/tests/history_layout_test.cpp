@@ -170,10 +170,10 @@ TEST(DpiLayouts, defaultColumnsFollowTheScale)
     {
         const ScopedDpi dpi(1.5);
         EXPECT_EQ(getFileGridDefaultColAttribs(),
-                  (std::vector<ColAttribRim>{{ColumnTypeRim::path, -120, 1, true},
-                                             {ColumnTypeRim::extension, 90, 0, false},
-                                             {ColumnTypeRim::date, 172, 0, false},
-                                             {ColumnTypeRim::size, 120, 0, true}}));
+                  (std::vector<ColAttribRim>{{ColumnTypeRim::path, -150, 1, true},
+                                             {ColumnTypeRim::extension, 135, 0, false},
+                                             {ColumnTypeRim::date, 217, 0, false},
+                                             {ColumnTypeRim::size, 150, 0, true}}));
         EXPECT_EQ(kiv::getDpiScalePercent(), 150);
     }
     const ScopedDpi dpi(1.25);

@@ -220,8 +220,8 @@ TEST_F(DeleteItemsMemTest, recycleBinTakesFolderAsOneItem)
     EXPECT_EQ(left().getRecycled(), (std::vector<PathString>{"dir", "f"}));
     EXPECT_FALSE(folders.exists(L, "dir"));
     const auto q = [&](const PathString& relPath) { return folders.quoted(L, relPath); };
-    EXPECT_EQ(callback.statuses, (std::vector<std::wstring>{L"Moving folder " + q("dir") + L" to the recycle bin",
-                                                            L"Moving file " + q("f") + L" to the recycle bin"}));
+    EXPECT_EQ(callback.statuses, (std::vector<std::wstring>{L"Moving folder " + q("dir") + L" to the Trash",
+                                                            L"Moving file " + q("f") + L" to the Trash"}));
     EXPECT_EQ(callback.total.items, 2);
     EXPECT_EQ(callback.processed.items, 2);
     EXPECT_TRUE(callback.warnings.empty());
@@ -245,14 +245,14 @@ TEST_F(DeleteItemsMemTest, missingRecycleBinWarnsOnceAndDeletesEveryItemPermanen
 
     EXPECT_TRUE(callback.errors.empty());
     ASSERT_EQ(callback.warnings.size(), 1u);
-    EXPECT_NE(callback.warnings[0].find(L"\n\nIgnore and delete permanently each time recycle bin is unavailable?"), std::wstring::npos);
+    EXPECT_NE(callback.warnings[0].find(L"\n\nIgnore and delete permanently each time the Trash is unavailable?"), std::wstring::npos);
     EXPECT_FALSE(warnRecyclerMissing);
 
     const auto q = [&](const PathString& relPath) { return folders.quoted(L, relPath); };
     EXPECT_EQ(callback.logTexts(PhaseCallback::MsgType::warning),
-              (std::vector<std::wstring>{L"Deleting file " + q("a") + L" [Recycle bin unavailable]",
-                                         L"Deleting folder " + q("dir") + L" [Recycle bin unavailable]",
-                                         L"Deleting symbolic link " + q("link") + L" [Recycle bin unavailable]"}));
+              (std::vector<std::wstring>{L"Deleting file " + q("a") + L" [Trash unavailable]",
+                                         L"Deleting folder " + q("dir") + L" [Trash unavailable]",
+                                         L"Deleting symbolic link " + q("link") + L" [Trash unavailable]"}));
     EXPECT_TRUE(left().listAll().empty());
     EXPECT_TRUE(folders.base().files().empty());
     EXPECT_TRUE(folders.base().subfolders().empty());

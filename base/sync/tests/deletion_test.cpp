@@ -32,7 +32,7 @@ TEST(SyncDeletion, EachPolicyRemovesWhereItShould)
         const char* log;
     } cases[] = {
         {DeletionPolicy::permanent, VersioningStyle::replace, {}, 0, "Deleting file %x"},
-        {DeletionPolicy::recycleBin, VersioningStyle::replace, {}, 1, "Moving file %x to the recycle bin"},
+        {DeletionPolicy::recycleBin, VersioningStyle::replace, {}, 1, "Moving file %x to the Trash"},
         {DeletionPolicy::versioning, VersioningStyle::timestampFile, {"d/", "d/a.txt 2026-03-01 093015.txt=old"}, 0, "Moving file %x to %v"},
     };
     for (const auto& c : cases)
@@ -84,11 +84,11 @@ TEST(SyncDeletion, NoRecycleBinWarnsOncePerRunAndDeletesEachItemPermanently)
 
     EXPECT_EQ(describe(f.right), Strings{"c=new"});
     ASSERT_EQ(std::count(f.callback.callOrder.begin(), f.callback.callOrder.end(), "warning"), 1);
-    EXPECT_EQ(f.callback.warnings[0].rfind(L"Unable to move " + kiv::quotePath(AFS::getDisplayPath(f.right.at("a"))) + L" to the recycle bin.", 0), 0u)
+    EXPECT_EQ(f.callback.warnings[0].rfind(L"Unable to move " + kiv::quotePath(AFS::getDisplayPath(f.right.at("a"))) + L" to the Trash.", 0), 0u)
         << "the first item removed names the failure";
-    EXPECT_TRUE(f.callback.warnings[0].ends_with(L"\n\nIgnore and delete permanently each time recycle bin is unavailable?"));
-    const Strings expectedWarnings = {"Deleting file \"" + f.right.display("a") + "\" [Recycle bin unavailable]",
-                                      "Deleting file \"" + f.right.display("b") + "\" [Recycle bin unavailable]"};
+    EXPECT_TRUE(f.callback.warnings[0].ends_with(L"\n\nIgnore and delete permanently each time the Trash is unavailable?"));
+    const Strings expectedWarnings = {"Deleting file \"" + f.right.display("a") + "\" [Trash unavailable]",
+                                      "Deleting file \"" + f.right.display("b") + "\" [Trash unavailable]"};
     Strings warningLines;
     for (const std::wstring& w : f.logs(MsgType::warning))
         warningLines.emplace_back(w.begin(), w.end());

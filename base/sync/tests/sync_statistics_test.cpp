@@ -1,5 +1,6 @@
 #include "base/sync/sync_statistics.h"
 #include "base/tests/model_testutil.h"
+#include "kiv/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,27 @@ TEST(SyncStatistics, FirstTwentyFiveConflictsArePreviewedInTraversalOrder)
     ASSERT_EQ(namedStats.getConflictsPreview().size(), 2u);
     EXPECT_EQ(namedStats.getConflictsPreview()[0], L"e\u0301: x");
     EXPECT_EQ(namedStats.getConflictsPreview()[1], L"a\nb: y");
+}
+
+// A file on one side and a folder of its name on the other, each in the other's way, carry one text:
+// one conflict, previewed once. Items of one side with one text stay two, as do items of two levels.
+TEST(SyncStatistics, TheTwoHalvesOfATypeClashAreOneConflict)
+{
+    const Utf8String clash("The name \"x\" is used by a file on the left side and by a folder on the right side.");
+    std::shared_ptr<BaseFolderPair> base = makeBaseFolderPair();
+    base->addFileLeftOnly("x", fileAttr(1, 1)).setSyncDirConflict(clash);
+    FolderPair& folder = base->addFolderRightOnly("x", {});
+    folder.setSyncDirConflict(clash);
+    folder.addFileRightOnly("in", fileAttr(1, 1)).setSyncDirConflict(clash); // a level below: a conflict of its own
+    base->addFileLeftOnly("y", fileAttr(1, 1)).setSyncDirConflict(Utf8String("same text, same side"));
+    base->addSymlinkLeftOnly("z", {}).setSyncDirConflict(Utf8String("same text, same side"));
+
+    const SyncStatistics stats(*base);
+    EXPECT_EQ(stats.conflictCount(), 4);
+    EXPECT_EQ(stats.getConflictsPreview(),
+              (std::vector<std::wstring>{L"x: " + kiv::utfConvert<std::wstring>(clash), L"y: same text, same side", L"z: same text, same side",
+                                         L"x/in: " + kiv::utfConvert<std::wstring>(clash)}));
+    EXPECT_EQ(stats.rowCount(), 5u) << "every item is a row";
 }
 
 TEST(SyncStatistics, StrikingDifference)

@@ -56,6 +56,14 @@ void makeClashes(const std::string& left, const std::string& right)
 const std::vector<std::string> leftAsMade{"x=file x", "y/", "y/in y=inside y"};
 const std::vector<std::string> rightAsMade{"x/", "x/in x=inside x", "y=file y"};
 
+int occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
+        ++count;
+    return count;
+}
+
 std::string allWarnings(const LocalRun& run)
 {
     std::string text;
@@ -68,7 +76,8 @@ std::string allWarnings(const LocalRun& run)
 TEST(TypeClash, TwoWayUpdateAndCrossedCustomDirectionsLeaveBothSidesAndReportTheConflict)
 {
     // A folder that would be created takes its content into the conflict; one that is only in the
-    // way (update keeps what is on the right) is a conflict by itself.
+    // way (update keeps what is on the right) is a conflict by itself. The file and the folder of one
+    // name are one conflict, named once: x and y, and the content of each folder to be created.
     struct Case
     {
         const char* name;
@@ -76,9 +85,9 @@ TEST(TypeClash, TwoWayUpdateAndCrossedCustomDirectionsLeaveBothSidesAndReportThe
         int conflicts;
     };
     const Case cases[] = {
-        {"two way", getDefaultDirections(SyncVariant::twoWay), 6},
-        {"update", getDefaultDirections(SyncVariant::update), 5},
-        {"custom, each side's own items copied", getDefaultDirections(SyncVariant::custom), 6},
+        {"two way", getDefaultDirections(SyncVariant::twoWay), 4},
+        {"update", getDefaultDirections(SyncVariant::update), 3},
+        {"custom, each side's own items copied", getDefaultDirections(SyncVariant::custom), 4},
     };
     for (const auto& [name, directions, conflicts] : cases)
     {
@@ -105,6 +114,9 @@ TEST(TypeClash, TwoWayUpdateAndCrossedCustomDirectionsLeaveBothSidesAndReportThe
             << warnings;
         EXPECT_NE(warnings.find("The name \"y\" is used by a folder on the left side and by a file on the right side."), std::string::npos)
             << warnings;
+        for (const char* line : {"\nx: The name \"x\" is used by a file on the left side and by a folder on the right side.\n",
+                                 "\ny: The name \"y\" is used by a folder on the left side and by a file on the right side.\n"})
+            EXPECT_EQ(occurrences(warnings, line), 1) << "each clash named once:\n" << warnings;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "monitor/window/about_text.h"
 #include "monitor/window/main_dialog.h"
 #include "monitor/window/tray_icon.h"
+#include "wx+/color_theme.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
 #include "wx+/popup_dialog.h"
@@ -48,7 +49,7 @@ wxTopLevelWindow* makeAboutShot()
 {
     kiv::ensureShotImages();
     return new kiv::StandardPopupDialog(nullptr, kiv::DialogInfoType::info, kiv::PopupDialogCfg().setTitle(L"About").setMainText(aboutMainText()),
-                                        L"", L"", L"");
+                                        L"", L"", L"", kiv::PopupImages().setIconImage(kiv::loadImage(aboutImageName(kiv::isDarkAppearance()))));
 }
 
 wxTopLevelWindow* makeCommandErrorShot()

@@ -10,9 +10,12 @@
 #include "kiv/file_error.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "wx+/event_pump.h"
+#include "wx+/image_resources.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/statbmp.h>
 
 #include <fstream>
 
@@ -182,6 +185,37 @@ TEST_F(MainDialogWindow, ConfigureAfterAJobShowsItTitledWithItsPath)
     EXPECT_EQ(dialog->GetTitle().utf8_string(), temp / "Weekly.mwr_real");
     EXPECT_EQ(dialog->additionalFolders().size(), 1u);
     dialog->Destroy();
+}
+
+TEST_F(MainDialogWindow, AboutShowsNightwatchersOwnPicture)
+{
+    kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
+    const wxImage& own = kiv::loadImage(aboutImageName(false));
+    ASSERT_TRUE(own.IsOk());
+    EXPECT_STRNE(aboutImageName(true), aboutImageName(false));
+    EXPECT_TRUE(kiv::loadImage(aboutImageName(true)).IsOk());
+
+    std::vector<wxImage> pictures;
+    kiv::test::ModalScript script;
+    script.answer(L"About", [&](wxDialog& popup) {
+        std::function<void(wxWindow&)> collect = [&](wxWindow& window) {
+            if (auto* image = dynamic_cast<wxStaticBitmap*>(&window); image && image->IsShown() && image->GetBitmap().IsOk())
+                pictures.push_back(image->GetBitmap().ConvertToImage());
+            for (wxWindow* child : window.GetChildren())
+                collect(*child);
+        };
+        collect(popup);
+        return wxID_OK;
+    });
+    MainDialog* dialog = open();
+    menu(*dialog, wxID_ABOUT);
+    EXPECT_EQ(script.answered(), std::vector<std::wstring>{L"About"});
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].GetSize(), own.GetSize());
+    EXPECT_EQ(std::vector<unsigned char>(pictures[0].GetData(), pictures[0].GetData() + 3 * own.GetWidth() * own.GetHeight()),
+              std::vector<unsigned char>(own.GetData(), own.GetData() + 3 * own.GetWidth() * own.GetHeight()));
+    dialog->Destroy();
+    kiv::releaseImageResources();
 }
 
 TEST_F(MainDialogWindow, MissingElementsWarnShowTheWindowAndDoNotStart)

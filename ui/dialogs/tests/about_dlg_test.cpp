@@ -7,6 +7,9 @@
 #include "ui/layouts/tests/layout_testutil.h"
 #include "ui/layouts/web_links.h"
 #include "base/build_info.h"
+#include "wx+/color_theme.h"
+#include "wx+/color_tools.h"
+#include "wx+/image_resources.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +45,49 @@ TEST(AboutDlg, ImagesFollowTheAppearance)
     EXPECT_STREQ(aboutImageNames(true).header, "mwr-header-dark");
     EXPECT_STREQ(aboutImageNames(false).logo, "mwr-logo-light");
     EXPECT_STREQ(aboutImageNames(false).header, "mwr-header-light");
+}
+
+// The header is the program's own picture, the one its windows carry, beside its lettered name, whose
+// letters read as text on the window background of their appearance.
+TEST(AboutDlg, HeaderShowsTheProgramsPictureBesideItsName)
+{
+    kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip"));
+    for (const bool dark : {false, true})
+    {
+        const wxImage header = aboutHeaderImage(dark);
+        const wxImage& name = kiv::loadImage(aboutImageNames(dark).header);
+        const wxImage& picture = kiv::loadImage("Mirrorwright", -1, name.GetHeight());
+        ASSERT_TRUE(header.IsOk() && name.IsOk() && picture.IsOk()) << dark;
+        EXPECT_EQ(header.GetHeight(), name.GetHeight()) << dark;
+        EXPECT_EQ(picture.GetHeight(), name.GetHeight()) << dark;
+        EXPECT_GT(name.GetWidth(), 3 * name.GetHeight()) << "a word beside the picture, not another mark";
+
+        int pictureMismatches = 0;
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x)
+                if (header.GetRed(x, y) != picture.GetRed(x, y) || header.GetGreen(x, y) != picture.GetGreen(x, y) ||
+                    header.GetBlue(x, y) != picture.GetBlue(x, y) || header.GetAlpha(x, y) != picture.GetAlpha(x, y))
+                    ++pictureMismatches;
+        EXPECT_EQ(pictureMismatches, 0) << dark;
+
+        const wxColour window = kiv::SysColorsHook(kiv::getToolkitThemePlatform(), dark).getColour(wxSYS_COLOUR_WINDOW);
+        int inked = 0;
+        double weakest = 21;
+        for (int y = 0; y < header.GetHeight(); ++y)
+            for (int x = picture.GetWidth(); x < header.GetWidth(); ++x)
+                if (header.GetAlpha(x, y) == 255)
+                {
+                    ++inked;
+                    weakest = std::min(weakest, kiv::getContrastRatio(wxColour(header.GetRed(x, y), header.GetGreen(x, y), header.GetBlue(x, y)), window));
+                }
+        EXPECT_GT(inked, name.GetHeight() * 10) << dark;
+        EXPECT_GE(weakest, 4.5) << "dark: " << dark << " on " << window.GetAsString(wxC2S_HTML_SYNTAX);
+    }
+
+    AboutDlg dialog(nullptr, kiv::PathString("/nonexistent/Animal.dat"));
+    EXPECT_EQ(dialog.m_bitmapHeader->GetBitmap().GetSize(), aboutHeaderImage(false).GetSize());
+    EXPECT_EQ(dialog.m_bitmapLogo->GetBitmap().GetSize(), kiv::loadImage(aboutImageNames(false).logo).GetSize());
+    kiv::releaseImageResources();
 }
 
 TEST(AboutDlg, ShowsTheBuildLineAndOpensItsLinks)

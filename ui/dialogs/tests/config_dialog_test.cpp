@@ -330,6 +330,48 @@ TEST_F(ConfigDialogTest, syncPageDirectionsAndVersioningLimits)
     EXPECT_EQ(stored.versioningFolder.view(), "/srv/v");
 }
 
+// Ticking and unticking the version limits moves nothing: the check boxes, the spin controls and the
+// panel keep their places and sizes, a spin control off while its limit is.
+TEST_F(ConfigDialogTest, theVersionLimitsRowsStayWhereTheyAreWhateverIsTicked)
+{
+    caller.global.syncConfig.deletionPolicy = DeletionPolicy::versioning;
+    caller.global.syncConfig.versioningFolder = "/srv/versions";
+    caller.global.syncConfig.versioningStyle = VersioningStyle::timestampFile;
+    const auto dialog = caller.open(SyncConfigPanel::sync);
+    const std::vector<wxWindow*> limitControls{dialog->versionLimitsLabel, dialog->versionLastDaysCheck, dialog->versionMinCountCheck,
+                                               dialog->versionMaxCountCheck, dialog->versionLastDaysSpin, dialog->versionMinCountSpin,
+                                               dialog->versionMaxCountSpin};
+    const auto places = [&] {
+        std::vector<wxRect> rects{dialog->versioningPanel->GetRect()};
+        for (wxWindow* control : limitControls)
+            rects.push_back(control->IsShown() ? control->GetRect() : wxRect());
+        return rects;
+    };
+    const std::vector<wxRect> untouched = places();
+
+    const struct
+    {
+        wxCheckBox* box;
+        wxSpinCtrl* spin;
+    } limits[] = {{dialog->versionLastDaysCheck, dialog->versionLastDaysSpin},
+                  {dialog->versionMinCountCheck, dialog->versionMinCountSpin},
+                  {dialog->versionMaxCountCheck, dialog->versionMaxCountSpin}};
+    for (const auto& limit : limits)
+    {
+        SCOPED_TRACE(limit.box->GetLabel().utf8_string());
+        toggle(*limit.box);
+        EXPECT_EQ(places(), untouched);
+        EXPECT_EQ(limit.spin->IsEnabled(), limit.box->GetValue());
+    }
+    for (const auto& limit : limits)
+    {
+        if (limit.box->GetValue())
+            toggle(*limit.box);
+        EXPECT_EQ(places(), untouched);
+        EXPECT_FALSE(limit.spin->IsEnabled());
+    }
+}
+
 TEST_F(ConfigDialogTest, globalOnlySettingsReadBackAndChecked)
 {
     caller.emailHistory = {PathString("old@example.com")};

@@ -197,7 +197,7 @@ TEST_F(DeleteDialogTest, theChoiceSwitchesQuestionPictureAndButton)
     bool useRecycleBin = true;
     DeleteQuestionDialog dialog(nullptr, L"\n \n/a/x\n\n/a/y\n \n", 2, useRecycleBin, services());
     EXPECT_EQ(dialog.m_textCtrlItemList->GetValue(), L"/a/x\n\n/a/y") << "blank lines go at both ends only";
-    EXPECT_EQ(unwrapped(*dialog.m_staticTextHeader), L"Do you really want to move the following 2 items to the recycle bin?");
+    EXPECT_EQ(unwrapped(*dialog.m_staticTextHeader), L"Do you really want to move the following 2 items to the Trash?");
     EXPECT_EQ(dialog.m_buttonDelete->GetLabel(), L"Move");
     const wxSize sizeBefore = dialog.GetSize();
 
@@ -223,7 +223,7 @@ TEST_F(DeleteDialogTest, withoutTheDesktopsPictureTheOwnOneShows)
     DeleteDialogServices noTrash = services();
     noTrash.trashIcon = [](int) -> wxImage { throw kiv::SysError(L"no icon theme"); };
     DeleteQuestionDialog fallback(nullptr, L"a", 0, useRecycleBin, noTrash);
-    EXPECT_EQ(unwrapped(*fallback.m_staticTextHeader), L"Do you really want to move the following 0 items to the recycle bin?");
+    EXPECT_EQ(unwrapped(*fallback.m_staticTextHeader), L"Do you really want to move the following 0 items to the Trash?");
     const wxImage& own = kiv::loadImage("delete_recycler");
     ASSERT_TRUE(own.IsOk());
     EXPECT_EQ(fallback.m_bitmapHeader->GetBitmap().GetSize(), own.GetSize());

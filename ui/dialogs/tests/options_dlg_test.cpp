@@ -170,7 +170,7 @@ TEST_F(OptionsDlgTest, theHiddenDialogsNameWhatTheirPlaceholdersStandFor)
     const auto listed = [&](const wxString& text) { return list.FindString(text, true) != wxNOT_FOUND; };
     EXPECT_TRUE(listed(L"Do you want to save changes to [configuration]?"));
     EXPECT_TRUE(listed(L"Do you really want to execute the command [command] for 42 items?"));
-    EXPECT_TRUE(listed(L"The recycle bin is not available for [folder]. Ignore and delete permanently each time recycle bin is unavailable?"));
+    EXPECT_TRUE(listed(L"The Trash is not available for [folder]. Ignore and delete permanently each time the Trash is unavailable?"));
 }
 
 // Where a control ends beyond the sections' visible part while it starts within: cut in half.

@@ -21,7 +21,7 @@ TEST(OptionsRules, everyOptionalDialogReadsAndWritesItsOwnFlag)
     EXPECT_EQ(items[1].text, L"Do you want to save changes to [configuration]?");
     EXPECT_EQ(items[4].text, L"Do you really want to execute the command [command] for 42 items?");
     EXPECT_EQ(items[5].text, L"The following folders do not yet exist: [...] The folders are created automatically when needed.");
-    EXPECT_EQ(items[12].text, L"The recycle bin is not available for [folder]. Ignore and delete permanently each time recycle bin is unavailable?");
+    EXPECT_EQ(items[12].text, L"The Trash is not available for [folder]. Ignore and delete permanently each time the Trash is unavailable?");
     for (const OptionalDialogItem& item : items)
         EXPECT_EQ(item.text.find(L'%'), std::wstring::npos) << "a placeholder as it stands: " << kiv::utfConvert<std::string>(item.text);
 

@@ -259,7 +259,7 @@ TEST_F(BatchDialogTest, anUntouchedDialogReturnsWhatWentIn)
         BatchJobDialog dialog(nullptr, cfg);
         EXPECT_EQ(dialog.GetTitle(), L"Save as a Batch Job");
         EXPECT_EQ(dialog.m_choicePostSyncAction->GetSelection(), static_cast<int>(in.postBatchAction));
-        EXPECT_TRUE(dialog.m_choicePostSyncAction->GetString(0).empty()) << "none is the empty first entry";
+        EXPECT_EQ(dialog.m_choicePostSyncAction->GetString(0), L"Do nothing") << "none is the first entry, named";
         click(*dialog.m_buttonSaveAs);
         EXPECT_EQ(dialog.endedWith, static_cast<int>(BatchDialogResult::saveAs));
         EXPECT_EQ(cfg, in);

@@ -13,6 +13,7 @@
 #include "libcurl/tests/https_server_testutil.h"
 #include "base/build_info.h"
 #include "ui/view/update_check_rules.h"
+#include "wx+/image_resources.h"
 #include "wx+/popup_dialog.h"
 #include "wx+/tests/gui_testutil.h"
 
@@ -24,6 +25,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 using namespace mrq;
 
@@ -274,25 +276,35 @@ TEST_F(UpdateCheckTest, AutoUpdateDownloadsTheFilesAndNeverRunsTheServedCommand)
 }
 
 // The service names no files for this system: Auto-update is off, the reason heads the details, nothing
-// is fetched, and the home page is what remains.
+// is fetched, and the home page is what remains. Auto-update's picture leaves it as high as its neighbours.
 TEST_F(UpdateCheckTest, WithoutFilesAutoUpdateIsOffAndTheHomePageRemains)
 {
     const RecordingOpener opener;
+    kiv::loadImageResources(kiv::PathString(MW_BINARY_DIR "/Resources/Icons.zip")); // Auto-update's picture
     useService(answering(kiv::xWwwFormUrlEncode({{"error", "No update for this system"}})));
     kiv::test::ModalScript script;
     bool autoUpdateEnabled = true;
+    std::vector<int> buttonHeights;
     std::wstring text;
     script.answer(L"Check for Software Updates", [&](wxDialog& popup) {
         text = textsOf(popup);
         const wxButton* autoUpdate = kiv::test::findButton(popup, L"&Auto-update");
         autoUpdateEnabled = !autoUpdate || autoUpdate->IsEnabled();
+        for (const wchar_t* label : {L"&Auto-update", L"&Home page", L"Cancel"})
+            if (wxButton* button = kiv::test::findButton(popup, label))
+                buttonHeights.push_back(button->GetBestSize().y);
         return static_cast<int>(kiv::ConfirmationButton::acceptAll);
     });
     showUpdateAvailableDialog(nullptr, "99.1");
 
     EXPECT_FALSE(autoUpdateEnabled);
+    EXPECT_EQ(buttonHeights.size(), 3u);
+    EXPECT_EQ(std::set<int>(buttonHeights.begin(), buttonHeights.end()).size(), 1u) << "Auto-update, with its picture, as high as the others";
     EXPECT_NE(text.find(L"Failed to retrieve update information.  No update for this system"), std::wstring::npos) << text;
-    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return std::filesystem::exists(opener.shownFile()); }));
+    // The opener's shell makes the file before it writes the line.
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] {
+        return std::filesystem::exists(opener.shownFile()) && kiv::test::readFile(opener.shownFile()).ends_with('\n');
+    }));
     std::ifstream shown(opener.shownFile());
     std::string opened;
     std::getline(shown, opened);

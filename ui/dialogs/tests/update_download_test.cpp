@@ -5,6 +5,8 @@
 #include "ui/dialogs/update_download.h"
 
 #include "kiv/file_error.h"
+#include "kiv/format_unit.h"
+#include "kiv/tests/child_process_testutil.h"
 #include "kiv/tests/environment_testutil.h"
 #include "libcurl/tests/https_server_testutil.h"
 #include "ui/layouts/download_progress_layout.h"
@@ -108,6 +110,30 @@ TEST_F(UpdateDownloadTest, WrongByteCountsFailWithoutPartialFiles)
     });
     EXPECT_NE(plain, L"<no error>");
     EXPECT_TRUE(namesIn("9.2").empty());
+}
+
+// The byte counts of the error read as every count the program shows: in the user's grouping. The
+// grouping is read once per process, at the first number: ctest runs each test in a process of its own.
+TEST_F(UpdateDownloadTest, WrongByteCountsAreGroupedAsTheLocaleGroups)
+{
+    const std::string locales = kiv::test::testLocaleFolder();
+    ASSERT_FALSE(locales.empty()) << "localedef could not compile the test locales";
+    env_.set("LOCPATH", locales);
+    env_.set("LC_ALL", std::nullopt);
+    env_.set("LC_NUMERIC", "de_DE.UTF-8");
+    ASSERT_EQ(kiv::formatNumber(1'234'567), L"1.234.567") << "a number was formatted before this test in its process";
+
+    const struct
+    {
+        int64_t served, announced;
+        std::wstring count;
+    } cases[] = {{70'000, 69'999, L"69.999 bytes"}, {70'000, 70'001, L"70.000 bytes"}};
+    for (const auto& c : cases)
+    {
+        const std::wstring error = fileErrorOf([&] { downloadUpdateFiles(nullptr, {file("x.bin", c.served, c.announced)}, "9.4", caFile()); });
+        EXPECT_NE(error.find(c.count), std::wstring::npos) << error;
+        EXPECT_TRUE(windowsGone());
+    }
 }
 
 TEST_F(UpdateDownloadTest, VersionFolderMustBePlainAndOwn)

@@ -1,21 +1,28 @@
 // ctest-labels: gui
 #include "ui/grids/file_grid.h"
 
+#include "base/config/dpi_layout.h"
 #include "base/sync_operation.h"
+#include "ui/view/grid_column_attributes.h"
 #include "ui/view/item_kind.h"
 #include "ui/view/tests/file_view_testutil.h"
 #include "ui/widgets/grid_search.h"
 #include "ui/widgets/tests/grid_search_testutil.h"
 #include "wx+/color_theme.h"
 #include "wx+/color_tools.h"
+#include "wx+/grid_render.h"
+#include "wx+/grid_text.h"
 #include "wx+/image_resources.h"
 #include "wx+/tooltip.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
 
+#include "kiv/dpi_scale.h"
 #include "kiv/format_unit.h"
 #include "kiv/utf.h"
+
+#include <algorithm>
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -207,6 +214,41 @@ TEST_F(FileGrids, sideColumnsShowTheItemAsItExistsOnTheirSide)
     EXPECT_EQ(leftData().getValue(rowOf("noext"), rim(ColumnTypeRim::path)), L"noext");
     EXPECT_EQ(leftData().getColumnLabel(rim(ColumnTypeRim::path)), L"Item name");
     EXPECT_EQ(rightData().getColumnLabel(rim(ColumnTypeRim::path)), L"Full path"); // each side its own form
+}
+
+// At their default widths the side grids' columns show their labels whole, and the size and the date
+// of a 2 GiB file, also as a grouping locale writes the size and an ISO one the date: measured in the
+// fonts the grid draws them in, with the gaps it draws them with.
+TEST_F(FileGrids, theDefaultColumnWidthsShowTheirLabelsAndA2GiBFileWhole)
+{
+    constexpr uint64_t twoGiB = uint64_t{1} << 31;
+    show({{'f', "backup-image.iso", 'B', twoGiB, 1'700'000'000}});
+    left_->setColumnConfig(toGridColumnAttributes({}, getFileGridDefaultColAttribs()));
+
+    wxClientDC dc(left_);
+    const auto fitsWhole = [&](const std::wstring& text, int width) {
+        const auto measure = [&](const std::wstring& t) { return dc.GetTextExtent(t); };
+        return kiv::fitTextToWidth(text, measure(text), width, measure).text == text;
+    };
+    const int line = kiv::dipToPixels(1);
+    for (const ColAttribRim& column : getFileGridDefaultColAttribs())
+    {
+        if (column.stretch > 0)
+            continue; // as wide as the window leaves it
+        SCOPED_TRACE(static_cast<int>(column.type));
+        dc.SetFont(left_->getColumnLabelFont());
+        const std::wstring label = leftData().getColumnLabel(rim(column.type));
+        EXPECT_TRUE(fitsWhole(label, column.offset - 2 * line - kiv::getCellGap())) << "\"" << label << "\" at " << column.offset;
+
+        dc.SetFont(left_->GetFont());
+        EXPECT_LE(leftData().getBestSize(dc, 0, rim(column.type)), column.offset) << leftData().getValue(0, rim(column.type));
+    }
+    const std::vector<ColAttribRim> defaults = getFileGridDefaultColAttribs();
+    const auto widthOf = [&](ColumnTypeRim type) { return std::ranges::find(defaults, type, &ColAttribRim::type)->offset; };
+    dc.SetFont(left_->GetFont());
+    const int spacing = kiv::dipToPixels(2);
+    EXPECT_TRUE(fitsWhole(L"2,147,483,648", widthOf(ColumnTypeRim::size) - 2 * spacing));
+    EXPECT_TRUE(fitsWhole(L"2023-11-14 22:13:20", widthOf(ColumnTypeRim::date) - 2 * spacing));
 }
 
 // The search reads the cells through viewValue, which writes each text into the storage it is given:

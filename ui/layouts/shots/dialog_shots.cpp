@@ -2,6 +2,8 @@
 // where the texts decide the look, filled with those of a typical use.
 #include "wx+/shots/shot_registry.h"
 
+#include "kiv/dpi_scale.h"
+#include "kiv/format_unit.h"
 #include "ui/layouts/about_layout.h"
 #include "ui/layouts/batch_job_layout.h"
 #include "ui/layouts/cloud_setup_layout.h"
@@ -27,10 +29,11 @@ struct FilledSyncConfirmation : SyncConfirmationDlgGenerated
     {
         m_staticTextCaption->SetLabel(L"Start synchronization now?");
         m_staticTextSyncVariant->SetLabel(L"Mirror");
-        const std::pair<wxStaticText*, const wchar_t*> numbers[] = {
-            {m_staticTextDeleteLeft, L"0"}, {m_staticTextUpdateLeft, L"0"},     {m_staticTextCreateLeft, L"0"},
-            {m_staticTextData, L"1.27 GB"}, {m_staticTextCreateRight, L"1,204"}, {m_staticTextUpdateRight, L"38"},
-            {m_staticTextDeleteRight, L"7"}};
+        const auto count = [](int64_t n) { return kiv::formatNumber(n); };
+        const std::pair<wxStaticText*, std::wstring> numbers[] = {
+            {m_staticTextDeleteLeft, count(0)}, {m_staticTextUpdateLeft, count(0)},      {m_staticTextCreateLeft, count(0)},
+            {m_staticTextData, kiv::formatFileSize(1'364'000'000)}, {m_staticTextCreateRight, count(1'204)}, {m_staticTextUpdateRight, count(38)},
+            {m_staticTextDeleteRight, count(7)}};
         for (const auto& [text, number] : numbers)
             text->SetLabel(number);
         GetSizer()->SetSizeHints(this);
@@ -46,7 +49,13 @@ const kiv::ShotRegistration optionsShot{"layout-options", [] {
                                             return dialog;
                                         }};
 const kiv::ShotRegistration cloudSetupShot{"layout-cloud-setup", [] { return new CloudSetupDlgGenerated(nullptr); }};
-const kiv::ShotRegistration batchJobShot{"layout-batch-job", [] { return new BatchDlgGenerated(nullptr); }};
+// The explanation wrapped at the width its dialog gives it: one line, it would be wider than a screen.
+const kiv::ShotRegistration batchJobShot{"layout-batch-job", [] {
+                                             auto* dialog = new BatchDlgGenerated(nullptr);
+                                             dialog->m_staticTextHeader->Wrap(kiv::dipToPixels(520));
+                                             dialog->GetSizer()->SetSizeHints(dialog);
+                                             return dialog;
+                                         }};
 // The item list at the minimum size its dialog gives it.
 template <class ItemListDialog>
 ItemListDialog* withListSize(ItemListDialog* dialog)

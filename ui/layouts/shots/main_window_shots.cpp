@@ -1,9 +1,12 @@
 // The main window's layout for the eye: as built (every placeholder reads "dummy", no images) and
-// with the texts of a finished synchronisation and two further folder pairs lined up under the first.
+// with the texts of a finished synchronisation, in the program's formats, and two further folder pairs
+// lined up under the first.
 #include "wx+/shots/shot_registry.h"
 
+#include "kiv/format_unit.h"
 #include "ui/layouts/folder_pair_layout.h"
 #include "ui/layouts/main_dialog_layout.h"
+#include "ui/view/view_filter_buttons.h"
 
 #include <vector>
 
@@ -23,16 +26,18 @@ struct FilledMainWindow : MainDialogGenerated
         addFurtherPair(L"/home/ana/Documents", L"/media/ana/backup/Documents");
         addFurtherPair(L"/home/ana/Music", L"sftp://ana@nas.local/volume1/music");
 
-        const std::pair<wxStaticText*, const wchar_t*> texts[] = {
-            {leftFoldersLabel, L"12"},       {leftFilesLabel, L"1,204"},          {leftDataLabel, L"3.42 GB"},
-            {statusCenterLabel, L"1,216 of 1,219 rows in view"},
-            {rightFoldersLabel, L"11"},      {rightFilesLabel, L"1,161"},         {rightDataLabel, L"3.30 GB"},
+        const auto count = [](int64_t n) { return kiv::formatNumber(n); };
+        const auto size = [](int64_t bytes) { return kiv::formatFileSize(bytes); };
+        const std::pair<wxStaticText*, std::wstring> texts[] = {
+            {leftFoldersLabel, count(12)},        {leftFilesLabel, count(1'204)},      {leftDataLabel, size(3'672'000'000)},
+            {statusCenterLabel, getShowingItemsText(1'219, 1'216)},
+            {rightFoldersLabel, count(11)},       {rightFilesLabel, count(1'161)},     {rightDataLabel, size(3'543'000'000)},
             {resultLabel, L"Completed successfully"},
-            {itemsProcessedLabel, L"1,251"}, {bytesProcessedLabel, L"128 MB"},    {itemsRemainingLabel, L"0"},
-            {bytesRemainingLabel, L"0 bytes"}, {timeElapsedLabel, L"00:01:12"},
-            {leftDeleteCountLabel, L"0"},    {leftUpdateCountLabel, L"0"},        {leftCreateCountLabel, L"0"},
-            {bytesToCopyLabel, L"128 MB"},   {rightCreateCountLabel, L"43"},      {rightUpdateCountLabel, L"4"},
-            {rightDeleteCountLabel, L"2"},
+            {itemsProcessedLabel, count(1'251)},  {bytesProcessedLabel, size(134'200'000)}, {itemsRemainingLabel, count(0)},
+            {bytesRemainingLabel, size(0)},       {timeElapsedLabel, L"00:01:12"},
+            {leftDeleteCountLabel, count(0)},     {leftUpdateCountLabel, count(0)},    {leftCreateCountLabel, count(0)},
+            {bytesToCopyLabel, size(134'200'000)}, {rightCreateCountLabel, count(43)}, {rightUpdateCountLabel, count(4)},
+            {rightDeleteCountLabel, count(2)},
         };
         for (const auto& [text, label] : texts)
             text->SetLabel(label);

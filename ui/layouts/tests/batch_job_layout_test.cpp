@@ -47,7 +47,7 @@ TEST(BatchJobLayout, HooksValuesAndDefaults)
     EXPECT_EQ(dialog.GetTitle(), "Save as a Batch Job");
     EXPECT_TRUE(dialog.HasFlag(wxRESIZE_BORDER));
     EXPECT_EQ(dialog.m_staticTextHeader->GetLabel(), "Create a batch file for unattended synchronization. To start, double-click this "
-                                                     "file or schedule in a task planner: %x");
+                                                     "file, or run this command from a desktop launcher, cron or a systemd timer: %x");
     EXPECT_TRUE(dialog.m_radioBtnErrorDialogShow->GetValue());
     EXPECT_FALSE(dialog.m_radioBtnErrorDialogCancel->GetValue());
     EXPECT_EQ(dialog.m_radioBtnErrorDialogShow->GetToolTipText(), "Show pop-up on errors or warnings");

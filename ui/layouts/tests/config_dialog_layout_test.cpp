@@ -172,11 +172,16 @@ TEST_F(ConfigDialogLayoutTest, FrameTitleStyleAndPages)
     EXPECT_EQ(d.GetDefaultItem(), d.okButton);
     EXPECT_TRUE(test::isBold(*d.okButton));
     EXPECT_FALSE(test::isBold(*d.cancelButton));
-    // Add notes, a stretching gap, OK, Cancel.
-    ASSERT_EQ(d.buttonRowSizer->GetItemCount(), 4u);
-    EXPECT_TRUE(d.buttonRowSizer->GetItem(1)->IsSpacer());
-    EXPECT_EQ(d.buttonRowSizer->GetItem(1)->GetProportion(), 1);
-    EXPECT_EQ(d.buttonRowSizer->GetItem(size_t{2})->GetWindow(), d.okButton);
+    // Add notes, a stretching gap, Cancel, OK (between them the fixed spacers of the standard buttons).
+    std::vector<wxWindow*> rowWindows;
+    size_t stretchAt = 0;
+    for (size_t i = 0; i < d.buttonRowSizer->GetItemCount(); ++i)
+        if (wxWindow* window = d.buttonRowSizer->GetItem(i)->GetWindow())
+            rowWindows.push_back(window);
+        else if (d.buttonRowSizer->GetItem(i)->GetProportion() == 1)
+            stretchAt = rowWindows.size();
+    EXPECT_EQ(rowWindows, (std::vector<wxWindow*>{d.addNotesButton, d.cancelButton, d.okButton}));
+    EXPECT_EQ(stretchAt, 1u);
 }
 
 TEST_F(ConfigDialogLayoutTest, EveryHookReachedByEachOfItsControls)
@@ -323,7 +328,7 @@ TEST_F(ConfigDialogLayoutTest, TabOrderFollowsTheOutline)
                 seen.push_back(child);
         EXPECT_EQ(seen, expected) << parent.GetName();
     };
-    expectInOrder(d, {d.folderPairLabel, d.folderPairList, d.settingsBook, d.notesPanel, d.addNotesButton, d.okButton, d.cancelButton});
+    expectInOrder(d, {d.folderPairLabel, d.folderPairList, d.settingsBook, d.notesPanel, d.addNotesButton, d.cancelButton, d.okButton});
     expectInOrder(*d.comparePage, {d.compareCommonLabel, d.compareUseLocalCheck, d.compareHeaderLine, d.compareBodyPanel});
     expectInOrder(*d.compareBodyPanel, {d.compareTimeSizeToggle, d.compareContentToggle, d.compareSizeToggle, d.compareVariantIcon,
                                         d.compareVariantDescLabel, d.symlinksCheck, d.symlinksFollowRadio, d.symlinksAsLinkRadio,
@@ -563,7 +568,7 @@ TEST_F(ConfigDialogLayoutTest, DeletionAndVersioningValues)
 {
     Recording& d = *dialog;
     const std::vector<std::pair<kiv::ToggleButton*, const char*>> handlings = {
-        {d.recycleBinToggle, "&Recycle bin"}, {d.permanentDeleteToggle, "&Permanent"}, {d.versioningToggle, "&Versioning"}};
+        {d.recycleBinToggle, "&Trash"}, {d.permanentDeleteToggle, "&Permanent"}, {d.versioningToggle, "&Versioning"}};
     for (const auto& [toggle, label] : handlings)
     {
         EXPECT_EQ(toggle->GetLabel(), label);

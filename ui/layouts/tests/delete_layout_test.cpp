@@ -47,7 +47,7 @@ TEST(DeleteLayout, HooksPlaceholdersAndColours)
     EXPECT_EQ(dialog.m_buttonDelete->GetId(), wxID_OK);
     EXPECT_EQ(dialog.GetDefaultItem(), dialog.m_buttonDelete);
     EXPECT_TRUE(test::isBold(*dialog.m_buttonDelete));
-    EXPECT_EQ(dialog.m_checkBoxRecycleBin->GetLabel(), "&Recycle bin");
+    EXPECT_EQ(dialog.m_checkBoxRecycleBin->GetLabel(), "&Trash");
     EXPECT_FALSE(dialog.m_checkBoxRecycleBin->GetValue());
     EXPECT_TRUE(dialog.m_textCtrlItemList->HasFlag(wxTE_READONLY));
     EXPECT_TRUE(dialog.m_textCtrlItemList->HasFlag(wxTE_MULTILINE));

@@ -1,7 +1,7 @@
 // ctest-labels: gui
 // Picking a span of days: each calendar reaches its own hook only (also from a real key press), the
-// calendars' styles carry no first weekday, one gap of 10 between and around them, a fixed size, and
-// the library's endings without overrides.
+// calendars' styles carry no first weekday, each below its caption, one gap of 10 between and around
+// them, a fixed size, and the library's endings without overrides.
 #include "ui/layouts/time_span_layout.h"
 #include "ui/layouts/tests/layout_testutil.h"
 
@@ -49,11 +49,17 @@ TEST(TimeSpanLayout, HooksStylesAndGaps)
     EXPECT_TRUE(test::isBold(*dialog.m_buttonOkay));
     EXPECT_EQ(dialog.m_buttonCancel->GetId(), wxID_CANCEL);
 
-    // Outer margins and the gap between the calendars are all 10.
+    // Each calendar below its caption; outer margins and the gap between the calendars are all 10.
     const wxRect from = dialog.m_calendarFrom->GetRect(), to = dialog.m_calendarTo->GetRect();
     const wxSize panel = dialog.m_calendarFrom->GetParent()->GetClientSize();
+    EXPECT_EQ(dialog.m_staticTextFrom->GetLabel(), L"From:");
+    EXPECT_EQ(dialog.m_staticTextTo->GetLabel(), L"To:");
+    for (const auto& [caption, calendar] : {std::pair{dialog.m_staticTextFrom, from}, std::pair{dialog.m_staticTextTo, to}})
+    {
+        EXPECT_EQ(caption->GetPosition(), wxPoint(calendar.x, 10));
+        EXPECT_EQ(calendar.y, caption->GetRect().GetBottom() + 1 + 5);
+    }
     EXPECT_EQ(from.x, 10);
-    EXPECT_EQ(from.y, 10);
     EXPECT_EQ(to.x, from.GetRight() + 1 + 10);
     EXPECT_EQ(panel.x, to.GetRight() + 1 + 10);
     EXPECT_EQ(panel.y, from.GetBottom() + 1 + 10);

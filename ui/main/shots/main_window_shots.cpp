@@ -1,7 +1,8 @@
 // The main window for the eye, as the program builds it: three folder pairs, a history of jobs, the
 // docked panes with their pictures; with a fourth pair added by its button; the same laid out right
-// to left; and after a small comparison, with its rows in the grids, the overview and a log. A shot's
-// window neither reads nor writes the configuration folder of the process that renders it.
+// to left; after a small comparison, with its rows in the grids, the overview and a log; and after
+// one at half of a laptop's screen, the side panes closed. A shot's window neither reads nor writes the
+// configuration folder of the process that renders it.
 #include "wx+/shots/shot_registry.h"
 
 #include "afs/native/native.h"
@@ -117,6 +118,15 @@ struct MainDialogShots
         window.setLastOperationLog(summary, log);
         if (showLog)
             window.showLogPanel(true);
+    }
+
+    // Half of a laptop's screen, as a user tiles two windows side by side: the side panes closed as
+    // their close buttons close them.
+    static void closeSidePanes(MainDialog& window)
+    {
+        for (wxWindow* pane : {static_cast<wxWindow*>(window.configPanel), static_cast<wxWindow*>(window.overviewGrid)})
+            window.auiManager.GetPane(pane).Hide();
+        window.auiManager.Update();
     }
 
     // As the add button of the first pair does it, once the window shows.
@@ -240,6 +250,17 @@ wxTopLevelWindow* makeCompared(GridViewType viewType, bool showLog)
     return window;
 }
 
+// Half of a 1366x768 laptop screen after a comparison, the side panes closed.
+const wxSize halfLaptopScreen{683, 740};
+
+wxTopLevelWindow* makeHalfScreen()
+{
+    MainDialog* window = static_cast<MainDialog*>(makeCompared(GridViewType::action, false));
+    MainDialogShots::closeSidePanes(*window);
+    window->SetSize(halfLaptopScreen);
+    return window;
+}
+
 const kiv::ShotRegistration mainWindowShot{"main-window", makeMainWindow};
 const kiv::ShotRegistration pairAddedShot{"main-window-pair-added", makeMainWindow,
                                           [](wxTopLevelWindow& window) { MainDialogShots::addFolderPair(static_cast<MainDialog&>(window)); }};
@@ -249,6 +270,8 @@ const kiv::ShotRegistration rightToLeftShot{"main-window-rtl", makeRightToLeft};
 const kiv::ShotRegistration resultShot{"main-window-result", makeWithResult};
 const kiv::ShotRegistration comparedShot{"main-window-compared", [] { return makeCompared(GridViewType::difference, false); }};
 const kiv::ShotRegistration actionViewShot{"main-window-action-view", [] { return makeCompared(GridViewType::action, false); }};
+const kiv::ShotRegistration halfScreenShot{"main-window-half-screen", makeHalfScreen,
+                                           [](wxTopLevelWindow& window) { window.SetSize(halfLaptopScreen); }};
 const kiv::ShotRegistration logShot{"main-window-log", [] { return makeCompared(GridViewType::difference, true); }};
 }
 }

@@ -203,6 +203,40 @@ TEST_F(ButtonFace, theFaceShownJustBeforeComesBackAsItWasAndAnOlderOneIsComposed
     EXPECT_TRUE(std::equal(again.GetData(), again.GetData() + 3 * again.GetWidth() * again.GetHeight(), first.GetData()));
 }
 
+// Where the bar is short, the button shows its icon alone, on its background, as high as with texts;
+// the next face keeps that form, and the form with texts comes back as composed.
+TEST_F(ButtonFace, thePictureAloneIsTheIconAsHighAsTheFaceAndStaysForTheNextFace)
+{
+    button->SetLabel("&Compare");
+    const wxImage icon = redIcon();
+    const wxColour highlight(200, 230, 255);
+    EXPECT_EQ(getFaceMinWidth(*button, FaceForm::pictureAlone), 0) << "no face yet";
+    setBitmapButtonColour(*button, icon, L"File time and size", "cmp_time", "database", highlight);
+    const wxBitmap withTexts = button->GetBitmapLabel();
+    const wxSize minWithTexts = button->GetMinSize();
+    EXPECT_EQ(getFaceMinWidth(*button, FaceForm::withTexts), minWithTexts.x);
+
+    setFaceForm(*button, FaceForm::pictureAlone);
+    EXPECT_EQ(getFaceForm(*button), FaceForm::pictureAlone);
+    const wxImage alone = button->GetBitmapLabel().ConvertToImage();
+    EXPECT_EQ(alone.GetWidth(), icon.GetWidth() + kiv::dipToPixels(10));
+    EXPECT_GT(findRed(alone).count, 0) << "in colour on the highlight";
+    EXPECT_EQ(button->GetMinSize().x, getFaceMinWidth(*button, FaceForm::pictureAlone));
+    EXPECT_LT(button->GetMinSize().x, minWithTexts.x / 2);
+    EXPECT_EQ(button->GetMinSize().y, minWithTexts.y);
+    EXPECT_EQ(button->GetBackgroundColour(), highlight);
+
+    setBitmapButtonColour(*button, icon, L"Content", "cmp_content", "", wxNullColour);
+    EXPECT_EQ(getFaceForm(*button), FaceForm::pictureAlone);
+    EXPECT_EQ(button->GetBitmapLabel().GetWidth(), icon.GetWidth() + kiv::dipToPixels(10));
+    EXPECT_EQ(findRed(button->GetBitmapLabel().ConvertToImage()).count, 0) << "grey without a highlight";
+
+    setBitmapButtonColour(*button, icon, L"File time and size", "cmp_time", "database", highlight); // the face before
+    setFaceForm(*button, FaceForm::withTexts);
+    EXPECT_TRUE(button->GetBitmapLabel().IsSameAs(withTexts));
+    EXPECT_EQ(button->GetMinSize(), minWithTexts);
+}
+
 TEST(MainUtilities, tooltipsNameTheShortcutAndComposedImagesKeepTheirParts)
 {
     loadImages();

@@ -1,5 +1,5 @@
-// The notification-area icon of a run at four stages (nothing done, half, 250 of 256 pixels, done),
-// each enlarged eight times without smoothing, so that the staircase line shows pixel by pixel.
+// The notification-area icon of a run at four stages (nothing done, half, almost done, done), each
+// enlarged eight times without smoothing, so that the bar's rim shows pixel by pixel.
 #include "wx+/shots/shot_registry.h"
 
 #include "ui/progress/progress_icon.h"
@@ -26,7 +26,7 @@ wxTopLevelWindow* makeTrayIconsShot()
     {
         double fraction;
         const wchar_t* label;
-    } stages[] = {{0, L"0"}, {0.5, L"0.5"}, {250.0 / 256, L"250/256"}, {1, L"1"}};
+    } stages[] = {{0, L"0"}, {0.5, L"0.5"}, {0.97, L"0.97"}, {1, L"1"}};
     for (const auto& stage : stages)
     {
         ProgressIcon icon(base);

@@ -1,42 +1,55 @@
 #include "ui/progress/progress_icon.h"
 
+#include "wx+/color_tools.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr int side = 16;
-constexpr unsigned char baseRed = 200, baseGreen = 150, baseBlue = 100, baseAlpha = 128;
-
-wxImage baseImage()
+// Every pixel its own colour and a partial alpha, so that a pixel changed by the painting shows.
+wxImage baseImage(int side)
 {
     wxImage image(side, side);
-    image.SetRGB(wxRect(0, 0, side, side), baseRed, baseGreen, baseBlue);
     image.InitAlpha();
-    std::fill(image.GetAlpha(), image.GetAlpha() + side * side, baseAlpha);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+        {
+            image.SetRGB(x, y, static_cast<unsigned char>(7 * x + 3), static_cast<unsigned char>(11 * y + 5), static_cast<unsigned char>(x * y % 251));
+            image.SetAlpha(x, y, static_cast<unsigned char>(100 + x + y));
+        }
     return image;
 }
 
-// One letter per pixel: d the picture darkened by the amount, k black, a amber, ? anything else.
-std::vector<std::string> classify(const wxImage& image, int amount)
+wxColour colourAt(const wxImage& image, int x, int y)
 {
-    const auto dim = [amount](unsigned char c) { return static_cast<unsigned char>(std::clamp(c + amount, 0, 255)); };
+    return {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+}
+
+// One letter per pixel: p the base picture's own pixel, and, opaque, k the bar's rim, f its done part,
+// t its track; ? anything else.
+std::vector<std::string> classify(const wxImage& painted, const wxImage& base)
+{
+    const wxColour rim(25, 25, 25), done(40, 110, 210), track(250, 250, 250);
     std::vector<std::string> rows;
-    for (int y = 0; y < image.GetHeight(); ++y)
+    for (int y = 0; y < painted.GetHeight(); ++y)
     {
         std::string row;
-        for (int x = 0; x < image.GetWidth(); ++x)
+        for (int x = 0; x < painted.GetWidth(); ++x)
         {
-            const unsigned char r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y), a = image.GetAlpha(x, y);
-            if (r == dim(baseRed) && g == dim(baseGreen) && b == dim(baseBlue) && a == baseAlpha)
-                row += 'd';
-            else if (r == 0 && g == 0 && b == 0 && a == 255)
+            const wxColour c = colourAt(painted, x, y);
+            const bool opaque = painted.GetAlpha(x, y) == 255;
+            if (c == colourAt(base, x, y) && painted.GetAlpha(x, y) == base.GetAlpha(x, y))
+                row += 'p';
+            else if (opaque && c == rim)
                 row += 'k';
-            else if (r == 240 && g == 200 && b == 0 && a == 255)
-                row += 'a';
+            else if (opaque && c == done)
+                row += 'f';
+            else if (opaque && c == track)
+                row += 't';
             else
                 row += '?';
         }
@@ -45,9 +58,9 @@ std::vector<std::string> classify(const wxImage& image, int amount)
     return rows;
 }
 
-std::vector<std::string> rows(int count, char letter)
+std::vector<std::string> rows(int count, const std::string& row)
 {
-    return std::vector<std::string>(count, std::string(side, letter));
+    return std::vector<std::string>(count, row);
 }
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
@@ -57,42 +70,79 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 }
 }
 
-TEST(ProgressIcon, PaintsTheDonePartTheBoundaryAndTheRest)
+TEST(ProgressIcon, ThePictureStaysAboveABarThatFillsFromTheLeft)
 {
-    struct Case
+    const std::string picture16(16, 'p'), rim16(16, 'k');
+    const auto bar16 = [&](const std::string& inner) { return rows(1, rim16) + rows(2, "k" + inner + "k") + rows(1, rim16); };
+    const std::string picture32(32, 'p'), rim32(32, 'k');
+    const struct
     {
+        int side;
         double fraction;
-        int amount; // the darkening of the done part
         std::vector<std::string> expected;
+    } cases[] = {
+        {16, 0, rows(12, picture16) + bar16("tttttttttttttt")},
+        {16, 0.5, rows(12, picture16) + bar16("fffffffttttttt")},
+        {16, 1.5 / 14, rows(12, picture16) + bar16("fttttttttttttt")},
+        {16, 0.99, rows(12, picture16) + bar16("ffffffffffffft")}, // an unfinished run never shows a full bar
+        {16, 1, rows(12, picture16) + bar16("ffffffffffffff")},
+        {16, 2, rows(12, picture16) + bar16("ffffffffffffff")},
+        {16, -1, rows(12, picture16) + bar16("tttttttttttttt")},
+        {16, std::nan(""), rows(12, picture16) + bar16("tttttttttttttt")},
+        // At twice the size (a display scale of 2) the rim is two pixels wide.
+        {32, 0.25, rows(24, picture32) + rows(2, rim32) + rows(4, "kkffffffftttttttttttttttttttttkk") + rows(2, rim32)},
     };
-    const Case cases[] = {
-        {0, -200, rows(16, 'a')},
-        {1, 0, rows(16, 'd')},
-        {2, 0, rows(16, 'd')},
-        {0.5, -100, rows(7, 'd') + rows(1, 'k') + rows(8, 'a')},
-        {100.0 / 256, -121, rows(5, 'd') + std::vector<std::string>{"dddkkkkkkkkkkkkk", "kkkkaaaaaaaaaaaa"} + rows(9, 'a')},
-        {250.0 / 256, -4, rows(14, 'd') + std::vector<std::string>{"dddddddddkkkkkkk", "dddddddddkaaaaaa"}},
-        {1.0 / 256, -199, std::vector<std::string>{"kaaaaaaaaaaaaaaa"} + rows(15, 'a')},
-    };
-    for (const Case& c : cases)
+    for (const auto& c : cases)
     {
-        mrq::ProgressIcon icon(baseImage());
+        const wxImage base = baseImage(c.side);
+        mrq::ProgressIcon icon(base);
         const wxImage painted = icon.paintProgressIntoIcon(c.fraction);
         ASSERT_TRUE(painted.IsOk()) << c.fraction;
-        EXPECT_EQ(classify(painted, c.amount), c.expected) << c.fraction;
+        EXPECT_EQ(classify(painted, base), c.expected) << c.side << " at " << c.fraction;
     }
 }
 
-TEST(ProgressIcon, SamePixelCountHandsBackTheCachedPicture)
+TEST(ProgressIcon, AtEverySizeThreeQuartersOfThePictureStay)
 {
-    const wxImage base = baseImage();
+    for (const int side : {16, 20, 24, 32, 48})
+    {
+        const wxImage base = baseImage(side);
+        mrq::ProgressIcon icon(base);
+        const std::vector<std::string> painted = classify(icon.paintProgressIntoIcon(0.5), base);
+        int untouchedRows = 0;
+        while (untouchedRows < side && painted[untouchedRows] == std::string(side, 'p'))
+            ++untouchedRows;
+        EXPECT_GE(4 * untouchedRows, 3 * side) << side;
+        EXPECT_LT(untouchedRows, side) << side; // and a bar below them
+    }
+}
+
+// The bar's parts tell apart from each other, and the bar from the notification area, light or dark.
+TEST(ProgressIcon, TheBarReadsOnLightAndDarkAreas)
+{
+    mrq::ProgressIcon icon(baseImage(16));
+    const wxImage painted = icon.paintProgressIntoIcon(0.5);
+    const wxColour rim = colourAt(painted, 0, 12), done = colourAt(painted, 1, 13), track = colourAt(painted, 14, 13);
+    const wxColour lightArea(246, 245, 244), darkArea(36, 36, 36);
+    const struct
+    {
+        wxColour a, b;
+        const char* what;
+    } pairs[] = {{done, track, "done against track"}, {done, rim, "done against rim"}, {track, rim, "track against rim"},
+                 {rim, lightArea, "rim against a light area"}, {track, darkArea, "track against a dark area"}};
+    for (const auto& p : pairs)
+        EXPECT_GE(kiv::getContrastRatio(p.a, p.b), 3.0) << p.what;
+}
+
+TEST(ProgressIcon, SameColumnCountHandsBackTheCachedPicture)
+{
+    const wxImage base = baseImage(16);
     mrq::ProgressIcon icon(base);
     const wxImage first = icon.paintProgressIntoIcon(0.5);
-    const wxImage second = icon.paintProgressIntoIcon(0.5 + 1.0 / 1024); // still 128 pixels done
+    const wxImage second = icon.paintProgressIntoIcon(0.5 + 1.0 / 64); // still 7 of 14 columns
     EXPECT_TRUE(second.IsSameAs(first));
-    EXPECT_EQ(classify(second, -100), rows(7, 'd') + rows(1, 'k') + rows(8, 'a')); // the first one's darkening
     EXPECT_FALSE(icon.paintProgressIntoIcon(0.75).IsSameAs(first));
-    EXPECT_EQ(base.GetRed(0, 0), baseRed); // the base picture is painted on a copy
+    EXPECT_EQ(base.GetRed(0, 15), 3); // the base picture is painted on a copy
 }
 
 TEST(ProgressIcon, EmptyBaseGivesEmptyPictures)

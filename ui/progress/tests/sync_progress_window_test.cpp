@@ -105,6 +105,24 @@ TEST_F(SyncProgressWindowTest, frameFormWithUnknownTotals)
     window->close(true, true, SyncResult::finishedSuccess, log());
 }
 
+// Each entry of "When finished:" names what happens, "Exit" only where a main window can go.
+TEST(SyncProgressWindowChoices, everyEndActionIsNamed)
+{
+    for (const bool hasParentFrame : {false, true})
+    {
+        SCOPED_TRACE(hasParentFrame ? "with a main window" : "a batch run");
+        std::vector<std::pair<PostSyncAction, std::wstring>> entries;
+        for (const EnumChoice<PostSyncAction>::Entry& entry : makePostSyncChoices(hasParentFrame))
+            entries.emplace_back(entry.value, entry.text);
+        std::vector<std::pair<PostSyncAction, std::wstring>> expected{{PostSyncAction::none, L"Do nothing"}};
+        if (hasParentFrame)
+            expected.emplace_back(PostSyncAction::exit, L"Exit");
+        expected.emplace_back(PostSyncAction::sleep, L"System: Sleep");
+        expected.emplace_back(PostSyncAction::shutdown, L"System: Shut down");
+        EXPECT_EQ(entries, expected);
+    }
+}
+
 TEST_F(SyncProgressWindowTest, dialogFormReportsInTheParentsTitleAndGivesItBack)
 {
     auto parent = new wxFrame(nullptr, wxID_ANY, L"Main");
@@ -275,6 +293,38 @@ TEST_F(SyncProgressWindowTest, summaryShowsTheResultAndIgnoresLaterUpdates)
     window->close(false, true, SyncResult::finishedError, log({{0, kiv::MessageType::error, "e"}}));
     EXPECT_EQ(sleeps, 1);
     EXPECT_EQ(cancels, 0);
+}
+
+// The result's heading shows no percentage, whether the run did all, part or none of its work; what
+// remained stays in the figures of a run that did not finish.
+TEST_F(SyncProgressWindowTest, theSummaryShowsNoPercentageAfterTheEnd)
+{
+    const struct
+    {
+        ProgressStats processed;
+        SyncResult result;
+        bool remainingShown;
+    } cases[] = {
+        {{2, 20}, SyncResult::finishedSuccess, false},
+        {{1, 8}, SyncResult::finishedError, true},
+        {{0, 0}, SyncResult::aborted, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.processed.items);
+        stats.total = {2, 20};
+        stats.processed = c.processed;
+        auto window = makeWindow(nullptr);
+        window->updateGui();
+        ASSERT_TRUE(panel->m_staticTextPercentTotal->IsShown()) << "while the run lasts";
+        duringWait = [&] {
+            EXPECT_FALSE(panel->m_staticTextPercentTotal->IsShown());
+            EXPECT_EQ(panel->m_staticTextItemsRemaining->IsShown(), c.remainingShown);
+            top->Close(); // the close box ends the summary's wait
+        };
+        window->close(false, true, c.result, log());
+        duringWait = nullptr;
+    }
 }
 
 TEST_F(SyncProgressWindowTest, escapeAfterTheRunActsAsCloseAndWarningsLeaveTheProgressPage)

@@ -109,6 +109,45 @@ TEST_F(TemporaryPanelTest, paneAppearsOnlyOnTheFirstRefreshAfterOneSecondAndTitl
     EXPECT_EQ(host.frame->GetTitle(), L"Main title");
 }
 
+// The first paint of a run waits for its first progress report: a phase begun while the pane waits for
+// its second runs no window events; one begun later does, and a cancel already asked for still stops it.
+TEST_F(TemporaryPanelTest, aPhaseBegunInTheFirstSecondRunsNoEventsUntilTheNextRefresh)
+{
+    ASSERT_TRUE(kiv::test::waitUntilShown(*host.frame));
+    kiv::pumpEvents();
+    bool eventRan = false;
+    handler = makeHandler();
+    host.frame->CallAfter([&] { eventRan = true; });
+    handler->initNewPhase(-1, -1, ProcessPhase::scanning);
+    EXPECT_FALSE(eventRan);
+    EXPECT_EQ(host.frame->GetTitle(), L"0 Scanning...");
+
+    steadyNow += milliseconds(49); // the throttle counts from the phase's start
+    handler->requestUiUpdate(false);
+    EXPECT_FALSE(eventRan);
+    steadyNow += milliseconds(1);
+    handler->requestUiUpdate(false);
+    EXPECT_TRUE(eventRan);
+    EXPECT_FALSE(host.paneShown());
+
+    eventRan = false;
+    steadyNow += milliseconds(1000);
+    host.frame->CallAfter([&] { eventRan = true; });
+    handler->initNewPhase(0, 0, ProcessPhase::comparingContent);
+    EXPECT_TRUE(eventRan);
+    EXPECT_TRUE(host.paneShown());
+    handler->makeResult();
+    handler.reset();
+
+    handler = makeHandler();
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    host.frame->GetEventHandler()->ProcessEvent(escape);
+    EXPECT_THROW(handler->initNewPhase(-1, -1, ProcessPhase::scanning), CancelProcess);
+    EXPECT_EQ(handler->makeResult().summary.result, SyncResult::aborted);
+    handler.reset();
+}
+
 TEST_F(TemporaryPanelTest, escapeAndCancelButtonStopTheRunOtherKeysPassOn)
 {
     for (const bool viaButton : {false, true})

@@ -33,8 +33,8 @@ TEST(ItemDialogRules, questionsUseTheSingularOnlyForOneItem)
         const bool one = count == 1;
         const DeleteQuestion recycle = getDeleteQuestion(true, count);
         const DeleteQuestion permanent = getDeleteQuestion(false, count);
-        EXPECT_EQ(recycle.header, one ? L"Do you really want to move the following item to the recycle bin?"
-                                      : L"Do you really want to move the following " + kiv::formatNumber(count) + L" items to the recycle bin?");
+        EXPECT_EQ(recycle.header, one ? L"Do you really want to move the following item to the Trash?"
+                                      : L"Do you really want to move the following " + kiv::formatNumber(count) + L" items to the Trash?");
         EXPECT_EQ(permanent.header, one ? L"Do you really want to delete the following item?"
                                         : L"Do you really want to delete the following " + kiv::formatNumber(count) + L" items?");
         EXPECT_EQ(getCopyToQuestion(count), one ? L"Copy the following item to another folder?"

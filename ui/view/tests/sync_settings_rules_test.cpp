@@ -133,16 +133,15 @@ TEST(SyncSettingsRules, limitControlsShownAndEnabled)
     const VersioningLimitControls minWithoutAge{.maxAgeChecked = false, .minCountChecked = true, .maxCountChecked = false};
     const VersioningLimitStates off = getVersioningLimitStates(true, VersioningStyle::timestampFile, minWithoutAge);
     EXPECT_FALSE(off.minCountChecked); // unchecking "Last x days:" unchecks "Minimum:"
-    EXPECT_TRUE(off.labelShown);
-    EXPECT_FALSE(off.spinsShown);
+    EXPECT_EQ(off, (VersioningLimitStates{false, true, true, true, false, false, false, false})) << "the spin controls off with their limits";
 
     const VersioningLimitControls all{.maxAgeChecked = true, .minCountChecked = true, .maxCountChecked = true};
     EXPECT_EQ(getVersioningLimitStates(true, VersioningStyle::timestampFile, all),
-              (VersioningLimitStates{true, false, true, true, true, true, true, true, true, true}));
+              (VersioningLimitStates{true, true, true, true, true, true, true, true}));
     for (const bool pageEnabled : {true, false}) // "Replace", or a disabled page, disables every limit control
     {
         const VersioningLimitStates replace = getVersioningLimitStates(pageEnabled, pageEnabled ? VersioningStyle::replace : VersioningStyle::timestampFile, all);
-        EXPECT_EQ(replace, (VersioningLimitStates{true, false, true, false, false, false, false, false, false, false}));
+        EXPECT_EQ(replace, (VersioningLimitStates{true, false, false, false, false, false, false, false}));
     }
 }
 

@@ -1,0 +1,34 @@
+#include "ui/view/bar_room_rules.h"
+
+#include <algorithm>
+
+namespace mrq
+{
+bool mainBarShowsTexts(int barWidth, const MainBarWidths& widths)
+{
+    return std::max(widths.compareWithTexts, widths.cancel) + widths.settings + widths.syncWithTexts + widths.gaps <= barWidth;
+}
+
+int getMainBarLeastWidth(const MainBarWidths& widths)
+{
+    return std::max(widths.compareAlone, widths.cancel) + widths.settings + widths.syncAlone + widths.gaps;
+}
+
+ViewBarFit fitViewBar(int barWidth, const ViewBarWidths& widths)
+{
+    // The buttons come before the caption: they filter the rows, the caption only names the statistics.
+    int used = widths.fixed;
+    size_t shown = 0;
+    while (shown < widths.buttons.size() && used + widths.buttons[shown] <= barWidth)
+        used += widths.buttons[shown++];
+    return {shown, used + widths.caption <= barWidth};
+}
+
+StatusRowForm fitStatusRow(int rowWidth, const std::array<int, statusRowFormCount>& widthByForm)
+{
+    for (size_t form = 0; form + 1 < statusRowFormCount; ++form)
+        if (widthByForm[form] <= rowWidth)
+            return static_cast<StatusRowForm>(form);
+    return static_cast<StatusRowForm>(statusRowFormCount - 1);
+}
+}

@@ -1,0 +1,67 @@
+// How the main window's bars give room as the window narrows, down to half of a laptop's screen: the
+// main bar's Compare and Synchronize buttons show their pictures alone once their texts leave the
+// bar short, the view settings bar folds the category buttons that do not fit into its menu (its
+// caption "Statistics:" goes first and comes back where the folded buttons leave room for it), and
+// the status row counts without words, then without sizes.
+// The window measures, these decide. Pure functions over widths in pixels; nothing fails.
+//
+//   main bar 690 wide, its groups need 686 with texts          => texts
+//   main bar 672 wide                                         => pictures alone
+//   view bar 560 wide: fixed 400, caption 75, buttons 60 60 60 => two buttons, no caption
+//   status row 600 wide, forms need 640, 520, 400              => numbers (without words)
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace mrq
+{
+// What the main bar's groups take, each at its own least width: a group gives up its share of the
+// bar's spare room before anything shrinks.
+struct MainBarWidths
+{
+    int compareWithTexts = 0;
+    int compareAlone = 0; // its picture alone
+    int cancel = 0;       // in Compare's place while a comparison runs
+    int settings = 0;     // the comparison, filter and synchronisation buttons with their menu buttons
+    int syncWithTexts = 0;
+    int syncAlone = 0;
+    int gaps = 0;         // between the groups
+};
+
+// True while both big buttons fit with their texts; Cancel, which keeps its text, counts in Compare's place.
+bool mainBarShowsTexts(int barWidth, const MainBarWidths& widths);
+// The bar's least width: both big buttons with their pictures alone.
+int getMainBarLeastWidth(const MainBarWidths& widths);
+
+struct ViewBarWidths
+{
+    int fixed = 0;            // what always shows: the log button, the view type button, the menu button, the statistics, the gaps
+    int caption = 0;          // "Statistics:" with its border
+    std::vector<int> buttons; // the category buttons of the view, in the bar's order
+};
+
+struct ViewBarFit
+{
+    size_t buttonsShown = 0; // the leading buttons; the rest are entries of the bar's menu
+    bool captionShown = true;
+
+    bool operator==(const ViewBarFit&) const = default;
+};
+
+// Every button and the caption where they fit; else the caption goes, then the trailing buttons, the
+// fewest that leave the rest room. The least width is `fixed`.
+ViewBarFit fitViewBar(int barWidth, const ViewBarWidths& widths);
+
+enum class StatusRowForm
+{
+    words,               // "3 directories", "12 files", "(1.2 MB)"
+    numbers,             // the counts alone beside their pictures, the size
+    numbersWithoutSizes, // the counts alone beside their pictures
+};
+inline constexpr size_t statusRowFormCount = 3;
+
+// The first form, in the order above, whose width fits the row; the last where none does.
+StatusRowForm fitStatusRow(int rowWidth, const std::array<int, statusRowFormCount>& widthByForm);
+}
