@@ -1,5 +1,7 @@
 #!/usr/bin/python3
 """Draws the program's own pictures into resources/icons as PNG files with alpha, each at its 100 % size.
+The pictures of the main window, the progress displays and Nightwatcher's window come for each theme:
+name.png for light backgrounds, name_dark.png for dark ones (THEMES).
 
 Every picture is computed here from simple shapes; run again after changing a drawing:
     scripts/draw_icons.py resources/icons
@@ -123,8 +125,24 @@ def blend_shapes(size, layers):
     return rows
 
 
-def msg_warning(size=48):
-    """A yellow triangle with a rounded dark rim and a black exclamation mark: a popup's warning."""
+# The theme suffixes of the archive's names, and whether the theme is dark: a picture drawn for it
+# keeps 3:1 against the dark theme's window (30,30,30) and button face (51,51,51), and the light one's
+# against white, the button face (241,240,238) and the panes' (221,220,218). Its outline does, that is:
+# a rim at least a pixel wide where the shape's own colour does not reach that.
+THEMES = (("", False), ("_dark", True))
+
+
+def write_for_themes(out, pictures):
+    """pictures: name => draw(dark) giving the rows of the picture."""
+    for suffix, dark in THEMES:
+        for name, draw in pictures.items():
+            rows = draw(dark)
+            write_png(os.path.join(out, f"{name}{suffix}.png"), len(rows[0]), len(rows), rows)
+
+
+def msg_warning(size=48, dark=False):
+    """A yellow triangle with a rounded dark rim and a black exclamation mark: a popup's warning. On dark
+    backgrounds the yellow itself is the rim."""
     rim = size / 16
 
     def in_triangle(px, py, inset=0.0):
@@ -140,13 +158,13 @@ def msg_warning(size=48):
     def in_dot(px, py):
         return (px - size / 2) ** 2 + (py - size * 0.8) ** 2 <= (size * 0.065) ** 2
 
-    return blend_shapes(size, [(in_triangle, (150, 100, 0)),
+    return blend_shapes(size, [(in_triangle, (252, 196, 25) if dark else (150, 100, 0)),
                                (lambda px, py: in_triangle(px, py, rim), (252, 196, 25)),
                                (in_bar, (20, 20, 20)), (in_dot, (20, 20, 20))])
 
 
-def msg_error(size=48):
-    """A red disc with a darker rim and a white cross: a popup's error."""
+def msg_error(size=48, dark=False):
+    """A red disc with a darker rim and a white cross: a popup's error; the rim lighter on dark backgrounds."""
     centre, radius = size / 2, size * 0.46
 
     def in_disc(px, py, inset=0.0):
@@ -157,7 +175,7 @@ def msg_error(size=48):
         arm = size * 0.22
         return (abs(u - v) <= size * 0.07 or abs(u + v) <= size * 0.07) and abs(u) <= arm and abs(v) <= arm
 
-    return blend_shapes(size, [(in_disc, (150, 20, 20)),
+    return blend_shapes(size, [(in_disc, (250, 130, 120) if dark else (150, 20, 20)),
                                (lambda px, py: in_disc(px, py, size / 16), (220, 50, 47)),
                                (in_cross, (255, 255, 255))])
 
@@ -176,8 +194,9 @@ def shade(inside_fill, inside_line, fill, line):
     return pixel
 
 
-def cloud_small(size=16):
-    """A cloud of three bulges over a flat base, light blue with a darker rim: online storage."""
+def cloud_small(size=16, dark=False):
+    """A cloud of three bulges over a flat base, light blue with a darker rim: online storage; the rim a
+    lighter blue on dark backgrounds."""
     s = size / 16
     circles = [(5.5 * s, 9.5 * s, 3.2 * s), (9.0 * s, 7.0 * s, 4.0 * s), (12.0 * s, 10.0 * s, 2.8 * s)]
 
@@ -189,7 +208,7 @@ def cloud_small(size=16):
     def rim(px, py):
         return inside(px, py, 0.9 * s) and not inside(px, py)
 
-    pixel = shade(inside, rim, (190, 220, 250), (40, 100, 180))
+    pixel = shade(inside, rim, (190, 220, 250), (130, 180, 245) if dark else (40, 100, 180))
     return [[pixel(x, y) for x in range(size)] for y in range(size)]
 
 
@@ -222,8 +241,10 @@ def server(size=16):
     return rows
 
 
-def start_sync(size=32):
-    """Two green arrows chasing each other round a circle: a synchronisation, the notification-area icon."""
+def start_sync(size=32, dark=False):
+    """Two green arrows chasing each other round a circle: a synchronisation, the notification-area icon.
+    The rim stays a pixel wide at half the size, where the configuration list shows it; light green on
+    dark backgrounds."""
     import math
     centre = size / 2
     outer, inner = size * 0.44, size * 0.25
@@ -245,7 +266,7 @@ def start_sync(size=32):
                     return True
         return False
 
-    return blend_shapes(size, [(lambda px, py: inside(px, py, size / 20), (20, 110, 30)),
+    return blend_shapes(size, [(lambda px, py: inside(px, py, size / 16), (160, 240, 160) if dark else (15, 95, 25)),
                                (inside, (70, 200, 70))])
 
 
@@ -311,10 +332,10 @@ GRID_THEMES = {
 }
 
 
-def document(s, x0, y0, x1, y1):
+def document(s, x0, y0, x1, y1, rim=GREY, paper=PAPER, line=(185, 190, 200)):
     body = in_rect(x0 * s, y0 * s, x1 * s, y1 * s)
     lines = lambda px, py: body(px, py) and (x0 + 0.06) * s <= px <= (x1 - 0.06) * s and int((py / s - y0) * 16) % 3 == 2 and py < (y1 - 0.06) * s
-    return [(framed(body, s / 32), GREY), (body, PAPER), (lines, (185, 190, 200))]
+    return [(framed(body, s / 32), rim), (body, paper), (lines, line)]
 
 
 def rename(size=48):
@@ -349,14 +370,22 @@ def delete_permanently(size=48):
     return blend_shapes(size, document(s, 0.1, 0.06, 0.7, 0.9) + [(framed(cross, s / 32), (120, 20, 20)), (cross, RED)])
 
 
-def sync_arrows(size, upper, lower):
-    """upper/lower: (colour, from_x, to_x) or None, each a horizontal arrow."""
+def darker(colour, share=0.5):
+    """The colour darkened to the share of each channel: the rim of a shape in its own colour."""
+    return tuple(round(c * share) for c in colour)
+
+
+def sync_arrows(size, upper, lower, rim=DARK, rim_width=None):
+    """upper/lower: (colour, from_x, to_x) or None, each a horizontal arrow with a rim: a colour, "darker"
+    for the arrow's own colour darkened, None for none."""
     layers = []
     for row, arrow_row in ((0.32, upper), (0.7, lower)):
         if arrow_row:
             colour, a, b = arrow_row
             shape = arrow(size, row, a, b, 0.13)
-            layers += [(framed(shape, size / 40), DARK), (shape, colour)]
+            if rim:
+                layers.append((framed(shape, rim_width or size / 40), darker(colour) if rim == "darker" else rim))
+            layers.append((shape, colour))
     return layers
 
 
@@ -367,16 +396,21 @@ def start_sync_selection(size=48):
     return blend_shapes(size, [(frame, BLUE)] + sync_arrows(size, (GREEN, 0.14, 0.86), (BLUE, 0.86, 0.14)))
 
 
-def sync_variant(kind, size=16):
+def sync_variant(kind, size=16, dark=False):
+    """The arrows of a synchronisation variant. At 16 pixels a rim of a fortieth is no rim: the light
+    theme's is a pixel wide; on dark backgrounds the arrows are light and need none."""
+    green, blue, yellow, ink = ((130, 225, 130), (150, 190, 250), YELLOW, (215, 215, 220)) if dark else (GREEN, BLUE, YELLOW, DARK)
+    rim, rim_width = (None, None) if dark else ("darker", size / 16)
+    arrows = lambda upper, lower: sync_arrows(size, upper, lower, rim, rim_width)
     if kind == "twoway":
-        return blend_shapes(size, sync_arrows(size, (GREEN, 0.05, 0.95), (GREEN, 0.95, 0.05)))
+        return blend_shapes(size, arrows((green, 0.05, 0.95), (green, 0.95, 0.05)))
     if kind == "mirror":
         bar = in_rect(0.84 * size, 0.1 * size, 0.96 * size, 0.9 * size)
-        return blend_shapes(size, sync_arrows(size, (BLUE, 0.04, 0.8), (BLUE, 0.04, 0.8)) + [(bar, DARK)])
+        return blend_shapes(size, arrows((blue, 0.04, 0.8), (blue, 0.04, 0.8)) + [(bar, ink)])
     if kind == "update":
-        return blend_shapes(size, sync_arrows(size, (GREEN, 0.05, 0.95), None) + sync_arrows(size, None, (GREEN, 0.05, 0.95)))
+        return blend_shapes(size, arrows((green, 0.05, 0.95), None) + arrows(None, (green, 0.05, 0.95)))
     dot = lambda px, py: (px - size / 2) ** 2 + (py - size / 2) ** 2 <= (size * 0.16) ** 2
-    return blend_shapes(size, sync_arrows(size, (YELLOW, 0.05, 0.95), (YELLOW, 0.95, 0.05)) + [(dot, DARK)])
+    return blend_shapes(size, arrows((yellow, 0.05, 0.95), (yellow, 0.95, 0.05)) + [(dot, ink)])
 
 
 def sync_operation(kind, side, theme, size=16):
@@ -401,36 +435,40 @@ def sync_operation(kind, side, theme, size=16):
     return blend_shapes(size, [(sign, colour), (pointer, colours["ink"])])
 
 
-def data(size=16):
-    """Three stacked discs of a disk: bytes to copy."""
+def data(size=16, dark=False):
+    """Three stacked discs of a disk: bytes to copy; rimmed a pixel wide in dark blue, or in light blue
+    on dark backgrounds."""
     s = size
     layers = []
     for top in (0.62, 0.38, 0.14):
-        body = lambda px, py, t=top: (abs(px - s / 2) <= 0.4 * s and t * s + 0.1 * s <= py <= (t + 0.24) * s) or \
-            ((px - s / 2) / (0.4 * s)) ** 2 + ((py - (t + 0.24) * s) / (0.1 * s)) ** 2 <= 1
         cap = lambda px, py, t=top: ((px - s / 2) / (0.4 * s)) ** 2 + ((py - (t + 0.1) * s) / (0.1 * s)) ** 2 <= 1
-        layers += [(framed(body, s / 24), DARK), (body, (110, 150, 210)), (cap, (170, 200, 240))]
+        body = lambda px, py, t=top, cap=cap: (abs(px - s / 2) <= 0.4 * s and t * s + 0.1 * s <= py <= (t + 0.24) * s) or \
+            ((px - s / 2) / (0.4 * s)) ** 2 + ((py - (t + 0.24) * s) / (0.1 * s)) ** 2 <= 1 or cap(px, py)
+        layers += [(framed(body, s / 16), (180, 210, 250) if dark else (30, 60, 120)), (body, (110, 150, 210)), (cap, (170, 200, 240))]
     return blend_shapes(size, layers)
 
 
 def draw_item_dialog_pictures(out):
     pictures = {"rename": rename(), "copy_to": copy_to(), "delete_recycler": delete_recycler(),
                 "delete_permanently": delete_permanently(),
-                "start_sync_selection": start_sync_selection(), "data": data()}
-    for kind in ("twoway", "mirror", "update", "custom"):
-        pictures[f"sync_{kind}"] = sync_variant(kind)
+                "start_sync_selection": start_sync_selection()}
     for kind in ("create", "update", "delete"):
         for side in ("left", "right"):
             for theme in GRID_THEMES:
                 pictures[f"so_{kind}_{side}_sicon{theme}"] = sync_operation(kind, side, theme)
     for name, rows in pictures.items():
         write_png(os.path.join(out, f"{name}.png"), len(rows[0]), len(rows), rows)
+    themed = {"data": lambda dark: data(dark=dark)}
+    for kind in ("twoway", "mirror", "update", "custom"):
+        themed[f"sync_{kind}"] = lambda dark, kind=kind: sync_variant(kind, dark=dark)
+    write_for_themes(out, themed)
 
 
 # ---- Nightwatcher's pictures: its own icon, the folder rows' add and remove, the command line
 
-def start_nwt(size=32):
-    """A blue eye with a dark pupil on a light disc: a watcher of folders, Nightwatcher's own icon."""
+def start_nwt(size=32, dark=False):
+    """A blue eye with a dark pupil on a dark blue disc: a watcher of folders, Nightwatcher's own icon;
+    on dark backgrounds the disc has a light rim."""
     import math
     c = size / 2
 
@@ -448,37 +486,45 @@ def start_nwt(size=32):
     def pupil(px, py):
         return math.hypot(px - c, py - c) <= size * 0.08
 
-    return blend_shapes(size, [(disc, (40, 50, 90)), (lambda px, py: eye(px, py, size / 24), (20, 25, 45)), (eye, (235, 240, 250)),
-                               (iris, (50, 120, 210)), (pupil, (15, 20, 35))])
+    rim = [(disc, (150, 170, 225)), (lambda px, py: math.hypot(px - c, py - c) <= size * 0.47 - max(1.0, size / 16), (40, 50, 90))] if dark else \
+        [(disc, (40, 50, 90))]
+    return blend_shapes(size, rim + [(lambda px, py: eye(px, py, size / 24), (20, 25, 45)), (eye, (235, 240, 250)),
+                                     (iris, (50, 120, 210)), (pupil, (15, 20, 35))])
 
 
-def item_add(size=16):
-    """A green plus: add a row."""
+def item_add(size=16, dark=False):
+    """A green plus: add a row; light green on dark backgrounds. Its edges lie on whole pixels of the
+    16-pixel picture, so that the rim stays whole when the display scale enlarges it."""
     s = size
-    bar = lambda px, py: (0.42 * s <= px <= 0.58 * s and 0.15 * s <= py <= 0.85 * s) or (0.15 * s <= px <= 0.85 * s and 0.42 * s <= py <= 0.58 * s)
-    return blend_shapes(size, [(framed(bar, s / 16), (20, 100, 30)), (bar, (70, 190, 70))])
+    bar = lambda px, py: (7 / 16 * s <= px <= 9 / 16 * s and 3 / 16 * s <= py <= 13 / 16 * s) or \
+        (3 / 16 * s <= px <= 13 / 16 * s and 7 / 16 * s <= py <= 9 / 16 * s)
+    rim, fill = ((100, 200, 100), (160, 240, 160)) if dark else ((10, 80, 20), (70, 190, 70))
+    return blend_shapes(size, [(framed(bar, s / 16), rim), (bar, fill)])
 
 
-def item_remove(size=16):
-    """A red minus: remove a row."""
+def item_remove(size=16, dark=False):
+    """A red minus: remove a row; light red on dark backgrounds. Its edges lie on whole pixels, as the
+    plus's do."""
     s = size
-    bar = in_rect(0.15 * s, 0.42 * s, 0.85 * s, 0.58 * s)
-    return blend_shapes(size, [(framed(bar, s / 16), (120, 20, 20)), (bar, (220, 60, 50))])
+    bar = in_rect(3 / 16 * s, 7 / 16 * s, 13 / 16 * s, 9 / 16 * s)
+    rim, fill = ((240, 110, 100), (255, 165, 155)) if dark else ((120, 20, 20), (220, 60, 50))
+    return blend_shapes(size, [(framed(bar, s / 16), rim), (bar, fill)])
 
 
-def command_line(size=20):
-    """A dark terminal window with a prompt: the command to run."""
+def command_line(size=20, dark=False):
+    """A dark terminal window with a prompt: the command to run; its frame light on dark backgrounds."""
     s = size
     window = in_rect(0.05 * s, 0.15 * s, 0.95 * s, 0.85 * s)
     title = in_rect(0.05 * s, 0.15 * s, 0.95 * s, 0.3 * s)
     prompt = lambda px, py: in_segment(0.2 * s, 0.42 * s, 0.38 * s, 0.55 * s, 0.05 * s)(px, py) or \
         in_segment(0.38 * s, 0.55 * s, 0.2 * s, 0.68 * s, 0.05 * s)(px, py) or in_rect(0.45 * s, 0.64 * s, 0.7 * s, 0.7 * s)(px, py)
-    return blend_shapes(size, [(framed(window, s / 20), (60, 65, 75)), (window, (30, 32, 40)), (title, (120, 125, 140)), (prompt, (90, 220, 110))])
+    return blend_shapes(size, [(framed(window, s / 20), (185, 190, 205) if dark else (60, 65, 75)), (window, (30, 32, 40)), (title, (120, 125, 140)),
+                               (prompt, (90, 220, 110))])
 
 
 def draw_monitor_pictures(out):
-    for name, rows in {"start_nwt": start_nwt(), "item_add": item_add(), "item_remove": item_remove(), "command_line": command_line()}.items():
-        write_png(os.path.join(out, f"{name}.png"), len(rows[0]), len(rows), rows)
+    write_for_themes(out, {"start_nwt": lambda dark: start_nwt(dark=dark), "item_add": lambda dark: item_add(dark=dark),
+                           "item_remove": lambda dark: item_remove(dark=dark), "command_line": lambda dark: command_line(dark=dark)})
 
 
 def main():
@@ -487,11 +533,9 @@ def main():
     for size in (16, 48, 128):
         write_png(os.path.join(out, f"file_link_{size}.png"), size, size, link_overlay(size))
     write_png(os.path.join(out, "flag_usa.png"), 24, 16, flag_usa())
-    write_png(os.path.join(out, "cloud_small.png"), 16, 16, cloud_small())
     write_png(os.path.join(out, "server.png"), 16, 16, server())
-    write_png(os.path.join(out, "msg_warning.png"), 48, 48, msg_warning())
-    write_png(os.path.join(out, "msg_error.png"), 48, 48, msg_error())
-    write_png(os.path.join(out, "start_sync.png"), 32, 32, start_sync())
+    write_for_themes(out, {"msg_warning": lambda dark: msg_warning(dark=dark), "msg_error": lambda dark: msg_error(dark=dark),
+                           "start_sync": lambda dark: start_sync(dark=dark), "cloud_small": lambda dark: cloud_small(dark=dark)})
     draw_item_dialog_pictures(out)
     draw_monitor_pictures(out)
 

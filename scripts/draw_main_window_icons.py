@@ -1,41 +1,53 @@
 #!/usr/bin/python3
 """Draws the pictures of the main window's menus, configuration buttons, search bar and view-type
-button into resources/icons, with the shape helpers of draw_icons.py and draw_view_icons.py; run again
-after changing a drawing:
+button into resources/icons, with the shape helpers of draw_icons.py and draw_view_icons.py; the
+buttons' pictures come for each theme (draw_icons.THEMES). Run again after changing a drawing:
     scripts/draw_main_window_icons.py resources/icons
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_icons import GRID_THEMES, blend_shapes, item_add, write_png  # noqa: E402
+from draw_icons import GRID_THEMES, blend_shapes, item_add, write_for_themes, write_png  # noqa: E402
 from draw_view_icons import box, disc, folder_shape, near_segment, ring_arc, triangle  # noqa: E402
 
 BLUE = (50, 110, 200)
 DARK_BLUE = (30, 80, 160)
 GREEN = (60, 160, 70)
 GREY = (100, 100, 110)
+# The green that keeps 3:1 on the light button face without a rim; on dark backgrounds the lighter ones.
+DEEP_GREEN = (30, 135, 45)
+LIGHT_BLUE, LIGHT_GREEN, LIGHT_GREY = (120, 170, 245), (130, 220, 130), (200, 200, 210)
 
 
-def sheet(x0, y0, x1, y1):
-    """A white sheet with a grey rim."""
-    return [(box(x0, y0, x1, y1), GREY), (box(x0 + 1, y0 + 1, x1 - 1, y1 - 1), (250, 250, 250))]
+def sheet(x0, y0, x1, y1, dark=False, rim_width=1):
+    """A white sheet with a grey rim; on dark backgrounds a dark one with a light rim."""
+    rim, paper = (LIGHT_GREY, (45, 45, 50)) if dark else (GREY, (250, 250, 250))
+    w = rim_width
+    return [(box(x0, y0, x1, y1), rim), (box(x0 + w, y0 + w, x1 - w, y1 - w), paper)]
 
 
-def cfg_new(size=16):
-    """A blank sheet with a green plus at its lower right: a new configuration."""
-    return blend_shapes(size, sheet(2, 0.5, 12, 14) + [(box(8.5, 11, 15.5, 13), GREEN), (box(11, 8.5, 13, 15.5), GREEN)])
+def cfg_new(size=16, dark=False):
+    """A blank sheet with a green plus at its lower right: a new configuration. Its rim is a pixel and a
+    half wide: the buttons show the picture resampled at a display scale of 1.5, where a thinner one
+    fades into the sheet."""
+    green = LIGHT_GREEN if dark else DEEP_GREEN
+    return blend_shapes(size, sheet(1.5, 0.5, 12.5, 14.5, dark, 1.5) + [(box(8.5, 11, 15.5, 13), green), (box(11, 8.5, 13, 15.5), green)])
 
 
-def cfg_load(size=16):
-    """A yellow folder with a blue arrow rising from it: open a configuration."""
-    return blend_shapes(size, [(folder_shape(0.5, 5, 15.5, 15), (180, 140, 40)), (folder_shape(1.5, 6.5, 14.5, 14), (240, 200, 90)),
-                               (box(7, 3.5, 9, 11), BLUE), (triangle([(3.5, 4.5), (12.5, 4.5), (8, 0)]), BLUE)])
+def cfg_load(size=16, dark=False):
+    """A yellow folder with a blue arrow rising from it: open a configuration. The folder's rim is dark
+    brown on light backgrounds, its own yellow on dark ones; a pixel and a half wide where its edge
+    falls between pixels."""
+    rim, blue = ((240, 200, 90), LIGHT_BLUE) if dark else ((130, 95, 15), BLUE)
+    return blend_shapes(size, [(folder_shape(0.5, 5, 15.5, 15), rim), (folder_shape(2, 6.5, 14, 14), (240, 200, 90)),
+                               (box(7, 3.5, 9, 11), blue), (triangle([(3.5, 4.5), (12.5, 4.5), (8, 0)]), blue)])
 
 
-def close_panel(size=16):
+def close_panel(size=16, dark=False):
     """A grey cross: close the search bar."""
-    return blend_shapes(size, [(near_segment(4, 4, 12, 12, 1.2), GREY), (near_segment(12, 4, 4, 12, 1.2), GREY)])
+    grey = LIGHT_GREY if dark else GREY
+    return blend_shapes(size, [(near_segment(4, 4, 12, 12, 1.2), grey), (near_segment(12, 4, 4, 12, 1.2), grey)])
 
 
 def find_sicon(size=16):
@@ -83,16 +95,17 @@ def move_sicon(up, size=16):
     return blend_shapes(size, [(triangle(head), BLUE), (stem, BLUE)])
 
 
-def swap(size, slim):
+def swap(size, slim, dark=False):
     """A blue arrow to the right above a green one to the left: swap the sides; the slim one sits
     beside the local settings buttons."""
+    blue, green = (LIGHT_BLUE, LIGHT_GREEN) if dark else (BLUE, DEEP_GREEN)
     s = size / 24.0
     width = 16 if slim else size
     left, right = (2 * s if not slim else 1), (width - 2 * s if not slim else width - 1)
     head = 5 * s
     rows = blend_shapes(size, [
-        (box(left, 6 * s, right - head, 8.5 * s), BLUE), (triangle([(right - head, 3 * s), (right - head, 11.5 * s), (right, 7.25 * s)]), BLUE),
-        (box(left + head, 15.5 * s, right, 18 * s), GREEN), (triangle([(left + head, 12.5 * s), (left + head, 21 * s), (left, 16.75 * s)]), GREEN)])
+        (box(left, 6 * s, right - head, 8.5 * s), blue), (triangle([(right - head, 3 * s), (right - head, 11.5 * s), (right, 7.25 * s)]), blue),
+        (box(left + head, 15.5 * s, right, 18 * s), green), (triangle([(left + head, 12.5 * s), (left + head, 21 * s), (left, 16.75 * s)]), green)])
     return [row[:width] for row in rows]
 
 
@@ -100,11 +113,12 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
     os.makedirs(out, exist_ok=True)
     pictures = {
-        "cfg_new": cfg_new(), "cfg_load": cfg_load(), "close_panel": close_panel(), "find_sicon": find_sicon(),
-        "help": help_picture(), "about": about(),
+        "find_sicon": find_sicon(), "help": help_picture(), "about": about(),
         "item_add_sicon": item_add(16), "move_up_sicon": move_sicon(True), "move_down_sicon": move_sicon(False),
-        "swap": swap(24, False), "swap_slim": swap(24, True),
     }
+    write_for_themes(out, {"cfg_new": lambda dark: cfg_new(dark=dark), "cfg_load": lambda dark: cfg_load(dark=dark),
+                           "close_panel": lambda dark: close_panel(dark=dark), "swap": lambda dark: swap(24, False, dark),
+                           "swap_slim": lambda dark: swap(24, True, dark)})
     # the view type button's pictures, in the colours of each theme, as the file grids' are
     for theme, colours in GRID_THEMES.items():
         pictures["viewtype_sync_action" + theme] = viewtype_sync_action(colours)

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws the pictures of the progress displays into resources/icons, from simple shapes like
-draw_icons.py (whose helpers it uses); run again after changing a drawing:
+draw_icons.py (whose helpers it uses), for each theme (draw_icons.THEMES) where the dark one needs its
+own drawing; run again after changing a drawing:
     scripts/draw_progress_icons.py resources/icons
 """
 import math
@@ -8,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_icons import GRID_THEMES, blend_shapes, write_png  # noqa: E402
+from draw_icons import GRID_THEMES, blend_shapes, write_for_themes, write_png  # noqa: E402
 
 
 def disc(cx, cy, r):
@@ -62,10 +63,14 @@ def badge(size, fill, rim, marks):
     return blend_shapes(size, [(disc(c, c, r), rim), (disc(c, c, r - size / 16), fill)] + [(m, (255, 255, 255)) for m in marks])
 
 
-def result_success(size=32):
+# On dark backgrounds: rims and lines light, paper dark.
+LIGHT_RIM, DARK_PAPER, LIGHT_BLUE = (205, 210, 222), (45, 45, 50), (120, 170, 245)
+
+
+def result_success(size=32, dark=False):
     s = size
-    return badge(s, (60, 170, 70), (30, 110, 40), [segment(s * 0.28, s * 0.52, s * 0.44, s * 0.68, s * 0.11),
-                                                   segment(s * 0.44, s * 0.68, s * 0.73, s * 0.34, s * 0.11)])
+    return badge(s, (60, 170, 70), (130, 220, 140) if dark else (30, 110, 40), [segment(s * 0.28, s * 0.52, s * 0.44, s * 0.68, s * 0.11),
+                                                                                segment(s * 0.44, s * 0.68, s * 0.73, s * 0.34, s * 0.11)])
 
 
 def result_warning(size=32):
@@ -75,10 +80,10 @@ def result_warning(size=32):
                             (box(s * 0.45, s * 0.35, s * 0.55, s * 0.66), (20, 20, 20)), (disc(s / 2, s * 0.77, s * 0.06), (20, 20, 20))])
 
 
-def result_error(size=32):
+def result_error(size=32, dark=False):
     s = size
-    return badge(s, (220, 50, 47), (150, 20, 20), [segment(s * 0.32, s * 0.32, s * 0.68, s * 0.68, s * 0.12),
-                                                   segment(s * 0.68, s * 0.32, s * 0.32, s * 0.68, s * 0.12)])
+    return badge(s, (220, 50, 47), (250, 130, 120) if dark else (150, 20, 20), [segment(s * 0.32, s * 0.32, s * 0.68, s * 0.68, s * 0.12),
+                                                                                segment(s * 0.68, s * 0.32, s * 0.32, s * 0.68, s * 0.12)])
 
 
 def status_pause(size=32):
@@ -86,20 +91,22 @@ def status_pause(size=32):
     return badge(s, (240, 160, 30), (160, 100, 10), [box(s * 0.34, s * 0.28, s * 0.45, s * 0.72), box(s * 0.55, s * 0.28, s * 0.66, s * 0.72)])
 
 
-def status_scanning(size=32):
+def status_scanning(size=32, dark=False):
     """A magnifying glass: the folders are being read."""
     s = size
-    return blend_shapes(s, [(ring(s * 0.42, s * 0.42, s * 0.32, s * 0.22), (60, 90, 140)),
+    rim = (140, 175, 230) if dark else (60, 90, 140)
+    return blend_shapes(s, [(ring(s * 0.42, s * 0.42, s * 0.32, s * 0.22), rim),
                             (disc(s * 0.42, s * 0.42, s * 0.22), (200, 225, 250)),
-                            (segment(s * 0.64, s * 0.64, s * 0.9, s * 0.9, s * 0.14), (60, 90, 140))])
+                            (segment(s * 0.64, s * 0.64, s * 0.9, s * 0.9, s * 0.14), rim)])
 
 
-def status_binary_compare(size=32):
+def status_binary_compare(size=32, dark=False):
     """Two sheets side by side with an equals sign: contents compared byte by byte."""
     s = size
-    return blend_shapes(s, [(box(s * 0.05, s * 0.12, s * 0.42, s * 0.88), (90, 90, 100)), (box(s * 0.09, s * 0.16, s * 0.38, s * 0.84), (250, 250, 250)),
-                            (box(s * 0.58, s * 0.12, s * 0.95, s * 0.88), (90, 90, 100)), (box(s * 0.62, s * 0.16, s * 0.91, s * 0.84), (250, 250, 250)),
-                            (box(s * 0.44, s * 0.38, s * 0.56, s * 0.45), (40, 120, 200)), (box(s * 0.44, s * 0.55, s * 0.56, s * 0.62), (40, 120, 200))])
+    rim, paper, sign = (LIGHT_RIM, DARK_PAPER, LIGHT_BLUE) if dark else ((90, 90, 100), (250, 250, 250), (40, 120, 200))
+    return blend_shapes(s, [(box(s * 0.05, s * 0.12, s * 0.42, s * 0.88), rim), (box(s * 0.09, s * 0.16, s * 0.38, s * 0.84), paper),
+                            (box(s * 0.58, s * 0.12, s * 0.95, s * 0.88), rim), (box(s * 0.62, s * 0.16, s * 0.91, s * 0.84), paper),
+                            (box(s * 0.44, s * 0.38, s * 0.56, s * 0.45), sign), (box(s * 0.44, s * 0.55, s * 0.56, s * 0.62), sign)])
 
 
 def status_syncing(size=32):
@@ -112,42 +119,52 @@ def status_syncing(size=32):
                             (triangle((c - r - head, c + head * 0.3), (c - r + head, c + head * 0.3), (c - r, c - head)), (40, 150, 60))])
 
 
-def time_clock(size=16):
+def time_clock(size=16, dark=False):
     s = size
-    return blend_shapes(s, [(disc(s / 2, s / 2, s * 0.47), (60, 70, 90)), (disc(s / 2, s / 2, s * 0.38), (250, 250, 250)),
-                            (segment(s / 2, s / 2, s / 2, s * 0.22, s * 0.1), (40, 40, 40)),
-                            (segment(s / 2, s / 2, s * 0.72, s * 0.6, s * 0.1), (40, 40, 40))])
+    rim, paper, hands = (LIGHT_RIM, DARK_PAPER, (230, 230, 235)) if dark else ((60, 70, 90), (250, 250, 250), (40, 40, 40))
+    return blend_shapes(s, [(disc(s / 2, s / 2, s * 0.47), rim), (disc(s / 2, s / 2, s * 0.38), paper),
+                            (segment(s / 2, s / 2, s / 2, s * 0.22, s * 0.1), hands),
+                            (segment(s / 2, s / 2, s * 0.72, s * 0.6, s * 0.1), hands)])
 
 
-def error_retry(size=16):
+def error_retry(size=16, dark=False):
     """A circular arrow: an error is tried again."""
     s = size
     c, r, w = s / 2, s * 0.32, s * 0.14
-    return blend_shapes(s, [(arc(c, c, r, w, 60, 360), (40, 110, 200)),
-                            (triangle((c - s * 0.02, s * 0.02), (c + s * 0.3, c - r), (c - s * 0.02, c - r * 2 + s * 0.06)), (40, 110, 200))])
+    blue = LIGHT_BLUE if dark else (40, 110, 200)
+    return blend_shapes(s, [(arc(c, c, r, w, 60, 360), blue),
+                            (triangle((c - s * 0.02, s * 0.02), (c + s * 0.3, c - r), (c - s * 0.02, c - r * 2 + s * 0.06)), blue)])
 
 
-def error_ignore_active(size=16):
-    """A red error disc crossed out by a grey bar: errors are ignored."""
+def error_ignore_active(size=16, dark=False):
+    """A red error disc crossed out by a grey bar: errors are ignored. On dark backgrounds the disc is a
+    lighter red and the bar light grey."""
     s = size
-    return blend_shapes(s, [(disc(s / 2, s / 2, s * 0.42), (220, 50, 47)), (box(s * 0.44, s * 0.2, s * 0.56, s * 0.6), (255, 255, 255)),
-                            (disc(s / 2, s * 0.74, s * 0.07), (255, 255, 255)), (segment(s * 0.08, s * 0.92, s * 0.92, s * 0.08, s * 0.13), (90, 90, 90))])
+    red, bar = ((240, 95, 85), (215, 215, 220)) if dark else ((220, 50, 47), (90, 90, 90))
+    return blend_shapes(s, [(disc(s / 2, s / 2, s * 0.42), red), (box(s * 0.44, s * 0.2, s * 0.56, s * 0.6), (255, 255, 255)),
+                            (disc(s / 2, s * 0.74, s * 0.07), (255, 255, 255)), (segment(s * 0.08, s * 0.92, s * 0.92, s * 0.08, s * 0.13), bar)])
 
 
-def minimize_to_tray(size=24):
+def minimize_to_tray(size=24, dark=False):
     """A window shrinking down into a bar at the bottom right."""
     s = size
-    return blend_shapes(s, [(box(s * 0.05, s * 0.05, s * 0.7, s * 0.6), (70, 80, 100)), (box(s * 0.1, s * 0.18, s * 0.65, s * 0.55), (235, 240, 248)),
-                            (segment(s * 0.45, s * 0.45, s * 0.82, s * 0.82, s * 0.1), (40, 110, 200)),
-                            (triangle((s * 0.9, s * 0.9), (s * 0.58, s * 0.9), (s * 0.9, s * 0.58)), (40, 110, 200)),
-                            (box(s * 0.05, s * 0.92, s * 0.95, s * 0.99), (70, 80, 100))])
+    frame, inside, blue = (LIGHT_RIM, DARK_PAPER, LIGHT_BLUE) if dark else ((70, 80, 100), (235, 240, 248), (40, 110, 200))
+    return blend_shapes(s, [(box(s * 0.05, s * 0.05, s * 0.7, s * 0.6), frame), (box(s * 0.1, s * 0.18, s * 0.65, s * 0.55), inside),
+                            (segment(s * 0.45, s * 0.45, s * 0.82, s * 0.82, s * 0.1), blue),
+                            (triangle((s * 0.9, s * 0.9), (s * 0.58, s * 0.9), (s * 0.9, s * 0.58)), blue),
+                            (box(s * 0.05, s * 0.92, s * 0.95, s * 0.99), frame)])
 
 
-def progress(size=16):
-    """Two bars of different length: the progress page."""
+def progress(size=16, dark=False):
+    """Two bars of different length in their frames: the progress page. The frames are what stands off
+    the tab: dark grey on light backgrounds, light grey on dark ones."""
     s = size
-    return blend_shapes(s, [(box(s * 0.05, s * 0.2, s * 0.95, s * 0.45), (200, 205, 212)), (box(s * 0.05, s * 0.2, s * 0.7, s * 0.45), (40, 150, 60)),
-                            (box(s * 0.05, s * 0.58, s * 0.95, s * 0.83), (200, 205, 212)), (box(s * 0.05, s * 0.58, s * 0.4, s * 0.83), (40, 110, 200))])
+    frame, track = (LIGHT_RIM, DARK_PAPER) if dark else ((95, 100, 110), (225, 228, 232))
+    bars = []
+    for top, bottom, end, colour in ((0.15, 0.47, 0.7, (40, 150, 60)), (0.55, 0.87, 0.4, (40, 110, 200))):
+        bars += [(box(0, s * top, s, s * bottom), frame), (box(s / 16, s * top + s / 16, s - s / 16, s * bottom - s / 16), track),
+                 (box(s / 16, s * top + s / 16, s * end, s * bottom - s / 16), colour)]
+    return blend_shapes(s, bars)
 
 
 def program_icon(size=128):
@@ -175,15 +192,15 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
     os.makedirs(out, exist_ok=True)
     pictures = {
-        "result_success": (32, result_success), "result_warning": (32, result_warning), "result_error": (32, result_error),
-        "status_pause": (32, status_pause), "status_scanning": (32, status_scanning),
-        "status_binary_compare": (32, status_binary_compare), "status_syncing": (32, status_syncing),
-        "time": (16, time_clock), "error_retry": (16, error_retry), "error_ignore_active": (16, error_ignore_active),
-        "minimize_to_tray": (24, minimize_to_tray), "progress": (16, progress),
+        "result_warning": (32, result_warning), "status_pause": (32, status_pause), "status_syncing": (32, status_syncing),
         "Mirrorwright": (128, program_icon),
     }
     for name, (size, draw) in pictures.items():
         write_png(os.path.join(out, name + ".png"), size, size, draw(size))
+    themed = {"result_success": (32, result_success), "result_error": (32, result_error), "status_scanning": (32, status_scanning),
+              "status_binary_compare": (32, status_binary_compare), "time": (16, time_clock), "error_retry": (16, error_retry),
+              "error_ignore_active": (16, error_ignore_active), "minimize_to_tray": (24, minimize_to_tray), "progress": (16, progress)}
+    write_for_themes(out, {name: lambda dark, size=size, draw=draw: draw(size, dark) for name, (size, draw) in themed.items()})
     # beside the item counts, on the panes' button face: drawn for each theme, as the file grids' are
     for theme, colours in GRID_THEMES.items():
         write_png(os.path.join(out, f"file_count{theme}.png"), 16, 16, file_count(colours))

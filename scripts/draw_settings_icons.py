@@ -1,15 +1,20 @@
 #!/usr/bin/python3
 """Draws the pictures of the synchronisation settings dialog (page tabs, comparison variants, filter,
 versioning, database, notification, file manager) into resources/icons, with the shape helpers of
-draw_icons.py; run again after changing a drawing:
+draw_icons.py; those the main window's buttons show come for each theme (draw_icons.THEMES). Run
+again after changing a drawing:
     scripts/draw_settings_icons.py resources/icons
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_icons import (BLUE, DARK, GREEN, GREY, PAPER, RED, YELLOW, arrow, blend_shapes, document, framed,  # noqa: E402
-                        in_polygon, in_rect, in_segment, write_png)
+from draw_icons import (BLUE, DARK, GREEN, GREY, PAPER, RED, YELLOW, arrow, blend_shapes, darker, document, framed,  # noqa: E402
+                        in_polygon, in_rect, in_segment, write_for_themes, write_png)
+
+# On dark backgrounds: the rims light, the paper dark, the blue and green lighter.
+LIGHT_RIM, DARK_PAPER, LIGHT_BLUE, LIGHT_GREEN = (215, 218, 228), (45, 45, 50), (120, 170, 245), (130, 220, 130)
+DEEP_GREEN = (30, 135, 45)  # the green that keeps 3:1 on the light button face without a rim
 
 
 def disc(cx, cy, r):
@@ -20,51 +25,61 @@ def ring(cx, cy, r, width):
     return lambda px, py: (r - width) ** 2 <= (px - cx) ** 2 + (py - cy) ** 2 <= r ** 2
 
 
-def clock(size):
+def clock(size, dark=False):
     """A clock face at ten past ten: comparison by modification time."""
     s = size
+    ink, paper = (LIGHT_RIM, DARK_PAPER) if dark else (DARK, PAPER)
     hands = lambda px, py: in_segment(s / 2, s / 2, s / 2, 0.2 * s, s / 16)(px, py) or in_segment(s / 2, s / 2, 0.72 * s, 0.56 * s, s / 16)(px, py)
-    return [(disc(s / 2, s / 2, 0.47 * s), DARK), (disc(s / 2, s / 2, 0.4 * s), PAPER), (hands, DARK)]
+    return [(disc(s / 2, s / 2, 0.47 * s), ink), (disc(s / 2, s / 2, 0.4 * s), paper), (hands, ink)]
 
 
-def cmp_time(size=32):
-    return blend_shapes(size, clock(size))
+def cmp_time(size=32, dark=False):
+    return blend_shapes(size, clock(size, dark))
 
 
-def cmp_content(size=32):
-    """Two documents side by side: comparison by content."""
-    return blend_shapes(size, document(size, 0.04, 0.1, 0.5, 0.9) + document(size, 0.5, 0.1, 0.96, 0.9))
+def cmp_content(size=32, dark=False):
+    """Two documents side by side: comparison by content. The sheets' rim is dark enough for the button
+    face at half the size, where the Compare button shows it."""
+    sheet = dict(rim=LIGHT_RIM, paper=DARK_PAPER, line=(150, 155, 165)) if dark else dict(rim=(80, 85, 95))
+    return blend_shapes(size, document(size, 0.04, 0.1, 0.5, 0.9, **sheet) + document(size, 0.5, 0.1, 0.96, 0.9, **sheet))
 
 
-def cmp_size(size=32):
+def cmp_size(size=32, dark=False):
     """Three bars of rising height: comparison by size."""
     s = size
     layers = []
     for i, height in enumerate((0.35, 0.6, 0.85)):
         bar = in_rect((0.08 + i * 0.3) * s, (0.95 - height) * s, (0.3 + i * 0.3) * s, 0.95 * s)
-        layers += [(framed(bar, s / 32), DARK), (bar, BLUE)]
+        layers += [(framed(bar, s / 32), LIGHT_BLUE if dark else DARK), (bar, BLUE)]
     return blend_shapes(size, layers)
 
 
-def options_compare(size=16):
+def options_compare(size=16, dark=False):
     """Two bars of different length with an equals-or-not mark: the comparison page."""
     s = size
-    return blend_shapes(size, [(in_rect(0.1 * s, 0.2 * s, 0.9 * s, 0.38 * s), BLUE), (in_rect(0.1 * s, 0.62 * s, 0.6 * s, 0.8 * s), GREEN)])
+    blue, green = (LIGHT_BLUE, LIGHT_GREEN) if dark else (BLUE, DEEP_GREEN)
+    return blend_shapes(size, [(in_rect(0.1 * s, 0.2 * s, 0.9 * s, 0.38 * s), blue), (in_rect(0.1 * s, 0.62 * s, 0.6 * s, 0.8 * s), green)])
 
 
-def funnel(size, colour):
+def funnel(size, colour, rim=DARK):
     s = size
     cone = in_polygon([(0.05 * s, 0.08 * s), (0.95 * s, 0.08 * s), (0.6 * s, 0.5 * s), (0.6 * s, 0.92 * s), (0.4 * s, 0.8 * s), (0.4 * s, 0.5 * s)])
-    return [(framed(cone, s / 24), DARK), (cone, colour)]
+    return [(framed(cone, s / 24), rim), (cone, colour)]
 
 
-def options_filter(size=16):
-    return blend_shapes(size, funnel(size, YELLOW))
+def options_filter(size=16, dark=False):
+    """A yellow funnel: the filter; the yellow itself is the rim on dark backgrounds."""
+    return blend_shapes(size, funnel(size, YELLOW, YELLOW if dark else DARK))
 
 
-def options_sync(size=16):
-    return blend_shapes(size, [(framed(arrow(size, 0.3, 0.05, 0.95, 0.13), size / 40), DARK), (arrow(size, 0.3, 0.05, 0.95, 0.13), GREEN),
-                               (framed(arrow(size, 0.72, 0.95, 0.05, 0.13), size / 40), DARK), (arrow(size, 0.72, 0.95, 0.05, 0.13), GREEN)])
+def options_sync(size=16, dark=False):
+    """Two green arrows: the synchronisation page, rimmed a pixel wide in dark green; light green without a
+    rim on dark backgrounds."""
+    upper, lower = arrow(size, 0.3, 0.05, 0.95, 0.13), arrow(size, 0.72, 0.95, 0.05, 0.13)
+    if dark:
+        return blend_shapes(size, [(upper, LIGHT_GREEN), (lower, LIGHT_GREEN)])
+    rim = darker(GREEN)
+    return blend_shapes(size, [(framed(upper, size / 16), rim), (upper, GREEN), (framed(lower, size / 16), rim), (lower, GREEN)])
 
 
 def filter_include(size=32):
@@ -89,15 +104,16 @@ def delete_versioning(size=48):
     return blend_shapes(size, document(s, 0.04, 0.04, 0.5, 0.7) + document(s, 0.16, 0.14, 0.62, 0.8) + face)
 
 
-def database(size=22):
-    """A drum of three layers: the database of the last synchronous state."""
+def database(size=22, dark=False):
+    """A drum of three layers: the database of the last synchronous state; rimmed a pixel wide in dark
+    brown, or in light yellow on dark backgrounds."""
     s = size
     layers = []
     for top in (0.62, 0.38, 0.14):
-        body = lambda px, py, t=top: (abs(px - s / 2) <= 0.42 * s and (t + 0.1) * s <= py <= (t + 0.24) * s) or \
-            ((px - s / 2) / (0.42 * s)) ** 2 + ((py - (t + 0.24) * s) / (0.1 * s)) ** 2 <= 1
         cap = lambda px, py, t=top: ((px - s / 2) / (0.42 * s)) ** 2 + ((py - (t + 0.1) * s) / (0.1 * s)) ** 2 <= 1
-        layers += [(framed(body, s / 24), DARK), (body, (230, 170, 60)), (cap, (250, 215, 130))]
+        body = lambda px, py, t=top, cap=cap: (abs(px - s / 2) <= 0.42 * s and (t + 0.1) * s <= py <= (t + 0.24) * s) or \
+            ((px - s / 2) / (0.42 * s)) ** 2 + ((py - (t + 0.24) * s) / (0.1 * s)) ** 2 <= 1 or cap(px, py)
+        layers += [(framed(body, s / 22), (250, 215, 130) if dark else (110, 70, 0)), (body, (230, 170, 60)), (cap, (250, 215, 130))]
     return blend_shapes(size, layers)
 
 
@@ -107,13 +123,13 @@ def button_arrow_right(width=8, height=12):
     return [row[:width] for row in rows[:height]]
 
 
-def cfg_save(size=16):
-    """A floppy disk: save."""
+def cfg_save(size=16, dark=False):
+    """A floppy disk: save; rimmed in light blue on dark backgrounds."""
     s = size
     body = in_rect(0.08 * s, 0.08 * s, 0.92 * s, 0.92 * s)
     label = in_rect(0.25 * s, 0.12 * s, 0.75 * s, 0.4 * s)
     slot = in_rect(0.25 * s, 0.6 * s, 0.75 * s, 0.88 * s)
-    return blend_shapes(size, [(framed(body, s / 24), DARK), (body, BLUE), (label, PAPER), (slot, GREY)])
+    return blend_shapes(size, [(framed(body, s / 16 if dark else s / 24), LIGHT_BLUE if dark else DARK), (body, BLUE), (label, PAPER), (slot, GREY)])
 
 
 def email(size=20):
@@ -127,12 +143,13 @@ def email(size=20):
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
     os.makedirs(out, exist_ok=True)
-    pictures = {"cmp_time": cmp_time(), "cmp_content": cmp_content(), "cmp_size": cmp_size(), "options_compare": options_compare(),
-                "options_filter": options_filter(), "options_sync": options_sync(), "filter_include": filter_include(),
-                "filter_exclude": filter_exclude(), "delete_versioning": delete_versioning(), "database": database(),
-                "button_arrow_right": button_arrow_right(), "cfg_save": cfg_save(), "email": email()}
+    pictures = {"filter_include": filter_include(), "filter_exclude": filter_exclude(), "delete_versioning": delete_versioning(),
+                "button_arrow_right": button_arrow_right(), "email": email()}
     for name, rows in pictures.items():
         write_png(os.path.join(out, f"{name}.png"), len(rows[0]), len(rows), rows)
+    write_for_themes(out, {name: lambda dark, draw=draw: draw(dark=dark) for name, draw in (
+        ("cmp_time", cmp_time), ("cmp_content", cmp_content), ("cmp_size", cmp_size), ("options_compare", options_compare),
+        ("options_filter", options_filter), ("options_sync", options_sync), ("database", database), ("cfg_save", cfg_save))})
 
 
 if __name__ == "__main__":

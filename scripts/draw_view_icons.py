@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws the pictures of the log panel, the overview tree and the configuration history into
-resources/icons, with the shape helpers of draw_icons.py; run again after changing a drawing:
+resources/icons, with the shape helpers of draw_icons.py; those the main window and the progress
+displays show come for each theme (draw_icons.THEMES). Run again after changing a drawing:
     scripts/draw_view_icons.py resources/icons
 """
 import math
@@ -8,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_icons import blend_shapes, write_png  # noqa: E402
+from draw_icons import blend_shapes, write_for_themes, write_png  # noqa: E402
 
 
 def disc(centre_x, centre_y, radius):
@@ -51,24 +52,27 @@ def ring_arc(cx, cy, radius, width, start_deg, end_deg):
     return inside
 
 
-def msg_info(size=48):
-    """A blue disc with a white "i": an informational message."""
+def msg_info(size=48, dark=False):
+    """A blue disc with a white "i": an informational message; the rim light blue on dark backgrounds."""
     s = size / 48
-    return blend_shapes(size, [(disc(24 * s, 24 * s, 22 * s), (30, 90, 170)), (disc(24 * s, 24 * s, 19 * s), (50, 130, 220)),
+    return blend_shapes(size, [(disc(24 * s, 24 * s, 22 * s), (130, 180, 250) if dark else (30, 90, 170)), (disc(24 * s, 24 * s, 19 * s), (50, 130, 220)),
                                (disc(24 * s, 13.5 * s, 3.2 * s), (255, 255, 255)), (box(21 * s, 19.5 * s, 27 * s, 36 * s), (255, 255, 255))])
 
 
-def msg_success(size=48):
-    """A green disc with a white tick: a run that completed without problems."""
+def msg_success(size=48, dark=False):
+    """A green disc with a white tick: a run that completed without problems; the rim light green on dark
+    backgrounds."""
     s = size / 48
-    return blend_shapes(size, [(disc(24 * s, 24 * s, 22 * s), (30, 120, 50)), (disc(24 * s, 24 * s, 19 * s), (60, 170, 75)),
+    return blend_shapes(size, [(disc(24 * s, 24 * s, 22 * s), (130, 220, 140) if dark else (30, 120, 50)), (disc(24 * s, 24 * s, 19 * s), (60, 170, 75)),
                                (near_segment(13 * s, 24 * s, 21 * s, 32 * s, 3 * s), (255, 255, 255)),
                                (near_segment(21 * s, 32 * s, 35 * s, 16 * s, 3 * s), (255, 255, 255))])
 
 
-def msg_button_pressed(size=30):
-    """A sunken square with a darker rim: the frame behind an active filter button's picture."""
-    return blend_shapes(size, [(box(0, 0, size, size), (120, 130, 150)), (box(1, 1, size - 1, size - 1), (205, 215, 235))])
+def msg_button_pressed(size=30, dark=False):
+    """A sunken square with a darker rim: the frame behind an active filter button's picture; on dark
+    backgrounds a dark blue square with a light rim."""
+    rim, fill = ((150, 165, 200), (45, 55, 80)) if dark else ((120, 130, 150), (205, 215, 235))
+    return blend_shapes(size, [(box(0, 0, size, size), rim), (box(1, 1, size - 1, size - 1), fill)])
 
 
 def item_copy_sicon(size=16):
@@ -121,39 +125,43 @@ def reset_sicon(size=16):
     return blend_shapes(size, [(ring_arc(8, 8, 5, 2.2, 60, 360), (50, 110, 200)), (triangle([(10, 0.5), (15, 3.5), (10, 7)]), (50, 110, 200))])
 
 
-def cfg_batch(size=16):
-    """A small console window with a prompt: a batch job."""
-    return blend_shapes(size, [(box(0.5, 2, 15.5, 14), (60, 60, 70)), (box(1.5, 4.5, 14.5, 13), (30, 30, 35)),
+def cfg_batch(size=16, dark=False):
+    """A small console window with a prompt: a batch job; its frame light on dark backgrounds."""
+    return blend_shapes(size, [(box(0.5, 2, 15.5, 14), (185, 185, 200) if dark else (60, 60, 70)), (box(1.5, 4.5, 14.5, 13), (30, 30, 35)),
                                (near_segment(4, 6.5, 7, 8.75, 0.8), (120, 230, 120)), (near_segment(7, 8.75, 4, 11, 0.8), (120, 230, 120)),
                                (box(8.5, 10.5, 12, 11.5), (120, 230, 120))])
 
 
-def notes(size=16):
-    """A yellow note with three lines: the configuration has notes."""
+def notes(size=16, dark=False):
+    """A yellow note with three lines: the configuration has notes; the yellow itself is the rim on dark
+    backgrounds."""
     lines = [(box(4, y, 12, y + 1), (150, 120, 40)) for y in (5, 8, 11)]
-    return blend_shapes(size, [(box(2, 1, 14, 15), (190, 150, 30)), (box(3, 2, 13, 14), (255, 230, 120))] + lines)
+    return blend_shapes(size, [(box(2, 1, 14, 15), (255, 230, 120) if dark else (150, 110, 10)), (box(3, 2, 13, 14), (255, 230, 120))] + lines)
 
 
-def log_file(size=16):
-    """A sheet with text lines: the log file of a run."""
-    lines = [(box(5, y, 12, y + 0.9), (110, 110, 120)) for y in (5, 7.5, 10, 12.5)]
-    return blend_shapes(size, [(box(2.5, 0.5, 13.5, 15.5), (100, 100, 110)), (box(3.5, 1.5, 12.5, 14.5), (250, 250, 250))] + lines)
+def log_file(size=16, dark=False):
+    """A sheet with text lines: the log file of a run; on dark backgrounds a dark sheet with a light rim
+    and light lines."""
+    rim, paper, line = ((200, 200, 210), (45, 45, 50), (175, 175, 185)) if dark else ((100, 100, 110), (250, 250, 250), (110, 110, 120))
+    lines = [(box(5, y, 12, y + 0.9), line) for y in (5, 7.5, 10, 12.5)]
+    return blend_shapes(size, [(box(2.5, 0.5, 13.5, 15.5), rim), (box(3.5, 1.5, 12.5, 14.5), paper)] + lines)
 
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
     os.makedirs(out, exist_ok=True)
     pictures = {
-        "msg_info": msg_info(), "msg_success": msg_success(), "msg_button_pressed": msg_button_pressed(),
         "item_copy_sicon": item_copy_sicon(), "item_paste_sicon": item_paste_sicon(), "item_cut_sicon": item_cut_sicon(),
         "root_folder": root_folder(), "reset_sicon": reset_sicon(),
         "node_expanded": node(True, False), "node_expanded_hover": node(True, True),
         "node_reduced": node(False, False), "node_reduced_hover": node(False, True),
         "sort_ascending": sort_marker(True), "sort_descending": sort_marker(False),
-        "cfg_batch": cfg_batch(), "notes": notes(), "log_file": log_file(),
     }
     for name, rows in pictures.items():
         write_png(os.path.join(out, name + ".png"), len(rows[0]), len(rows), rows)
+    write_for_themes(out, {"msg_info": lambda dark: msg_info(dark=dark), "msg_success": lambda dark: msg_success(dark=dark),
+                           "msg_button_pressed": lambda dark: msg_button_pressed(dark=dark), "cfg_batch": lambda dark: cfg_batch(dark=dark),
+                           "notes": lambda dark: notes(dark=dark), "log_file": lambda dark: log_file(dark=dark)})
 
 
 if __name__ == "__main__":

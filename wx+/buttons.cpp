@@ -3,6 +3,7 @@
 #include "kiv/dpi_scale.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/image_tools.h"
+#include "wx+/shown_pictures.h"
 
 #include <cmath>
 
@@ -73,11 +74,19 @@ void ToggleButton::init(const wxImage& activeImage, const wxImage& inactiveImage
     setActive(!active_);
 }
 
+void ToggleButton::tellPictures(std::vector<PictureOnColour> whenActive, std::vector<PictureOnColour> whenInactive)
+{
+    toldPictures_.emplace(std::move(whenActive), std::move(whenInactive));
+    tellShownPictures(*this, active_ ? toldPictures_->first : toldPictures_->second);
+}
+
 void ToggleButton::setActive(bool value)
 {
     if (value == active_)
         return;
     active_ = value;
     setButtonImage(*this, active_ ? activeImage_ : inactiveImage_, padding_);
+    if (toldPictures_)
+        tellShownPictures(*this, active_ ? toldPictures_->first : toldPictures_->second);
 }
 }

@@ -6,9 +6,15 @@
 //   ToggleButton::init(20x16 active, 16x20 inactive, 0) => both 20x20, the pictures centred
 #pragma once
 
+#include "wx+/picture_contrast.h"
+
 #include <wx/bmpbuttn.h>
 #include <wx/image.h>
 #include <wx/menuitem.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace kiv
 {
@@ -40,6 +46,9 @@ public:
 
     // Both images are brought to one size, centred; shows the image of the unchanged state.
     void init(const wxImage& activeImage, const wxImage& inactiveImage, int padding = 0);
+    // What each state's face shows of the program's own pictures (wx+/shown_pictures.h), told with
+    // each change of the state from here on.
+    void tellPictures(std::vector<PictureOnColour> whenActive, std::vector<PictureOnColour> whenInactive);
     void setActive(bool value);
     bool isActive() const { return active_; }
 
@@ -48,5 +57,6 @@ private:
     int padding_ = 0;
     wxImage activeImage_;
     wxImage inactiveImage_;
+    std::optional<std::pair<std::vector<PictureOnColour>, std::vector<PictureOnColour>>> toldPictures_; // active, inactive
 };
 }

@@ -1,9 +1,26 @@
 #include "wx+/dock_art.h"
 
+#include "wx+/color_theme.h"
+
 #include <wx/dcmemory.h>
 
 namespace kiv
 {
+GripperCachingDockArt::GripperCachingDockArt()
+{
+    takeThemeColours(); // the base class's constructor read the toolkit's
+}
+
+// The toolkit's colours are GTK's, which the light palette shares; the dark palette replaces them.
+void GripperCachingDockArt::takeThemeColours()
+{
+    if (!isDarkThemeInstalled())
+        return;
+    const wxColour face = getSysColor(wxSYS_COLOUR_BTNFACE);
+    wxAuiDefaultDockArt::SetColour(wxAUI_DOCKART_BACKGROUND_COLOUR, face);
+    wxAuiDefaultDockArt::SetColour(wxAUI_DOCKART_SASH_COLOUR, face);
+}
+
 void GripperCachingDockArt::DrawGripper(wxDC& dc, wxWindow* window, const wxRect& rect, wxAuiPaneInfo& pane)
 {
     if (rect.IsEmpty() || !window)
@@ -31,6 +48,7 @@ void GripperCachingDockArt::SetColour(int id, const wxColor& colour)
 void GripperCachingDockArt::UpdateColoursFromSystem()
 {
     wxAuiDefaultDockArt::UpdateColoursFromSystem();
+    takeThemeColours();
     grippers_.clear();
 }
 }

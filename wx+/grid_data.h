@@ -10,6 +10,7 @@
 #pragma once
 
 #include "kiv/window_layout.h"
+#include "wx+/picture_contrast.h"
 
 #include <wx/colour.h>
 #include <wx/dc.h>
@@ -105,13 +106,7 @@ public:
     // the theme's own text on the theme's own window, black on the selection.
     virtual std::vector<std::pair<wxColour, wxColour>> getTextColours(size_t /*row*/) const { return {}; }
 
-    // A picture a row shows, by its name in the image archive, and the colour it is drawn on.
-    struct PictureOnColour
-    {
-        std::string name;
-        wxImage picture;
-        wxColour background;
-    };
+    using PictureOnColour = kiv::PictureOnColour;
     // The pictures an unselected row draws in full colour, those it shows while the mouse is over it
     // too, from the same rules the drawing uses, for the same check of what the user sees; none by
     // default. Pictures greyed on purpose (what the other view is about) are hints, not content.

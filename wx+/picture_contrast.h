@@ -12,11 +12,20 @@
 #include <wx/image.h>
 
 #include <optional>
+#include <string>
 
 namespace kiv
 {
 inline constexpr double minTextContrast = 4.5;
 inline constexpr double minPictureContrast = 3.0;
+
+// A picture as it is shown, by its name in the image archive, and the colour it is drawn on.
+struct PictureOnColour
+{
+    std::string name;
+    wxImage picture;
+    wxColour background;
+};
 
 // The contrast ratio that nine tenths of the picture's outline reach against the opaque background.
 std::optional<double> getOutlineContrast(const wxImage& picture, const wxColour& background);

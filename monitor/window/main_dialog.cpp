@@ -22,6 +22,7 @@
 #include "wx+/color_theme.h"
 #include "wx+/popup_dialog.h"
 #include "wx+/shell_item_drop.h"
+#include "wx+/shown_pictures.h"
 #include "wx+/spin_ctrl_fix.h"
 #include "wx+/window_layout.h"
 
@@ -171,6 +172,7 @@ MainDialog::MainDialog(const PathString& configFile, const PathString& lastRunCo
     kiv::setImage(*bitmapBatchJob, kiv::loadImage("cfg_batch", kiv::scaleByDpi(20)));
     kiv::setImage(*bitmapCommand, kiv::loadImage("command_line", kiv::scaleByDpi(20)));
     kiv::setImage(*bitmapFolders, mrq::IconBuffer::genericDirIcon(mrq::IconSize::small));
+    kiv::tellShownPictures(*bitmapFolders, {}); // the desktop's
     kiv::setButtonImage(*buttonAddFolder, kiv::loadImage("item_add"));
     kiv::setButtonImage(*buttonRemoveFirstFolder, kiv::loadImage("item_remove"));
     if (const wxImage& startImage = kiv::loadImage("start_nwt", kiv::scaleByDpi(20)); startImage.IsOk())

@@ -134,6 +134,27 @@ public:
         return pairs;
     }
 
+    std::vector<PictureOnColour> getPictures(size_t row) const override
+    {
+        const ConfigView::Details* details = view_.getRow(row);
+        if (!details)
+            return {};
+        const wxColour window = kiv::getSysColor(wxSYS_COLOUR_WINDOW);
+        wxColour nameBack = window;
+        if (const std::optional<RgbColor>& colour = details->backColorPreview ? details->backColorPreview : details->cfgItem.backColor)
+            nameBack = getNameCellColours(toColour(*colour), kiv::getSysColor(wxSYS_COLOUR_WINDOWTEXT), kiv::isDarkAppearance()).back;
+        std::vector<PictureOnColour> pictures;
+        const auto add = [&](const char* name, const wxColour& back) { pictures.push_back({name, iconOf(name, true), back}); };
+        if (const char* icon = typeIconName(*details))
+            add(icon, nameBack);
+        if (!details->notes.empty()) // where the name's colour fades into the window's
+            for (const wxColour& back : {nameBack, window})
+                add("notes", back);
+        if (const char* icon = logIconName(*details))
+            add(icon, window);
+        return pictures;
+    }
+
     std::wstring getColumnLabel(kiv::ColumnType colType) const override
     {
         switch (static_cast<ColumnTypeCfg>(colType))
@@ -175,6 +196,26 @@ public:
 private:
     static wxImage iconOf(const char* name, bool enabled) { return imageForGrid(kiv::loadImage(name, kiv::dipToPixels(16)), enabled); }
 
+    static const char* typeIconName(const ConfigView::Details& details)
+    {
+        return details.cfgType == CfgFileType::gui ? "start_sync" : details.cfgType == CfgFileType::batch ? "cfg_batch" : nullptr;
+    }
+
+    // None where the last run left no log to show.
+    static const char* logIconName(const ConfigView::Details& details)
+    {
+        if (details.isLastRunCfg || !hasLogFile(details))
+            return nullptr;
+        switch (details.cfgItem.logResult)
+        {
+            case SyncResult::finishedSuccess: return "msg_success";
+            case SyncResult::finishedWarning: return "msg_warning";
+            case SyncResult::finishedError:
+            case SyncResult::aborted: return "msg_error";
+        }
+        return nullptr;
+    }
+
     void renderNameCell(wxDC& dc, const wxRect& rect, const ConfigView::Details& details, bool enabled, bool selected,
                         kiv::HoverArea rowHover)
     {
@@ -207,7 +248,7 @@ private:
 
         const int dip4 = kiv::dipToPixels(4);
         const int dip16 = kiv::dipToPixels(16);
-        if (const char* icon = details.cfgType == CfgFileType::gui ? "start_sync" : details.cfgType == CfgFileType::batch ? "cfg_batch" : nullptr)
+        if (const char* icon = typeIconName(details))
             kiv::drawImageAligned(dc, iconOf(icon, enabled), wxRect(rect.x + dip4, rect.y, rect.width - dip4, rect.height),
                              wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
 
@@ -227,15 +268,7 @@ private:
     {
         if (details.isLastRunCfg || !hasLogFile(details))
             return;
-        const char* icon = nullptr;
-        switch (details.cfgItem.logResult)
-        {
-            case SyncResult::finishedSuccess: icon = "msg_success"; break;
-            case SyncResult::finishedWarning: icon = "msg_warning"; break;
-            case SyncResult::finishedError:
-            case SyncResult::aborted: icon = "msg_error"; break;
-        }
-        if (icon)
+        if (const char* icon = logIconName(details))
             kiv::drawImageAligned(dc, iconOf(icon, enabled), rect, wxALIGN_CENTER);
         if (rowHover == static_cast<kiv::HoverArea>(HoverAreaCfg::link))
             kiv::drawImageAligned(dc, kiv::loadImage("file_link_16"), rect, wxALIGN_CENTER);

@@ -8,6 +8,7 @@
 #include "kiv/i18n.h"
 #include "kiv/time.h"
 #include "kiv/utf.h"
+#include "wx+/color_theme.h"
 #include "wx+/context_menu.h"
 #include "wx+/drawing.h"
 #include "wx+/grid_render.h"
@@ -105,6 +106,14 @@ public:
         return static_cast<ColumnTypeMsg>(colType) == ColumnTypeMsg::category ? getValue(row, colType) : std::wstring();
     }
 
+    std::vector<PictureOnColour> getPictures(size_t row) const override
+    {
+        if (const auto line = lines_.getLine(row); line && line->firstLine)
+            if (const char* imageName = messageImageName(line->type))
+                return {{imageName, kiv::loadImage(imageName, iconSize()), kiv::getSysColor(wxSYS_COLOUR_WINDOW)}};
+        return {};
+    }
+
     std::wstring getColumnLabel(kiv::ColumnType) const override { return {}; }
 
     static const char* messageImageName(kiv::MessageType type)
@@ -134,6 +143,11 @@ bool setupFilterButton(kiv::ToggleButton& button, LogPanel::FilterFaceSource& so
     if (typeImage.IsOk() && pressedFrame.IsOk() && !(typeImage.IsSameAs(source.typeImage) && pressedFrame.IsSameAs(source.pressedFrame)))
     {
         button.init(kiv::overlayImage(pressedFrame, typeImage, wxALIGN_CENTER), kiv::toGreyScale(typeImage));
+        // Pressed, the type's picture lies on the frame's middle; released, its grey is a hint.
+        const wxColour frameMiddle(pressedFrame.GetRed(pressedFrame.GetWidth() / 2, pressedFrame.GetHeight() / 2),
+                                   pressedFrame.GetGreen(pressedFrame.GetWidth() / 2, pressedFrame.GetHeight() / 2),
+                                   pressedFrame.GetBlue(pressedFrame.GetWidth() / 2, pressedFrame.GetHeight() / 2));
+        button.tellPictures({{"msg_button_pressed", pressedFrame, wxNullColour}, {imageName, typeImage, frameMiddle}}, {});
         source = {typeImage, pressedFrame};
         composed = true;
     }

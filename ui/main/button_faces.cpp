@@ -6,6 +6,7 @@
 #include "wx+/color_tools.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
+#include "wx+/shown_pictures.h"
 
 #include <wx/app.h>
 #include <wx/settings.h>
@@ -14,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace mrq
 {
@@ -71,6 +74,7 @@ struct FaceBitmaps
     wxBitmap label;
     wxBitmap disabled;
     wxSize minSize;
+    std::vector<kiv::PictureOnColour> pictures; // as the check of what the user sees is told them
 };
 
 struct ComposedFace
@@ -80,30 +84,59 @@ struct ComposedFace
     FaceBitmaps pictureAlone;
 };
 
-// Kept by the button: the face it shows, in which form, and the one it showed before.
-struct ButtonFaces : wxClientData
+// Kept by the button: the face it shows, in which form, and the one it showed before; its pictures
+// are those of the form shown.
+struct ButtonFaces : kiv::ShownPictures
 {
     ComposedFace shown;
     std::optional<ComposedFace> before;
     FaceForm form = FaceForm::withTexts;
 };
 
-FaceBitmaps setFaceImage(wxBitmapButton& button, const wxImage& image)
+FaceBitmaps setFaceImage(wxBitmapButton& button, const wxImage& image, std::vector<kiv::PictureOnColour> pictures)
 {
     kiv::setButtonImage(button, image);
-    return {button.GetBitmapLabel(), button.GetBitmapDisabled(), button.GetMinSize()};
-}
-
-void showFace(wxBitmapButton& button, const FaceBitmaps& face)
-{
-    button.SetBitmapLabel(face.label);
-    button.SetBitmapDisabled(face.disabled);
-    button.SetMinSize(face.minSize);
+    return {button.GetBitmapLabel(), button.GetBitmapDisabled(), button.GetMinSize(), std::move(pictures)};
 }
 
 const FaceBitmaps& inForm(const ComposedFace& face, FaceForm form)
 {
     return form == FaceForm::pictureAlone ? face.pictureAlone : face.withTexts;
+}
+
+void showFace(wxBitmapButton& button, ButtonFaces& faces)
+{
+    const FaceBitmaps& face = inForm(faces.shown, faces.form);
+    button.SetBitmapLabel(face.label);
+    button.SetBitmapDisabled(face.disabled);
+    button.SetMinSize(face.minSize);
+    faces.pictures = face.pictures;
+}
+
+wxImage smallIcon(std::string_view name)
+{
+    return kiv::loadImage(name, -1, kiv::dipToPixels(16));
+}
+
+wxImage extraIcon(std::string_view name)
+{
+    return kiv::loadImage(name, kiv::dipToPixels(20), kiv::dipToPixels(20));
+}
+
+// The face's pictures on its colour; the grey icon of a button that is not the next step is a hint,
+// greyed on purpose.
+std::vector<kiv::PictureOnColour> picturesOf(const FaceInputs& inputs, const wxColour& colour, FaceForm form)
+{
+    std::vector<kiv::PictureOnColour> pictures;
+    if (inputs.iconInColour)
+        pictures.push_back({"", inputs.icon, colour});
+    if (form == FaceForm::pictureAlone)
+        return pictures;
+    if (!inputs.smallIconName.empty())
+        pictures.push_back({inputs.smallIconName, smallIcon(inputs.smallIconName), colour});
+    if (!inputs.extraIconName.empty())
+        pictures.push_back({inputs.extraIconName, extraIcon(inputs.extraIconName), colour});
+    return pictures;
 }
 
 wxImage composeFace(const FaceInputs& inputs)
@@ -115,16 +148,16 @@ wxImage composeFace(const FaceInputs& inputs)
     wxImage subtitleBlock = kiv::renderTextToImage(inputs.subtitle, wxNORMAL_FONT->Bold(), inputs.subtitleColour);
     if (!inputs.smallIconName.empty())
     {
-        wxImage smallIcon = kiv::loadImage(inputs.smallIconName, -1, kiv::dipToPixels(16));
-        if (inputs.appRightToLeft && smallIcon.IsOk())
-            smallIcon = smallIcon.Mirror();
-        subtitleBlock = placeAfter(subtitleBlock, smallIcon, inputs.buttonRightToLeft, gap);
+        wxImage small = smallIcon(inputs.smallIconName);
+        if (inputs.appRightToLeft && small.IsOk())
+            small = small.Mirror();
+        subtitleBlock = placeAfter(subtitleBlock, small, inputs.buttonRightToLeft, gap);
     }
 
     const wxImage texts = kiv::joinImages(labelImage, subtitleBlock, ImageJoinDirection::vertical, ImageJoinAlignment::centre, 0);
     wxImage face = placeAfter(faceIcon, texts, inputs.buttonRightToLeft, gap);
     if (!inputs.extraIconName.empty())
-        face = placeAfter(face, kiv::loadImage(inputs.extraIconName, kiv::dipToPixels(20), kiv::dipToPixels(20)), inputs.buttonRightToLeft, gap);
+        face = placeAfter(face, extraIcon(inputs.extraIconName), inputs.buttonRightToLeft, gap);
 
     const int width = std::max(face.GetWidth() + kiv::dipToPixels(10), kiv::dipToPixels(170));
     return kiv::resizeCanvas(face, {width, face.GetHeight()}, wxALIGN_CENTER);
@@ -136,9 +169,10 @@ wxImage composePictureAlone(const FaceInputs& inputs)
     return kiv::resizeCanvas(faceIcon, faceIcon.GetSize() + wxSize(kiv::dipToPixels(10), 0), wxALIGN_CENTER);
 }
 
-ComposedFace composeFaces(wxBitmapButton& button, FaceInputs inputs)
+ComposedFace composeFaces(wxBitmapButton& button, FaceInputs inputs, const wxColour& colour)
 {
-    ComposedFace face{.withTexts = setFaceImage(button, composeFace(inputs)), .pictureAlone = setFaceImage(button, composePictureAlone(inputs))};
+    ComposedFace face{.withTexts = setFaceImage(button, composeFace(inputs), picturesOf(inputs, colour, FaceForm::withTexts)),
+                      .pictureAlone = setFaceImage(button, composePictureAlone(inputs), picturesOf(inputs, colour, FaceForm::pictureAlone))};
     // The bar keeps its height whichever form its buttons show.
     face.pictureAlone.minSize.IncTo({0, face.withTexts.minSize.y});
     face.inputs = std::move(inputs);
@@ -176,13 +210,13 @@ void setBitmapButtonColour(wxBitmapButton& button, const wxImage& icon, const wx
     if (kept && kept->before && kept->before->inputs.sameAs(inputs))
         faces->shown = *kept->before;
     else
-        faces->shown = composeFaces(button, std::move(inputs));
+        faces->shown = composeFaces(button, std::move(inputs), colour);
     if (kept)
     {
         faces->before = kept->shown;
         faces->form = kept->form;
     }
-    showFace(button, inForm(faces->shown, faces->form));
+    showFace(button, *faces);
     button.SetClientObject(faces.release()); // the button owns it
 }
 
@@ -192,7 +226,7 @@ void setFaceForm(wxBitmapButton& button, FaceForm form)
     if (!faces || faces->form == form)
         return;
     faces->form = form;
-    showFace(button, inForm(faces->shown, form));
+    showFace(button, *faces);
 }
 
 FaceForm getFaceForm(const wxBitmapButton& button)

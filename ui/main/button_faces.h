@@ -4,6 +4,9 @@
 // image missing from the archive leaves its part out). A button asked for the face it already shows,
 // from the same picture, texts, fonts and colours, keeps it; asked for the face it showed just before,
 // it gets that one back as it was, without composing it (the button holds what both were made of).
+// The button tells the pictures of the face it shows for the check of what the user sees
+// (wx+/shown_pictures.h): the icon where it is in colour and, with the texts, the small icons, each on
+// the face's background.
 //
 // Where the bar is short of room, a button shows its picture alone (the same picture on the same
 // background); its form stays with it through later faces.

@@ -9,6 +9,7 @@
 #include "wx+/context_menu.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
+#include "wx+/shown_pictures.h"
 
 
 namespace mrq
@@ -24,7 +25,7 @@ wxImage loadButtonImage(std::string_view name)
 
 void setButtonState(wxBitmapButton& button, const wxImage& image, bool coloured, const std::wstring& tooltip)
 {
-    kiv::setButtonImage(button, colouredIf(image, coloured));
+    setButtonImageColouredIf(button, image, coloured, 0);
     button.SetToolTip(tooltip);
 }
 
@@ -71,6 +72,13 @@ bool comesBefore(const wxWindow& a, const wxWindow& b)
 wxImage colouredIf(const wxImage& image, bool coloured)
 {
     return coloured || !image.IsOk() ? image : kiv::toGreyScale(image);
+}
+
+void setButtonImageColouredIf(wxBitmapButton& button, const wxImage& image, bool coloured, int padding)
+{
+    kiv::setButtonImage(button, colouredIf(image, coloured), padding);
+    // in grey, the picture is a hint on purpose
+    kiv::tellShownPictures(button, coloured ? std::vector<kiv::PictureOnColour>{{"", image, wxNullColour}} : std::vector<kiv::PictureOnColour>());
 }
 
 void popupLocalMenu(wxWindow& window, const std::vector<LocalMenuEntry>& entries, const wxPoint& pos)

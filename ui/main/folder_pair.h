@@ -61,6 +61,8 @@ struct LocalMenuEntry
 
 // The image as it is where it stands for the current choice, else in grey.
 wxImage colouredIf(const wxImage& image, bool coloured);
+// The button shows colouredIf's picture; a grey one is told as a hint (wx+/shown_pictures.h).
+void setButtonImageColouredIf(wxBitmapButton& button, const wxImage& image, bool coloured, int padding);
 // The entries as a popup menu at pos of the window; at the anchor's upper right corner.
 void popupLocalMenu(wxWindow& window, const std::vector<LocalMenuEntry>& entries, const wxPoint& pos);
 void popupAtUpperRight(wxWindow& anchor, const std::vector<LocalMenuEntry>& entries);

@@ -31,6 +31,7 @@
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
 #include "wx+/shell_item_drop.h"
+#include "wx+/shown_pictures.h"
 #include "wx+/taskbar.h"
 #include "wx+/window_layout.h"
 
@@ -88,9 +89,8 @@ void MainDialog::makeLogPaneContent()
 {
     buildLogPanelContent();
     kiv::setRelativeFontSize(*resultLabel, 1.5);
-    const wxImage fileIcon = IconBuffer::genericFileIcon(IconSize::small);
-    kiv::setImage(*itemStatsIcon, fileIcon);
-    kiv::setImage(*timeIcon, kiv::loadImage("time", fileIcon.GetHeight()));
+    kiv::setImage(*itemStatsIcon, kiv::loadImage("file_count")); // the desktop's white file icon vanishes on the pane
+    kiv::setImage(*timeIcon, kiv::loadImage("time", itemStatsIcon->GetBitmap().GetHeight()));
     logPanel = new LogPanel(&logPane());
     logSizer->Add(logPanel, 1, wxEXPAND);
     fillLogPane();
@@ -246,6 +246,8 @@ void MainDialog::setViewTypeToggleImages()
     const wxImage widened = kiv::resizeCanvas(label, label.GetSize() + wxSize(kiv::dipToPixels(10), 0), wxALIGN_CENTER);
     viewTypeToggle->init(makeViewTypeImage(widened, "viewtype_sync_action"), makeViewTypeImage(widened, "viewtype_cmp_result"),
                          kiv::dipToPixels(1));
+    viewTypeToggle->tellPictures({{"viewtype_sync_action", kiv::loadImage("viewtype_sync_action"), wxNullColour}},
+                                 {{"viewtype_cmp_result", kiv::loadImage("viewtype_cmp_result"), wxNullColour}});
 }
 
 void MainDialog::setViewFilterTooltips()
@@ -273,10 +275,14 @@ void MainDialog::setViewFilterTooltips()
 
 void MainDialog::setStatisticsImages()
 {
-    const wxImage fileIcon = IconBuffer::genericFileIcon(IconSize::small);
     const wxImage folderIcon = IconBuffer::genericDirIcon(IconSize::small);
-    kiv::setImage(*leftFoldersIcon, folderIcon);
-    kiv::setImage(*rightFoldersIcon, folderIcon);
+    for (wxStaticBitmap* icon : {leftFoldersIcon, rightFoldersIcon})
+    {
+        kiv::setImage(*icon, folderIcon);
+        kiv::tellShownPictures(*icon, {}); // the desktop's
+    }
+    // the desktop's white file icon vanishes on the status bar
+    const wxImage& fileIcon = kiv::loadImage("file_count");
     kiv::setImage(*leftFilesIcon, fileIcon);
     kiv::setImage(*rightFilesIcon, fileIcon);
 }

@@ -20,6 +20,7 @@
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
 #include "wx+/layout_helpers.h"
+#include "wx+/shown_pictures.h"
 #include "wx+/window_layout.h"
 
 #include <wx/wupdlock.h>
@@ -73,6 +74,8 @@ void setStatisticsValue(wxStaticText& label, bool isZero, const wxString& text, 
     {
         const wxImage image = mirroredForLayout(kiv::loadImage(imageName));
         kiv::setImage(icon, isZero ? kiv::toGreyScale(image) : image);
+        // a count of zero greys its picture on purpose
+        kiv::tellShownPictures(icon, isZero ? std::vector<kiv::PictureOnColour>() : std::vector<kiv::PictureOnColour>{{imageName, image, wxNullColour}});
     }
     label.SetLabelText(text);
 }

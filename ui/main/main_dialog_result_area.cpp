@@ -6,6 +6,7 @@
 #include "ui/grids/log_panel.h"
 #include "ui/main/toggle_images.h"
 #include "ui/view/result_area_texts.h"
+#include "wx+/color_theme.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
@@ -51,7 +52,9 @@ void MainDialog::setLogToggleImage()
         const int markerSize = kiv::dipToPixels(16);
         logImage = kiv::overlayImage(logImage, kiv::loadImage(texts.messageMarker, markerSize, markerSize), wxALIGN_RIGHT | wxALIGN_BOTTOM);
     }
-    showLogToggle->init(makeFramedImage(logImage, kiv::dipToPixels(10), getViewTypeImageHeight()), logImage, toggleImagePadding());
+    const wxImage framed = makeFramedImage(logImage, kiv::dipToPixels(10), getViewTypeImageHeight());
+    showLogToggle->init(framed, logImage, toggleImagePadding());
+    showLogToggle->tellPictures({{"", framed, wxNullColour}, {"log_file", logImage, kiv::getSysColor(wxSYS_COLOUR_WINDOW)}}, {{"log_file", logImage, wxNullColour}});
     showLogToggle->Show(lastOperation.errorLog != nullptr);
 }
 }

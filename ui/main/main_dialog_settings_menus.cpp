@@ -218,7 +218,7 @@ void MainDialog::saveViewFilterDefault()
 void MainDialog::updateGlobalFilterButton()
 {
     const FilterConfig& globalFilter = currentConfig.mainCfg.globalFilter;
-    kiv::setButtonImage(*filterButton, colouredIf(kiv::loadImage("options_filter"), !isNullFilter(globalFilter)), kiv::dipToPixels(5));
+    setButtonImageColouredIf(*filterButton, kiv::loadImage("options_filter"), !isNullFilter(globalFilter), kiv::dipToPixels(5));
     const wxSize minSize = filterButton->GetMinSize();
     filterButton->SetMinSize({minSize.x + kiv::dipToPixels(15), minSize.y});
     filterButton->SetToolTip(getGlobalFilterTooltip(globalFilter));

@@ -35,6 +35,7 @@ void MainDialog::updateFilterButton(kiv::ToggleButton& button, const char* image
     {
         const ToggleImages images = makeViewFilterImages(imageName, count, button.GetFont(), getViewTypeImageHeight());
         button.init(images.pressed, images.released, toggleImagePadding());
+        button.tellPictures(images.pressedPictures, {});
         statisticsShown[&button] = count;
     }
     foldedViewToggles.erase(&button); // folded again, where the bar is short, once every button of the view is in

@@ -10,6 +10,7 @@
 #include <wx/app.h>
 
 #include <algorithm>
+#include <string>
 
 namespace mrq
 {
@@ -41,12 +42,14 @@ ToggleImages makeViewFilterImages(std::string_view imageName, int32_t count, con
     pressedText = kiv::resizeCanvas(pressedText, pressedText.GetSize() + wxSize(textGap, textGap), wxALIGN_LEFT | wxALIGN_TOP);
     releasedText = kiv::resizeCanvas(releasedText, releasedText.GetSize() + wxSize(textGap, textGap), wxALIGN_LEFT | wxALIGN_TOP);
 
-    wxImage category = kiv::loadImage(imageName);
-    category = kiv::resizeCanvas(category, category.GetSize() + wxSize(kiv::dipToPixels(5), kiv::dipToPixels(2)), wxALIGN_CENTER);
+    const wxImage& picture = kiv::loadImage(imageName);
+    const wxImage category = kiv::resizeCanvas(picture, picture.GetSize() + wxSize(kiv::dipToPixels(5), kiv::dipToPixels(2)), wxALIGN_CENTER);
     const wxImage greyCategory = makeInactiveImage(category);
 
     const auto sideBySide = [](const wxImage& image, const wxImage& text)
     { return mirroredForLayout(kiv::joinImages(image, text, kiv::ImageJoinDirection::horizontal, kiv::ImageJoinAlignment::centre, 0)); };
-    return {makeFramedImage(sideBySide(category, pressedText), 0, minHeight), sideBySide(greyCategory, releasedText)};
+    const wxImage pressed = makeFramedImage(sideBySide(category, pressedText), 0, minHeight);
+    return {pressed, sideBySide(greyCategory, releasedText),
+            {{"", pressed, wxNullColour}, {std::string(imageName), picture, kiv::getSysColor(wxSYS_COLOUR_WINDOW)}}};
 }
 }

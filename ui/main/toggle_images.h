@@ -7,11 +7,14 @@
 //   makeFramedImage(20x20 image, 10, 40) => 30 x 40, the image centred
 #pragma once
 
+#include "wx+/picture_contrast.h"
+
 #include <wx/font.h>
 #include <wx/image.h>
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace mrq
 {
@@ -29,6 +32,10 @@ struct ToggleImages
 {
     wxImage pressed;
     wxImage released;
+    // What the pressed face shows of the program's own pictures (wx+/shown_pictures.h): the framed
+    // canvas on the button's face and the category image on the canvas; the released face's grey
+    // picture is a hint.
+    std::vector<kiv::PictureOnColour> pressedPictures;
 };
 
 // The category image and the count with digit grouping side by side; the pressed face at least

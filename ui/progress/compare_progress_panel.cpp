@@ -37,7 +37,7 @@ public:
         graphAttributes.maxY = 2;
         graphAttributes.setXLabels(kiv::XLabelPosition::none, 0)
             .setYLabels(kiv::YLabelPosition::none, 0)
-            .setBaseColors(*wxBLACK, curveColorGrey())
+            .setBaseColors(curveColorFrame(), curveColorGrey())
             .setSelectionMode(kiv::GraphSelectionMode::none);
         m_panelProgressGraph->setAttributes(graphAttributes);
 

@@ -13,20 +13,30 @@ namespace
 constexpr double sampleSpacing = 0.1; // seconds
 }
 
-wxColour curveColorBytes()
+wxColour curveColorBytes(bool dark)
 {
-    return kiv::isDarkAppearance() ? wxColour(22, 210, 2) : wxColour(111, 255, 99);
+    return dark ? wxColour(22, 210, 2) : wxColour(111, 255, 99);
 }
 
-wxColour curveColorItems()
+wxColour curveColorItems(bool dark)
 {
-    return kiv::isDarkAppearance() ? wxColour(83, 113, 251) : wxColour(127, 147, 255);
+    return dark ? wxColour(83, 113, 251) : wxColour(127, 147, 255);
 }
 
-wxColour curveColorGrey()
+wxColour curveColorGrey(bool dark)
 {
-    return kiv::isDarkAppearance() ? wxColour(196, 196, 196) : wxColour(240, 240, 240);
+    return dark ? wxColour(45, 45, 45) : wxColour(240, 240, 240);
 }
+
+wxColour curveColorFrame(bool dark)
+{
+    return dark ? wxColour(150, 150, 150) : *wxBLACK;
+}
+
+wxColour curveColorBytes() { return curveColorBytes(kiv::isDarkAppearance()); }
+wxColour curveColorItems() { return curveColorItems(kiv::isDarkAppearance()); }
+wxColour curveColorGrey() { return curveColorGrey(kiv::isDarkAppearance()); }
+wxColour curveColorFrame() { return curveColorFrame(kiv::isDarkAppearance()); }
 
 void CurveDataStatistics::appendSample(double x, double y)
 {

@@ -17,11 +17,20 @@
 
 namespace mrq
 {
-// The fills of the bytes and items curves (and their legends and bars) and of the estimate areas,
-// for the appearance the program shows when they are asked for.
+// The fills of the bytes and items curves (and their legends and bars) and of the estimate areas and
+// the bars' remaining part, for the appearance the program shows when they are asked for, or for the
+// one named. What remains recedes toward the window's colour: a pale grey above the curves in the
+// light theme, a dark one below them in the dark theme (a light grey there outshone what was done).
 wxColour curveColorBytes();
 wxColour curveColorItems();
 wxColour curveColorGrey();
+wxColour curveColorBytes(bool dark);
+wxColour curveColorItems(bool dark);
+wxColour curveColorGrey(bool dark);
+// The frame of the comparison panel's bars and the line between them: black, a light grey in the dark
+// theme, where black vanished on the pane.
+wxColour curveColorFrame();
+wxColour curveColorFrame(bool dark);
 
 // The processed amount over the seconds of a run, drawn as steps.
 class CurveDataStatistics : public kiv::SparseCurveData

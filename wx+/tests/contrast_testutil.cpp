@@ -1,17 +1,22 @@
 #include "wx+/tests/contrast_testutil.h"
 
+#include "wx+/color_theme.h"
 #include "wx+/color_tools.h"
 #include "wx+/grid.h"
 #include "wx+/picture_contrast.h"
+#include "wx+/shown_pictures.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtk/gtk.h>
 
 #include <wx/anybutton.h>
+#include <wx/aui/framemanager.h> // before dockart.h, which it declares nothing for
+#include <wx/aui/dockart.h>
 #include <wx/checkbox.h>
 #include <wx/control.h>
 #include <wx/hyperlink.h>
 #include <wx/radiobut.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include <cstdlib>
@@ -67,7 +72,8 @@ wxColour textColour(wxWindow& window)
 }
 
 // What is painted behind the window: the colour of the nearest window that has one of its own, else
-// the default its parent paints with.
+// the default its parent paints with. GTK paints a panel without a colour of its own not at all: in a
+// window whose panes a docking manager lays out, what shows there is the manager's background.
 wxColour backgroundBehind(const wxWindow& window)
 {
     for (const wxWindow* holder = &window; holder; holder = holder->GetParent())
@@ -75,7 +81,11 @@ wxColour backgroundBehind(const wxWindow& window)
         if (holder->UseBgCol())
             return holder->GetBackgroundColour();
         if (holder->IsTopLevel())
+        {
+            if (wxAuiManager* docking = wxAuiManager::GetManager(const_cast<wxWindow*>(holder)); docking && docking->GetArtProvider())
+                return docking->GetArtProvider()->GetColour(wxAUI_DOCKART_BACKGROUND_COLOUR);
             break;
+        }
     }
     return window.IsTopLevel() || !window.GetParent() ? window.GetBackgroundColour() : window.GetParent()->GetBackgroundColour();
 }
@@ -124,6 +134,63 @@ void collectFaintGridPictures(wxWindow& root, std::vector<std::string>& faults)
             if (const std::optional<double> ratio = getOutlineContrast(picture.picture, picture.background); ratio && *ratio < minPictureContrast)
                 faults.push_back(describeGrid(grid) + " row " + std::to_string(row) + ": picture \"" + picture.name + "\" on " +
                                  describeColour(picture.background) + " reads at " + std::to_string(*ratio) + ":1, below 3:1");
+    });
+}
+
+namespace
+{
+// GTK draws a button's face in its theme, as the face colour the program asks for is; a colour of the
+// program's own replaces it.
+wxColour buttonFace(const wxWindow& button)
+{
+    return button.UseBgCol() ? button.GetBackgroundColour() : getSysColor(wxSYS_COLOUR_BTNFACE);
+}
+
+// Where the control's own picture lies.
+wxColour pictureBackground(const wxWindow& window)
+{
+    return dynamic_cast<const wxAnyButton*>(&window) ? buttonFace(window) : backgroundBehind(window);
+}
+
+std::vector<PictureOnColour> picturesShownBy(const wxWindow& window)
+{
+    if (const ShownPictures* told = getShownPictures(window))
+    {
+        std::vector<PictureOnColour> pictures = told->pictures;
+        for (PictureOnColour& picture : pictures)
+            if (!picture.background.IsOk())
+                picture.background = pictureBackground(window);
+        return pictures;
+    }
+    wxBitmap bitmap;
+    if (auto* control = dynamic_cast<const wxStaticBitmap*>(&window))
+        bitmap = control->GetBitmap();
+    else if (auto* button = dynamic_cast<const wxAnyButton*>(&window))
+        bitmap = button->GetBitmapLabel();
+    if (!bitmap.IsOk())
+        return {};
+    return {{"", bitmap.ConvertToImage(), pictureBackground(window)}};
+}
+
+// A picture without a name is known by the control's tooltip.
+std::string describePicture(const wxWindow& window, const PictureOnColour& shown)
+{
+    std::string text = describe(window);
+    if (const wxString tip = window.GetToolTipText(); !tip.empty())
+        text += " (tooltip \"" + tip.utf8_string().substr(0, 40) + "\")";
+    return text + " in " + describe(*window.GetParent()) + ": picture" + (shown.name.empty() ? "" : " \"" + shown.name + '"');
+}
+}
+
+void collectFaintControlPictures(wxWindow& root, std::vector<std::string>& faults)
+{
+    forEachShown(root, [&](wxWindow& window) {
+        if (!window.IsEnabled()) // the picture of a switched-off control is greyed on purpose
+            return;
+        for (const PictureOnColour& shown : picturesShownBy(window))
+            if (const std::optional<double> ratio = getOutlineContrast(shown.picture, shown.background); ratio && *ratio < minPictureContrast)
+                faults.push_back(describePicture(window, shown) + " on " + describeColour(shown.background) + " reads at " + std::to_string(*ratio) +
+                                 ":1, below 3:1");
     });
 }
 

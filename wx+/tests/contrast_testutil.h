@@ -1,7 +1,8 @@
 // Whether what a window shows can be read, as its widget tree says: the colour each shown text is
 // drawn in against the colour drawn behind it (never pixels). The grids draw their texts and pictures
 // themselves and tell their colours and pictures; the toolkit's controls draw in their GTK style's colour unless the program
-// gave them one, on the background of the nearest window that has one of its own. Faults are lines
+// gave them one, on the background of the nearest window that has one of its own; a control's picture
+// lies on its face or on that background, unless its code told otherwise. Faults are lines
 // naming the control and both colours; nothing throws. GUI thread only.
 //
 //   a label (238,238,236) on a panel (241,240,238)  => "... reads at 1.07:1, below 4.5:1"
@@ -20,6 +21,11 @@ void collectFaintGridTexts(wxWindow& root, std::vector<std::string>& faults);
 // Every visible row's pictures of each shown grid below root (those its mouse-over shows too), held
 // to 3:1 by their outline against what the grid draws them on (wx+/picture_contrast.h).
 void collectFaintGridPictures(wxWindow& root, std::vector<std::string>& faults);
+// Every picture of the program's own that a shown control below root draws, held to 3:1 by its
+// outline against what lies behind it: those the control's code told (wx+/shown_pictures.h), else a
+// picture control's picture on what lies behind it and a button's on its face. A switched-off control
+// greys its picture on purpose and is left out.
+void collectFaintControlPictures(wxWindow& root, std::vector<std::string>& faults);
 // Every shown label, button, check box, radio button and link below root.
 void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults);
 // The colour a control's text is drawn in: the program's where it gave one, else its GTK style's (a

@@ -1,7 +1,10 @@
 // ctest-labels: gui
 // Grippers copied from the drawing kept per size and orientation are the grippers the default art
-// draws, at the place asked for, also after the colours change.
+// draws, at the place asked for, also after the colours change; what the panes leave free is painted
+// in the theme's face colour.
 #include "wx+/dock_art.h"
+
+#include "wx+/color_theme.h"
 
 #include "wx+/tests/gui_testutil.h"
 #include "wx+/tests/image_testutil.h"
@@ -11,6 +14,7 @@
 #include <wx/frame.h>
 
 #include <algorithm>
+#include <string>
 
 using namespace kiv;
 using namespace kiv::test;
@@ -51,5 +55,21 @@ TEST(DockArt, cachedGrippersMatchTheDrawnOnesInPlaceSizeOrientationAndColour)
                            drawOnWhite(canvas, [&](wxDC& dc) { cached.DrawGripper(dc, frame, rect, pane); })));
     frame->Destroy();
     pumpEvents();
+}
+
+// The pictures on a pane without a background of its own lie on this colour: a light one under the
+// dark theme's light pictures hid them.
+TEST(DockArt, freeAreaTakesTheDarkThemesFaceColour)
+{
+    changeColorTheme(ColorTheme::dark);
+    const auto html = [](const wxColour& colour) { return colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string(); };
+    const std::string face = html(getSysColor(wxSYS_COLOUR_BTNFACE));
+    GripperCachingDockArt art;
+    for (int round = 0; round < 2; ++round) // as made, then after the system's colours changed
+    {
+        EXPECT_EQ(html(art.GetColour(wxAUI_DOCKART_BACKGROUND_COLOUR)), face) << "round " << round;
+        EXPECT_EQ(html(art.GetColour(wxAUI_DOCKART_SASH_COLOUR)), face) << "round " << round;
+        art.UpdateColoursFromSystem();
+    }
 }
 }

@@ -3,7 +3,8 @@
 // shown text, button and picture control has at least its best size and lies whole inside every
 // window that holds it, and the toolkit logs no warning while the shot shows; at scale 1.0 every
 // shot's window fits a 1366x768 laptop screen. Every text a grid draws itself reads at 4.5:1 against
-// what it is drawn on, and every picture at 3:1, in both themes.
+// what it is drawn on, and every picture at 3:1, in both themes; so does every picture of the program's
+// own on the controls of the main window, the progress displays and Nightwatcher's windows.
 #include "wx+/shots/shot_registry.h"
 
 #include "kiv/dpi_scale.h"
@@ -18,8 +19,10 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 using namespace kiv;
 
@@ -37,6 +40,17 @@ const std::set<std::string, std::less<>> layoutsOfEveryPanelAtOnce{"layout-confi
                                                                    "layout-config-filter",         "layout-config-filter-filled",
                                                                    "layout-config-sync",           "layout-config-sync-filled",
                                                                    "layout-cloud-setup"};
+
+// The windows whose controls' pictures are held to 3:1 on what lies behind them: the main window with
+// its bars, panes and log, the progress displays and Nightwatcher's windows. The dialogs' pictures
+// are still drawn for the light theme alone.
+bool holdsControlPictures(std::string_view shot)
+{
+    static constexpr std::string_view windows[] = {"main-window", "layout-main-window", "logpanel", "layout-log-panel", "progress-pane",
+                                                   "layout-compare-progress", "sync-", "layout-sync-progress", "nightwatcher-window",
+                                                   "nightwatcher-status-window", "nightwatcher-command-error"};
+    return std::any_of(std::begin(windows), std::end(windows), [&](std::string_view window) { return shot.starts_with(window); });
+}
 
 struct Look
 {
@@ -69,6 +83,8 @@ void expectEveryShotUncut(const Look& look)
             collectCutControls(window, window, faults);
             test::collectFaintGridTexts(window, faults);
             test::collectFaintGridPictures(window, faults);
+            if (holdsControlPictures(shot.name))
+                test::collectFaintControlPictures(window, faults);
             for (const std::string& fault : faults)
                 ADD_FAILURE() << "shot " << shot.name << " (" << lookName(look) << "): " << fault;
             if (look.scale == 1.0 && !layoutsOfEveryPanelAtOnce.contains(shot.name))

@@ -1,7 +1,7 @@
 // ctest-labels: gui
 // The colour theme switched while the main window runs, through its options command and the real
 // theme, with GTK's controls following the switch as on a desktop: the window built in the new theme
-// reads as a fresh start of this program in it does (every text against what lies behind it, and the
+// reads as a fresh start of this program in it does (every text and picture against what lies behind it, and the
 // colours of the whole widget tree line by line against a fresh start in a process of its own),
 // light to dark and back; and an edit not yet saved stays unsaved in the new window, either way.
 #include "ui/main/main_dialog.h"
@@ -66,6 +66,8 @@ void expectReadable(MainDialog& window, const std::string& look)
     std::vector<std::string> faults;
     kiv::test::collectFaintControlTexts(window, faults);
     kiv::test::collectFaintGridTexts(window, faults);
+    kiv::test::collectFaintControlPictures(window, faults);
+    kiv::test::collectFaintGridPictures(window, faults);
     kiv::test::collectFramesOfTheFirstTheme(window, faults);
     for (const std::string& fault : faults)
         ADD_FAILURE() << look << ": " << fault;
