@@ -184,7 +184,7 @@ std::string describePicture(const wxWindow& window, const PictureOnColour& shown
 
 void collectFaintControlPictures(wxWindow& root, std::vector<std::string>& faults)
 {
-    forEachShown(root, [&](wxWindow& window) {
+    forEachShownWindow(root, [&](wxWindow& window) {
         if (!window.IsEnabled()) // the picture of a switched-off control is greyed on purpose
             return;
         for (const PictureOnColour& shown : picturesShownBy(window))
