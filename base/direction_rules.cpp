@@ -35,16 +35,6 @@ void setSyncDirectionRec(SyncDirection dir, FileSystemObject& item)
     visitFSObject(item, [&](FolderPair& folder) { setSyncDirectionRecursive(dir, folder); }, [](FilePair&) {}, [](SymlinkPair&) {});
 }
 
-bool setSyncDirectionAndInclude(SyncDirection dir, FileSystemObject& item)
-{
-    if (item.getCategory() != CompareCategory::equal && (item.getSyncDir() != dir || item.hasSyncDirConflict()))
-        item.setSyncDir(dir);
-    if (item.isActive())
-        return false;
-    item.setActive(true);
-    return true;
-}
-
 Utf8String getDirectionConflictText(const wchar_t* reason)
 {
     return kiv::utfConvert<Utf8String>(kiv::translate(L"Cannot determine sync-direction:") + L"\n    " + kiv::translate(reason));

@@ -28,8 +28,18 @@ std::optional<SyncDirection> getLeftoverDirection(const FolderPair& folder);
 void setSyncDirectionRec(SyncDirection dir, FileSystemObject& item);
 
 // The direction for the item unless it is equal, and the item included; an item already in that state
-// is not touched (no change notice). True when it was excluded before.
-bool setSyncDirectionAndInclude(SyncDirection dir, FileSystemObject& item);
+// is not touched (no change notice). True when it was excluded before. Item: FileSystemObject or one
+// kind of item, whose inline category a walk over many items then reads without a call.
+template <class Item>
+bool setSyncDirectionAndInclude(SyncDirection dir, Item& item)
+{
+    if (item.getCategory() != CompareCategory::equal && (item.getSyncDir() != dir || item.hasSyncDirConflict()))
+        item.setSyncDir(dir);
+    if (item.isActive())
+        return false;
+    item.setActive(true);
+    return true;
+}
 
 // "Cannot determine sync-direction:" + line feed + four spaces + the reason, all translated.
 Utf8String getDirectionConflictText(const wchar_t* reason);

@@ -356,36 +356,6 @@ CompareCategory FolderPair::getCategory() const
 
 namespace
 {
-CompareCategory getFileCategory(const FileSystemObject& item, ContentResult result)
-{
-    if (result == ContentResult::conflict)
-        return CompareCategory::conflict;
-    if (item.isEmpty<SelectSide::left>())
-        return item.isEmpty<SelectSide::right>() ? CompareCategory::equal : CompareCategory::rightOnly;
-    if (item.isEmpty<SelectSide::right>())
-        return CompareCategory::leftOnly;
-
-    switch (result)
-    {
-        case ContentResult::equal:
-            return item.hasEqualItemNames() ? CompareCategory::equal : CompareCategory::differentNames;
-        case ContentResult::leftNewer:
-            return CompareCategory::leftNewer;
-        case ContentResult::rightNewer:
-            return CompareCategory::rightNewer;
-        case ContentResult::invalidDate:
-            return CompareCategory::invalidDate;
-        case ContentResult::different:
-            return CompareCategory::differentContent;
-        case ContentResult::notCompared:
-            return CompareCategory::conflict;
-        case ContentResult::conflict:
-            break;
-    }
-    KIV_CHECK_CONTRACT(false);
-    return CompareCategory::conflict;
-}
-
 ContentResult swapNewer(ContentResult result)
 {
     if (result == ContentResult::leftNewer)
@@ -395,9 +365,6 @@ ContentResult swapNewer(ContentResult result)
     return result;
 }
 }
-
-CompareCategory FilePair::getCategory() const { return getFileCategory(*this, contentResult_); }
-CompareCategory SymlinkPair::getCategory() const { return getFileCategory(*this, contentResult_); }
 
 void FilePair::markCategoryConflict(const Utf8String& note)
 {

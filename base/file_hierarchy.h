@@ -590,6 +590,8 @@ private:
         uint64_t filePrint;
     };
     void unlinkMovePartner();
+    // The operation of a moved file from its own one and its partner's.
+    SyncOperation adjustForMovePartner(SyncOperation op) const;
 
     // The move partner (see getStoredMovePartner) is unlinked from both ends when either file goes
     // away, so a removed partner reads as none.
@@ -645,6 +647,113 @@ private:
 
 // A comparison result: one tree per folder pair, in configuration order.
 using FolderComparison = std::vector<std::shared_ptr<BaseFolderPair>>;
+
+//------------------------------------------------------------------------------------------------
+// The category and operation rules of files and links, inline: the passes over every item of a
+// large result (statistics, view filters, setting directions) ask them item after item, and two
+// calls a step cost them more than the rules do.
+
+namespace impl
+{
+// An out-of-range direction is a contract violation.
+inline SyncOperation byDirection(SyncDirection dir, SyncOperation onNone, SyncOperation onLeft, SyncOperation onRight)
+{
+    if (dir == SyncDirection::left)
+        return onLeft;
+    if (dir == SyncDirection::right)
+        return onRight;
+    KIV_CHECK_CONTRACT(dir == SyncDirection::none);
+    return onNone;
+}
+
+// Files only: a creation whose partner deletes on the same side is the move's target, and the other
+// way round. The partner's own adjustment is not applied, so the two never call each other.
+inline SyncOperation adjustForMove(SyncOperation op, SyncOperation partnerOp)
+{
+    if (op == SyncOperation::createNewLeft && partnerOp == SyncOperation::deleteLeft)
+        return SyncOperation::moveLeftTo;
+    if (op == SyncOperation::createNewRight && partnerOp == SyncOperation::deleteRight)
+        return SyncOperation::moveRightTo;
+    if (op == SyncOperation::deleteLeft && partnerOp == SyncOperation::createNewLeft)
+        return SyncOperation::moveLeftFrom;
+    if (op == SyncOperation::deleteRight && partnerOp == SyncOperation::createNewRight)
+        return SyncOperation::moveRightFrom;
+    return op;
+}
+
+inline CompareCategory getFileCategory(const FileSystemObject& item, ContentResult result)
+{
+    if (result == ContentResult::conflict)
+        return CompareCategory::conflict;
+    if (item.isEmpty<SelectSide::left>())
+        return item.isEmpty<SelectSide::right>() ? CompareCategory::equal : CompareCategory::rightOnly;
+    if (item.isEmpty<SelectSide::right>())
+        return CompareCategory::leftOnly;
+
+    switch (result)
+    {
+        case ContentResult::equal:
+            return item.hasEqualItemNames() ? CompareCategory::equal : CompareCategory::differentNames;
+        case ContentResult::leftNewer:
+            return CompareCategory::leftNewer;
+        case ContentResult::rightNewer:
+            return CompareCategory::rightNewer;
+        case ContentResult::invalidDate:
+            return CompareCategory::invalidDate;
+        case ContentResult::different:
+            return CompareCategory::differentContent;
+        case ContentResult::notCompared:
+            return CompareCategory::conflict;
+        case ContentResult::conflict:
+            break;
+    }
+    KIV_CHECK_CONTRACT(false);
+    return CompareCategory::conflict;
+}
+}
+
+inline SyncOperation FileSystemObject::getIsolatedSyncOperation(bool active, SyncDirection dir, bool hasConflict,
+                                                                std::optional<ContentResult> content) const
+{
+    const bool missingLeft = isEmpty<SelectSide::left>();
+    const bool missingRight = isEmpty<SelectSide::right>();
+    if (missingLeft || missingRight)
+    {
+        if (!active)
+            return SyncOperation::doNothing;
+        if (hasConflict)
+            return SyncOperation::unresolvedConflict;
+        if (missingLeft && missingRight)
+            return SyncOperation::equal;
+        return missingRight ? impl::byDirection(dir, SyncOperation::doNothing, SyncOperation::deleteLeft, SyncOperation::createNewRight)
+                            : impl::byDirection(dir, SyncOperation::doNothing, SyncOperation::createNewLeft, SyncOperation::deleteRight);
+    }
+
+    KIV_CHECK_CONTRACT(!content || *content <= ContentResult::conflict);
+    const bool equalContent = !content || *content == ContentResult::equal; // a folder has no content of its own
+    if (equalContent && hasEqualItemNames())
+        return SyncOperation::equal;
+    if (!active)
+        return SyncOperation::doNothing;
+    if (hasConflict)
+        return SyncOperation::unresolvedConflict;
+    return equalContent ? impl::byDirection(dir, SyncOperation::doNothing, SyncOperation::renameLeft, SyncOperation::renameRight)
+                        : impl::byDirection(dir, SyncOperation::doNothing, SyncOperation::overwriteLeft, SyncOperation::overwriteRight);
+}
+
+inline CompareCategory FilePair::getCategory() const { return impl::getFileCategory(*this, contentResult_); }
+inline CompareCategory SymlinkPair::getCategory() const { return impl::getFileCategory(*this, contentResult_); }
+
+inline SyncOperation FilePair::getSyncOperation() const
+{
+    const SyncOperation op = getIsolatedSyncOperation(isActive(), getSyncDir(), hasSyncDirConflict(), getContentResult());
+    return getMovePartner() ? adjustForMovePartner(op) : op;
+}
+
+inline SyncOperation SymlinkPair::getSyncOperation() const
+{
+    return getIsolatedSyncOperation(isActive(), getSyncDir(), hasSyncDirConflict(), getContentResult());
+}
 
 // Exactly one of the three callables runs, with the item as its concrete class (const for a const item).
 template <class OnFolder, class OnFile, class OnSymlink>

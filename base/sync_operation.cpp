@@ -11,41 +11,6 @@ namespace mrq
 {
 namespace
 {
-bool isValidDirection(SyncDirection dir)
-{
-    return dir == SyncDirection::none || dir == SyncDirection::left || dir == SyncDirection::right;
-}
-
-SyncOperation byDirection(SyncDirection dir, SyncOperation onNone, SyncOperation onLeft, SyncOperation onRight)
-{
-    switch (dir)
-    {
-        case SyncDirection::none:
-            return onNone;
-        case SyncDirection::left:
-            return onLeft;
-        case SyncDirection::right:
-            return onRight;
-    }
-    KIV_CHECK_CONTRACT(false);
-    return onNone;
-}
-
-// Files only: a creation whose partner deletes on the same side is the move's target, and the other
-// way round. The partner's own adjustment is not applied, so the two never call each other.
-SyncOperation adjustForMove(SyncOperation op, SyncOperation partnerOp)
-{
-    if (op == SyncOperation::createNewLeft && partnerOp == SyncOperation::deleteLeft)
-        return SyncOperation::moveLeftTo;
-    if (op == SyncOperation::createNewRight && partnerOp == SyncOperation::deleteRight)
-        return SyncOperation::moveRightTo;
-    if (op == SyncOperation::deleteLeft && partnerOp == SyncOperation::createNewLeft)
-        return SyncOperation::moveLeftFrom;
-    if (op == SyncOperation::deleteRight && partnerOp == SyncOperation::createNewRight)
-        return SyncOperation::moveRightFrom;
-    return op;
-}
-
 template <class Fun>
 bool anyChild(const ContainerObject& con, Fun fun)
 {
@@ -138,71 +103,25 @@ std::wstring toWide(const Utf8String& text)
 //--------------------------------------------------------------------------------------------------
 // operation rules
 
-SyncOperation FileSystemObject::getIsolatedSyncOperation(bool active, SyncDirection dir, bool hasConflict,
-                                                         std::optional<ContentResult> content) const
-{
-    if (isEmpty<SelectSide::left>() || isEmpty<SelectSide::right>())
-    {
-        if (!active)
-            return SyncOperation::doNothing;
-        if (hasConflict)
-            return SyncOperation::unresolvedConflict;
-        if (isEmpty<SelectSide::right>() && !isEmpty<SelectSide::left>())
-            return byDirection(dir, SyncOperation::doNothing, SyncOperation::deleteLeft, SyncOperation::createNewRight);
-        if (isEmpty<SelectSide::right>())
-            return SyncOperation::equal;
-        return byDirection(dir, SyncOperation::doNothing, SyncOperation::createNewLeft, SyncOperation::deleteRight);
-    }
-
-    const bool isFolder = !content;
-    const ContentResult result = content.value_or(ContentResult::equal);
-    if (isFolder)
-    {
-        if (hasEqualItemNames())
-            return SyncOperation::equal;
-    }
-    else
-    {
-        KIV_CHECK_CONTRACT(result <= ContentResult::conflict);
-        if (result == ContentResult::equal && hasEqualItemNames())
-            return SyncOperation::equal;
-    }
-    if (!active)
-        return SyncOperation::doNothing;
-    if (hasConflict)
-        return SyncOperation::unresolvedConflict;
-    KIV_CHECK_CONTRACT(isValidDirection(dir));
-    if (isFolder || result == ContentResult::equal)
-        return byDirection(dir, SyncOperation::doNothing, SyncOperation::renameLeft, SyncOperation::renameRight);
-    return byDirection(dir, SyncOperation::doNothing, SyncOperation::overwriteLeft, SyncOperation::overwriteRight);
-}
-
 SyncOperation FilePair::previewSyncOperation(SyncDirection dir) const
 {
     const SyncOperation op = getIsolatedSyncOperation(true, dir, false, getContentResult());
     if (const FilePair* partner = getMovePartner())
-        return adjustForMove(op, partner->getIsolatedSyncOperation(partner->isActive(), partner->getSyncDir(),
+        return impl::adjustForMove(op, partner->getIsolatedSyncOperation(partner->isActive(), partner->getSyncDir(),
                                                                    partner->hasSyncDirConflict(), partner->getContentResult()));
     return op;
 }
 
-SyncOperation FilePair::getSyncOperation() const
+SyncOperation FilePair::adjustForMovePartner(SyncOperation op) const
 {
-    const SyncOperation op = getIsolatedSyncOperation(isActive(), getSyncDir(), hasSyncDirConflict(), getContentResult());
-    if (const FilePair* partner = getMovePartner())
-        return adjustForMove(op, partner->getIsolatedSyncOperation(partner->isActive(), partner->getSyncDir(),
-                                                                   partner->hasSyncDirConflict(), partner->getContentResult()));
-    return op;
+    const FilePair* partner = getMovePartner();
+    return impl::adjustForMove(op, partner->getIsolatedSyncOperation(partner->isActive(), partner->getSyncDir(), partner->hasSyncDirConflict(),
+                                                                     partner->getContentResult()));
 }
 
 SyncOperation SymlinkPair::previewSyncOperation(SyncDirection dir) const
 {
     return getIsolatedSyncOperation(true, dir, false, getContentResult());
-}
-
-SyncOperation SymlinkPair::getSyncOperation() const
-{
-    return getIsolatedSyncOperation(isActive(), getSyncDir(), hasSyncDirConflict(), getContentResult());
 }
 
 SyncOperation FolderPair::previewSyncOperation(SyncDirection dir) const

@@ -34,9 +34,10 @@ namespace
 {
 // An item of one side that the comparison could not pair (two names of one normal form, a read that
 // failed) is left inactive, yet it is not in sync: a conflict for the user to resolve, active or not.
-bool isUnpairedConflict(const FileSystemObject& item)
+template <class Item>
+bool isUnpairedConflict(const Item& item)
 {
-    return !item.isActive() && item.isEmpty<SelectSide::left>() != item.isEmpty<SelectSide::right>() &&
+    return !item.isActive() && item.template isEmpty<SelectSide::left>() != item.template isEmpty<SelectSide::right>() &&
            item.getCategory() == CompareCategory::conflict;
 }
 
@@ -91,7 +92,7 @@ int64_t bytesOf(const FileSystemObject&)
 // bytes; the source half of a move counts nothing, its target half is the update. Side and counter
 // come from one switch: this runs for every item of a result, often while a walk sets it.
 template <class Item>
-void SyncStatistics::countOperation(const Item& item, SyncOperation op)
+inline void SyncStatistics::countOperation(const Item& item, SyncOperation op)
 {
     ++rows_;
     if (isUnpairedConflict(item))

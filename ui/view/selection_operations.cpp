@@ -24,21 +24,6 @@ bool isMove(SyncOperation op)
 
 bool containsNonEqualItem(ContainerObject& container);
 
-// Every item below the container in the order of the view's unsorted rows: per container its files,
-// its links, then each folder followed by its content; afterContent(folder) once that is done.
-template <class Fun, class AfterContent>
-void forEachBelow(ContainerObject& container, Fun& fun, AfterContent& afterContent)
-{
-    forEachReadingAhead<ReadAhead::write>(container.files(), fun);
-    forEachReadingAhead<ReadAhead::write>(container.symlinks(), fun);
-    forEachReadingAhead<ReadAhead::write>(container.subfolders(), [&](FolderPair& folder)
-    {
-        fun(folder);
-        forEachBelow(folder, fun, afterContent);
-        afterContent(folder);
-    });
-}
-
 bool isOrHoldsNonEqualItem(FileSystemObject& item)
 {
     if (item.getSyncOperation() != SyncOperation::equal)
@@ -177,6 +162,54 @@ private:
     bool complete_ = true;
 };
 
+// Every item below the container gets the direction and becomes included, in the order of the view's
+// unsorted rows: per container its files, its links, then each folder followed by its content.
+// Counting: the statistics take each item, a folder after its content; recording: the walk's record
+// takes each item. Both are fixed for a walk, so that the step of an item tests neither. True when an
+// item was excluded before.
+template <bool counting, bool recording>
+bool setEachBelow(ContainerObject& container, SyncDirection direction, StatisticsOfWalk* statistics,
+                  std::vector<const FileSystemObject*>& walked)
+{
+    bool included = false;
+    const auto set = [&](auto& item)
+    {
+        included |= setSyncDirectionAndInclude(direction, item);
+        if constexpr (recording)
+            walked.push_back(&item);
+    };
+    forEachReadingAhead<ReadAhead::write>(container.files(), [&](FilePair& file)
+    {
+        set(file);
+        if constexpr (counting)
+            statistics->add(file);
+    });
+    forEachReadingAhead<ReadAhead::write>(container.symlinks(), [&](SymlinkPair& link)
+    {
+        set(link);
+        if constexpr (counting)
+            statistics->add(link);
+    });
+    forEachReadingAhead<ReadAhead::write>(container.subfolders(), [&](FolderPair& folder)
+    {
+        set(folder);
+        included |= setEachBelow<counting, recording>(folder, direction, statistics, walked);
+        if constexpr (counting)
+            statistics->add(folder);
+    });
+    return included;
+}
+
+bool setEachBelow(ContainerObject& container, SyncDirection direction, StatisticsOfWalk* statistics,
+                  std::vector<const FileSystemObject*>& walked, bool recording)
+{
+    if (statistics)
+        return recording ? setEachBelow<true, true>(container, direction, statistics, walked)
+                         : setEachBelow<true, false>(container, direction, statistics, walked);
+    return recording ? setEachBelow<false, true>(container, direction, statistics, walked)
+                     : setEachBelow<false, false>(container, direction, statistics, walked);
+}
+
 bool containsNonEqualItem(ContainerObject& container)
 {
     for (FilePair* file : container.files())
@@ -231,7 +264,6 @@ DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>
     FoldersSet setFolders;
     std::vector<const FileSystemObject*> walked;
     size_t walkedNext = 0;
-    bool recordWalk = false; // only when the selection goes on inside the folder
     bool included = false;
     bool counting = statistics != nullptr;
     const auto setOne = [&](auto& item)
@@ -239,20 +271,6 @@ DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>
         included |= setSyncDirectionAndInclude(direction, item);
         if (counting)
             statistics->add(item);
-    };
-    const auto setBelow = [&](auto& item)
-    {
-        included |= setSyncDirectionAndInclude(direction, item);
-        if constexpr (!std::is_same_v<std::remove_cvref_t<decltype(item)>, FolderPair>) // a folder: after its content
-            if (counting)
-                statistics->add(item);
-        if (recordWalk)
-            walked.push_back(&item);
-    };
-    const auto afterContent = [&](const FolderPair& folder)
-    {
-        if (counting)
-            statistics->add(folder);
     };
     constexpr size_t readAhead = 8; // for the items between walks: the folders of a whole selection
     for (size_t i = 0; i < selection.size(); ++i)
@@ -279,9 +297,11 @@ DirectionChange setSyncDirectionOfSelection(const std::vector<FileSystemObject*>
             included |= setSyncDirectionAndInclude(direction, folder);
             walked.clear();
             walkedNext = 0;
-            recordWalk = i + 1 < selection.size() && &selection[i + 1]->parent() == static_cast<ContainerObject*>(&folder);
-            forEachBelow(folder, setBelow, afterContent);
-            afterContent(folder);
+            // only when the selection goes on inside the folder
+            const bool recordWalk = i + 1 < selection.size() && &selection[i + 1]->parent() == static_cast<ContainerObject*>(&folder);
+            included |= setEachBelow(folder, direction, counting ? statistics : nullptr, walked, recordWalk);
+            if (counting)
+                statistics->add(folder);
             setFolders.add(folder);
         }, setOne, setOne);
     }
