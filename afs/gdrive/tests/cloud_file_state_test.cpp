@@ -3,13 +3,20 @@
 #include "afs/gdrive/tests/cloud_fake_testutil.h"
 #include "kiv/utf.h"
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 namespace mrq::test
 {
 namespace
 {
-int64_t realNow() { return time(nullptr); }
+// The clock the token's renewal reads: time() takes the coarse clock, which can still be in the last
+// second for a few milliseconds after the precise one has passed to the next.
+int64_t realNow()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 class CloudFileStateTest : public CloudFakeTest
 {
