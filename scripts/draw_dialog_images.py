@@ -11,7 +11,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_icons import blend_shapes, coverage, start_nwt, write_png  # noqa: E402
+from draw_icons import DARK_RIM, LIGHT_RIM, blend_over, blend_shapes, coverage, rimmed, start_nwt, write_for_themes, write_png  # noqa: E402
 from draw_lettering import lettering  # noqa: E402
 from draw_view_icons import box, disc, frame, near_segment, triangle  # noqa: E402
 
@@ -71,14 +71,6 @@ def nightwatcher_logo(size, dark):
             for front_row, back_row in zip(picture, ring)]
 
 
-def blend_over(front, back):
-    fa, ba = front[3] / 255, back[3] / 255
-    out = fa + ba * (1 - fa)
-    if out == 0:
-        return (0, 0, 0, 0)
-    return tuple(round((f * fa + b * ba * (1 - fa)) / out) for f, b in zip(front[:3], back[:3])) + (round(255 * out),)
-
-
 def forum(size=24):
     """A speech bubble with three dots."""
     s = size / 24
@@ -102,11 +94,13 @@ def email(size=24):
     ])
 
 
-def person(size, extra=None):
-    """A head and shoulders; extra: None, "add" (a green plus) or "remove" (a red minus)."""
+def person(size, extra=None, dark=False):
+    """A head and shoulders; extra: None, "add" (a green plus) or "remove" (a red minus). The shoulders
+    end at the picture's edge, where no rim goes round them: on dark backgrounds they are a lighter blue."""
     s = size / 20
-    layers = [(disc(8 * s, 6 * s, 3.6 * s), (70, 110, 170)),
-              (ellipse(8 * s, 17 * s, 6.5 * s, 6 * s), (70, 110, 170))]
+    body = (140, 175, 230) if dark else (70, 110, 170)
+    layers = [(disc(8 * s, 6 * s, 3.6 * s), body),
+              (ellipse(8 * s, 17 * s, 6.5 * s, 6 * s), body)]
     if extra == "add":
         layers += [(disc(15 * s, 15 * s, 4.8 * s), (40, 160, 70)), (box(12.5 * s, 14.2 * s, 17.5 * s, 15.8 * s), (255, 255, 255)),
                    (box(14.2 * s, 12.5 * s, 15.8 * s, 17.5 * s), (255, 255, 255))]
@@ -199,6 +193,25 @@ def owl(width=420, height=260):
     return blend_rect(width, height, layers, background=(40, 50, 90))
 
 
+# The dialogs' pictures: name => (draw(dark), whether the light form needs a rim). On dark backgrounds
+# each has a light rim; on light ones those whose yellow, green or light grey edges fall below 3:1 a
+# dark one.
+DIALOG_PICTURES = {
+    "update_check": (lambda dark: update_check(), True), "internet": (lambda dark: internet(), False),
+    "mwr_forum": (lambda dark: forum(), False), "mwr_email": (lambda dark: email(), False),
+    "user": (lambda dark: person(20, dark=dark), False), "user_add": (lambda dark: person(20, "add", dark), True),
+    "user_remove": (lambda dark: person(20, "remove", dark), False), "drive": (lambda dark: drive(), False),
+    "google_drive": (lambda dark: online_drive(), True), "cloud": (lambda dark: cloud(), False), "speed": (lambda dark: speed(), True),
+}
+
+
+def themed(draw, rim_on_light, rim_width=1):
+    def picture(dark):
+        rows = draw(dark)
+        return rimmed(rows, LIGHT_RIM, rim_width) if dark else (rimmed(rows, DARK_RIM, rim_width) if rim_on_light else rows)
+    return picture
+
+
 def write_jpeg(path, pixels):
     height, width = len(pixels), len(pixels[0])
     ppm = b"P6\n%d %d\n255\n" % (width, height) + bytes(c for row in pixels for px in row for c in px[:3])
@@ -214,18 +227,9 @@ def main():
         name_picture = header(48, dark)
         write_png(os.path.join(icons, f"mwr-header-{name}.png"), len(name_picture[0]), len(name_picture), name_picture)
         write_png(os.path.join(icons, f"nwt-logo-{name}.png"), 48, 48, nightwatcher_logo(48, dark))
-    write_png(os.path.join(icons, "update_check.png"), 48, 48, update_check())
-    write_png(os.path.join(icons, "internet.png"), 48, 48, internet())
-    write_png(os.path.join(icons, "mwr_heart.png"), 30, 30, heart())
-    write_png(os.path.join(icons, "mwr_forum.png"), 24, 24, forum())
-    write_png(os.path.join(icons, "mwr_email.png"), 24, 24, email())
-    write_png(os.path.join(icons, "user.png"), 20, 20, person(20))
-    write_png(os.path.join(icons, "user_add.png"), 20, 20, person(20, "add"))
-    write_png(os.path.join(icons, "user_remove.png"), 20, 20, person(20, "remove"))
-    write_png(os.path.join(icons, "drive.png"), 20, 20, drive())
-    write_png(os.path.join(icons, "google_drive.png"), 24, 24, online_drive())
-    write_png(os.path.join(icons, "cloud.png"), 48, 48, cloud())
-    write_png(os.path.join(icons, "speed.png"), 32, 32, speed())
+    write_for_themes(icons, {name: themed(draw, rim_on_light) for name, (draw, rim_on_light) in DIALOG_PICTURES.items()})
+    # The heart beside Auto-update is shrunk to 16 DIP: a rim of two pixels keeps one there.
+    write_for_themes(icons, {"mwr_heart": themed(lambda dark: heart(), False, 2)})
     write_jpeg(os.path.join(resources, "Animal.dat"), owl())
 
 

@@ -79,7 +79,8 @@ def link_overlay(size):
 
 
 def flag_usa(width=24, height=16):
-    """Thirteen stripes, red first, with a blue canton of dots at the upper left."""
+    """Thirteen stripes, red first, with a blue canton of dots at the upper left, in a mid grey frame a
+    pixel wide that stands off light and dark backgrounds alike, as the white stripes do not."""
     red, white, blue = (178, 34, 52), (255, 255, 255), (60, 59, 110)
     canton_w, canton_h = width * 2 // 5, height * 7 // 13 + 1
 
@@ -90,7 +91,9 @@ def flag_usa(width=24, height=16):
     for y in range(height):
         row = []
         for x in range(width):
-            if x < canton_w and y < canton_h:
+            if x in (0, width - 1) or y in (0, height - 1):
+                row.append((128, 128, 128, 255))
+            elif x < canton_w and y < canton_h:
                 dot = (x % 3 == 1) and (y % 3 == 1)
                 row.append((*(white if dot else blue), 255))
             else:
@@ -130,6 +133,29 @@ def blend_shapes(size, layers):
 # against white, the button face (241,240,238) and the panes' (221,220,218). Its outline does, that is:
 # a rim at least a pixel wide where the shape's own colour does not reach that.
 THEMES = (("", False), ("_dark", True))
+
+
+def blend_over(front, back):
+    """One pixel over another, both (r, g, b, a)."""
+    fa, ba = front[3] / 255, back[3] / 255
+    out = fa + ba * (1 - fa)
+    if out == 0:
+        return (0, 0, 0, 0)
+    return tuple(round((f * fa + b * ba * (1 - fa)) / out) for f, b in zip(front[:3], back[:3])) + (round(255 * out),)
+
+
+def rimmed(rows, colour, width=1):
+    """The picture over a rim of the colour that reaches width pixels past its shape: an outline for a
+    picture whose own edge colours do not stand off the background."""
+    height, length = len(rows), len(rows[0])
+    def reach(x, y):
+        return max(rows[v][u][3] for v in range(max(0, y - width), min(height, y + width + 1))
+                   for u in range(max(0, x - width), min(length, x + width + 1)))
+    return [[blend_over(rows[y][x], tuple(colour) + (reach(x, y),)) for x in range(length)] for y in range(height)]
+
+
+# The rims of pictures that need one: light on dark backgrounds, dark on light ones.
+LIGHT_RIM, DARK_RIM = (210, 215, 225), (50, 60, 80)
 
 
 def write_for_themes(out, pictures):
@@ -332,42 +358,49 @@ GRID_THEMES = {
 }
 
 
-def document(s, x0, y0, x1, y1, rim=GREY, paper=PAPER, line=(185, 190, 200)):
+def document(s, x0, y0, x1, y1, rim=GREY, paper=PAPER, line=(185, 190, 200), grow=None):
+    """A sheet with lines in a rim of the given width (a thirty-second of the size by default)."""
     body = in_rect(x0 * s, y0 * s, x1 * s, y1 * s)
     lines = lambda px, py: body(px, py) and (x0 + 0.06) * s <= px <= (x1 - 0.06) * s and int((py / s - y0) * 16) % 3 == 2 and py < (y1 - 0.06) * s
-    return [(framed(body, s / 32), rim), (body, paper), (lines, line)]
+    return [(framed(body, grow or s / 32), rim), (body, paper), (lines, line)]
 
 
-def rename(size=48):
-    s = size
+# The rims of the item dialogs' pictures by theme: the documents' grey, the dark outlines and the
+# arrow's and cross's deeper colours, light on dark backgrounds.
+ITEM_RIMS = {False: {"paper": (110, 115, 125), "ink": DARK, "green": (30, 100, 40), "red": (120, 20, 20)},
+             True: {"paper": (200, 205, 215), "ink": LIGHT_RIM, "green": (150, 225, 150), "red": (255, 195, 185)}}
+
+
+def rename(size=48, dark=False):
+    s, rim = size, ITEM_RIMS[dark]
     pencil = in_segment(0.48 * s, 0.78 * s, 0.9 * s, 0.36 * s, 0.07 * s)
     tip = in_segment(0.4 * s, 0.86 * s, 0.48 * s, 0.78 * s, 0.035 * s)
-    return blend_shapes(size, document(s, 0.12, 0.08, 0.66, 0.92) + [(framed(pencil, s / 40), DARK), (pencil, YELLOW), (tip, DARK)])
+    return blend_shapes(size, document(s, 0.12, 0.08, 0.66, 0.92, rim["paper"]) + [(framed(pencil, s / 40), rim["ink"]), (pencil, YELLOW), (tip, DARK)])
 
 
-def copy_to(size=48):
-    s = size
+def copy_to(size=48, dark=False):
+    s, rim = size, ITEM_RIMS[dark]
     move = arrow(s, 0.72, 0.42, 0.96, 0.1)
-    return blend_shapes(size, document(s, 0.06, 0.06, 0.5, 0.7) + document(s, 0.2, 0.18, 0.64, 0.84) +
-                        [(framed(move, s / 40), (30, 100, 40)), (move, GREEN)])
+    return blend_shapes(size, document(s, 0.06, 0.06, 0.5, 0.7, rim["paper"]) + document(s, 0.2, 0.18, 0.64, 0.84, rim["paper"]) +
+                        [(framed(move, s / 40), rim["green"]), (move, GREEN)])
 
 
-def bin_shapes(s, colour):
+def bin_shapes(s, colour, rim=DARK):
     body = in_polygon([(0.2 * s, 0.28 * s), (0.8 * s, 0.28 * s), (0.72 * s, 0.94 * s), (0.28 * s, 0.94 * s)])
     lid = in_rect(0.14 * s, 0.16 * s, 0.86 * s, 0.25 * s)
     handle = in_rect(0.4 * s, 0.08 * s, 0.6 * s, 0.16 * s)
     ribs = lambda px, py: body(px, py) and 0.36 * s < py < 0.86 * s and any(abs(px - x * s) < 0.025 * s for x in (0.38, 0.5, 0.62))
-    return [(framed(body, s / 32), DARK), (body, colour), (ribs, DARK), (framed(lid, s / 32), DARK), (lid, colour), (handle, DARK)]
+    return [(framed(body, s / 32), rim), (body, colour), (ribs, DARK), (framed(lid, s / 32), rim), (lid, colour), (handle, rim)]
 
 
-def delete_recycler(size=48):
-    return blend_shapes(size, bin_shapes(size, (120, 180, 110)))
+def delete_recycler(size=48, dark=False):
+    return blend_shapes(size, bin_shapes(size, (120, 180, 110), ITEM_RIMS[dark]["ink"]))
 
 
-def delete_permanently(size=48):
-    s = size
+def delete_permanently(size=48, dark=False):
+    s, rim = size, ITEM_RIMS[dark]
     cross = lambda px, py: in_segment(0.45 * s, 0.5 * s, 0.95 * s, 0.95 * s, 0.07 * s)(px, py) or in_segment(0.95 * s, 0.5 * s, 0.45 * s, 0.95 * s, 0.07 * s)(px, py)
-    return blend_shapes(size, document(s, 0.1, 0.06, 0.7, 0.9) + [(framed(cross, s / 32), (120, 20, 20)), (cross, RED)])
+    return blend_shapes(size, document(s, 0.1, 0.06, 0.7, 0.9, rim["paper"]) + [(framed(cross, s / 32), rim["red"]), (cross, RED)])
 
 
 def darker(colour, share=0.5):
@@ -449,16 +482,15 @@ def data(size=16, dark=False):
 
 
 def draw_item_dialog_pictures(out):
-    pictures = {"rename": rename(), "copy_to": copy_to(), "delete_recycler": delete_recycler(),
-                "delete_permanently": delete_permanently(),
-                "start_sync_selection": start_sync_selection()}
+    pictures = {"start_sync_selection": start_sync_selection()}
     for kind in ("create", "update", "delete"):
         for side in ("left", "right"):
             for theme in GRID_THEMES:
                 pictures[f"so_{kind}_{side}_sicon{theme}"] = sync_operation(kind, side, theme)
     for name, rows in pictures.items():
         write_png(os.path.join(out, f"{name}.png"), len(rows[0]), len(rows), rows)
-    themed = {"data": lambda dark: data(dark=dark)}
+    themed = {"data": lambda dark: data(dark=dark), "rename": lambda dark: rename(dark=dark), "copy_to": lambda dark: copy_to(dark=dark),
+              "delete_recycler": lambda dark: delete_recycler(dark=dark), "delete_permanently": lambda dark: delete_permanently(dark=dark)}
     for kind in ("twoway", "mirror", "update", "custom"):
         themed[f"sync_{kind}"] = lambda dark, kind=kind: sync_variant(kind, dark=dark)
     write_for_themes(out, themed)
@@ -533,8 +565,8 @@ def main():
     for size in (16, 48, 128):
         write_png(os.path.join(out, f"file_link_{size}.png"), size, size, link_overlay(size))
     write_png(os.path.join(out, "flag_usa.png"), 24, 16, flag_usa())
-    write_png(os.path.join(out, "server.png"), 16, 16, server())
-    write_for_themes(out, {"msg_warning": lambda dark: msg_warning(dark=dark), "msg_error": lambda dark: msg_error(dark=dark),
+    write_for_themes(out, {"server": lambda dark: rimmed(server(), LIGHT_RIM) if dark else server(),
+                           "msg_warning": lambda dark: msg_warning(dark=dark), "msg_error": lambda dark: msg_error(dark=dark),
                            "start_sync": lambda dark: start_sync(dark=dark), "cloud_small": lambda dark: cloud_small(dark=dark)})
     draw_item_dialog_pictures(out)
     draw_monitor_pictures(out)

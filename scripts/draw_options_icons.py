@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_icons import blend_shapes, in_polygon, in_rect, write_png  # noqa: E402
+from draw_icons import DARK_RIM, LIGHT_RIM, blend_shapes, in_polygon, in_rect, rimmed, write_for_themes, write_png  # noqa: E402
 
 
 def disc(cx, cy, r):
@@ -43,14 +43,15 @@ def notification_sounds(size=20):
                                (disc(10 * s, 17 * s, 1.8 * s), (170, 120, 20)), (disc(10 * s, 2.6 * s, 1.2 * s), (170, 120, 20))])
 
 
-def play_sound(size=16):
-    """A green triangle pointing right: play the sound."""
+def play_sound(size=16, dark=False):
+    """A green triangle pointing right: play the sound; a light green on dark backgrounds."""
     s = size / 16
-    return blend_shapes(size, [(in_polygon([(4 * s, 2 * s), (13.5 * s, 8 * s), (4 * s, 14 * s)]), (30, 140, 50))])
+    return blend_shapes(size, [(in_polygon([(4 * s, 2 * s), (13.5 * s, 8 * s), (4 * s, 14 * s)]), (110, 210, 120) if dark else (30, 140, 50))])
 
 
-def theme(kind, size=20):
-    """A disc: half light and half dark for the desktop's choice, a sun for light, a moon for dark."""
+def theme(kind, size=20, dark=False):
+    """A disc: half light and half dark for the desktop's choice, a sun for light, a moon for dark; its
+    outline a mid grey, a lighter one on dark backgrounds."""
     c, r = size / 2, size * 0.42
     if kind == "default":
         layers = [(half_disc(c, c, r, True), (245, 245, 240)), (half_disc(c, c, r, False), (50, 55, 70))]
@@ -61,7 +62,7 @@ def theme(kind, size=20):
         cut = disc(c + r * 0.45, c - r * 0.35, r * 0.8)
         layers = [(disc(c, c, r), (40, 45, 70)), (lambda px, py: moon(px, py) and not cut(px, py), (210, 215, 235))]
     outline = disc(c, c, r + size * 0.05)
-    return blend_shapes(size, [(outline, (110, 110, 120))] + layers)
+    return blend_shapes(size, [(outline, (160, 160, 170) if dark else (110, 110, 120))] + layers)
 
 
 def file_manager(size=20):
@@ -73,13 +74,15 @@ def file_manager(size=20):
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
-    pictures = {
-        "settings": settings(), "notification_sounds": notification_sounds(), "play_sound": play_sound(),
-        "theme-default": theme("default"), "theme-light": theme("light"), "theme-dark": theme("dark"),
-        "file_manager": file_manager(),
-    }
-    for name, rows in pictures.items():
-        write_png(os.path.join(out, name + ".png"), len(rows[0]), len(rows), rows)
+    write_for_themes(out, {f"theme-{kind}": lambda dark, kind=kind: theme(kind, dark=dark) for kind in ("default", "light", "dark")})
+    # Their light greys and yellows want a rim of the other end: dark on light backgrounds, light on dark
+    # ones.
+    write_for_themes(out, {
+        "settings": lambda dark: rimmed(settings(), LIGHT_RIM if dark else DARK_RIM),
+        "notification_sounds": lambda dark: rimmed(notification_sounds(), LIGHT_RIM if dark else DARK_RIM),
+        "play_sound": lambda dark: play_sound(dark=dark),
+        "file_manager": lambda dark: rimmed(file_manager(), LIGHT_RIM if dark else DARK_RIM),
+    })
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_icons import GRID_THEMES, blend_shapes, write_for_themes, write_png  # noqa: E402
+from draw_icons import GRID_THEMES, blend_shapes, rimmed, write_for_themes, write_png  # noqa: E402
 
 
 def disc(cx, cy, r):
@@ -167,15 +167,18 @@ def progress(size=16, dark=False):
     return blend_shapes(s, bars)
 
 
-def program_icon(size=128):
-    """The program's picture: two folders facing each other across a pair of arrows."""
+def program_icon(size=128, dark=False):
+    """The program's picture: two folders facing each other across a pair of arrows. On light backgrounds
+    in a deep amber rim, where the folders' amber keeps no outline on white (still a pixel wide at 48);
+    on dark ones the amber is outline enough."""
     s = size
-    return blend_shapes(s, [(box(s * 0.04, s * 0.22, s * 0.44, s * 0.82), (200, 150, 40)), (box(s * 0.04, s * 0.16, s * 0.22, s * 0.26), (200, 150, 40)),
+    picture = blend_shapes(s, [(box(s * 0.04, s * 0.22, s * 0.44, s * 0.82), (200, 150, 40)), (box(s * 0.04, s * 0.16, s * 0.22, s * 0.26), (200, 150, 40)),
                             (box(s * 0.56, s * 0.22, s * 0.96, s * 0.82), (200, 150, 40)), (box(s * 0.78, s * 0.16, s * 0.96, s * 0.26), (200, 150, 40)),
                             (segment(s * 0.3, s * 0.42, s * 0.66, s * 0.42, s * 0.08), (30, 100, 190)),
                             (triangle((s * 0.76, s * 0.42), (s * 0.64, s * 0.32), (s * 0.64, s * 0.52)), (30, 100, 190)),
                             (segment(s * 0.34, s * 0.64, s * 0.7, s * 0.64, s * 0.08), (40, 150, 60)),
                             (triangle((s * 0.24, s * 0.64), (s * 0.36, s * 0.54), (s * 0.36, s * 0.74)), (40, 150, 60))])
+    return picture if dark else rimmed(picture, (125, 85, 15), round(s / 40))
 
 
 def file_count(colours, size=16):
@@ -193,13 +196,13 @@ def main():
     os.makedirs(out, exist_ok=True)
     pictures = {
         "result_warning": (32, result_warning), "status_pause": (32, status_pause), "status_syncing": (32, status_syncing),
-        "Mirrorwright": (128, program_icon),
     }
     for name, (size, draw) in pictures.items():
         write_png(os.path.join(out, name + ".png"), size, size, draw(size))
     themed = {"result_success": (32, result_success), "result_error": (32, result_error), "status_scanning": (32, status_scanning),
               "status_binary_compare": (32, status_binary_compare), "time": (16, time_clock), "error_retry": (16, error_retry),
-              "error_ignore_active": (16, error_ignore_active), "minimize_to_tray": (24, minimize_to_tray), "progress": (16, progress)}
+              "error_ignore_active": (16, error_ignore_active), "minimize_to_tray": (24, minimize_to_tray), "progress": (16, progress),
+              "Mirrorwright": (128, program_icon)}
     write_for_themes(out, {name: lambda dark, size=size, draw=draw: draw(size, dark) for name, (size, draw) in themed.items()})
     # beside the item counts, on the panes' button face: drawn for each theme, as the file grids' are
     for theme, colours in GRID_THEMES.items():

@@ -10,7 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from draw_icons import (BLUE, DARK, GREEN, GREY, PAPER, RED, YELLOW, arrow, blend_shapes, darker, document, framed,  # noqa: E402
-                        in_polygon, in_rect, in_segment, write_for_themes, write_png)
+                        in_polygon, in_rect, in_segment, DARK_RIM, rimmed, write_for_themes, write_png)
 
 # On dark backgrounds: the rims light, the paper dark, the blue and green lighter.
 LIGHT_RIM, DARK_PAPER, LIGHT_BLUE, LIGHT_GREEN = (215, 218, 228), (45, 45, 50), (120, 170, 245), (130, 220, 130)
@@ -39,9 +39,13 @@ def cmp_time(size=32, dark=False):
 
 def cmp_content(size=32, dark=False):
     """Two documents side by side: comparison by content. The sheets' rim is dark enough for the button
-    face at half the size, where the Compare button shows it."""
-    sheet = dict(rim=LIGHT_RIM, paper=DARK_PAPER, line=(150, 155, 165)) if dark else dict(rim=(80, 85, 95))
-    return blend_shapes(size, document(size, 0.04, 0.1, 0.5, 0.9, **sheet) + document(size, 0.5, 0.1, 0.96, 0.9, **sheet))
+    face at half the size, where the Compare button and the comparison variants show it, and wide enough
+    to stay a rim there."""
+    if dark:
+        sheet, left, right = dict(rim=LIGHT_RIM, paper=DARK_PAPER, line=(150, 155, 165)), 0.04, 0.96
+    else:  # the wider rim within the picture
+        sheet, left, right = dict(rim=(80, 85, 95), grow=size / 16), 0.1, 0.9
+    return blend_shapes(size, document(size, left, 0.1, 0.5, 0.9, **sheet) + document(size, 0.5, 0.1, right, 0.9, **sheet))
 
 
 def cmp_size(size=32, dark=False):
@@ -82,18 +86,20 @@ def options_sync(size=16, dark=False):
     return blend_shapes(size, [(framed(upper, size / 16), rim), (upper, GREEN), (framed(lower, size / 16), rim), (lower, GREEN)])
 
 
-def filter_include(size=32):
-    """A funnel with a green tick: what the filter lets through."""
+def filter_include(size=32, dark=False):
+    """A funnel with a green tick: what the filter lets through; on dark backgrounds the yellow itself is
+    the funnel's rim and the tick's is light."""
     s = size
     tick = lambda px, py: in_segment(0.5 * s, 0.75 * s, 0.64 * s, 0.9 * s, s / 14)(px, py) or in_segment(0.64 * s, 0.9 * s, 0.95 * s, 0.55 * s, s / 14)(px, py)
-    return blend_shapes(size, funnel(size, YELLOW) + [(framed(tick, s / 40), (20, 90, 30)), (tick, GREEN)])
+    return blend_shapes(size, funnel(size, YELLOW, YELLOW if dark else DARK) + [(framed(tick, s / 40), LIGHT_GREEN if dark else (20, 90, 30)), (tick, GREEN)])
 
 
-def filter_exclude(size=32):
-    """A funnel with a red cross: what the filter keeps out."""
+def filter_exclude(size=32, dark=False):
+    """A funnel with a red cross: what the filter keeps out; on dark backgrounds the yellow itself is the
+    funnel's rim and the cross's is light."""
     s = size
     cross = lambda px, py: in_segment(0.55 * s, 0.55 * s, 0.92 * s, 0.92 * s, s / 14)(px, py) or in_segment(0.92 * s, 0.55 * s, 0.55 * s, 0.92 * s, s / 14)(px, py)
-    return blend_shapes(size, funnel(size, YELLOW) + [(framed(cross, s / 40), (110, 20, 20)), (cross, RED)])
+    return blend_shapes(size, funnel(size, YELLOW, YELLOW if dark else DARK) + [(framed(cross, s / 40), (255, 190, 180) if dark else (110, 20, 20)), (cross, RED)])
 
 
 def delete_versioning(size=48):
@@ -102,6 +108,14 @@ def delete_versioning(size=48):
     face = [(disc(0.7 * s, 0.7 * s, 0.27 * s), DARK), (disc(0.7 * s, 0.7 * s, 0.22 * s), PAPER),
             (lambda px, py: in_segment(0.7 * s, 0.7 * s, 0.7 * s, 0.54 * s, s / 28)(px, py) or in_segment(0.7 * s, 0.7 * s, 0.82 * s, 0.74 * s, s / 28)(px, py), DARK)]
     return blend_shapes(size, document(s, 0.04, 0.04, 0.5, 0.7) + document(s, 0.16, 0.14, 0.62, 0.8) + face)
+
+
+def padded(rows, margin):
+    """The picture in a clear margin of the given pixels on every side."""
+    clear = (0, 0, 0, 0)
+    width = len(rows[0]) + 2 * margin
+    return [[clear] * width for _ in range(margin)] + [[clear] * margin + row + [clear] * margin for row in rows] + \
+        [[clear] * width for _ in range(margin)]
 
 
 def database(size=22, dark=False):
@@ -117,9 +131,10 @@ def database(size=22, dark=False):
     return blend_shapes(size, layers)
 
 
-def button_arrow_right(width=8, height=12):
+def button_arrow_right(width=8, height=12, dark=False):
+    """A menu button's arrow: dark grey, light grey on dark backgrounds."""
     tip = in_polygon([(1, 1), (width - 1, height / 2), (1, height - 1)])
-    rows = blend_shapes(max(width, height), [(tip, DARK)])
+    rows = blend_shapes(max(width, height), [(tip, LIGHT_RIM if dark else DARK)])
     return [row[:width] for row in rows[:height]]
 
 
@@ -132,24 +147,26 @@ def cfg_save(size=16, dark=False):
     return blend_shapes(size, [(framed(body, s / 16 if dark else s / 24), LIGHT_BLUE if dark else DARK), (body, BLUE), (label, PAPER), (slot, GREY)])
 
 
-def email(size=20):
-    """An envelope: the e-mail notification."""
+def email(size=20, dark=False):
+    """An envelope: the e-mail notification; its frame light on dark backgrounds."""
     s = size
     body = in_rect(0.06 * s, 0.2 * s, 0.94 * s, 0.8 * s)
     flap = lambda px, py: in_segment(0.06 * s, 0.22 * s, 0.5 * s, 0.55 * s, s / 28)(px, py) or in_segment(0.94 * s, 0.22 * s, 0.5 * s, 0.55 * s, s / 28)(px, py)
-    return blend_shapes(size, [(framed(body, s / 24), DARK), (body, PAPER), (flap, DARK)])
+    return blend_shapes(size, [(framed(body, s / 16 if dark else s / 24), LIGHT_RIM if dark else DARK), (body, PAPER), (flap, DARK)])
 
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "icons")
     os.makedirs(out, exist_ok=True)
-    pictures = {"filter_include": filter_include(), "filter_exclude": filter_exclude(), "delete_versioning": delete_versioning(),
-                "button_arrow_right": button_arrow_right(), "email": email()}
-    for name, rows in pictures.items():
-        write_png(os.path.join(out, f"{name}.png"), len(rows[0]), len(rows), rows)
     write_for_themes(out, {name: lambda dark, draw=draw: draw(dark=dark) for name, draw in (
         ("cmp_time", cmp_time), ("cmp_content", cmp_content), ("cmp_size", cmp_size), ("options_compare", options_compare),
-        ("options_filter", options_filter), ("options_sync", options_sync), ("database", database), ("cfg_save", cfg_save))})
+        ("options_filter", options_filter), ("options_sync", options_sync), ("database", database), ("cfg_save", cfg_save),
+        ("filter_include", filter_include), ("filter_exclude", filter_exclude), ("button_arrow_right", button_arrow_right))})
+    # The versioning folder's grey pages want a dark rim on light backgrounds too, a light one on dark: three
+    # pixels round a drawing a little smaller than the picture, so that one is left where the deletion
+    # choices show it at 16.
+    write_for_themes(out, {"delete_versioning": lambda dark: rimmed(padded(delete_versioning(42), 3), LIGHT_RIM if dark else DARK_RIM, 3),
+                           "email": lambda dark: email(dark=dark)})
 
 
 if __name__ == "__main__":

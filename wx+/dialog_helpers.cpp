@@ -7,7 +7,9 @@
 #include "kiv/sys_error.h"
 #include "wx+/color_theme.h"
 #include "wx+/color_tools.h"
+#include "wx+/image_tools.h"
 #include "wx+/layout_helpers.h"
+#include "wx+/shown_pictures.h"
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
@@ -177,6 +179,12 @@ void addToImageList(wxImageList& list, const wxImage& image)
 void setImage(wxStaticBitmap& control, const wxImage& image)
 {
     control.SetBitmap(image.IsOk() ? bitmapFromImage(image) : wxBitmap());
+}
+
+void setImageColouredIf(wxStaticBitmap& control, const wxImage& image, bool coloured)
+{
+    setImage(control, coloured || !image.IsOk() ? image : toGreyScale(image));
+    tellShownPictures(control, coloured ? std::vector<PictureOnColour>{{"", image, wxNullColour}} : std::vector<PictureOnColour>());
 }
 
 void setMainInstructionFont(wxWindow& textWindow)

@@ -74,6 +74,9 @@ wxBitmap bitmapFromImage(const wxImage& image);
 // invalid bitmap. Added as the pixels it has.
 void addToImageList(wxImageList& list, const wxImage& image);
 void setImage(wxStaticBitmap& control, const wxImage& image);
+// The picture in its colours, or greyed on purpose where what it stands for is off or left out: the
+// control then tells that it shows nothing of the program's own to be read (wx+/shown_pictures.h).
+void setImageColouredIf(wxStaticBitmap& control, const wxImage& image, bool coloured);
 
 void setMainInstructionFont(wxWindow& textWindow);
 

@@ -2,6 +2,7 @@
 
 #include "wx+/buttons.h"
 #include "wx+/image_tools.h"
+#include "wx+/shown_pictures.h"
 
 namespace kiv
 {
@@ -12,5 +13,7 @@ void setImageWithLabel(wxAnyButton& button, const wxImage& image, const wxString
         combined = button.GetLayoutDirection() == wxLayout_RightToLeft ? joinImages(combined, image, ImageJoinDirection::horizontal, ImageJoinAlignment::centre, gap)
                                                                       : joinImages(image, combined, ImageJoinDirection::horizontal, ImageJoinAlignment::centre, gap);
     setButtonImage(button, combined, border);
+    // The label is text in the button's own colours; what the check of pictures reads is the picture.
+    tellShownPictures(button, image.IsOk() ? std::vector<PictureOnColour>{{"", image, wxNullColour}} : std::vector<PictureOnColour>());
 }
 }

@@ -231,12 +231,17 @@ const wxImage& loadImage(std::string_view name, int maxWidth, int maxHeight)
     return globalBuffer()->getImage(std::string(name), maxWidth, maxHeight, false);
 }
 
-const wxImage& loadImageForLightBackground(std::string_view name)
+const wxImage& loadImageForLightBackground(std::string_view name, int maxWidth, int maxHeight)
 {
     static const wxImage empty;
     if (!globalBuffer())
         return empty;
-    return globalBuffer()->getImage(std::string(name), -1, -1, true);
+    return globalBuffer()->getImage(std::string(name), maxWidth, maxHeight, true);
+}
+
+const wxImage& loadImageForLightBackground(std::string_view name)
+{
+    return loadImageForLightBackground(name, -1, -1);
 }
 
 const wxImage& loadImage(std::string_view name, int maxSize)

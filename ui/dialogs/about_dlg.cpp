@@ -15,6 +15,7 @@
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
 #include "wx+/popup_dialog.h"
+#include "wx+/shown_pictures.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -106,6 +107,8 @@ AboutDlg::AboutDlg(wxWindow* parent, const PathString& picturePath) : AboutDlgGe
     {
         const wxSize shown = shrinkToWidth(picture.GetSize(), m_sizerMainSection->GetSize().x);
         kiv::setImage(*m_bitmapPicture, shown == picture.GetSize() ? picture : kiv::resizeImage(picture, shown.x, shown.y));
+        // A scene whose edge is its own sky: nothing in it is a shape to be made out against the window.
+        kiv::tellShownPictures(*m_bitmapPicture, {});
     }
 
     Layout();

@@ -15,8 +15,7 @@ namespace
 {
 void setImageInColour(wxStaticBitmap& control, const char* name, bool inColour)
 {
-    const wxImage& image = kiv::loadImage(name);
-    kiv::setImage(control, inColour ? image : kiv::toGreyScale(image));
+    kiv::setImageColouredIf(control, kiv::loadImage(name), inColour);
 }
 }
 

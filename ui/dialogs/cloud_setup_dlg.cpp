@@ -20,6 +20,7 @@
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
 #include "wx+/popup_dialog.h"
+#include "wx+/shown_pictures.h"
 #include "wx+/spin_ctrl_fix.h"
 #include "wx+/window_layout.h"
 
@@ -42,13 +43,21 @@ std::string toUtf8(const wxString& text)
     return kiv::utfConvert<std::string>(text.ToStdWstring());
 }
 
+const wxColour activePlate{204, 228, 248};
+
+// The active toggle's plate is light in either theme: its picture is the drawing for light backgrounds.
+wxImage getConnectionPicture(const char* imageName, bool active)
+{
+    return active ? kiv::loadImageForLightBackground(imageName) : kiv::loadImage(imageName);
+}
+
 // The connection toggles: the active one on a light-blue rectangle, the others' pictures grey.
 wxImage makeConnectionToggleImage(wxSize minSize, const wxButton& button, const char* imageName, bool active)
 {
     wxImage image = kiv::renderTextToImage(button.GetLabelText(), button.GetFont(), active ? wxColour(0, 0, 0) : button.GetForegroundColour());
     if (imageName)
     {
-        wxImage picture = kiv::loadImage(imageName);
+        wxImage picture = getConnectionPicture(imageName, active);
         if (!active)
             picture = kiv::toGreyScale(picture);
         const int gap = kiv::dipToPixels(5);
@@ -60,7 +69,7 @@ wxImage makeConnectionToggleImage(wxSize minSize, const wxButton& button, const 
     {
         const wxSize size(std::max(minSize.x, image.GetWidth() + kiv::dipToPixels(10)), std::max(minSize.y, image.GetHeight()));
         const int border = std::max(1, static_cast<int>(std::lround(kiv::dipToPixels(100) / 100.0)));
-        image = kiv::overlayImage(kiv::createRectangleImage(size, wxColour(204, 228, 248), wxColour(121, 188, 237), border), image, wxALIGN_CENTER);
+        image = kiv::overlayImage(kiv::createRectangleImage(size, activePlate, wxColour(121, 188, 237), border), image, wxALIGN_CENTER);
     }
     return image;
 }
@@ -111,6 +120,10 @@ CloudSetupDlg::CloudSetupDlg(wxWindow* parent, PathString& folderPathPhrase, Pat
     const auto initToggle = [&](kiv::ToggleButton& toggle, const char* imageName) {
         kiv::setRelativeFontSize(toggle, 1.25);
         toggle.init(makeConnectionToggleImage(toggleMinSize, toggle, imageName, true), makeConnectionToggleImage(toggleMinSize, toggle, imageName, false));
+        // The captions are text; the toggles not chosen grey their pictures on purpose.
+        toggle.tellPictures(imageName ? std::vector<kiv::PictureOnColour>{{imageName, getConnectionPicture(imageName, true), activePlate}}
+                                      : std::vector<kiv::PictureOnColour>(),
+                            {});
     };
     initToggle(*m_toggleBtnGdrive, "google_drive");
     initToggle(*m_toggleBtnSftp, nullptr);
@@ -125,6 +138,7 @@ CloudSetupDlg::CloudSetupDlg(wxWindow* parent, PathString& folderPathPhrase, Pat
     kiv::setImage(*m_bitmapCloud, kiv::loadImage("cloud"));
     kiv::setImage(*m_bitmapPerf, kiv::loadImage("speed"));
     kiv::setImage(*m_bitmapServerDir, IconBuffer::genericDirIcon(IconSize::small));
+    kiv::tellShownPictures(*m_bitmapServerDir, {}); // the desktop's
 
     m_checkBoxShowPassword->SetValue(false);
     m_checkBoxPasswordPrompt->SetValue(false);

@@ -22,18 +22,22 @@ constexpr const char* compareVariantImages[] = {"cmp_time", "cmp_content", "cmp_
 
 bool isRightToLeft() { return wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft; }
 
-wxImage getVariantIcon(const std::string& imageName, int height)
+const wxColour activePlate{204, 228, 248};
+
+// The trash can is the desktop's where its icon theme has one. The chosen option's plate is light in
+// either theme, so its icon is the drawing for light backgrounds.
+wxImage getVariantIcon(const std::string& imageName, bool active)
 {
+    const int height = kiv::dipToPixels(16);
     if (imageName == "delete_recycler")
         return getTrashImage(height);
-    return kiv::loadImage(imageName, -1, height);
+    return mirrorIfRtl(active ? kiv::loadImageForLightBackground(imageName, -1, height) : kiv::loadImage(imageName, -1, height));
 }
 
 wxImage createVariantButtonLabel(const kiv::ToggleButton& button, const std::string& imageName, bool active, bool iconBeforeCaption)
 {
     const wxImage caption = kiv::renderTextToImage(withoutMnemonics(button.GetLabel().ToStdWstring()), button.GetFont(), active ? *wxBLACK : button.GetForegroundColour());
-    wxImage icon = getVariantIcon(imageName, kiv::dipToPixels(16));
-    icon = mirrorIfRtl(icon);
+    wxImage icon = getVariantIcon(imageName, active);
     if (!active)
         icon = kiv::toGreyScale(icon);
 
@@ -60,6 +64,11 @@ wxImage getTrashImage(int height)
     return kiv::loadImage("delete_recycler", -1, height);
 }
 
+bool isDesktopTrash()
+{
+    return wxArtProvider::GetBitmap("user-trash-full", wxART_OTHER).IsOk();
+}
+
 void setVariantButtonImages(const std::vector<std::pair<kiv::ToggleButton*, std::string>>& buttons, bool iconBeforeCaption)
 {
     const bool leftToRight = !isRightToLeft();
@@ -75,9 +84,15 @@ void setVariantButtonImages(const std::vector<std::pair<kiv::ToggleButton*, std:
     for (const auto& [button, imageName] : buttons)
     {
         const wxImage inactive = kiv::resizeCanvas(createVariantButtonLabel(*button, imageName, false, iconFirst), common, alignment);
-        const wxImage plate = kiv::createRectangleImage(common, {204, 228, 248}, {121, 188, 237}, std::max(1, kiv::dipToPixels(1)));
+        const wxImage plate = kiv::createRectangleImage(common, activePlate, {121, 188, 237}, std::max(1, kiv::dipToPixels(1)));
         const wxImage active = kiv::overlayImage(plate, createVariantButtonLabel(*button, imageName, true, iconFirst), alignment);
         button->init(active, inactive, 0);
+        // The captions are text; the options not chosen grey their icons on purpose.
+        const bool desktops = imageName == "delete_recycler" && isDesktopTrash();
+        std::vector<kiv::PictureOnColour> shownWhenActive;
+        if (!desktops)
+            shownWhenActive.push_back({imageName, getVariantIcon(imageName, true), activePlate});
+        button->tellPictures(std::move(shownWhenActive), {});
     }
 }
 
@@ -145,7 +160,7 @@ void ConfigDialog::refreshComparisonPage()
     if (variantIndex < std::size(compareVariantImages))
     {
         const wxImage& icon = kiv::loadImage(compareVariantImages[variantIndex]);
-        kiv::setImage(*compareVariantIcon, active ? icon : kiv::toGreyScale(icon));
+        kiv::setImageColouredIf(*compareVariantIcon, icon, active);
     }
     else
         kiv::setImage(*compareVariantIcon, wxNullImage);

@@ -1,6 +1,7 @@
 // The pictures of the settings dialog's variant buttons (comparison and synchronisation variants,
 // deletion handling): caption and icon on a common canvas, the active one on a light blue plate, the
-// inactive one with a grey icon; right to left the icon is mirrored. GUI thread only; nothing fails.
+// inactive one with a grey icon; right to left the icon is mirrored. A button tells the active face's
+// icon on its plate as the picture it shows (wx+/shown_pictures.h). GUI thread only; nothing fails.
 #pragma once
 
 #include "wx+/buttons.h"
@@ -17,4 +18,6 @@ void setVariantButtonImages(const std::vector<std::pair<kiv::ToggleButton*, std:
 
 // The system's recycle bin from the icon theme, else the image archive's "delete_recycler".
 wxImage getTrashImage(int height);
+// Whether getTrashImage gives the icon theme's picture: the desktop's, not the program's own.
+bool isDesktopTrash();
 }

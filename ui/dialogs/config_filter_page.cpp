@@ -27,8 +27,7 @@ PathString readFilterText(const wxTextCtrl& edit)
 
 void setIconActive(wxStaticBitmap& icon, const char* imageName, bool active)
 {
-    const wxImage& image = kiv::loadImage(imageName);
-    kiv::setImage(icon, active ? image : kiv::toGreyScale(image));
+    kiv::setImageColouredIf(icon, kiv::loadImage(imageName), active);
 }
 }
 

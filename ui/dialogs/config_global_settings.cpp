@@ -66,7 +66,7 @@ void ConfigDialog::setupGlobalSettings()
                                       {L"", translate(L"On errors:"), PostSyncCondition::errors},
                                       {L"", translate(L"On success:"), PostSyncCondition::success}});
 
-    kiv::setButtonImage(*logFolderShowButton, getFileManagerImage(), kiv::dipToPixels(5));
+    setFileManagerImage(*logFolderShowButton);
     logFolderShowButton->SetToolTip(translate(L"Show in file manager"));
     logFolderBox->SetHint(kiv::utfConvert<std::wstring>(globalLogFolderPhrase_));
     emailAddressBox->SetHint(L"john.doe@example.com");
@@ -182,13 +182,13 @@ void ConfigDialog::refreshMiscSettings()
         return;
     const GlobalOnlySettings settings = readGlobalOnlySettings();
 
-    kiv::setImage(*ignoreErrorsIcon, coloured(kiv::loadImage("error_ignore_active"), settings.ignoreErrors));
-    kiv::setImage(*autoRetryIcon, coloured(kiv::loadImage("error_retry"), settings.autoRetryCount != 0));
+    kiv::setImageColouredIf(*ignoreErrorsIcon, kiv::loadImage("error_ignore_active"), settings.ignoreErrors);
+    kiv::setImageColouredIf(*autoRetryIcon, kiv::loadImage("error_retry"), settings.autoRetryCount != 0);
     retryGridSizer->ShowItems(settings.autoRetryCount != 0);
     comparePage->Layout();
 
     const bool notify = emailCheck->GetValue();
-    kiv::setImage(*emailIcon, coloured(kiv::loadImage("email"), notify));
+    kiv::setImageColouredIf(*emailIcon, kiv::loadImage("email"), notify);
     emailAddressBox->Show(notify);
     const std::pair<wxBitmapButton*, EmailNotifyCondition> conditions[] = {{emailAlwaysButton, EmailNotifyCondition::always},
                                                                            {emailWarningsButton, EmailNotifyCondition::errorWarning},
@@ -205,7 +205,7 @@ void ConfigDialog::refreshMiscSettings()
     }
 
     const bool ownLogFolder = logFolderCheck->GetValue();
-    kiv::setImage(*logFolderIcon, coloured(kiv::loadImage("log_file", -1, kiv::dipToPixels(20)), ownLogFolder));
+    kiv::setImageColouredIf(*logFolderIcon, kiv::loadImage("log_file", -1, kiv::dipToPixels(20)), ownLogFolder);
     logFolderBox->Enable(ownLogFolder);
     logFolderBrowseButton->Show(ownLogFolder);
     logFolderCloudButton->Show(ownLogFolder);

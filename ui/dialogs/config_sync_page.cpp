@@ -7,6 +7,7 @@
 #include "wx+/dialog_helpers.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
+#include "wx+/shown_pictures.h"
 #include "wx+/spin_ctrl_fix.h"
 #include "wx+/window_layout.h"
 
@@ -16,7 +17,6 @@ namespace mrq
 {
 namespace
 {
-wxImage coloured(const wxImage& image, bool active) { return active ? image : kiv::toGreyScale(image); }
 
 void setDirectionButton(wxBitmapButton& button, DirectionButton which, SyncDirection direction)
 {
@@ -50,7 +50,7 @@ void ConfigDialog::setupSyncPage()
         {differentIcon, "cat_different", L"Items have different content"}};
     for (const auto& [icon, imageName, tooltip] : categories)
     {
-        kiv::setImage(*icon, kiv::toGreyScale(kiv::loadImage(imageName, categorySize, categorySize)));
+        kiv::setImageColouredIf(*icon, kiv::loadImage(imageName, categorySize, categorySize), false); // labels of the rows, not their choices
         icon->SetToolTip(translate(tooltip));
     }
     syncVariantDescLabel->SetMinSize({kiv::dipToPixels(250), -1});
@@ -146,9 +146,9 @@ void ConfigDialog::refreshSyncPage()
     }
 
     const bool changeActive = byChange && enabled;
-    kiv::setImage(*databaseIcon, coloured(kiv::loadImage("database", -1, kiv::dipToPixels(22)), changeActive));
-    kiv::setImage(*movedLeftIcon, coloured(kiv::loadImage("so_move_left", -1, kiv::dipToPixels(20)), changeActive));
-    kiv::setImage(*movedRightIcon, coloured(kiv::loadImage("so_move_right", -1, kiv::dipToPixels(20)), changeActive));
+    kiv::setImageColouredIf(*databaseIcon, kiv::loadImage("database", -1, kiv::dipToPixels(22)), changeActive);
+    kiv::setImageColouredIf(*movedLeftIcon, kiv::loadImage("so_move_left", -1, kiv::dipToPixels(20)), changeActive);
+    kiv::setImageColouredIf(*movedRightIcon, kiv::loadImage("so_move_right", -1, kiv::dipToPixels(20)), changeActive);
     movedFilesLabel->Enable(byChange);
 
     const SyncVariant variant = getSyncVariant(directions_);
@@ -189,16 +189,18 @@ void ConfigDialog::refreshDeletionArea(bool enabled)
     const bool versioning = deletionPolicy_ == DeletionPolicy::versioning;
     if (deletionPolicy_ == DeletionPolicy::permanent)
     {
-        kiv::setImage(*deletionIcon, coloured(kiv::loadImage("delete_permanently"), enabled));
+        kiv::setImageColouredIf(*deletionIcon, kiv::loadImage("delete_permanently"), enabled);
         kiv::setTextIfChanged(*deletionDescLabel, kiv::translate(L"Delete and overwrite files permanently"));
     }
     else if (deletionPolicy_ == DeletionPolicy::recycleBin)
     {
-        kiv::setImage(*deletionIcon, coloured(getTrashImage(kiv::loadImage("delete_recycler").GetHeight()), enabled));
+        kiv::setImageColouredIf(*deletionIcon, getTrashImage(kiv::loadImage("delete_recycler").GetHeight()), enabled);
+        if (isDesktopTrash())
+            kiv::tellShownPictures(*deletionIcon, {}); // the desktop's
         kiv::setTextIfChanged(*deletionDescLabel, kiv::translate(L"Retain deleted and overwritten files in the Trash"));
     }
     else
-        kiv::setImage(*versioningIcon, coloured(kiv::loadImage("delete_versioning"), enabled));
+        kiv::setImageColouredIf(*versioningIcon, kiv::loadImage("delete_versioning"), enabled);
     deletionIcon->Show(!versioning);
     deletionDescLabel->Show(!versioning);
     versioningPanel->Show(versioning);

@@ -11,6 +11,7 @@
 #include "wx+/extract_image.h"
 #include "wx+/image_resources.h"
 #include "wx+/popup_dialog_cfg.h"
+#include "wx+/shown_pictures.h"
 
 #include <wx/wupdlock.h>
 
@@ -23,19 +24,20 @@ wxImage getSystemTrashIcon(int pixelHeight) // throw SysError
     return kiv::extractWxImage(kiv::getTrashIcon(pixelHeight));
 }
 
-wxImage makeRecycleBinImage(const std::function<wxImage(int)>& trashIcon)
+// The desktop's trash can, where its icon theme has one.
+std::optional<wxImage> getDesktopTrashImage(const std::function<wxImage(int)>& trashIcon)
 {
-    const wxImage& fallback = kiv::loadImage("delete_recycler");
+    const wxImage& own = kiv::loadImage("delete_recycler");
     try
     {
-        wxImage icon = (trashIcon ? trashIcon : getSystemTrashIcon)(fallback.IsOk() ? fallback.GetHeight() : kiv::dipToPixels(48));
+        wxImage icon = (trashIcon ? trashIcon : getSystemTrashIcon)(own.IsOk() ? own.GetHeight() : kiv::dipToPixels(48));
         if (icon.IsOk())
             return icon;
     }
     catch (const kiv::SysError&)
     {
     }
-    return fallback;
+    return std::nullopt;
 }
 }
 
@@ -44,7 +46,7 @@ DeleteDialog::DeleteDialog(wxWindow* parent, const std::wstring& itemList, int i
     itemCount_(itemCount),
     services_(std::move(services)),
     opened_(services_.now()),
-    recycleBinImage_(makeRecycleBinImage(services_.trashIcon)),
+    desktopTrashImage_(getDesktopTrashImage(services_.trashIcon)),
     useRecycleBin_(useRecycleBin)
 {
     new kiv::MouseMoveWindow(*this);
@@ -69,7 +71,17 @@ void DeleteDialog::updateView()
     wxWindowUpdateLocker frozen(this);
     const bool recycle = m_checkBoxRecycleBin->GetValue();
     const DeleteQuestion question = getDeleteQuestion(recycle, itemCount_);
-    kiv::setImage(*m_bitmapHeader, recycle ? recycleBinImage_ : kiv::loadImage(question.imageName));
+    if (recycle && desktopTrashImage_)
+    {
+        kiv::setImage(*m_bitmapHeader, *desktopTrashImage_);
+        kiv::tellShownPictures(*m_bitmapHeader, {}); // the desktop's
+    }
+    else
+    {
+        const wxImage& image = kiv::loadImage(recycle ? "delete_recycler" : question.imageName);
+        kiv::setImage(*m_bitmapHeader, image);
+        kiv::tellShownPictures(*m_bitmapHeader, {{"", image, wxNullColour}});
+    }
     setHeaderText(*m_staticTextHeader, question.header, kiv::dipToPixels(460));
     m_buttonDelete->SetLabelText(question.confirmLabel);
     Layout();

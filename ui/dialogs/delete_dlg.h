@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace mrq
@@ -40,7 +41,7 @@ private:
     const int itemCount_;
     const DeleteDialogServices services_;
     const std::chrono::steady_clock::time_point opened_;
-    wxImage recycleBinImage_;
+    std::optional<wxImage> desktopTrashImage_;
     bool& useRecycleBin_;
 };
 }

@@ -1,5 +1,6 @@
 #include "ui/dialogs/item_dialog_look.h"
 
+#include "wx+/dialog_helpers.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
 #include "wx+/layout_helpers.h"
@@ -16,14 +17,12 @@ bool layoutIsRightToLeft()
     return wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft;
 }
 
-wxImage getFigureImage(std::string_view name, bool emphasised)
+void setFigureImage(wxStaticBitmap& control, std::string_view name, bool emphasised)
 {
     wxImage image = kiv::loadImage(name);
-    if (!image.IsOk())
-        return image;
-    if (layoutIsRightToLeft())
+    if (image.IsOk() && layoutIsRightToLeft())
         image = image.Mirror();
-    return emphasised ? image : kiv::toGreyScale(image);
+    kiv::setImageColouredIf(control, image, emphasised);
 }
 
 void setHeaderText(wxStaticText& header, const std::wstring& text, int wrapWidth)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <wx/image.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include <string>
@@ -15,8 +16,8 @@ namespace mrq
 {
 bool layoutIsRightToLeft();
 
-// The named picture, mirrored for a right-to-left layout, grey when not emphasised.
-wxImage getFigureImage(std::string_view name, bool emphasised);
+// The control shows the named picture, mirrored for a right-to-left layout, greyed when not emphasised.
+void setFigureImage(wxStaticBitmap& control, std::string_view name, bool emphasised);
 
 void setFontWeight(wxWindow& window, bool bold);
 

@@ -18,6 +18,7 @@
 #include "wx+/layout_helpers.h"
 #include "wx+/popup_dialog.h"
 #include "wx+/popup_dialog_cfg.h"
+#include "wx+/shown_pictures.h"
 #include "wx+/spin_ctrl_fix.h"
 
 #include <wx/filedlg.h>
@@ -63,19 +64,22 @@ PathString getLogFolderPhrase(const PathString& typed, const GlobalConfig& defau
 }
 }
 
-wxImage getFileManagerImage()
+void setFileManagerImage(wxAnyButton& button)
 {
     const int size = kiv::dipToPixels(20);
     try
     {
-        wxImage icon = kiv::extractWxImage(kiv::getFileManagerIcon(size));
-        if (icon.IsOk())
-            return icon;
+        if (const wxImage icon = kiv::extractWxImage(kiv::getFileManagerIcon(size)); icon.IsOk())
+        {
+            kiv::setButtonImage(button, icon, kiv::dipToPixels(5));
+            kiv::tellShownPictures(button, {}); // the desktop's
+            return;
+        }
     }
     catch (const kiv::SysError&)
     {
     }
-    return kiv::loadImage("file_manager", size);
+    kiv::setButtonImage(button, kiv::loadImage("file_manager", size), kiv::dipToPixels(5));
 }
 
 void playSoundWithDiagnostics(wxWindow* parent, const wxString& filePath)
@@ -114,8 +118,7 @@ OptionsDlg::OptionsDlg(wxWindow* parent, GlobalConfig& globalCfg) :
         nullptr, nullptr, nullptr, [](const PathString&) { return size_t(1); }, nullptr);
     kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonOkay).setCancel(m_buttonCancel));
 
-    const wxImage fileManagerImage = getFileManagerImage();
-    kiv::setButtonImage(*m_bpButtonShowLogFolder, fileManagerImage, kiv::dipToPixels(5));
+    setFileManagerImage(*m_bpButtonShowLogFolder);
     m_bpButtonShowLogFolder->SetToolTip(kiv::translate(L"Show in file manager"));
     m_comboBoxLogFolder->SetHint(kiv::utfConvert<std::wstring>(defaultCfg_.logFolderPath));
     m_comboBoxLogFolder->setHistory(logFolderHistory_);

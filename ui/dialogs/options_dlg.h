@@ -14,6 +14,8 @@
 #include "ui/dialogs/options_rules.h"
 #include "wx+/spin_stored_value.h"
 
+#include <wx/anybutton.h>
+
 #include <memory>
 #include <optional>
 
@@ -77,6 +79,7 @@ private:
 // Reads the file, then starts playing it; an error popup over the parent when either fails.
 void playSoundWithDiagnostics(wxWindow* parent, const wxString& filePath);
 
-// The desktop file manager's picture at 20 DIP, or the program's own when the desktop has none.
-wxImage getFileManagerImage();
+// The button shows the desktop file manager's picture at 20 DIP, or the program's own when the desktop
+// has none.
+void setFileManagerImage(wxAnyButton& button);
 }

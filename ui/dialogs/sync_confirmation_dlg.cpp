@@ -58,7 +58,7 @@ void SyncConfirmationDlg::showFigures(const SyncConfirmationFigures& figures)
     {
         values[i]->SetLabelText(columns[i].value);
         setFontWeight(*values[i], columns[i].emphasised);
-        kiv::setImage(*images[i], getFigureImage(columns[i].imageName, columns[i].emphasised));
+        setFigureImage(*images[i], columns[i].imageName, columns[i].emphasised);
     }
 }
 

@@ -2,7 +2,11 @@
 
 #include "kiv/dpi_scale.h"
 #include "kiv/i18n.h"
+#include "wx+/buttons.h"
+#include "wx+/color_theme.h"
+#include "wx+/color_tools.h"
 #include "wx+/dialog_helpers.h"
+#include "wx+/picture_contrast.h"
 #include "wx+/image_tools.h"
 
 #include <wx/bmpbuttn.h>
@@ -29,11 +33,17 @@ HistoryColorDialog::HistoryColorDialog(wxWindow* parent, const RgbColor& initial
     const int gap = kiv::dipToPixels(8);
     const int swatchSize = kiv::dipToPixels(20);
 
+    // The border keeps 3:1 on the button face in either theme, where the light colours offered are no
+    // edge; two pixels wide from a display scale of 1.5, so that a swatch drawn smaller keeps one.
+    const wxColour lightBorder(221, 221, 221);
+    const bool onDarkFace = kiv::getContrastRatio(lightBorder, kiv::getSysColor(wxSYS_COLOUR_BTNFACE)) >= kiv::minPictureContrast;
+    const wxColour swatchBorder = onDarkFace ? lightBorder : wxColour(100, 100, 100);
     auto* swatches = new wxBoxSizer(wxHORIZONTAL); // one row, however many colours are offered
     for (const RgbColor& color : offered)
     {
-        const wxImage image = kiv::createRectangleImage({swatchSize, swatchSize}, toWxColour(color), wxColour(221, 221, 221), kiv::dipToPixels(1));
-        auto* button = new wxBitmapButton(this, wxID_ANY, kiv::bitmapFromImage(image));
+        const wxImage image = kiv::createRectangleImage({swatchSize, swatchSize}, toWxColour(color), swatchBorder, kiv::dipToPixels(1.5));
+        auto* button = new wxBitmapButton(this, wxID_ANY, wxNullBitmap);
+        kiv::setButtonImage(*button, image); // at the display's scale, where the constructor's bitmap is scaled to its size in DIP
         button->SetToolTip(wxString::Format(L"%d, %d, %d", color.red, color.green, color.blue));
         button->Bind(wxEVT_BUTTON, [this, color](wxCommandEvent&) { setColor(color); });
         swatches->Add(button, 0, swatches->IsEmpty() ? 0 : wxLEFT, kiv::dipToPixels(4));

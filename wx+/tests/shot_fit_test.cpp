@@ -4,7 +4,7 @@
 // window that holds it, and the toolkit logs no warning while the shot shows; at scale 1.0 every
 // shot's window fits a 1366x768 laptop screen. Every text a grid draws itself reads at 4.5:1 against
 // what it is drawn on, and every picture at 3:1, in both themes; so does every picture of the program's
-// own on the controls of the main window, the progress displays and Nightwatcher's windows.
+// own on the controls of every window, but for a short list of shots whose reason it names.
 #include "wx+/shots/shot_registry.h"
 
 #include "kiv/dpi_scale.h"
@@ -19,10 +19,9 @@
 
 #include <gtk/gtk.h>
 
-#include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
-#include <string_view>
 
 using namespace kiv;
 
@@ -41,16 +40,13 @@ const std::set<std::string, std::less<>> layoutsOfEveryPanelAtOnce{"layout-confi
                                                                    "layout-config-sync",           "layout-config-sync-filled",
                                                                    "layout-cloud-setup"};
 
-// The windows whose controls' pictures are held to 3:1 on what lies behind them: the main window with
-// its bars, panes and log, the progress displays and Nightwatcher's windows. The dialogs' pictures
-// are still drawn for the light theme alone.
-bool holdsControlPictures(std::string_view shot)
-{
-    static constexpr std::string_view windows[] = {"main-window", "layout-main-window", "logpanel", "layout-log-panel", "progress-pane",
-                                                   "layout-compare-progress", "sync-", "layout-sync-progress", "nightwatcher-window",
-                                                   "nightwatcher-status-window", "nightwatcher-command-error"};
-    return std::any_of(std::begin(windows), std::end(windows), [&](std::string_view window) { return shot.starts_with(window); });
-}
+// The shots whose controls' pictures are not held to 3:1 on what lies behind them, and why.
+const std::map<std::string, std::string, std::less<>> picturesNotHeld{
+    {"tray-icons", "the notification-area icon lies on the desktop's panel, whose colour is none of the program's: its progress bar "
+                   "reads on light and dark panels by a dark rim round a light track, two tones that no one outline colour shows"},
+    {"download", "the download window keeps no background of its own: the toolkit paints its face in the theme shown, while the "
+                 "colour wxWidgets reports for it is the first theme's, so in the dark theme the check would read the wrong one"},
+};
 
 struct Look
 {
@@ -83,7 +79,7 @@ void expectEveryShotUncut(const Look& look)
             collectCutControls(window, window, faults);
             test::collectFaintGridTexts(window, faults);
             test::collectFaintGridPictures(window, faults);
-            if (holdsControlPictures(shot.name))
+            if (!picturesNotHeld.contains(shot.name))
                 test::collectFaintControlPictures(window, faults);
             for (const std::string& fault : faults)
                 ADD_FAILURE() << "shot " << shot.name << " (" << lookName(look) << "): " << fault;

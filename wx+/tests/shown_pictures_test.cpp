@@ -2,14 +2,15 @@
 // What a control tells of the pictures it shows, and the widget-tree check that holds them to 3:1: a
 // picture control's picture against what lies behind it (a docking manager's background where its
 // panes have none of their own), a button's against its face, what a control told instead of its own
-// picture, a toggle's for the state it is in; switched-off controls and pictures told away as hints
-// are left out.
+// picture (a button's picture beside its label in one face), a toggle's for the state it is in;
+// switched-off controls, pictures greyed on purpose and pictures told away as hints are left out.
 #include "wx+/shown_pictures.h"
 
 #include "wx+/buttons.h"
 #include "wx+/color_theme.h"
 #include "wx+/color_tools.h"
 #include "wx+/dialog_helpers.h"
+#include "wx+/image_label.h"
 #include "wx+/tests/contrast_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 #include "wx+/tests/image_testutil.h"
@@ -150,6 +151,17 @@ TEST(ControlPicturesCheck, holdsWhatEachControlShowsOnWhatLiesBehindIt)
          [](wxFrame&, wxPanel& p) { tellShownPictures(*addButton(p, square(white)), {{"on black", square(white), nearBlack}}); }, false, false},
         {"a button told a picture without a colour: on its face",
          [](wxFrame&, wxPanel& p) { tellShownPictures(*addButton(p, square(nearBlack)), {{"white", square(white), wxNullColour}}); }, false, true},
+        {"a white picture on a white panel, greyed as what it stands for is off",
+         [](wxFrame&, wxPanel& p) { p.SetBackgroundColour(white); setImageColouredIf(*addPicture(p, square(nearBlack)), square(white), false); }, false, false},
+        {"the same picture in colour", [](wxFrame&, wxPanel& p) { p.SetBackgroundColour(white); setImageColouredIf(*addPicture(p, square(nearBlack)), square(white), true); },
+         false, true},
+        {"a white picture beside a button's dark label, both drawn into its face",
+         [](wxFrame&, wxPanel& p) {
+             auto* button = new wxBitmapButton(&p, wxID_ANY, wxNullBitmap);
+             p.GetSizer()->Add(button);
+             setImageWithLabel(*button, square(white), "Label text of some length", 5, 5);
+         },
+         false, true},
         {"a white picture on a pane the docking manager paints near black",
          [](wxFrame&, wxPanel& p) { addPicture(p, square(white)); }, true, false},
         {"a near black picture there", [](wxFrame&, wxPanel& p) { addPicture(p, square(nearBlack)); }, true, true},

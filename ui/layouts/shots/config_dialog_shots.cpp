@@ -42,6 +42,7 @@ void showLabelAsImage(kiv::ToggleButton& toggle, bool active)
         kiv::overlayImage(kiv::createRectangleImage(face, highlight, highlight, 1),
                           kiv::renderTextToImage(label, toggle.GetFont(), kiv::getSysColor(wxSYS_COLOUR_HIGHLIGHTTEXT)), wxALIGN_CENTER);
     toggle.init(highlighted, kiv::resizeCanvas(text, face, wxALIGN_CENTER));
+    toggle.tellPictures({}, {}); // both faces are text
     toggle.setActive(active);
 }
 

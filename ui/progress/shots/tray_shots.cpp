@@ -3,6 +3,7 @@
 #include "wx+/shots/shot_registry.h"
 
 #include "ui/progress/progress_icon.h"
+#include "wx+/color_theme.h"
 #include "wx+/image_resources.h"
 
 #include <wx/panel.h>
@@ -20,6 +21,7 @@ wxTopLevelWindow* makeTrayIconsShot()
     constexpr int enlargement = 8;
     wxFrame* frame = kiv::makeShotFrame(L"Mirrorwright – notification-area icon", {4 * (16 * enlargement + 24) + 24, 16 * enlargement + 64});
     auto* panel = new wxPanel(frame);
+    panel->SetBackgroundColour(kiv::getSysColor(wxSYS_COLOUR_BTNFACE)); // the face of the theme shown, not the toolkit's first
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     const wxImage base = kiv::loadImage("start_sync", 16);
     const struct
