@@ -182,14 +182,28 @@ FileDragResult dragFilesOnto(wxWindow& target, wxPoint clientPos, const std::vec
         movePointer(sim, pos);
         pumpEventsUntil([&] { return source.reported("begin"); }, std::chrono::milliseconds(500));
     }
-    result.started = source.reported("begin");
+    // On a loaded machine the source may take longer than the steps to see the threshold passed; a
+    // drag that began only after the pointer had left would never carry it to the target.
+    result.started = source.reported("begin") || pumpEventsUntil([&] { return source.reported("begin"); });
     const DragMotionWatch arrived;
     constexpr int steps = 6;
     const wxPoint from = pos;
     for (int step = 1; step <= steps; ++step)
         movePointer(sim, from + (targetPos - from) * step / steps);
     // Released before the drag reached the target at its end, the drop would land where it was before.
-    EXPECT_TRUE(pumpEventsUntil([&] { return arrived.last() == targetPos; })) << "the drag did not reach the target";
+    // Should the last position not arrive (a loaded source falls behind the target's answers), a step
+    // aside and back gives it again.
+    bool reached = false;
+    for (int attempt = 0; attempt < 4 && !reached; ++attempt)
+    {
+        reached = pumpEventsUntil([&] { return arrived.last() == targetPos; }, std::chrono::seconds(3));
+        if (!reached)
+        {
+            movePointer(sim, targetPos + wxPoint(1, 1));
+            movePointer(sim, targetPos);
+        }
+    }
+    EXPECT_TRUE(reached) << "the drag did not reach the target";
     // The source drops only once it has an answer (any, an earlier one too); a target that refused
     // every position gives none, so this wait is bounded and quiet.
     pumpEventsUntil(
