@@ -29,7 +29,6 @@ BatchDialog::BatchDialog(wxWindow* parent, BatchDialogConfig& dlgCfg, const kiv:
     new kiv::MouseMoveWindow(*this);
     {
         wxWindowUpdateLocker frozen(this);
-        kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonSaveAs).setCancel(m_buttonCancel));
 
         m_staticTextHeader->SetLabelText(
             getBatchJobExplanation(m_staticTextHeader->GetLabelText().ToStdWstring(), installDir, kiv::translate(L"configuration file")));

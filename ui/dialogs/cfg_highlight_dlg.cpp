@@ -11,7 +11,6 @@ CfgHighlightDlg::CfgHighlightDlg(wxWindow* parent, int& cfgHistSyncOverdueDays) 
     CfgHighlightDlgGenerated(parent), cfgHistSyncOverdueDays_(cfgHistSyncOverdueDays), overdueDays_(*m_spinCtrlOverdueDays)
 {
     new kiv::MouseMoveWindow(*this);
-    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonOkay).setCancel(m_buttonCancel));
 
     m_staticTextHighlight->Wrap(kiv::dipToPixels(300));
     kiv::fixSpinCtrl(*m_spinCtrlOverdueDays);

@@ -113,7 +113,6 @@ CloudSetupDlg::CloudSetupDlg(wxWindow* parent, PathString& folderPathPhrase, Pat
     parallelOpsValue_(*m_spinCtrlConnectionCount)
 {
     new kiv::MouseMoveWindow(*this);
-    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonOkay).setCancel(m_buttonCancel));
 
     const wxImage& gdriveImage = kiv::loadImage("google_drive");
     const wxSize toggleMinSize(kiv::dipToPixels(80), (gdriveImage.IsOk() ? gdriveImage.GetHeight() : 0) + kiv::dipToPixels(4));

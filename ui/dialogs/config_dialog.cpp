@@ -113,7 +113,6 @@ ConfigDialog::ConfigDialog(wxWindow* parent, SyncConfigPanel panelToShow, int lo
     logFolderBox->setHistory(logFolderHistory_);
 
     new kiv::MouseMoveWindow(*this);
-    kiv::layoutStandardButtons(*buttonRowSizer, kiv::StandardButtons().setAccept(okButton).setCancel(cancelButton));
 
     // notebook: page p shows image 2p in colour, 2p + 1 in grey
     const int iconSize = kiv::dipToPixels(16);

@@ -25,7 +25,6 @@ CopyToDialog::CopyToDialog(wxWindow* parent, const std::wstring& itemList, int i
 {
     new kiv::MouseMoveWindow(*this);
     wxWindowUpdateLocker frozen(this);
-    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonCopy).setCancel(m_buttonCancel));
 
     kiv::setMainInstructionFont(*m_staticTextHeader);
     kiv::setImage(*m_bitmapHeader, kiv::loadImage("copy_to"));

@@ -50,7 +50,6 @@ DeleteDialog::DeleteDialog(wxWindow* parent, const std::wstring& itemList, int i
     useRecycleBin_(useRecycleBin)
 {
     new kiv::MouseMoveWindow(*this);
-    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonDelete).setCancel(m_buttonCancel));
     kiv::setMainInstructionFont(*m_staticTextHeader);
 
     // A multi-line GTK text view has no length limit to lift.

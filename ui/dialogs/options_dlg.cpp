@@ -116,7 +116,6 @@ OptionsDlg::OptionsDlg(wxWindow* parent, GlobalConfig& globalCfg) :
     logFolderSelector_ = std::make_unique<FolderSelector>(
         this, *m_panelLogfile, *m_buttonSelectLogFolder, *m_bpButtonSelectAltLogFolder, *m_comboBoxLogFolder, logFolderLastSelected_, sftpKeyFileLastSelected_,
         nullptr, nullptr, nullptr, [](const PathString&) { return size_t(1); }, nullptr);
-    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonOkay).setCancel(m_buttonCancel));
 
     setFileManagerImage(*m_bpButtonShowLogFolder);
     m_bpButtonShowLogFolder->SetToolTip(kiv::translate(L"Show in file manager"));

@@ -16,7 +16,6 @@ PasswordPromptDlg::PasswordPromptDlg(wxWindow* parent, const std::wstring& msg, 
     PasswordPromptDlgGenerated(parent), password_(password)
 {
     new kiv::MouseMoveWindow(*this);
-    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonOkay).setCancel(m_buttonCancel));
 
     const bool parentShown = parent && parent->IsShownOnScreen();
     SetTitle(getPasswordPromptTitle(parentShown, wxTheApp ? wxTheApp->GetAppDisplayName().ToStdWstring() : std::wstring()));

@@ -118,7 +118,6 @@ RenameDialog::RenameDialog(wxWindow* parent, const std::vector<std::wstring>& ol
     RenameDlgGenerated(parent, wxID_ANY, kiv::translate(L"Rename Items")), multipleItems_(oldNames.size() > 1), newNames_(newNames)
 {
     new kiv::MouseMoveWindow(*this);
-    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonRename).setCancel(m_buttonCancel));
     kiv::setMainInstructionFont(*m_staticTextHeader);
 
     kiv::setImage(*m_bitmapHeader, kiv::loadImage("rename"));

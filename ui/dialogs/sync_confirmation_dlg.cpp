@@ -27,7 +27,6 @@ SyncConfirmationDlg::SyncConfirmationDlg(wxWindow* parent, bool syncSelection, s
     SyncConfirmationDlgGenerated(parent), dontShowAgain_(dontShowAgain)
 {
     new kiv::MouseMoveWindow(*this);
-    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonStartSync).setCancel(m_buttonCancel));
 
     kiv::setMainInstructionFont(*m_staticTextCaption);
     const SyncCaption caption = getSyncCaption(syncSelection);

@@ -40,7 +40,6 @@ SelectTimespanDlg::SelectTimespanDlg(wxWindow* parent, time_t& timeFrom, time_t&
     SelectTimespanDlgGenerated(parent), timeFrom_(timeFrom), timeTo_(timeTo)
 {
     new kiv::MouseMoveWindow(*this);
-    kiv::layoutStandardButtons(*m_sizerStdButtons, kiv::StandardButtons().setAccept(m_buttonOkay).setCancel(m_buttonCancel));
 
     long style = m_calendarFrom->GetWindowStyleFlag() & ~(wxCAL_SUNDAY_FIRST | wxCAL_MONDAY_FIRST);
     style |= weekStartsOnSunday(kiv::getFirstDayOfWeek()) ? wxCAL_SUNDAY_FIRST : wxCAL_MONDAY_FIRST;

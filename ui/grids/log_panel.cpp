@@ -144,9 +144,10 @@ bool setupFilterButton(kiv::ToggleButton& button, LogPanel::FilterFaceSource& so
     {
         button.init(kiv::overlayImage(pressedFrame, typeImage, wxALIGN_CENTER), kiv::toGreyScale(typeImage));
         // Pressed, the type's picture lies on the frame's middle; released, its grey is a hint.
-        const wxColour frameMiddle(pressedFrame.GetRed(pressedFrame.GetWidth() / 2, pressedFrame.GetHeight() / 2),
-                                   pressedFrame.GetGreen(pressedFrame.GetWidth() / 2, pressedFrame.GetHeight() / 2),
-                                   pressedFrame.GetBlue(pressedFrame.GetWidth() / 2, pressedFrame.GetHeight() / 2));
+        const int middleX = pressedFrame.GetWidth() / 2;
+        const int middleY = pressedFrame.GetHeight() / 2;
+        const wxColour frameMiddle(pressedFrame.GetRed(middleX, middleY), pressedFrame.GetGreen(middleX, middleY),
+                                   pressedFrame.GetBlue(middleX, middleY));
         button.tellPictures({{"msg_button_pressed", pressedFrame, wxNullColour}, {imageName, typeImage, frameMiddle}}, {});
         source = {typeImage, pressedFrame};
         composed = true;

@@ -69,14 +69,9 @@ bool comesBefore(const wxWindow& a, const wxWindow& b)
 }
 }
 
-wxImage colouredIf(const wxImage& image, bool coloured)
-{
-    return coloured || !image.IsOk() ? image : kiv::toGreyScale(image);
-}
-
 void setButtonImageColouredIf(wxBitmapButton& button, const wxImage& image, bool coloured, int padding)
 {
-    kiv::setButtonImage(button, colouredIf(image, coloured), padding);
+    kiv::setButtonImage(button, coloured || !image.IsOk() ? image : kiv::toGreyScale(image), padding);
     // in grey, the picture is a hint on purpose
     kiv::tellShownPictures(button, coloured ? std::vector<kiv::PictureOnColour>{{"", image, wxNullColour}} : std::vector<kiv::PictureOnColour>());
 }

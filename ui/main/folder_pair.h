@@ -59,9 +59,8 @@ struct LocalMenuEntry
     std::optional<bool> checked;
 };
 
-// The image as it is where it stands for the current choice, else in grey.
-wxImage colouredIf(const wxImage& image, bool coloured);
-// The button shows colouredIf's picture; a grey one is told as a hint (wx+/shown_pictures.h).
+// The button shows the image as it is where it stands for the current choice, else in grey; a grey
+// one is told as a hint (wx+/shown_pictures.h).
 void setButtonImageColouredIf(wxBitmapButton& button, const wxImage& image, bool coloured, int padding);
 // The entries as a popup menu at pos of the window; at the anchor's upper right corner.
 void popupLocalMenu(wxWindow& window, const std::vector<LocalMenuEntry>& entries, const wxPoint& pos);

@@ -20,7 +20,6 @@
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
 #include "wx+/layout_helpers.h"
-#include "wx+/shown_pictures.h"
 #include "wx+/window_layout.h"
 
 #include <wx/wupdlock.h>
@@ -72,10 +71,7 @@ void setStatisticsValue(wxStaticText& label, bool isZero, const wxString& text, 
     // the picture is first drawn with the first count
     if (weightChanges || !icon.GetBitmap().IsOk())
     {
-        const wxImage image = mirroredForLayout(kiv::loadImage(imageName));
-        kiv::setImage(icon, isZero ? kiv::toGreyScale(image) : image);
-        // a count of zero greys its picture on purpose
-        kiv::tellShownPictures(icon, isZero ? std::vector<kiv::PictureOnColour>() : std::vector<kiv::PictureOnColour>{{imageName, image, wxNullColour}});
+        kiv::setImageColouredIf(icon, mirroredForLayout(kiv::loadImage(imageName)), !isZero); // a count of zero greys its picture on purpose
     }
     label.SetLabelText(text);
 }
