@@ -7,7 +7,7 @@
 #include "ui/main/tests/main_window_testutil.h"
 
 #include "afs/native/native.h"
-#include "base/path_filter.h"
+#include "base/tests/model_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "wx+/event_pump.h"
 #include "wx+/popup_dialog_cfg.h"
@@ -184,12 +184,10 @@ TEST(MainWindowProgressPane, aSelectionsSynchronisationAndACopyLeaveNothingOnScr
 
         // A result as a comparison leaves it, put in place without running one: the operation is the
         // window's first.
-        auto base = std::make_shared<BaseFolderPair>(createNativeItemPath(native(setup.left)), FolderAvailability::available,
-                                                     createNativeItemPath(native(setup.right)), FolderAvailability::available,
-                                                     std::make_shared<NullFilter>(), CompareVariant::timeAndSize, 2, std::vector<unsigned int>());
+        auto base = test::makeFolderPair(createNativeItemPath(native(setup.left)), createNativeItemPath(native(setup.right)));
         const auto modTime = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(setup.left + "/a.txt"));
-        FilePair& file = base->addFileLeftOnly(
-            native("a.txt"), FileAttributes{std::chrono::duration_cast<std::chrono::seconds>(modTime.time_since_epoch()).count(), 5, 0, false});
+        FilePair& file =
+            base->addFileLeftOnly(native("a.txt"), test::fileAttr(std::chrono::duration_cast<std::chrono::seconds>(modTime.time_since_epoch()).count(), 5));
         file.setSyncDir(SyncDirection::right);
         Access::result(window) = {base};
 
