@@ -66,11 +66,6 @@ wxColour gtkTextColour(wxWindow& window)
     return wxColour(channel(rgba.red), channel(rgba.green), channel(rgba.blue), channel(rgba.alpha));
 }
 
-wxColour textColour(wxWindow& window)
-{
-    return window.UseForegroundColour() ? window.GetForegroundColour() : gtkTextColour(window);
-}
-
 // What is painted behind the window: the colour of the nearest window that has one of its own, else
 // the default its parent paints with. GTK paints a panel without a colour of its own not at all: in a
 // window whose panes a docking manager lays out, what shows there is the manager's background.
@@ -196,7 +191,7 @@ void collectFaintControlPictures(wxWindow& root, std::vector<std::string>& fault
 
 wxColour getDrawnTextColour(wxWindow& control)
 {
-    return textColour(control);
+    return control.UseForegroundColour() ? control.GetForegroundColour() : gtkTextColour(control);
 }
 
 void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults)
@@ -204,7 +199,7 @@ void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults)
     forEachShownWindow(root, [&](wxWindow& window) {
         if (!showsText(window))
             return;
-        const wxColour text = textColour(window);
+        const wxColour text = getDrawnTextColour(window);
         const wxColour back = backgroundBehind(window);
         if (const double ratio = getContrastRatio(text, back); ratio < minTextContrast)
             faults.push_back(describe(window) + " in " + describe(*window.GetParent()) + ": text " + describeColour(text) + " on " +
@@ -225,7 +220,7 @@ std::vector<std::string> describeColours(wxWindow& root)
 {
     std::vector<std::string> lines;
     forEachShownWindow(root, [&](wxWindow& window) {
-        lines.push_back(describe(window) + ": text " + describeColour(textColour(window)) + " on " +
+        lines.push_back(describe(window) + ": text " + describeColour(getDrawnTextColour(window)) + " on " +
                         describeColour(showsText(window) ? backgroundBehind(window) : window.GetBackgroundColour()));
     });
     return lines;
