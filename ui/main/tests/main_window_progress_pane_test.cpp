@@ -163,16 +163,17 @@ TEST(MainWindowProgressPane, aSelectionsSynchronisationAndACopyLeaveNothingOnScr
     {
         const char* what;
         std::function<void(MainDialog& window, FileSystemObject& file, const std::string& target)> run;
+        bool copiesToTarget; // else the file goes to the right folder
     } cases[] = {
         {"after the synchronisation of a selection", [](MainDialog& window, FileSystemObject& file, const std::string&) {
              Access::syncSelection(window, {&file});
-         }},
+         }, false},
         {"after a copy", [](MainDialog& window, FileSystemObject& file, const std::string& target) {
              kiv::test::ModalScript script;
              script.answer(L"Copy Items", static_cast<int>(kiv::ConfirmationButton::accept));
              Access::copyTo(window, {&file}, target);
              EXPECT_EQ(script.answered().size(), 1u);
-         }},
+         }, true},
     };
     for (const auto& c : cases)
     {
@@ -193,7 +194,7 @@ TEST(MainWindowProgressPane, aSelectionsSynchronisationAndACopyLeaveNothingOnScr
 
         const std::string target = setup.temp / "target";
         c.run(window, file, target);
-        EXPECT_TRUE(std::filesystem::exists(setup.right + "/a.txt") || std::filesystem::exists(target + "/a.txt")) << c.what << ": the run did its work";
+        EXPECT_TRUE(std::filesystem::exists((c.copiesToTarget ? target : setup.right) + "/a.txt")) << c.what << ": the run did its work";
         expectNothingLeftOfThePane(window, widthBefore, c.what);
     }
 }
