@@ -27,10 +27,23 @@ namespace kiv::test
 {
 namespace
 {
-
 std::string describeColour(const wxColour& colour)
 {
     return colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+}
+
+std::string describeRatio(double ratio)
+{
+    std::ostringstream out;
+    out.precision(3);
+    out << ratio << ":1";
+    return out.str();
+}
+
+// The end of a fault's line: " reads at 1.07:1, below 4.5:1".
+std::string readsBelow(double ratio, double least)
+{
+    return " reads at " + describeRatio(ratio) + ", below " + describeRatio(least);
 }
 
 std::string className(const wxWindow& window)
@@ -118,7 +131,7 @@ void collectFaintGridTexts(wxWindow& root, std::vector<std::string>& faults)
         for (const auto& [text, back] : grid.getDataSource()->getTextColours(row))
             if (const double ratio = getContrastRatio(text, back); ratio < minTextContrast)
                 faults.push_back(describeGrid(grid) + " row " + std::to_string(row) + ": text " + describeColour(text) + " on " + describeColour(back) +
-                                 " reads at " + std::to_string(ratio) + ":1, below 4.5:1");
+                                 readsBelow(ratio, minTextContrast));
     });
 }
 
@@ -128,7 +141,7 @@ void collectFaintGridPictures(wxWindow& root, std::vector<std::string>& faults)
         for (const GridData::PictureOnColour& picture : grid.getDataSource()->getPictures(row))
             if (const std::optional<double> ratio = getOutlineContrast(picture.picture, picture.background); ratio && *ratio < minPictureContrast)
                 faults.push_back(describeGrid(grid) + " row " + std::to_string(row) + ": picture \"" + picture.name + "\" on " +
-                                 describeColour(picture.background) + " reads at " + std::to_string(*ratio) + ":1, below 3:1");
+                                 describeColour(picture.background) + readsBelow(*ratio, minPictureContrast));
     });
 }
 
@@ -184,8 +197,7 @@ void collectFaintControlPictures(wxWindow& root, std::vector<std::string>& fault
             return;
         for (const PictureOnColour& shown : picturesShownBy(window))
             if (const std::optional<double> ratio = getOutlineContrast(shown.picture, shown.background); ratio && *ratio < minPictureContrast)
-                faults.push_back(describePicture(window, shown) + " on " + describeColour(shown.background) + " reads at " + std::to_string(*ratio) +
-                                 ":1, below 3:1");
+                faults.push_back(describePicture(window, shown) + " on " + describeColour(shown.background) + readsBelow(*ratio, minPictureContrast));
     });
 }
 
@@ -203,7 +215,7 @@ void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults)
         const wxColour back = backgroundBehind(window);
         if (const double ratio = getContrastRatio(text, back); ratio < minTextContrast)
             faults.push_back(describe(window) + " in " + describe(*window.GetParent()) + ": text " + describeColour(text) + " on " +
-                             describeColour(back) + " reads at " + std::to_string(ratio) + ":1, below 4.5:1");
+                             describeColour(back) + readsBelow(ratio, minTextContrast));
     });
 }
 
