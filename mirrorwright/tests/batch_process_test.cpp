@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -70,6 +71,20 @@ void makeSource(const TestInstallation& inst)
     std::filesystem::create_directories(inst / "R");
     writeFile(inst / "L/a.txt", "alpha");
     writeFile(inst / "L/sub/b.txt", "beta!");
+}
+
+using JobChange = std::function<void(MwrBatchConfig& job, const TestInstallation& inst)>;
+
+// The job of a case of a table: the source of makeSource, a file where a case may name a folder, the
+// factory settings, and the job from L to R as the case changes it.
+MwrBatchConfig makeCaseJob(const TestInstallation& inst, const JobChange& change)
+{
+    makeSource(inst);
+    writeFile(inst / "file.txt", "a file where a folder is expected");
+    inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
+    MwrBatchConfig job = inst.makeJob(inst / "L", inst / "R");
+    change(job, inst);
+    return job;
 }
 }
 
@@ -179,7 +194,7 @@ TEST(BatchRun, ExitCodeFollowsTheResultTheCommandAndTheEmail)
     const struct
     {
         const char* name;
-        std::function<void(MwrBatchConfig& job, const TestInstallation& inst)> change;
+        JobChange change;
         int expectedExitCode;
         const char* expectedResult;
         std::vector<std::string> expectedInLog;
@@ -227,11 +242,7 @@ TEST(BatchRun, ExitCodeFollowsTheResultTheCommandAndTheEmail)
     for (const auto& c : cases)
     {
         TestInstallation inst;
-        makeSource(inst);
-        writeFile(inst / "file.txt", "a file where a folder is expected");
-        inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
-        MwrBatchConfig job = inst.makeJob(inst / "L", inst / "R");
-        c.change(job, inst);
+        const MwrBatchConfig job = makeCaseJob(inst, c.change);
 
         const auto started = std::chrono::steady_clock::now();
         const ProcessResult r = inst.run({inst.writeJob("job.mwr_batch", job)});
@@ -261,7 +272,7 @@ TEST(BatchRun, EveryErrorAndWarningIsALineOfItsOwnOnStandardError)
     const struct
     {
         const char* name;
-        std::function<void(MwrBatchConfig& job, const TestInstallation& inst)> change;
+        JobChange change;
         int expectedExitCode;
         const char* expectedResult;
         std::function<std::vector<std::string>(const TestInstallation& inst)> expectedLines;
@@ -291,11 +302,7 @@ TEST(BatchRun, EveryErrorAndWarningIsALineOfItsOwnOnStandardError)
     for (const auto& c : cases)
     {
         TestInstallation inst;
-        makeSource(inst);
-        writeFile(inst / "file.txt", "a file where a folder is expected");
-        inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
-        MwrBatchConfig job = inst.makeJob(inst / "L", inst / "R");
-        c.change(job, inst);
+        const MwrBatchConfig job = makeCaseJob(inst, c.change);
 
         const ProcessResult r = inst.run({inst.writeJob("job.mwr_batch", job)});
         EXPECT_EQ(r.exitCode, c.expectedExitCode) << c.name << "\n" << r.err;

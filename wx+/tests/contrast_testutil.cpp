@@ -27,10 +27,23 @@ namespace kiv::test
 {
 namespace
 {
-
 std::string describeColour(const wxColour& colour)
 {
     return colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+}
+
+std::string describeRatio(double ratio)
+{
+    std::ostringstream out;
+    out.precision(3);
+    out << ratio << ":1";
+    return out.str();
+}
+
+// The end of a fault's line: " reads at 1.07:1, below 4.5:1".
+std::string readsBelow(double ratio, double least)
+{
+    return " reads at " + describeRatio(ratio) + ", below " + describeRatio(least);
 }
 
 std::string className(const wxWindow& window)
@@ -64,11 +77,6 @@ wxColour gtkTextColour(wxWindow& window)
     gtk_style_context_restore(style);
     const auto channel = [](double value) { return static_cast<unsigned char>(value * 255 + 0.5); };
     return wxColour(channel(rgba.red), channel(rgba.green), channel(rgba.blue), channel(rgba.alpha));
-}
-
-wxColour textColour(wxWindow& window)
-{
-    return window.UseForegroundColour() ? window.GetForegroundColour() : gtkTextColour(window);
 }
 
 // What is painted behind the window: the colour of the nearest window that has one of its own, else
@@ -123,7 +131,7 @@ void collectFaintGridTexts(wxWindow& root, std::vector<std::string>& faults)
         for (const auto& [text, back] : grid.getDataSource()->getTextColours(row))
             if (const double ratio = getContrastRatio(text, back); ratio < minTextContrast)
                 faults.push_back(describeGrid(grid) + " row " + std::to_string(row) + ": text " + describeColour(text) + " on " + describeColour(back) +
-                                 " reads at " + std::to_string(ratio) + ":1, below 4.5:1");
+                                 readsBelow(ratio, minTextContrast));
     });
 }
 
@@ -133,7 +141,7 @@ void collectFaintGridPictures(wxWindow& root, std::vector<std::string>& faults)
         for (const GridData::PictureOnColour& picture : grid.getDataSource()->getPictures(row))
             if (const std::optional<double> ratio = getOutlineContrast(picture.picture, picture.background); ratio && *ratio < minPictureContrast)
                 faults.push_back(describeGrid(grid) + " row " + std::to_string(row) + ": picture \"" + picture.name + "\" on " +
-                                 describeColour(picture.background) + " reads at " + std::to_string(*ratio) + ":1, below 3:1");
+                                 describeColour(picture.background) + readsBelow(*ratio, minPictureContrast));
     });
 }
 
@@ -189,14 +197,13 @@ void collectFaintControlPictures(wxWindow& root, std::vector<std::string>& fault
             return;
         for (const PictureOnColour& shown : picturesShownBy(window))
             if (const std::optional<double> ratio = getOutlineContrast(shown.picture, shown.background); ratio && *ratio < minPictureContrast)
-                faults.push_back(describePicture(window, shown) + " on " + describeColour(shown.background) + " reads at " + std::to_string(*ratio) +
-                                 ":1, below 3:1");
+                faults.push_back(describePicture(window, shown) + " on " + describeColour(shown.background) + readsBelow(*ratio, minPictureContrast));
     });
 }
 
 wxColour getDrawnTextColour(wxWindow& control)
 {
-    return textColour(control);
+    return control.UseForegroundColour() ? control.GetForegroundColour() : gtkTextColour(control);
 }
 
 void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults)
@@ -204,11 +211,11 @@ void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults)
     forEachShownWindow(root, [&](wxWindow& window) {
         if (!showsText(window))
             return;
-        const wxColour text = textColour(window);
+        const wxColour text = getDrawnTextColour(window);
         const wxColour back = backgroundBehind(window);
         if (const double ratio = getContrastRatio(text, back); ratio < minTextContrast)
             faults.push_back(describe(window) + " in " + describe(*window.GetParent()) + ": text " + describeColour(text) + " on " +
-                             describeColour(back) + " reads at " + std::to_string(ratio) + ":1, below 4.5:1");
+                             describeColour(back) + readsBelow(ratio, minTextContrast));
     });
 }
 
@@ -225,7 +232,7 @@ std::vector<std::string> describeColours(wxWindow& root)
 {
     std::vector<std::string> lines;
     forEachShownWindow(root, [&](wxWindow& window) {
-        lines.push_back(describe(window) + ": text " + describeColour(textColour(window)) + " on " +
+        lines.push_back(describe(window) + ": text " + describeColour(getDrawnTextColour(window)) + " on " +
                         describeColour(showsText(window) ? backgroundBehind(window) : window.GetBackgroundColour()));
     });
     return lines;

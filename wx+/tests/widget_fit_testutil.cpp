@@ -1,5 +1,7 @@
 #include "wx+/tests/widget_fit_testutil.h"
 
+#include "wx+/tests/gui_testutil.h"
+
 #include <gtk/gtk.h>
 
 #include <wx/anybutton.h>
@@ -82,31 +84,26 @@ wxRect room(const wxWindow& holder, const wxWindow& topLevel)
 
 void collectCutControls(wxWindow& window, const wxWindow& topLevel, std::vector<std::string>& faults)
 {
-    for (wxWindow* child : window.GetChildren())
-    {
-        if (child->IsTopLevel() || !child->IsShownOnScreen())
-            continue;
-        if (showsTextOrPicture(*child))
+    forEachShownWindow(window, [&](wxWindow& child) {
+        if (!showsTextOrPicture(child))
+            return;
+        const wxSize size = child.GetSize();
+        child.InvalidateBestSize(); // measured now, not when last laid out
+        const wxSize best = child.GetBestSize();
+        if (!ellipsizes(child) && (size.x < best.x || size.y < best.y))
+            faults.push_back(describe(child) + ": smaller than its best size " + std::to_string(best.x) + 'x' + std::to_string(best.y));
+        const wxRect placed = placedRect(child, topLevel);
+        for (const wxWindow* holder = child.GetParent(); holder; holder = holder->GetParent())
         {
-            const wxSize size = child->GetSize();
-            child->InvalidateBestSize(); // measured now, not when last laid out
-            const wxSize best = child->GetBestSize();
-            if (!ellipsizes(*child) && (size.x < best.x || size.y < best.y))
-                faults.push_back(describe(*child) + ": smaller than its best size " + std::to_string(best.x) + 'x' + std::to_string(best.y));
-            const wxRect placed = placedRect(*child, topLevel);
-            for (const wxWindow* holder = child->GetParent(); holder; holder = holder->GetParent())
+            if (const wxRect holderRoom = room(*holder, topLevel); !holderRoom.Contains(placed))
             {
-                if (const wxRect holderRoom = room(*holder, topLevel); !holderRoom.Contains(placed))
-                {
-                    faults.push_back(describe(*child) + ": reaches outside " + className(*holder) + " \"" + holder->GetName().utf8_string() + "\" (" +
-                                     std::to_string(holderRoom.width) + 'x' + std::to_string(holderRoom.height) + ')');
-                    break;
-                }
-                if (holder == &topLevel || scrolls(*holder)) // what holds a scrolled area shows a part of it
-                    break;
+                faults.push_back(describe(child) + ": reaches outside " + className(*holder) + " \"" + holder->GetName().utf8_string() + "\" (" +
+                                 std::to_string(holderRoom.width) + 'x' + std::to_string(holderRoom.height) + ')');
+                break;
             }
+            if (holder == &topLevel || scrolls(*holder)) // what holds a scrolled area shows a part of it
+                break;
         }
-        collectCutControls(*child, topLevel, faults);
-    }
+    });
 }
 }

@@ -7,7 +7,7 @@
 #include "ui/main/tests/main_window_testutil.h"
 
 #include "afs/native/native.h"
-#include "base/path_filter.h"
+#include "base/tests/model_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 #include "wx+/event_pump.h"
 #include "wx+/popup_dialog_cfg.h"
@@ -163,16 +163,17 @@ TEST(MainWindowProgressPane, aSelectionsSynchronisationAndACopyLeaveNothingOnScr
     {
         const char* what;
         std::function<void(MainDialog& window, FileSystemObject& file, const std::string& target)> run;
+        bool copiesToTarget; // else the file goes to the right folder
     } cases[] = {
         {"after the synchronisation of a selection", [](MainDialog& window, FileSystemObject& file, const std::string&) {
              Access::syncSelection(window, {&file});
-         }},
+         }, false},
         {"after a copy", [](MainDialog& window, FileSystemObject& file, const std::string& target) {
              kiv::test::ModalScript script;
              script.answer(L"Copy Items", static_cast<int>(kiv::ConfirmationButton::accept));
              Access::copyTo(window, {&file}, target);
              EXPECT_EQ(script.answered().size(), 1u);
-         }},
+         }, true},
     };
     for (const auto& c : cases)
     {
@@ -184,18 +185,16 @@ TEST(MainWindowProgressPane, aSelectionsSynchronisationAndACopyLeaveNothingOnScr
 
         // A result as a comparison leaves it, put in place without running one: the operation is the
         // window's first.
-        auto base = std::make_shared<BaseFolderPair>(createNativeItemPath(native(setup.left)), FolderAvailability::available,
-                                                     createNativeItemPath(native(setup.right)), FolderAvailability::available,
-                                                     std::make_shared<NullFilter>(), CompareVariant::timeAndSize, 2, std::vector<unsigned int>());
+        auto base = test::makeFolderPair(createNativeItemPath(native(setup.left)), createNativeItemPath(native(setup.right)));
         const auto modTime = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(setup.left + "/a.txt"));
-        FilePair& file = base->addFileLeftOnly(
-            native("a.txt"), FileAttributes{std::chrono::duration_cast<std::chrono::seconds>(modTime.time_since_epoch()).count(), 5, 0, false});
+        FilePair& file =
+            base->addFileLeftOnly(native("a.txt"), test::fileAttr(std::chrono::duration_cast<std::chrono::seconds>(modTime.time_since_epoch()).count(), 5));
         file.setSyncDir(SyncDirection::right);
         Access::result(window) = {base};
 
         const std::string target = setup.temp / "target";
         c.run(window, file, target);
-        EXPECT_TRUE(std::filesystem::exists(setup.right + "/a.txt") || std::filesystem::exists(target + "/a.txt")) << c.what << ": the run did its work";
+        EXPECT_TRUE(std::filesystem::exists((c.copiesToTarget ? target : setup.right) + "/a.txt")) << c.what << ": the run did its work";
         expectNothingLeftOfThePane(window, widthBefore, c.what);
     }
 }
