@@ -156,6 +156,10 @@ def rimmed(rows, colour, width=1):
 
 # The rims of pictures that need one: light on dark backgrounds, dark on light ones.
 LIGHT_RIM, DARK_RIM = (210, 215, 225), (50, 60, 80)
+# The dark theme's paper and its lighter blue and green, and the light theme's green that keeps 3:1 on
+# the light button face without a rim.
+DARK_PAPER, LIGHT_BLUE, LIGHT_GREEN = (45, 45, 50), (120, 170, 245), (130, 220, 130)
+DEEP_GREEN = (30, 135, 45)
 
 
 def write_for_themes(out, pictures):

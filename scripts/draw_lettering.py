@@ -3,7 +3,8 @@
 of one pen, drawn anti-aliased like the shapes of draw_icons.py. Only the letters the names need are
 there; an unknown letter raises KeyError. Used by draw_dialog_images.py.
 
-    lettering("Mirrorwright", cap_height=24, ink=(30, 60, 120)) => rows of (r, g, b, a), 48 high
+    lettering("Mirrorwright", 26, (30, 60, 120), height=48) => rows of (r, g, b, a), 48 high and 213 wide
+    lettering("Mirrorwright", 24, (30, 60, 120))            => 39 high: what the text needs
 """
 import math
 import os

@@ -8,21 +8,20 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_icons import GRID_THEMES, blend_shapes, item_add, write_for_themes, write_png  # noqa: E402
+from draw_icons import (DARK_PAPER, DEEP_GREEN, GRID_THEMES, LIGHT_BLUE, LIGHT_GREEN, blend_shapes, item_add,  # noqa: E402
+                        write_for_themes, write_png)
 from draw_view_icons import box, disc, folder_shape, near_segment, ring_arc, triangle  # noqa: E402
 
 BLUE = (50, 110, 200)
 DARK_BLUE = (30, 80, 160)
 GREEN = (60, 160, 70)
 GREY = (100, 100, 110)
-# The green that keeps 3:1 on the light button face without a rim; on dark backgrounds the lighter ones.
-DEEP_GREEN = (30, 135, 45)
-LIGHT_BLUE, LIGHT_GREEN, LIGHT_GREY = (120, 170, 245), (130, 220, 130), (200, 200, 210)
+LIGHT_GREY = (200, 200, 210)  # the sheet's rim and the cross on dark backgrounds
 
 
 def sheet(x0, y0, x1, y1, dark=False, rim_width=1):
     """A white sheet with a grey rim; on dark backgrounds a dark one with a light rim."""
-    rim, paper = (LIGHT_GREY, (45, 45, 50)) if dark else (GREY, (250, 250, 250))
+    rim, paper = (LIGHT_GREY, DARK_PAPER) if dark else (GREY, (250, 250, 250))
     w = rim_width
     return [(box(x0, y0, x1, y1), rim), (box(x0 + w, y0 + w, x1 - w, y1 - w), paper)]
 

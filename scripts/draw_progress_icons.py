@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_icons import GRID_THEMES, blend_shapes, rimmed, write_for_themes, write_png  # noqa: E402
+from draw_icons import DARK_PAPER, GRID_THEMES, LIGHT_BLUE, blend_shapes, rimmed, write_for_themes, write_png  # noqa: E402
 
 
 def disc(cx, cy, r):
@@ -63,8 +63,8 @@ def badge(size, fill, rim, marks):
     return blend_shapes(size, [(disc(c, c, r), rim), (disc(c, c, r - size / 16), fill)] + [(m, (255, 255, 255)) for m in marks])
 
 
-# On dark backgrounds: rims and lines light, paper dark.
-LIGHT_RIM, DARK_PAPER, LIGHT_BLUE = (205, 210, 222), (45, 45, 50), (120, 170, 245)
+# The rims and lines on dark backgrounds, a shade below draw_icons.LIGHT_RIM.
+LIGHT_RIM = (205, 210, 222)
 
 
 def result_success(size=32, dark=False):

@@ -10,11 +10,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from draw_icons import (BLUE, DARK, GREEN, GREY, PAPER, RED, YELLOW, arrow, blend_shapes, darker, document, framed,  # noqa: E402
-                        in_polygon, in_rect, in_segment, DARK_RIM, rimmed, write_for_themes, write_png)
+                        in_polygon, in_rect, in_segment, DARK_PAPER, DARK_RIM, DEEP_GREEN, LIGHT_BLUE, LIGHT_GREEN, rimmed,
+                        write_for_themes, write_png)
 
-# On dark backgrounds: the rims light, the paper dark, the blue and green lighter.
-LIGHT_RIM, DARK_PAPER, LIGHT_BLUE, LIGHT_GREEN = (215, 218, 228), (45, 45, 50), (120, 170, 245), (130, 220, 130)
-DEEP_GREEN = (30, 135, 45)  # the green that keeps 3:1 on the light button face without a rim
+# The rims on dark backgrounds, a shade above draw_icons.LIGHT_RIM.
+LIGHT_RIM = (215, 218, 228)
 
 
 def disc(cx, cy, r):

@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_icons import blend_shapes, write_for_themes, write_png  # noqa: E402
+from draw_icons import DARK_PAPER, blend_shapes, write_for_themes, write_png  # noqa: E402
 
 
 def disc(centre_x, centre_y, radius):
@@ -142,7 +142,7 @@ def notes(size=16, dark=False):
 def log_file(size=16, dark=False):
     """A sheet with text lines: the log file of a run; on dark backgrounds a dark sheet with a light rim
     and light lines."""
-    rim, paper, line = ((200, 200, 210), (45, 45, 50), (175, 175, 185)) if dark else ((100, 100, 110), (250, 250, 250), (110, 110, 120))
+    rim, paper, line = ((200, 200, 210), DARK_PAPER, (175, 175, 185)) if dark else ((100, 100, 110), (250, 250, 250), (110, 110, 120))
     lines = [(box(5, y, 12, y + 0.9), line) for y in (5, 7.5, 10, 12.5)]
     return blend_shapes(size, [(box(2.5, 0.5, 13.5, 15.5), rim), (box(3.5, 1.5, 12.5, 14.5), paper)] + lines)
 

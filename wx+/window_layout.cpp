@@ -88,6 +88,13 @@ std::unordered_map<int, OpenWindow>& openWindows()
     return table;
 }
 
+// The window's record; none where the window has none, or its id went to another window meanwhile.
+OpenWindow* findOpenWindow(int windowId, const wxTopLevelWindow* window)
+{
+    const auto it = openWindows().find(windowId);
+    return it != openWindows().end() && it->second.window == window ? &it->second : nullptr;
+}
+
 bool positionsKnown()
 {
     return wxGetDisplayInfo().type != wxDisplayWayland;
@@ -95,10 +102,10 @@ bool positionsKnown()
 
 void trackNormalRect(wxTopLevelWindow& window)
 {
-    auto it = openWindows().find(window.GetId());
-    if (it == openWindows().end() || it->second.window != &window || window.IsIconized())
+    OpenWindow* open = findOpenWindow(window.GetId(), &window);
+    if (!open || window.IsIconized())
         return;
-    ScreenRect& normal = it->second.normal;
+    ScreenRect& normal = open->normal;
     normal.maximised = window.IsMaximized();
     if (!normal.maximised && !window.IsFullScreen())
     {
@@ -126,8 +133,8 @@ void requestPositionOnceMapped(wxTopLevelWindow& window)
     const auto onMapped = +[](GtkWidget* widget, GdkEvent* /*event*/, gpointer data) -> gboolean {
         auto* const pending = static_cast<Request*>(data);
         std::optional<wxPoint> requested;
-        if (auto it = openWindows().find(pending->windowId); it != openWindows().end() && it->second.window == pending->window)
-            requested = std::exchange(it->second.positionOnceMapped, std::nullopt);
+        if (OpenWindow* open = findOpenWindow(pending->windowId, pending->window))
+            requested = std::exchange(open->positionOnceMapped, std::nullopt);
         g_signal_handler_disconnect(widget, pending->handler); // deletes pending
         if (requested)
             gtk_window_move(GTK_WINDOW(widget), requested->x, requested->y);
@@ -181,8 +188,8 @@ void setInitial(wxTopLevelWindow& window, const ScreenRect& layout, wxSize defau
         event.Skip();
         if (event.GetEventObject() != &window)
             return; // a child's
-        if (auto it = openWindows().find(window.GetId()); it != openWindows().end() && it->second.window == &window)
-            openWindows().erase(it);
+        if (findOpenWindow(window.GetId(), &window))
+            openWindows().erase(window.GetId());
     });
 }
 
@@ -203,8 +210,8 @@ void setMinSizeWithinWorkArea(wxTopLevelWindow& window, wxSize minSize)
         return;
     }
     window.SetSize(kept.x, kept.y, kept.width, kept.height, wxSIZE_ALLOW_MINUS_ONE);
-    if (auto it = openWindows().find(window.GetId()); it != openWindows().end() && it->second.window == &window && it->second.positionOnceMapped)
-        it->second.positionOnceMapped = kept.GetPosition();
+    if (OpenWindow* open = findOpenWindow(window.GetId(), &window); open && open->positionOnceMapped)
+        open->positionOnceMapped = kept.GetPosition();
 }
 
 ScreenRect toScreenRect(const Rect& saved)
