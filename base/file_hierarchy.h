@@ -666,21 +666,6 @@ inline SyncOperation byDirection(SyncDirection dir, SyncOperation onNone, SyncOp
     return onNone;
 }
 
-// Files only: a creation whose partner deletes on the same side is the move's target, and the other
-// way round. The partner's own adjustment is not applied, so the two never call each other.
-inline SyncOperation adjustForMove(SyncOperation op, SyncOperation partnerOp)
-{
-    if (op == SyncOperation::createNewLeft && partnerOp == SyncOperation::deleteLeft)
-        return SyncOperation::moveLeftTo;
-    if (op == SyncOperation::createNewRight && partnerOp == SyncOperation::deleteRight)
-        return SyncOperation::moveRightTo;
-    if (op == SyncOperation::deleteLeft && partnerOp == SyncOperation::createNewLeft)
-        return SyncOperation::moveLeftFrom;
-    if (op == SyncOperation::deleteRight && partnerOp == SyncOperation::createNewRight)
-        return SyncOperation::moveRightFrom;
-    return op;
-}
-
 inline CompareCategory getFileCategory(const FileSystemObject& item, ContentResult result)
 {
     if (result == ContentResult::conflict)

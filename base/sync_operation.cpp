@@ -11,6 +11,21 @@ namespace mrq
 {
 namespace
 {
+// Files only: a creation whose partner deletes on the same side is the move's target, and the other
+// way round. The partner's own adjustment is not applied, so the two never call each other.
+SyncOperation adjustForMove(SyncOperation op, SyncOperation partnerOp)
+{
+    if (op == SyncOperation::createNewLeft && partnerOp == SyncOperation::deleteLeft)
+        return SyncOperation::moveLeftTo;
+    if (op == SyncOperation::createNewRight && partnerOp == SyncOperation::deleteRight)
+        return SyncOperation::moveRightTo;
+    if (op == SyncOperation::deleteLeft && partnerOp == SyncOperation::createNewLeft)
+        return SyncOperation::moveLeftFrom;
+    if (op == SyncOperation::deleteRight && partnerOp == SyncOperation::createNewRight)
+        return SyncOperation::moveRightFrom;
+    return op;
+}
+
 template <class Fun>
 bool anyChild(const ContainerObject& con, Fun fun)
 {
@@ -106,17 +121,14 @@ std::wstring toWide(const Utf8String& text)
 SyncOperation FilePair::previewSyncOperation(SyncDirection dir) const
 {
     const SyncOperation op = getIsolatedSyncOperation(true, dir, false, getContentResult());
-    if (const FilePair* partner = getMovePartner())
-        return impl::adjustForMove(op, partner->getIsolatedSyncOperation(partner->isActive(), partner->getSyncDir(),
-                                                                   partner->hasSyncDirConflict(), partner->getContentResult()));
-    return op;
+    return getMovePartner() ? adjustForMovePartner(op) : op;
 }
 
 SyncOperation FilePair::adjustForMovePartner(SyncOperation op) const
 {
     const FilePair* partner = getMovePartner();
-    return impl::adjustForMove(op, partner->getIsolatedSyncOperation(partner->isActive(), partner->getSyncDir(), partner->hasSyncDirConflict(),
-                                                                     partner->getContentResult()));
+    return adjustForMove(op, partner->getIsolatedSyncOperation(partner->isActive(), partner->getSyncDir(), partner->hasSyncDirConflict(),
+                                                               partner->getContentResult()));
 }
 
 SyncOperation SymlinkPair::previewSyncOperation(SyncDirection dir) const

@@ -2,6 +2,7 @@
 
 #include "bench/bench_timing.h"
 #include "bench/gui/bench_installation.h"
+#include "kiv/xml.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -17,27 +18,6 @@ namespace mwbench
 namespace
 {
 namespace fs = std::filesystem;
-
-std::string xmlText(const std::string& text)
-{
-    std::string escaped;
-    for (const char c : text)
-        switch (c)
-        {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            default:
-                escaped += c;
-        }
-    return escaped;
-}
 
 // The job a user makes for a nightly mirror: time and size, links left out, deletions for good, errors
 // logged and passed over (a first run meets the target's folder missing; a run with an error fails the
@@ -69,8 +49,8 @@ std::string mirrorJob(const std::string& left, const std::string& right, int rig
     </Filter>
     <FolderPairs>
         <Pair>
-            <Left>)" + xmlText(left) + R"(</Left>
-            <Right)" + threads + ">" + xmlText(right) + R"(</Right>
+            <Left>)" + kiv::xmlEscapeText(left) + R"(</Left>
+            <Right)" + threads + ">" + kiv::xmlEscapeText(right) + R"(</Right>
         </Pair>
     </FolderPairs>
     <Errors Ignore="true" Retry="0" Delay="5"/>

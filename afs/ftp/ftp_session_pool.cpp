@@ -1,6 +1,7 @@
 #include "afs/ftp/ftp_session_pool.h"
 
 #include "afs/ftp/ftp_backend.h"
+#include "kiv/fd_guard.h"
 
 #include <atomic>
 #include <system_error>
@@ -19,19 +20,16 @@ struct FtpSessionManager::Opening
         session(std::move(newSession)), timeoutSec(std::make_shared<const int>(timeoutSec)), cancelFd(eventFd)
     {
     }
-    ~Opening() { ::close(cancelFd); }
-    Opening(const Opening&) = delete;
-    Opening& operator=(const Opening&) = delete;
 
     void cancel() const
     {
         const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(cancelFd, &one, sizeof(one)); // a counter: cannot overflow here
+        [[maybe_unused]] const ssize_t written = ::write(cancelFd.get(), &one, sizeof(one)); // a counter: cannot overflow here
     }
 
     std::unique_ptr<FtpSession> session;
     const std::shared_ptr<const int> timeoutSec; // the login's requests run under it
-    const int cancelFd; // an eventfd: readable once cancelled
+    const kiv::FdGuard cancelFd; // an eventfd: readable once cancelled
     std::exception_ptr error;
     bool ended = false;      // entry lock; then session and error are the waiting lease's, unless it passed over
     bool passedOver = false; // entry lock: the lease went on with a session given back meanwhile
@@ -159,7 +157,7 @@ void FtpSessionManager::runOpening(Opening& opening, IdleFtpSessions& entry)
 {
     kiv::setCurrentThreadName("Session Opener[FTP]");
     opening.session->setTimeoutRef(opening.timeoutSec);
-    opening.session->setCancelHandle(opening.cancelFd);
+    opening.session->setCancelHandle(opening.cancelFd.get());
     try
     {
         // The login alone: the server's features, asked once per process, are left to the operations

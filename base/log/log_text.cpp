@@ -167,15 +167,12 @@ std::string mrq::formatMessageTxt(const kiv::LogEntry& entry)
 std::string mrq::formatMessageLine(const kiv::LogEntry& entry)
 {
     std::string out = impl::utf8(getMessageTypeLabel(entry.type)) + ":";
-    const std::string message = redactSecrets(std::string_view(entry.message.view()));
-    for (size_t lineStart = 0; lineStart <= message.size();)
+    kiv::split(redactSecrets(std::string_view(entry.message.view())), '\n', [&](std::string_view line)
     {
-        const size_t lineEnd = std::min(message.find('\n', lineStart), message.size());
-        const std::string_view line = kiv::trimCopy(std::string_view(message).substr(lineStart, lineEnd - lineStart));
+        line = kiv::trimCopy(line);
         if (!line.empty() && line.find_first_not_of('_') != std::string_view::npos)
             (out += ' ') += line;
-        lineStart = lineEnd + 1;
-    }
+    });
     return out;
 }
 
