@@ -1,9 +1,14 @@
 #include "kiv/tests/child_process_testutil.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
+#include <utility>
+
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -56,6 +61,89 @@ ChildResult runInChild(const std::function<int()>& body)
     result.exitedNormally = WIFEXITED(status);
     result.exitCode = result.exitedNormally ? WEXITSTATUS(status) : WTERMSIG(status);
     return result;
+}
+
+ChildGuard::~ChildGuard() { end(); }
+
+ChildGuard::ChildGuard(ChildGuard&& other) noexcept : pid_(std::exchange(other.pid_, -1)), status_(std::exchange(other.status_, std::nullopt)) {}
+
+ChildGuard& ChildGuard::operator=(ChildGuard&& other) noexcept
+{
+    if (this != &other)
+    {
+        end();
+        pid_ = std::exchange(other.pid_, -1);
+        status_ = std::exchange(other.status_, std::nullopt);
+    }
+    return *this;
+}
+
+void ChildGuard::end()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGKILL);
+    waitForEnd();
+}
+
+bool ChildGuard::running()
+{
+    if (pid_ <= 0)
+        return false;
+    int status = 0;
+    pid_t reaped;
+    while ((reaped = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR)
+    {
+    }
+    if (reaped == 0)
+        return true;
+    status_ = reaped == pid_ ? status : -1;
+    pid_ = -1;
+    return false;
+}
+
+std::optional<int> ChildGuard::waitForEnd(std::chrono::milliseconds timeout)
+{
+    for (const auto deadline = std::chrono::steady_clock::now() + timeout; running();)
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status_;
+}
+
+int ChildGuard::waitForEnd()
+{
+    if (pid_ > 0)
+    {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+        status_ = status;
+        pid_ = -1;
+    }
+    return status_.value_or(-1);
+}
+
+ChildGuard startInChild(const std::function<int()>& body)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        int code = 98;
+        try
+        {
+            code = body();
+        }
+        catch (...)
+        {
+        }
+        std::exit(code);
+    }
+    return ChildGuard(pid);
 }
 
 std::string testLocaleFolder()

@@ -27,16 +27,12 @@ bool RunResult::exited(int code) const
     return WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == code;
 }
 
-RunResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& cwd)
+StartedProcess::StartedProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& cwd)
 {
-    kiv::test::TempFolder streams;
-    const std::string errPath = streams / "stderr";
-    const std::string outPath = streams / "stdout";
-
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (streams_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (streams_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (!cwd.empty())
         ::posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
@@ -49,19 +45,35 @@ RunResult runProcess(const std::vector<std::string>& argv, const std::vector<std
         vars.push_back(const_cast<char*>(var.c_str()));
     vars.push_back(nullptr);
 
-    RunResult result;
-    pid_t pid = -1;
-    const int rv = ::posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), vars.data());
+    const int rv = ::posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, args.data(), vars.data());
     ::posix_spawn_file_actions_destroy(&actions);
     if (rv != 0)
         throw std::runtime_error("posix_spawn " + argv[0] + " failed: " + std::to_string(rv));
-    result.pid = pid;
-    while (::waitpid(pid, &result.waitStatus, 0) < 0)
-        if (errno != EINTR)
-            throw std::runtime_error("waitpid failed");
-    result.errors = kiv::test::readFile(errPath);
-    result.output = kiv::test::readFile(outPath);
+    child_ = kiv::test::ChildGuard(pid_);
+}
+
+RunResult StartedProcess::resultOf(int waitStatus) const
+{
+    RunResult result;
+    result.pid = pid_;
+    result.waitStatus = waitStatus;
+    result.errors = kiv::test::readFile(streams_ / "stderr");
+    result.output = kiv::test::readFile(streams_ / "stdout");
     return result;
+}
+
+std::optional<RunResult> StartedProcess::waitForEnd(std::chrono::milliseconds timeout)
+{
+    if (const std::optional<int> status = child_.waitForEnd(timeout))
+        return resultOf(*status);
+    return std::nullopt;
+}
+
+RunResult StartedProcess::waitForEnd() { return resultOf(child_.waitForEnd()); }
+
+RunResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& cwd)
+{
+    return StartedProcess(argv, env, cwd).waitForEnd();
 }
 
 std::vector<std::string> fakeEnvironment(const std::string& reportPath, const std::optional<std::string>& end)

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "kiv/json.h"
+#include "kiv/tests/child_process_testutil.h"
 #include "kiv/tests/sandbox_testutil.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +38,26 @@ struct RunResult
 
 // argv[0] is the program path; env replaces the whole environment; cwd empty keeps the caller's.
 RunResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& cwd = {});
+
+// The same process while it runs, for a test that answers its windows: a step that fails and returns
+// ends it at once (SIGKILL with the object). Throws std::runtime_error when it cannot start.
+class StartedProcess
+{
+public:
+    StartedProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& cwd = {});
+
+    bool running() { return child_.running(); }
+    // Its result once it has ended; none while it still runs after the time given.
+    std::optional<RunResult> waitForEnd(std::chrono::milliseconds timeout);
+    RunResult waitForEnd();
+
+private:
+    RunResult resultOf(int waitStatus) const;
+
+    kiv::test::TempFolder streams_;
+    pid_t pid_ = -1;
+    kiv::test::ChildGuard child_;
+};
 
 // The environment a stand-in run needs: its report file, the way it ends, and nothing else.
 std::vector<std::string> fakeEnvironment(const std::string& reportPath, const std::optional<std::string>& end = std::nullopt);

@@ -3,6 +3,7 @@
 #include "wx+/buttons.h"
 #include "wx+/context_menu.h"
 #include "wx+/tests/gui_testutil.h"
+#include "wx+/tests/popup_menu_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ TEST_F(ButtonTest, toggleImagesShareOneCentredSize)
 class MenuDriver
 {
 public:
-    MenuDriver(wxWindow& window, std::vector<int> keys) : window_(window), keys_(std::move(keys))
+    MenuDriver(wxWindow& window, std::vector<int> keys) : window_(window), deadline_(window), keys_(std::move(keys))
     {
         window.Bind(wxEVT_MENU_OPEN, &MenuDriver::onMenuOpen, this);
         timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
@@ -126,6 +127,7 @@ private:
     }
 
     wxWindow& window_;
+    const PopupMenuDeadline deadline_;
     std::vector<int> keys_;
     bool started_ = false;
     wxTimer timer_;

@@ -11,6 +11,7 @@
 #include "wx+/event_pump.h"
 #include "wx+/popup_dialog.h"
 #include "wx+/tests/gui_testutil.h"
+#include "wx+/tests/popup_menu_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,8 @@ MwrGuiConfig configWithNotes(const std::string& notes)
     return cfg;
 }
 
-// The items of a popup menu as it opened, and the command to run from it; Escape closes it then.
+// The items of a popup menu as it opened, and the command to run from it; Escape closes it then, and
+// again should a loaded server have given the key before the menu held the keyboard.
 class MenuScript
 {
 public:
@@ -87,10 +89,15 @@ public:
         bool checked = false;
     };
 
-    MenuScript(wxWindow& window, std::wstring chosenLabel) : window_(window), chosenLabel_(std::move(chosenLabel))
+    MenuScript(wxWindow& window, std::wstring chosenLabel) : window_(window), deadline_(window), chosenLabel_(std::move(chosenLabel))
     {
         window_.Bind(wxEVT_MENU_OPEN, &MenuScript::onMenuOpen, this);
-        closeTimer_.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+        closeTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (!deadline_.openMenu())
+                return;
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            closeTimer_.StartOnce(2000);
+        });
     }
     ~MenuScript() { window_.Unbind(wxEVT_MENU_OPEN, &MenuScript::onMenuOpen, this); }
 
@@ -132,6 +139,7 @@ private:
     }
 
     wxWindow& window_;
+    const kiv::test::PopupMenuDeadline deadline_;
     const std::wstring chosenLabel_;
     bool opened_ = false;
     wxTimer closeTimer_;
