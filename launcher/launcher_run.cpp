@@ -1,6 +1,7 @@
 #include "launcher/launcher_run.h"
 
 #include "launcher/build_choice.h"
+#include "launcher/error_box.h"
 
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
@@ -82,6 +83,7 @@ std::wstring formatCommandLine(const std::vector<kiv::Utf8String>& items)
 void showLauncherError(std::string_view programName, const std::wstring& text)
 {
     kiv::writeErrorLine("Error: " + kiv::utfConvert<std::string>(text) + "\n", std::string(programName));
+    showErrorBoxIfUnread(programName, text);
 }
 
 int runLauncher(std::string_view programName, int argc, char* argv[])

@@ -1,7 +1,8 @@
 // The launcher's own work: find the build of its program beside the launcher's real file and become
 // it with execv, so that the process keeps its id, priority, environment, working folder, standard
 // streams and signal dispositions, and the exit code is the program's own. runLauncher returns only
-// when that fails; every failure is shown by showLauncherError and gives exit code 4.
+// when that fails; every failure is shown by showLauncherError and gives exit code 4 (started from the
+// desktop, once the user has closed its box).
 //
 //   <inst>/Mirrorwright a "b c"        => execv <inst>/Bin/Mirrorwright_x64 with argv {build, a, b c}
 //   <link elsewhere> -> <inst>/Mirrorwright => the build beside <inst>/Mirrorwright
@@ -27,6 +28,7 @@ int runLauncher(std::string_view programName, int argc, char* argv[]);
 std::wstring formatCommandLine(const std::vector<kiv::Utf8String>& items);
 
 // "Error: " and the text in UTF-8 with a line feed on standard error; without a usable standard
-// error (a closed descriptor) the line goes to the system log under the program's name.
+// error (a closed descriptor) the line goes to the system log under the program's name. Where
+// standard error reaches no one (a start from the desktop), the text also comes in a box.
 void showLauncherError(std::string_view programName, const std::wstring& text);
 }

@@ -1,6 +1,6 @@
 // Which standard error a start-up error reaches a reader through: a terminal, a pipe and a file are
 // read; /dev/null (the desktop's start) and a socket (the journal's) are not, so the box comes too.
-#include "wx+/startup_error_box.h"
+#include "kiv/stream_reader.h"
 
 #include "kiv/tests/sandbox_testutil.h"
 
@@ -13,7 +13,7 @@
 
 using namespace kiv;
 
-TEST(StartupErrorBox, OnlyAStreamNobodyReadsAsksForTheBox)
+TEST(StreamReader, OnlyAStreamNobodyReadsAsksForTheBox)
 {
     const kiv::test::TempFolder tmp;
     int pipeEnds[2];
