@@ -7,6 +7,7 @@
 #include "monitor/monitor_config.h"
 
 #include "kiv/tests/sandbox_testutil.h"
+#include "kiv/tests/x_window_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
@@ -56,9 +57,10 @@ std::pair<int, std::string> run(const std::string& commandLine)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+// As long as any step through the X server may take on a loaded machine.
 bool waitFor(const std::function<bool()>& condition)
 {
-    for (auto deadline = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms))
+    for (auto deadline = std::chrono::steady_clock::now() + kiv::test::X_STEP_TIME_LIMIT; std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms))
         if (condition())
             return true;
     return false;
