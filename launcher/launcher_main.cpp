@@ -16,9 +16,9 @@ int main(int argc, char* argv[])
     return mrq::runLauncher(MW_LAUNCHER_PROGRAM, argc, argv);
 }
 
-#if MW_LAUNCHER_HELPER_MODES && defined(__SANITIZE_ADDRESS__)
-// GTK, once loaded for the folder picker, keeps its caches (fonts, types, settings) until the process
-// ends: in a sanitizer build they are no leak of ours.
+#if defined(__SANITIZE_ADDRESS__)
+// GTK, once loaded for the folder picker or the box of a launch error, keeps its caches (fonts, types,
+// settings) until the process ends: in a sanitizer build they are no leak of ours.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libfontconfig.so\n"
