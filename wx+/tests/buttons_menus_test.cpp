@@ -5,6 +5,7 @@
 #include "wx+/tests/gui_testutil.h"
 #include "wx+/tests/popup_menu_testutil.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <wx/clipbrd.h>
@@ -159,6 +160,26 @@ TEST_F(ButtonTest, chosenCommandRunsBeforePopupReturnsADisabledOneNever)
         menu.popup(*frame, {20, 20});
         EXPECT_EQ(ran, std::vector<std::string>{"inner"});
     }
+}
+
+TEST_F(ButtonTest, aPopupMenuWhoseKeysWereLostIsClosedByItsDeadlineFailingTheTest)
+{
+    frame->SetClientSize(300, 200);
+    frame->Show();
+    ASSERT_TRUE(waitUntilShown(*frame));
+    bool ran = false;
+    testing::TestPartResultArray failures;
+    {
+        const testing::ScopedFakeTestPartResultReporter reporter(testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        const PopupMenuDeadline deadline(*frame, std::chrono::milliseconds(500));
+        ContextMenu menu;
+        menu.addItem("first", [&] { ran = true; });
+        menu.popup(*frame, {20, 20}); // no key comes: only the deadline ends it
+    }
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.GetTestPartResult(0).nonfatally_failed());
+    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("the popup menu was still open"), std::string::npos);
 }
 
 TEST(Clipboard, textIsPutUnchangedAndAHeldClipboardIsANoOp)

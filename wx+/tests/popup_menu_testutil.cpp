@@ -6,12 +6,7 @@
 
 namespace kiv::test
 {
-namespace
-{
-constexpr int MENU_TIME_LIMIT_MS = 60'000;
-}
-
-PopupMenuDeadline::PopupMenuDeadline(wxWindow& window) : window_(window)
+PopupMenuDeadline::PopupMenuDeadline(wxWindow& window, std::chrono::milliseconds timeLimit) : window_(window), timeLimit_(timeLimit)
 {
     window_.Bind(wxEVT_MENU_OPEN, &PopupMenuDeadline::onMenuOpen, this);
     window_.Bind(wxEVT_MENU_CLOSE, &PopupMenuDeadline::onMenuClose, this);
@@ -30,7 +25,7 @@ void PopupMenuDeadline::onMenuOpen(wxMenuEvent& event)
     if (openMenu_ || !event.GetMenu())
         return;
     openMenu_ = event.GetMenu();
-    deadline_.StartOnce(MENU_TIME_LIMIT_MS);
+    deadline_.StartOnce(static_cast<int>(timeLimit_.count()));
 }
 
 void PopupMenuDeadline::onMenuClose(wxMenuEvent& event)
@@ -46,7 +41,7 @@ void PopupMenuDeadline::onDeadline(wxTimerEvent&)
 {
     if (!openMenu_)
         return;
-    ADD_FAILURE() << "the popup menu was still open a minute after it opened: the keys meant for it did not reach it";
+    ADD_FAILURE() << "the popup menu was still open " << timeLimit_.count() << " ms after it opened: the keys meant for it did not reach it";
     gtk_menu_shell_cancel(GTK_MENU_SHELL(openMenu_->m_menu));
 }
 }
