@@ -92,6 +92,7 @@ TEST(XWindowSteps, aWindowIsFoundOnlyOnceShownAndTakesTheKeyWithoutAWindowManage
     ASSERT_TRUE(x.pressKey(*found, "Return"));
     EXPECT_EQ(window.keysPressed(), (std::vector<std::string>{"Escape", "Return"}));
     EXPECT_FALSE(x.pressKey(*found, "NoSuchKeyName"));
+    EXPECT_FALSE(x.pressKey(0x7ffffff, "Escape")); // no such window: fails at once, no wait
 }
 
 TEST(XWindowSteps, aGuardEndsItsChildWhenTheStepReturns)

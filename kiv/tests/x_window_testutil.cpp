@@ -161,6 +161,8 @@ testing::AssertionResult XClient::pressKey(XWindowId window, const std::string& 
         ::XGetInputFocus(display_, &focus, &revertTo);
         if (focus == window)
             break;
+        if (XWindowAttributes attributes{}; !::XGetWindowAttributes(display_, window, &attributes))
+            return testing::AssertionFailure() << "window " << window << " went away before \"" << keyName << "\" could be pressed in it";
         if (std::chrono::steady_clock::now() >= deadline)
             return testing::AssertionFailure() << "window " << window << " did not take the keyboard focus for \"" << keyName << "\"";
     }
