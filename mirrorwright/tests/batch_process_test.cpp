@@ -208,6 +208,9 @@ TEST(BatchRun, ExitCodeFollowsTheResultTheCommandAndTheEmail)
          0, "success", {"Executing command: sleep 10\n"}, {"Executing command: sleep 10 ["}},
         {"failing command", [](MwrBatchConfig& job, const TestInstallation&) { job.guiCfg.mainCfg.postSyncCommand = L"echo out; exit 1"; },
          2, "success", {"Command \"echo out; exit 1\" failed.", "Exit code 1: out"}, {}},
+        {"failing command with quotes of its own",
+         [](MwrBatchConfig& job, const TestInstallation&) { job.guiCfg.mainCfg.postSyncCommand = L"echo 'a b'; exit 1"; },
+         2, "success", {"Command echo 'a b'; exit 1 failed.", "Exit code 1: a b"}, {}},
         {"command only on errors", [](MwrBatchConfig& job, const TestInstallation&) {
              job.guiCfg.mainCfg.postSyncCommand = L"exit 1";
              job.guiCfg.mainCfg.postSyncCondition = PostSyncCondition::errors;
