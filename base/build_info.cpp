@@ -22,7 +22,7 @@ std::string getVersionTextUtf8()
 
 std::wstring getBuildArchitectureText()
 {
-    return sizeof(void*) == 8 ? L"64 Bit" : L"32 Bit";
+    return sizeof(void*) == 8 ? L"64-bit" : L"32-bit";
 }
 
 kiv::TimeComp parseBuildTime(const std::string& stamp)

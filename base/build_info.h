@@ -4,7 +4,7 @@
 //
 //   parseBuildTime("Dec 07 2026 09:05:00") => 2026-12-07 09:05:00  ("DEC" reads the same)
 //   parseBuildTime("Dec  7 2026 09:05:00") => all zero (a blank-padded day is no two-digit day)
-//   buildInfoLine("14.14", "64 Bit", 2026-12-07) => "Version: 14.14 • \u200E64 Bit • <locale's date>"
+//   buildInfoLine("14.14", "64-bit", 2026-12-07) => "Version: 14.14 • \u200E64-bit • <locale's date>"
 #pragma once
 
 #include "kiv/time.h"
@@ -18,7 +18,7 @@ namespace mrq
 std::wstring getVersionText();
 // The same in UTF-8, as the settings keep it and the update service is told it.
 std::string getVersionTextUtf8();
-// "64 Bit" or "32 Bit".
+// "64-bit" or "32-bit".
 std::wstring getBuildArchitectureText();
 
 // "%b %d %Y %H:%M:%S", the build stamp's form.

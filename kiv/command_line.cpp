@@ -2,6 +2,8 @@
 // quotes or splits command lines (the launchers) links none of the process and D-Bus code.
 #include "kiv/shell_execute.h"
 
+#include "kiv/utf.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -61,5 +63,17 @@ std::vector<std::wstring> parseCommandLine(const std::wstring& commandLine)
     if (argStart != noArgument)
         addArgument(argStart, commandLine.size());
     return arguments;
+}
+
+std::wstring quoteCommand(const std::wstring& commandLine)
+{
+    if (commandLine.find_first_of(L"\"'") != std::wstring::npos)
+        return commandLine;
+    return L'"' + commandLine + L'"';
+}
+
+std::wstring quoteCommand(const PathString& commandLine)
+{
+    return quoteCommand(utfConvert<std::wstring>(commandLine));
 }
 }

@@ -1,6 +1,7 @@
 // Starting other programs: a user's own command line through /bin/sh with its output captured, a
 // program with an argument vector (never through a shell), documents, folders and addresses with the
-// desktop's default application (xdg-open), and quoting of an argument for a shell command line.
+// desktop's default application (xdg-open), quoting of an argument for a shell command line, and of
+// a whole command line for messages.
 // runConsoleCommand, runShellCommand and shellExecute raise SysError, and SysErrorTimeOut when their
 // time-out passes: the program is never terminated, it runs on and is reaped when it ends. The open
 // and show functions raise FileError and never report a time-out.
@@ -68,6 +69,13 @@ Utf8String quoteCommandArg(const Utf8String& arg);
 // Splits a command line at spaces; double quotes group and are removed, with no escape rules.
 //   prog "a b" c""d "e  => prog, a b, cd, e          "" => one empty argument
 std::vector<std::wstring> parseCommandLine(const std::wstring& commandLine);
+
+// A command line as messages name it: between double quotes as a path, but as it is once it holds
+// quotes of its own (single or double), where one more pair would read as nested quotes.
+//   echo out; exit 1             => "echo out; exit 1"
+//   "/opt/app" '/tmp/a b.job'    => "/opt/app" '/tmp/a b.job'
+std::wstring quoteCommand(const std::wstring& commandLine);
+std::wstring quoteCommand(const PathString& commandLine); // bytes that are not UTF-8 show as U+FFFD
 
 // Starts an executable file directly with the arguments; anything else (a document, a folder, an
 // address) is handed to xdg-open, which takes no arguments. Returns the exit code of the started

@@ -5,6 +5,7 @@
 #include "launcher/launcher_run.h"
 
 #include "kiv/file_error.h"
+#include "kiv/shell_execute.h"
 #include "kiv/utf.h"
 
 #include <new>
@@ -27,7 +28,7 @@ int runHelperMode(std::string_view programName, HelperMode mode, const std::vect
     {
         const size_t expectedItems = mode == HelperMode::convertJpgToBmp ? 2 : 3;
         if (items.size() != expectedItems)
-            throw kiv::FileError(L"Command " + kiv::quotePath(formatCommandLine(items)) + L" failed.");
+            throw kiv::FileError(L"Command " + kiv::quoteCommand(formatCommandLine(items)) + L" failed.");
 
         switch (mode)
         {

@@ -25,7 +25,7 @@ size_t changeMacroAt(std::string_view text)
 
 kiv::FileError commandFailed(const PathString& commandLine, const std::wstring& details)
 {
-    return kiv::FileError(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quotePath(commandLine)), details);
+    return kiv::FileError(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quoteCommand(commandLine)), details);
 }
 }
 

@@ -2,8 +2,8 @@
 
 #include "monitor/change_command.h"
 
-#include "kiv/file_error.h"
 #include "kiv/i18n.h"
+#include "kiv/shell_execute.h"
 #include "kiv/string_tools.h"
 
 namespace nwt
@@ -37,7 +37,7 @@ CancelReason runFolderMonitor(const MwrRealConfig& config, MonitorUi& ui, const 
     const PathString commandLine(kiv::trimCopy(config.commandline.view()));
     if (commandLine.empty())
     {
-        ui.showError(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quotePath(commandLine)));
+        ui.showError(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quoteCommand(commandLine)));
         return CancelReason::requestConfigWindow;
     }
 

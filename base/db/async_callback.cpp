@@ -151,6 +151,21 @@ bool AsyncCallback::requestPending() const
 
 ProgressStats AsyncCallback::pumpUntilDone(std::chrono::milliseconds updateInterval, PhaseCallback& callback)
 {
+    try
+    {
+        return forwardUntilDone(updateInterval, callback);
+    }
+    catch (...)
+    {
+        // A cancel or a task's failure ends the pump between two refreshes: what the workers did since
+        // the last one is done all the same, and a stopped run's figures must count it.
+        forwardCounters(callback);
+        throw;
+    }
+}
+
+ProgressStats AsyncCallback::forwardUntilDone(std::chrono::milliseconds updateInterval, PhaseCallback& callback)
+{
     for (;;)
     {
         const std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + updateInterval;

@@ -5,7 +5,8 @@
 // queue their next ones meanwhile) and, once per interval, one status text and the summed counts.
 // Every wait of a worker is interruptible (ThreadStopRequest); what the callback throws (its cancel)
 // leaves pumpUntilDone. A task's unexpected exception, handed over with reportTaskFailure, is rethrown
-// by pumpUntilDone on the starting thread.
+// by pumpUntilDone on the starting thread. However the pump is left, the counts added until then reach
+// the callback.
 //
 //   rows: 0 => {""}, 1 => {"A"}          => "[2 threads] A"
 //   one worker with text A               => "A"
@@ -86,6 +87,7 @@ private:
         std::wstring text;
     };
 
+    ProgressStats forwardUntilDone(std::chrono::milliseconds updateInterval, PhaseCallback& callback);
     bool requestPending() const;               // requestLock_ held
     StatusEntry* findCurrentThreadEntry(); // statusLock_ held
     std::wstring getStatusText();

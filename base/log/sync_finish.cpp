@@ -73,7 +73,7 @@ void runPostSyncCommand(const std::wstring& commandPhrase, const LogMessageFn& l
     }
     catch (const kiv::SysError& e)
     {
-        logMessage(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quotePath(command)) + L"\n\n" + e.toString(),
+        logMessage(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quoteCommand(command)) + L"\n\n" + e.toString(),
                    kiv::MessageType::error);
     }
 }

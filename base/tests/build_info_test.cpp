@@ -35,12 +35,12 @@ TEST(BuildInfo, ThisBuildsStampReadsAndVersionIsTwoNumbers)
     const std::string full = MW_VERSION;
     EXPECT_EQ(std::count(version.begin(), version.end(), L'.'), 1) << version;
     EXPECT_EQ(full.rfind(std::string(version.begin(), version.end()) + ".", 0), 0u) << full;
-    EXPECT_EQ(getBuildArchitectureText(), sizeof(void*) == 8 ? L"64 Bit" : L"32 Bit");
+    EXPECT_EQ(getBuildArchitectureText(), sizeof(void*) == 8 ? L"64-bit" : L"32-bit");
 }
 
 TEST(BuildInfo, LineWithAndWithoutDate)
 {
     const kiv::TimeComp date{2026, 12, 7, 9, 5, 3};
-    EXPECT_EQ(buildInfoLine(L"1.2", L"64 Bit", date), L"Version: 1.2 \u2022 \u200E64 Bit \u2022 " + kiv::formatTime(L"%x", date));
-    EXPECT_EQ(buildInfoLine(L"1.2", L"64 Bit", {}), L"Version: 1.2 \u2022 \u200E64 Bit");
+    EXPECT_EQ(buildInfoLine(L"1.2", L"64-bit", date), L"Version: 1.2 \u2022 \u200E64-bit \u2022 " + kiv::formatTime(L"%x", date));
+    EXPECT_EQ(buildInfoLine(L"1.2", L"64-bit", {}), L"Version: 1.2 \u2022 \u200E64-bit");
 }

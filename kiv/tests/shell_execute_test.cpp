@@ -207,6 +207,25 @@ TEST(ShellExecute, quotedArgumentsAreNeverRunAsCommands)
     }
 }
 
+TEST(ShellExecute, quoteCommandShowsALineInOneQuotePairAtMost)
+{
+    const struct
+    {
+        std::wstring commandLine;
+        std::wstring shown;
+    } cases[] = {
+        {L"echo out; exit 1", L"\"echo out; exit 1\""},
+        {L"", L"\"\""},
+        {L"\"/opt/My Apps/Mirrorwright\" \"/home/kim/Weekly.mwr_batch\"", L"\"/opt/My Apps/Mirrorwright\" \"/home/kim/Weekly.mwr_batch\""},
+        {L"'/opt/My Apps/Mirrorwright' /home/kim/Weekly.mwr_batch", L"'/opt/My Apps/Mirrorwright' /home/kim/Weekly.mwr_batch"},
+        {L"notify-send \"Sync done\"", L"notify-send \"Sync done\""},
+        {L"echo it\\'s", L"echo it\\'s"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quoteCommand(c.commandLine), c.shown) << c.commandLine;
+    EXPECT_EQ(quoteCommand(PathString("'/tmp/caf\xC3\xA9' \xFF")), L"'/tmp/caf\u00e9' \uFFFD"); // display only
+}
+
 TEST(ShellExecute, quoteCommandArgLeavesPlainWordsAlone)
 {
     const struct

@@ -207,22 +207,22 @@ TEST(Launcher, helperModeNeedsItsExactWordAndItemCount)
     struct Case
     {
         std::vector<std::string> arguments;
-        std::string quotedText;
+        std::string shownCommand; // in double quotes unless quoted items hold quotes of their own
     };
     const Case cases[] = {
-        {{"mwr_setup_convert_jpg_to_bmp"}, "mwr_setup_convert_jpg_to_bmp"},
+        {{"mwr_setup_convert_jpg_to_bmp"}, "\"mwr_setup_convert_jpg_to_bmp\""},
         {{"mwr_setup_convert_jpg_to_bmp", "a b", "c"}, "mwr_setup_convert_jpg_to_bmp 'a b' c"},
-        {{"mwr_setup_show_folder_picker", "/tmp"}, "mwr_setup_show_folder_picker /tmp"},
+        {{"mwr_setup_show_folder_picker", "/tmp"}, "\"mwr_setup_show_folder_picker /tmp\""},
         {{"mwr_setup_show_folder_picker", "", "out", "x"}, "mwr_setup_show_folder_picker '' out x"},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.quotedText);
+        SCOPED_TRACE(c.shownCommand);
         std::vector<std::string> argv{layout.launcher};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
         const RunResult run = runProcess(argv, fakeEnvironment(report));
         EXPECT_TRUE(run.exited(4));
-        EXPECT_EQ(run.errors, "Error: Command \"" + c.quotedText + "\" failed.\n");
+        EXPECT_EQ(run.errors, "Error: Command " + c.shownCommand + " failed.\n");
         EXPECT_FALSE(kiv::test::exists(report)); // the program was not started
     }
 }

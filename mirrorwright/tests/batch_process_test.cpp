@@ -4,6 +4,7 @@
 // settings.
 #include "mirrorwright/tests/installation_testutil.h"
 
+#include "kiv/format_unit.h"
 #include "kiv/json.h"
 #include "kiv/utf.h"
 
@@ -207,6 +208,9 @@ TEST(BatchRun, ExitCodeFollowsTheResultTheCommandAndTheEmail)
          0, "success", {"Executing command: sleep 10\n"}, {"Executing command: sleep 10 ["}},
         {"failing command", [](MwrBatchConfig& job, const TestInstallation&) { job.guiCfg.mainCfg.postSyncCommand = L"echo out; exit 1"; },
          2, "success", {"Command \"echo out; exit 1\" failed.", "Exit code 1: out"}, {}},
+        {"failing command with quotes of its own",
+         [](MwrBatchConfig& job, const TestInstallation&) { job.guiCfg.mainCfg.postSyncCommand = L"echo 'a b'; exit 1"; },
+         2, "success", {"Command echo 'a b'; exit 1 failed.", "Exit code 1: a b"}, {}},
         {"command only on errors", [](MwrBatchConfig& job, const TestInstallation&) {
              job.guiCfg.mainCfg.postSyncCommand = L"exit 1";
              job.guiCfg.mainCfg.postSyncCondition = PostSyncCondition::errors;
@@ -414,6 +418,69 @@ TEST(BatchRun, LocksAreHeldWhileTheRunWrites)
     EXPECT_EQ(r.exitCode, 2) << r.err; // an error under ignore errors
     EXPECT_FALSE(exists(inst / "L/sync.mwr_lock"));
     EXPECT_FALSE(exists(inst / "R/sync.mwr_lock"));
+}
+
+// A run that stops in the middle of its synchronisation counts what it did: the summary and the log
+// give as processed what the target folder holds, however the run ends. A file of the source cannot
+// be read: the run stops at that error, or waits to retry it and is ended by a signal meanwhile.
+TEST(BatchRun, StoppedRunCountsWhatItDid)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(MwrBatchConfig& job)> change;
+        std::optional<int> signalWhileWaiting; // sent once the first file is copied
+    } cases[] = {
+        {"stopped at the first error", [](MwrBatchConfig&) {}, std::nullopt},
+        {"a signal while an error waits for its retry", [](MwrBatchConfig& job) {
+             job.guiCfg.mainCfg.ignoreErrors = true;
+             job.guiCfg.mainCfg.retryCount = 1;
+             job.guiCfg.mainCfg.retryDelay = 60;
+         },
+         SIGTERM},
+    };
+    for (const auto& c : cases)
+    {
+        TestInstallation inst;
+        makeSource(inst);
+        writeFile(inst / "L/c.txt", "charlie");
+        inst.writeGlobalConfig(inst.makeGlobalConfig(), inst.configFolder() + "/GlobalSettings.xml");
+        MwrBatchConfig batch = inst.makeJob(inst / "L", inst / "R");
+        c.change(batch);
+        const std::string job = inst.writeJob("job.mwr_batch", batch);
+        inst.unprivileged = true;
+        inst.openToEveryone();
+        std::filesystem::permissions(inst / "L/sub/b.txt", std::filesystem::perms::none);
+
+        inst.start({job});
+        if (c.signalWhileWaiting)
+        {
+            ASSERT_TRUE(waitFor([&] { return exists(inst / "R/a.txt"); })) << c.name << "\n" << inst.stderrSoFar();
+            inst.signal(*c.signalWhileWaiting);
+        }
+        const ProcessResult r = inst.wait();
+        std::filesystem::permissions(inst / "L/sub/b.txt", std::filesystem::perms::owner_all);
+        EXPECT_EQ(r.exitCode, 3) << c.name << "\n" << r.err;
+        const kiv::JsonValue summary = parseSummary(r.out);
+        EXPECT_EQ(member(summary, "syncResult"), "cancelled") << c.name;
+
+        int items = 0;
+        int64_t bytes = 0;
+        for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(inst / "R"))
+        {
+            ++items;
+            if (entry.is_regular_file())
+                bytes += static_cast<int64_t>(entry.file_size());
+        }
+        EXPECT_GE(items, 1) << c.name << ": the first file was copied";
+        EXPECT_EQ(member(summary, "processedItems"), std::to_string(items)) << c.name << "\n" << r.out;
+        EXPECT_EQ(member(summary, "processedBytes"), std::to_string(bytes)) << c.name << "\n" << r.out;
+        const std::vector<std::string> logs = inst.logFiles(inst.logFolder());
+        ASSERT_EQ(logs.size(), 1u) << c.name;
+        const std::string processedLine =
+            "Items processed: " + std::to_string(items) + " (" + kiv::utfConvert<std::string>(kiv::formatFileSize(bytes)) + ")";
+        EXPECT_NE(logs[0].find(processedLine), std::string::npos) << c.name << ": " << processedLine << "\n" << logs[0];
+    }
 }
 
 namespace

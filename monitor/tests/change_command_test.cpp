@@ -50,9 +50,12 @@ TEST(ChangeCommand, FailuresNameTheCommandAndTheExitCode)
               "Command \"echo line; exit 1\" failed.\n\nExit code 1: line");
     EXPECT_EQ(fileErrorText([] { executeChangeCommand(native("kill -9 $$"), native("/p"), L"Update"); }),
               "Command \"kill -9 $$\" failed.\n\nExit code 137");
-    // the command as run: %change_path% already turned into its reference
+    // the command as run: %change_path% already turned into its reference, whose quotes stand alone
     EXPECT_EQ(fileErrorText([] { executeChangeCommand(native("exit 2 %change_path%"), native("/p"), L"Update"); }),
-              "Command \"exit 2 \"$change_path\"\" failed.\n\nExit code 2");
+              "Command exit 2 \"$change_path\" failed.\n\nExit code 2");
+    // a job started through its launcher, each path in quotes of its own
+    EXPECT_EQ(fileErrorText([] { executeChangeCommand(native("\"/bin/false\" \"/home/kim/Weekly.mwr_batch\""), native("/p"), L"Update"); }),
+              "Command \"/bin/false\" \"/home/kim/Weekly.mwr_batch\" failed.\n\nExit code 1");
 }
 
 namespace

@@ -62,7 +62,7 @@ void runCommandLines(const PathString& cmdPhrase, const std::vector<PathString>&
         }
         catch (const kiv::SysError& e)
         {
-            throw kiv::FileError(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quotePath(commandLine)), e.toString());
+            throw kiv::FileError(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quoteCommand(commandLine)), e.toString());
         }
 }
 }

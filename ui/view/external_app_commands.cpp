@@ -220,7 +220,7 @@ kiv::FileError getExternalAppFailure(const PathString& cmdPhrase, const PathStri
     std::wstring details = phrase.empty() ? exitCode : phrase + L": " + exitCode;
     if (!output.empty())
         details += L" [" + output + L"]";
-    return kiv::FileError(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quotePath(commandLine)), details);
+    return kiv::FileError(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quoteCommand(commandLine)), details);
 }
 
 std::optional<SelectedItem> getShowInFileManagerItem(bool leftSide, const std::vector<FileSystemObject*>& selectionLeft,

@@ -214,7 +214,9 @@ std::array<std::wstring, 3> getVersioningNamingExample(VersioningStyle style)
 {
     using kiv::translate;
     const std::wstring separator(1, static_cast<wchar_t>(kiv::FILE_NAME_SEPARATOR));
-    const std::wstring folderFile = separator + translate(L"Folder") + separator + translate(L"File") + L".doc";
+    // A document in the user's Documents folder, named as a Linux desktop names its files.
+    const std::wstring extension = L".odt";
+    const std::wstring folderFile = separator + translate(L"Documents") + separator + translate(L"report") + extension;
     switch (style)
     {
         case VersioningStyle::replace:
@@ -222,7 +224,7 @@ std::array<std::wstring, 3> getVersioningNamingExample(VersioningStyle style)
         case VersioningStyle::timestampFolder:
             return {separator, translate(L"YYYY-MM-DD hhmmss"), folderFile + L" "};
         case VersioningStyle::timestampFile:
-            return {folderFile + L" ", translate(L"YYYY-MM-DD hhmmss"), L".doc"};
+            return {folderFile + L" ", translate(L"YYYY-MM-DD hhmmss"), extension};
     }
     return {};
 }

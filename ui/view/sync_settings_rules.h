@@ -87,6 +87,7 @@ struct VersioningLimitStates
 VersioningLimitStates getVersioningLimitStates(bool pageEnabled, VersioningStyle style, const VersioningLimitControls& limits);
 
 // The three example labels under the naming choice.
+//   timestampFile => {"/Documents/report.odt ", "YYYY-MM-DD hhmmss", ".odt"}
 std::array<std::wstring, 3> getVersioningNamingExample(VersioningStyle style);
 
 struct SyncPageState

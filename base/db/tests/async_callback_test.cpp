@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <map>
 #include <stdexcept>
@@ -160,6 +161,42 @@ TEST(AsyncCallback, countsPendingAtAllDoneAreStillForwarded)
     EXPECT_EQ(forwarded, (ProgressStats{3, 100}));
     EXPECT_EQ(callback.processed, (ProgressStats{3, 100}));
     EXPECT_EQ(callback.total, (ProgressStats{1, 10}));
+}
+
+// A run stopped in the middle of a pass: the amounts the workers added since the last refresh are
+// done work, whichever way the pump is left.
+TEST(AsyncCallback, countsAddedBeforeThePumpIsLeftByAnExceptionAreForwarded)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(AsyncCallback& acb)> worker; // after the amounts; may wait for an answer
+        std::chrono::milliseconds updateInterval;
+        bool cancels; // else the task's failure leaves the pump
+    } cases[] = {
+        {"an error answered with a cancel", [](AsyncCallback& acb) { acb.reportError({L"E", {}, 0}); }, 10s, true},
+        {"a warning answered with a cancel", [](AsyncCallback& acb) { bool active = true; acb.reportWarning(L"W", active); }, 10s, true},
+        {"a log message whose refresh cancels", [](AsyncCallback& acb) { acb.logInfo(L"copied"); }, 10s, true},
+        {"a status refresh that cancels", [](AsyncCallback&) {}, 1ms, true},
+        {"a task's failure", [](AsyncCallback& acb) { acb.reportTaskFailure(std::make_exception_ptr(std::runtime_error("oom"))); }, 10s, false},
+    };
+    for (const auto& c : cases)
+    {
+        AsyncCallback acb;
+        acb.updateDataProcessed(2, 300);
+        acb.updateDataTotal(1, 10);
+        RecordingCallback callback;
+        callback.cancelAtCall = 1;
+        {
+            kiv::InterruptibleThread worker([&] { c.worker(acb); });
+            if (c.cancels)
+                EXPECT_THROW(acb.pumpUntilDone(c.updateInterval, callback), CancelProcess) << c.name;
+            else
+                EXPECT_THROW(acb.pumpUntilDone(c.updateInterval, callback), std::runtime_error) << c.name;
+        } // a waiting worker is stopped and joined here
+        EXPECT_EQ(callback.processed, (ProgressStats{2, 300})) << c.name;
+        EXPECT_EQ(callback.total, (ProgressStats{1, 10})) << c.name;
+    }
 }
 
 TEST(AsyncCallback, firstTaskFailureIsRethrownOnTheStartingThread)

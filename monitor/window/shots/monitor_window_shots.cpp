@@ -57,7 +57,7 @@ wxTopLevelWindow* makeCommandErrorShot()
     kiv::ensureShotImages();
     return new kiv::StandardPopupDialog(
         nullptr, kiv::DialogInfoType::error,
-        kiv::PopupDialogCfg().setMainText(L"Command \"\"/opt/Mirrorwright/Mirrorwright\" \"/home/kim/Weekly.mwr_batch\"\" failed.\n\nExit code 1"), L"",
+        kiv::PopupDialogCfg().setMainText(L"Command \"/opt/Mirrorwright/Mirrorwright\" \"/home/kim/Weekly.mwr_batch\" failed.\n\nExit code 1"), L"",
         L"", L"");
 }
 

@@ -103,6 +103,7 @@ TEST(AboutDlg, ShowsTheBuildLineAndOpensItsLinks)
     const std::wstring line = dialog.m_staticTextVersion->GetLabelText().ToStdWstring();
     EXPECT_EQ(line, buildInfoLine());
     EXPECT_EQ(line.rfind(L"Version: " + getVersionText() + L" \u2022 \u200E" + getBuildArchitectureText() + L" \u2022 ", 0), 0u) << line;
+    EXPECT_NE(line.find(sizeof(void*) == 8 ? L"\u200E64-bit \u2022 " : L"\u200E32-bit \u2022 "), std::wstring::npos) << line;
     EXPECT_TRUE(dialog.m_staticTextBuild->GetLabelText().empty());
     EXPECT_EQ(dialog.m_bpButtonEmail->GetToolTipText(), L"mailto:" + contactEmailAddress());
     EXPECT_EQ(dialog.GetTitle(), "About");

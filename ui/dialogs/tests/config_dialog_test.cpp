@@ -309,6 +309,10 @@ TEST_F(ConfigDialogTest, syncPageDirectionsAndVersioningLimits)
     dialog->versioningFolderBox->ChangeValue(L"/srv/v");
     dialog->versioningStyleChoice->SetSelection(2);
     click(*dialog->versioningStyleChoice, wxEVT_CHOICE);
+    // the example names a file as a Linux desktop would, the stamp before its extension
+    EXPECT_EQ(dialog->versionPreviewPrefixLabel->GetLabelText() + dialog->versionPreviewStampLabel->GetLabelText() +
+                  dialog->versionPreviewSuffixLabel->GetLabelText(),
+              L"/Documents/report.odt YYYY-MM-DD hhmmss.odt");
     dialog->versionLastDaysCheck->SetValue(true);
     dialog->versionMinCountCheck->SetValue(true);
     dialog->versionMaxCountCheck->SetValue(true);

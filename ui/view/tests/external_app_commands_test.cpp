@@ -134,7 +134,7 @@ TEST(ExternalAppCommands, aFailedCommandNamesLineExitCodeAndOutput)
     const PathString line("false '/d/a b'");
     const kiv::ShellCommandResult result = kiv::runShellCommand(PathString("echo ' oops ' >&2; exit 1"), std::nullopt);
     EXPECT_EQ(getExternalAppFailure(P("false %item_path%"), line, result).toString(),
-              L"Command \"false '/d/a b'\" failed.\n\nfalse %item_path%: Exit code 1 [oops]");
+              L"Command false '/d/a b' failed.\n\nfalse %item_path%: Exit code 1 [oops]");
     EXPECT_EQ(getExternalAppFailure(P("x"), P("x"), {2, L"  "}).toString(), L"Command \"x\" failed.\n\nx: Exit code 2");
 }
 

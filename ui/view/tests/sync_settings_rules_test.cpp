@@ -153,9 +153,9 @@ TEST(SyncSettingsRules, descriptionsAndExamples)
     EXPECT_EQ(getSyncVariantDescription(static_cast<SyncVariant>(-1)), L"Error");
 
     using Example = std::array<std::wstring, 3>;
-    EXPECT_EQ(getVersioningNamingExample(VersioningStyle::replace), (Example{L"/Folder/File.doc", L"", L""}));
-    EXPECT_EQ(getVersioningNamingExample(VersioningStyle::timestampFolder), (Example{L"/", L"YYYY-MM-DD hhmmss", L"/Folder/File.doc "}));
-    EXPECT_EQ(getVersioningNamingExample(VersioningStyle::timestampFile), (Example{L"/Folder/File.doc ", L"YYYY-MM-DD hhmmss", L".doc"}));
+    EXPECT_EQ(getVersioningNamingExample(VersioningStyle::replace), (Example{L"/Documents/report.odt", L"", L""}));
+    EXPECT_EQ(getVersioningNamingExample(VersioningStyle::timestampFolder), (Example{L"/", L"YYYY-MM-DD hhmmss", L"/Documents/report.odt "}));
+    EXPECT_EQ(getVersioningNamingExample(VersioningStyle::timestampFile), (Example{L"/Documents/report.odt ", L"YYYY-MM-DD hhmmss", L".odt"}));
 }
 
 TEST(SyncSettingsRules, nullFilterLetsEverythingThrough)
