@@ -1,17 +1,24 @@
-#include "base/log/log_redaction.h"
+#include "afs/secret_redaction.h"
 
 #include "kiv/string_tools.h"
+#include "kiv/utf.h"
 
 namespace
 {
-// A secret ends where a phrase option, white space, a quote or markup begins.
-bool endsSecret(char ch)
+constexpr std::string_view stars = "***";
+
+// A stored password is Base64: it ends where a phrase option, white space, a quote or markup begins.
+bool endsStoredPassword(char ch)
 {
     return ch == '|' || ch == '"' || ch == '\'' || ch == '<' || ch == '>' || static_cast<unsigned char>(ch) <= ' ';
 }
 
-// The end of a server part: before the path, the options or the end of the phrase.
-bool endsAuthority(char ch) { return ch == '/' || endsSecret(ch); }
+// The end of a server name after the user information: the path, the options, white space, quotes, markup.
+bool endsServerName(char ch) { return ch == '/' || ch == '\\' || endsStoredPassword(ch); }
+
+bool isAsciiLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
+
+bool isSchemeChar(char ch) { return isAsciiLetter(ch) || (ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == '.'; }
 
 void redactStoredPasswords(std::string& text)
 {
@@ -20,37 +27,59 @@ void redactStoredPasswords(std::string& text)
     {
         pos += key.size();
         size_t end = pos;
-        while (end < text.size() && !endsSecret(text[end]))
+        while (end < text.size() && !endsStoredPassword(text[end]))
             ++end;
-        text.replace(pos, end - pos, "***");
-        pos += 3;
+        text.replace(pos, end - pos, stars);
+        pos += stars.size();
     }
+}
+
+// Where the user information of the address whose scheme ends with the ':' at 'colon' starts, or npos
+// when no address starts there. FTP and SFTP phrases may leave out the slashes or write '\' for them.
+size_t userInfoStart(std::string_view text, size_t colon)
+{
+    size_t scheme = colon;
+    while (scheme > 0 && isSchemeChar(text[scheme - 1]))
+        --scheme;
+    while (scheme < colon && !isAsciiLetter(text[scheme])) // a scheme starts with a letter
+        ++scheme;
+    if (scheme == colon)
+        return std::string_view::npos;
+
+    const std::string_view name = text.substr(scheme, colon - scheme);
+    const bool serverPhrase = kiv::equalAsciiNoCase(name, std::string_view("ftp")) || kiv::equalAsciiNoCase(name, std::string_view("sftp"));
+    size_t start = colon + 1;
+    if (!serverPhrase && text.substr(start, 2) != "//")
+        return std::string_view::npos;
+    while (start < text.size() && (text[start] == '/' || text[start] == '\\'))
+        ++start;
+    return start;
 }
 
 void redactAddressPasswords(std::string& text)
 {
-    for (size_t pos = 0; pos + 4 <= text.size(); ++pos)
+    for (size_t colon = text.find(':'); colon != std::string::npos; colon = text.find(':', colon + 1))
     {
-        if (!kiv::equalAsciiNoCase(std::string_view(text).substr(pos, 4), std::string_view("ftp:")))
+        const size_t start = userInfoStart(text, colon);
+        if (start == std::string::npos)
             continue;
-        size_t start = pos + 4; // "ftp:" also finds "sftp:"
-        while (start < text.size() && text[start] == '/')
-            ++start;
-        size_t end = start;
-        while (end < text.size() && !endsAuthority(text[end]))
-            ++end;
-        // user:password@server; a password may itself hold ':' or '@', so the last '@' ends it
-        const size_t at = text.rfind('@', end == start ? start : end - 1);
-        if (at != std::string::npos && at >= start && at < end)
-        {
-            const size_t colon = text.find(':', start);
-            if (colon != std::string::npos && colon < at)
-            {
-                text.replace(colon + 1, at - colon - 1, "***");
-                end = colon + 1 + 3;
-            }
-        }
-        pos = end == 0 ? 0 : end - 1;
+        const size_t scopeEnd = std::min({text.find_first_of("\r\n", start), text.find("://", start), text.size()});
+        size_t at = text.find('@', start);
+        if (at >= scopeEnd)
+            continue;
+        const size_t passwordStart = text.find(':', start);
+        if (passwordStart >= at)
+            continue; // a user without a password
+        if (text.find_first_of("/\\", start) < passwordStart)
+            continue; // the address's path began before the ':': "ftp://host/a:b@c" names a folder
+        // A raw '@' in the password: the server name, up to its path, holds none.
+        size_t serverEnd = at + 1;
+        while (serverEnd < scopeEnd && !endsServerName(text[serverEnd]))
+            ++serverEnd;
+        at = text.rfind('@', serverEnd - 1);
+
+        text.replace(passwordStart + 1, at - passwordStart - 1, stars);
+        colon = passwordStart + stars.size();
     }
 }
 }
@@ -63,4 +92,11 @@ std::string mrq::redactSecrets(std::string_view text)
     redactStoredPasswords(result);
     redactAddressPasswords(result);
     return result;
+}
+
+std::wstring mrq::redactSecrets(const std::wstring& text)
+{
+    if (text.find(L':') == std::wstring::npos && text.find(L"pass64=") == std::wstring::npos)
+        return text;
+    return kiv::utfConvert<std::wstring>(redactSecrets(std::string_view(kiv::utfConvert<std::string>(text))));
 }
