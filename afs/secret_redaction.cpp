@@ -63,23 +63,26 @@ void redactAddressPasswords(std::string& text)
         const size_t start = userInfoStart(text, colon);
         if (start == std::string::npos)
             continue;
-        const size_t scopeEnd = std::min({text.find_first_of("\r\n", start), text.find("://", start), text.size()});
-        size_t at = text.find('@', start);
-        if (at >= scopeEnd)
+        // Searched within the address's scope only: long texts hold many addresses.
+        const size_t scopeEnd = std::min(text.find_first_of("\r\n", start), text.find("://", start));
+        const std::string_view scope = std::string_view(text).substr(start, scopeEnd == std::string::npos ? std::string::npos : scopeEnd - start);
+        size_t at = scope.find('@');
+        if (at == std::string_view::npos)
             continue;
-        const size_t passwordStart = text.find(':', start);
-        if (passwordStart >= at)
+        const std::string_view userInfo = scope.substr(0, at);
+        const size_t passwordStart = userInfo.find(':');
+        if (passwordStart == std::string_view::npos)
             continue; // a user without a password
-        if (text.find_first_of("/\\", start) < passwordStart)
+        if (userInfo.find_first_of("/\\") < passwordStart)
             continue; // the address's path began before the ':': "ftp://host/a:b@c" names a folder
         // A raw '@' in the password: the server name, up to its path, holds none.
         size_t serverEnd = at + 1;
-        while (serverEnd < scopeEnd && !endsServerName(text[serverEnd]))
+        while (serverEnd < scope.size() && !endsServerName(scope[serverEnd]))
             ++serverEnd;
-        at = text.rfind('@', serverEnd - 1);
+        at = scope.rfind('@', serverEnd - 1);
 
-        text.replace(passwordStart + 1, at - passwordStart - 1, stars);
-        colon = passwordStart + stars.size();
+        text.replace(start + passwordStart + 1, at - passwordStart - 1, stars);
+        colon = start + passwordStart + stars.size();
     }
 }
 }
