@@ -81,8 +81,11 @@ void redactAddressPasswords(std::string& text)
             ++serverEnd;
         at = scope.rfind('@', serverEnd - 1);
 
-        text.replace(start + passwordStart + 1, at - passwordStart - 1, stars);
-        colon = start + passwordStart + stars.size();
+        const size_t hidden = at - passwordStart - 1;
+        text.replace(start + passwordStart + 1, hidden, stars);
+        // On after the server name: what it holds is no address of its own, and a redaction in it
+        // would change where this one's server name ends.
+        colon = start + serverEnd + stars.size() - hidden - 1;
     }
 }
 }

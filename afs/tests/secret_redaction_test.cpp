@@ -17,9 +17,14 @@ TEST(SecretRedaction, secretsOfPathPhrasesBecomeStars)
         {"ftp:", "ftp:"},
         {"C:\\data\\a:b@c mailto:a:b@c", "C:\\data\\a:b@c mailto:a:b@c"},
         {"no secret at all", "no secret at all"},
+        // what a server name holds is no address of its own
+        {"sftp:\\sftp:\\\\me:p@sftp::\\sftp:\\\\me:p@h\\", "sftp:\\sftp:***@sftp::\\sftp:\\\\me:***@h\\"},
     };
     for (const auto& [text, expected] : cases)
+    {
         EXPECT_EQ(mrq::redactSecrets(text), expected) << text;
+        EXPECT_EQ(mrq::redactSecrets(expected), expected) << "once is enough: " << text;
+    }
 }
 
 // The password of an address in a command or a message runs up to the '@', whatever it holds; every
