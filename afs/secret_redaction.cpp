@@ -18,7 +18,7 @@ bool endsServerName(char ch) { return ch == '/' || ch == '\\' || endsStoredPassw
 
 bool isAsciiLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 
-bool isSchemeChar(char ch) { return isAsciiLetter(ch) || (ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == '.'; }
+bool isSchemeChar(char ch) { return isAsciiLetter(ch) || kiv::isDigit(ch) || ch == '+' || ch == '-' || ch == '.'; }
 
 void redactStoredPasswords(std::string& text)
 {
