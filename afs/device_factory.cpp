@@ -1,5 +1,6 @@
 #include "afs/device_factory.h"
 
+#include "afs/secret_redaction.h"
 #include "kiv/file_error.h"
 #include "kiv/i18n.h"
 #include "kiv/protected.h"
@@ -64,7 +65,7 @@ PathPhraseHandler unavailablePhrases(DeviceKind kind)
     KIV_CHECK_CONTRACT(remote != std::end(remoteSchemes));
     const wchar_t* details = remote->notAvailable;
     return {acceptsScheme(remote->scheme), [details](const PathString& phrase) -> AbstractPath {
-                throw kiv::FileError(kiv::replaceCopy(kiv::translate(L"Cannot access %x."), L"%x", kiv::quotePath(phrase)),
+                throw kiv::FileError(kiv::replaceCopy(kiv::translate(L"Cannot access %x."), L"%x", kiv::quotePath(PathString(redactSecrets(phrase.view())))),
                                      kiv::translate(details));
             }};
 }

@@ -38,6 +38,17 @@ std::optional<PathString> decodeStoredPassword(const PathString& pass64)
     return PathString(bytes);
 }
 
+PathString formatPhraseUserPart(const PathString& userName, std::string_view rest)
+{
+    if (userName.empty())
+        return PathString(rest.find('@') == std::string_view::npos ? "" : "@");
+    PathString part = userName;
+    kiv::replace(part, '%', "%25");
+    kiv::replace(part, '@', "%40");
+    kiv::replace(part, ':', "%3A");
+    return part + "@";
+}
+
 PathString decodePercentEscapes(PathString text)
 {
     kiv::replace(text, "%40", '@');

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace mrq
 {
@@ -29,6 +30,13 @@ std::wstring decodeBase64Utf8(const PathString& text);
 //   decodeStoredPassword(encodeBase64("pw")) => "pw"
 PathString encodeStoredPassword(const PathString& password);
 std::optional<PathString> decodeStoredPassword(const PathString& pass64);
+
+// The user part of an FTP or SFTP phrase, which goes before the rest of the phrase (server, port,
+// path, options): the user name with "%" as "%25", then "@" as "%40", then ":" as "%3A", and "@".
+// Without a user name it is empty, or a lone "@" when the rest holds an "@": the readers take the
+// first "@" of a phrase for the end of its credentials.
+//   ("a@b", "host") => "a%40b@"        ("", "host/a@b") => "@"        ("", "host") => ""
+PathString formatPhraseUserPart(const PathString& userName, std::string_view rest);
 
 // Replaces, in this order and each everywhere: "%40" by "@", "%3A" and "%3a" by ":", "%25" by "%".
 PathString decodePercentEscapes(PathString text);

@@ -1,5 +1,6 @@
 #include "mirrorwright/headless_progress.h"
 
+#include "afs/secret_redaction.h"
 #include "base/log/log_text.h"
 #include "kiv/format_unit.h"
 #include "kiv/i18n.h"
@@ -45,7 +46,8 @@ std::wstring formatProgressLine(const Statistics& stats)
     if (errorStats.warningCount != 0)
         line += dash + kiv::translatePlural(L"1 warning", L"%x warnings", errorStats.warningCount);
 
-    if (const std::wstring status = kiv::replaceCopy(stats.currentStatusText(), L'\n', L' '); !status.empty())
+    // A status may name a folder by the phrase the user typed, with the password in it.
+    if (const std::wstring status = kiv::replaceCopy(redactSecrets(stats.currentStatusText()), L'\n', L' '); !status.empty())
         line += dash + status;
     return line;
 }

@@ -5,18 +5,6 @@
 
 namespace mrq
 {
-namespace
-{
-std::string escapeUserName(std::string_view user)
-{
-    std::string text(user);
-    kiv::replace(text, '%', "%25");
-    kiv::replace(text, '@', "%40");
-    kiv::replace(text, ':', "%3A");
-    return text;
-}
-}
-
 PathString formatFtpPathPhrase(const FtpLogin& login, const AfsPath& folder)
 {
     std::string rest;
@@ -37,12 +25,7 @@ PathString formatFtpPathPhrase(const FtpLogin& login, const AfsPath& folder)
     else if (!login.password->empty())
         rest += "|pass64=" + std::string(encodeStoredPassword(*login.password).view());
 
-    std::string phrase = "ftp://";
-    if (!login.user.empty())
-        phrase += escapeUserName(login.user.view()) + "@";
-    else if (rest.find('@') != std::string::npos)
-        phrase += "@"; // else the reader would take the text before that "@" for the user
-    return PathString(phrase + rest);
+    return PathString("ftp://") + formatPhraseUserPart(login.user, rest) + PathString(rest);
 }
 
 bool isFtpPathPhrase(const PathString& phrase)

@@ -16,41 +16,34 @@ PathString numberText(int number) { return PathString(std::to_string(number)); }
 
 PathString formatSftpPathPhrase(const SftpLogin& login, const AfsPath& afsPath)
 {
-    PathString phrase("sftp://");
-    if (!login.userName.empty())
-    {
-        PathString user = kiv::replaceCopy(login.userName, "%", "%25");
-        user = kiv::replaceCopy(user, "@", "%40");
-        user = kiv::replaceCopy(user, ":", "%3A");
-        phrase += user + "@";
-    }
+    PathString rest; // the phrase after its user part
     if (splitServerPort(login.server) && login.port > 0)
-        phrase += "[" + login.server + "]";
+        rest += "[" + login.server + "]";
     else
-        phrase += login.server;
+        rest += login.server;
     if (login.port > 0)
-        phrase += ":" + numberText(login.port);
+        rest += ":" + numberText(login.port);
     if (const PathString serverPath = toServerPath(afsPath); serverPath != "/")
-        phrase += serverPath;
+        rest += serverPath;
 
     if (login.timeoutSec != 10)
-        phrase += "|timeout=" + numberText(login.timeoutSec);
+        rest += "|timeout=" + numberText(login.timeoutSec);
     if (login.channelsPerConnection != 1)
-        phrase += "|chan=" + numberText(login.channelsPerConnection);
+        rest += "|chan=" + numberText(login.channelsPerConnection);
     if (login.useZlib)
-        phrase += "|zlib";
+        rest += "|zlib";
     if (login.authType == SftpAuthType::keyFile)
-        phrase += "|keyfile=" + login.keyFilePath;
+        rest += "|keyfile=" + login.keyFilePath;
     else if (login.authType == SftpAuthType::agent)
-        phrase += "|agent";
+        rest += "|agent";
     if (login.authType != SftpAuthType::agent)
     {
         if (!login.password)
-            phrase += "|pwprompt";
+            rest += "|pwprompt";
         else if (!login.password->empty())
-            phrase += "|pass64=" + encodeStoredPassword(*login.password);
+            rest += "|pass64=" + encodeStoredPassword(*login.password);
     }
-    return phrase;
+    return PathString("sftp://") + formatPhraseUserPart(login.userName, rest.view()) + rest;
 }
 
 bool isSftpPathPhrase(const PathString& phrase)

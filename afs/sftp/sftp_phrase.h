@@ -1,11 +1,11 @@
 // The path phrase of an SFTP folder: "sftp://[user@]server[:port]/path" followed by "|option"s for
 // what differs from the login's defaults. Writing and reading never fail; the reader is lenient
 // (unknown options ignored, malformed numbers read as their leading digits or 0). A password is never
-// written in clear: until the per-user secret store protects it, a phrase keeps no password and says
-// "pwprompt", so the password stays in the memory of the running process. A "pass64=" option of an
+// written in clear: "pass64=" holds it sealed by the per-user secret store. A "pass64=" option of an
 // older phrase is still read (plain Base64 of the UTF-8 bytes).
 //
 //   ({"host", 0, "a@b"}, root)                => "sftp://a%40b@host"
+//   ({"host", 0, ""}, a@b)                    => "sftp://@host/a@b" (reads back the same)
 //   ({"::1", 22, ""}, a/b)                    => "sftp://[::1]:22/a/b"
 //   "sftp://u:pw@host/x|pwprompt"             => user "u", password none, path x
 //   "sftp://host|keyfile=~/.ssh/id"           => key-file login, key path $HOME/.ssh/id

@@ -71,6 +71,22 @@ TEST(DeviceFactory, phrasesGoToTheFirstEntryThatAcceptsThem)
         EXPECT_EQ(route(phrase), expected) << phrase;
 }
 
+TEST(DeviceFactory, anUnavailableBackEndNamesThePhraseWithoutItsPassword)
+{
+    for (const char* phrase : {"ftp://me:pa/ss w@host/dir", "sftp://me:pa|ss@host/dir"})
+        try
+        {
+            createAbstractPath(phrase);
+            ADD_FAILURE() << phrase;
+        }
+        catch (const kiv::FileError& e)
+        {
+            const std::wstring text = e.toString();
+            EXPECT_TRUE(text.find(L"://me:***@host/dir\".") != std::wstring::npos) << text;
+            EXPECT_EQ(text.find(L"pa"), std::wstring::npos) << text;
+        }
+}
+
 TEST(DeviceFactory, eachCallMakesANewDeviceForAnEqualPath)
 {
     LocalEntryScope local;

@@ -1,6 +1,7 @@
 #include "base/compare/base_folders.h"
 
 #include "afs/device_factory.h"
+#include "afs/secret_redaction.h"
 #include "base/item_progress.h"
 #include "kiv/i18n.h"
 #include "kiv/protected.h"
@@ -54,7 +55,7 @@ std::vector<AbstractPath> resolvePhrases(const std::vector<PathString>& phrases,
     while (resolved.wait_for(25ms) != std::future_status::ready)
     {
         const PathString phrase = currentPhrase->access([](const PathString& current) { return current; });
-        callback.updateStatus(kiv::translate(L"Normalizing folder paths...") + L" " + kiv::utfConvert<std::wstring>(phrase));
+        callback.updateStatus(kiv::translate(L"Normalizing folder paths...") + L" " + redactSecrets(kiv::utfConvert<std::wstring>(phrase)));
     }
     return resolved.get();
 }

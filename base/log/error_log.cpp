@@ -1,7 +1,7 @@
 #include "base/log/error_log.h"
 
 #include "base/config/config_file.h"
-#include "base/log/log_redaction.h"
+#include "afs/secret_redaction.h"
 #include "kiv/time.h"
 #include "kiv/xml_doc.h"
 #include "kiv/xml_file.h"

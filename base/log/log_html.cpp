@@ -1,6 +1,6 @@
 #include "base/log/log_html.h"
 
-#include "base/log/log_redaction.h"
+#include "afs/secret_redaction.h"
 #include "base/time_compare.h"
 #include "kiv/format_unit.h"
 #include "kiv/i18n.h"

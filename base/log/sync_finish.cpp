@@ -2,6 +2,7 @@
 
 #include "afs/device_factory.h"
 #include "afs/path_macros.h"
+#include "afs/secret_redaction.h"
 #include "base/config/program_folders.h"
 #include "base/log/email_notify.h"
 
@@ -55,6 +56,9 @@ void runPostSyncCommand(const std::wstring& commandPhrase, const LogMessageFn& l
         kiv::utfConvert<std::wstring>(expandMacros(kiv::utfConvert<PathString>(commandPhrase))))));
     if (command.empty())
         return;
+    // What is logged is also shown (progress window, popups, standard error): the command and its
+    // output may carry the password of an address.
+    const auto log = [&](const std::wstring& message, kiv::MessageType type) { logMessage(redactSecrets(message), type); };
     const std::wstring executing = kiv::translate(L"Executing command:") + L" " + command;
     try
     {
@@ -65,16 +69,16 @@ void runPostSyncCommand(const std::wstring& commandPhrase, const LogMessageFn& l
             const std::wstring output(kiv::trimCopy(std::wstring_view(result.output)));
             throw kiv::SysError(exitCodeText + (output.empty() ? L"" : L": " + output));
         }
-        logMessage(executing + L" [" + exitCodeText + L"]", kiv::MessageType::info);
+        log(executing + L" [" + exitCodeText + L"]", kiv::MessageType::info);
     }
     catch (const kiv::SysErrorTimeOut&) // still running: it goes on alone and is no error
     {
-        logMessage(executing, kiv::MessageType::info);
+        log(executing, kiv::MessageType::info);
     }
     catch (const kiv::SysError& e)
     {
-        logMessage(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quoteCommand(command)) + L"\n\n" + e.toString(),
-                   kiv::MessageType::error);
+        log(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quoteCommand(command)) + L"\n\n" + e.toString(),
+            kiv::MessageType::error);
     }
 }
 

@@ -321,6 +321,45 @@ TEST(BatchRun, EveryErrorAndWarningIsALineOfItsOwnOnStandardError)
     }
 }
 
+// Passwords in a folder phrase and in the addresses of a failing command (its text and its output)
+// reach neither standard error nor the HTML log, whatever characters they hold.
+TEST(BatchRun, NoPasswordReachesStandardErrorOrTheLog)
+{
+    const std::vector<std::string> quotedAddresses = {
+        "'ftp://bob:pa/ss@127.0.0.1:1/x'", "'ftp://bob:my secret@127.0.0.1:1/x'", "'ftp://bob:pa|ss@127.0.0.1:1/x'",
+        "'ftp://bob:pa\"ss@127.0.0.1:1/x'", "\"ftp://bob:pa'ss@127.0.0.1:1/x\"", "'ftp://bob:p<w>@127.0.0.1:1/x'",
+        "'ftp://bob:pa\tss@127.0.0.1:1/x'", "'ftp://bob:p%40ss@127.0.0.1:1/x'"};
+    std::string command = "printf '%s\\n'";
+    for (const std::string& address : quotedAddresses)
+        command += " " + address;
+    command += "; exit 1";
+
+    TestInstallation inst;
+    makeSource(inst);
+    GlobalConfig global = inst.makeGlobalConfig();
+    global.logFormat = LogFileFormat::html;
+    inst.writeGlobalConfig(global, inst.configFolder() + "/GlobalSettings.xml");
+    MwrBatchConfig job = inst.makeJob(inst / "L", inst / "R");
+    job.guiCfg.mainCfg.firstPair.folderPhraseRight = PathString("ftp://bob:pa/ss w@127.0.0.1:1/x");
+    job.guiCfg.mainCfg.ignoreErrors = true;
+    job.guiCfg.mainCfg.postSyncCommand = kiv::utfConvert<std::wstring>(command);
+
+    const ProcessResult r = inst.run({inst.writeJob("job.mwr_batch", job)});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    const std::vector<std::string> logs = inst.logFiles(inst.logFolder());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("Command"), std::string::npos) << logs[0];
+
+    // Every "bob:" that is shown is followed by the stars: none by what came after it.
+    for (const std::string& text : {r.err, logs[0]})
+    {
+        size_t shown = 0;
+        for (size_t pos = text.find("bob:"); pos != std::string::npos; pos = text.find("bob:", pos + 1), ++shown)
+            EXPECT_EQ(text.substr(pos, 8), "bob:***@") << text;
+        EXPECT_GE(shown, 2 * quotedAddresses.size()) << "the command and its output\n" << text;
+    }
+}
+
 // A job that would wait for a user runs as one that needs none, and says so first in its log.
 TEST(BatchRun, JobNeedingAUserRunsWithAutoCloseAndStopAtFirstError)
 {

@@ -124,6 +124,16 @@ TEST_F(HeadlessProgressTest, lineShowsFiguresCountsAndStatus)
     EXPECT_EQ(writes.back(), "Stop requested... \u2013 2 items\n");
 }
 
+// A status may name a folder by its phrase: the line shows no password, stored or typed.
+TEST_F(HeadlessProgressTest, statusShowsNoPassword)
+{
+    stats.phase = ProcessPhase::scanning;
+    stats.status = L"Normalizing folder paths... ftp://bob:pa/ss w@127.0.0.1:1/x\nsftp://me@h/d|pass64=c2VjcmV0";
+    auto sink = makeSink(false);
+    sink->initNewPhase(-1, -1, ProcessPhase::scanning);
+    EXPECT_EQ(writes.back(), "Scanning... \u2013 Normalizing folder paths... ftp://bob:***@127.0.0.1:1/x sftp://me@h/d|pass64=***\n");
+}
+
 TEST_F(HeadlessProgressTest, closeWritesTheResultAndGivesNoRectangle)
 {
     auto sink = makeSink(true);

@@ -63,6 +63,56 @@ TEST(BaseFolders, SlowResolutionShowsThePhrase)
                                   L"/y\n\nThe folders are created automatically when needed.");
 }
 
+// An FTP server that answers late: its phrases resolve slowly, into a folder of a MemFs volume.
+class SlowFtpPhrases
+{
+public:
+    explicit SlowFtpPhrases(const std::string& volume)
+        : previous_(registerBackEnd({DeviceKind::ftp, {
+              [](const PathString& phrase) { return phrase.view().starts_with("ftp:"); },
+              [volume](const PathString&) {
+                  std::this_thread::sleep_for(80ms);
+                  return MemFs::makePath(volume, PathString("x"));
+              },
+          }, {}, {}}))
+    {
+    }
+    ~SlowFtpPhrases() { registerBackEnd(previous_); }
+    SlowFtpPhrases(const SlowFtpPhrases&) = delete;
+    SlowFtpPhrases& operator=(const SlowFtpPhrases&) = delete;
+
+private:
+    BackEnd previous_;
+};
+
+TEST(BaseFolders, SlowResolutionShowsThePhraseWithoutItsPassword)
+{
+    const std::string vol = test::uniqueVolumeName("server");
+    const MemFs fs(vol);
+    fs.addFolder(PathString("x"));
+    const SlowFtpPhrases server(vol);
+
+    const std::vector<std::string> passwords = {"pa/ss", "my secret", "pa|ss", "pa\"ss", "pa'ss", "p<w>", "pa\tss", "p%40ss"};
+    std::vector<FolderPairCfg> pairs;
+    for (const std::string& password : passwords)
+        pairs.push_back(pair("ftp://bob:" + password + "@127.0.0.1:1/x", "ftp://bob@127.0.0.1:1/x|pass64=c2VjcmV0"));
+    test::RecordingCallback cb;
+    WarningDialogs warnings;
+    initializeBaseFolders(pairs, {}, {}, warnings, cb);
+
+    int normalizing = 0;
+    for (const std::wstring& s : cb.statusTexts)
+    {
+        if (!s.starts_with(L"Normalizing folder paths... "))
+            continue;
+        ++normalizing;
+        EXPECT_TRUE(s == L"Normalizing folder paths... ftp://bob:***@127.0.0.1:1/x" ||
+                    s == L"Normalizing folder paths... ftp://bob@127.0.0.1:1/x|pass64=***")
+            << kiv::utfConvert<std::string>(s);
+    }
+    EXPECT_GT(normalizing, 0) << "each phrase takes longer than a status refresh";
+}
+
 TEST(BaseFolders, FailedChecksAreOneQuestionAndRetryResolvesEveryPhraseAgain)
 {
     MemPhrases phrases;
