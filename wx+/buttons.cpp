@@ -1,6 +1,7 @@
 #include "wx+/buttons.h"
 
 #include "kiv/dpi_scale.h"
+#include "wx+/color_theme.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/image_tools.h"
 #include "wx+/shown_pictures.h"
@@ -44,6 +45,26 @@ BitmapTextButton::BitmapTextButton(wxWindow* parent, wxWindowID id, const wxStri
     wxBitmapButton(parent, id, wxNullBitmap, pos, size, style, validator, name)
 {
     SetLabel(label);
+}
+
+ChosenPlateColours getChosenPlateColours(bool dark)
+{
+    if (dark)
+        return {{28, 56, 90}, {61, 133, 198}, {218, 218, 218}};
+    return {{204, 228, 248}, {121, 188, 237}, {0, 0, 0}};
+}
+
+ChosenPlateColours getChosenPlateColours()
+{
+    return getChosenPlateColours(isDarkAppearance());
+}
+
+wxImage pictureOnChosenPlate(const wxImage& picture)
+{
+    if (!isDarkAppearance())
+        return picture;
+    // A little above the least, which the lightened pixels' 8-bit rounding would otherwise miss.
+    return liftForDarkBackground(picture, getChosenPlateColours(true).plate, minPictureContrast + 0.5);
 }
 
 ToggleButton::ToggleButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& pos, const wxSize& size, long style,

@@ -33,6 +33,22 @@ public:
                      const wxString& name = wxASCII_STR(wxButtonNameStr));
 };
 
+// The plate under the chosen one of a row of option buttons, its frame and the caption on it: a light
+// blue plate under black text in the light theme, a deep blue one under light text in the dark theme,
+// where a light plate glared; the caption keeps 4.5:1 on the plate.
+struct ChosenPlateColours
+{
+    wxColour plate;
+    wxColour frame;
+    wxColour text;
+};
+ChosenPlateColours getChosenPlateColours(bool dark);
+// For the theme shown.
+ChosenPlateColours getChosenPlateColours();
+// The theme's drawing of a picture made to stand out at least 3:1 on the theme's plate: in the dark theme the
+// pixels too close to the plate are lightened, as a small icon's dark rim would vanish on it.
+wxImage pictureOnChosenPlate(const wxImage& picture);
+
 class ToggleButton : public wxBitmapButton
 {
 public:

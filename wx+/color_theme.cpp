@@ -50,9 +50,9 @@ std::optional<wxColour> darkPaletteColour(wxSystemColour index)
         case wxSYS_COLOUR_3DLIGHT:
             return wxColour(119, 119, 119);
         case wxSYS_COLOUR_INFOTEXT:
-            return wxColour(87, 87, 87);
-        case wxSYS_COLOUR_INFOBK:
-            return wxColour(241, 242, 247);
+            return wxColour(218, 218, 218);
+        case wxSYS_COLOUR_INFOBK: // a little lighter than the window, so that a tooltip stands out from it
+            return wxColour(45, 47, 53);
         case wxSYS_COLOUR_HOTLIGHT:
             return wxColour(69, 69, 69);
         case wxSYS_COLOUR_MENUBAR:

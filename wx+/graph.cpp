@@ -17,7 +17,6 @@ wxDEFINE_EVENT(EVENT_GRAPH_SELECTION, GraphSelectEvent);
 namespace
 {
 const wxColour selectionFrameColour(51, 153, 255);
-const wxColour selectionInsideColour(168, 202, 236);
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 bool hasFiniteExtent(double min, double max)
@@ -71,6 +70,21 @@ wxRect selectionRect(const GraphSelection& selection, GraphSelectionMode mode, c
     }
     return wxRect();
 }
+}
+
+wxColour getCurveFillColor(bool dark)
+{
+    return dark ? wxColour(34, 62, 104) : wxColour(205, 225, 250);
+}
+
+wxColour getCurveFillColor()
+{
+    return getCurveFillColor(isDarkAppearance());
+}
+
+wxColour getSelectionFillColor(bool dark)
+{
+    return dark ? wxColour(44, 78, 122) : wxColour(168, 202, 236);
 }
 
 wxColour getCurveColor(size_t index)
@@ -414,7 +428,7 @@ void Graph2D::render(wxDC& dc)
         }
     }
     for (const wxRect& rect : scene_.selections)
-        drawFilledRectangle(dc, rect, selectionInsideColour, selectionFrameColour, dipToPixels(1));
+        drawFilledRectangle(dc, rect, getSelectionFillColor(isDarkAppearance()), selectionFrameColour, dipToPixels(1));
     for (const wxRect& rect : scene_.gridLines)
         clearArea(dc, rect, attributes_.frameColor);
     for (const GraphScene::Text& label : scene_.labels)

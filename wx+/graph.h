@@ -72,6 +72,11 @@ struct GraphSelection
 
 // Index modulo 10 into the table of automatic curve colours.
 wxColour getCurveColor(size_t index);
+// A fill under a curve that the graph's texts keep reading on (4.5:1): a pale blue in the light theme,
+// a deep one in the dark theme. The selection drawn with the mouse fills its box alike.
+wxColour getCurveFillColor(bool dark);
+wxColour getCurveFillColor(); // for the theme shown
+wxColour getSelectionFillColor(bool dark);
 
 class GraphSelectEvent : public wxEvent
 {

@@ -119,13 +119,25 @@ wxColour getGridLineColour()
     return toolkit->systemColour(wxSYS_COLOUR_BTNFACE);
 }
 
+SelectionColours getSelectionColours(bool dark)
+{
+    if (dark)
+        return {{38, 80, 160}, {30, 52, 100}, {255, 255, 255}};
+    return {{137, 172, 255}, {225, 234, 255}, {0, 0, 0}};
+}
+
+SelectionColours getSelectionColours()
+{
+    return getSelectionColours(isDarkAppearance());
+}
+
 wxRect drawColumnLabelBackground(wxDC& dc, const wxRect& rect, bool highlighted)
 {
     const int line = dipToPixels(1);
     if (highlighted && isDarkAppearance())
         verticalGradient(dc, rect, getSysColor(wxSYS_COLOUR_BTNHIGHLIGHT), getSysColor(wxSYS_COLOUR_BTNFACE));
     else
-        verticalGradient(dc, rect, lightLabelColour(), highlighted ? selectionBlue : getSysColor(wxSYS_COLOUR_BTNFACE));
+        verticalGradient(dc, rect, lightLabelColour(), highlighted ? getSelectionColours(false).start : getSysColor(wxSYS_COLOUR_BTNFACE));
 
     drawRectangleBorder(dc, rect, getSysColor(wxSYS_COLOUR_WINDOW), line, wxLEFT);
     verticalGradient(dc, wxRect(rect.GetRight() + 1 - line, rect.y, line, rect.height), lightLabelColour(),
@@ -148,14 +160,17 @@ void GridData::renderRowBackground(wxDC& dc, const wxRect& rect, size_t, bool en
     if (!enabled)
         fillRect(dc, rect, getSysColor(wxSYS_COLOUR_BTNFACE));
     else if (selected)
-        dc.GradientFillLinear(rect, selectionBlue, selectionBlueLight, wxEAST);
+    {
+        const SelectionColours selection = getSelectionColours();
+        dc.GradientFillLinear(rect, selection.start, selection.end, wxEAST);
+    }
 }
 
 void GridData::renderCell(wxDC& dc, const wxRect& rect, size_t row, ColumnType colType, bool enabled, bool selected, HoverArea)
 {
     const wxColour before = dc.GetTextForeground();
     if (enabled && selected)
-        dc.SetTextForeground(selectionTextColour);
+        dc.SetTextForeground(getSelectionColours().text);
 
     const int line = dipToPixels(1);
     drawRectangleBorder(dc, rect, getGridLineColour(), line, wxRIGHT | wxBOTTOM);

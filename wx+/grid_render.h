@@ -46,8 +46,17 @@ void drawColumnLabelText(wxDC& dc, const wxRect& rect, const std::wstring& text,
 wxColour lightLabelColour();
 wxColour getGridLineColour();
 
-inline const wxColour selectionBlue{137, 172, 255};
-inline const wxColour selectionBlueLight{225, 234, 255};
-// The text on the selection's light gradient, the same in both themes.
-inline const wxColour selectionTextColour{0, 0, 0};
+// The selected rows' gradient, from start at the left to end at the right, and the text on it: a
+// blue fading to a pale one under black text in the light theme, a deep blue fading toward the dark
+// window under white text in the dark theme; the text keeps 4.5:1 on both ends. The file grids mark
+// the rows of the overview's selection with the same gradient.
+struct SelectionColours
+{
+    wxColour start;
+    wxColour end;
+    wxColour text;
+};
+SelectionColours getSelectionColours(bool dark);
+// For the theme shown.
+SelectionColours getSelectionColours();
 }

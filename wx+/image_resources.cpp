@@ -108,9 +108,9 @@ public:
         job_.reset();
     }
 
-    const wxImage& getImage(const std::string& requested, int maxWidth, int maxHeight, bool onLight)
+    const wxImage& getImage(const std::string& requested, int maxWidth, int maxHeight)
     {
-        const std::string name = onLight ? requested : chooseForTheme(requested);
+        const std::string name = chooseForTheme(requested);
         const double scale = getDpiScaleFactor();
         const wxImage& raw = getRawImage(name);
         const int rawWidth = raw.IsOk() ? raw.GetWidth() : 0;
@@ -122,7 +122,7 @@ public:
         if (maxHeight >= 0 && maxHeight < h)
             h = maxHeight;
 
-        const bool dark = !onLight && isDarkThemeInstalled() && isDrawnForLightBackground(requested) && name == requested;
+        const bool dark = isDarkThemeInstalled() && isDrawnForLightBackground(requested) && name == requested;
         const auto key = std::make_tuple(h, name, dark);
         if (auto it = imagesOut_.find(key); it != imagesOut_.end())
             return it->second;
@@ -228,20 +228,7 @@ const wxImage& loadImage(std::string_view name, int maxWidth, int maxHeight)
     static const wxImage empty;
     if (!globalBuffer())
         return empty;
-    return globalBuffer()->getImage(std::string(name), maxWidth, maxHeight, false);
-}
-
-const wxImage& loadImageForLightBackground(std::string_view name, int maxWidth, int maxHeight)
-{
-    static const wxImage empty;
-    if (!globalBuffer())
-        return empty;
-    return globalBuffer()->getImage(std::string(name), maxWidth, maxHeight, true);
-}
-
-const wxImage& loadImageForLightBackground(std::string_view name)
-{
-    return loadImageForLightBackground(name, -1, -1);
+    return globalBuffer()->getImage(std::string(name), maxWidth, maxHeight);
 }
 
 const wxImage& loadImage(std::string_view name, int maxSize)

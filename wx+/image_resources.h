@@ -31,10 +31,6 @@ void releaseImageResources();
 const wxImage& loadImage(std::string_view name, int maxWidth, int maxHeight);
 const wxImage& loadImage(std::string_view name, int maxSize);
 const wxImage& loadImage(std::string_view name);
-// The drawing for light backgrounds in either theme, for what stays light in the dark theme too (the
-// tooltips, the light plate of a chosen option).
-const wxImage& loadImageForLightBackground(std::string_view name, int maxWidth, int maxHeight);
-const wxImage& loadImageForLightBackground(std::string_view name);
 
 // Dark grey arrows and markers, the magnifier's dark rim and handle: invisible on a dark background.
 bool isDrawnForLightBackground(std::string_view name);

@@ -12,6 +12,7 @@
 #include "kiv/utf.h"
 #include "ui/widgets/abstract_folder_picker.h"
 #include "ui/widgets/folder_selector.h"
+#include "wx+/buttons.h"
 #include "wx+/color_tools.h"
 #include "wx+/dialog_helpers.h"
 #include "wx+/gui_event_loop.h"
@@ -43,21 +44,14 @@ std::string toUtf8(const wxString& text)
     return kiv::utfConvert<std::string>(text.ToStdWstring());
 }
 
-const wxColour activePlate{204, 228, 248};
-
-// The active toggle's plate is light in either theme: its picture is the drawing for light backgrounds.
-wxImage getConnectionPicture(const char* imageName, bool active)
-{
-    return active ? kiv::loadImageForLightBackground(imageName) : kiv::loadImage(imageName);
-}
-
-// The connection toggles: the active one on a light-blue rectangle, the others' pictures grey.
+// The connection toggles: the active one on the chosen plate, the others' pictures grey.
 wxImage makeConnectionToggleImage(wxSize minSize, const wxButton& button, const char* imageName, bool active)
 {
-    wxImage image = kiv::renderTextToImage(button.GetLabelText(), button.GetFont(), active ? wxColour(0, 0, 0) : button.GetForegroundColour());
+    const kiv::ChosenPlateColours chosen = kiv::getChosenPlateColours();
+    wxImage image = kiv::renderTextToImage(button.GetLabelText(), button.GetFont(), active ? chosen.text : button.GetForegroundColour());
     if (imageName)
     {
-        wxImage picture = getConnectionPicture(imageName, active);
+        wxImage picture = active ? kiv::pictureOnChosenPlate(kiv::loadImage(imageName)) : kiv::loadImage(imageName);
         if (!active)
             picture = kiv::toGreyScale(picture);
         const int gap = kiv::dipToPixels(5);
@@ -69,7 +63,7 @@ wxImage makeConnectionToggleImage(wxSize minSize, const wxButton& button, const 
     {
         const wxSize size(std::max(minSize.x, image.GetWidth() + kiv::dipToPixels(10)), std::max(minSize.y, image.GetHeight()));
         const int border = std::max(1, static_cast<int>(std::lround(kiv::dipToPixels(100) / 100.0)));
-        image = kiv::overlayImage(kiv::createRectangleImage(size, activePlate, wxColour(121, 188, 237), border), image, wxALIGN_CENTER);
+        image = kiv::overlayImage(kiv::createRectangleImage(size, chosen.plate, chosen.frame, border), image, wxALIGN_CENTER);
     }
     return image;
 }
@@ -120,7 +114,7 @@ CloudSetupDlg::CloudSetupDlg(wxWindow* parent, PathString& folderPathPhrase, Pat
         kiv::setRelativeFontSize(toggle, 1.25);
         toggle.init(makeConnectionToggleImage(toggleMinSize, toggle, imageName, true), makeConnectionToggleImage(toggleMinSize, toggle, imageName, false));
         // The captions are text; the toggles not chosen grey their pictures on purpose.
-        toggle.tellPictures(imageName ? std::vector<kiv::PictureOnColour>{{imageName, getConnectionPicture(imageName, true), activePlate}}
+        toggle.tellPictures(imageName ? std::vector<kiv::PictureOnColour>{{imageName, kiv::pictureOnChosenPlate(kiv::loadImage(imageName)), kiv::getChosenPlateColours().plate}}
                                       : std::vector<kiv::PictureOnColour>(),
                             {});
     };

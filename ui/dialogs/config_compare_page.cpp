@@ -22,21 +22,19 @@ constexpr const char* compareVariantImages[] = {"cmp_time", "cmp_content", "cmp_
 
 bool isRightToLeft() { return wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft; }
 
-const wxColour activePlate{204, 228, 248};
-
-// The trash can is the desktop's where its icon theme has one. The chosen option's plate is light in
-// either theme, so its icon is the drawing for light backgrounds.
+// The trash can is the desktop's where its icon theme has one. The chosen option's icon stands out
+// on its plate.
 wxImage getVariantIcon(const std::string& imageName, bool active)
 {
     const int height = kiv::dipToPixels(16);
-    if (imageName == "delete_recycler")
-        return getTrashImage(height);
-    return mirrorIfRtl(active ? kiv::loadImageForLightBackground(imageName, -1, height) : kiv::loadImage(imageName, -1, height));
+    const wxImage icon = imageName == "delete_recycler" ? getTrashImage(height) : mirrorIfRtl(kiv::loadImage(imageName, -1, height));
+    return active ? kiv::pictureOnChosenPlate(icon) : icon;
 }
 
 wxImage createVariantButtonLabel(const kiv::ToggleButton& button, const std::string& imageName, bool active, bool iconBeforeCaption)
 {
-    const wxImage caption = kiv::renderTextToImage(withoutMnemonics(button.GetLabel().ToStdWstring()), button.GetFont(), active ? *wxBLACK : button.GetForegroundColour());
+    const wxImage caption = kiv::renderTextToImage(withoutMnemonics(button.GetLabel().ToStdWstring()), button.GetFont(),
+                                                   active ? kiv::getChosenPlateColours().text : button.GetForegroundColour());
     wxImage icon = getVariantIcon(imageName, active);
     if (!active)
         icon = kiv::toGreyScale(icon);
@@ -75,6 +73,7 @@ void setVariantButtonImages(const std::vector<std::pair<kiv::ToggleButton*, std:
     const bool iconFirst = iconBeforeCaption == leftToRight;
     const int alignment = (iconBeforeCaption == leftToRight ? wxALIGN_LEFT : wxALIGN_RIGHT) | wxALIGN_CENTER_VERTICAL;
 
+    const kiv::ChosenPlateColours chosen = kiv::getChosenPlateColours();
     wxSize common;
     for (const auto& [button, imageName] : buttons)
     {
@@ -84,14 +83,14 @@ void setVariantButtonImages(const std::vector<std::pair<kiv::ToggleButton*, std:
     for (const auto& [button, imageName] : buttons)
     {
         const wxImage inactive = kiv::resizeCanvas(createVariantButtonLabel(*button, imageName, false, iconFirst), common, alignment);
-        const wxImage plate = kiv::createRectangleImage(common, activePlate, {121, 188, 237}, std::max(1, kiv::dipToPixels(1)));
+        const wxImage plate = kiv::createRectangleImage(common, chosen.plate, chosen.frame, std::max(1, kiv::dipToPixels(1)));
         const wxImage active = kiv::overlayImage(plate, createVariantButtonLabel(*button, imageName, true, iconFirst), alignment);
         button->init(active, inactive, 0);
         // The captions are text; the options not chosen grey their icons on purpose.
         const bool desktops = imageName == "delete_recycler" && isDesktopTrash();
         std::vector<kiv::PictureOnColour> shownWhenActive;
         if (!desktops)
-            shownWhenActive.push_back({imageName, getVariantIcon(imageName, true), activePlate});
+            shownWhenActive.push_back({imageName, getVariantIcon(imageName, true), chosen.plate});
         button->tellPictures(std::move(shownWhenActive), {});
     }
 }

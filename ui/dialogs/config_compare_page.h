@@ -1,5 +1,5 @@
 // The pictures of the settings dialog's variant buttons (comparison and synchronisation variants,
-// deletion handling): caption and icon on a common canvas, the active one on a light blue plate, the
+// deletion handling): caption and icon on a common canvas, the active one on the chosen plate, the
 // inactive one with a grey icon; right to left the icon is mirrored. A button tells the active face's
 // icon on its plate as the picture it shows (wx+/shown_pictures.h). GUI thread only; nothing fails.
 #pragma once

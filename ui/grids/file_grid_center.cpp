@@ -388,7 +388,7 @@ void GridDataCenter::updateToolTipAt(wxPoint pos)
         wxRect(cellArea.GetClientSize()).Contains(pos))
         if (auto tip = getCellToolTip(static_cast<size_t>(row), column.colType))
         {
-            const wxImage& image = kiv::loadImageForLightBackground(tip->first);
+            const wxImage& image = kiv::loadImage(tip->first);
             cellToolTip_.show(tip->second, cellArea.ClientToScreen(pos), image.IsOk() && image.GetWidth() > 0 ? &image : nullptr);
             return;
         }

@@ -308,8 +308,8 @@ std::wstring GridDataRim<side>::getColumnLabel(kiv::ColumnType colType) const
 template <SelectSide side>
 std::optional<wxColour> GridDataRim<side>::getItemTextColour(const FileSystemObject& item, bool drawnSelected)
 {
-    if (drawnSelected) // the selection is light in both themes
-        return kiv::selectionTextColour;
+    if (drawnSelected)
+        return kiv::getSelectionColours().text;
     if (existsHere<side>(item))
         switch (getObjectDisplayType(item))
         {
@@ -329,11 +329,17 @@ std::vector<std::pair<wxColour, wxColour>> GridDataRim<side>::getTextColours(siz
     if (!group.fsObj)
         return {};
     const wxColour windowText = kiv::getSysColor(wxSYS_COLOUR_WINDOWTEXT);
-    const wxColour selectedText = getItemTextColour(*group.fsObj, true).value_or(windowText);
-    return {{getItemTextColour(*group.fsObj, false).value_or(windowText), getRowBackgroundColour(row)},
-            {windowText, getGroupColour(group.groupIdx)},
-            {selectedText, kiv::selectionBlue},
-            {selectedText, kiv::selectionBlueLight}};
+    const wxColour itemText = getItemTextColour(*group.fsObj, false).value_or(windowText);
+    const kiv::SelectionColours selection = kiv::getSelectionColours();
+    std::vector<std::pair<wxColour, wxColour>> pairs{{itemText, getRowBackgroundColour(row)},
+                                                     {windowText, getGroupColour(group.groupIdx)},
+                                                     {selection.text, selection.start},
+                                                     {selection.text, selection.end}};
+    if (isMarked(*group.fsObj)) // the mark lies under the start of a name when no file pictures come first
+        for (const wxColour& text : {itemText, windowText})
+            for (const wxColour& mark : {selection.start, selection.end})
+                pairs.emplace_back(text, mark);
+    return pairs;
 }
 
 template <SelectSide side>
@@ -449,7 +455,7 @@ GroupCellLayout GridDataRim<side>::getGroupCellLayout(wxDC& dc, size_t row, cons
 }
 
 template <SelectSide side>
-bool GridDataRim<side>::isMarked(const FileSystemObject& item)
+bool GridDataRim<side>::isMarked(const FileSystemObject& item) const
 {
     const SharedComponents& shared = getShared();
     if (shared.markedItems.contains(&item))
@@ -476,7 +482,8 @@ void GridDataRim<side>::renderMarker(wxDC& dc, wxRect rect, const FileView::Grou
     rect.width = std::min(kiv::dipToPixels(10), rect.width);
     if (cell.lastInGroup)
         rect.height -= kiv::dipToPixels(1);
-    dc.GradientFillLinear(rect, toColour(colourMarkerStart), toColour(colourMarkerEnd), wxEAST);
+    const kiv::SelectionColours mark = kiv::getSelectionColours();
+    dc.GradientFillLinear(rect, mark.start, mark.end, wxEAST);
     cell.markerDrawn = true;
 }
 

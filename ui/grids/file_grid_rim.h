@@ -90,7 +90,7 @@ public:
     GroupCellLayout getGroupCellLayout(wxDC& dc, size_t row, const FileView::GroupInfo& group, int maxWidth);
     static DisplayType getObjectDisplayType(const FileSystemObject& item);
     // Selected in the overview tree: the item itself, or a folder or base folder pair above it.
-    bool isMarked(const FileSystemObject& item);
+    bool isMarked(const FileSystemObject& item) const;
     static HoverFrame getHoverFrame(const GroupCellLayout& layout, const FileView::GroupInfo& group, kiv::HoverArea rowHover);
 
 private:

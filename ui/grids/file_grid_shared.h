@@ -115,6 +115,7 @@ public:
     kiv::Grid& refGrid() { return grid_; }
     const kiv::Grid& refGrid() const { return grid_; }
     SharedComponents& getShared() { return *sharedComp_; }
+    const SharedComponents& getShared() const { return *sharedComp_; }
 
 protected:
     // Rows of even folder groups in the window colour, odd ones in the alternate colour.

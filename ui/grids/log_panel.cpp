@@ -63,7 +63,7 @@ public:
     {
         const wxColour textColourBefore = dc.GetTextForeground();
         if (enabled && selected)
-            dc.SetTextForeground(kiv::selectionTextColour);
+            dc.SetTextForeground(kiv::getSelectionColours().text);
 
         if (const auto line = lines_.getLine(row))
             switch (static_cast<ColumnTypeMsg>(colType))

@@ -99,8 +99,11 @@ public:
         if (!node)
             return {};
         const wxColour window = kiv::getSysColor(wxSYS_COLOUR_WINDOW);
+        const kiv::SelectionColours selection = kiv::getSelectionColours();
         std::vector<std::pair<wxColour, wxColour>> pairs{
-            {kiv::getSysColor(isNodeActive(*node) ? wxSYS_COLOUR_WINDOWTEXT : wxSYS_COLOUR_GRAYTEXT), window}};
+            {kiv::getSysColor(isNodeActive(*node) ? wxSYS_COLOUR_WINDOWTEXT : wxSYS_COLOUR_GRAYTEXT), window},
+            {selection.text, selection.start},
+            {selection.text, selection.end}};
         if (percentBarsShown_)
         {
             const bool dark = kiv::isDarkAppearance();
@@ -116,7 +119,7 @@ public:
     {
         const wxColour textColourBefore = dc.GetTextForeground();
         if (enabled && selected)
-            dc.SetTextForeground(kiv::selectionTextColour);
+            dc.SetTextForeground(kiv::getSelectionColours().text);
 
         if (const auto node = view_->getNodeOfRow(row))
         {

@@ -30,12 +30,12 @@ wxColour getCaptionTextColour()
 
 wxColour getCaptionColour()
 {
-    return byAppearance({51, 147, 223}, {0, 79, 142});
+    return byAppearance({20, 110, 190}, {0, 79, 142});
 }
 
 wxColour getCaptionGradientColour()
 {
-    return byAppearance({0, 120, 215}, {0, 61, 110});
+    return byAppearance({0, 95, 178}, {0, 61, 110});
 }
 
 wxImage makeSaveAsImage(std::string_view imageName)

@@ -22,7 +22,8 @@
 
 namespace mrq
 {
-// Inactive pane captions, light or dark as the program's appearance is.
+// Inactive pane captions, light or dark as the program's appearance is; the text keeps 4.5:1 on
+// both ends of the bar's gradient.
 wxColour getCaptionTextColour();
 wxColour getCaptionColour();
 wxColour getCaptionGradientColour();

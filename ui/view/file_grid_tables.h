@@ -33,8 +33,6 @@ Rgb getColourInactiveText(bool dark);
 Rgb getColourConflict(bool dark);
 Rgb getColourDifferentContent(bool dark);
 Rgb getColourSymlinkBack(bool dark);
-inline constexpr Rgb colourMarkerStart{137, 172, 255};
-inline constexpr Rgb colourMarkerEnd{225, 234, 255};
 
 // The background of an action cell and of the action bar, as a role: the window colour and the
 // colours of the sides are the grid's to resolve.

@@ -60,7 +60,7 @@ ButtonFace getCompareButtonFace(const MainConfiguration& mainCfg, bool haveResul
     const std::optional<CompareVariant> variant = getUnifiedCompareVariant(mainCfg);
     ButtonFace face{getCompVariantName(variant), variant ? getCompareVariantImage(*variant) : "", "", std::nullopt};
     if (!haveResult)
-        face.highlight = darkAppearance ? RgbColor{0, 0, 128} : RgbColor{236, 236, 255};
+        face.highlight = darkAppearance ? RgbColor{34, 50, 92} : RgbColor{236, 236, 255};
     return face;
 }
 

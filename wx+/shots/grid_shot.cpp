@@ -69,7 +69,7 @@ public:
     {
         GridData::renderRowBackground(dc, rect, row, enabled, selected, rowHover);
         if (rowHover != HoverArea::none)
-            drawRectangleBorder(dc, rect, selectionBlue, dipToPixels(1), wxLEFT | wxRIGHT | wxTOP | wxBOTTOM);
+            drawRectangleBorder(dc, rect, getSelectionColours().start, dipToPixels(1), wxLEFT | wxRIGHT | wxTOP | wxBOTTOM);
     }
 };
 

@@ -80,7 +80,7 @@ wxTopLevelWindow* makeTooltipShot()
     wxStaticText* text = nullptr;
     wxStaticBitmap* image = nullptr;
     buildTooltipLayout(*tip, text, image);
-    setImage(*image, loadImageForLightBackground("msg_warning", 24, 24)); // a tooltip stays light in either theme, as the grids show it
+    setImage(*image, loadImage("msg_warning", 24, 24));
     text->SetLabel(tooltipLabel(L"Conflict: both sides have changed since the last synchronisation\n\u2935 Copy new item to the right"));
     tip->GetSizer()->SetSizeHints(tip);
     frame->SetClientSize(tip->GetSize());

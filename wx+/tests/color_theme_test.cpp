@@ -57,7 +57,8 @@ TEST_F(ColorTheme, darkPaletteReplacesTheSystemColoursItNames)
 }
 
 // Every text colour the program draws on a background of the palette reads as GTK's own dark theme
-// does: 4.5:1 at least (grey text on a button face too).
+// does: 4.5:1 at least (grey text on a button face too), light on dark (a tooltip too: a light one
+// glared among the dark windows).
 TEST_F(ColorTheme, darkPaletteTextKeepsTheContrastOfText)
 {
     changeColorTheme(kiv::ColorTheme::dark, platform_);
@@ -68,7 +69,10 @@ TEST_F(ColorTheme, darkPaletteTextKeepsTheContrastOfText)
         {wxSYS_COLOUR_INFOTEXT, wxSYS_COLOUR_INFOBK},    {wxSYS_COLOUR_BTNTEXT, wxSYS_COLOUR_HOTLIGHT},
     };
     for (const auto& [text, background] : textOnBackground)
+    {
         EXPECT_GE(getContrastRatio(getSysColor(text), getSysColor(background)), 4.5) << text << " on " << background;
+        EXPECT_GT(relativeLuminance(getSysColor(text)), relativeLuminance(getSysColor(background))) << text << " on " << background;
+    }
 }
 
 TEST_F(ColorTheme, lightHookOnlyDarkensGreyTextThatLacksContrast)

@@ -19,8 +19,10 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 namespace kiv::test
@@ -44,6 +46,25 @@ std::string describeRatio(double ratio)
 std::string readsBelow(double ratio, double least)
 {
     return " reads at " + describeRatio(ratio) + ", below " + describeRatio(least);
+}
+
+// In the dark theme, what the program draws on a colour of its own brighter than the theme's text:
+// it glares among the dark windows however well it reads.
+bool isLightBlock(const wxColour& back, const wxColour& text = getSysColor(wxSYS_COLOUR_WINDOWTEXT))
+{
+    return isDarkAppearance() && relativeLuminance(back) > relativeLuminance(text);
+}
+
+// What is wrong with a text on its background, if anything: too little contrast, or dark text on a
+// light block.
+std::optional<std::string> textFault(const wxColour& text, const wxColour& back)
+{
+    const std::string colours = "text " + describeColour(text) + " on " + describeColour(back);
+    if (const double ratio = getContrastRatio(text, back); ratio < minTextContrast)
+        return colours + readsBelow(ratio, minTextContrast);
+    if (isLightBlock(back, text))
+        return colours + ": a light block in the dark theme";
+    return std::nullopt;
 }
 
 std::string className(const wxWindow& window)
@@ -129,9 +150,8 @@ void collectFaintGridTexts(wxWindow& root, std::vector<std::string>& faults)
 {
     forEachVisibleGridRow(root, [&](const Grid& grid, size_t row) {
         for (const auto& [text, back] : grid.getDataSource()->getTextColours(row))
-            if (const double ratio = getContrastRatio(text, back); ratio < minTextContrast)
-                faults.push_back(describeGrid(grid) + " row " + std::to_string(row) + ": text " + describeColour(text) + " on " + describeColour(back) +
-                                 readsBelow(ratio, minTextContrast));
+            if (const std::optional<std::string> fault = textFault(text, back))
+                faults.push_back(describeGrid(grid) + " row " + std::to_string(row) + ": " + *fault);
     });
 }
 
@@ -198,7 +218,32 @@ void collectFaintControlPictures(wxWindow& root, std::vector<std::string>& fault
         for (const PictureOnColour& shown : picturesShownBy(window))
             if (const std::optional<double> ratio = getOutlineContrast(shown.picture, shown.background); ratio && *ratio < minPictureContrast)
                 faults.push_back(describePicture(window, shown) + " on " + describeColour(shown.background) + readsBelow(*ratio, minPictureContrast));
+            else if (isLightBlock(shown.background))
+                faults.push_back(describePicture(window, shown) + " on " + describeColour(shown.background) + ": a light block in the dark theme");
     });
+}
+
+void collectFaintCaptions(wxWindow& root, std::vector<std::string>& faults)
+{
+    const auto collect = [&](wxWindow& window) {
+        wxAuiManager* docking = wxAuiManager::GetManager(&window);
+        if (!docking || docking->GetManagedWindow() != &window || !docking->GetArtProvider())
+            return;
+        wxAuiDockArt& art = *docking->GetArtProvider();
+        std::vector<std::array<int, 3>> bars{
+            {wxAUI_DOCKART_INACTIVE_CAPTION_TEXT_COLOUR, wxAUI_DOCKART_INACTIVE_CAPTION_COLOUR, wxAUI_DOCKART_INACTIVE_CAPTION_GRADIENT_COLOUR}};
+        if (docking->GetFlags() & wxAUI_MGR_ALLOW_ACTIVE_PANE)
+            bars.push_back({wxAUI_DOCKART_ACTIVE_CAPTION_TEXT_COLOUR, wxAUI_DOCKART_ACTIVE_CAPTION_COLOUR, wxAUI_DOCKART_ACTIVE_CAPTION_GRADIENT_COLOUR});
+        wxAuiPaneInfoArray& panes = docking->GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount(); ++i)
+            if (const wxAuiPaneInfo& pane = panes.Item(i); pane.IsShown() && pane.HasCaption())
+                for (const auto& [text, start, end] : bars)
+                    for (const int back : {start, end})
+                        if (const std::optional<std::string> fault = textFault(art.GetColour(text), art.GetColour(back)))
+                            faults.push_back("caption \"" + pane.caption.utf8_string() + "\" of " + describe(window) + ": " + *fault);
+    };
+    collect(root);
+    forEachShownWindow(root, collect);
 }
 
 wxColour getDrawnTextColour(wxWindow& control)
@@ -211,11 +256,8 @@ void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults)
     forEachShownWindow(root, [&](wxWindow& window) {
         if (!showsText(window))
             return;
-        const wxColour text = getDrawnTextColour(window);
-        const wxColour back = backgroundBehind(window);
-        if (const double ratio = getContrastRatio(text, back); ratio < minTextContrast)
-            faults.push_back(describe(window) + " in " + describe(*window.GetParent()) + ": text " + describeColour(text) + " on " +
-                             describeColour(back) + readsBelow(ratio, minTextContrast));
+        if (const std::optional<std::string> fault = textFault(getDrawnTextColour(window), backgroundBehind(window)))
+            faults.push_back(describe(window) + " in " + describe(*window.GetParent()) + ": " + *fault);
     });
 }
 

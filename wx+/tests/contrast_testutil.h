@@ -3,7 +3,8 @@
 // themselves and tell their colours and pictures; the toolkit's controls draw in their GTK style's colour unless the program
 // gave them one, on the background of the nearest window that has one of its own; a control's picture
 // lies on its face or on that background, unless its code told otherwise. Faults are lines
-// naming the control and both colours; nothing throws. GUI thread only.
+// naming the control and both colours; nothing throws. In the dark theme a text also may not be
+// darker than what lies behind it: such a light block glares among dark windows. GUI thread only.
 //
 //   a label (238,238,236) on a panel (241,240,238)  => "... reads at 1.07:1, below 4.5:1"
 #pragma once
@@ -23,11 +24,14 @@ void collectFaintGridTexts(wxWindow& root, std::vector<std::string>& faults);
 void collectFaintGridPictures(wxWindow& root, std::vector<std::string>& faults);
 // Every picture of the program's own that a shown control below root draws, held to 3:1 by its
 // outline against what lies behind it: those the control's code told (wx+/shown_pictures.h), else a
-// picture control's picture on what lies behind it and a button's on its face. A switched-off control
-// greys its picture on purpose and is left out.
+// picture control's picture on what lies behind it and a button's on its face; in the dark theme none
+// lies on a light block. A switched-off control greys its picture on purpose and is left out.
 void collectFaintControlPictures(wxWindow& root, std::vector<std::string>& faults);
 // Every shown label, button, check box, radio button and link below root.
 void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults);
+// The caption bars of the panes that a docking manager lays out in root or below it: the caption's
+// text on both ends of the bar's gradient.
+void collectFaintCaptions(wxWindow& root, std::vector<std::string>& faults);
 // The colour a control's text is drawn in: the program's where it gave one, else its GTK style's (a
 // native link button's is its style's whatever wxWidgets reports).
 wxColour getDrawnTextColour(wxWindow& control);

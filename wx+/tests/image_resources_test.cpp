@@ -96,8 +96,7 @@ TEST_F(ImageResources, picturesDrawnForLightBackgroundsComeLiftedInTheDarkTheme)
 }
 
 // A picture the archive also holds as drawn for the dark theme comes so there, at every scale, and
-// is never lifted on top; the light theme, pictures without a dark drawing and what stays light in
-// the dark theme get the light drawing.
+// is never lifted on top; the light theme and pictures without a dark drawing get the light drawing.
 TEST_F(ImageResources, theDarkThemeGetsThePicturesDrawnForIt)
 {
     // A name that would otherwise be lifted: the drawing for the theme wins.
@@ -121,7 +120,6 @@ TEST_F(ImageResources, theDarkThemeGetsThePicturesDrawnForIt)
         EXPECT_EQ(pixelAt(dark, side / 2, side / 2), (Rgba{230, 230, 235, 255})) << scale << ": drawn so, not lifted";
         EXPECT_EQ(pixelAt(loadImage("wide"), 4, 4).g, 200) << scale;
         EXPECT_EQ(pixelAt(loadImage("sort_ascending_dark"), 8, 8), (Rgba{230, 230, 235, 255})) << "asked by its own name";
-        EXPECT_EQ(pixelAt(loadImageForLightBackground("sort_ascending"), 8, 8), (Rgba{200, 10, 10, 255})) << "for what stays light";
     }
 }
 

@@ -2,9 +2,10 @@
 // Nothing of a window is cut off: in every shot, light and dark, at display scale 1.0 and 1.5, each
 // shown text, button and picture control has at least its best size and lies whole inside every
 // window that holds it, and the toolkit logs no warning while the shot shows; at scale 1.0 every
-// shot's window fits a 1366x768 laptop screen. Every text a grid draws itself reads at 4.5:1 against
-// what it is drawn on, and every picture at 3:1, in both themes; so does every picture of the program's
-// own on the controls of every window, but for a short list of shots whose reason it names.
+// shot's window fits a 1366x768 laptop screen. Every text a grid draws itself and every pane caption
+// reads at 4.5:1 against what it is drawn on, and every picture at 3:1, in both themes, and in the
+// dark theme none lies on a light block; so does every picture of the program's own on the controls
+// of every window, but for a short list of shots whose reason it names.
 #include "wx+/shots/shot_registry.h"
 
 #include "kiv/dpi_scale.h"
@@ -79,6 +80,7 @@ void expectEveryShotUncut(const Look& look)
             collectCutControls(window, window, faults);
             test::collectFaintGridTexts(window, faults);
             test::collectFaintGridPictures(window, faults);
+            test::collectFaintCaptions(window, faults);
             if (!picturesNotHeld.contains(shot.name))
                 test::collectFaintControlPictures(window, faults);
             for (const std::string& fault : faults)

@@ -55,7 +55,7 @@ void addSampleCurves(kiv::Graph2D& graph, double scale, std::shared_ptr<kiv::Lab
         items.push_back({static_cast<double>(second), total * 0.6});
     }
     graph.addCurve(std::make_shared<kiv::PointListCurveData>(bytes, true),
-                   kiv::GraphCurveAttributes().fillUnderCurve(wxColour(205, 225, 250)));
+                   kiv::GraphCurveAttributes().fillUnderCurve(kiv::getCurveFillColor()));
     graph.addCurve(std::make_shared<kiv::PointListCurveData>(items, true), kiv::GraphCurveAttributes().setLineWidth(2));
 }
 

@@ -4,6 +4,7 @@
 
 #include "kiv/dpi_scale.h"
 #include "wx+/color_theme.h"
+#include "wx+/color_tools.h"
 #include "wx+/image_resources.h"
 #include "wx+/image_tools.h"
 #include "wx+/picture_contrast.h"
@@ -384,13 +385,19 @@ TEST(MainUtilities, captionColoursFollowTheAppearance)
         wxColour text, caption, gradient;
     };
     const auto current = [] { return Colours{getCaptionTextColour(), getCaptionColour(), getCaptionGradientColour()}; };
+    const auto expectReadable = [](const Colours& bar, const char* look) {
+        for (const wxColour& back : {bar.caption, bar.gradient})
+            EXPECT_GE(kiv::getContrastRatio(bar.text, back), 4.5) << look << ": " << back.GetAsString(wxC2S_HTML_SYNTAX);
+    };
     const Colours light = current();
+    expectReadable(light, "light");
     EXPECT_EQ(light.text, wxColour(255, 255, 255));
-    EXPECT_EQ(light.caption, wxColour(51, 147, 223));
-    EXPECT_EQ(light.gradient, wxColour(0, 120, 215));
+    EXPECT_EQ(light.caption, wxColour(20, 110, 190));
+    EXPECT_EQ(light.gradient, wxColour(0, 95, 178));
 
     kiv::changeColorTheme(kiv::ColorTheme::dark);
     const Colours dark = current();
+    expectReadable(dark, "dark");
     EXPECT_EQ(dark.text, wxColour(218, 218, 218));
     EXPECT_EQ(dark.caption, wxColour(0, 79, 142));
     EXPECT_EQ(dark.gradient, wxColour(0, 61, 110));

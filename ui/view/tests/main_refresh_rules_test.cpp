@@ -29,7 +29,7 @@ TEST(MainRefreshRules, compareFaceNamesTheSharedVariantAndIsHighlightedWithoutRe
     EXPECT_EQ(face.subtitle, getCompVariantName(CompareVariant::content));
     EXPECT_EQ(face.smallImage, "cmp_content");
     EXPECT_EQ(face.highlight, (RgbColor{236, 236, 255}));
-    EXPECT_EQ(getCompareButtonFace(cfg, false, true).highlight, (RgbColor{0, 0, 128}));
+    EXPECT_EQ(getCompareButtonFace(cfg, false, true).highlight, (RgbColor{34, 50, 92}));
     EXPECT_FALSE(getCompareButtonFace(cfg, true, false).highlight);
 
     // A local variant equal to the main one still agrees; a different one makes "Multiple...".

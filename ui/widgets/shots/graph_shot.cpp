@@ -44,7 +44,7 @@ wxTopLevelWindow* makeGraphShot()
         .setCornerText(formatTimeSpan(static_cast<int64_t>(last.x), true), kiv::GraphCorner::bottomRight);
     graph->setAttributes(attributes);
 
-    graph->addCurve(std::make_shared<kiv::PointListCurveData>(measured, true), kiv::GraphCurveAttributes().fillUnderCurve(wxColour(205, 225, 250)));
+    graph->addCurve(std::make_shared<kiv::PointListCurveData>(measured, true), kiv::GraphCurveAttributes().fillUnderCurve(kiv::getCurveFillColor()));
     graph->addCurve(std::make_shared<kiv::PointListCurveData>(std::vector<kiv::GraphPoint>{last, {90, last.y * 1.5}}, false),
                     kiv::GraphCurveAttributes().setLineWidth(1));
     return frame;
