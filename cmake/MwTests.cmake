@@ -80,6 +80,9 @@ function(mw_add_vfat_test_run)
              COMMAND ${PROJECT_SOURCE_DIR}/cmake/isolated-test ${PROJECT_SOURCE_DIR}/cmake/run-on-vfat ${runs})
     set_tests_properties(VfatDriver.testsRunUnderUserModeLinux PROPERTIES LABELS vfat TIMEOUT 300
                          ENVIRONMENT "MW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    add_test(NAME VfatDriver.runFailsOnAFailureASkipOrNoTest
+             COMMAND ${PROJECT_SOURCE_DIR}/cmake/isolated-test ${PROJECT_SOURCE_DIR}/cmake/tests/run_on_vfat_test.sh)
+    set_tests_properties(VfatDriver.runFailsOnAFailureASkipOrNoTest PROPERTIES LABELS vfat TIMEOUT 300)
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL mw_add_vfat_test_run)
