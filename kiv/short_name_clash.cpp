@@ -1,7 +1,6 @@
 #include "kiv/short_name_clash.h"
 
 #include "kiv/extra_log.h"
-#include "kiv/file_access.h"
 #include "kiv/file_error.h"
 #include "kiv/file_move.h"
 #include "kiv/file_path.h"
