@@ -100,15 +100,7 @@ NativeCopyResult copyNewFile(const PathString& sourcePath, const PathString& tar
     }
     catch (const ErrorTargetExisting&)
     {
-        std::optional<PathString> otherItemPath;
-        try
-        {
-            otherItemPath = findShortNameClash(targetPath);
-        }
-        catch (const SysError& e)
-        {
-            throw FileError(makeCopyErrorMessage(sourcePath, targetPath), e.toString());
-        }
+        const std::optional<PathString> otherItemPath = findShortNameClash(targetPath, makeCopyErrorMessage(sourcePath, targetPath));
         if (!otherItemPath)
             throw;
         return copyOntoAnotherItemsAlias(sourcePath, targetPath, *otherItemPath, notifyUnbufferedIO);

@@ -204,6 +204,7 @@ void moveAndRename(const PathString& pathFrom, const PathString& pathTo, bool re
     }
 
     // Replacing what is only another item's alias would replace that item, under its own name.
+    // (the message is made only on a failure: this runs for every replacing rename)
     std::optional<PathString> otherItemPath;
     try
     {

@@ -133,6 +133,18 @@ std::optional<PathString> findShortNameClash(const PathString& path)
     return aliasOwner;
 }
 
+std::optional<PathString> findShortNameClash(const PathString& path, const std::wstring& failureMessage)
+{
+    try
+    {
+        return findShortNameClash(path);
+    }
+    catch (const SysError& e)
+    {
+        throw FileError(failureMessage, e.toString());
+    }
+}
+
 PathString makeTemp8dot3Name(std::string_view itemName, std::string_view tag)
 {
     const size_t dotPos = itemName.rfind('.');
@@ -184,15 +196,7 @@ void runWithOtherItemAside(const PathString& clashingPath, const PathString& oth
 
 bool retryWithShortNameClashFixed(const PathString& targetPath, const std::function<void()>& operation, const std::wstring& failureMessage)
 {
-    std::optional<PathString> otherItemPath;
-    try
-    {
-        otherItemPath = findShortNameClash(targetPath);
-    }
-    catch (const SysError& e)
-    {
-        throw FileError(failureMessage, e.toString());
-    }
+    const std::optional<PathString> otherItemPath = findShortNameClash(targetPath, failureMessage);
     if (!otherItemPath)
         return false;
     runWithOtherItemAside(targetPath, *otherItemPath, operation, failureMessage);

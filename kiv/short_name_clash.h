@@ -24,6 +24,9 @@ namespace kiv
 // the driver's VFAT_IOCTL_READDIR_BOTH; none without such a clash, and none where the driver refuses
 // that call.
 std::optional<PathString> findShortNameClash(const PathString& path); // throw SysError
+// The same for an operation on the path: a failure to read the folder is a FileError with the
+// operation's failureMessage and the system's details.
+std::optional<PathString> findShortNameClash(const PathString& path, const std::wstring& failureMessage); // throw FileError
 
 // A name in the 8.3 pattern for the item set aside: at most 4 characters of the name's base, the tag,
 // and the extension cut to 3 characters.
@@ -40,8 +43,7 @@ void runWithOtherItemAside(const PathString& clashingPath, const PathString& oth
 
 // After an operation failed as existing at targetPath: where the target's name is only another item's
 // alias, runs it once more with that item set aside and returns true; false where there is no such
-// clash, and the caller's error stands. Where the clash cannot be read the FileError has the caller's
-// failureMessage (naming the operation's item) and the system's details.
+// clash, and the caller's error stands. failureMessage names the operation's item in its FileErrors.
 bool retryWithShortNameClashFixed(const PathString& targetPath, const std::function<void()>& operation,
                                   const std::wstring& failureMessage); // throw FileError, or what operation throws
 }
