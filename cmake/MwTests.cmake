@@ -8,6 +8,10 @@
 # labelled with the library and with the words of the file's "// ctest-labels:" line (such as "gui"
 # for tests that start their own X server: ctest -L gui, -LE gui). A test file that includes
 # wx+/tests/gui_testutil.h gets the window tests' main instead of GoogleTest's.
+# A line "// tests-on-vfat: <GoogleTest filter>" names the file's tests that need the kernel's vfat
+# driver: they run apart from the others, all in one test VfatDriver.testsRunUnderUserModeLinux (see
+# cmake/run-on-vfat). A sanitizer's shadow memory does not fit a user-mode Linux process, so the
+# sanitizer builds leave them out.
 function(mw_add_test_folder library)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINKS")
   get_property(test_main GLOBAL PROPERTY MW_TEST_MAIN)
@@ -53,8 +57,32 @@ function(mw_add_test_folder library)
     # Every test process, and the listing of its tests, runs through isolated-test: a home, XDG
     # folders and a TMPDIR of its own. gtest_discover_tests puts a target's emulator in front of them.
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/isolated-test)
+    file(STRINGS ${source} vfat_line LIMIT_COUNT 1 REGEX "^// tests-on-vfat: ")
+    set(host_filter)
+    if(vfat_line)
+      string(REGEX REPLACE "^// tests-on-vfat: *" "" vfat_filter "${vfat_line}")
+      set(host_filter TEST_FILTER "-${vfat_filter}")
+      if(NOT MW_SANITIZE)
+        set_property(GLOBAL APPEND PROPERTY MW_VFAT_TEST_RUNS "$<TARGET_FILE:${target}>" "${vfat_filter}")
+      endif()
+    endif()
     # One ENVIRONMENT value only: the discovered tests' property list is flattened at ';'.
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${host_filter}
                          PROPERTIES LABELS "${labels}" TIMEOUT 300 ENVIRONMENT "MW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endforeach()
 endfunction()
+
+# Once every folder is read: the one test that boots user-mode Linux for all tests on vfat.
+function(mw_add_vfat_test_run)
+  get_property(runs GLOBAL PROPERTY MW_VFAT_TEST_RUNS)
+  if(runs)
+    add_test(NAME VfatDriver.testsRunUnderUserModeLinux
+             COMMAND ${PROJECT_SOURCE_DIR}/cmake/isolated-test ${PROJECT_SOURCE_DIR}/cmake/run-on-vfat ${runs})
+    set_tests_properties(VfatDriver.testsRunUnderUserModeLinux PROPERTIES LABELS vfat TIMEOUT 300
+                         ENVIRONMENT "MW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    add_test(NAME VfatDriver.runFailsOnAFailureASkipOrNoTest
+             COMMAND ${PROJECT_SOURCE_DIR}/cmake/isolated-test ${PROJECT_SOURCE_DIR}/cmake/tests/run_on_vfat_test.sh)
+    set_tests_properties(VfatDriver.runFailsOnAFailureASkipOrNoTest PROPERTIES LABELS vfat TIMEOUT 300)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL mw_add_vfat_test_run)

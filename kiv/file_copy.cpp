@@ -2,7 +2,11 @@
 
 #include "kiv/file_access.h"
 #include "kiv/file_error.h"
+#include "kiv/file_move.h"
+#include "kiv/file_path.h"
+#include "kiv/guid.h"
 #include "kiv/i18n.h"
+#include "kiv/item_name_limit.h"
 #include "kiv/short_name_clash.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
@@ -64,6 +68,28 @@ uint64_t copyDataViaCopyFileRange(FileInput& input, const struct stat& sourceInf
             notifyUnbufferedIO(bytesDelta);
     }
 }
+
+// The copy goes to a temporary name beside the target first: the other item is set aside only for the
+// rename that gives the copy its name, so that a crash or a stop during the copy leaves it as it is.
+NativeCopyResult copyOntoAnotherItemsAlias(const PathString& sourcePath, const PathString& targetPath, const PathString& otherItemPath,
+                                           const IoCallback& notifyUnbufferedIO)
+{
+    // a clash is found only for a path with a folder
+    const PathString tempPath =
+        appendPath(*getParentFolderPath(targetPath), makeTaggedItemName(getItemName(targetPath).view(), '-' + generateTempNameTag()));
+    NativeCopyResult result = copyFileUsing(sourcePath, tempPath, notifyUnbufferedIO, copyDataViaCopyFileRange);
+    try
+    {
+        runWithOtherItemAside(targetPath, otherItemPath, [&] { moveAndRenameImpl(tempPath, targetPath, false); },
+                              makeCopyErrorMessage(sourcePath, targetPath));
+    }
+    catch (...)
+    {
+        ::unlink(tempPath.c_str()); // renamed already where only the move back failed
+        throw;
+    }
+    return result;
+}
 }
 
 NativeCopyResult copyNewFile(const PathString& sourcePath, const PathString& targetPath, const IoCallback& notifyUnbufferedIO)
@@ -74,11 +100,10 @@ NativeCopyResult copyNewFile(const PathString& sourcePath, const PathString& tar
     }
     catch (const ErrorTargetExisting&)
     {
-        NativeCopyResult result;
-        if (!retryWithShortNameClashFixed(targetPath, [&] { result = copyFileUsing(sourcePath, targetPath, notifyUnbufferedIO, copyDataViaCopyFileRange); },
-                                          makeCopyErrorMessage(sourcePath, targetPath)))
+        const std::optional<PathString> otherItemPath = findShortNameClash(targetPath, makeCopyErrorMessage(sourcePath, targetPath));
+        if (!otherItemPath)
             throw;
-        return result;
+        return copyOntoAnotherItemsAlias(sourcePath, targetPath, *otherItemPath, notifyUnbufferedIO);
     }
 }
 

@@ -19,7 +19,8 @@ namespace kiv
 {
 // The target's folder must exist. Progress reports sum to the size of the copied file; the target
 // gets the source's modification time (else errorModTime) and rwx permission bits, whatever the umask.
-// On FAT a target name that is only the short alias of another item is free (short_name_clash.h).
+// On FAT a target name that is only the short alias of another item is free (short_name_clash.h): the
+// copy then goes to a temporary name beside it, and that item is set aside only for the final rename.
 NativeCopyResult copyNewFile(const PathString& sourcePath, const PathString& targetPath,
                              const IoCallback& notifyUnbufferedIO); // throw FileError, ErrorTargetExisting, or what the callback raises
 

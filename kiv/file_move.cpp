@@ -204,18 +204,20 @@ void moveAndRename(const PathString& pathFrom, const PathString& pathTo, bool re
     }
 
     // Replacing what is only another item's alias would replace that item, under its own name.
+    // (the message is made only on a failure: this runs for every replacing rename)
+    std::optional<PathString> otherItemPath;
     try
     {
-        if (const std::optional<PathString> otherItemPath = findShortNameClash(pathTo); otherItemPath && !isSameItem(pathFrom, *otherItemPath))
-        {
-            const ShortNameClashFix otherItemAside(pathTo, *otherItemPath);
-            moveAndRenameImpl(pathFrom, pathTo, true);
-            return;
-        }
+        otherItemPath = findShortNameClash(pathTo);
     }
     catch (const SysError& e)
     {
         throw FileError(makeMoveErrorMessage(pathFrom, pathTo), e.toString());
+    }
+    if (otherItemPath && !isSameItem(pathFrom, *otherItemPath))
+    {
+        runWithOtherItemAside(pathTo, *otherItemPath, [&] { moveAndRenameImpl(pathFrom, pathTo, true); }, makeMoveErrorMessage(pathFrom, pathTo));
+        return;
     }
     moveAndRenameImpl(pathFrom, pathTo, true);
     // rename() between two names of one item reports success and changes nothing.

@@ -5,18 +5,20 @@
 #include "kiv/file_move.h"
 #include "kiv/file_path.h"
 #include "kiv/guid.h"
+#include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
-#include "kiv/unicode_compare.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <linux/msdos_fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <memory>
+#include <cstring>
 
 namespace kiv
 {
@@ -39,10 +41,56 @@ std::string_view firstCharacters(std::string_view text, size_t count)
     return text.substr(0, pos);
 }
 
-struct DirCloser
+// Whether vfat takes both for one name: it drops trailing dots and folds ASCII letters (its default
+// character sets fold no UTF-8 byte).
+bool sameNameToVfat(std::string_view lhs, std::string_view rhs)
 {
-    void operator()(DIR* dir) const { ::closedir(dir); }
+    const auto withoutTrailingDots = [](std::string_view name) { return name.substr(0, name.find_last_not_of('.') + 1); };
+    return equalAsciiNoCase(withoutTrailingDots(lhs), withoutTrailingDots(rhs));
+}
+
+std::string_view entryName(const __fat_dirent& entry)
+{
+    return std::string_view(entry.d_name, ::strnlen(entry.d_name, sizeof(entry.d_name)));
+}
+
+// Refusals of a driver that does not know the call.
+bool isUnknownIoctl(int ec)
+{
+    return ec == ENOTTY || ec == EINVAL || ec == EOPNOTSUPP || ec == ENOTSUP || ec == ENOSYS;
+}
+
+class FolderHandle
+{
+public:
+    explicit FolderHandle(const PathString& folderPath) : fd_(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_ < 0)
+            throw SysError(describeSystemError("open", errno));
+    }
+    ~FolderHandle() { ::close(fd_); }
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    int get() const { return fd_; }
+
+private:
+    const int fd_;
 };
+
+// The result of the move back: none, or the error text of a move that failed.
+std::optional<std::wstring> moveBack(const PathString& tempPath, const PathString& otherItemPath)
+{
+    try
+    {
+        moveAndRenameImpl(tempPath, otherItemPath, false);
+        return std::nullopt;
+    }
+    catch (const FileError& e)
+    {
+        return replaceCopy(replaceCopy(translate(L"%x now has the name %y."), L"%x", quotePath(otherItemPath)), L"%y", quotePath(getItemName(tempPath))) +
+               L'\n' + replaceCopy(e.toString(), L"\n\n", L"\n");
+    }
+}
 }
 
 std::optional<PathString> findShortNameClash(const PathString& path)
@@ -57,31 +105,43 @@ std::optional<PathString> findShortNameClash(const PathString& path)
             return std::nullopt;
         throw SysError(describeSystemError("lstat", errno));
     }
-    // The listing shows long names only: the entry of the item found tells which name it goes by.
-    const std::unique_ptr<DIR, DirCloser> dir(::opendir(folderPath->c_str()));
-    if (!dir)
-        throw SysError(describeSystemError("opendir", errno));
+    // The ordinary listing shows long names only; the driver's own call gives each entry's short name too.
+    const FolderHandle folder(*folderPath);
     const PathString itemName = getItemName(path);
-    for (;;)
+    std::optional<PathString> aliasOwner;
+    for (bool first = true;; first = false)
     {
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (!entry)
+        __fat_dirent entry[2]{}; // short name, long name (empty where the short one is all)
+        const int rv = ::ioctl(folder.get(), VFAT_IOCTL_READDIR_BOTH, entry);
+        if (rv < 0)
         {
-            if (errno != 0)
-                throw SysError(describeSystemError("readdir", errno));
-            return std::nullopt;
+            if (first && isUnknownIoctl(errno))
+                return std::nullopt;
+            throw SysError(describeSystemError("ioctl(VFAT_IOCTL_READDIR_BOTH)", errno));
         }
-        const std::string_view name = entry->d_name;
-        if (entry->d_ino != itemInfo.st_ino || name == "." || name == "..")
+        if (rv == 0)
+            break;
+        const std::string_view shortName = entryName(entry[0]);
+        const std::string_view longName = entry[1].d_reclen != 0 ? entryName(entry[1]) : shortName;
+        if (shortName == "." || shortName == "..")
             continue;
-        struct stat entryInfo;
-        if (::fstatat(::dirfd(dir.get()), entry->d_name, &entryInfo, AT_SYMLINK_NOFOLLOW) != 0 || entryInfo.st_dev != itemInfo.st_dev ||
-            entryInfo.st_ino != itemInfo.st_ino)
-            continue;
-        if (equalNoCase(name, itemName.view()))
-            return std::nullopt;
-        return appendPath(*folderPath, PathString(name));
+        if (sameNameToVfat(longName, itemName.view()))
+            return std::nullopt; // the item's own name: the operation's error stands
+        if (!aliasOwner && sameNameToVfat(shortName, itemName.view()))
+            aliasOwner = appendPath(*folderPath, PathString(longName));
+    }
+    return aliasOwner;
+}
+
+std::optional<PathString> findShortNameClash(const PathString& path, const std::wstring& failureMessage)
+{
+    try
+    {
+        return findShortNameClash(path);
+    }
+    catch (const SysError& e)
+    {
+        throw FileError(failureMessage, e.toString());
     }
 }
 
@@ -93,49 +153,53 @@ PathString makeTemp8dot3Name(std::string_view itemName, std::string_view tag)
     return PathString(std::string(firstCharacters(base, 4)) + std::string(tag) + std::string(firstCharacters(extension, 4)));
 }
 
-ShortNameClashFix::ShortNameClashFix(const PathString& clashingPath, const PathString& longNamePath) : longNamePath_(longNamePath)
+void runWithOtherItemAside(const PathString& clashingPath, const PathString& otherItemPath, const std::function<void()>& step,
+                           const std::wstring& failureMessage)
 {
     // made from the alias, which is plain 8.3 already
-    tempPath_ = makeTemp8dot3Name(getItemName(clashingPath).view(), generateTempNameTag());
-    if (const std::optional<PathString> folderPath = getParentFolderPath(longNamePath))
-        tempPath_ = appendPath(*folderPath, tempPath_);
-    try
-    {
-        moveAndRenameImpl(longNamePath_, tempPath_, false);
-    }
-    catch (const FileError& e)
-    {
-        throw SysError(replaceCopy(e.toString(), L"\n\n", L"\n"));
-    }
-}
+    PathString tempPath = makeTemp8dot3Name(getItemName(clashingPath).view(), generateTempNameTag());
+    if (const std::optional<PathString> folderPath = getParentFolderPath(otherItemPath))
+        tempPath = appendPath(*folderPath, tempPath);
 
-ShortNameClashFix::~ShortNameClashFix()
-{
+    logExtraInfo(replaceCopy(replaceCopy(replaceCopy(translate(L"%x is renamed to %y for a moment: its short name %z is needed for another item."), L"%x",
+                                                     quotePath(otherItemPath)),
+                                         L"%y", quotePath(getItemName(tempPath))),
+                             L"%z", quotePath(getItemName(clashingPath))));
     try
     {
-        moveAndRenameImpl(tempPath_, longNamePath_, false);
+        moveAndRenameImpl(otherItemPath, tempPath, false);
     }
     catch (const FileError& e)
     {
-        logExtraError(e.toString());
+        throw FileError(failureMessage, replaceCopy(e.toString(), L"\n\n", L"\n"));
     }
+
+    try
+    {
+        step();
+    }
+    catch (const FileError& e)
+    {
+        if (const std::optional<std::wstring> moveBackError = moveBack(tempPath, otherItemPath))
+            throw FileError(failureMessage, *moveBackError + L"\n\n" + e.toString());
+        throw;
+    }
+    catch (...)
+    {
+        if (const std::optional<std::wstring> moveBackError = moveBack(tempPath, otherItemPath))
+            logExtraError(failureMessage + L"\n\n" + *moveBackError);
+        throw;
+    }
+    if (const std::optional<std::wstring> moveBackError = moveBack(tempPath, otherItemPath))
+        throw FileError(failureMessage, *moveBackError);
 }
 
 bool retryWithShortNameClashFixed(const PathString& targetPath, const std::function<void()>& operation, const std::wstring& failureMessage)
 {
-    std::optional<ShortNameClashFix> otherItemAside;
-    try
-    {
-        const std::optional<PathString> otherItemPath = findShortNameClash(targetPath);
-        if (!otherItemPath)
-            return false;
-        otherItemAside.emplace(targetPath, *otherItemPath);
-    }
-    catch (const SysError& e)
-    {
-        throw FileError(failureMessage, e.toString());
-    }
-    operation();
+    const std::optional<PathString> otherItemPath = findShortNameClash(targetPath, failureMessage);
+    if (!otherItemPath)
+        return false;
+    runWithOtherItemAside(targetPath, *otherItemPath, operation, failureMessage);
     return true;
 }
 }

@@ -40,6 +40,26 @@ bool parentMissingOn(FileSystemObject& item)
     const auto* parentFolder = dynamic_cast<const FolderPair*>(&item.parent());
     return parentFolder && parentFolder->isEmpty<side>();
 }
+
+// Whether the folder's parent lists a folder of exactly its name; false where that cannot be read. A
+// FAT volume finds the user's own "photos" for "photos.", which is no folder of that name.
+bool isFolderListedUnderItsName(const AbstractPath& folderPath)
+{
+    const std::optional<AbstractPath> parentPath = AFS::getParentPath(folderPath);
+    try
+    {
+        if (!parentPath)
+            return AFS::getItemTypeIfExists(folderPath) == kiv::ItemType::folder;
+        const PathString name = AFS::getItemName(folderPath);
+        bool listed = false;
+        AFS::traverseFolderFlat(*parentPath, nullptr, [&](const AFS::FolderInfo& fi) { listed |= fi.itemName == name; }, nullptr);
+        return listed;
+    }
+    catch (const kiv::FileError&)
+    {
+        return false;
+    }
+}
 }
 
 FolderPairSyncer::FolderPairSyncer(const SyncCtx& syncCtx, std::mutex& singleThread, AsyncCallback& acb)
@@ -568,10 +588,9 @@ void FolderPairSyncer::synchronizeFolderInt(FolderPair& folder, SyncOperation sy
             }
             catch (const kiv::FileError&)
             {
-                // made by someone else meanwhile: as good as created
-                const std::optional<kiv::ItemType> type =
-                    parallelScope([targetPath] { return AFS::getItemTypeIfExists(targetPath); }, singleThread_);
-                if (type != kiv::ItemType::folder)
+                // made by someone else meanwhile: as good as created; not so a folder that only
+                // answers to the name, which is another of the user's items
+                if (!parallelScope([targetPath] { return isFolderListedUnderItsName(targetPath); }, singleThread_))
                     throw;
             }
             statReporter.addProgress(1, 0);

@@ -1,3 +1,4 @@
+// tests-on-vfat: *FileOver4GiBOntoAFatVolumeSaysWhy*
 #include "kiv/file_copy.h"
 
 #include "kiv/file_error.h"
