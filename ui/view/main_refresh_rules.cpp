@@ -70,7 +70,7 @@ ButtonFace getSyncButtonFace(const MainConfiguration& mainCfg, bool haveWorkToDo
     ButtonFace face{getSyncVariantName(variant), getSyncVariantImageName(variant), usesChangeDetection(mainCfg) ? "database" : "",
                     std::nullopt};
     if (haveWorkToDo)
-        face.highlight = darkAppearance ? RgbColor{0, 64, 0} : RgbColor{230, 255, 215};
+        face.highlight = darkAppearance ? RgbColor{30, 74, 42} : RgbColor{230, 255, 215};
     return face;
 }
 

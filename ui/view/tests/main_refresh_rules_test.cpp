@@ -53,7 +53,7 @@ TEST(MainRefreshRules, syncFaceShowsVariantDatabaseAndHighlightOnlyWithWorkToDo)
     EXPECT_EQ(face.secondSmallImage, "");
     EXPECT_FALSE(face.highlight);
     EXPECT_EQ(getSyncButtonFace(cfg, true, false).highlight, (RgbColor{230, 255, 215}));
-    EXPECT_EQ(getSyncButtonFace(cfg, true, true).highlight, (RgbColor{0, 64, 0}));
+    EXPECT_EQ(getSyncButtonFace(cfg, true, true).highlight, (RgbColor{30, 74, 42}));
 
     // Two way works by change detection: one such pair brings the database image.
     cfg.additionalPairs = {pairWithDirections(getDefaultDirections(SyncVariant::twoWay))};
