@@ -94,7 +94,7 @@ bool CommandBox::forgetHighlightedEntry()
     if (std::find(history_.begin(), history_.end(), item) != history_.end())
     {
         std::erase(history_, item);
-        blankForgottenEntry(*this, pos);
+        removeForgottenEntry(*this, pos);
     }
     return true; // also the current value or the separation line: nothing to forget, nothing deleted
 }

@@ -39,12 +39,17 @@ void replaceEntries(wxOwnerDrawnComboBox& box, const std::vector<std::wstring>& 
     box.ChangeValue(text);
 }
 
-void blankForgottenEntry(wxOwnerDrawnComboBox& box, int entry)
+void removeForgottenEntry(wxOwnerDrawnComboBox& box, int entry)
 {
     const wxString text = box.GetValue();
-    box.SetString(entry, wxString());
+    {
+        // Removing the entry that holds the text's place empties the text with a text event.
+        const wxEventBlocker noTextEvents(&box, wxEVT_TEXT);
+        box.Delete(entry);
+    }
+    // The list repaints by itself only when the highlight moves.
     if (auto* list = dynamic_cast<wxVListBox*>(box.GetPopupControl()->GetControl()))
-        list->RefreshRow(entry);
+        list->RefreshAll();
     if (box.GetValue() != text)
         box.ChangeValue(text);
 }
@@ -161,7 +166,7 @@ bool FolderHistoryBox::forgetHighlightedEntry()
         return false;
     if (sharedHistory_)
         sharedHistory_->removeItem(kiv::utfConvert<PathString>(GetString(pos).ToStdWstring()));
-    blankForgottenEntry(*this, pos); // the folder is the same: a comparison result made of it stays
+    removeForgottenEntry(*this, pos); // the folder is the same: a comparison result made of it stays
     return true;
 }
 }

@@ -25,9 +25,10 @@ int getHighlightedEntry(wxOwnerDrawnComboBox& box);
 // The open list replaced and the text set, without a text event.
 void replaceEntries(wxOwnerDrawnComboBox& box, const std::vector<std::wstring>& entries, const wxString& text);
 
-// A forgotten entry's line emptied in the open list, which shows it at once (the list repaints a line
-// by itself only when the highlight moves); the text stays as it was, so no text event says it changed.
-void blankForgottenEntry(wxOwnerDrawnComboBox& box, int entry);
+// A forgotten entry taken out of the list, also while it is open, which then shows the rows without
+// it at once; a blank row left in its place would be chosen as an empty text. The text stays as it
+// was, so no text event says it changed.
+void removeForgottenEntry(wxOwnerDrawnComboBox& box, int entry);
 
 // The open list of a history box. While it is open it has the keyboard, so a key never reaches the box:
 // Delete there asks forgetHighlighted (true: the entry was forgotten and the key is used up), any other
