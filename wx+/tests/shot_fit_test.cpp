@@ -4,7 +4,8 @@
 // window that holds it, and the toolkit logs no warning while the shot shows; at scale 1.0 every
 // shot's window fits a 1366x768 laptop screen. Every text a grid draws itself reads at 4.5:1 against
 // what it is drawn on, and every picture at 3:1, in both themes; so does every picture of the program's
-// own on the controls of every window, but for a short list of shots whose reason it names.
+// own on the controls of every window, but for a short list of shots whose reason it names. No check
+// box or radio button has a background of its own, which would hide its mark.
 #include "wx+/shots/shot_registry.h"
 
 #include "kiv/dpi_scale.h"
@@ -79,6 +80,7 @@ void expectEveryShotUncut(const Look& look)
             collectCutControls(window, window, faults);
             test::collectFaintGridTexts(window, faults);
             test::collectFaintGridPictures(window, faults);
+            test::collectMarksPaintedOver(window, faults);
             if (!picturesNotHeld.contains(shot.name))
                 test::collectFaintControlPictures(window, faults);
             for (const std::string& fault : faults)
