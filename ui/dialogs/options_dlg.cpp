@@ -301,7 +301,7 @@ void OptionsDlg::selectSound(wxTextCtrl& soundPath)
     if (!folder || folder->empty())
         folder = getResourceDirPath();
 
-    wxFileDialog picker(this, wxString(), kiv::utfConvert<std::wstring>(*folder), wxString(),
+    wxFileDialog picker(this, kiv::getFileChooserTitle(wxFD_OPEN), kiv::utfConvert<std::wstring>(*folder), wxString(),
                         L"WAVE (*.wav)|*.wav|" + kiv::translate(L"All files") + L" (*.*)|*", wxFD_OPEN);
     if (picker.ShowModal() != wxID_OK)
         return;

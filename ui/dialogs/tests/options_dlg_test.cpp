@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filedlg.h>
 #include <wx/richtext/richtextctrl.h>
 
 #include <gtk/gtk.h>
@@ -350,6 +351,27 @@ TEST_F(OptionsDlgTest, soundsPlayThroughThePlayerOrReportWhyNot)
         return std::getline(in, line) && line == sound.string();
     };
     EXPECT_TRUE(kiv::pumpEventsUntil(played));
+}
+
+// The file chooser is named in window lists; the sound chosen there fills the field it was asked for.
+TEST_F(OptionsDlgTest, theSoundChooserIsTitledAndFillsItsField)
+{
+    const std::filesystem::path sound = tmp / "bell.wav";
+    std::ofstream(sound) << "RIFF";
+    Options dialog(nullptr, cfg);
+    dialog.m_textCtrlSoundPathCompareDone->SetValue(sound.wstring());
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"Open File", [&](wxDialog& chooser) {
+            auto& fileDialog = dynamic_cast<wxFileDialog&>(chooser);
+            fileDialog.SetPath(sound.wstring());
+            // the chooser takes the name once it has read the folder
+            EXPECT_TRUE(kiv::pumpEventsUntil([&] { return fileDialog.GetPath() == sound.wstring(); }));
+            return wxID_OK;
+        });
+        click(*dialog.m_buttonSelectSoundSyncDone);
+    }
+    EXPECT_EQ(dialog.m_textCtrlSoundPathSyncDone->GetValue(), sound.wstring());
 }
 
 TEST_F(OptionsDlgTest, defaultsTakeEffectOnlyWithOk)
