@@ -7,6 +7,7 @@
 #include "wx+/color_theme.h"
 #include "wx+/layout_helpers.h"
 #include "wx+/shell_item_drop.h"
+#include "wx+/wheel_scroll.h"
 
 #include <wx/combobox.h>
 #include <wx/tooltip.h>
@@ -86,6 +87,7 @@ FolderHistoryBox::FolderHistoryBox(wxWindow* parent, wxWindowID id, const wxStri
     // Narrow enough that a folder pair's two halves, each a box with its buttons, fit half of a laptop's screen.
     SetMinSize({kiv::dipToPixels(120), -1});
     Bind(wxEVT_KEY_DOWN, &FolderHistoryBox::onKeyEvent, this);
+    kiv::passWheelToScrollBars(*this); // its open list, made later, still scrolls by the wheel
 }
 
 void FolderHistoryBox::OnThemeChange()

@@ -1,6 +1,7 @@
 // The editable box of every folder field: its text is a folder path phrase, its open list the folder's
 // aliases and the shared history (folder_history.h). The box shows the history but never adds to it;
-// Delete on another highlighted entry of the open list forgets that entry. Files dragged onto its text
+// Delete on another highlighted entry of the open list forgets that entry. The wheel over the closed
+// box scrolls the area around it and never changes the folder. Files dragged onto its text
 // field go to the drop target of the box or of a window around it, not into the text. Owner-drawn,
 // because GTK's native combo popup grabs the keyboard: a key pressed in its open list never reaches the
 // box, and the highlighted entry cannot be read; the owner-drawn list hands Delete over (HistoryPopup).
