@@ -48,7 +48,7 @@ void removeForgottenEntry(wxOwnerDrawnComboBox& box, int entry)
         const wxEventBlocker noTextEvents(&box, wxEVT_TEXT);
         box.Delete(entry);
     }
-    // The list repaints by itself only when the highlight moves.
+    // The open list repaints by itself only when its highlight moves, not when its rows change.
     if (auto* list = dynamic_cast<wxVListBox*>(box.GetPopupControl()->GetControl()))
         list->RefreshAll();
     if (box.GetValue() != text)
