@@ -2,6 +2,7 @@
 
 #include "kiv/dpi_scale.h"
 #include "kiv/file_error.h"
+#include "kiv/i18n.h"
 #include "kiv/shell_execute.h"
 #include "kiv/string_tools.h"
 #include "kiv/sys_error.h"
@@ -12,6 +13,7 @@
 #include "wx+/shown_pictures.h"
 
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/panel.h>
@@ -193,6 +195,11 @@ void setMainInstructionFont(wxWindow& textWindow)
     wxFont font = textWindow.GetFont();
     font.SetPointSize(wxNORMAL_FONT->GetPointSize() * 4 / 3);
     setFontNow(textWindow, font);
+}
+
+wxString getFileChooserTitle(long style)
+{
+    return style & wxFD_SAVE ? translate(L"Save File") : translate(L"Open File");
 }
 
 namespace

@@ -1,8 +1,8 @@
 // What every dialog shares so that all of them look and behave alike: moving a dialog by dragging its
 // background, the standard buttons at the right of their row in the desktop's order with fixed gaps
-// and a minimum height, bitmaps at the display scale, the larger main instruction, a read-only text
-// view whose https links open in the browser, sounds played in the background, and the height of a
-// text field for a number of rows. GUI thread only; nothing reports an error (playSound answers false).
+// and a minimum height, bitmaps at the display scale, the larger main instruction, file choosers'
+// titles, a read-only text view whose https links open in the browser, sounds played in the
+// background, and the height of a text field for a number of rows. GUI thread only; nothing reports an error (playSound answers false).
 //
 //   splitTextAtUrls(L"see https://a.b/c). x") => "see ", url "https://a.b/c).", " x"
 //   layoutStandardButtons(row, {accept, nullptr, nullptr, cancel})
@@ -79,6 +79,10 @@ void setImage(wxStaticBitmap& control, const wxImage& image);
 void setImageColouredIf(wxStaticBitmap& control, const wxImage& image, bool coloured);
 
 void setMainInstructionFont(wxWindow& textWindow);
+
+// The title of a file chooser of the style (wxFD_SAVE or wxFD_OPEN), the one GTK's own programs give
+// theirs, so that window lists and the window manager name it.
+wxString getFileChooserTitle(long style);
 
 struct TextBlock
 {

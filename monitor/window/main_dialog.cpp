@@ -86,9 +86,10 @@ bool acceptsConfigFileDropFilter(const std::vector<PathString>& droppedPaths)
 std::optional<PathString> chooseFileWithDialog(wxWindow& parent, bool save, const PathString& folder, const PathString& name)
 {
     const wxString allFiles = L"|" + kiv::translate(L"All files") + L" (*.*)|*";
-    wxFileDialog dialog(&parent, wxString(), toWx(folder), toWx(name),
+    const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    wxFileDialog dialog(&parent, kiv::getFileChooserTitle(style), toWx(folder), toWx(name),
                         save ? L"Nightwatcher (*.mwr_real)|*.mwr_real" + allFiles : L"Nightwatcher (*.mwr_real; *.mwr_batch)|*.mwr_real;*.mwr_batch" + allFiles,
-                        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                        style);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return fromWx(dialog.GetPath());

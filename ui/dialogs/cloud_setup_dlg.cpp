@@ -349,7 +349,7 @@ void CloudSetupDlg::onSelectKeyfile(wxCommandEvent&)
         if (slash != std::string_view::npos)
             startFolder = wxString::FromUTF8(std::string(last.substr(0, std::max<size_t>(slash, 1))));
     }
-    wxFileDialog picker(this, wxString(), startFolder, wxString(),
+    wxFileDialog picker(this, kiv::getFileChooserTitle(wxFD_OPEN), startFolder, wxString(),
                         kiv::translate(L"All files") + L" (*.*)|*" + L"|" + L"OpenSSL PEM (*.pem)|*.pem" + L"|" + L"PuTTY Private Key (*.ppk)|*.ppk",
                         wxFD_OPEN);
     if (picker.ShowModal() != wxID_OK)

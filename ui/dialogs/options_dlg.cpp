@@ -20,6 +20,7 @@
 #include "wx+/popup_dialog_cfg.h"
 #include "wx+/shown_pictures.h"
 #include "wx+/spin_ctrl_fix.h"
+#include "wx+/wheel_scroll.h"
 
 #include <wx/filedlg.h>
 #include <wx/wupdlock.h>
@@ -177,6 +178,10 @@ OptionsDlg::OptionsDlg(wxWindow* parent, GlobalConfig& globalCfg) :
     m_gridCustomCommand->Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &OptionsDlg::onGridContext, this);
     m_gridCustomCommand->Bind(wxEVT_KEY_DOWN, &OptionsDlg::onGridKey, this);
     m_gridCustomCommand->Bind(wxEVT_CHAR_HOOK, &OptionsDlg::onGridEscape, this);
+    // In the scrolled sections the wheel over the grid of commands or the theme's choice scrolls them,
+    // as it does beside them (the log folder's box does so by itself); the choice keeps its value.
+    for (wxWindow* control : {static_cast<wxWindow*>(m_gridCustomCommand), static_cast<wxWindow*>(m_choiceColorTheme)})
+        kiv::passWheelToScrollBars(*control);
 
     // Fitted once with a row more than the list needs, so that the real list leaves room for a new entry.
     setExtApp(std::vector<ExternalApp>(globalCfg.externalApps.size() + 1));
@@ -301,7 +306,7 @@ void OptionsDlg::selectSound(wxTextCtrl& soundPath)
     if (!folder || folder->empty())
         folder = getResourceDirPath();
 
-    wxFileDialog picker(this, wxString(), kiv::utfConvert<std::wstring>(*folder), wxString(),
+    wxFileDialog picker(this, kiv::getFileChooserTitle(wxFD_OPEN), kiv::utfConvert<std::wstring>(*folder), wxString(),
                         L"WAVE (*.wav)|*.wav|" + kiv::translate(L"All files") + L" (*.*)|*", wxFD_OPEN);
     if (picker.ShowModal() != wxID_OK)
         return;

@@ -32,6 +32,7 @@ SyncConfirmationDlg::SyncConfirmationDlg(wxWindow* parent, bool syncSelection, s
     const SyncCaption caption = getSyncCaption(syncSelection);
     kiv::setImage(*m_bitmapSync, kiv::loadImage(caption.imageName));
     setHeaderText(*m_staticTextCaption, caption.text);
+    SetTitle(caption.text); // what window lists and the window manager name it by
 
     m_staticTextSyncVariant->SetLabelText(getSyncVariantName(variant));
     if (const std::string_view variantImage = getSyncVariantImageName(variant); !variantImage.empty())

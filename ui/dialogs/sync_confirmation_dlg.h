@@ -1,5 +1,5 @@
-// The question before a synchronisation starts: whether all of the comparison result or only the
-// selection goes, the variant, and per side the planned creations, updates and deletions with the
+// The question before a synchronisation starts, also its title: whether all of the comparison result
+// or only the selection goes, the variant, and per side the planned creations, updates and deletions with the
 // bytes to copy, each figure bold with a coloured picture when it is not zero. Start (or Ctrl+Enter)
 // answers accept (1) and stores the "don't show again" box in the caller's flag; Cancel or the close
 // box answer cancel (0) and leave the flag alone. GUI thread only; nothing fails (a missing picture

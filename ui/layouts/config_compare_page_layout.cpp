@@ -19,7 +19,7 @@ wxPanel* ConfigDlgGenerated::buildComparePage()
     compareCommonLabel = makeText(comparePage, L"Common settings:");
     compareHeaderSizer->Add(compareCommonLabel, 0, wxALL, 10);
     compareUseLocalCheck = makeCheck(comparePage, L"Use local settings:");
-    kiv::setSysBackground(*compareUseLocalCheck, wxSYS_COLOUR_WINDOW);
+    // On the page's window colour without one of its own: GTK would paint a colour of its own over the tick.
     compareHeaderSizer->Add(compareUseLocalCheck, 0, wxALL | wxEXPAND, 10);
     compareHeaderLine = makeLine(comparePage, wxLI_HORIZONTAL);
     compareHeaderSizer->Add(compareHeaderLine, 0, wxEXPAND, 5);

@@ -9,6 +9,7 @@
 #include "kiv/utf.h"
 #include "ui/dialogs/batch_dlg.h"
 #include "ui/view/config_file_rules.h"
+#include "wx+/dialog_helpers.h"
 #include "wx+/popup_dialog.h"
 
 #include <wx/filedlg.h>
@@ -65,7 +66,7 @@ bool mayExist(const PathString& filePath)
 // dialog did not check: one that exists is replaced only when the user says so.
 std::optional<PathString> askSaveTarget(wxWindow* parent, const SaveDialogStart& start, ConfigFileKind kind)
 {
-    wxFileDialog dialog(parent, wxString(), toWxString(start.folder), toWxString(start.fileName), getSaveDialogFileTypes(kind),
+    wxFileDialog dialog(parent, kiv::getFileChooserTitle(wxFD_SAVE), toWxString(start.folder), toWxString(start.fileName), getSaveDialogFileTypes(kind),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, L"filedlg");
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
@@ -103,7 +104,7 @@ void MainDialog::onConfigNew()
 
 void MainDialog::onConfigLoad()
 {
-    wxFileDialog dialog(this, wxString(), toWxString(getOpenDialogFolder(globalConfig.mainDlg.cfgFileLastSelected)), wxString(),
+    wxFileDialog dialog(this, kiv::getFileChooserTitle(wxFD_OPEN), toWxString(getOpenDialogFolder(globalConfig.mainDlg.cfgFileLastSelected)), wxString(),
                         getOpenDialogFileTypes(), wxFD_OPEN | wxFD_MULTIPLE, wxDefaultPosition, wxDefaultSize, L"filedlg");
     if (dialog.ShowModal() != wxID_OK)
         return;

@@ -452,9 +452,11 @@ void SyncProgressWindow::updateStaticDisplay()
 void SyncProgressWindow::publishStatus(const std::wstring& status, const std::wstring& progress)
 {
     const ProgressCaption caption = makeProgressCaption(status, progress, runTitle_, ownerFrame_ != nullptr);
-    wxTopLevelWindow& titled = ownerFrame_ ? static_cast<wxTopLevelWindow&>(*ownerFrame_) : *window_.get();
-    if (titled.GetTitle() != caption.title)
-        titled.SetTitle(caption.title);
+    // The main window, hidden or not, shows the progress in its title; the window lists name the
+    // progress window by the same title.
+    for (wxTopLevelWindow* titled : {static_cast<wxTopLevelWindow*>(ownerFrame_), static_cast<wxTopLevelWindow*>(window_.get())})
+        if (titled && titled->GetTitle() != caption.title)
+            titled->SetTitle(caption.title);
     if (trayIcon_)
         trayIcon_->setToolTip(caption.toolTip);
 }

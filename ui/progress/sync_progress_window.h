@@ -2,8 +2,8 @@
 // (processed and remaining items and bytes, elapsed and remaining time, speeds, error and warning
 // counts), Pause and Stop, the choice of what follows the run and "Auto-close"; at the end the same
 // window becomes the summary with the result. With a parent frame it is a dialog of the main window
-// and reports its progress in the main window's title; without, a frame of its own (batch runs) with
-// the job names in its title. The window never closes by itself: its close box and Escape ask the
+// and reports its progress in the main window's title and its own; without, a frame of its own (batch
+// runs) with the job names in its title. The window never closes by itself: its close box and Escape ask the
 // run to stop, and after the run end the summary. It waits without threads: while paused and in the
 // summary it lets the event loop run every 50 ms; Pause and Continue also set the run's pause, which
 // holds its worker threads at their next block (a copy in progress among them). Missing images are

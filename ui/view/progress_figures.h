@@ -39,7 +39,7 @@ std::wstring joinJobNames(const std::vector<std::wstring>& jobNames);
 struct ProgressCaption
 {
     std::wstring toolTip; // of the notification-area icon
-    std::wstring title;   // of the window, or of its parent frame
+    std::wstring title;   // of the window, and of its parent frame
 };
 // progress: the percentage or the item count, empty in the summary; the run title (job names) goes
 // into the title only of a window of its own.

@@ -6,6 +6,7 @@
 #include "ui/widgets/combo_history.h"
 #include "ui/widgets/command_history.h"
 #include "ui/widgets/folder_history_box.h"
+#include "wx+/wheel_scroll.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ CommandBox::CommandBox(wxWindow* parent, wxWindowID id, const wxString& value, c
         event.Skip();
     });
     Bind(wxEVT_COMBOBOX, &CommandBox::onSelection, this);
-    Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent&) {}); // consumed: the wheel never changes the value
+    kiv::passWheelToScrollBars(*this);
 }
 
 void CommandBox::setHistory(const std::vector<kiv::PathString>& history, size_t historyMax)
@@ -94,7 +95,7 @@ bool CommandBox::forgetHighlightedEntry()
     if (std::find(history_.begin(), history_.end(), item) != history_.end())
     {
         std::erase(history_, item);
-        blankForgottenEntry(*this, pos);
+        removeForgottenEntry(*this, pos);
     }
     return true; // also the current value or the separation line: nothing to forget, nothing deleted
 }

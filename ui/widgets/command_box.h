@@ -1,6 +1,7 @@
 // An editable box that remembers the values entered before (the e-mail address and the command line of
 // the synchronisation settings): its open list shows the value and the history sorted; Delete on
-// another highlighted entry forgets it; arrows, page keys and the wheel never step through the entries.
+// another highlighted entry forgets it; arrows, page keys and the wheel never step through the entries
+// (the wheel scrolls what lies around the box).
 // Owner-drawn like the folder box, so that Delete in the open list reaches it. GUI thread only.
 #pragma once
 

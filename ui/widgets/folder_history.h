@@ -1,12 +1,15 @@
 // The folder history that an owning window shares with its folder boxes, and the list a box offers for
-// a text: the folder's other spellings (aliases) first, then the history in natural order. Entries are
+// a text: the text itself in front where no entry is that text, the folder's other spellings (aliases),
+// then the history in natural order, behind a separation line only where aliases come before. Entries are
 // folder path phrases; two phrases are the same folder only when equal byte for byte (Linux names are
 // case-sensitive), so "Data" and "data" are two entries. Nothing here touches a device or fails.
 //
 //   addItem("  /a ") on [/b]              => [/a, /b]
 //   addItem("/A") on [/a]                 => [/A, /a]
-//   choices("/x", aliases {}, history [Folder10, folder2, Folder1]) => /x, line, Folder1, folder2, Folder10
-//   choices("/x/", aliases {"/x", "%HOME%/x"}, no history)            => %HOME%/x, /x/
+//   choices("/x", aliases {}, history [Folder10, folder2, Folder1]) => /x, Folder1, folder2, Folder10
+//   choices("/x/", aliases {"/x", "%HOME%/x"}, no history)            => /x/, %HOME%/x
+//   choices("/x/", aliases {"%HOME%/x"}, history [/b])               => /x/, %HOME%/x, line, /b
+//   choices("/b", aliases {}, history [/b, /a])                       => /a, /b
 #pragma once
 
 #include "kiv/path_string.h"

@@ -7,6 +7,7 @@
 #include "wx+/color_theme.h"
 #include "wx+/layout_helpers.h"
 #include "wx+/shell_item_drop.h"
+#include "wx+/wheel_scroll.h"
 
 #include <wx/combobox.h>
 #include <wx/tooltip.h>
@@ -39,12 +40,17 @@ void replaceEntries(wxOwnerDrawnComboBox& box, const std::vector<std::wstring>& 
     box.ChangeValue(text);
 }
 
-void blankForgottenEntry(wxOwnerDrawnComboBox& box, int entry)
+void removeForgottenEntry(wxOwnerDrawnComboBox& box, int entry)
 {
     const wxString text = box.GetValue();
-    box.SetString(entry, wxString());
+    {
+        // Removing the entry that holds the text's place empties the text with a text event.
+        const wxEventBlocker noTextEvents(&box, wxEVT_TEXT);
+        box.Delete(entry);
+    }
+    // The open list repaints by itself only when its highlight moves, not when its rows change.
     if (auto* list = dynamic_cast<wxVListBox*>(box.GetPopupControl()->GetControl()))
-        list->RefreshRow(entry);
+        list->RefreshAll();
     if (box.GetValue() != text)
         box.ChangeValue(text);
 }
@@ -81,6 +87,7 @@ FolderHistoryBox::FolderHistoryBox(wxWindow* parent, wxWindowID id, const wxStri
     // Narrow enough that a folder pair's two halves, each a box with its buttons, fit half of a laptop's screen.
     SetMinSize({kiv::dipToPixels(120), -1});
     Bind(wxEVT_KEY_DOWN, &FolderHistoryBox::onKeyEvent, this);
+    kiv::passWheelToScrollBars(*this); // its open list, made later, still scrolls by the wheel
 }
 
 void FolderHistoryBox::OnThemeChange()
@@ -161,7 +168,7 @@ bool FolderHistoryBox::forgetHighlightedEntry()
         return false;
     if (sharedHistory_)
         sharedHistory_->removeItem(kiv::utfConvert<PathString>(GetString(pos).ToStdWstring()));
-    blankForgottenEntry(*this, pos); // the folder is the same: a comparison result made of it stays
+    removeForgottenEntry(*this, pos); // the folder is the same: a comparison result made of it stays
     return true;
 }
 }

@@ -1,6 +1,7 @@
 // The editable box of every folder field: its text is a folder path phrase, its open list the folder's
 // aliases and the shared history (folder_history.h). The box shows the history but never adds to it;
-// Delete on another highlighted entry of the open list forgets that entry. Files dragged onto its text
+// Delete on another highlighted entry of the open list forgets that entry. The wheel over the closed
+// box scrolls the area around it and never changes the folder. Files dragged onto its text
 // field go to the drop target of the box or of a window around it, not into the text. Owner-drawn,
 // because GTK's native combo popup grabs the keyboard: a key pressed in its open list never reaches the
 // box, and the highlighted entry cannot be read; the owner-drawn list hands Delete over (HistoryPopup).
@@ -25,9 +26,10 @@ int getHighlightedEntry(wxOwnerDrawnComboBox& box);
 // The open list replaced and the text set, without a text event.
 void replaceEntries(wxOwnerDrawnComboBox& box, const std::vector<std::wstring>& entries, const wxString& text);
 
-// A forgotten entry's line emptied in the open list, which shows it at once (the list repaints a line
-// by itself only when the highlight moves); the text stays as it was, so no text event says it changed.
-void blankForgottenEntry(wxOwnerDrawnComboBox& box, int entry);
+// A forgotten entry taken out of the list, also while it is open, which then shows the rows without
+// it at once; a blank row left in its place would be chosen as an empty text. The text stays as it
+// was, so no text event says it changed.
+void removeForgottenEntry(wxOwnerDrawnComboBox& box, int entry);
 
 // The open list of a history box. While it is open it has the keyboard, so a key never reaches the box:
 // Delete there asks forgetHighlighted (true: the entry was forgotten and the key is used up), any other

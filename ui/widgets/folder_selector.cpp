@@ -221,7 +221,6 @@ FolderSelector::FolderSelector(wxWindow* parent, wxWindow& dropWindow, wxButton&
         }
     kiv::setButtonImage(selectAltFolderButton_, kiv::loadImage("cloud_small"), 0);
     selectAltFolderButton_.Enable(static_cast<bool>(cloudSetupDialog()));
-    folderComboBox_.Bind(wxEVT_MOUSEWHEEL, &FolderSelector::onMouseWheel, this);
     folderComboBox_.Bind(wxEVT_TEXT, &FolderSelector::onEditFolderPath, this);
     selectFolderButton_.Bind(wxEVT_BUTTON, &FolderSelector::onSelectFolder, this);
     selectAltFolderButton_.Bind(wxEVT_BUTTON, &FolderSelector::onSelectAltFolder, this);
@@ -232,7 +231,6 @@ FolderSelector::~FolderSelector()
     for (wxWindow* window : {&dropWindow_, dropWindow2_, static_cast<wxWindow*>(&folderComboBox_)})
         if (window)
             window->Unbind(kiv::EVENT_SHELL_ITEMS_DROPPED, &FolderSelector::onItemPathDropped, this);
-    folderComboBox_.Unbind(wxEVT_MOUSEWHEEL, &FolderSelector::onMouseWheel, this);
     folderComboBox_.Unbind(wxEVT_TEXT, &FolderSelector::onEditFolderPath, this);
     selectFolderButton_.Unbind(wxEVT_BUTTON, &FolderSelector::onSelectFolder, this);
     selectAltFolderButton_.Unbind(wxEVT_BUTTON, &FolderSelector::onSelectAltFolder, this);
@@ -263,17 +261,6 @@ void FolderSelector::onItemPathDropped(kiv::FileDropEvent& event)
     if (siblingSelector_ && paths.size() >= 2)
         siblingSelector_->setPath(getDroppedFolderPathPhrase(paths[1]));
     sendPathChanged();
-}
-
-void FolderSelector::onMouseWheel(wxMouseEvent& event)
-{
-    // The wheel over a folder box scrolls the list around it instead of changing the folder.
-    for (wxWindow* window = folderComboBox_.GetParent(); window; window = window->GetParent())
-        if (dynamic_cast<wxScrolledWindow*>(window) && window->GetEventHandler())
-        {
-            window->GetEventHandler()->QueueEvent(event.Clone());
-            return;
-        }
 }
 
 void FolderSelector::onEditFolderPath(wxCommandEvent& event)

@@ -56,7 +56,6 @@ public:
 
 private:
     void onItemPathDropped(kiv::FileDropEvent& event);
-    void onMouseWheel(wxMouseEvent& event);
     void onEditFolderPath(wxCommandEvent& event);
     void onSelectFolder(wxCommandEvent& event);
     void onSelectAltFolder(wxCommandEvent& event);

@@ -261,6 +261,15 @@ void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults)
     });
 }
 
+void collectMarksPaintedOver(wxWindow& root, std::vector<std::string>& faults)
+{
+    forEachShownWindow(root, [&](wxWindow& window) {
+        if ((dynamic_cast<const wxCheckBox*>(&window) || dynamic_cast<const wxRadioButton*>(&window)) && window.UseBgCol())
+            faults.push_back(describe(window) + " in " + describe(*window.GetParent()) + ": a background of its own, " +
+                             describeColour(window.GetBackgroundColour()) + ", painted over the fill of its mark");
+    });
+}
+
 void collectFramesOfTheFirstTheme(wxWindow& root, std::vector<std::string>& faults)
 {
     forEachShownWindow(root, [&](wxWindow& window) {

@@ -32,6 +32,10 @@ void collectFaintControlTexts(wxWindow& root, std::vector<std::string>& faults);
 // The caption bars of the panes that a docking manager lays out in root or below it: the caption's
 // text on both ends of the bar's gradient.
 void collectFaintCaptions(wxWindow& root, std::vector<std::string>& faults);
+// Every shown check box and radio button below root with a background colour of its own: GTK paints
+// that colour over the whole control, the fill of its mark too, so that a ticked box of the light
+// theme shows its white tick on white. Such a control takes what lies behind it from its parent.
+void collectMarksPaintedOver(wxWindow& root, std::vector<std::string>& faults);
 // The colour a control's text is drawn in: the program's where it gave one, else its GTK style's (a
 // native link button's is its style's whatever wxWidgets reports).
 wxColour getDrawnTextColour(wxWindow& control);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/uiaction.h>
 
@@ -20,6 +21,7 @@
 // Last: X's macros (None, True, Status) would rename what other headers declare.
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 namespace kiv::test
 {
@@ -174,11 +176,15 @@ void ModalScript::answer(std::wstring titlePart, std::function<int(wxDialog&)> h
 
 namespace
 {
-// A native message dialog keeps its title as a caption until it is shown.
+// A native message dialog keeps its title as a caption until it is shown; a file chooser is GTK's
+// own window, whose title wxWidgets hands to GTK without keeping it.
 std::wstring titleOf(wxDialog& dialog)
 {
     if (const auto* message = dynamic_cast<const wxMessageDialogBase*>(&dialog))
         return message->GetCaption().ToStdWstring();
+    if (dynamic_cast<const wxFileDialog*>(&dialog) && GTK_IS_WINDOW(dialog.GetHandle()))
+        if (const char* title = gtk_window_get_title(GTK_WINDOW(dialog.GetHandle())))
+            return wxString::FromUTF8(title).ToStdWstring();
     return dialog.GetTitle().ToStdWstring();
 }
 }

@@ -5,7 +5,8 @@
 // shot's window fits a 1366x768 laptop screen. Every text a grid draws itself and every pane caption
 // reads at 4.5:1 against what it is drawn on, and every picture at 3:1, in both themes, and in the
 // dark theme none lies on a light block; so does every picture of the program's own on the controls
-// of every window, but for a short list of shots whose reason it names.
+// of every window, but for a short list of shots whose reason it names. No check box or radio button
+// has a background of its own, which would hide its mark.
 #include "wx+/shots/shot_registry.h"
 
 #include "kiv/dpi_scale.h"
@@ -81,6 +82,7 @@ void expectEveryShotUncut(const Look& look)
             test::collectFaintGridTexts(window, faults);
             test::collectFaintGridPictures(window, faults);
             test::collectFaintCaptions(window, faults);
+            test::collectMarksPaintedOver(window, faults);
             if (!picturesNotHeld.contains(shot.name))
                 test::collectFaintControlPictures(window, faults);
             for (const std::string& fault : faults)

@@ -119,6 +119,7 @@ TEST(SyncConfirmation, captionVariantAndWeightsFollowTheirOwnFigures)
     bool dontShowAgain = false;
     Confirmation whole(nullptr, false, std::nullopt, {}, dontShowAgain);
     EXPECT_EQ(whole.m_staticTextCaption->GetLabel(), L"Start synchronization now?");
+    EXPECT_EQ(whole.GetTitle(), L"Start synchronization now?");
     EXPECT_EQ(whole.m_staticTextSyncVariant->GetLabel(), L"Multiple...");
     EXPECT_FALSE(whole.m_bitmapSyncVariant->GetBitmap().IsOk());
     for (wxStaticText* value : {whole.m_staticTextDeleteLeft, whole.m_staticTextData, whole.m_staticTextCreateRight})
@@ -128,6 +129,7 @@ TEST(SyncConfirmation, captionVariantAndWeightsFollowTheirOwnFigures)
     const SyncConfirmationFigures figures{.createLeft = 0, .createRight = 3, .updateLeft = 1, .updateRight = 0, .deleteLeft = 0, .deleteRight = 1, .bytesToProcess = 0};
     Confirmation selection(nullptr, true, SyncVariant::twoWay, figures, dontShowAgain);
     EXPECT_EQ(selection.m_staticTextCaption->GetLabel(), L"Start to synchronize the selection?");
+    EXPECT_EQ(selection.GetTitle(), L"Start to synchronize the selection?");
     EXPECT_EQ(selection.m_staticTextSyncVariant->GetLabel(), L"Two way");
     const std::pair<wxStaticText*, bool> weights[] = {
         {selection.m_staticTextDeleteLeft, false}, {selection.m_staticTextUpdateLeft, true},  {selection.m_staticTextCreateLeft, false},

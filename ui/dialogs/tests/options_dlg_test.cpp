@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filedlg.h>
 #include <wx/richtext/richtextctrl.h>
 
 #include <gtk/gtk.h>
@@ -284,6 +285,53 @@ TEST_F(OptionsDlgTest, theWheelScrollsTheSectionsQuietly)
     dialog.Hide();
 }
 
+// Through the X server, the wheel over the log folder's box, the grid of commands and the theme's
+// choice scrolls the sections as it does beside them; the box and the choice keep their values,
+// though their lists have others.
+TEST_F(OptionsDlgTest, theWheelOverABoxOrTheGridScrollsTheSectionsAndChangesNoValue)
+{
+    cfg.logFolderPath = PathString("/srv/logs/b");
+    cfg.logFolderHistory = {PathString("/srv/logs/a"), PathString("/srv/logs/b"), PathString("/srv/logs/c")};
+    cfg.externalApps.push_back({L"Open in terminal", "x-terminal-emulator --working-directory=%parent_path%"});
+    Options dialog(nullptr, cfg);
+    wxScrolledWindow& area = *dialog.m_scrolledSections;
+    dialog.Show();
+    dialog.fitSections(600);
+    ASSERT_TRUE(kiv::test::waitUntilSettled(dialog));
+    ASSERT_GT(area.GetVirtualSize().y, area.GetClientSize().y) << "the sections scroll";
+    const wxString folder = dialog.m_comboBoxLogFolder->GetValue();
+    const wxString commandLine = dialog.m_gridCustomCommand->GetCellValue(0, 1);
+
+    const int theme = dialog.m_choiceColorTheme->GetSelection();
+    for (wxWindow* under : {static_cast<wxWindow*>(dialog.m_comboBoxLogFolder), static_cast<wxWindow*>(dialog.m_gridCustomCommand),
+                            static_cast<wxWindow*>(dialog.m_choiceColorTheme)})
+    {
+        SCOPED_TRACE(under->GetClassInfo()->GetClassName());
+        area.Scroll(0, 0);
+        ASSERT_TRUE(kiv::pumpEventsUntil([&] { return area.GetViewStart().y == 0; }));
+        // Scrolled just so far that the window lies whole inside the area, where the pointer can reach it.
+        const int windowBottom = area.ScreenToClient(under->GetScreenRect().GetBottomRight()).y;
+        if (windowBottom >= area.GetClientSize().y)
+        {
+            int unitX = 0, unitY = 0;
+            area.GetScrollPixelsPerUnit(&unitX, &unitY);
+            area.Scroll(0, (windowBottom - area.GetClientSize().y) / unitY + 2);
+        }
+        ASSERT_TRUE(kiv::test::waitUntilSettled(*under));
+        const int start = area.GetViewStart().y;
+        const wxSize size = under->GetClientSize();
+        const wxPoint middle(size.x / 3, size.y / 2);
+        ASSERT_TRUE(area.GetScreenRect().Contains(under->ClientToScreen(middle)));
+
+        kiv::test::simulateWheel(*under, middle, -1);
+        EXPECT_TRUE(kiv::pumpEventsUntil([&] { return area.GetViewStart().y > start; })) << "the wheel scrolls the sections down";
+        EXPECT_EQ(dialog.m_comboBoxLogFolder->GetValue(), folder);
+        EXPECT_EQ(dialog.m_gridCustomCommand->GetCellValue(0, 1), commandLine);
+        EXPECT_EQ(dialog.m_choiceColorTheme->GetSelection(), theme);
+    }
+    dialog.Hide();
+}
+
 TEST_F(OptionsDlgTest, theSectionsOpenOneAtATime)
 {
     Options dialog(nullptr, cfg);
@@ -350,6 +398,27 @@ TEST_F(OptionsDlgTest, soundsPlayThroughThePlayerOrReportWhyNot)
         return std::getline(in, line) && line == sound.string();
     };
     EXPECT_TRUE(kiv::pumpEventsUntil(played));
+}
+
+// The file chooser is named in window lists; the sound chosen there fills the field it was asked for.
+TEST_F(OptionsDlgTest, theSoundChooserIsTitledAndFillsItsField)
+{
+    const std::filesystem::path sound = tmp / "bell.wav";
+    std::ofstream(sound) << "RIFF";
+    Options dialog(nullptr, cfg);
+    dialog.m_textCtrlSoundPathCompareDone->SetValue(sound.wstring());
+    {
+        kiv::test::ModalScript script;
+        script.answer(L"Open File", [&](wxDialog& chooser) {
+            auto& fileDialog = dynamic_cast<wxFileDialog&>(chooser);
+            fileDialog.SetPath(sound.wstring());
+            // the chooser takes the name once it has read the folder
+            EXPECT_TRUE(kiv::pumpEventsUntil([&] { return fileDialog.GetPath() == sound.wstring(); }));
+            return wxID_OK;
+        });
+        click(*dialog.m_buttonSelectSoundSyncDone);
+    }
+    EXPECT_EQ(dialog.m_textCtrlSoundPathSyncDone->GetValue(), sound.wstring());
 }
 
 TEST_F(OptionsDlgTest, defaultsTakeEffectOnlyWithOk)

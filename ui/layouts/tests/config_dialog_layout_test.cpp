@@ -433,7 +433,10 @@ TEST_F(ConfigDialogLayoutTest, ComparisonPageValues)
 {
     Recording& d = *dialog;
     EXPECT_EQ(d.compareCommonLabel->GetLabel(), "Common settings:");
-    EXPECT_EQ(d.compareUseLocalCheck->GetBackgroundColour(), kiv::getSysColor(wxSYS_COLOUR_WINDOW));
+    // On the window colour of its page, none of its own: GTK would paint that over the tick.
+    EXPECT_EQ(d.compareUseLocalCheck->GetParent(), d.comparePage);
+    EXPECT_EQ(d.comparePage->GetBackgroundColour(), kiv::getSysColor(wxSYS_COLOUR_WINDOW));
+    EXPECT_FALSE(d.compareUseLocalCheck->UseBgCol());
     for (wxCheckBox* check : {d.compareUseLocalCheck, d.symlinksCheck, d.ignoreErrorsCheck, d.autoRetryCheck})
         EXPECT_FALSE(check->GetValue()) << check->GetLabel();
     const std::vector<std::pair<kiv::ToggleButton*, const char*>> variants = {

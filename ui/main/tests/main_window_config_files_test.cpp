@@ -123,7 +123,7 @@ TEST_F(ConfigFilesTest, saveAsAppendsTheExtensionKeepsCapitalsAndWritesWhatReads
     std::wstring proposed;
     {
         kiv::test::ModalScript script;
-        script.answer(L"", choosePath(folder / "New", &proposed));
+        script.answer(L"Save File", choosePath(folder / "New", &proposed));
         ASSERT_TRUE(Access::trySaveConfig(window, nullptr));
     }
     EXPECT_EQ(proposed, L"SyncSettings.mwr_gui");
@@ -155,7 +155,7 @@ TEST_F(ConfigFilesTest, batchJobsKeepTheirOwnSettingsWhenSavedInPlace)
     {
         kiv::test::ModalScript script;
         script.answer(L"", static_cast<int>(BatchDialogResult::saveAs));
-        script.answer(L"", choosePath(folder / "Nightly", &proposed));
+        script.answer(L"Save File", choosePath(folder / "Nightly", &proposed));
         ASSERT_TRUE(Access::trySaveBatchConfig(window, nullptr));
     }
     EXPECT_EQ(proposed, L"BatchRun.mwr_batch");

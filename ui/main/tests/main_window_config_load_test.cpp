@@ -190,7 +190,7 @@ protected:
             case LoadBy::openDialog:
             {
                 kiv::test::ModalScript script;
-                script.answer(L"", [&](wxDialog& dialog)
+                script.answer(L"Open File", [&](wxDialog& dialog)
                               {
                                   auto& fileDialog = dynamic_cast<wxFileDialog&>(dialog);
                                   const wxString path = wxString::FromUTF8(job->c_str());

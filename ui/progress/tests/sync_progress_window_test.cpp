@@ -130,8 +130,8 @@ TEST_F(SyncProgressWindowTest, dialogFormReportsInTheParentsTitleAndGivesItBack)
     stats.total = {0, 0};
     auto window = makeWindow(parent, PostSyncAction::exit);
     EXPECT_EQ(top->GetName(), L"dialog");
-    EXPECT_EQ(top->GetTitle(), L"");
     EXPECT_EQ(parent->GetTitle(), L"0% Synchronizing...");
+    EXPECT_EQ(top->GetTitle(), parent->GetTitle()) << "window lists name the progress window too";
     EXPECT_EQ(panel->m_choicePostSyncAction->GetString(1), L"Exit");
     EXPECT_EQ(window->getOptionPostSyncAction(), PostSyncAction::exit);
 

@@ -409,7 +409,7 @@ TEST_F(HistoryBoxes, deleteOnAnotherHighlightedEntryForgetsItOnTheTextsOwnDelete
     highlight(*box, 1); // "/b": "/B" is another folder and stays
     kiv::test::sendKeyDown(*box, WXK_DELETE);
     EXPECT_EQ(history->getList(), (std::vector<PathString>{PathString("/B"), PathString("/a")}));
-    EXPECT_EQ(entries(*box), (std::vector<std::wstring>{L"/a", L"", L"/B"}));
+    EXPECT_EQ(entries(*box), (std::vector<std::wstring>{L"/a", L"/B"}));
     EXPECT_EQ(box->GetValue(), L"/a");
     EXPECT_EQ(textEvents, 0) << "the text did not change";
 
@@ -453,40 +453,55 @@ TEST_F(HistoryBoxes, deleteTypedInTheOpenListForgetsTheHighlightedEntry)
 
     deleteWithRealKeys(*folderBox, 1);
     EXPECT_EQ(history->getList(), (std::vector<PathString>{PathString("/c")}));
-    EXPECT_EQ(entries(*folderBox), (std::vector<std::wstring>{L"/a", L"", L"/c"}));
+    EXPECT_EQ(entries(*folderBox), (std::vector<std::wstring>{L"/a", L"/c"}));
     EXPECT_EQ(folderBox->GetValue(), L"/a");
     folderBox->Dismiss();
 
     deleteWithRealKeys(*commandBox, 3);
     EXPECT_EQ(commandBox->getHistory(), (std::vector<PathString>{PathString("b")}));
-    EXPECT_EQ(entries(*commandBox)[3], L"");
+    EXPECT_EQ(entries(*commandBox), (std::vector<std::wstring>{L"x", getHistorySeparationLine(), L"b"}));
     EXPECT_EQ(commandBox->GetValue(), L"x");
     commandBox->Dismiss();
 }
 
-TEST_F(HistoryBoxes, theOpenListShowsAForgottenEntryAtOnceAndTheUnchangedTextSendsNoEvent)
+// Both boxes with the entries "/a, /b, /c" and "x, separation line, b, c"; the case names the entry
+// Delete forgets (its row, reached with Down from the text's), the rows left and the one to click.
+struct ForgetCase
 {
-    auto* folderBox = new FolderHistoryBox(frame, wxID_ANY, wxEmptyString, {10, 10}, {300, -1});
-    folderBox->setHistory(std::make_shared<HistoryList>(std::vector<PathString>{PathString("/b"), PathString("/c")}, 5));
-    folderBox->setValueAndUpdateList(L"/a"); // entries /a, /b, /c
-    auto* commandBox = new CommandBox(frame, wxID_ANY, wxEmptyString, {10, 100}, {300, -1});
-    commandBox->setHistory({PathString("b"), PathString("c")}, 5);
-    commandBox->setValue(PathString("x")); // entries x, separation line, b, c
-    frame->Show();
+    wxOwnerDrawnComboBox* box;
+    int downPresses;
+    std::vector<std::wstring> rowsLeft;
+    int clickedRow;
+};
 
-    struct Case
+std::vector<ForgetCase> makeForgetCases(wxFrame& frame)
+{
+    auto* folderBox = new FolderHistoryBox(&frame, wxID_ANY, wxEmptyString, {10, 10}, {300, -1});
+    folderBox->setHistory(std::make_shared<HistoryList>(std::vector<PathString>{PathString("/b"), PathString("/c")}, 5));
+    folderBox->setValueAndUpdateList(L"/a");
+    auto* commandBox = new CommandBox(&frame, wxID_ANY, wxEmptyString, {10, 100}, {300, -1});
+    commandBox->setHistory({PathString("b"), PathString("c")}, 5);
+    commandBox->setValue(PathString("x"));
+    return {{folderBox, 1, {L"/a", L"/c"}, 1}, {commandBox, 2, {L"x", getHistorySeparationLine(), L"c"}, 2}};
+}
+
+wxVListBox& openList(wxOwnerDrawnComboBox& box)
+{
+    return *dynamic_cast<wxVListBox*>(box.GetPopupControl()->GetControl());
+}
+
+TEST_F(HistoryBoxes, theOpenListLosesAForgottenEntryAtOnceAndTheUnchangedTextSendsNoEvent)
+{
+    const std::vector<ForgetCase> cases = makeForgetCases(*frame);
+    frame->Show();
+    for (const ForgetCase& c : cases)
     {
-        wxOwnerDrawnComboBox* box;
-        int downPresses;
-        std::wstring text;
-    };
-    for (const Case& c : {Case{folderBox, 1, L"/a"}, Case{commandBox, 3, L"x"}})
-    {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.box->GetValue().ToStdString());
+        const wxString text = c.box->GetValue();
         int textEvents = 0;
         c.box->Bind(wxEVT_TEXT, [&](wxCommandEvent&) { ++textEvents; });
         highlightWithRealKeys(*c.box, c.downPresses);
-        wxWindow& list = *c.box->GetPopupControl()->GetControl();
+        wxVListBox& list = openList(*c.box);
         kiv::pumpEventsFor(std::chrono::milliseconds(100)); // the highlight's own repaint
         int paints = 0;
         list.Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
@@ -494,11 +509,34 @@ TEST_F(HistoryBoxes, theOpenListShowsAForgottenEntryAtOnceAndTheUnchangedTextSen
             event.Skip();
         });
         kiv::test::simulateKey(WXK_DELETE); // the pointer rests on the box's button
-        EXPECT_EQ(entries(*c.box)[c.downPresses], L"");
+        EXPECT_EQ(entries(*c.box), c.rowsLeft);
+        EXPECT_EQ(list.GetItemCount(), c.rowsLeft.size()) << "the open list keeps a row of the forgotten entry";
         EXPECT_TRUE(kiv::pumpEventsUntil([&] { return paints > 0; })) << "the open list still shows the forgotten entry";
-        EXPECT_EQ(c.box->GetValue(), c.text);
+        EXPECT_EQ(c.box->GetValue(), text);
         EXPECT_EQ(textEvents, 0);
         c.box->Dismiss();
+    }
+}
+
+// What the user clicks in the open list after Delete is an entry it shows, never an empty text.
+TEST_F(HistoryBoxes, aRowClickedAfterDeleteChoosesTheEntryShownThere)
+{
+    const std::vector<ForgetCase> cases = makeForgetCases(*frame);
+    frame->Show();
+    for (const ForgetCase& c : cases)
+    {
+        SCOPED_TRACE(c.box->GetValue().ToStdString());
+        std::vector<std::wstring> texts;
+        c.box->Bind(wxEVT_TEXT, [&](wxCommandEvent& event) { texts.push_back(event.GetString().ToStdWstring()); });
+        deleteWithRealKeys(*c.box, c.downPresses);
+        wxVListBox& list = openList(*c.box);
+        ASSERT_TRUE(kiv::test::waitUntilSettled(list));
+        const wxRect row = list.GetItemRect(c.clickedRow);
+        ASSERT_FALSE(row.IsEmpty());
+        kiv::test::simulateClick(list, {row.x + row.width / 2, row.y + row.height / 2});
+        EXPECT_TRUE(kiv::pumpEventsUntil([&] { return !c.box->IsPopupShown(); }));
+        EXPECT_EQ(c.box->GetValue(), c.rowsLeft[c.clickedRow]);
+        EXPECT_EQ(texts, std::vector<std::wstring>{c.rowsLeft[c.clickedRow]});
     }
 }
 
@@ -548,7 +586,7 @@ TEST_F(HistoryBoxes, commandBoxForgetsHistoryEntriesAndIgnoresArrowsAndWheel)
     highlight(*box, 3); // "a10"
     kiv::test::sendKeyDown(*box, WXK_DELETE);
     EXPECT_EQ(box->getHistory(), (std::vector<PathString>{PathString("b"), PathString("a9")}));
-    EXPECT_EQ(entries(*box)[3], L"");
+    EXPECT_EQ(entries(*box), (std::vector<std::wstring>{L"x", getHistorySeparationLine(), L"a9", L"b"}));
     EXPECT_EQ(box->GetValue(), L"x");
     box->Dismiss();
     kiv::pumpEventsUntil([&] { return !box->IsPopupShown(); });
