@@ -20,7 +20,7 @@ FolderPairPanelGenerated::FolderPairPanelGenerated(wxWindow* parent, wxWindowID 
 FolderPairPanelGenerated::FolderPairPanelGenerated(wxWindow* parent, ControlsLater later) :
     wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(698, 67), 0, wxEmptyString)
 {
-    SetMinSize({GetMinSize().x, later.rowHeight});
+    SetMinSize({1, later.rowHeight}); // its width is the scroll area's: the window's minimum does not follow it
 }
 
 void FolderPairPanelGenerated::makeControls()
@@ -58,11 +58,12 @@ void FolderPairPanelGenerated::makeControls()
     kiv::finishPanel(*rightPanel, *rightSizer);
     rowSizer->Add(rightPanel, 1, wxRIGHT | wxEXPAND, 5);
 
-    // Not fitted: the row keeps the size its owner gives it. Its minimum height is its controls', not
-    // the height it was created with, which wxWidgets keeps as its minimum: in a sizer the row would
-    // stay that high whatever height the desktop's font and theme give the controls.
+    // Not fitted: the row keeps the size its owner gives it. Its minimum is its controls', not the size
+    // it was created with, which wxWidgets keeps as its minimum: in a sizer the row would stay that
+    // high whatever height the desktop's font and theme give the controls, and the folder pairs
+    // would need that width however narrow the window.
     SetSizer(rowSizer);
-    SetMinSize({GetMinSize().x, -1});
+    SetMinSize(wxDefaultSize);
     Layout();
 }
 }

@@ -18,6 +18,7 @@
 #include "ui/progress/compare_progress_panel.h"
 #include "ui/progress/temporary_panel_handler.h"
 #include "ui/progress/window_status_handler.h"
+#include "ui/view/bar_room_rules.h"
 #include "ui/view/file_view.h"
 #include "ui/view/global_pair_config.h"
 #include "ui/view/selection_operations.h"
@@ -365,7 +366,8 @@ private:
     void onFolderPairsScrolled(wxEvent& event);
     // Hidden; taken back before any new panel is made, a panel with controls first.
     void putFolderPairPanelInPool(FolderPairPanel* panel);
-    // Its left part as wide as the first pair's, so that the folder fields line up.
+    // Its left part as wide as the first pair's and its Browse buttons in their form, so that the
+    // folder fields line up.
     void alignFolderPairRow(FolderPairPanel& panel);
     void onAdditionalPairLocalSettings(wxCommandEvent& event, SyncConfigPanel panelToShow);
     void onRemoveAdditionalPair(wxCommandEvent& event);
@@ -518,6 +520,16 @@ private:
     // Check items of the view settings menu, in the bar's order, for the buttons folded into it.
     std::vector<LocalMenuEntry> makeFoldedViewToggleEntries();
     void fitStatusRow(); // the side texts in the first form that fits, then laid out
+    // The folder pairs' halves: what each holds beside its field, and the width they share in the
+    // first pair's row (the pane's client width less what lies between and beside them).
+    FolderPairWidths measureFolderPair();
+    int getFolderPairHalvesWidth() const;
+    // The first pair's halves and every row's left part as the split gives them, the Browse buttons
+    // in its form; laid out unless a layout of the pane follows (a size event's own).
+    void fitFolderPairHalves(bool layoutFollows);
+    void onResizeFolderPairsPanel(wxSizeEvent& event);
+    FolderPairSplit folderPairSplit;
+    std::optional<int> browseSaves; // measured once: what a Browse button gives up showing "…"
     std::set<const kiv::ToggleButton*> foldedViewToggles;
     FileView::ItemStats statusStatsLeft;
     FileView::ItemStats statusStatsRight;

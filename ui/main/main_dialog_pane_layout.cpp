@@ -1,6 +1,5 @@
 // The size handlers of the main window's panes: each pane turns its controls between a row and a
-// column as its proportions cross a ratio (only then is it laid out again), and the additional folder
-// pairs keep their left folder fields in line with the first pair's.
+// column as its proportions cross a ratio (only then is it laid out again).
 #include "ui/main/main_dialog.h"
 
 #include "ui/main/folder_pair.h"
@@ -92,16 +91,11 @@ void MainDialog::onResizeStatusRow(wxEvent& event)
 void MainDialog::onResizeFolderPairs(wxEvent& event)
 {
     event.Skip();
-    for (FolderPairPanel* panel : additionalFolderPairs)
-        if (panel->hasControls())
-            alignFolderPairRow(*panel);
     // The window's frame, which its minimum includes, is known once it is shown; the docks at the left
     // may have become wider. Once the layout in progress is done: resizing inside it would nest layouts.
     if (event.GetEventType() == wxEVT_SIZE)
         CallAfter([this] { fitMinSizeToLayout(); });
 }
-
-void MainDialog::alignFolderPairRow(FolderPairPanel& panel) { panel.leftPanel->SetMinSize({firstPairLeftPanel->GetSize().x, -1}); }
 
 void MainDialog::onFolderPairsScrolled(wxEvent& event)
 {
@@ -121,15 +115,6 @@ void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event)
             panel->Layout();
     Layout();
     topButtonsPanel->Layout();
-}
-
-int MainDialog::getFolderPairsLeastWidth()
-{
-    // The halves of the first pair may shrink to a pixel in the layout, yet each needs its folder box,
-    // buttons and label; the two share the width equally.
-    const int halfNeeds = std::max(firstPairLeftPanel->GetSizer()->CalcMin().x, firstPairRightPanel->GetSizer()->CalcMin().x);
-    const int halfGets = std::max(firstPairLeftPanel->GetEffectiveMinSize().x, firstPairRightPanel->GetEffectiveMinSize().x);
-    return folderPairsPanel->GetSizer()->CalcMin().x + 2 * std::max(0, halfNeeds - halfGets);
 }
 
 int MainDialog::getMinClientWidth(std::initializer_list<std::pair<const wxWindow*, int>> barNeeds)

@@ -31,4 +31,20 @@ StatusRowForm fitStatusRow(int rowWidth, const std::array<int, statusRowFormCoun
             return static_cast<StatusRowForm>(form);
     return static_cast<StatusRowForm>(statusRowFormCount - 1);
 }
+
+FolderPairSplit splitFolderPair(int halvesWidth, const FolderPairWidths& widths)
+{
+    const int fixedWithTexts = widths.leftFixed + widths.rightFixed;
+    const bool browseTexts = fixedWithTexts + 2 * widths.fieldLeast <= halvesWidth;
+    const int saved = browseTexts ? 0 : widths.browseSaves;
+    const int leftFixed = widths.leftFixed - saved;
+    const int rightFixed = widths.rightFixed - saved;
+    const int field = std::max(widths.fieldLeast, (halvesWidth - leftFixed - rightFixed) / 2);
+    return {leftFixed + field, std::max(rightFixed + field, halvesWidth - leftFixed - field), browseTexts};
+}
+
+int getFolderPairHalvesLeastWidth(const FolderPairWidths& widths)
+{
+    return widths.leftFixed + widths.rightFixed - 2 * widths.browseSaves + 2 * widths.fieldLeast;
+}
 }

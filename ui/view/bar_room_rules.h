@@ -2,13 +2,16 @@
 // main bar's Compare and Synchronize buttons show their pictures alone once their texts leave the
 // bar short, the view settings bar folds the category buttons that do not fit into its menu (its
 // caption "Statistics:" goes first and comes back where the folded buttons leave room for it), and
-// the status row counts without words, then without sizes.
+// the status row counts without words, then without sizes, and the folder pairs' Browse buttons
+// show "…" alone once their texts would leave a folder field narrower than its least width; the two
+// halves of a folder pair split the row so that their folder fields are equally wide.
 // The window measures, these decide. Pure functions over widths in pixels; nothing fails.
 //
 //   main bar 690 wide, its groups need 686 with texts          => texts
 //   main bar 672 wide                                         => pictures alone
 //   view bar 560 wide: fixed 400, caption 75, buttons 60 60 60 => two buttons, no caption
 //   status row 600 wide, forms need 640, 520, 400              => numbers (without words)
+//   folder halves 400 wide, fixed 150 left and 110 right        => fields of 70, halves 220 and 180
 #pragma once
 
 #include <array>
@@ -64,4 +67,30 @@ inline constexpr size_t statusRowFormCount = 3;
 
 // The first form, in the order above, whose width fits the row; the last where none does.
 StatusRowForm fitStatusRow(int rowWidth, const std::array<int, statusRowFormCount>& widthByForm);
+
+// What the two halves of a folder pair hold beside their folder fields: the left one its pair buttons,
+// each its Browse and online-storage buttons.
+struct FolderPairWidths
+{
+    int leftFixed = 0;     // with the Browse button's text
+    int rightFixed = 0;    // with the Browse button's text
+    int browseSaves = 0;   // what one Browse button gives up showing "…" alone
+    int fieldLeast = 0;    // a folder field's least width
+};
+
+struct FolderPairSplit
+{
+    int left = 0;  // the left half's width
+    int right = 0; // the right half's width
+    bool browseTexts = true;
+
+    bool operator==(const FolderPairSplit&) const = default;
+};
+
+// The halves of halvesWidth (the row less what lies between and beside them): the folder fields equally
+// wide, the odd pixel to the right; the Browse buttons with their texts while both fields keep their
+// least width so. Below the least width the halves take their least and overflow.
+FolderPairSplit splitFolderPair(int halvesWidth, const FolderPairWidths& widths);
+// Both fields at their least width, the Browse buttons showing "…".
+int getFolderPairHalvesLeastWidth(const FolderPairWidths& widths);
 }

@@ -3,6 +3,8 @@
 
 #include "kiv/format_unit.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 using namespace mrq;
@@ -93,4 +95,37 @@ TEST(BarRoomRules, countsWithoutWordsStandBesideTheirPictures)
     EXPECT_EQ(getStatusBarSideTexts(many, StatusRowForm::numbers).fileLabel, kiv::formatNumber(1'234'567)) << "grouped as the locale groups";
     EXPECT_EQ(getStatusBarSideTexts(many, StatusRowForm::numbers).folderLabel, kiv::formatNumber(234'567));
 }
+}
+
+// As measured on the first folder pair with two pairs at scale 1: the pair buttons 70, Browse 80 of
+// which "…" alone saves 50, the online-storage button 35, a field's least 90.
+constexpr FolderPairWidths folderPair{.leftFixed = 185, .rightFixed = 115, .browseSaves = 50, .fieldLeast = 90};
+
+TEST(BarRoomRules, theFolderPairHalvesGiveBothFieldsOneWidth)
+{
+    const struct
+    {
+        int halvesWidth;
+        FolderPairSplit split;
+    } cases[] = {
+        {700, {385, 315, true}},  // fields of 200
+        {701, {385, 316, true}},  // the odd pixel to the right
+        {480, {275, 205, true}},  // both fields at their least with texts
+        {479, {274, 205, false}}, // one pixel less: "…" alone, the fields 139 and 140
+        {380, {225, 155, false}}, // at the least width
+        {300, {225, 155, false}}, // below it: the least, overflowing
+    };
+    for (const auto& [halvesWidth, split] : cases)
+    {
+        const FolderPairSplit got = splitFolderPair(halvesWidth, folderPair);
+        EXPECT_EQ(got, split) << halvesWidth << ": " << got.left << ' ' << got.right << ' ' << got.browseTexts;
+        if (halvesWidth >= getFolderPairHalvesLeastWidth(folderPair))
+        {
+            EXPECT_EQ(got.left + got.right, halvesWidth) << halvesWidth << ": the halves fill the row";
+        }
+        const int saved = got.browseTexts ? 0 : folderPair.browseSaves;
+        EXPECT_LE(std::abs((got.left - folderPair.leftFixed) - (got.right - folderPair.rightFixed)), 1) << halvesWidth << ": fields within a pixel";
+        EXPECT_GE(got.left - folderPair.leftFixed + saved, folderPair.fieldLeast) << halvesWidth;
+    }
+    EXPECT_EQ(getFolderPairHalvesLeastWidth(folderPair), 380);
 }
