@@ -35,6 +35,7 @@
 #include <ctime>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -301,6 +302,22 @@ private:
     void fitMinSizeToLayout();
     // The width the docks at the left and the widest of the bars need together, given each bar's needs.
     int getMinClientWidth(std::initializer_list<std::pair<const wxWindow*, int>> barNeeds);
+    // The client width the bars need at their least, the docks beside them as wide as they are.
+    int getBarsClientWidth();
+    // The docks at the window's sides outside the bars, each with its shown panes, in the manager's
+    // order of panes (main_dialog_side_docks.cpp).
+    struct SideDock
+    {
+        std::vector<wxAuiPaneInfo*> panes;
+        SideDockWidths widths;
+    };
+    std::vector<SideDock> getSideDocks();
+    // The side docks give up width where the bars are short of it, and take it back where the window
+    // has room (their panes' widths set through the manager); nothing while the bars have what they need.
+    void fitSideDocksToBars();
+    // The manager's update of a changed pane, the side docks fitted before the toolkit shows it.
+    void updatePanesToBars();
+    std::map<wxString, int> sideDockWidthsWanted; // by the dock's first pane's name: the width before it gave up some
     int getFolderPairsLeastWidth();
     // Everything in the window that an operation must not change is off until the guard ends, also
     // when an exception leaves the operation; a guard dismissed because the window closes meanwhile
@@ -511,6 +528,8 @@ private:
 
     MainBarWidths measureMainBar() const;
     void fitMainBar(); // the big buttons with their texts, or their pictures alone
+    int getCancelWidth(bool besideTexts) const; // Cancel's least width in Compare's place
+    int cancelOwnWidth = 0;
     // The category buttons of the view in the bar's order, shown or folded into its menu.
     std::vector<kiv::ToggleButton*> getViewTogglesOfView() const;
     wxWindow* getStatisticsCaption() const;

@@ -7,6 +7,7 @@
 #include "ui/main/folder_pair.h"
 #include "ui/view/bar_room_rules.h"
 #include "ui/view/view_filter_buttons.h"
+#include "kiv/dpi_scale.h"
 #include "kiv/format_unit.h"
 #include "wx+/window_layout.h"
 
@@ -62,7 +63,8 @@ MainBarWidths MainDialog::measureMainBar() const
     MainBarWidths widths{
         .compareWithTexts = getFaceMinWidth(*compareButton, FaceForm::withTexts),
         .compareAlone = getFaceMinWidth(*compareButton, FaceForm::pictureAlone),
-        .cancel = cancelButton->GetEffectiveMinSize().x,
+        .cancel = getCancelWidth(true),
+        .cancelAlone = getCancelWidth(false),
         .settings = leastRowWidth(*compareSettingsButton->GetContainingSizer()),
         .syncWithTexts = getFaceMinWidth(*syncButton, FaceForm::withTexts),
         .syncAlone = getFaceMinWidth(*syncButton, FaceForm::pictureAlone),
@@ -82,7 +84,14 @@ void MainDialog::fitMainBar()
         return;
     setFaceForm(*compareButton, form);
     setFaceForm(*syncButton, form);
+    cancelButton->SetMinSize({getCancelWidth(texts), cancelButton->GetMinSize().y});
     topButtonsPanel->Layout();
+}
+
+int MainDialog::getCancelWidth(bool besideTexts) const
+{
+    // Beside texts as wide as Compare's face is at least; beside pictures alone its own width.
+    return besideTexts ? std::max(cancelOwnWidth, kiv::dipToPixels(170)) : cancelOwnWidth;
 }
 
 std::vector<kiv::ToggleButton*> MainDialog::getViewTogglesOfView() const

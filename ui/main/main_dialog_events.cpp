@@ -224,7 +224,7 @@ void MainDialog::bindPaneMenuItems()
         Bind(wxEVT_MENU, [this, paneWindow](wxCommandEvent&)
         {
             auiManager.GetPane(paneWindow).Show();
-            auiManager.Update();
+            updatePanesToBars();
         }, item->GetId());
         toolsMenu->Remove(item);
         detachedPaneMenuItems.insert(item);

@@ -94,7 +94,10 @@ void MainDialog::onResizeFolderPairs(wxEvent& event)
     // The window's frame, which its minimum includes, is known once it is shown; the docks at the left
     // may have become wider. Once the layout in progress is done: resizing inside it would nest layouts.
     if (event.GetEventType() == wxEVT_SIZE)
-        CallAfter([this] { fitMinSizeToLayout(); });
+        CallAfter([this] {
+            fitSideDocksToBars();
+            fitMinSizeToLayout();
+        });
 }
 
 void MainDialog::onFolderPairsScrolled(wxEvent& event)
@@ -131,18 +134,25 @@ int MainDialog::getMinClientWidth(std::initializer_list<std::pair<const wxWindow
     return minWidth;
 }
 
-void MainDialog::fitMinSizeToLayout()
+int MainDialog::getBarsClientWidth()
 {
-    if (IsBeingDeleted() || GetClientSize().x <= 0 || topButtonsPanel->GetSize().x <= 0)
-        return; // hidden (during a synchronisation): nothing is placed to measure
     // The bars at their least: the window's minimum does not follow what a comparison puts in them.
     const int mainBarNeeds = topButtonsSizer->GetOrientation() == wxHORIZONTAL ? getMainBarLeastWidth(measureMainBar())
                                                                                : topButtonsPanel->GetSizer()->CalcMin().x;
     const int viewBarNeeds = viewSettingsSizer->GetOrientation() == wxHORIZONTAL ? getViewBarLeastWidth()
                                                                                  : viewSettingsPanel->GetSizer()->CalcMin().x;
-    const int minClientWidth = getMinClientWidth({{topButtonsPanel, mainBarNeeds}, {folderPairsPanel, getFolderPairsLeastWidth()},
-                                                  {viewSettingsPanel, viewBarNeeds}});
-    const wxSize minSize = ClientToWindowSize({minClientWidth, kiv::dipToPixels(400)});
+    return getMinClientWidth({{topButtonsPanel, mainBarNeeds}, {folderPairsPanel, getFolderPairsLeastWidth()}, {viewSettingsPanel, viewBarNeeds}});
+}
+
+void MainDialog::fitMinSizeToLayout()
+{
+    if (IsBeingDeleted() || GetClientSize().x <= 0 || topButtonsPanel->GetSize().x <= 0)
+        return; // hidden (during a synchronisation): nothing is placed to measure
+    // The docks at the sides give up width down to their least (fitSideDocksToBars).
+    int docksCanGive = 0;
+    for (const SideDock& dock : getSideDocks())
+        docksCanGive += dock.widths.width - dock.widths.least;
+    const wxSize minSize = ClientToWindowSize({getBarsClientWidth() - docksCanGive, kiv::dipToPixels(400)});
     if (minSize == GetMinSize())
         return;
     kiv::WindowLayout::setMinSizeWithinWorkArea(*this, minSize);

@@ -11,7 +11,7 @@ bool mainBarShowsTexts(int barWidth, const MainBarWidths& widths)
 
 int getMainBarLeastWidth(const MainBarWidths& widths)
 {
-    return std::max(widths.compareAlone, widths.cancel) + widths.settings + widths.syncAlone + widths.gaps;
+    return std::max(widths.compareAlone, widths.cancelAlone) + widths.settings + widths.syncAlone + widths.gaps;
 }
 
 ViewBarFit fitViewBar(int barWidth, const ViewBarWidths& widths)
@@ -46,5 +46,17 @@ FolderPairSplit splitFolderPair(int halvesWidth, const FolderPairWidths& widths)
 int getFolderPairHalvesLeastWidth(const FolderPairWidths& widths)
 {
     return widths.leftFixed + widths.rightFixed - 2 * widths.browseSaves + 2 * widths.fieldLeast;
+}
+
+std::vector<int> fitSideDocks(int spare, const std::vector<SideDockWidths>& docks)
+{
+    std::vector<int> widths;
+    for (const SideDockWidths& dock : docks)
+    {
+        const int change = spare < 0 ? std::max(spare, std::min(0, dock.least - dock.width)) : std::min(spare, std::max(0, dock.wanted - dock.width));
+        widths.push_back(dock.width + change);
+        spare -= change;
+    }
+    return widths;
 }
 }

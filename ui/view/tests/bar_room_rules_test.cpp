@@ -12,7 +12,7 @@ using namespace mrq;
 namespace
 {
 // As measured on the main bar at scale 1: the groups need 686 with texts, 383 with pictures alone.
-constexpr MainBarWidths mainBar{.compareWithTexts = 206, .compareAlone = 52, .cancel = 170, .settings = 247, .syncWithTexts = 217,
+constexpr MainBarWidths mainBar{.compareWithTexts = 206, .compareAlone = 52, .cancel = 170, .cancelAlone = 170, .settings = 247, .syncWithTexts = 217,
                                 .syncAlone = 66, .gaps = 16};
 
 TEST(BarRoomRules, theBigButtonsShowTheirTextsWhileEveryGroupFitsAtItsOwnWidth)
@@ -36,12 +36,18 @@ TEST(BarRoomRules, cancelKeepsItsTextInComparesPlace)
 {
     MainBarWidths wideCancel = mainBar;
     wideCancel.cancel = 300;
+    wideCancel.cancelAlone = 300;
     EXPECT_FALSE(mainBarShowsTexts(686, wideCancel)) << "Cancel is wider than Compare with its texts";
     EXPECT_EQ(getMainBarLeastWidth(mainBar), 170 + 247 + 66 + 16) << "Cancel is wider than Compare's picture";
     EXPECT_EQ(getMainBarLeastWidth(wideCancel), 300 + 247 + 66 + 16);
     MainBarWidths narrowCancel = mainBar;
     narrowCancel.cancel = 40;
+    narrowCancel.cancelAlone = 40;
     EXPECT_EQ(getMainBarLeastWidth(narrowCancel), 52 + 247 + 66 + 16);
+    MainBarWidths cancelAsCompare = mainBar;
+    cancelAsCompare.cancelAlone = 85;
+    EXPECT_TRUE(mainBarShowsTexts(686, cancelAsCompare));
+    EXPECT_EQ(getMainBarLeastWidth(cancelAsCompare), 85 + 247 + 66 + 16) << "beside pictures alone, Cancel is as wide as its text";
 }
 
 TEST(BarRoomRules, theViewBarFoldsTrailingButtonsAfterItsCaption)
@@ -128,4 +134,30 @@ TEST(BarRoomRules, theFolderPairHalvesGiveBothFieldsOneWidth)
         EXPECT_GE(got.left - folderPair.leftFixed + saved, folderPair.fieldLeast) << halvesWidth;
     }
     EXPECT_EQ(getFolderPairHalvesLeastWidth(folderPair), 380);
+}
+
+TEST(BarRoomRules, sideDocksGiveUpWidthDownToTheirLeastAndTakeBackWhatTheyHad)
+{
+    const std::vector<SideDockWidths> docks{{.width = 300, .least = 200, .wanted = 300}, {.width = 250, .least = 240, .wanted = 250}};
+    const struct
+    {
+        int spare;
+        std::vector<int> widths;
+    } shrinking[] = {
+        {0, {300, 250}},     {40, {300, 250}},  // room enough: as they are, none wider than it wanted
+        {-50, {250, 250}},   {-100, {200, 250}}, // the first dock gives first
+        {-105, {200, 245}},  {-500, {200, 240}}, // then the next, each to its least
+    };
+    for (const auto& [spare, widths] : shrinking)
+        EXPECT_EQ(fitSideDocks(spare, docks), widths) << spare;
+
+    const std::vector<SideDockWidths> given{{.width = 200, .least = 200, .wanted = 300}, {.width = 240, .least = 240, .wanted = 250}};
+    const struct
+    {
+        int spare;
+        std::vector<int> widths;
+    } growing[] = {{30, {230, 240}}, {100, {300, 240}}, {105, {300, 245}}, {1000, {300, 250}}};
+    for (const auto& [spare, widths] : growing)
+        EXPECT_EQ(fitSideDocks(spare, given), widths) << spare;
+    EXPECT_TRUE(fitSideDocks(-10, {}).empty());
 }
