@@ -58,12 +58,13 @@ void FolderPairPanelGenerated::makeControls()
     kiv::finishPanel(*rightPanel, *rightSizer);
     rowSizer->Add(rightPanel, 1, wxRIGHT | wxEXPAND, 5);
 
-    // Not fitted: the row keeps the size its owner gives it. Its minimum is its controls', not the size
-    // it was created with, which wxWidgets keeps as its minimum: in a sizer the row would stay that
-    // high whatever height the desktop's font and theme give the controls, and the folder pairs
-    // would need that width however narrow the window.
+    // Not fitted: the row keeps the size its owner gives it. Its minimum height is its controls', not
+    // the height it was created with, which wxWidgets keeps as its minimum: in a sizer the row would
+    // stay that high whatever height the desktop's font and theme give the controls. Its width is the
+    // scroll area's, as a waiting row's: neither the created width nor the controls' widths, which
+    // the owner sets, make the window's minimum.
     SetSizer(rowSizer);
-    SetMinSize(wxDefaultSize);
+    SetMinSize({1, -1});
     Layout();
 }
 }

@@ -97,11 +97,11 @@ void popupAtUpperRight(wxWindow& anchor, const std::vector<LocalMenuEntry>& entr
 void setBrowseTexts(wxButton& button, bool texts)
 {
     const wxString label = texts ? wxString(kiv::translate(L"Browse")) : wxString(L"\u2026");
-    if (button.GetLabel() == label)
+    if (button.GetLabelText() == label)
         return;
     // Without exact fit a GTK button is at least as wide as a default one, as wide as with the text.
     button.SetWindowStyleFlag(texts ? button.GetWindowStyleFlag() & ~wxBU_EXACTFIT : button.GetWindowStyleFlag() | wxBU_EXACTFIT);
-    button.SetLabel(label);
+    button.SetLabelText(label);
     button.InvalidateBestSize();
 }
 

@@ -8,16 +8,12 @@
 
 #include "ui/main/folder_pair.h"
 #include "ui/view/bar_room_rules.h"
+#include "wx+/layout_helpers.h"
 
 namespace mrq
 {
 namespace
 {
-int horizontalBorder(const wxSizerItem& item)
-{
-    return item.GetBorder() * (((item.GetFlag() & wxLEFT) ? 1 : 0) + ((item.GetFlag() & wxRIGHT) ? 1 : 0));
-}
-
 // What the half holds beside its folder field, the Browse button in the form it shows.
 int getFixedWidth(wxWindow& half, const wxWindow& folderBox) { return half.GetSizer()->CalcMin().x - folderBox.GetEffectiveMinSize().x; }
 
@@ -56,7 +52,7 @@ int MainDialog::getFolderPairHalvesWidth() const
         for (wxSizerItem* item : firstPair->GetSizer()->GetChildren())
             if (item->IsShown())
             {
-                width -= horizontalBorder(*item);
+                width -= kiv::getHorizontalBorder(*item);
                 if (item->GetWindow() == firstPairCenterPanel)
                     width -= firstPairCenterPanel->GetEffectiveMinSize().x;
             }
