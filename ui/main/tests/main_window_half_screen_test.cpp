@@ -131,10 +131,7 @@ void closeSidePanes(MainDialog& window)
 
 void resizeTo(MainDialog& window, wxSize size)
 {
-    window.SetSize(size);
-    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return window.GetSize() == size; }, std::chrono::seconds(10)))
-        << size.x << 'x' << size.y << " asked, " << window.GetSize().x << 'x' << window.GetSize().y << " given (minimum "
-        << window.GetMinSize().x << 'x' << window.GetMinSize().y << ')';
+    test::resizeTo(window, size);
     ASSERT_TRUE(waitUntilIdle(window));
 }
 

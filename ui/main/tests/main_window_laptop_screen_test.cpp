@@ -54,17 +54,6 @@ namespace
 const kiv::test::ScreenSizeRequest laptopScreen{{1366, 768}};
 const wxSize halfLaptopScreen{683, 740};
 
-bool waitUntilIdle(MainDialog& window) { return kiv::test::waitUntilSettled(window); }
-
-void resizeTo(MainDialog& window, wxSize size)
-{
-    window.SetSize(size);
-    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return window.GetSize() == size; }, std::chrono::seconds(10)))
-        << size.x << 'x' << size.y << " asked, " << window.GetSize().x << 'x' << window.GetSize().y << " given (minimum "
-        << window.GetMinSize().x << 'x' << window.GetMinSize().y << ')';
-    ASSERT_TRUE(waitUntilIdle(window));
-}
-
 void expectNothingCut(MainDialog& window, const std::string& what)
 {
     std::vector<std::string> faults;
@@ -120,7 +109,7 @@ TEST(MainWindowLaptopScreen, aFirstStartAsksForAtMostHalfTheScreenWithTheSidePan
     test::MainWindowFixture fixture({.fromGlobalConfig = true});
     MainDialog& window = fixture.window();
     Access access{window};
-    ASSERT_TRUE(waitUntilIdle(window));
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
     expectSidePanesShown(access);
     const int panesWidthBefore = sidePanesWidth(access);
 
@@ -131,14 +120,14 @@ TEST(MainWindowLaptopScreen, aFirstStartAsksForAtMostHalfTheScreenWithTheSidePan
                                      std::chrono::seconds(10)))
         << "the window manager is asked for a least width of " << asked->x;
 
-    resizeTo(window, halfLaptopScreen);
+    test::resizeTo(window, halfLaptopScreen);
     expectSidePanesShown(access);
     EXPECT_LT(sidePanesWidth(access), panesWidthBefore) << "the side panes gave up width";
     expectNothingCut(window, "at half the screen with the side panes open");
     expectEqualFolderFields(access, "at half the screen");
     expectQuietToolkit(warnings, "at half the screen");
 
-    resizeTo(window, {1366, 740});
+    test::resizeTo(window, {1366, 740});
     EXPECT_EQ(sidePanesWidth(access), panesWidthBefore) << "the side panes took their width back";
     expectNothingCut(window, "at the screen's width");
 }
@@ -148,7 +137,7 @@ TEST(MainWindowLaptopScreen, foldersPairsAddedAndRemovedKeepTheWindowsSizeAndThe
     test::MainWindowFixture fixture({.config = configWithPairs(0)});
     MainDialog& window = fixture.window();
     Access access{window};
-    resizeTo(window, {1042, 700});
+    test::resizeTo(window, {1042, 700});
     expectEqualFolderFields(access, "one pair");
 
     for (const char* after : {"a second pair", "a third pair"})
@@ -156,7 +145,7 @@ TEST(MainWindowLaptopScreen, foldersPairsAddedAndRemovedKeepTheWindowsSizeAndThe
         const size_t pairsBefore = access.pairs().size();
         clickButton(access.addPairButton());
         ASSERT_TRUE(kiv::pumpEventsUntil([&] { return access.pairs().size() == pairsBefore + 1; }));
-        ASSERT_TRUE(waitUntilIdle(window));
+        ASSERT_TRUE(kiv::test::waitUntilSettled(window));
         EXPECT_EQ(window.GetSize(), wxSize(1042, 700)) << "adding " << after;
         EXPECT_LE(window.GetMinSize().x, 1042) << "adding " << after;
         expectEqualFolderFields(access, std::string("adding ") + after);
@@ -164,7 +153,7 @@ TEST(MainWindowLaptopScreen, foldersPairsAddedAndRemovedKeepTheWindowsSizeAndThe
     }
     clickButton(access.removePairButton());
     ASSERT_TRUE(kiv::pumpEventsUntil([&] { return access.pairs().size() == 1; }));
-    ASSERT_TRUE(waitUntilIdle(window));
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
     EXPECT_EQ(window.GetSize(), wxSize(1042, 700)) << "removing a pair";
     expectEqualFolderFields(access, "removing a pair");
 }
@@ -174,13 +163,13 @@ TEST(MainWindowLaptopScreen, aStartWithSeveralPairsTakesNoMoreWidthThanWithOne)
     int widthWithOne = 0;
     {
         test::MainWindowFixture fixture({.config = configWithPairs(0)});
-        ASSERT_TRUE(waitUntilIdle(fixture.window()));
+        ASSERT_TRUE(kiv::test::waitUntilSettled(fixture.window()));
         widthWithOne = fixture.window().GetSize().x;
     }
     test::MainWindowFixture fixture({.config = configWithPairs(2)});
     MainDialog& window = fixture.window();
     Access access{window};
-    ASSERT_TRUE(waitUntilIdle(window));
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
     EXPECT_EQ(window.GetSize().x, widthWithOne);
     EXPECT_LE(window.GetMinSize().x, widthWithOne);
     expectEqualFolderFields(access, "a start with three pairs");
@@ -191,15 +180,15 @@ TEST(MainWindowLaptopScreen, resetLayoutAtHalfTheScreenLeavesTheToolkitQuiet)
     test::MainWindowFixture fixture({.config = configWithPairs(0)});
     MainDialog& window = fixture.window();
     Access access{window};
-    ASSERT_TRUE(waitUntilIdle(window));
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
     for (wxWindow* pane : access.sidePanes())
         access.panes().GetPane(pane).Hide();
     access.panes().Update();
-    resizeTo(window, halfLaptopScreen);
+    test::resizeTo(window, halfLaptopScreen);
 
     kiv::test::ToolkitWarnings warnings;
     access.resetLayout();
-    ASSERT_TRUE(waitUntilIdle(window));
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
     kiv::pumpEventsFor(std::chrono::milliseconds(300)); // what the layout queued
     expectSidePanesShown(access);
     EXPECT_EQ(window.GetSize(), halfLaptopScreen) << "the default layout fits half the screen";
