@@ -548,6 +548,7 @@ private:
     void fitFolderPairHalves(bool layoutFollows);
     void onResizeFolderPairsPanel(wxSizeEvent& event);
     FolderPairSplit folderPairSplit;
+    int folderPairHalvesLeast = 0;
     std::optional<int> browseSaves; // measured once: what a Browse button gives up showing "…"
     std::set<const kiv::ToggleButton*> foldedViewToggles;
     FileView::ItemStats statusStatsLeft;

@@ -63,7 +63,9 @@ void MainDialog::fitFolderPairHalves(bool layoutFollows)
 {
     if (IsBeingDeleted() || folderPairsPanel->GetClientSize().x <= 0)
         return;
-    folderPairSplit = splitFolderPair(getFolderPairHalvesWidth(), measureFolderPair());
+    const FolderPairWidths widths = measureFolderPair();
+    folderPairSplit = splitFolderPair(getFolderPairHalvesWidth(), widths);
+    folderPairHalvesLeast = getFolderPairHalvesLeastWidth(widths);
     for (wxButton* button : {leftBrowseButton, rightBrowseButton})
         setBrowseTexts(*button, folderPairSplit.browseTexts);
     setMinWidth(*firstPairLeftPanel, folderPairSplit.left);
@@ -80,6 +82,11 @@ void MainDialog::alignFolderPairRow(FolderPairPanel& panel)
     for (wxButton* button : panel.getBrowseButtons())
         setBrowseTexts(*button, folderPairSplit.browseTexts);
     setMinWidth(*panel.leftPanel, folderPairSplit.left);
+    // At its least the row's halves are, the right part's minimum being a pixel: in a pane narrower
+    // than that (while the window grows to its new minimum) the scroll area scrolls instead of
+    // squeezing the row's controls below theirs.
+    const int rightPartMin = 1;
+    setMinWidth(panel, panel.GetSizer()->CalcMin().x - folderPairSplit.left - rightPartMin + folderPairHalvesLeast);
     panel.Layout(); // its size may stay as it is
 }
 

@@ -4,8 +4,9 @@
 // screen at most; at that width the panes have given up width, nothing is cut and the toolkit does
 // not complain, and grown again they take it back. Folder pairs added by clicks on + and removed by
 // clicks on − leave the window's size as it was, also after a restart with several pairs, and the
-// left and right folder fields share the width equally in the first pair and in every row. Reset
-// layout at half the screen with the panes closed leaves the toolkit quiet.
+// left and right folder fields share the width equally in the first pair and in every row, also at
+// the window's minimum. Reset layout at half the screen, or at the minimum with the panes closed,
+// leaves the toolkit quiet.
 #include "ui/main/folder_pair.h"
 #include "ui/main/main_dialog.h"
 #include "ui/main/tests/main_window_testutil.h"
@@ -194,4 +195,39 @@ TEST(MainWindowLaptopScreen, resetLayoutAtHalfTheScreenLeavesTheToolkitQuiet)
     EXPECT_EQ(window.GetSize(), halfLaptopScreen) << "the default layout fits half the screen";
     expectNothingCut(window, "after Reset layout");
     expectQuietToolkit(warnings, "Reset layout at half the screen");
+}
+
+TEST(MainWindowLaptopScreen, atItsMinimumWithSeveralPairsNothingIsCutAndTheSidePanesComeBackQuietly)
+{
+    kiv::test::ToolkitWarnings warnings;
+    test::MainWindowFixture fixture({.config = configWithPairs(2)});
+    MainDialog& window = fixture.window();
+    Access access{window};
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    const auto atItsMinimum = [&](const std::string& what)
+    {
+        test::resizeTo(window, {window.GetMinSize().x, 700});
+        expectNothingCut(window, what);
+        expectEqualFolderFields(access, what);
+        expectQuietToolkit(warnings, what);
+    };
+    atItsMinimum("at the minimum with the side panes");
+
+    for (wxWindow* pane : access.sidePanes())
+        access.panes().GetPane(pane).Hide();
+    access.panes().Update();
+    const int minWithPanes = window.GetMinSize().x;
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return window.GetMinSize().x < minWithPanes; }, std::chrono::seconds(10)));
+    atItsMinimum("at the minimum without them");
+
+    // Too narrow for the panes even at their least: the window grows to its minimum with them.
+    const int minWithout = window.GetMinSize().x;
+    access.resetLayout();
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return window.GetMinSize().x > minWithout && window.GetSize().x >= window.GetMinSize().x; },
+                                     std::chrono::seconds(10)))
+        << window.GetSize().x << " wide, " << window.GetMinSize().x << " needed";
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
+    expectSidePanesShown(access);
+    expectNothingCut(window, "after Reset layout");
+    expectQuietToolkit(warnings, "Reset layout at the minimum without the side panes");
 }
