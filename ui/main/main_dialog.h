@@ -296,8 +296,8 @@ private:
     void onResizeStatusRow(wxEvent& event);
     void onResizeFolderPairs(wxEvent& event);
     void onLayoutOnFirstIdle(wxIdleEvent& event);
-    // The window's minimum is what its panes' layout needs with every bar at its least (no button or
-    // text squeezed below its own minimum), and the window is at least that large. (Not on the first
+    // The window's minimum is what its panes' layout needs with every bar and every side dock at its
+    // least (no button or text squeezed below its own minimum), and the window is at least that large. (Not on the first
     // idle: the panes may lie mid-way then.)
     void fitMinSizeToLayout();
     // The width the docks at the left and the widest of the bars need together, given each bar's needs.

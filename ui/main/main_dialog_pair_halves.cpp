@@ -10,6 +10,8 @@
 #include "ui/view/bar_room_rules.h"
 #include "wx+/layout_helpers.h"
 
+#include <algorithm>
+
 namespace mrq
 {
 namespace
