@@ -81,6 +81,11 @@ void setLinkColours(wxHyperlinkCtrl& link)
 
 // Fitted before it is laid out: laid out at the size it had when it was made, its children would get
 // less than their minimum, which GTK refuses with criticals (a calendar's month and year fields).
+int getHorizontalBorder(const wxSizerItem& item)
+{
+    return item.GetBorder() * (((item.GetFlag() & wxLEFT) ? 1 : 0) + ((item.GetFlag() & wxRIGHT) ? 1 : 0));
+}
+
 void finishPanel(wxWindow& panel, wxSizer& sizer)
 {
     panel.SetSizer(&sizer);

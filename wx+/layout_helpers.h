@@ -43,6 +43,9 @@ wxColour getLinkColour(const wxColour& background);
 // A link in that colour against its parent's background, visited and under the mouse alike.
 void setLinkColours(wxHyperlinkCtrl& link);
 
+// The border a sizer item keeps at its left and right together.
+int getHorizontalBorder(const wxSizerItem& item);
+
 // The window takes the sizer, is fitted to it and lays out.
 void finishPanel(wxWindow& panel, wxSizer& sizer);
 // The same for a dialog or frame, which then centres itself as its outline asks.

@@ -108,14 +108,15 @@ bool waitForWindowManager(const std::string& displayName, pid_t wmPid)
 }
 }
 
-PrivateDisplay::PrivateDisplay(const std::string& gtkTheme)
+PrivateDisplay::PrivateDisplay(const std::string& gtkTheme, ScreenSize screen)
 {
+    const std::string screenArg = std::to_string(screen.width) + 'x' + std::to_string(screen.height) + "x24";
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw SysError(describeSystemError("pipe2", errno));
     try
     {
-        xvfbPid_ = spawnQuietly({"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-dpi", "96", "-nolisten", "tcp"}, fds[1]);
+        xvfbPid_ = spawnQuietly({"Xvfb", "-displayfd", "3", "-screen", "0", screenArg, "-dpi", "96", "-nolisten", "tcp"}, fds[1]);
         xvfbTie_.emplace(xvfbPid_);
     }
     catch (const SysError&)

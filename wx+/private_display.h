@@ -1,7 +1,7 @@
 // An X display of the process's own for windows that must not reach the user's screen (the window
 // tests, shots rendered without a desktop): Xvfb picks a free display number (-displayfd), 1600x1200
 // at 24 bits and 96 dpi, no TCP, with openbox managing its windows so that focus and placement work as
-// on a desktop. Starting it sets DISPLAY and the GTK environment (X11 back end, the given theme,
+// on a desktop (another screen size where a test needs one). Starting it sets DISPLAY and the GTK environment (X11 back end, the given theme,
 // classic scrollbars, settings in memory, no accessibility bus); it must happen before GTK starts.
 // The servers end with the object, and with the process when it ends without destroying the object
 // (a crash, a kill). The constructor throws SysError naming the program that failed.
@@ -17,10 +17,16 @@
 
 namespace kiv
 {
+struct ScreenSize
+{
+    int width = 1600;
+    int height = 1200;
+};
+
 class PrivateDisplay
 {
 public:
-    explicit PrivateDisplay(const std::string& gtkTheme);
+    explicit PrivateDisplay(const std::string& gtkTheme, ScreenSize screen = {});
     ~PrivateDisplay();
 
     PrivateDisplay(const PrivateDisplay&) = delete;

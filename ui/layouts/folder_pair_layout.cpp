@@ -20,7 +20,7 @@ FolderPairPanelGenerated::FolderPairPanelGenerated(wxWindow* parent, wxWindowID 
 FolderPairPanelGenerated::FolderPairPanelGenerated(wxWindow* parent, ControlsLater later) :
     wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(698, 67), 0, wxEmptyString)
 {
-    SetMinSize({GetMinSize().x, later.rowHeight});
+    SetMinSize({1, later.rowHeight}); // its width is the scroll area's: the window's minimum does not follow it
 }
 
 void FolderPairPanelGenerated::makeControls()
@@ -60,9 +60,11 @@ void FolderPairPanelGenerated::makeControls()
 
     // Not fitted: the row keeps the size its owner gives it. Its minimum height is its controls', not
     // the height it was created with, which wxWidgets keeps as its minimum: in a sizer the row would
-    // stay that high whatever height the desktop's font and theme give the controls.
+    // stay that high whatever height the desktop's font and theme give the controls. Its width is the
+    // scroll area's, as a waiting row's: neither the created width nor the controls' widths, which
+    // the owner sets, make the window's minimum.
     SetSizer(rowSizer);
-    SetMinSize({GetMinSize().x, -1});
+    SetMinSize({1, -1});
     Layout();
 }
 }

@@ -94,6 +94,17 @@ void popupAtUpperRight(wxWindow& anchor, const std::vector<LocalMenuEntry>& entr
     popupLocalMenu(anchor, entries, wxPoint(anchor.GetSize().GetWidth(), 0));
 }
 
+void setBrowseTexts(wxButton& button, bool texts)
+{
+    const wxString label = texts ? wxString(kiv::translate(L"Browse")) : wxString(L"\u2026");
+    if (button.GetLabelText() == label)
+        return;
+    // Without exact fit a GTK button is at least as wide as a default one, as wide as with the text.
+    button.SetWindowStyleFlag(texts ? button.GetWindowStyleFlag() & ~wxBU_EXACTFIT : button.GetWindowStyleFlag() | wxBU_EXACTFIT);
+    button.SetLabelText(label);
+    button.InvalidateBestSize();
+}
+
 template <class GeneratedPanel>
 FolderPairPanelBasic<GeneratedPanel>::FolderPairPanelBasic(GeneratedPanel& layoutPanel) :
     layoutPanel_(layoutPanel),

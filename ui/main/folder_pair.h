@@ -19,6 +19,7 @@
 
 #include <wx/event.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,6 +66,9 @@ void setButtonImageColouredIf(wxBitmapButton& button, const wxImage& image, bool
 // The entries as a popup menu at pos of the window; at the anchor's upper right corner.
 void popupLocalMenu(wxWindow& window, const std::vector<LocalMenuEntry>& entries, const wxPoint& pos);
 void popupAtUpperRight(wxWindow& anchor, const std::vector<LocalMenuEntry>& entries);
+// A folder's Browse button with its text, or with "…" alone and no wider than that (the tooltip says
+// what it does); its best size follows.
+void setBrowseTexts(wxButton& button, bool texts);
 
 // The part of a pair that holds its three local settings, shows them on the buttons of the layout
 // (the first pair's MainDialogGenerated or a row's FolderPairPanelGenerated) and runs their menus.
@@ -216,6 +220,10 @@ public:
     LocalPairConfig getValues() const;
     // Sends no path-changed event.
     void setValues(const LocalPairConfig& config);
+
+    // The row's left and right Browse buttons, which the window folds where it is short of room; the
+    // row must have its controls.
+    std::array<wxButton*, 2> getBrowseButtons() const { return {leftBrowseButton, rightBrowseButton}; }
 
 private:
     void onFocusWhileWaiting(wxFocusEvent& event);

@@ -305,6 +305,7 @@ void MainDialog::addPanes()
     setBitmapButtonColour(*compareButton, kiv::loadImage("compare"), getCompVariantName(CompareVariant::timeAndSize), "cmp_time", "",
                           wxNullColour);
     const wxSize cancelSize = cancelButton->GetSize();
+    cancelOwnWidth = cancelButton->GetBestSize().x; // before the minimum, which its best size then includes
     // As high as the Compare button it stands in for: the bar is fitted to that one.
     cancelButton->SetMinSize({std::max(cancelSize.x, dip(170)), std::max(cancelSize.y, compareButton->GetEffectiveMinSize().y)});
 

@@ -18,6 +18,7 @@
 #include "ui/progress/compare_progress_panel.h"
 #include "ui/progress/temporary_panel_handler.h"
 #include "ui/progress/window_status_handler.h"
+#include "ui/view/bar_room_rules.h"
 #include "ui/view/file_view.h"
 #include "ui/view/global_pair_config.h"
 #include "ui/view/selection_operations.h"
@@ -34,6 +35,7 @@
 #include <ctime>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -294,12 +296,28 @@ private:
     void onResizeStatusRow(wxEvent& event);
     void onResizeFolderPairs(wxEvent& event);
     void onLayoutOnFirstIdle(wxIdleEvent& event);
-    // The window's minimum is what its panes' layout needs with every bar at its least (no button or
-    // text squeezed below its own minimum), and the window is at least that large. (Not on the first
+    // The window's minimum is what its panes' layout needs with every bar and every side dock at its
+    // least (no button or text squeezed below its own minimum), and the window is at least that large. (Not on the first
     // idle: the panes may lie mid-way then.)
     void fitMinSizeToLayout();
     // The width the docks at the left and the widest of the bars need together, given each bar's needs.
     int getMinClientWidth(std::initializer_list<std::pair<const wxWindow*, int>> barNeeds);
+    // The client width the bars need at their least, the docks beside them as wide as they are.
+    int getBarsClientWidth();
+    // The docks at the window's sides outside the bars, each with its shown panes, in the manager's
+    // order of panes (main_dialog_side_docks.cpp).
+    struct SideDock
+    {
+        std::vector<wxAuiPaneInfo*> panes;
+        SideDockWidths widths;
+    };
+    std::vector<SideDock> getSideDocks();
+    // The side docks give up width where the bars are short of it, and take it back where the window
+    // has room (their panes' widths set through the manager); nothing while the bars have what they need.
+    void fitSideDocksToBars();
+    // The manager's update of a changed pane, the side docks fitted before the toolkit shows it.
+    void updatePanesToBars();
+    std::map<wxString, int> sideDockWidthsWanted; // by the dock's first pane's name: the width before it gave up some
     int getFolderPairsLeastWidth();
     // Everything in the window that an operation must not change is off until the guard ends, also
     // when an exception leaves the operation; a guard dismissed because the window closes meanwhile
@@ -365,7 +383,8 @@ private:
     void onFolderPairsScrolled(wxEvent& event);
     // Hidden; taken back before any new panel is made, a panel with controls first.
     void putFolderPairPanelInPool(FolderPairPanel* panel);
-    // Its left part as wide as the first pair's, so that the folder fields line up.
+    // Its left part as wide as the first pair's and its Browse buttons in their form, so that the
+    // folder fields line up.
     void alignFolderPairRow(FolderPairPanel& panel);
     void onAdditionalPairLocalSettings(wxCommandEvent& event, SyncConfigPanel panelToShow);
     void onRemoveAdditionalPair(wxCommandEvent& event);
@@ -509,6 +528,8 @@ private:
 
     MainBarWidths measureMainBar() const;
     void fitMainBar(); // the big buttons with their texts, or their pictures alone
+    int getCancelWidth(bool besideTexts) const; // Cancel's least width in Compare's place
+    int cancelOwnWidth = 0;
     // The category buttons of the view in the bar's order, shown or folded into its menu.
     std::vector<kiv::ToggleButton*> getViewTogglesOfView() const;
     wxWindow* getStatisticsCaption() const;
@@ -518,6 +539,17 @@ private:
     // Check items of the view settings menu, in the bar's order, for the buttons folded into it.
     std::vector<LocalMenuEntry> makeFoldedViewToggleEntries();
     void fitStatusRow(); // the side texts in the first form that fits, then laid out
+    // The folder pairs' halves: what each holds beside its field, and the width they share in the
+    // first pair's row (the pane's client width less what lies between and beside them).
+    FolderPairWidths measureFolderPair();
+    int getFolderPairHalvesWidth() const;
+    // The first pair's halves and every row's left part as the split gives them, the Browse buttons
+    // in its form; laid out unless a layout of the pane follows (a size event's own).
+    void fitFolderPairHalves(bool layoutFollows);
+    void onResizeFolderPairsPanel(wxSizeEvent& event);
+    FolderPairSplit folderPairSplit;
+    int folderPairHalvesLeast = 0;
+    std::optional<int> browseSaves; // measured once: what a Browse button gives up showing "…"
     std::set<const kiv::ToggleButton*> foldedViewToggles;
     FileView::ItemStats statusStatsLeft;
     FileView::ItemStats statusStatsRight;

@@ -6,7 +6,9 @@
 #include "ui/main/button_faces.h"
 #include "ui/main/folder_pair.h"
 #include "ui/view/bar_room_rules.h"
+#include "wx+/layout_helpers.h"
 #include "ui/view/view_filter_buttons.h"
+#include "kiv/dpi_scale.h"
 #include "kiv/format_unit.h"
 #include "wx+/window_layout.h"
 
@@ -16,20 +18,15 @@ namespace mrq
 {
 namespace
 {
-int horizontalBorder(const wxSizerItem& item)
-{
-    return item.GetBorder() * (((item.GetFlag() & wxLEFT) ? 1 : 0) + ((item.GetFlag() & wxRIGHT) ? 1 : 0));
-}
-
 int leastRowWidth(wxSizer& row);
 
 int leastWidth(wxSizerItem& item)
 {
     if (wxWindow* window = item.GetWindow())
-        return window->GetEffectiveMinSize().x + horizontalBorder(item);
+        return window->GetEffectiveMinSize().x + kiv::getHorizontalBorder(item);
     if (wxSizer* sizer = item.GetSizer())
-        return leastRowWidth(*sizer) + horizontalBorder(item);
-    return item.GetMinSize().x + horizontalBorder(item);
+        return leastRowWidth(*sizer) + kiv::getHorizontalBorder(item);
+    return item.GetMinSize().x + kiv::getHorizontalBorder(item);
 }
 
 // What a row's shown items take each at its own least width. A box sizer's own minimum gives every
@@ -62,7 +59,8 @@ MainBarWidths MainDialog::measureMainBar() const
     MainBarWidths widths{
         .compareWithTexts = getFaceMinWidth(*compareButton, FaceForm::withTexts),
         .compareAlone = getFaceMinWidth(*compareButton, FaceForm::pictureAlone),
-        .cancel = cancelButton->GetEffectiveMinSize().x,
+        .cancel = getCancelWidth(true),
+        .cancelAlone = getCancelWidth(false),
         .settings = leastRowWidth(*compareSettingsButton->GetContainingSizer()),
         .syncWithTexts = getFaceMinWidth(*syncButton, FaceForm::withTexts),
         .syncAlone = getFaceMinWidth(*syncButton, FaceForm::pictureAlone),
@@ -82,7 +80,14 @@ void MainDialog::fitMainBar()
         return;
     setFaceForm(*compareButton, form);
     setFaceForm(*syncButton, form);
+    cancelButton->SetMinSize({getCancelWidth(texts), cancelButton->GetMinSize().y});
     topButtonsPanel->Layout();
+}
+
+int MainDialog::getCancelWidth(bool besideTexts) const
+{
+    // Beside texts as wide as Compare's face is at least; beside pictures alone its own width.
+    return besideTexts ? std::max(cancelOwnWidth, kiv::dipToPixels(170)) : cancelOwnWidth;
 }
 
 std::vector<kiv::ToggleButton*> MainDialog::getViewTogglesOfView() const

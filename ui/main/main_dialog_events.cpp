@@ -155,6 +155,7 @@ void MainDialog::bindKeysDropsAndSizes()
     Bind(kiv::EVENT_SHELL_ITEMS_DROPPED, [this](kiv::FileDropEvent& event) { loadConfiguration(event.getPaths()); });
 
     firstPairLeftPanel->Bind(wxEVT_SIZE, &MainDialog::onResizeFolderPairs, this);
+    folderPairsPanel->Bind(wxEVT_SIZE, &MainDialog::onResizeFolderPairsPanel, this);
     for (const wxEventTypeTag<wxScrollWinEvent>& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
                                                          wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
                                                          wxEVT_SCROLLWIN_THUMBRELEASE})
@@ -223,7 +224,7 @@ void MainDialog::bindPaneMenuItems()
         Bind(wxEVT_MENU, [this, paneWindow](wxCommandEvent&)
         {
             auiManager.GetPane(paneWindow).Show();
-            auiManager.Update();
+            updatePanesToBars();
         }, item->GetId());
         toolsMenu->Remove(item);
         detachedPaneMenuItems.insert(item);

@@ -220,6 +220,7 @@ void MainDialog::refreshFolderPairLayout()
     kiv::setButtonImage(*swapSidesButton, kiv::loadImage(showLocalButtons ? "swap_slim" : "swap"), kiv::dipToPixels(3));
     firstPairCenterPanel->InvalidateBestSize(); // its buttons came or went
     firstPairCenterPanel->Layout();
+    fitFolderPairHalves(false); // the remove button came or went, and rows may have come
 
     // A row just taken from the pool or made has not been laid out yet: its size is not its height.
     const int rowHeight = haveAdditionalPairs ? additionalFolderPairs[0]->GetEffectiveMinSize().GetHeight() : 0;

@@ -1,6 +1,5 @@
 // The size handlers of the main window's panes: each pane turns its controls between a row and a
-// column as its proportions cross a ratio (only then is it laid out again), and the additional folder
-// pairs keep their left folder fields in line with the first pair's.
+// column as its proportions cross a ratio (only then is it laid out again).
 #include "ui/main/main_dialog.h"
 
 #include "ui/main/folder_pair.h"
@@ -92,16 +91,14 @@ void MainDialog::onResizeStatusRow(wxEvent& event)
 void MainDialog::onResizeFolderPairs(wxEvent& event)
 {
     event.Skip();
-    for (FolderPairPanel* panel : additionalFolderPairs)
-        if (panel->hasControls())
-            alignFolderPairRow(*panel);
     // The window's frame, which its minimum includes, is known once it is shown; the docks at the left
     // may have become wider. Once the layout in progress is done: resizing inside it would nest layouts.
     if (event.GetEventType() == wxEVT_SIZE)
-        CallAfter([this] { fitMinSizeToLayout(); });
+        CallAfter([this] {
+            fitSideDocksToBars();
+            fitMinSizeToLayout();
+        });
 }
-
-void MainDialog::alignFolderPairRow(FolderPairPanel& panel) { panel.leftPanel->SetMinSize({firstPairLeftPanel->GetSize().x, -1}); }
 
 void MainDialog::onFolderPairsScrolled(wxEvent& event)
 {
@@ -123,15 +120,6 @@ void MainDialog::onLayoutOnFirstIdle(wxIdleEvent& event)
     topButtonsPanel->Layout();
 }
 
-int MainDialog::getFolderPairsLeastWidth()
-{
-    // The halves of the first pair may shrink to a pixel in the layout, yet each needs its folder box,
-    // buttons and label; the two share the width equally.
-    const int halfNeeds = std::max(firstPairLeftPanel->GetSizer()->CalcMin().x, firstPairRightPanel->GetSizer()->CalcMin().x);
-    const int halfGets = std::max(firstPairLeftPanel->GetEffectiveMinSize().x, firstPairRightPanel->GetEffectiveMinSize().x);
-    return folderPairsPanel->GetSizer()->CalcMin().x + 2 * std::max(0, halfNeeds - halfGets);
-}
-
 int MainDialog::getMinClientWidth(std::initializer_list<std::pair<const wxWindow*, int>> barNeeds)
 {
     // Each bar needs its own minimum beside what the layout puts left and right of it: the docks at the
@@ -146,18 +134,25 @@ int MainDialog::getMinClientWidth(std::initializer_list<std::pair<const wxWindow
     return minWidth;
 }
 
-void MainDialog::fitMinSizeToLayout()
+int MainDialog::getBarsClientWidth()
 {
-    if (IsBeingDeleted() || GetClientSize().x <= 0 || topButtonsPanel->GetSize().x <= 0)
-        return; // hidden (during a synchronisation): nothing is placed to measure
     // The bars at their least: the window's minimum does not follow what a comparison puts in them.
     const int mainBarNeeds = topButtonsSizer->GetOrientation() == wxHORIZONTAL ? getMainBarLeastWidth(measureMainBar())
                                                                                : topButtonsPanel->GetSizer()->CalcMin().x;
     const int viewBarNeeds = viewSettingsSizer->GetOrientation() == wxHORIZONTAL ? getViewBarLeastWidth()
                                                                                  : viewSettingsPanel->GetSizer()->CalcMin().x;
-    const int minClientWidth = getMinClientWidth({{topButtonsPanel, mainBarNeeds}, {folderPairsPanel, getFolderPairsLeastWidth()},
-                                                  {viewSettingsPanel, viewBarNeeds}});
-    const wxSize minSize = ClientToWindowSize({minClientWidth, kiv::dipToPixels(400)});
+    return getMinClientWidth({{topButtonsPanel, mainBarNeeds}, {folderPairsPanel, getFolderPairsLeastWidth()}, {viewSettingsPanel, viewBarNeeds}});
+}
+
+void MainDialog::fitMinSizeToLayout()
+{
+    if (IsBeingDeleted() || GetClientSize().x <= 0 || topButtonsPanel->GetSize().x <= 0)
+        return; // hidden (during a synchronisation): nothing is placed to measure
+    // The docks at the sides give up width down to their least (fitSideDocksToBars).
+    int docksCanGive = 0;
+    for (const SideDock& dock : getSideDocks())
+        docksCanGive += dock.widths.width - dock.widths.least;
+    const wxSize minSize = ClientToWindowSize({getBarsClientWidth() - docksCanGive, kiv::dipToPixels(400)});
     if (minSize == GetMinSize())
         return;
     kiv::WindowLayout::setMinSizeWithinWorkArea(*this, minSize);

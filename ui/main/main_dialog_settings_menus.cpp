@@ -141,7 +141,7 @@ std::vector<LocalMenuEntry> MainDialog::makeLayoutMenu()
     for (const PaneEntry& pane : hidden)
         entries.push_back({getShowPaneLabel(pane.caption), wxNullImage, true, [this, name = pane.name] {
                                auiManager.GetPane(name).Show();
-                               auiManager.Update();
+                               updatePanesToBars();
                            }});
     return entries;
 }
@@ -232,6 +232,7 @@ void MainDialog::resetLayout()
     gridSplitter->updateWindowSizes();
     auiManager.LoadPerspective(defaultPerspective, false /*update*/);
     refreshFolderPairLayout(); // its update of the manager applies the perspective
+    fitSideDocksToBars(); // before the toolkit lays out the default widths in a narrow window
     showLogPanel(showLogToggle->isActive());
 
     const int scalePercent = static_cast<int>(std::lround(kiv::getDpiScaleFactor() * 100));

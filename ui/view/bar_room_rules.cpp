@@ -11,7 +11,7 @@ bool mainBarShowsTexts(int barWidth, const MainBarWidths& widths)
 
 int getMainBarLeastWidth(const MainBarWidths& widths)
 {
-    return std::max(widths.compareAlone, widths.cancel) + widths.settings + widths.syncAlone + widths.gaps;
+    return std::max(widths.compareAlone, widths.cancelAlone) + widths.settings + widths.syncAlone + widths.gaps;
 }
 
 ViewBarFit fitViewBar(int barWidth, const ViewBarWidths& widths)
@@ -30,5 +30,33 @@ StatusRowForm fitStatusRow(int rowWidth, const std::array<int, statusRowFormCoun
         if (widthByForm[form] <= rowWidth)
             return static_cast<StatusRowForm>(form);
     return static_cast<StatusRowForm>(statusRowFormCount - 1);
+}
+
+FolderPairSplit splitFolderPair(int halvesWidth, const FolderPairWidths& widths)
+{
+    const int fixedWithTexts = widths.leftFixed + widths.rightFixed;
+    const bool browseTexts = fixedWithTexts + 2 * widths.fieldLeast <= halvesWidth;
+    const int saved = browseTexts ? 0 : widths.browseSaves;
+    const int leftFixed = widths.leftFixed - saved;
+    const int rightFixed = widths.rightFixed - saved;
+    const int field = std::max(widths.fieldLeast, (halvesWidth - leftFixed - rightFixed) / 2);
+    return {leftFixed + field, std::max(rightFixed + field, halvesWidth - leftFixed - field), browseTexts};
+}
+
+int getFolderPairHalvesLeastWidth(const FolderPairWidths& widths)
+{
+    return widths.leftFixed + widths.rightFixed - 2 * widths.browseSaves + 2 * widths.fieldLeast;
+}
+
+std::vector<int> fitSideDocks(int spare, const std::vector<SideDockWidths>& docks)
+{
+    std::vector<int> widths;
+    for (const SideDockWidths& dock : docks)
+    {
+        const int change = spare < 0 ? std::max(spare, std::min(0, dock.least - dock.width)) : std::min(spare, std::max(0, dock.wanted - dock.width));
+        widths.push_back(dock.width + change);
+        spare -= change;
+    }
+    return widths;
 }
 }

@@ -84,8 +84,9 @@ FolderHistoryBox::FolderHistoryBox(wxWindow* parent, wxWindowID id, const wxStri
     Create(parent, id, value, pos, size, n, choices, style, validator, name);
     SetPopupControl(new HistoryPopup([this] { return forgetHighlightedEntry(); }));
     kiv::passFileDragsThrough(*GetTextCtrl()); // dropped folders go to the box's drop target
-    // Narrow enough that a folder pair's two halves, each a box with its buttons, fit half of a laptop's screen.
-    SetMinSize({kiv::dipToPixels(120), -1});
+    // Narrow enough that a folder pair's two halves, each a box with its buttons, fit half of a laptop's
+    // screen beside the side panes.
+    SetMinSize({kiv::dipToPixels(90), -1});
     Bind(wxEVT_KEY_DOWN, &FolderHistoryBox::onKeyEvent, this);
     kiv::passWheelToScrollBars(*this); // its open list, made later, still scrolls by the wheel
 }

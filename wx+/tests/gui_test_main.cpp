@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     std::unique_ptr<kiv::PrivateDisplay> display;
     try
     {
-        display = std::make_unique<kiv::PrivateDisplay>("Adwaita");
+        display = std::make_unique<kiv::PrivateDisplay>("Adwaita", kiv::test::getRequestedScreenSize());
     }
     catch (const kiv::SysError& e)
     {

@@ -19,12 +19,40 @@
 #include <utility>
 
 // Last: X's macros (None, True, Status) would rename what other headers declare.
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 namespace kiv::test
 {
+namespace
+{
+ScreenSize& requestedScreen()
+{
+    static ScreenSize screen; // constructed on first use: requests come during static initialisation
+    return screen;
+}
+}
+
+ScreenSizeRequest::ScreenSizeRequest(ScreenSize screen) { requestedScreen() = screen; }
+
+ScreenSize getRequestedScreenSize() { return requestedScreen(); }
+
+std::optional<wxSize> getWindowManagerMinSize(wxWindow& topLevel)
+{
+    GdkWindow* window = topLevel.GetHandle() ? gtk_widget_get_window(topLevel.GetHandle()) : nullptr;
+    if (!window || !GDK_IS_X11_WINDOW(window))
+        return std::nullopt;
+    Display* display = gdk_x11_display_get_xdisplay(gdk_window_get_display(window));
+    XSync(display, False); // what the toolkit set has reached the server
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(display, gdk_x11_window_get_xid(window), &hints, &supplied) || !(hints.flags & PMinSize))
+        return std::nullopt;
+    return wxSize(hints.min_width, hints.min_height);
+}
+
 bool waitUntilShown(wxWindow& window)
 {
     return pumpEventsUntil([&] {

@@ -9,12 +9,14 @@
 #pragma once
 
 #include "wx+/event_pump.h"
+#include "wx+/private_display.h"
 
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/window.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,16 @@ class wxButton;
 
 namespace kiv::test
 {
+// A test program whose windows need another screen than the private display's usual one says so once,
+// at namespace scope, before its main starts the display:
+//   const kiv::test::ScreenSizeRequest laptopScreen{{1366, 768}};
+struct ScreenSizeRequest
+{
+    explicit ScreenSizeRequest(ScreenSize screen);
+};
+// The screen asked for, else the usual one.
+ScreenSize getRequestedScreenSize();
+
 // Shown on screen with a size of its own.
 bool waitUntilShown(wxWindow& window);
 bool waitForFocus(wxWindow& window);
@@ -32,6 +44,10 @@ bool waitUntilSettled(wxWindow& window);
 // Settled where the window manager was asked to put the frame's top-left corner: the client area, as
 // the X server has it, lies inside that corner by no more than the decorations.
 bool waitUntilPlacedAt(wxWindow& topLevel, wxPoint framePosition);
+
+// The least size of the frame's client area that the window asks the window manager for
+// (WM_NORMAL_HINTS, as the X server has it); none where the window has not set one.
+std::optional<wxSize> getWindowManagerMinSize(wxWindow& topLevel);
 
 // After simulated pointer input: the X server has the pointer at the screen position with the left
 // button as given, and the toolkit has handled the resulting mouse event.

@@ -143,9 +143,10 @@ TEST_F(FolderPairLayoutTest, AWiderRowWidensOnlyItsRightPart)
     test::PanelHost host([](wxWindow& parent) { return new Row(&parent); });
     auto& row = static_cast<Row&>(host.panel());
     wxWindow* middle = row.localCompareButton->GetParent();
+    host.grow(300, 0); // the right part holds its controls: its minimum is a pixel, its width the rest of the row
     const int left = row.leftPanel->GetSize().x, center = middle->GetSize().x, right = row.rightPanel->GetSize().x;
     const int box = row.rightFolderBox->GetSize().x;
-    host.grow(250, 0);
+    host.grow(550, 0);
     EXPECT_EQ(row.leftPanel->GetSize().x, left);
     EXPECT_EQ(middle->GetSize().x, center);
     EXPECT_EQ(row.rightPanel->GetSize().x, right + 250);

@@ -1,7 +1,7 @@
 // The main window for the eye, as the program builds it: three folder pairs, a history of jobs, the
 // docked panes with their pictures; with a fourth pair added by its button; the same laid out right
 // to left; after a small comparison, with its rows in the grids, the overview and a log; and after
-// one at half of a laptop's screen, the side panes closed. A shot's window neither reads nor writes the
+// one at half of a laptop's screen in the default layout. A shot's window neither reads nor writes the
 // configuration folder of the process that renders it.
 #include "wx+/shots/shot_registry.h"
 
@@ -122,13 +122,6 @@ struct MainDialogShots
 
     // Half of a laptop's screen, as a user tiles two windows side by side: the side panes closed as
     // their close buttons close them.
-    static void closeSidePanes(MainDialog& window)
-    {
-        for (wxWindow* pane : {static_cast<wxWindow*>(window.configPanel), static_cast<wxWindow*>(window.overviewGrid)})
-            window.auiManager.GetPane(pane).Hide();
-        window.auiManager.Update();
-    }
-
     // As the add button of the first pair does it, once the window shows.
     static void addFolderPair(MainDialog& window)
     {
@@ -250,13 +243,12 @@ wxTopLevelWindow* makeCompared(GridViewType viewType, bool showLog)
     return window;
 }
 
-// Half of a 1366x768 laptop screen after a comparison, the side panes closed.
+// Half of a 1366x768 laptop screen after a comparison, in the default layout with its side panes.
 const wxSize halfLaptopScreen{683, 740};
 
 wxTopLevelWindow* makeHalfScreen()
 {
     MainDialog* window = static_cast<MainDialog*>(makeCompared(GridViewType::action, false));
-    MainDialogShots::closeSidePanes(*window);
     window->SetSize(halfLaptopScreen);
     return window;
 }

@@ -5,7 +5,7 @@
 // their close buttons, it takes 683 px, nothing of it is cut and the toolkit does not complain, the big
 // buttons show their pictures alone, the folded categories work from the menu, and the status row
 // counts without words; grown again, everything comes back. With the side panes open, the minimum is
-// larger by what they take.
+// larger by what they take at their least width.
 #include "ui/main/folder_pair.h"
 #include "ui/main/main_dialog.h"
 #include "ui/main/tests/main_window_testutil.h"
@@ -131,10 +131,7 @@ void closeSidePanes(MainDialog& window)
 
 void resizeTo(MainDialog& window, wxSize size)
 {
-    window.SetSize(size);
-    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return window.GetSize() == size; }, std::chrono::seconds(10)))
-        << size.x << 'x' << size.y << " asked, " << window.GetSize().x << 'x' << window.GetSize().y << " given (minimum "
-        << window.GetMinSize().x << 'x' << window.GetMinSize().y << ')';
+    test::resizeTo(window, size);
     ASSERT_TRUE(waitUntilIdle(window));
 }
 
@@ -254,14 +251,23 @@ TEST_F(MainWindowHalfScreen, theStatusRowCountsWithoutWordsWhereTheirsDoNotFit)
         EXPECT_NE(count->GetLabelText().find(L' '), wxString::npos) << count->GetLabelText() << ": the count with its word";
 }
 
-TEST_F(MainWindowHalfScreen, withTheSidePanesOpenTheMinimumIsLargerByWhatTheyTake)
+TEST_F(MainWindowHalfScreen, withTheSidePanesOpenTheMinimumIsLargerByWhatTheyTakeAtTheirLeast)
 {
     const int minWithPanes = window.GetMinSize().x;
     const int panesTake = Access::folderPairsPanel(window).GetRect().x;
+    int panesWidth = 0; // in one dock: as wide as each other, and as the widest of their least widths at least
+    int panesLeast = 0;
+    for (wxWindow* pane : Access::sidePanes(window))
+    {
+        panesWidth = std::max(panesWidth, pane->GetSize().x);
+        panesLeast = std::max(panesLeast, Access::panes(window).GetPane(pane).min_size.x);
+    }
+    const int panesCanGive = panesWidth - panesLeast;
+    EXPECT_GT(panesCanGive, 0) << "the panes open wider than their least";
+    EXPECT_LE(minWithPanes, halfLaptopScreen.x);
 
     closeSidePanes(window);
     const int panesTakeClosed = Access::folderPairsPanel(window).GetRect().x;
     ASSERT_LT(panesTakeClosed, panesTake);
-    EXPECT_EQ(minWithPanes - window.GetMinSize().x, panesTake - panesTakeClosed);
-    EXPECT_LE(window.GetMinSize().x, halfLaptopScreen.x);
+    EXPECT_EQ(minWithPanes - window.GetMinSize().x, panesTake - panesCanGive - panesTakeClosed);
 }

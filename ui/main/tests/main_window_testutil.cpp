@@ -17,6 +17,7 @@
 #include <wx/app.h>
 #include <wx/toplevel.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -156,5 +157,14 @@ void MainWindowFixture::destroy()
     MainDialog* const window = std::exchange(window_, nullptr);
     window->Destroy();
     EXPECT_TRUE(waitUntilDeleted(window));
+}
+
+void resizeTo(wxWindow& window, wxSize size)
+{
+    window.SetSize(size);
+    ASSERT_TRUE(kiv::pumpEventsUntil([&] { return window.GetSize() == size; }, std::chrono::seconds(10)))
+        << size.x << 'x' << size.y << " asked, " << window.GetSize().x << 'x' << window.GetSize().y << " given (minimum "
+        << window.GetMinSize().x << 'x' << window.GetMinSize().y << ')';
+    ASSERT_TRUE(kiv::test::waitUntilSettled(window));
 }
 }

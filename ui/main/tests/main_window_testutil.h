@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include <wx/gdicmn.h>
+
 class wxWindow;
 
 namespace mrq
@@ -76,4 +78,7 @@ void loadProgramImages();
 MainDialog* findNewestMainDialog();
 // Lets the toolkit delete windows whose destruction is pending; true when window is gone then.
 bool waitUntilDeleted(const wxWindow* window);
+// The window resized as asked and settled there; a test failure naming what was given and the
+// window's minimum where it is not.
+void resizeTo(wxWindow& window, wxSize size);
 }
