@@ -43,15 +43,14 @@ std::string fileUri(const std::string& path)
 class DragSourceProcess
 {
 public:
-    DragSourceProcess(DragOffer offer, wxPoint at, const std::vector<std::string>& paths)
+    DragSourceProcess(DragOffer offer, wxPoint at, const std::vector<std::string>& items)
     {
         int pipeFds[2];
         if (::pipe2(pipeFds, O_CLOEXEC) != 0)
             return;
         const char* offerArg = offer == DragOffer::uris ? "uris" : offer == DragOffer::urisAndText ? "uris+text" : "text";
         std::vector<std::string> args = {MW_FILE_DRAG_SOURCE_PATH, offerArg, std::to_string(at.x), std::to_string(at.y)};
-        for (const std::string& path : paths)
-            args.push_back(offer == DragOffer::text ? path : fileUri(path));
+        args.insert(args.end(), items.begin(), items.end());
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -154,15 +153,14 @@ void movePointer(wxUIActionSimulator& sim, wxPoint screenPos)
     EXPECT_TRUE(pumpEventsUntil([&] { return wxGetMouseState().GetPosition() == screenPos; })) << "the pointer did not reach " << screenPos.x << ","
                                                                                                  << screenPos.y;
 }
-}
 
-FileDragResult dragFilesOnto(wxWindow& target, wxPoint clientPos, const std::vector<std::string>& paths, DragOffer offer)
+FileDragResult dragItemsOnto(wxWindow& target, wxPoint clientPos, const std::vector<std::string>& items, DragOffer offer)
 {
     FileDragResult result;
     EXPECT_TRUE(waitUntilSettled(target)) << "the target did not settle on screen";
     const wxPoint targetPos = target.ClientToScreen(clientPos);
     const wxPoint sourcePos(targetPos.x < 1000 ? 1400 : 100, targetPos.y < 900 ? 1000 : 100); // away from the target
-    DragSourceProcess source(offer, sourcePos, paths);
+    DragSourceProcess source(offer, sourcePos, items);
     EXPECT_TRUE(source.running()) << "cannot start " << MW_FILE_DRAG_SOURCE_PATH;
     if (!source.running() || !source.waitFor("ready"))
     {
@@ -218,6 +216,22 @@ FileDragResult dragFilesOnto(wxWindow& target, wxPoint clientPos, const std::vec
     for (const std::string& line : source.lines())
         if (line.starts_with("data "))
             result.dataAsked.push_back(line.substr(5));
+        else if (line.starts_with("action "))
+            result.actionsShown.push_back(std::stoi(line.substr(7)));
     return result;
+}
+}
+
+FileDragResult dragFilesOnto(wxWindow& target, wxPoint clientPos, const std::vector<std::string>& paths, DragOffer offer)
+{
+    std::vector<std::string> items;
+    for (const std::string& path : paths)
+        items.push_back(offer == DragOffer::text ? path : fileUri(path));
+    return dragItemsOnto(target, clientPos, items, offer);
+}
+
+FileDragResult dragUrisOnto(wxWindow& target, wxPoint clientPos, const std::vector<std::string>& uris, DragOffer offer)
+{
+    return dragItemsOnto(target, clientPos, uris, offer);
 }
 }
