@@ -37,9 +37,7 @@ unsigned chooseDropAction(bool accepted, unsigned offeredActions, unsigned sugge
 {
     if (!accepted)
         return 0;
-    // Copy before link: the toolkit's own first choice, and a source told "link" changes its cursor, which
-    // made a drag over a text field stop sending its positions.
-    for (const GdkDragAction action : {GDK_ACTION_COPY, GDK_ACTION_LINK, GDK_ACTION_MOVE})
+    for (const GdkDragAction action : {GDK_ACTION_LINK, GDK_ACTION_COPY, GDK_ACTION_MOVE})
         if (offeredActions & action)
             return action;
     return suggestedAction;

@@ -4,8 +4,7 @@
 //
 //   shellItemsOfUris({"file:///tmp/a%20b", "sftp://me@host/x%20y"}) => {"/tmp/a b", "sftp://me@host/x%20y"}
 //   shellItemsOfUris({"file://otherhost/x"})                         => {}
-//   chooseDropAction(true, copy | move | link, copy)                 => copy
-//   chooseDropAction(true, move | link, move)                        => link
+//   chooseDropAction(true, copy | move | link, copy)                 => link
 //   chooseDropAction(false, copy | move | link, copy)                => 0
 #pragma once
 
@@ -28,7 +27,7 @@ std::optional<std::string> localPathOfFileUri(std::string_view uri);
 std::vector<PathString> shellItemsOfUris(const std::vector<std::string>& uris);
 
 // The action shown for a drag the window takes, or none (0) for one it refuses: of the actions the
-// source offers, copy, else link, else move; a source that offers none of these keeps the action it
+// source offers, link, else copy, else move; a source that offers none of these keeps the action it
 // suggested. The actions are GdkDragAction bits; the action only tells the source and the cursor how
 // the drop looks, nothing is moved or copied by the drop itself.
 unsigned chooseDropAction(bool accepted, unsigned offeredActions, unsigned suggestedAction);

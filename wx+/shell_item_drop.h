@@ -4,7 +4,7 @@
 // binds it on the window itself). The items are asked for as the drag enters, and the window decides
 // then: a disabled window (or one inside a disabled dialog), a drag without items, a filter that
 // answers false or a filter that throws refuses, the cursor shows it at once and nothing arrives at the
-// drop; otherwise the drag shows a copy (else link, else move) and the drop delivers what the filter
+// drop; otherwise the drag shows a link (else copy, else move) and the drop delivers what the filter
 // saw. An item is a local path for a file URI and the URI itself for any other (a server's or a
 // portable device's item): the filter decides whether it can use that (drop_decision.h).
 // Symbolic links arrive as themselves. GUI thread only; nothing here throws except resolveShellItemPath.

@@ -29,7 +29,7 @@ TEST(DropDecision, fileUrisBecomeLocalPathsOtherUrisStayAsTheyCame)
     }
 }
 
-TEST(DropDecision, copyElseLinkElseMoveOfWhatTheSourceOffersAndNoneWhenRefused)
+TEST(DropDecision, linkElseCopyElseMoveOfWhatTheSourceOffersAndNoneWhenRefused)
 {
     const unsigned copy = GDK_ACTION_COPY, move = GDK_ACTION_MOVE, link = GDK_ACTION_LINK, ask = GDK_ACTION_ASK;
     const struct
@@ -39,7 +39,7 @@ TEST(DropDecision, copyElseLinkElseMoveOfWhatTheSourceOffersAndNoneWhenRefused)
         unsigned suggested;
         unsigned shown;
     } cases[] = {
-        {true, copy | move | link, link, copy},
+        {true, copy | move | link, copy, link},
         {true, move | link, move, link},
         {true, copy | move, move, copy},
         {true, move, move, move},

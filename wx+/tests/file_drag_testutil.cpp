@@ -197,11 +197,15 @@ FileDragResult dragItemsOnto(wxWindow& target, wxPoint clientPos, const std::vec
         reached = pumpEventsUntil([&] { return arrived.last() == targetPos; }, std::chrono::seconds(3));
         if (!reached)
         {
+            // The source sends no position while it waits for the answer to its last one, and sends
+            // none later for a move it let pass: the step back waits until the step aside is answered.
             movePointer(sim, targetPos + wxPoint(1, 1));
+            pumpEventsUntil([&] { return arrived.last() == targetPos + wxPoint(1, 1); }, std::chrono::seconds(1));
             movePointer(sim, targetPos);
         }
     }
-    EXPECT_TRUE(reached) << "the drag did not reach the target";
+    EXPECT_TRUE(reached) << "the drag did not reach the target at " << targetPos.x << "," << targetPos.y << "; last seen at "
+                         << (arrived.last() ? std::to_string(arrived.last()->x) + "," + std::to_string(arrived.last()->y) : std::string("none"));
     // The source drops only once it has an answer (any, an earlier one too); a target that refused
     // every position gives none, so this wait is bounded and quiet.
     pumpEventsUntil(

@@ -63,7 +63,7 @@ struct ShellItemDrop : ::testing::Test
 };
 }
 
-TEST_F(ShellItemDrop, allPathsInOrderInOneEventShownAsCopyWhileDraggingAndOtherUrisAsTheyCame)
+TEST_F(ShellItemDrop, allPathsInOrderInOneEventShownAsLinkWhileDraggingAndOtherUrisAsTheyCame)
 {
     const std::vector<wxPanel*> sites = showDropSites({nullptr});
     std::vector<std::vector<PathString>> drops;
@@ -78,7 +78,7 @@ TEST_F(ShellItemDrop, allPathsInOrderInOneEventShownAsCopyWhileDraggingAndOtherU
     EXPECT_FALSE(parentSawIt);
     // the source offers copy, move and link; the items were asked for once, while dragging
     ASSERT_FALSE(files.actionsShown.empty());
-    EXPECT_EQ(files.actionsShown.back(), GDK_ACTION_COPY);
+    EXPECT_EQ(files.actionsShown.back(), GDK_ACTION_LINK);
     EXPECT_EQ(files.dataAsked, std::vector<std::string>{"text/uri-list"});
 
     // A server's or a device's item comes as its URI: what the owner can reach is the owner's to say.
@@ -126,5 +126,5 @@ TEST_F(ShellItemDrop, aRefusedDragShowsTheRefusalWhileDraggingAndDeliversNothing
     const test::FileDragResult taken = dragOnto(*sites[2], {"file:///tmp/taken"});
     EXPECT_TRUE(pumpEventsUntil([&] { return events == 1; }));
     ASSERT_FALSE(taken.actionsShown.empty());
-    EXPECT_EQ(taken.actionsShown.back(), GDK_ACTION_COPY);
+    EXPECT_EQ(taken.actionsShown.back(), GDK_ACTION_LINK);
 }

@@ -66,8 +66,16 @@ struct Side
 
     // Dragged from a file manager onto the panel, as file URIs or as the URIs given; whether the
     // cursor showed that the drop is taken.
-    bool drop(const std::vector<std::string>& paths) { return taken(kiv::test::dragFilesOnto(*panel, middle(), paths, kiv::test::DragOffer::uris)); }
-    bool dropUris(const std::vector<std::string>& uris) { return taken(kiv::test::dragUrisOnto(*panel, middle(), uris, kiv::test::DragOffer::uris)); }
+    bool drop(const std::vector<std::string>& paths)
+    {
+        SCOPED_TRACE(paths.front());
+        return taken(kiv::test::dragFilesOnto(*panel, middle(), paths, kiv::test::DragOffer::uris));
+    }
+    bool dropUris(const std::vector<std::string>& uris)
+    {
+        SCOPED_TRACE(uris.front());
+        return taken(kiv::test::dragUrisOnto(*panel, middle(), uris, kiv::test::DragOffer::uris));
+    }
 
     wxPoint middle() const { return {panel->GetClientSize().x / 2, panel->GetClientSize().y / 2}; }
     static bool taken(const kiv::test::FileDragResult& drag)
