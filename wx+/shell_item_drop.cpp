@@ -205,8 +205,11 @@ void setupShellItemDrop(wxWindow& dropWindow, ShellItemDropFilter acceptDrop)
     gtk_drag_dest_set_target_list(widget, targets);
     gtk_target_list_unref(targets);
 
+    static const char siteKey[] = "mw-shell-item-drop";
+    if (gpointer earlier = g_object_get_data(G_OBJECT(widget), siteKey)) // a second call replaces the first
+        g_signal_handlers_disconnect_by_data(widget, earlier);
     auto* site = new ShellItemDropSite(dropWindow, acceptDrop);
-    g_object_set_data_full(G_OBJECT(widget), "mw-shell-item-drop", site, deleteSite); // freed with the widget
+    g_object_set_data_full(G_OBJECT(widget), siteKey, site, deleteSite); // freed with the widget, or by a second call
     g_signal_connect(widget, "drag-motion", G_CALLBACK(onSiteMotion), site);
     g_signal_connect(widget, "drag-leave", G_CALLBACK(onSiteLeave), site);
     g_signal_connect(widget, "drag-drop", G_CALLBACK(onSiteDrop), site);
