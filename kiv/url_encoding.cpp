@@ -1,5 +1,7 @@
 #include "kiv/url_encoding.h"
 
+#include <algorithm>
+
 #include "kiv/path_string.h"
 #include "kiv/string_tools.h"
 
@@ -86,6 +88,31 @@ std::string urlEncode(std::string_view text)
             appendPercentEscape(out, c);
     }
     return out;
+}
+
+std::optional<std::string> percentDecodePath(std::string_view path)
+{
+    std::string out;
+    out.reserve(path.size());
+    for (size_t i = 0; i < path.size(); ++i)
+        if (path[i] != '%')
+            out += path[i];
+        else if (i + 2 < path.size() && hexDigitValue(path[i + 1]) >= 0 && hexDigitValue(path[i + 2]) >= 0)
+        {
+            out += static_cast<char>(hexDigitValue(path[i + 1]) * 16 + hexDigitValue(path[i + 2]));
+            i += 2;
+        }
+        else
+            return std::nullopt;
+    return out;
+}
+
+bool hasUriScheme(std::string_view text)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || isDigit(text[0]) || text[0] == '+' || text[0] == '-' || text[0] == '.')
+        return false;
+    return std::all_of(text.begin(), text.begin() + colon, [](char c) { return isAsciiAlnum(c) || c == '+' || c == '-' || c == '.'; });
 }
 
 std::string percentEncodePath(std::string_view path)

@@ -5,6 +5,7 @@
 // them fails on malformed input.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,15 @@ std::string urlDecode(std::string_view text);
 // and '/' becomes %XX with upper-case digits.
 //   /tmp/a b%.txt => /tmp/a%20b%25.txt
 std::string percentEncodePath(std::string_view path);
+
+// The inverse for a URI's path, strictly: '+' stays, and a '%' without two hex digits gives none.
+//   /a%20b+c => /a b+c     /a%zz, /a%4 => none
+std::optional<std::string> percentDecodePath(std::string_view path);
+
+// Whether the text starts with a URI scheme and its ':' ("sftp:", "mtp:"), as the items of a server or
+// a device that a file manager drags are named; a path never does.
+//   "sftp://h/x", "mtp:/Phone" => true     "/tmp/a:b", "a.b", ":x", "1a:" => false
+bool hasUriScheme(std::string_view text);
 
 using FormParams = std::vector<std::pair<std::string, std::string>>;
 

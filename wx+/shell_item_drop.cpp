@@ -4,8 +4,7 @@
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/utf.h"
-
-#include <wx/dnd.h>
+#include "wx+/drop_decision.h"
 
 #include <gtk/gtk.h>
 
@@ -23,85 +22,198 @@ FileDropEvent::FileDropEvent(const std::vector<PathString>& itemPaths) : wxEvent
 
 namespace
 {
-class ShellItemDropTarget : public wxFileDropTarget
+// The dragged URI list, kept on the drag itself for every site of this program that the drag enters.
+constexpr char draggedUrisKey[] = "mw-dragged-uris";
+
+// A drop site of the toolkit's own: the items are asked for as soon as a drag enters, so that the
+// cursor shows before the drop whether the window takes them. GTK announces no enter: the first
+// motion after a leave (or of another drag) is one. GTK also sends a leave just before the drop, so
+// the decision stays with its drag until the next enter or the drop.
+class ShellItemDropSite
 {
 public:
-    ShellItemDropTarget(wxWindow& dropWindow, ShellItemDropFilter acceptDrop) : dropWindow_(dropWindow), acceptDrop_(acceptDrop) {}
+    ShellItemDropSite(wxWindow& dropWindow, ShellItemDropFilter acceptDrop) : dropWindow_(dropWindow), acceptDrop_(acceptDrop) {}
+    ~ShellItemDropSite() { forgetDrag(); }
+    ShellItemDropSite(const ShellItemDropSite&) = delete;
+    ShellItemDropSite& operator=(const ShellItemDropSite&) = delete;
 
-    // Before the drop only the window's state is known; the paths come with the drop.
-    wxDragResult OnDragOver(wxCoord /*x*/, wxCoord /*y*/, wxDragResult def) override
+    gboolean onMotion(GtkWidget* widget, GdkDragContext* context, guint time)
     {
-        return dropWindow_.IsEnabled() ? def : wxDragNone;
+        if (context != drag_ || !inside_)
+            enter(widget, context, time);
+        else if (state_ == State::decided)
+            gdk_drag_status(context, dropAction(), time);
+        return TRUE; // while the items are on their way, their arrival answers
     }
 
-    bool OnDropFiles(wxCoord /*x*/, wxCoord /*y*/, const wxArrayString& fileNames) override
+    void onLeave(GdkDragContext* context)
     {
-        if (!dropWindow_.IsEnabled() || fileNames.empty()) // IsEnabled: the window and every parent
-            return false;
-        std::vector<PathString> paths;
-        for (const wxString& fileName : fileNames)
-            paths.push_back(utfConvert<PathString>(fileName.utf8_string()));
-        try
-        {
-            if (acceptDrop_ && !acceptDrop_(paths))
-                return false;
-        }
-        catch (...) // a filter that cannot decide refuses: taking the drop would bypass it
-        {
-            return false;
-        }
-        // Queued: the handlers run after the drag has ended and may open dialogs.
-        dropWindow_.GetEventHandler()->QueueEvent(new FileDropEvent(paths));
-        return true;
+        if (context == drag_)
+            inside_ = false;
+    }
+
+    gboolean onDrop(GtkWidget* widget, GdkDragContext* context, guint time)
+    {
+        if (context != drag_)
+            enter(widget, context, time);
+        inside_ = false;
+        dropTime_ = time;
+        if (state_ == State::decided)
+            finishDrop();
+        else
+            dropWaits_ = true; // finished when the items arrive
+        return TRUE;
+    }
+
+    void onDataReceived(GdkDragContext* context, GtkSelectionData* selection, guint time)
+    {
+        if (context != drag_ || state_ != State::asked)
+            return;
+        receive(selection);
+        if (dropWaits_)
+            finishDrop();
+        else if (inside_)
+            gdk_drag_status(context, dropAction(), time);
     }
 
 private:
-    wxWindow& dropWindow_;
-    const ShellItemDropFilter acceptDrop_;
-};
+    enum class State
+    {
+        asked,   // the items are on their way
+        decided, // taken when droppedPaths_ holds any
+    };
 
-int hexValue(char ch)
-{
-    if ('0' <= ch && ch <= '9')
-        return ch - '0';
-    if ('a' <= ch && ch <= 'f')
-        return ch - 'a' + 10;
-    if ('A' <= ch && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
-
-// The path of a file URI ("file:///p" or "file://localhost/p"), percent escapes decoded; none for a URI
-// of another host or a broken escape.
-std::optional<std::string> pathOfFileUri(std::string_view uri)
-{
-    uri.remove_prefix(std::string_view("file://").size());
-    const size_t pathStart = uri.find('/');
-    if (pathStart == std::string_view::npos)
-        return std::nullopt;
-    const std::string_view host = uri.substr(0, pathStart);
-    if (!host.empty() && !equalAsciiNoCase(host, std::string_view("localhost")))
-        return std::nullopt;
-    std::string path;
-    for (size_t i = pathStart; i < uri.size(); ++i)
-        if (uri[i] != '%')
-            path += uri[i];
+    void enter(GtkWidget* widget, GdkDragContext* context, guint time)
+    {
+        forgetDrag();
+        drag_ = GDK_DRAG_CONTEXT(g_object_ref(context));
+        inside_ = true;
+        const GdkAtom uriList = gdk_atom_intern_static_string("text/uri-list");
+        if (!dropWindow_.IsEnabled() || gtk_drag_dest_find_target(widget, context, nullptr) != uriList) // IsEnabled: the window and every parent
+        {
+            state_ = State::decided; // nothing of ours: dragged text, say
+            gdk_drag_status(context, static_cast<GdkDragAction>(0), time);
+        }
+        else if (const auto* uris = static_cast<const std::vector<std::string>*>(g_object_get_data(G_OBJECT(context), draggedUrisKey)))
+        {
+            decide(*uris); // another site of this program asked already: a source is asked once per drag
+            gdk_drag_status(context, dropAction(), time);
+        }
         else
         {
-            const int high = i + 2 < uri.size() ? hexValue(uri[i + 1]) : -1;
-            const int low = high >= 0 ? hexValue(uri[i + 2]) : -1;
-            if (low < 0)
-                return std::nullopt;
-            path += static_cast<char>(high * 16 + low);
-            i += 2;
+            state_ = State::asked;
+            gtk_drag_get_data(widget, context, uriList, time);
         }
-    return path;
+    }
+
+    void receive(GtkSelectionData* selection)
+    {
+        auto* uris = new std::vector<std::string>;
+        if (gchar** list = gtk_selection_data_get_uris(selection))
+        {
+            for (gchar** uri = list; *uri; ++uri)
+                uris->emplace_back(*uri);
+            g_strfreev(list);
+        }
+        g_object_set_data_full(G_OBJECT(drag_), draggedUrisKey, uris, [](gpointer list) { delete static_cast<std::vector<std::string>*>(list); });
+        decide(*uris);
+    }
+
+    void decide(const std::vector<std::string>& uris)
+    {
+        state_ = State::decided;
+        droppedPaths_ = shellItemsOfUris(uris);
+        try
+        {
+            if (!droppedPaths_.empty() && acceptDrop_ && !acceptDrop_(droppedPaths_))
+                droppedPaths_.clear();
+        }
+        catch (...) // a filter that cannot decide refuses: taking the drop would bypass it
+        {
+            droppedPaths_.clear();
+        }
+    }
+
+    GdkDragAction dropAction() const
+    {
+        return static_cast<GdkDragAction>(chooseDropAction(!droppedPaths_.empty(), gdk_drag_context_get_actions(drag_), gdk_drag_context_get_suggested_action(drag_)));
+    }
+
+    void finishDrop()
+    {
+        const bool taken = !droppedPaths_.empty() && dropWindow_.IsEnabled();
+        gtk_drag_finish(drag_, taken, FALSE, dropTime_);
+        // Queued: the handlers run after the drag has ended and may open dialogs.
+        if (taken)
+            dropWindow_.GetEventHandler()->QueueEvent(new FileDropEvent(droppedPaths_));
+        forgetDrag();
+    }
+
+    void forgetDrag()
+    {
+        if (drag_)
+            g_object_unref(drag_);
+        drag_ = nullptr;
+        inside_ = dropWaits_ = false;
+        droppedPaths_.clear();
+    }
+
+    wxWindow& dropWindow_;
+    const ShellItemDropFilter acceptDrop_;
+    GdkDragContext* drag_ = nullptr; // the drag decided for, held
+    bool inside_ = false;            // between its enter and its leave
+    bool dropWaits_ = false;         // dropped before its items arrived
+    State state_ = State::decided;
+    guint dropTime_ = 0;
+    std::vector<PathString> droppedPaths_;
+};
+
+gboolean onSiteMotion(GtkWidget* widget, GdkDragContext* context, gint /*x*/, gint /*y*/, guint time, gpointer site)
+{
+    return static_cast<ShellItemDropSite*>(site)->onMotion(widget, context, time);
+}
+
+void onSiteLeave(GtkWidget* /*widget*/, GdkDragContext* context, guint /*time*/, gpointer site)
+{
+    static_cast<ShellItemDropSite*>(site)->onLeave(context);
+}
+
+gboolean onSiteDrop(GtkWidget* widget, GdkDragContext* context, gint /*x*/, gint /*y*/, guint time, gpointer site)
+{
+    return static_cast<ShellItemDropSite*>(site)->onDrop(widget, context, time);
+}
+
+void onSiteDataReceived(GtkWidget* /*widget*/, GdkDragContext* context, gint /*x*/, gint /*y*/, GtkSelectionData* selection, guint /*info*/,
+                        guint time, gpointer site)
+{
+    static_cast<ShellItemDropSite*>(site)->onDataReceived(context, selection, time);
+}
+
+void deleteSite(gpointer site)
+{
+    delete static_cast<ShellItemDropSite*>(site);
 }
 }
 
 void setupShellItemDrop(wxWindow& dropWindow, ShellItemDropFilter acceptDrop)
 {
-    dropWindow.SetDropTarget(new ShellItemDropTarget(dropWindow, acceptDrop));
+    GtkWidget* widget = dropWindow.GetConnectWidget();
+    GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
+    gtk_target_list_add_uri_targets(targets, 0);
+    gtk_drag_dest_set(widget, static_cast<GtkDestDefaults>(0), nullptr, 0,
+                      static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK));
+    gtk_drag_dest_set_target_list(widget, targets);
+    gtk_target_list_unref(targets);
+
+    static const char siteKey[] = "mw-shell-item-drop";
+    if (gpointer earlier = g_object_get_data(G_OBJECT(widget), siteKey)) // a second call replaces the first
+        g_signal_handlers_disconnect_by_data(widget, earlier);
+    auto* site = new ShellItemDropSite(dropWindow, acceptDrop);
+    g_object_set_data_full(G_OBJECT(widget), siteKey, site, deleteSite); // freed with the widget, or by a second call
+    g_signal_connect(widget, "drag-motion", G_CALLBACK(onSiteMotion), site);
+    g_signal_connect(widget, "drag-leave", G_CALLBACK(onSiteLeave), site);
+    g_signal_connect(widget, "drag-drop", G_CALLBACK(onSiteDrop), site);
+    g_signal_connect(widget, "drag-data-received", G_CALLBACK(onSiteDataReceived), site);
 }
 
 namespace
@@ -142,7 +254,7 @@ PathString resolveShellItemPath(const PathString& itemPath)
     std::string path = toStdString(itemPath);
     if (startsWithAsciiNoCase(path, std::string_view("file:")))
     {
-        std::optional<std::string> uriPath = startsWithAsciiNoCase(path, std::string_view("file://")) ? pathOfFileUri(path) : std::nullopt;
+        const std::optional<std::string> uriPath = localPathOfFileUri(path);
         if (!uriPath)
             throw fail(L"Not a local file URI.");
         path = *uriPath;

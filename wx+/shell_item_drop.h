@@ -1,9 +1,12 @@
 // Files and folders dragged from a file manager onto a window: setupShellItemDrop makes the window a
-// drop target, and a drop queues one FileDropEvent with every path, in the source's order, to the
+// drop site, and a drop queues one FileDropEvent with every item, in the source's order, to the
 // window's own event handler (not a command event: it does not travel to the parents, so the owner
-// binds it on the window itself). The toolkit hands the paths over only at the drop, so the window's
-// enabled state and the owner's filter are asked then: a disabled window (or one inside a disabled
-// dialog), a filter that answers false or a filter that throws refuses the drop, and nothing arrives.
+// binds it on the window itself). The items are asked for as the drag enters, and the window decides
+// then: a disabled window (or one inside a disabled dialog), a drag without items, a filter that
+// answers false or a filter that throws refuses, the cursor shows it at once and nothing arrives at the
+// drop; otherwise the drag shows a link (else copy, else move) and the drop delivers what the filter
+// saw. An item is a local path for a file URI and the URI itself for any other (a server's or a
+// portable device's item): the filter decides whether it can use that (drop_decision.h).
 // Symbolic links arrive as themselves. GUI thread only; nothing here throws except resolveShellItemPath.
 //
 //   resolveShellItemPath("file:///tmp/a%20b") => "/tmp/a b"
@@ -34,7 +37,7 @@ private:
 
 wxDECLARE_EVENT(EVENT_SHELL_ITEMS_DROPPED, FileDropEvent);
 
-// May be null: every drop is taken. False refuses the drop.
+// May be null: every drag with items is taken. False refuses the drag. Asked once per entering drag.
 using ShellItemDropFilter = bool (*)(const std::vector<PathString>& itemPaths);
 
 // Once per window; the window owns the drop target from then on.

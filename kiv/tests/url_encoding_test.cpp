@@ -36,6 +36,30 @@ TEST(UrlEncoding, PathEncodingKeepsSeparatorsAndUnreserved)
     EXPECT_EQ(percentEncodePath("/\xC3\xA9~_-.?#"), "/%C3%A9~_-.%3F%23");
 }
 
+TEST(UrlEncoding, PathDecodingKeepsPlusAndRefusesBrokenEscapes)
+{
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"/tmp/a%20b+c%2Fd", "/tmp/a b+c/d"},
+        {"/%C3%a9", "/\xC3\xA9"},
+        {"", ""},
+        {"/a%zz", std::nullopt},
+        {"/a%4", std::nullopt},
+        {"/a%", std::nullopt},
+    };
+    for (const auto& [path, decoded] : cases)
+        EXPECT_EQ(percentDecodePath(path), decoded) << path;
+    const std::string all = "/tmp/a b%.txt \xC3\xA9?#";
+    EXPECT_EQ(percentDecodePath(percentEncodePath(all)), all);
+}
+
+TEST(UrlEncoding, aSchemeIsLettersDigitsAndPlusMinusDotBeforeTheFirstColon)
+{
+    for (const char* uri : {"sftp://h/x", "mtp:/Phone", "FTP://h", "svn+ssh://h", "a:"})
+        EXPECT_TRUE(hasUriScheme(uri)) << uri;
+    for (const char* notUri : {"/tmp/a:b", "a.b", ":x", "1a:", "+a:", "a b:c", "", "docs/x:y"})
+        EXPECT_FALSE(hasUriScheme(notUri)) << notUri;
+}
+
 TEST(UrlEncoding, FormEncodingRoundTripsOrderAndEmptyValues)
 {
     const FormParams params{{"q", "a&b"}, {"empty", ""}};

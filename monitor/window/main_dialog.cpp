@@ -12,6 +12,7 @@
 #include "kiv/shell_execute.h"
 #include "kiv/shutdown.h"
 #include "kiv/string_tools.h"
+#include "kiv/url_encoding.h"
 #include "kiv/utf.h"
 #include "wx+/buttons.h"
 #include "wx+/dialog_helpers.h"
@@ -103,7 +104,7 @@ int dip(double value)
 
 bool acceptsConfigFileDrop(const std::vector<PathString>& droppedPaths)
 {
-    if (droppedPaths.empty())
+    if (droppedPaths.empty() || kiv::hasUriScheme(droppedPaths.front().view())) // a server's or a device's item: no file to open
         return false;
     const std::string extension = asciiLower(extensionOf(droppedPaths.front()));
     return extension == "mwr_real" || extension == "mwr_batch";

@@ -2,6 +2,7 @@
 
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
+#include "kiv/url_encoding.h"
 #include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
 
@@ -76,7 +77,7 @@ std::optional<CloudInputProblem> checkCloudInput(const CloudSetupFields& fields)
 
 bool isKeyFileDrop(const std::vector<PathString>& droppedPaths)
 {
-    if (droppedPaths.empty())
+    if (droppedPaths.empty() || kiv::hasUriScheme(droppedPaths.front().view())) // a key file is read from this machine
         return false;
     const std::string_view path = droppedPaths.front().view();
     const size_t slash = path.rfind('/');

@@ -3,6 +3,7 @@
 #include "base/config/external_apps.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
+#include "kiv/url_encoding.h"
 #include "kiv/utf.h"
 
 #include <algorithm>
@@ -43,6 +44,8 @@ bool containsConfigurationFile(const std::vector<PathString>& filePaths)
 {
     return std::any_of(filePaths.begin(), filePaths.end(), [](const PathString& filePath) {
         const std::string_view path = filePath.view();
+        if (kiv::hasUriScheme(path)) // a server's or a device's item: no file to open
+            return false;
         const std::string_view fileName = path.substr(path.rfind(kiv::FILE_NAME_SEPARATOR) + 1); // npos + 1 == 0
         const size_t dotPos = fileName.rfind('.');
         const std::string_view extension = dotPos == std::string_view::npos ? std::string_view() : fileName.substr(dotPos + 1);

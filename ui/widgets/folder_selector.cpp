@@ -11,6 +11,7 @@
 #include "kiv/unicode_compare.h"
 #include "kiv/utf.h"
 #include "ui/widgets/abstract_folder_picker.h"
+#include "ui/widgets/item_uri_phrase.h"
 #include "ui/widgets/shell_folder_picker.h"
 #include "wx+/buttons.h"
 #include "wx+/image_resources.h"
@@ -107,17 +108,45 @@ wxStaticText* makeResolvedPathLabel(wxWindow* parent, const wxString& text)
     return label;
 }
 
+namespace
+{
+// A server's or a device's item as the file manager named it, as a phrase; anything else as it came.
+PathString itemPhrase(const PathString& shellItemPath)
+{
+    return getItemUriPhrase(shellItemPath).value_or(shellItemPath);
+}
+
+bool isLocalOrDevicePhrase(const PathString& phrase)
+{
+    return isNativePathPhrase(phrase) || isMtpPathPhrase(phrase);
+}
+
+bool isServerPhrase(const PathString& phrase)
+{
+    static const auto isSftp = acceptsScheme("sftp:");
+    static const auto isFtp = acceptsScheme("ftp:");
+    return isSftp(phrase) || isFtp(phrase);
+}
+}
+
 bool acceptShellItemPaths(const std::vector<PathString>& shellItemPaths)
 {
-    return std::any_of(shellItemPaths.begin(), shellItemPaths.end(),
-                       [](const PathString& path) { return isNativePathPhrase(path) || isMtpPathPhrase(path); });
+    return std::any_of(shellItemPaths.begin(), shellItemPaths.end(), [](const PathString& item) {
+        const PathString phrase = itemPhrase(item);
+        return isLocalOrDevicePhrase(phrase) || isServerPhrase(phrase);
+    });
 }
 
 PathString getDroppedFolderPathPhrase(const PathString& shellItemPath)
 {
-    const std::optional<AbstractPath> itemPath = tryCreatePath(keepTrailingBlank(shellItemPath));
+    const PathString phrase = itemPhrase(shellItemPath);
+    const std::optional<AbstractPath> itemPath = tryCreatePath(keepTrailingBlank(phrase));
     if (!itemPath)
-        return shellItemPath;
+        return phrase;
+    // Whether a server's item is a file would be asked over the network while the window waits (and
+    // may need a password): it is taken as the folder it names.
+    if (isServerPhrase(phrase))
+        return AFS::getPathPhrase(*itemPath);
     try
     {
         if (AFS::getItemType(*itemPath) == kiv::ItemType::file)
@@ -132,7 +161,7 @@ PathString getDroppedFolderPathPhrase(const PathString& shellItemPath)
 
 bool checkShellPickedFolder(wxWindow* parent, const PathString& folderPath)
 {
-    if (acceptShellItemPaths({folderPath}))
+    if (isLocalOrDevicePhrase(folderPath))
         return true;
     kiv::showNotificationDialog(parent, kiv::DialogInfoType::warning,
                                 kiv::PopupDialogCfg()

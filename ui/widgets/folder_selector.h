@@ -85,9 +85,11 @@ void setFolderPathPhrase(const PathString& folderPathPhrase, FolderHistoryBox* c
 // label's room ends, so it never widens its window; its sizer gives it the room (wxEXPAND).
 wxStaticText* makeResolvedPathLabel(wxWindow* parent, const wxString& text);
 
-// A drop that holds at least one local, network or portable-device path.
+// A drop that holds at least one local, network, portable-device or server path (also as the URI a
+// file manager names a server's or a device's item by: item_uri_phrase.h).
 bool acceptShellItemPaths(const std::vector<PathString>& shellItemPaths);
-// The folder phrase of a dropped item: a file's parent folder; a trailing blank kept with a separator.
+// The folder phrase of a dropped item: a file's parent folder (a server's item is taken as a folder);
+// a trailing blank kept with a separator.
 PathString getDroppedFolderPathPhrase(const PathString& shellItemPath);
 // The browse button's check: refused folders get a warning over the parent.
 bool checkShellPickedFolder(wxWindow* parent, const PathString& folderPath);

@@ -1,5 +1,5 @@
 // A file manager's side of a drag, as a program of its own for the window tests (file_drag_testutil.h):
-// a small window at a given screen position whose content drags the given file URIs away when the left
+// a small window at a given screen position whose content drags the given URIs away when the left
 // button is pressed on it and the pointer moves. It offers them as text/uri-list only ("uris"), as file
 // managers do also as text ("uris+text"), or as text alone ("text", as an editor drags a selection). Each step is reported on standard output as one line:
 // "ready" once shown, "begin", "action <n>" whenever the target's answer changes (0: refused), "data

@@ -43,15 +43,14 @@ std::string fileUri(const std::string& path)
 class DragSourceProcess
 {
 public:
-    DragSourceProcess(DragOffer offer, wxPoint at, const std::vector<std::string>& paths)
+    DragSourceProcess(DragOffer offer, wxPoint at, const std::vector<std::string>& items)
     {
         int pipeFds[2];
         if (::pipe2(pipeFds, O_CLOEXEC) != 0)
             return;
         const char* offerArg = offer == DragOffer::uris ? "uris" : offer == DragOffer::urisAndText ? "uris+text" : "text";
         std::vector<std::string> args = {MW_FILE_DRAG_SOURCE_PATH, offerArg, std::to_string(at.x), std::to_string(at.y)};
-        for (const std::string& path : paths)
-            args.push_back(offer == DragOffer::text ? path : fileUri(path));
+        args.insert(args.end(), items.begin(), items.end());
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -154,15 +153,14 @@ void movePointer(wxUIActionSimulator& sim, wxPoint screenPos)
     EXPECT_TRUE(pumpEventsUntil([&] { return wxGetMouseState().GetPosition() == screenPos; })) << "the pointer did not reach " << screenPos.x << ","
                                                                                                  << screenPos.y;
 }
-}
 
-FileDragResult dragFilesOnto(wxWindow& target, wxPoint clientPos, const std::vector<std::string>& paths, DragOffer offer)
+FileDragResult dragItemsOnto(wxWindow& target, wxPoint clientPos, const std::vector<std::string>& items, DragOffer offer)
 {
     FileDragResult result;
     EXPECT_TRUE(waitUntilSettled(target)) << "the target did not settle on screen";
     const wxPoint targetPos = target.ClientToScreen(clientPos);
     const wxPoint sourcePos(targetPos.x < 1000 ? 1400 : 100, targetPos.y < 900 ? 1000 : 100); // away from the target
-    DragSourceProcess source(offer, sourcePos, paths);
+    DragSourceProcess source(offer, sourcePos, items);
     EXPECT_TRUE(source.running()) << "cannot start " << MW_FILE_DRAG_SOURCE_PATH;
     if (!source.running() || !source.waitFor("ready"))
     {
@@ -199,11 +197,15 @@ FileDragResult dragFilesOnto(wxWindow& target, wxPoint clientPos, const std::vec
         reached = pumpEventsUntil([&] { return arrived.last() == targetPos; }, std::chrono::seconds(3));
         if (!reached)
         {
+            // The source sends no position while it waits for the answer to its last one, and sends
+            // none later for a move it let pass: the step back waits until the step aside is answered.
             movePointer(sim, targetPos + wxPoint(1, 1));
+            pumpEventsUntil([&] { return arrived.last() == targetPos + wxPoint(1, 1); }, std::chrono::seconds(1));
             movePointer(sim, targetPos);
         }
     }
-    EXPECT_TRUE(reached) << "the drag did not reach the target";
+    EXPECT_TRUE(reached) << "the drag did not reach the target at " << targetPos.x << "," << targetPos.y << "; last seen at "
+                         << (arrived.last() ? std::to_string(arrived.last()->x) + "," + std::to_string(arrived.last()->y) : std::string("none"));
     // The source drops only once it has an answer (any, an earlier one too); a target that refused
     // every position gives none, so this wait is bounded and quiet.
     pumpEventsUntil(
@@ -218,6 +220,22 @@ FileDragResult dragFilesOnto(wxWindow& target, wxPoint clientPos, const std::vec
     for (const std::string& line : source.lines())
         if (line.starts_with("data "))
             result.dataAsked.push_back(line.substr(5));
+        else if (line.starts_with("action "))
+            result.actionsShown.push_back(std::stoi(line.substr(7)));
     return result;
+}
+}
+
+FileDragResult dragFilesOnto(wxWindow& target, wxPoint clientPos, const std::vector<std::string>& paths, DragOffer offer)
+{
+    std::vector<std::string> items;
+    for (const std::string& path : paths)
+        items.push_back(offer == DragOffer::text ? path : fileUri(path));
+    return dragItemsOnto(target, clientPos, items, offer);
+}
+
+FileDragResult dragUrisOnto(wxWindow& target, wxPoint clientPos, const std::vector<std::string>& uris, DragOffer offer)
+{
+    return dragItemsOnto(target, clientPos, uris, offer);
 }
 }

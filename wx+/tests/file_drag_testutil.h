@@ -23,8 +23,13 @@ struct FileDragResult
 {
     bool started = false;               // the source began the drag
     std::vector<std::string> dataAsked; // the offers the target asked the source for: "text/uri-list", "text"
+    std::vector<int> actionsShown;      // the target's answers while dragging, as GdkDragAction bits (0: refused), in order
 };
 
 // Ends with the drag: the source program is gone when this returns.
 FileDragResult dragFilesOnto(wxWindow& target, wxPoint clientPos, const std::vector<std::string>& paths, DragOffer offer);
+
+// The same with the URIs as given, as a file manager drags the items of a server or a portable device
+// ("sftp://host/x", "mtp://Phone/DCIM"); with DragOffer::text they go as text.
+FileDragResult dragUrisOnto(wxWindow& target, wxPoint clientPos, const std::vector<std::string>& uris, DragOffer offer);
 }

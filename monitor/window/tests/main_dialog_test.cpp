@@ -117,7 +117,7 @@ TEST(MainDialogRules, DropsSaveNamesAndJobNames)
     } drops[] = {
         {{PathString("/j/Weekly.mwr_batch")}, true}, {{PathString("/j/x.MWR_REAL"), PathString("/j/a.txt")}, true},
         {{PathString("/j/notes.txt")}, false},      {{PathString("/j/a.mwr_real.d/file")}, false},
-        {{}, false},
+        {{PathString("sftp://host/j/Weekly.mwr_real")}, false}, {{}, false},
     };
     for (const auto& d : drops)
         EXPECT_EQ(acceptsConfigFileDrop(d.dropped), d.accepted) << (d.dropped.empty() ? "none" : d.dropped.front().c_str());

@@ -199,6 +199,7 @@ TEST(CloudSetupDlg, KeyFileDropSwitchesToKeyFileAuthentication)
         {{PathString("/keys/notes.txt")}, false},
         {{PathString("/keys.d/id")}, true}, // a dot in a folder is no extension
         {{PathString("/keys/notes.txt"), PathString("/keys/id.pem")}, false}, // the first decides
+        {{PathString("sftp://host/keys/id_rsa")}, false},                     // a key is read from this machine
         {{}, false},
     };
     for (const auto& drop : drops)

@@ -13,11 +13,11 @@
 #include "ui/main/folder_pair.h"
 #include "wx+/event_pump.h"
 #include "wx+/popup_dialog.h"
+#include "wx+/tests/file_drag_testutil.h"
 #include "wx+/tests/gui_testutil.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/dnd.h>
 #include <wx/filedlg.h>
 
 #include <filesystem>
@@ -41,6 +41,7 @@ struct MainDialogTestAccess
     static size_t shownRows(MainDialog& window) { return window.leftGrid->getRowCount(); }
     static std::wstring rightCreateCount(MainDialog& window) { return window.rightCreateCountLabel->GetLabelText().ToStdWstring(); }
     static kiv::Grid& history(MainDialog& window) { return *window.configHistoryGrid; }
+    static kiv::Grid& leftGrid(MainDialog& window) { return *window.leftGrid; }
     static const ConfigView::Details* historyRow(MainDialog& window, const PathString& cfgFile)
     {
         return cfggrid::getDataView(*window.configHistoryGrid).getItem(cfgFile).details;
@@ -217,13 +218,12 @@ protected:
                 kiv::test::simulateClick(history.getCellArea(), {20, static_cast<int>(entry.row) * rowHeight + rowHeight / 2});
                 break;
             }
-            case LoadBy::drop:
+            case LoadBy::drop: // from a file manager onto a file grid, which passes it on to the window
             {
-                auto* target = dynamic_cast<wxFileDropTarget*>(window.GetDropTarget());
-                EXPECT_NE(target, nullptr);
-                wxArrayString files;
-                files.Add(wxString::FromUTF8(job->c_str()));
-                EXPECT_TRUE(target && target->OnDropFiles(1, 1, files));
+                wxWindow& grid = Access::leftGrid(window);
+                const kiv::test::FileDragResult drag =
+                    kiv::test::dragFilesOnto(grid, {grid.GetClientSize().x / 2, grid.GetClientSize().y / 2}, {job->c_str()}, kiv::test::DragOffer::urisAndText);
+                EXPECT_TRUE(drag.started);
                 break;
             }
         }

@@ -85,6 +85,7 @@ TEST(ConfigurationFileDrop, judgesTheExtensionOfTheNameAfterTheLastSlash)
              Case{{P("/jobs/a\\b.mwr_gui")}, true},   // '\' is an ordinary character of a Linux name
              Case{{P("/data/photo.jpg"), P("/jobs/y.mwr_batch")}, true},
              Case{{P("/data/photo.jpg"), P("/data/notes.txt")}, false},
+             Case{{P("sftp://host/jobs/x.mwr_gui"), P("mtp:/Phone/y.mwr_batch")}, false}, // a server's or a device's item opens no file
          })
         EXPECT_EQ(containsConfigurationFile(c.paths), c.hasConfig) << (c.paths.empty() ? "(none)" : c.paths.back().c_str());
 }

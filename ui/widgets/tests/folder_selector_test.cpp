@@ -14,12 +14,12 @@
 #include "wx+/tests/gui_testutil.h"
 
 #include "afs/device_factory.h"
+#include "afs/mtp/mtp.h"
 
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
 
-#include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -64,14 +64,25 @@ struct Side
         selector.Bind(EVENT_FOLDER_PATH_CHANGED, [this](wxCommandEvent&) { ++events; });
     }
 
-    bool drop(std::vector<std::string> paths)
+    // Dragged from a file manager onto the panel, as file URIs or as the URIs given; whether the
+    // cursor showed that the drop is taken.
+    bool drop(const std::vector<std::string>& paths)
     {
-        wxArrayString files;
-        for (const std::string& path : paths)
-            files.Add(wxString::FromUTF8(path));
-        const bool taken = dynamic_cast<wxFileDropTarget&>(*panel->GetDropTarget()).OnDropFiles(1, 1, files);
+        SCOPED_TRACE(paths.front());
+        return taken(kiv::test::dragFilesOnto(*panel, middle(), paths, kiv::test::DragOffer::uris));
+    }
+    bool dropUris(const std::vector<std::string>& uris)
+    {
+        SCOPED_TRACE(uris.front());
+        return taken(kiv::test::dragUrisOnto(*panel, middle(), uris, kiv::test::DragOffer::uris));
+    }
+
+    wxPoint middle() const { return {panel->GetClientSize().x / 2, panel->GetClientSize().y / 2}; }
+    static bool taken(const kiv::test::FileDragResult& drag)
+    {
+        EXPECT_TRUE(drag.started);
         kiv::pumpEventsFor(std::chrono::milliseconds(20)); // the queued event
-        return taken;
+        return !drag.actionsShown.empty() && drag.actionsShown.back() != 0;
     }
 
     wxPanel* panel;
@@ -94,6 +105,19 @@ void click(wxButton& button)
 
 struct FolderSelectorTest : ::testing::Test
 {
+    // Each side's panel a column of the shown frame, for a drag to reach it.
+    void showSideBySide(std::initializer_list<Side*> sides)
+    {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        for (Side* side : sides)
+            row->Add(side->panel, 1, wxEXPAND);
+        frame->SetSizer(row);
+        frame->SetClientSize(800, 200);
+        frame->Layout();
+        frame->Show();
+        EXPECT_TRUE(kiv::test::waitUntilShown(*frame));
+    }
+
     FolderSelectorTest() : frame(new wxFrame(nullptr, wxID_ANY, L"selector"))
     {
         kiv::test::writeFile(folder / "file.txt", "x");
@@ -114,7 +138,8 @@ struct FolderSelectorTest : ::testing::Test
 
 TEST_F(FolderSelectorTest, dropsFillThisSideAndTheSiblingAndKeepTheFilter)
 {
-    Side left(frame), right(frame);
+    Side left(frame), right(frame), lone(frame), owning(frame, [](const std::vector<PathString>&) { return false; });
+    showSideBySide({&left, &right, &lone, &owning});
     left.selector.setSiblingSelector(&right.selector);
     right.selector.setSiblingSelector(&left.selector);
 
@@ -131,15 +156,45 @@ TEST_F(FolderSelectorTest, dropsFillThisSideAndTheSiblingAndKeepTheFilter)
     EXPECT_TRUE(right.drop({folder / "missing"})); // unreadable: its own path
     EXPECT_EQ(right.selector.getPath(), at("missing"));
 
-    Side lone(frame);
     EXPECT_TRUE(lone.drop({folder / "sub", folder / "sub2"}));
     EXPECT_EQ(lone.selector.getPath(), at("sub"));
 
-    EXPECT_FALSE(lone.drop({"relative/x", "ftp://host/x"})); // no local or device path: refused
-    Side owning(frame, [](const std::vector<PathString>&) { return false; });
+    EXPECT_FALSE(lone.dropUris({"smb://host/share", "https://host/x"})); // no back end reaches them: refused
+    EXPECT_EQ(lone.selector.getPath(), at("sub"));
     EXPECT_TRUE(owning.drop({folder / "sub"}));
     EXPECT_EQ(owning.selector.getPath(), PathString());
     EXPECT_EQ(owning.events, 0);
+}
+
+TEST_F(FolderSelectorTest, serverAndDeviceItemsDraggedByUriBecomeTheirFolderPhrases)
+{
+    ::mkdir((folder / "Card").c_str(), 0755);
+    ::mkdir((folder / "Card/My DCIM").c_str(), 0755);
+    kiv::test::writeFile(folder / "Card/My DCIM/a.jpg", "x");
+    mrq::test::ScopedMtpEmulator emulator;
+    emulator->addDevice(folder.path(), {.friendlyName = "Phone"});
+    // whether a device's item is a file, asked of the emulator
+    const BackEnd previousDevices = registerBackEnd({.kind = DeviceKind::mtp, .phrases = {isMtpPathPhrase, createMtpItemPath}});
+    Side side(frame);
+    showSideBySide({&side});
+
+    const struct
+    {
+        std::string uri;
+        std::string phrase;
+    } cases[] = {
+        {"mtp://Phone/Card/My%20DCIM", "mtp:/Phone/Card/My DCIM"},
+        {"mtp://Phone/Card/My%20DCIM/a.jpg", "mtp:/Phone/Card/My DCIM"}, // a device's file: its folder
+        {"sftp://me:secret@127.0.0.1:9/srv/a%20b", "sftp://me@127.0.0.1:9/srv/a b"}, // no password shown; not asked over the network
+        {"ftp://127.0.0.1:9/pub/x", "ftp://127.0.0.1:9/pub/x"},
+    };
+    for (const auto& c : cases)
+    {
+        side.selector.setPath(PathString("/start"));
+        EXPECT_TRUE(side.dropUris({c.uri})) << c.uri;
+        EXPECT_EQ(side.selector.getPath(), PathString(c.phrase)) << c.uri;
+    }
+    registerBackEnd(previousDevices);
 }
 
 TEST_F(FolderSelectorTest, aFileManagersDragOnTheTextFieldOrTheButtonSetsTheFolder)
@@ -170,6 +225,7 @@ TEST_F(FolderSelectorTest, aFileManagersDragOnTheTextFieldOrTheButtonSetsTheFold
     int events = 0;
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.dragged + (c.onButton ? " on the button" : " on the field"));
         side.selector.setPath(PathString("/start"));
         wxWindow& target = c.onButton ? static_cast<wxWindow&>(*side.box) : field;
         const wxPoint at = c.onButton ? wxPoint(side.box->GetSize().x - side.box->GetButtonSize().x / 2, side.box->GetSize().y / 2)

@@ -1,11 +1,9 @@
 // ctest-labels: gui
-// The widgets on a private display: grid search over a data source, drops through the drop target's
-// handler, and the Delete key in the open lists of both history boxes (also typed into an open list).
+// The widgets on a private display: grid search over a data source, and the Delete key in the open lists of both history boxes (also typed into an open list).
 #include "ui/widgets/command_box.h"
 #include "ui/widgets/combo_history.h"
 #include "ui/widgets/folder_history_box.h"
 #include "ui/widgets/grid_search.h"
-#include "wx+/shell_item_drop.h"
 
 #include "kiv/utf.h"
 
@@ -14,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
@@ -22,7 +19,6 @@
 
 #include <algorithm>
 #include <map>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -322,54 +318,6 @@ TEST_F(GridSearch, findsAcrossTheSharedHeadAndSkipsColumnsThatCannotShowTheText)
     }
     // rows 1-2, 3-4, 5, 6 and 7 are runs of a head: five writes over the whole range
     EXPECT_EQ(data->headWrites, 5u);
-}
-
-using ShellItemDrop = FrameFixture;
-
-bool dropFiles(wxWindow& window, const wxArrayString& files)
-{
-    auto* target = dynamic_cast<wxFileDropTarget*>(window.GetDropTarget());
-    return target && target->OnDropFiles(1, 1, files);
-}
-
-TEST_F(ShellItemDrop, allPathsInOrderInOneQueuedEventUnlessDisabledOrRefused)
-{
-    auto* panel = new wxPanel(frame);
-    auto* inner = new wxPanel(panel);
-    kiv::setupShellItemDrop(*inner, nullptr);
-    std::vector<std::vector<PathString>> drops;
-    inner->Bind(kiv::EVENT_SHELL_ITEMS_DROPPED, [&](kiv::FileDropEvent& event) { drops.push_back(event.getPaths()); });
-    bool parentSawIt = false;
-    frame->Bind(kiv::EVENT_SHELL_ITEMS_DROPPED, [&](kiv::FileDropEvent&) { parentSawIt = true; });
-
-    wxArrayString files;
-    files.Add(L"/tmp/b");
-    files.Add(L"/tmp/a b");
-    files.Add(L"/tmp/\u00E9");
-    EXPECT_TRUE(dropFiles(*inner, files));
-    EXPECT_TRUE(drops.empty()); // queued, not sent inside the drop
-    kiv::pumpEventsUntil([&] { return !drops.empty(); });
-    ASSERT_EQ(drops.size(), 1u);
-    EXPECT_EQ(drops[0], (std::vector<PathString>{PathString("/tmp/b"), PathString("/tmp/a b"), PathString("/tmp/\xC3\xA9")}));
-    EXPECT_FALSE(parentSawIt);
-
-    panel->Disable(); // a window inside a disabled one refuses too
-    EXPECT_FALSE(dropFiles(*inner, files));
-    panel->Enable();
-
-    auto* refusing = new wxPanel(frame);
-    kiv::setupShellItemDrop(*refusing, [](const std::vector<PathString>&) { return false; });
-    auto* throwing = new wxPanel(frame);
-    kiv::setupShellItemDrop(*throwing, [](const std::vector<PathString>&) -> bool { throw std::runtime_error("no"); });
-    size_t refusedEvents = 0;
-    for (wxWindow* window : {static_cast<wxWindow*>(refusing), static_cast<wxWindow*>(throwing)})
-    {
-        window->Bind(kiv::EVENT_SHELL_ITEMS_DROPPED, [&](kiv::FileDropEvent&) { ++refusedEvents; });
-        EXPECT_FALSE(dropFiles(*window, files));
-    }
-    kiv::pumpEventsFor(std::chrono::milliseconds(50));
-    EXPECT_EQ(refusedEvents, 0u);
-    EXPECT_EQ(drops.size(), 1u);
 }
 
 // The open list shown with an entry highlighted, as the mouse leaves it.
