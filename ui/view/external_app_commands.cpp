@@ -1,6 +1,7 @@
 #include "ui/view/external_app_commands.h"
 
 #include "ui/view/main_utility_rules.h"
+#include "afs/command_failure.h"
 #include "afs/device_factory.h"
 #include "base/config/external_apps.h"
 #include "base/config/item_macros.h"
@@ -220,7 +221,7 @@ kiv::FileError getExternalAppFailure(const PathString& cmdPhrase, const PathStri
     std::wstring details = phrase.empty() ? exitCode : phrase + L": " + exitCode;
     if (!output.empty())
         details += L" [" + output + L"]";
-    return kiv::FileError(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quoteCommand(commandLine)), details);
+    return commandFailure(commandLine, details);
 }
 
 std::optional<SelectedItem> getShowInFileManagerItem(bool leftSide, const std::vector<FileSystemObject*>& selectionLeft,
