@@ -122,6 +122,8 @@ TEST(ExternalAppCommands, defaultsConfirmationAndWaits)
     EXPECT_FALSE(needsMassInvokeConfirmation(P("prog"), 100, true)); // no macro: never asked
     EXPECT_EQ(getMassInvokeQuestion(P("prog %item_path%"), 11), L"Do you really want to execute the command \"prog %item_path%\" for 11 items?");
     EXPECT_EQ(getMassInvokeQuestion(P("p"), 1), L"Do you really want to execute the command \"p\" for one item?");
+    EXPECT_EQ(getMassInvokeQuestion(P("curl -T %item_path% 'ftp://bob:pa/ss w@127.0.0.1/'"), 11),
+              L"Do you really want to execute the command \"curl -T %item_path% 'ftp://bob:***@127.0.0.1/'\" for 11 items?");
 
     EXPECT_EQ(getExternalAppTimeout(1), 1000);
     EXPECT_EQ(getExternalAppTimeout(5), 200);
