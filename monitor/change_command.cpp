@@ -23,7 +23,6 @@ size_t changeMacroAt(std::string_view text)
             return name.size() + 2;
     return 0;
 }
-
 }
 
 PathString referToChangeVariables(const PathString& commandLine)
@@ -63,6 +62,6 @@ void executeChangeCommand(const PathString& commandLine, const PathString& chang
     }
     if (result.exitCode != 0)
         throw mrq::commandFailure(expanded, kiv::formatSystemErrorText("", kiv::replaceCopy(kiv::translate(L"Exit code %x"), L"%x", kiv::numberTo<std::wstring>(result.exitCode)),
-                                                                 kiv::trimCopy(result.output)));
+                                                                       kiv::trimCopy(result.output)));
 }
 }
