@@ -1,5 +1,6 @@
 #include "monitor/change_command.h"
 
+#include "afs/command_failure.h"
 #include "afs/path_macros.h"
 #include "base/config/item_macros.h"
 #include "kiv/file_error.h"
@@ -21,11 +22,6 @@ size_t changeMacroAt(std::string_view text)
         if (text.size() >= name.size() + 2 && text[0] == '%' && text[name.size() + 1] == '%' && kiv::startsWithAsciiNoCase(text.substr(1), name))
             return name.size() + 2;
     return 0;
-}
-
-kiv::FileError commandFailed(const PathString& commandLine, const std::wstring& details)
-{
-    return kiv::FileError(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quoteCommand(commandLine)), details);
 }
 }
 
@@ -62,10 +58,10 @@ void executeChangeCommand(const PathString& commandLine, const PathString& chang
     }
     catch (const kiv::SysError& e)
     {
-        throw commandFailed(expanded, e.toString());
+        throw mrq::commandFailure(expanded, e.toString());
     }
     if (result.exitCode != 0)
-        throw commandFailed(expanded, kiv::formatSystemErrorText("", kiv::replaceCopy(kiv::translate(L"Exit code %x"), L"%x", kiv::numberTo<std::wstring>(result.exitCode)),
-                                                                 kiv::trimCopy(result.output)));
+        throw mrq::commandFailure(expanded, kiv::formatSystemErrorText("", kiv::replaceCopy(kiv::translate(L"Exit code %x"), L"%x", kiv::numberTo<std::wstring>(result.exitCode)),
+                                                                       kiv::trimCopy(result.output)));
 }
 }

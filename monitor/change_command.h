@@ -2,7 +2,7 @@
 // changed item's path and the kind of change in the child's environment as change_path and
 // change_action. %change_path% and %change_action% in the line (any letter case) become references
 // to these variables quoted for where they stand, so a file name never becomes command text; then the
-// other path macros expand. Failures are FileError "Command %x failed." with the cause.
+// other path macros expand. Failures are FileError "Command %x failed." with the cause, passwords hidden.
 //
 //   printf %s %change_path%         => printf %s "$change_path"
 //   echo "in %CHANGE_PATH%"         => echo "in ${change_path}"

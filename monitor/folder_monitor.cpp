@@ -2,6 +2,8 @@
 
 #include "monitor/change_command.h"
 
+#include "afs/secret_redaction.h"
+#include "kiv/file_error.h"
 #include "kiv/i18n.h"
 #include "kiv/shell_execute.h"
 #include "kiv/string_tools.h"
@@ -20,6 +22,11 @@ void abortOn(const std::optional<CancelReason>& reason)
     if (reason)
         throw AbortMonitoring{*reason};
 }
+}
+
+std::wstring waitingForFolderText(const PathString& folderPath)
+{
+    return kiv::translate(L"Waiting until directory is available:") + L" " + kiv::quotePath(PathString(mrq::redactSecrets(folderPath.view())));
 }
 
 CancelReason runFolderMonitor(const MwrRealConfig& config, MonitorUi& ui, const MonitorPlatform& platform)

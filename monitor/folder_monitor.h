@@ -32,5 +32,8 @@ public:
     virtual std::optional<CancelReason> reportError(const std::wstring& errorText) = 0;
 };
 
+// The status while the run waits for a missing folder, named in its display form (no password).
+std::wstring waitingForFolderText(const PathString& folderPath);
+
 CancelReason runFolderMonitor(const MwrRealConfig& config, MonitorUi& ui, const MonitorPlatform& platform = getSystemMonitorPlatform());
 }

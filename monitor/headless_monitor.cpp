@@ -58,7 +58,7 @@ public:
 
     std::optional<CancelReason> updateStatus(const PathString* folderWaitedFor) override
     {
-        const std::wstring status = folderWaitedFor ? kiv::translate(L"Waiting until directory is available:") + L" " + kiv::quotePath(*folderWaitedFor)
+        const std::wstring status = folderWaitedFor ? waitingForFolderText(*folderWaitedFor)
                                                     : kiv::translate(L"Directory monitoring active");
         if (status != lastStatus_)
         {

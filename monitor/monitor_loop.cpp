@@ -2,6 +2,7 @@
 
 #include "afs/native/network_connector.h"
 #include "afs/resolve_path.h"
+#include "afs/secret_redaction.h"
 #include "kiv/file_access.h"
 #include "kiv/file_error.h"
 #include "kiv/i18n.h"
@@ -48,7 +49,7 @@ void checkProtocols(const std::vector<PathString>& phrases) // throw FileError
             if (kiv::startsWithAsciiNoCase(kiv::trimCopy(phrase.view()), std::string(protocol) + ":"))
                 throw FileError(kiv::replaceCopy(kiv::translate(L"The %x protocol does not support directory monitoring:"), L"%x",
                                                  kiv::utfConvert<std::wstring>(std::string(protocol))) +
-                                L"\n\n" + kiv::quotePath(phrase));
+                                L"\n\n" + kiv::quotePath(PathString(mrq::redactSecrets(phrase.view()))));
 }
 
 // On a thread of its own, so a hanging network folder never stops the callbacks.

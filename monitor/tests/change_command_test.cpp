@@ -58,6 +58,19 @@ TEST(ChangeCommand, FailuresNameTheCommandAndTheExitCode)
               "Command \"/bin/false\" \"/home/kim/Weekly.mwr_batch\" failed.\n\nExit code 1");
 }
 
+// What a failed command shows: its line and its output, each address without its password.
+TEST(ChangeCommand, FailuresShowNoPassword)
+{
+    for (const std::string password : {"pa/ss", "my secret", "pa|ss", "pa\"ss", "pa'ss", "p<w>", "pa\tss", "p%40ss", "p@ss"})
+    {
+        const std::string command = "echo \"$change_path\" >&2; exit 3 # curl -s ftp://bob:" + password + "@127.0.0.1:1/x";
+        const std::string error = fileErrorText([&] { executeChangeCommand(native(command), native("ftp://bob:" + password + "@127.0.0.1:1/y"), L"Update"); });
+        EXPECT_EQ(error, "Command echo \"$change_path\" >&2; exit 3 # curl -s ftp://bob:***@127.0.0.1:1/x failed.\n\n"
+                         "Exit code 3: ftp://bob:***@127.0.0.1:1/y")
+            << password;
+    }
+}
+
 namespace
 {
 class RecordingUi : public MonitorUi

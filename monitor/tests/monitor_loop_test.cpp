@@ -214,6 +214,17 @@ TEST(MonitorLoop, UnsupportedProtocolIsReportedEachCycle)
     EXPECT_TRUE(world.runs.empty());
 }
 
+TEST(MonitorLoop, UnsupportedProtocolErrorShowsNoPassword)
+{
+    for (const std::string password : {"pa/ss", "my secret", "pa|ss", "pa\"ss", "p@ss"})
+    {
+        World world;
+        world.monitor({"/d", "ftp://bob:" + password + "@127.0.0.1/x"}, 10, 20);
+        ASSERT_FALSE(world.errors.empty());
+        EXPECT_EQ(world.errors.front(), L"The ftp protocol does not support directory monitoring:\n\n\"ftp://bob:***@127.0.0.1/x\"") << password;
+    }
+}
+
 TEST(MonitorLoop, MissingFolderIsWaitedForAndTestedAboutOnceASecond)
 {
     World world;

@@ -1,6 +1,7 @@
 #include "monitor/window/folder_selector.h"
 
 #include "afs/resolve_path.h"
+#include "afs/secret_redaction.h"
 #include "kiv/file_access.h"
 #include "kiv/file_error.h"
 #include "kiv/file_path.h"
@@ -96,7 +97,7 @@ void setResolvedToolTip(wxTextCtrl& field, const PathString& phrase)
     if (resolved.empty())
         field.UnsetToolTip();
     else
-        field.SetToolTip(toWx(resolved));
+        field.SetToolTip(toWx(PathString(mrq::redactSecrets(resolved.view())))); // the field keeps the phrase to edit
 }
 
 // Abandoned checks run to their end on their own thread; only the shared state outlives the wait.

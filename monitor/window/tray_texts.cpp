@@ -1,5 +1,7 @@
 #include "monitor/window/tray_texts.h"
 
+#include "monitor/folder_monitor.h"
+
 #include "kiv/file_error.h"
 #include "kiv/i18n.h"
 
@@ -13,7 +15,7 @@ std::wstring trayStatusText(TrayMode mode, const kiv::PathString& folderWaitedFo
         case TrayMode::active:
             return kiv::translate(L"Directory monitoring active");
         case TrayMode::waiting:
-            return kiv::translate(L"Waiting until directory is available:") + L" " + kiv::quotePath(folderWaitedFor);
+            return waitingForFolderText(folderWaitedFor);
         case TrayMode::error:
             break;
     }

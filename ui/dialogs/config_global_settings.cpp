@@ -1,6 +1,7 @@
 #include "ui/dialogs/config_dialog.h"
 
 #include "afs/device_factory.h"
+#include "afs/secret_redaction.h"
 #include "kiv/dpi_scale.h"
 #include "kiv/file_error.h"
 #include "kiv/i18n.h"
@@ -68,7 +69,7 @@ void ConfigDialog::setupGlobalSettings()
 
     setFileManagerImage(*logFolderShowButton);
     logFolderShowButton->SetToolTip(translate(L"Show in file manager"));
-    logFolderBox->SetHint(kiv::utfConvert<std::wstring>(globalLogFolderPhrase_));
+    logFolderBox->SetHint(kiv::utfConvert<std::wstring>(redactSecrets(globalLogFolderPhrase_.view())));
     emailAddressBox->SetHint(L"john.doe@example.com");
     postSyncCommandBox->SetHint(translate(L"Example:") + L" systemctl poweroff");
 

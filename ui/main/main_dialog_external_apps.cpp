@@ -7,6 +7,7 @@
 #include "ui/main/main_dialog.h"
 
 #include "afs/abstract.h"
+#include "afs/command_failure.h"
 #include "afs/device_factory.h"
 #include "afs/gdrive/gdrive_backend.h"
 #include "afs/path_macros.h"
@@ -62,7 +63,7 @@ void runCommandLines(const PathString& cmdPhrase, const std::vector<PathString>&
         }
         catch (const kiv::SysError& e)
         {
-            throw kiv::FileError(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quoteCommand(commandLine)), e.toString());
+            throw commandFailure(commandLine, e.toString());
         }
 }
 }

@@ -1,5 +1,6 @@
 #include "ui/progress/compare_progress_panel.h"
 
+#include "afs/secret_redaction.h"
 #include "base/time_compare.h"
 #include "kiv/dpi_scale.h"
 #include "kiv/format_unit.h"
@@ -141,7 +142,7 @@ public:
     void showFigures(nanoseconds elapsed, const ProgressStats& processed, const ProgressStats& total, bool haveTotals)
     {
         bool layoutNeeded = false;
-        kiv::setTextIfChanged(*m_staticTextStatus, kiv::replaceCopy(runStats_->currentStatusText(), L'\n', L' '), &layoutNeeded);
+        kiv::setTextIfChanged(*m_staticTextStatus, kiv::replaceCopy(redactSecrets(runStats_->currentStatusText()), L'\n', L' '), &layoutNeeded);
         kiv::setTextIfChanged(*m_staticTextItemsProcessed, kiv::formatNumber(processed.items), &layoutNeeded);
         if (haveTotals)
         {

@@ -2,6 +2,7 @@
 
 #include "base/log/log_text.h"
 #include "base/run_pause.h"
+#include "afs/secret_redaction.h"
 #include "base/time_compare.h"
 #include "kiv/dpi_scale.h"
 #include "kiv/format_unit.h"
@@ -478,7 +479,7 @@ void SyncProgressWindow::updateProgressDisplay(bool allowYield)
     const Snapshot now = takeSnapshot();
     bool panelLayoutNeeded = false;
     bool figuresLayoutNeeded = false;
-    kiv::setTextIfChanged(*panel_->m_staticTextStatus, kiv::replaceCopy(runStats_->currentStatusText(), L'\n', L' '));
+    kiv::setTextIfChanged(*panel_->m_staticTextStatus, kiv::replaceCopy(redactSecrets(runStats_->currentStatusText()), L'\n', L' '));
     showOverallProgress(now, panelLayoutNeeded);
     showAmounts(now, figuresLayoutNeeded);
     showErrorCounters({*panel_->m_staticTextErrors, *panel_->m_staticTextWarnings, *panel_->m_panelErrorStats, *panel_->m_bitmapErrors,

@@ -1,7 +1,9 @@
 #include "ui/view/external_app_commands.h"
 
 #include "ui/view/main_utility_rules.h"
+#include "afs/command_failure.h"
 #include "afs/device_factory.h"
+#include "afs/secret_redaction.h"
 #include "base/config/external_apps.h"
 #include "base/config/item_macros.h"
 #include "kiv/file_error.h"
@@ -175,7 +177,7 @@ std::wstring getMassInvokeQuestion(const PathString& cmdLine, size_t itemCount)
 {
     return kiv::replaceCopy(kiv::translatePlural(L"Do you really want to execute the command %y for one item?",
                                                  L"Do you really want to execute the command %y for %x items?", static_cast<int64_t>(itemCount)),
-                            L"%y", L"\"" + kiv::utfConvert<std::wstring>(cmdLine.view()) + L"\"");
+                            L"%y", L"\"" + kiv::utfConvert<std::wstring>(redactSecrets(cmdLine.view())) + L"\"");
 }
 
 std::vector<PathString> getExternalAppCommandLines(const PathString& cmdLine, const std::vector<ItemPathInfo>& records)
@@ -220,7 +222,7 @@ kiv::FileError getExternalAppFailure(const PathString& cmdPhrase, const PathStri
     std::wstring details = phrase.empty() ? exitCode : phrase + L": " + exitCode;
     if (!output.empty())
         details += L" [" + output + L"]";
-    return kiv::FileError(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quoteCommand(commandLine)), details);
+    return commandFailure(commandLine, details);
 }
 
 std::optional<SelectedItem> getShowInFileManagerItem(bool leftSide, const std::vector<FileSystemObject*>& selectionLeft,

@@ -1,5 +1,6 @@
 #include "ui/view/log_line_view.h"
 
+#include "afs/secret_redaction.h"
 #include "base/log/log_text.h"
 #include "kiv/i18n.h"
 #include "kiv/time.h"
@@ -58,7 +59,7 @@ std::wstring getLogCellText(const LogLineView::Line& line, ColumnTypeMsg column)
         case ColumnTypeMsg::category:
             return line.firstLine ? getMessageTypeLabel(line.type) : std::wstring();
         case ColumnTypeMsg::text:
-            return kiv::utfConvert<std::wstring>(line.text);
+            return kiv::utfConvert<std::wstring>(redactSecrets(line.text)); // as the log files show it
     }
     return {};
 }

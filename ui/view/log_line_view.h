@@ -1,7 +1,7 @@
 // The rows of a run's log as the log grid shows them: one row per non-empty line of each message whose
-// type passes the filter, in log order, and the texts of its cells and of a copy. The view points into
-// the log and never owns it: the caller keeps the log alive as long as the rows. Nothing here fails,
-// except out of memory (std::bad_alloc).
+// type passes the filter, in log order, and the texts of its cells and of a copy (as the log files show
+// them: an address without its password). The view points into the log and never owns it: the caller
+// keeps the log alive as long as the rows. Nothing here fails, except out of memory (std::bad_alloc).
 //
 //   message "a\n\nb" => rows (line 0 "a", first line) and (line 2 "b")
 //   message "\nb"    => one row (line 1 "b"): no row shows the entry's time or type

@@ -5,6 +5,7 @@
 #include "afs/mtp/mtp.h"
 #include "afs/native/native.h"
 #include "afs/resolve_path.h"
+#include "afs/secret_redaction.h"
 #include "kiv/i18n.h"
 #include "kiv/string_tools.h"
 #include "kiv/thread.h"
@@ -87,7 +88,8 @@ void setFolderPathPhrase(const PathString& folderPathPhrase, FolderHistoryBox* c
     if (comboBox)
         comboBox->setValue(toWx(folderPathPhrase));
     const PathString resolved = resolvedPhrase(folderPathPhrase);
-    tooltipWnd.SetToolTip(resolved.empty() ? wxString() : toWx(resolved));
+    const wxString shown = toWx(PathString(redactSecrets(resolved.view()))); // only the box holds the phrase to edit
+    tooltipWnd.SetToolTip(resolved.empty() ? wxString() : shown);
     if (staticText)
     {
         const bool same = kiv::equalNoCase(withoutTrailingSeparator(kiv::trimCopy(folderPathPhrase)).view(),
@@ -95,8 +97,8 @@ void setFolderPathPhrase(const PathString& folderPathPhrase, FolderHistoryBox* c
         if (same)
             staticText->SetLabel(kiv::translate(L"Drag && drop"));
         else
-            staticText->SetLabelText(toWx(resolved)); // a path: an '&' in it is no mnemonic
-        staticText->SetToolTip(same ? wxString() : toWx(resolved)); // the whole of a path the label shortens
+            staticText->SetLabelText(shown); // a path: an '&' in it is no mnemonic
+        staticText->SetToolTip(same ? wxString() : shown); // the whole of a path the label shortens
     }
 }
 

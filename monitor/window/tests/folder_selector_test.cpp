@@ -111,6 +111,10 @@ TEST(FolderSelector, TooltipFollowsThePhraseAndSetPathIsSilent)
     row.field->SetValue("/srv/x"); // as typing does
     EXPECT_EQ(textEvents, 1);
     EXPECT_EQ(row.field->GetToolTipText(), "/srv/x");
+    row.field->SetValue("ftp://bob:pa/ss w@127.0.0.1/x"); // refused when monitoring starts; its password never shows
+    EXPECT_EQ(row.selector->getPath(), native("ftp://bob:pa/ss w@127.0.0.1/x"));
+    EXPECT_EQ(row.field->GetToolTipText().Find("pa/ss"), wxNOT_FOUND) << row.field->GetToolTipText();
+    EXPECT_NE(row.field->GetToolTipText().Find("bob:***@127.0.0.1/x"), wxNOT_FOUND) << row.field->GetToolTipText();
     row.field->SetValue("");
     EXPECT_EQ(row.field->GetToolTip(), nullptr);
 }

@@ -87,6 +87,8 @@ TEST(TrayTexts, ToolTipsMenusAndClicksOfEachMode)
     EXPECT_EQ(trayToolTip(L"Weekly", trayStatusText(TrayMode::active, {})), L"Nightwatcher \u2013 Weekly\nDirectory monitoring active");
     EXPECT_EQ(trayToolTip(L"", trayStatusText(TrayMode::waiting, kiv::PathString("/media/usb"))),
               L"Nightwatcher\nWaiting until directory is available: \"/media/usb\"");
+    EXPECT_EQ(trayStatusText(TrayMode::waiting, kiv::PathString("/home/kim/smb://kim:pa/ss w@nas/share")),
+              L"Waiting until directory is available: \"/home/kim/smb://kim:***@nas/share\"");
     EXPECT_EQ(trayStatusText(TrayMode::error, {}), L"Error");
 
     const struct

@@ -94,11 +94,12 @@ struct Caller
     FilterConfig defaultFilter;
     std::vector<PathString> versioningHistory, logHistory, emailHistory, commandHistory;
     PathString versioningLast, logLast, keyFileLast;
+    PathString globalLogFolder{"/default/logs"};
 
     std::unique_ptr<Dialog> open(SyncConfigPanel page = SyncConfigPanel::comparison, int pairIndex = -1, bool showPairList = true)
     {
         return std::make_unique<Dialog>(nullptr, page, pairIndex, showPairList, global, pairs, defaultFilter, versioningHistory, versioningLast,
-                                        logHistory, logLast, PathString("/default/logs"), 10, keyFileLast, emailHistory, 10, commandHistory, 10);
+                                        logHistory, logLast, globalLogFolder, 10, keyFileLast, emailHistory, 10, commandHistory, 10);
     }
 };
 
@@ -374,6 +375,14 @@ TEST_F(ConfigDialogTest, theVersionLimitsRowsStayWhereTheyAreWhateverIsTicked)
         EXPECT_EQ(places(), untouched);
         EXPECT_FALSE(limit.spin->IsEnabled());
     }
+}
+
+// The hint of an empty log folder names the global one in its display form.
+TEST_F(ConfigDialogTest, theLogFoldersHintShowsNoPassword)
+{
+    caller.globalLogFolder = PathString("ftp://bob:pa/ss w@127.0.0.1/logs");
+    const auto dialog = caller.open(SyncConfigPanel::sync);
+    EXPECT_EQ(dialog->logFolderBox->GetHint(), L"ftp://bob:***@127.0.0.1/logs");
 }
 
 TEST_F(ConfigDialogTest, globalOnlySettingsReadBackAndChecked)

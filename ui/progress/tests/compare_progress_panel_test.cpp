@@ -99,6 +99,19 @@ TEST_F(ComparePanelTest, zeroTotalsRetryRowIgnoreAllAndTheStopwatch)
     panel.teardown();
 }
 
+// Whatever set the status, a folder phrase in it shows in its display form.
+TEST_F(ComparePanelTest, theStatusLineShowsNoPassword)
+{
+    stats.phase = ProcessPhase::scanning;
+    stats.status = L"Normalizing folder paths... ftp://bob:pa/ss w@127.0.0.1/x";
+    panel.init(stats, false, 0);
+    EXPECT_EQ(layout->m_staticTextStatus->GetLabel(), L"Normalizing folder paths... ftp://bob:***@127.0.0.1/x");
+    stats.status = L"Cannot access \"sftp://bob:p@ss@127.0.0.1/x\".\nrefused";
+    panel.updateProgressGui(false);
+    EXPECT_EQ(layout->m_staticTextStatus->GetLabel(), L"Cannot access \"sftp://bob:***@127.0.0.1/x\". refused");
+    panel.teardown();
+}
+
 TEST_F(ComparePanelTest, aHiddenPanelKeepsItsFiguresAndCatchesUpWhenShown)
 {
     stats.phase = ProcessPhase::scanning;

@@ -84,6 +84,15 @@ protected:
 };
 }
 
+TEST_F(SyncProgressWindowTest, theStatusLineShowsNoPassword)
+{
+    stats.status = L"Executing command: curl -T a 'ftp://bob:pa\"ss@127.0.0.1/'";
+    auto window = makeWindow(nullptr, PostSyncAction::exit);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->m_staticTextStatus->GetLabel(), L"Executing command: curl -T a 'ftp://bob:***@127.0.0.1/'");
+    window->close(true, true, SyncResult::finishedSuccess, log());
+}
+
 TEST_F(SyncProgressWindowTest, frameFormWithUnknownTotals)
 {
     stats.phase = ProcessPhase::scanning;

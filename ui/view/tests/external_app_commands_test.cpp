@@ -122,6 +122,8 @@ TEST(ExternalAppCommands, defaultsConfirmationAndWaits)
     EXPECT_FALSE(needsMassInvokeConfirmation(P("prog"), 100, true)); // no macro: never asked
     EXPECT_EQ(getMassInvokeQuestion(P("prog %item_path%"), 11), L"Do you really want to execute the command \"prog %item_path%\" for 11 items?");
     EXPECT_EQ(getMassInvokeQuestion(P("p"), 1), L"Do you really want to execute the command \"p\" for one item?");
+    EXPECT_EQ(getMassInvokeQuestion(P("curl -T %item_path% 'ftp://bob:pa/ss w@127.0.0.1/'"), 11),
+              L"Do you really want to execute the command \"curl -T %item_path% 'ftp://bob:***@127.0.0.1/'\" for 11 items?");
 
     EXPECT_EQ(getExternalAppTimeout(1), 1000);
     EXPECT_EQ(getExternalAppTimeout(5), 200);
@@ -136,6 +138,20 @@ TEST(ExternalAppCommands, aFailedCommandNamesLineExitCodeAndOutput)
     EXPECT_EQ(getExternalAppFailure(P("false %item_path%"), line, result).toString(),
               L"Command false '/d/a b' failed.\n\nfalse %item_path%: Exit code 1 [oops]");
     EXPECT_EQ(getExternalAppFailure(P("x"), P("x"), {2, L"  "}).toString(), L"Command \"x\" failed.\n\nx: Exit code 2");
+}
+
+// The line, the command as configured and the output each hide the password of an address.
+TEST(ExternalAppCommands, aFailedCommandShowsNoPassword)
+{
+    for (const std::string password : {"pa/ss", "my secret", "pa'ss", "p<w>", "p%40ss", "p@ss"})
+    {
+        const std::string url = "ftp://bob:" + password + "@127.0.0.1:1/x";
+        const kiv::ShellCommandResult result{6, kiv::utfConvert<std::wstring>("curl: (7) Failed to connect to " + url)};
+        EXPECT_EQ(getExternalAppFailure(P("curl -s " + url + " %item_path%"), P("curl -s " + url + " /d/a"), result).toString(),
+                  L"Command \"curl -s ftp://bob:***@127.0.0.1:1/x /d/a\" failed.\n\n"
+                  L"curl -s ftp://bob:***@127.0.0.1:1/x %item_path%: Exit code 6 [curl: (7) Failed to connect to ftp://bob:***@127.0.0.1:1/x]")
+            << password;
+    }
 }
 
 TEST(ExternalAppCommands, temporaryCopiesNeeded)

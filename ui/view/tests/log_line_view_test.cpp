@@ -154,3 +154,15 @@ TEST(VisibleControlChars, aTextOfLinesKeepsItsLineBreaksAndShowsTheOtherControlC
     for (const Case& c : cases)
         EXPECT_EQ(showControlCharsInLines(c.in), c.out);
 }
+
+// The grid and its copy show a message as the log files do: an address without its password.
+TEST(LogLineView, TextCellsShowNoPassword)
+{
+    const auto log = makeLog({{MessageType::error, "Command \"curl ftp://bob:pa/ss w@127.0.0.1:1/x\" failed.\n\nsftp://kim:p@ss@h/ refused"}});
+    LogLineView view;
+    view.refill(log, allTypes);
+    ASSERT_EQ(view.rowCount(), 2u);
+    const auto text = [&](size_t row) { return getLogCellText(*view.getLine(row), ColumnTypeMsg::text); };
+    EXPECT_EQ(text(0), L"Command \"curl ftp://bob:***@127.0.0.1:1/x\" failed.");
+    EXPECT_EQ(text(1), L"sftp://kim:***@h/ refused");
+}

@@ -14,6 +14,7 @@
 #include "wx+/tests/gui_testutil.h"
 
 #include "afs/device_factory.h"
+#include "afs/ftp/ftp_backend.h"
 #include "afs/mtp/mtp.h"
 
 #include <gtest/gtest.h>
@@ -336,6 +337,42 @@ TEST_F(FolderSelectorTest, theTextFieldsTooltipFollowsTheText)
     side.selector.setPath(PathString());
     EXPECT_EQ(field.GetToolTip(), nullptr);
     EXPECT_EQ(side.box->GetToolTip(), nullptr);
+}
+
+// The box keeps the phrase to edit; its tooltip and the label show it without the password: as typed
+// where this build has no FTP, else as the back end reads it, with the stored password hidden.
+TEST_F(FolderSelectorTest, thePasswordOfAPhraseShowsOnlyInTheBox)
+{
+    Side side(frame);
+    const wxWindow& field = *side.box->GetTextCtrl();
+    const auto check = [&](const std::string& password, const wchar_t* tooltip, const wchar_t* label)
+    {
+        SCOPED_TRACE(password);
+        const std::string phrase = "ftp://bob:" + password + "@127.0.0.1:1/x";
+        for (const bool typed : {false, true})
+        {
+            if (typed)
+                side.box->SetValue(wxString::FromUTF8(phrase));
+            else
+                side.selector.setPath(PathString(phrase));
+            EXPECT_EQ(side.box->GetValue(), wxString::FromUTF8(phrase));
+            EXPECT_EQ(field.GetToolTipText().ToStdWstring(), tooltip);
+            EXPECT_EQ(side.box->GetToolTipText().ToStdWstring(), tooltip);
+            EXPECT_EQ(side.label->GetLabelText().ToStdWstring(), label);
+            side.box->SetValue(L"");
+        }
+    };
+    const char* const passwords[] = {"pa/ss", "my secret", "pa|ss", "pa\"ss", "p<w>", "p%40ss"};
+    for (const std::string password : passwords)
+        check(password, L"ftp://bob:***@127.0.0.1:1/x", L"Drag & drop");
+    check("p@ss", L"ftp://bob:***@127.0.0.1:1/x", L"Drag & drop"); // where the FTP reader ends the password does not matter here
+
+    const BackEnd before = registerBackEnd(ftpBackEnd());
+    initFileSystemBackEnds({PathString(folder / "Resources"), PathString(folder / "config")});
+    for (const std::string password : passwords)
+        check(password, L"ftp://bob@127.0.0.1:1/x|pass64=***", L"ftp://bob@127.0.0.1:1/x|pass64=***");
+    teardownFileSystemBackEnds();
+    registerBackEnd(before);
 }
 
 TEST_F(FolderSelectorTest, anAmpersandInAPathShowsInTheLabel)
