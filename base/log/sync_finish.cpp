@@ -1,5 +1,6 @@
 #include "base/log/sync_finish.h"
 
+#include "afs/command_failure.h"
 #include "afs/device_factory.h"
 #include "afs/path_macros.h"
 #include "afs/secret_redaction.h"
@@ -77,8 +78,7 @@ void runPostSyncCommand(const std::wstring& commandPhrase, const LogMessageFn& l
     }
     catch (const kiv::SysError& e)
     {
-        log(kiv::replaceCopy(kiv::translate(L"Command %x failed."), L"%x", kiv::quoteCommand(command)) + L"\n\n" + e.toString(),
-            kiv::MessageType::error);
+        log(commandFailure(kiv::utfConvert<PathString>(command), e.toString()).toString(), kiv::MessageType::error);
     }
 }
 
