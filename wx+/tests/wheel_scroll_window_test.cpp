@@ -62,8 +62,8 @@ TEST(WheelScroll, anInnerListScrollsToItsEndThenTheAreaAroundIt)
     EXPECT_TRUE(kiv::pumpEventsUntil([&] { return outer->GetViewStart().y == 9; }));
     EXPECT_EQ(choice->GetSelection(), 1);
 
-    outer->SetVirtualSize(380, 280); // nothing left to scroll anywhere
-    kiv::pumpEvents();
+    outer->SetVirtualSize(100, 100); // nothing left to scroll anywhere, once GTK has the new range
+    EXPECT_TRUE(kiv::pumpEventsUntil([&] { return outer->GetScrollRange(wxVERTICAL) <= outer->GetScrollThumb(wxVERTICAL); }));
     EXPECT_FALSE(kiv::scrollByWheel(*choice, wheel(-120)));
     frame->Destroy();
     kiv::pumpEvents();
