@@ -1,6 +1,7 @@
 #include "afs/secret_redaction.h"
 
 #include "kiv/string_tools.h"
+#include "kiv/url_encoding.h"
 #include "kiv/utf.h"
 
 namespace
@@ -17,8 +18,6 @@ bool endsStoredPassword(char ch)
 bool endsServerName(char ch) { return ch == '/' || ch == '\\' || endsStoredPassword(ch); }
 
 bool isAsciiLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
-
-bool isSchemeChar(char ch) { return isAsciiLetter(ch) || kiv::isDigit(ch) || ch == '+' || ch == '-' || ch == '.'; }
 
 void redactStoredPasswords(std::string& text)
 {
@@ -39,7 +38,7 @@ void redactStoredPasswords(std::string& text)
 size_t userInfoStart(std::string_view text, size_t colon)
 {
     size_t scheme = colon;
-    while (scheme > 0 && isSchemeChar(text[scheme - 1]))
+    while (scheme > 0 && kiv::isUriSchemeChar(text[scheme - 1]))
         --scheme;
     while (scheme < colon && !isAsciiLetter(text[scheme])) // a scheme starts with a letter
         ++scheme;

@@ -112,8 +112,10 @@ bool hasUriScheme(std::string_view text)
     const size_t colon = text.find(':');
     if (colon == std::string_view::npos || colon == 0 || isDigit(text[0]) || text[0] == '+' || text[0] == '-' || text[0] == '.')
         return false;
-    return std::all_of(text.begin(), text.begin() + colon, [](char c) { return isAsciiAlnum(c) || c == '+' || c == '-' || c == '.'; });
+    return std::all_of(text.begin(), text.begin() + colon, isUriSchemeChar);
 }
+
+bool isUriSchemeChar(char c) { return isAsciiAlnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; }
 
 std::string percentEncodePath(std::string_view path)
 {

@@ -32,6 +32,8 @@ std::optional<std::string> percentDecodePath(std::string_view path);
 // a device that a file manager drags are named; a path never does.
 //   "sftp://h/x", "mtp:/Phone" => true     "/tmp/a:b", "a.b", ":x", "1a:" => false
 bool hasUriScheme(std::string_view text);
+// A character that may follow a scheme's first letter: letters, digits, '+', '-' and '.'.
+bool isUriSchemeChar(char c);
 
 using FormParams = std::vector<std::pair<std::string, std::string>>;
 
