@@ -2,6 +2,7 @@
 
 #include "kiv/extra_log.h"
 #include "kiv/file_error.h"
+#include "kiv/fd_guard.h"
 #include "kiv/file_move.h"
 #include "kiv/file_path.h"
 #include "kiv/guid.h"
@@ -15,7 +16,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -60,23 +60,6 @@ bool isUnknownIoctl(int ec)
     return ec == ENOTTY || ec == EINVAL || ec == EOPNOTSUPP || ec == ENOTSUP || ec == ENOSYS;
 }
 
-class FolderHandle
-{
-public:
-    explicit FolderHandle(const PathString& folderPath) : fd_(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        if (fd_ < 0)
-            throw SysError(describeSystemError("open", errno));
-    }
-    ~FolderHandle() { ::close(fd_); }
-    FolderHandle(const FolderHandle&) = delete;
-    FolderHandle& operator=(const FolderHandle&) = delete;
-    int get() const { return fd_; }
-
-private:
-    const int fd_;
-};
-
 // The result of the move back: none, or the error text of a move that failed.
 std::optional<std::wstring> moveBack(const PathString& tempPath, const PathString& otherItemPath)
 {
@@ -106,7 +89,9 @@ std::optional<PathString> findShortNameClash(const PathString& path)
         throw SysError(describeSystemError("lstat", errno));
     }
     // The ordinary listing shows long names only; the driver's own call gives each entry's short name too.
-    const FolderHandle folder(*folderPath);
+    const FdGuard folder(::open(folderPath->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        throw SysError(describeSystemError("open", errno));
     const PathString itemName = getItemName(path);
     std::optional<PathString> aliasOwner;
     for (bool first = true;; first = false)
